@@ -1,0 +1,42 @@
+# quirva_area(NAME [DEPENDS area...] [LIBS target...])
+# Builds two static libraries from the area's folder: NAME (logic, QtCore only,
+# every *.cpp directly in the folder) and NAME_ui (windows, QtWidgets, every *.cpp
+# under ui/). An area adds its own resources with qt_add_resources.
+function(quirva_area name)
+  cmake_parse_arguments(A "" "" "DEPENDS;LIBS;UI_LIBS" ${ARGN})
+  file(GLOB logic_src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${logic_src})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC Qt6::Core ${A_DEPENDS} PRIVATE ${A_LIBS})
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  file(GLOB ui_src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
+  if(ui_src)
+    set(ui_deps)
+    foreach(d IN LISTS A_DEPENDS)
+      if(TARGET ${d}_ui)
+        list(APPEND ui_deps ${d}_ui)
+      endif()
+    endforeach()
+    add_library(${name}_ui STATIC ${ui_src})
+    target_link_libraries(${name}_ui PUBLIC ${name} Qt6::Widgets Qt6::PrintSupport ${ui_deps} PRIVATE ${A_UI_LIBS})
+    target_compile_options(${name}_ui PRIVATE -Wall -Wextra)
+  endif()
+endfunction()
+
+# quirva_tests(AREA [LIBS target...]): one test program per area from tests/AREA/*.cpp,
+# each GoogleTest case registered with CTest.
+function(quirva_tests area)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  file(GLOB src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.h)
+  if(NOT src)
+    return()
+  endif()
+  set(libs ${area})
+  if(TARGET ${area}_ui)
+    list(APPEND libs ${area}_ui)
+  endif()
+  add_executable(test_${area} ${src})
+  target_link_libraries(test_${area} PRIVATE ${libs} ${A_LIBS} quirva_pruebas GTest::gtest)
+  gtest_discover_tests(test_${area} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()

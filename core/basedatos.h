@@ -1,0 +1,26 @@
+/// Sequences, schema introspection, version checks and the server's clock.
+#pragma once
+
+#include <QString>
+
+namespace q9::core {
+
+double SiguienteValorSecuencia(const QString &secuencia, const QString &columna, const QString &tabla);
+void ActualizaEdoVisibilidadFichas(long idficha, bool avisar, long &filas);
+long ObtenerLlavesForaneas(const QString &tabla, QString &lista);
+bool ExisteEsquema(const QString &esquema);
+bool ExisteColumna(const QString &esquema, const QString &tabla, const QString &columna);
+bool ExisteIndice(const QString &esquema, const QString &tabla, const QString &indice);
+bool ExisteSecuencia(const QString &esquema, const QString &secuencia);
+bool ExisteRutina(const QString &esquema, const QString &rutina);
+bool ValidarVersionTabla(const QString &esquema, const QString &tabla, long esperada, QString &mensaje,
+                         QString &versionGuardada);
+bool ValidarVersionModulo(const QString &llave, const QString &versionPrograma, QString &mensaje,
+                          QString &versionGuardada);
+QString TransformarVersion(QString &version, QString &mensaje);
+QString FechaServidor(bool completa = false);
+QString HoraServidor();
+QString HoraConMilisegundos(const QString &formato);
+QString TiempoTranscurrido(const QString &posterior, const QString &anterior, const QString &unidad = {});
+
+}  // namespace q9::core

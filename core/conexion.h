@@ -1,0 +1,158 @@
+/// The session's PostgreSQL connection, its recordsets and transactions, and the
+/// routines that run SQL on it and report failure as text.
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+struct pg_conn;
+
+namespace q9::core {
+
+/// Column type codes of the recordset, with the numbers the program tests.
+enum TipoCampo : int {
+    adEmpty = 0, adSmallInt = 2, adInteger = 3, adSingle = 4, adDouble = 5, adBoolean = 11,
+    adBigInt = 20, adNumeric = 131, adDBDate = 133, adDBTime = 134, adDBTimeStamp = 135,
+    adChar = 129, adVarChar = 200, adLongVarChar = 201, adBinary = 128,
+};
+
+/// The result of a query, read whole into memory: row count, cursor moves, fields by
+/// name or position. Copies share the same rows and cursor.
+class Recordset {
+public:
+    Recordset() = default;
+
+    bool valido() const { return static_cast<bool>(d); }
+    int RecordCount() const;
+    int FieldCount() const;
+    QString NombreCampo(int i) const;
+    int TipoCampo(int i) const;
+    int IndiceCampo(const QString &nombre) const;  // -1 when absent
+
+    bool Eof() const;
+    bool Bof() const;
+    void MoveFirst();
+    void MoveNext();
+    void MovePrevious();
+    void MoveLast();
+    int AbsolutePosition() const;  // 0-based row of the cursor
+    void Mover(int fila);
+
+    /// The value at the cursor: NULL reads as an invalid QVariant; integers, numbers,
+    /// dates, timestamps and texts as their Qt types; booleans as 1/0.
+    QVariant Campo(int i) const;
+    QVariant Campo(const QString &nombre) const;
+    bool EsNulo(int i) const;
+    bool EsNulo(const QString &nombre) const;
+    /// The value as text, NULL as empty.
+    QString Texto(int i) const;
+    QString Texto(const QString &nombre) const;
+    void Close() { d.reset(); }
+
+    struct Datos;
+    explicit Recordset(std::shared_ptr<Datos> datos) : d(std::move(datos)) {}
+
+private:
+    std::shared_ptr<Datos> d;
+};
+
+/// One stable connection holder: reconnection replaces its libpq handle, so every
+/// reference to it keeps working.
+class Conexion {
+public:
+    Conexion();
+    ~Conexion();
+    Conexion(const Conexion &) = delete;
+    Conexion &operator=(const Conexion &) = delete;
+
+    /// The connection string last used to open it (ODBC style key=value;). Empty on a
+    /// fresh holder or after a failed open.
+    const QString &ConnectionString() const { return m_cadena; }
+    bool Abierta() const;
+    /// Opens on an ODBC-style string, bounded by `segundos`, yielding to the event loop.
+    /// False with `error` (password redacted) on failure.
+    bool Abrir(const QString &cadena, QString &error, int segundos = 5);
+    void Cerrar();
+
+    /// Runs SQL text (several statements allowed). On failure returns false with the
+    /// server's SQLSTATE and message.
+    struct Resultado {
+        bool ok = false;
+        Recordset rs;
+        long long filasAfectadas = 0;
+        QString sqlstate;
+        QString mensaje;
+        bool conexionPerdida = false;
+    };
+    Resultado Ejecutar(const QString &sql, const QVariantList &parametros = {});
+
+    /// Statements sent since the connection was created (tests count queries with it).
+    long long ContadorSentencias() const { return m_contador; }
+    int ProfundidadTransaccion() const { return m_transaccion; }
+    pg_conn *handle() const { return m_pg.get(); }
+
+private:
+    friend class Transaccion;
+    struct Liberar { void operator()(pg_conn *c) const; };
+    std::unique_ptr<pg_conn, Liberar> m_pg;
+    QString m_cadena;
+    long long m_contador = 0;
+    int m_transaccion = 0;
+};
+
+/// A transaction on a connection: BEGIN now, ROLLBACK at destruction unless Confirmar()
+/// committed it. Nested guards share the outer transaction.
+class Transaccion {
+public:
+    explicit Transaccion(Conexion &c);
+    ~Transaccion();
+    Transaccion(const Transaccion &) = delete;
+    Transaccion &operator=(const Transaccion &) = delete;
+    bool Iniciada() const { return m_iniciada; }
+    const QString &Error() const { return m_error; }
+    bool Confirmar();
+
+private:
+    Conexion &m_c;
+    bool m_iniciada = false;
+    bool m_externa = false;
+    bool m_terminada = false;
+    QString m_error;
+};
+
+/// Parses an ODBC-style connection string into key/value pairs (keys upper-cased).
+QList<QPair<QString, QString>> PartesCadenaConexion(const QString &cadena);
+/// The connection string with its password replaced by "***".
+QString OcultarClave(const QString &texto);
+
+/// The session's shared connection.
+Conexion &ConexionBD();
+
+/// (Re)opens ConexionBD on `cadena`. True when open and tagged; else false with `error`.
+bool conServidor(const QString &cadena, QString &error, const QString &noUsado = {});
+
+Recordset ExecuteSQLrs(const QString &sql, long &cuenta, QString &error, const QString &clausulaCuenta = {});
+bool ExecuteSQLaction(const QString &sql, long &filas, QString &error);
+/// Progress is reported through `progreso` (0..1000) when `conBarra`.
+bool ExecuteSQLconProgreso(const QString &sql, const std::function<void(int)> &progreso, long noUsado,
+                           QString &error, bool conBarra);
+
+/// Bound-parameter variants for values from outside the program.
+Recordset ExecuteSQLrsParams(const QString &sql, const QVariantList &params, long &cuenta, QString &error);
+bool ExecuteSQLactionParams(const QString &sql, const QVariantList &params, long &filas, QString &error);
+
+/// SQLSTATE of the last failed statement of ExecuteSQL* (empty after success).
+QString UltimoSQLSTATE();
+
+/// Takes a transaction-scoped advisory lock for "max + 1" numbering of `tabla` per `llave`.
+bool BloquearNumeracion(const QString &tabla, long long llave, QString &error);
+
+}  // namespace q9::core

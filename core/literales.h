@@ -1,0 +1,19 @@
+/// SQL literal builders: every value from outside the program enters SQL text through
+/// these (or as a bound parameter). Exact under standard_conforming_strings = off.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace q9::core {
+
+/// Type codes: 0 and 1 number, 2 text, 3 date and time, 4 boolean.
+QString FormatoSQL(const QVariant &valor, long tipo);
+QString FormatoSQLCampo(const QVariant &campo, long tipo);
+/// A field's value as display text. Date styles "ISO", "LATIN" (or empty), "US".
+QVariant FormatoTextoCampo(const QVariant &campo, long tipo, const QString &estiloFecha = {});
+/// Apostrophes (and backslashes) doubled; the caller adds the quotes.
+QString DuplicarApostrofos(const QString &texto);
+QString EscaparTextoSQL(const QString &texto, bool recortar);
+
+}  // namespace q9::core

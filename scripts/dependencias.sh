@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the program and its tests need, when any is missing.
+set -euo pipefail
+paquetes=(
+  build-essential cmake pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libpq-dev libxml2-dev libxslt1-dev
+  libgtest-dev googletest
+  postgresql-15 postgresql-contrib
+  yaz zbar-tools poppler-utils libxml2-utils
+  xvfb
+)
+faltan=()
+for p in "${paquetes[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")
+done
+[ ${#faltan[@]} -eq 0 ] && exit 0
+echo "Instalando: ${faltan[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  apt_get() { apt-get "$@"; }
+elif command -v sudo >/dev/null 2>&1; then
+  apt_get() { sudo apt-get "$@"; }
+else
+  echo "Faltan paquetes (${faltan[*]}) y no hay permisos para instalarlos." >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${faltan[@]}"

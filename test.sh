@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs the tests: installs what is missing, builds, starts a throwaway PostgreSQL
+# cluster, creates the database from db/ and runs ctest. The cluster is removed on exit.
+set -euo pipefail
+raiz=$(cd "$(dirname "$0")" && pwd)
+cd "$raiz"
+scripts/dependencias.sh
+scripts/compilar.sh
+
+cluster=$(mktemp -d /tmp/quirva-pruebas.XXXXXX)
+puerto=${QUIRVA_PUERTO_PRUEBAS:-$((20000 + RANDOM % 20000))}
+trap 'scripts/cluster-prueba.sh stop "$cluster"' EXIT
+chmod 755 "$cluster"
+scripts/cluster-prueba.sh start "$cluster" "$puerto"
+export PGHOST=$cluster PGPORT=$puerto PGUSER=postgres
+bash db/create-database.sh quirva9 >"$cluster/create-database.log" 2>&1 || { cat "$cluster/create-database.log"; exit 1; }
+
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir build --output-on-failure -j"$(nproc)" "$@"

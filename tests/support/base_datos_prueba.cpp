@@ -1,0 +1,153 @@
+#include "support/base_datos_prueba.h"
+
+#include "core/conexion.h"
+#include "core/sesion.h"
+#include "support/dialogos_prueba.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <libpq-fe.h>
+#include <unistd.h>
+
+namespace q9::pruebas {
+
+ServidorPrueba ServidorPrueba::DelEntorno()
+{
+    ServidorPrueba s;
+    s.host = qEnvironmentVariable("PGHOST");
+    s.puerto = qEnvironmentVariable("PGPORT", QStringLiteral("5432"));
+    s.usuario = qEnvironmentVariable("PGUSER", QStringLiteral("postgres"));
+    s.clave = qEnvironmentVariable("PGPASSWORD");
+    s.disponible = !s.host.isEmpty();
+    return s;
+}
+
+QString ServidorPrueba::Cadena(const QString &bd, const QString &uid, const QString &pwd) const
+{
+    return QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD={%5};")
+        .arg(host, puerto, bd, uid.isEmpty() ? usuario : uid, uid.isEmpty() ? clave : pwd);
+}
+
+namespace {
+
+PGconn *conectarAdministrador(const QString &bd)
+{
+    const ServidorPrueba s = ServidorPrueba::DelEntorno();
+    const QByteArray h = s.host.toUtf8(), p = s.puerto.toUtf8(), u = s.usuario.toUtf8(), d = bd.toUtf8();
+    const char *k[] = {"host", "port", "user", "dbname", "client_encoding", nullptr};
+    const char *v[] = {h.constData(), p.constData(), u.constData(), d.constData(), "UTF8", nullptr};
+    return PQconnectdbParams(k, v, 0);
+}
+
+QString g_nombreBD;
+
+}  // namespace
+
+QString SqlAdministrador(const QString &bd, const QString &sql)
+{
+    PGconn *c = conectarAdministrador(bd);
+    QString error;
+    if (PQstatus(c) != CONNECTION_OK) {
+        error = QString::fromUtf8(PQerrorMessage(c));
+    } else {
+        PGresult *r = PQexec(c, sql.toUtf8().constData());
+        const auto st = PQresultStatus(r);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
+            error = QString::fromUtf8(PQresultErrorMessage(r));
+        PQclear(r);
+    }
+    PQfinish(c);
+    return error;
+}
+
+QVariant ValorAdministrador(const QString &bd, const QString &sql)
+{
+    PGconn *c = conectarAdministrador(bd);
+    QVariant v;
+    if (PQstatus(c) == CONNECTION_OK) {
+        PGresult *r = PQexec(c, sql.toUtf8().constData());
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 && !PQgetisnull(r, 0, 0))
+            v = QString::fromUtf8(PQgetvalue(r, 0, 0));
+        PQclear(r);
+    }
+    PQfinish(c);
+    return v;
+}
+
+void BaseDatosPrueba::SetUpTestSuite()
+{
+    const ServidorPrueba s = ServidorPrueba::DelEntorno();
+    if (!s.disponible)
+        return;
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_suite();
+    QString suite = QString::fromLatin1(info ? info->name() : "suite").toLower();
+    suite.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
+    g_nombreBD = QStringLiteral("q9t_%1_%2").arg(::getpid()).arg(suite).left(63);
+    const QString plantilla = qEnvironmentVariable("Q9_PLANTILLA_PRUEBA", QStringLiteral("quirva9"));
+    SqlAdministrador(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(g_nombreBD));
+    const QString e = SqlAdministrador(QStringLiteral("postgres"),
+                                       QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\"").arg(g_nombreBD, plantilla));
+    if (!e.isEmpty()) {
+        fprintf(stderr, "no se pudo clonar la base de prueba: %s\n", qPrintable(e));
+        g_nombreBD.clear();
+    }
+}
+
+void BaseDatosPrueba::TearDownTestSuite()
+{
+    core::ReiniciarSesion();
+    if (!g_nombreBD.isEmpty())
+        SqlAdministrador(QStringLiteral("postgres"),
+                         QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(g_nombreBD));
+    g_nombreBD.clear();
+}
+
+void BaseDatosPrueba::SetUp()
+{
+    if (!Servidor().disponible)
+        GTEST_SKIP() << "sin servidor de prueba (PGHOST)";
+    ASSERT_FALSE(g_nombreBD.isEmpty()) << "la base de prueba no se creó";
+    dialogosPrueba().Limpiar();
+    core::ReiniciarSesion();
+    core::sesion().CadenaConexion = Servidor().Cadena(g_nombreBD);
+    core::sesion().UsuarioActual = Servidor().usuario;
+    QString error;
+    ASSERT_TRUE(core::conServidor(core::sesion().CadenaConexion, error)) << qPrintable(error);
+}
+
+void BaseDatosPrueba::TearDown()
+{
+    core::ReiniciarSesion();
+    dialogosPrueba().Limpiar();
+}
+
+QString BaseDatosPrueba::NombreBD() { return g_nombreBD; }
+
+const ServidorPrueba &BaseDatosPrueba::Servidor()
+{
+    static const ServidorPrueba s = ServidorPrueba::DelEntorno();
+    return s;
+}
+
+void BaseDatosPrueba::Sql(const QString &sql)
+{
+    const QString e = SqlAdministrador(g_nombreBD, sql);
+    ASSERT_TRUE(e.isEmpty()) << qPrintable(e) << "\n" << qPrintable(sql);
+}
+
+QVariant BaseDatosPrueba::Valor(const QString &sql) { return ValorAdministrador(g_nombreBD, sql); }
+
+QString BaseDatosPrueba::CrearLogin(const QString &login, const QString &clave, const QString &grupo)
+{
+    // Roles are cluster-wide: several test programs may create the same one.
+    SqlAdministrador(g_nombreBD, QStringLiteral("DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') "
+                                                "THEN CREATE ROLE \"%1\" LOGIN; END IF; END$$;")
+                                     .arg(login));
+    SqlAdministrador(g_nombreBD, QStringLiteral("ALTER ROLE \"%1\" LOGIN PASSWORD '%2'; GRANT %3 TO \"%1\"; "
+                                                "GRANT CONNECT ON DATABASE \"%4\" TO \"%1\";")
+                                     .arg(login, clave, grupo, g_nombreBD));
+    return Servidor().Cadena(g_nombreBD, login, clave);
+}
+
+}  // namespace q9::pruebas

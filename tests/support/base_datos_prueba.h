@@ -1,0 +1,45 @@
+/// Fixture for tests that use the database: each suite works in its own database,
+/// cloned from the template that the test script built with db/create-database.sh.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QVariant>
+
+namespace q9::pruebas {
+
+/// The test cluster as the libpq environment names it (PGHOST, PGPORT, PGUSER).
+struct ServidorPrueba {
+    QString host, puerto, usuario, clave;
+    bool disponible = false;
+    static ServidorPrueba DelEntorno();
+    /// An ODBC-style connection string for `bd` as `uid`/`pwd` (defaults: the superuser).
+    QString Cadena(const QString &bd, const QString &uid = {}, const QString &pwd = {}) const;
+};
+
+/// Runs SQL on `bd` as the cluster superuser, outside the program's connection.
+/// Returns the error text (empty on success).
+QString SqlAdministrador(const QString &bd, const QString &sql);
+/// First cell of a query run as the superuser (invalid QVariant for NULL or error).
+QVariant ValorAdministrador(const QString &bd, const QString &sql);
+
+class BaseDatosPrueba : public ::testing::Test {
+public:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static QString NombreBD();
+    static const ServidorPrueba &Servidor();
+    /// Runs SQL in the suite's database as the superuser; fails the test on error.
+    void Sql(const QString &sql);
+    QVariant Valor(const QString &sql);
+    /// Creates a login member of `grupo` with `clave`; returns its connection string.
+    QString CrearLogin(const QString &login, const QString &clave, const QString &grupo);
+};
+
+}  // namespace q9::pruebas
