@@ -370,7 +370,8 @@ Conexion::Resultado Conexion::Ejecutar(const QString &sql, const QVariantList &p
         res.filasAfectadas = QByteArray(PQcmdTuples(r)).toLongLong();
     } else {
         res.sqlstate = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
-        res.mensaje = r ? limpiar(PQresultErrorMessage(r)) : limpiar(PQerrorMessage(m_pg.get()));
+        const char *primario = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        res.mensaje = primario ? limpiar(primario) : limpiar(PQerrorMessage(m_pg.get()));
         if (res.mensaje.isEmpty())
             res.mensaje = limpiar(PQerrorMessage(m_pg.get()));
         res.conexionPerdida = PQstatus(m_pg.get()) == CONNECTION_BAD || res.sqlstate.startsWith(QLatin1String("08"))

@@ -1,0 +1,73 @@
+/// The configuration store (config_quirva.configuracion) and the session values it feeds.
+#pragma once
+
+#include "core/conexion.h"
+
+#include <QString>
+
+namespace q9::core {
+
+/// Session values loaded from the configuration table, under the program's names.
+/// Each keeps its value until the next load that reads its key.
+struct ConfiguracionSesion {
+    bool SabadosLaborables = false;
+    bool DomingosLaborables = false;
+    QString ClaveInstitucion;
+    QString Impresora;
+    bool ImpresionDoble = false;
+    bool ImpresoraPOS = true;
+    int ImpresoraFuente = 1;
+    int ImpresoraInterlineado = 20;
+    int ImpresoraLineasFinal = 0;
+    int ImpresoraAnchoLinea = 40;
+    QString NombreInstitucion;
+    QString NombreBiblioteca;
+    bool AlertaActiva = false;
+    QString MailVencidos;
+    QString MailVigentes;
+    bool UsarWord = false;
+    int WordReporte = 0;
+    QString WordFuente;
+    int WordTamanoFuente = 0;
+    QString CarpetaTrabajo;
+    bool EnPerfilRestrictivo = false;
+    bool EnPerfilBasico = false;
+    QString HorarioApertura;
+    QString HorarioCierre;
+    bool ActualizarTipos = false;
+    bool NormalizarIdEjemplar = false;
+    bool NormalizarIdBiblio = false;
+    bool ActualizarMaterial = false;
+    bool Actualizar260 = false;
+    QString ColeccionGlobal;
+    bool SecuenciaFichas = true;
+    QString Departamento;
+    QString InstitucionReportes;
+    QString XMLEtiquetasLibros;
+    QString EtiquetasFormatoActual;
+    QString RutaArchivosCompartidos;
+    bool HayCarpetaCompartida = false;
+    QString ServidoresZ3950;
+    QString EjemplaresConTipoMaterial;   // "1": copies carry their own material type
+    QString BusquedaTextoCompleto;       // "1": the word index is in use
+    QString VisibilidadFichas;           // "1": visibility recomputed after copy changes
+    QString ActualizacionTag773;
+    QString ActualizaSolicitudes;
+    QString AyudaMARC3;
+    QString NombreFormatoActual;
+    QString IdBibliotecaAnalista;
+};
+
+ConfiguracionSesion &config();
+/// Back to the values of a program that has loaded nothing.
+void ReiniciarConfiguracion();
+
+void CargarConfiguracion();
+bool IniciarConexionBD(QString &error, const QString &cadena);
+bool CargarConfiguracionBase(QString &error);
+QString ValorConfiguracionRS(const QString &llave, const Recordset &rs);
+QString ObtenerValorConfiguracion(const QString &llave, bool &encontrado);
+bool GuardarValorConfiguracion(const QString &valor, const QString &llave);
+bool VerificarCarpetaCompartida();
+
+}  // namespace q9::core

@@ -1,0 +1,120 @@
+#include "core/basedatos.h"
+#include "core/conexion.h"
+#include "support/base_datos_prueba.h"
+
+#include <gtest/gtest.h>
+
+using namespace q9::core;
+
+class BaseDatos : public q9::pruebas::BaseDatosPrueba {};
+
+TEST_F(BaseDatos, SiguienteValorSecuenciaNuncaRetrocede)
+{
+    Sql("INSERT INTO analisis.holdings (idholding, idbiblioteca, idficha) VALUES (57, 1, 1);"
+        "SELECT setval('analisis.holdings_idholding_seq', 10);");
+    EXPECT_EQ(SiguienteValorSecuencia("analisis.holdings_idholding_seq", "analisis.holdings.idholding",
+                                      "analisis.holdings"),
+              58);
+    Sql("SELECT setval('analisis.holdings_idholding_seq', 500);");
+    EXPECT_EQ(SiguienteValorSecuencia("analisis.holdings_idholding_seq", "analisis.holdings.idholding",
+                                      "analisis.holdings"),
+              501);
+    EXPECT_EQ(SiguienteValorSecuencia("analisis.no_existe_seq", "analisis.holdings.idholding", "analisis.holdings"), 0);
+}
+
+TEST_F(BaseDatos, SiguienteValorSecuenciaEnTablaVacia)
+{
+    Sql("TRUNCATE analisis.recepcionesdpi; SELECT setval('analisis.recepcionesdpi_idrecepciondpi_seq', 1, false);");
+    EXPECT_EQ(SiguienteValorSecuencia("analisis.recepcionesdpi_idrecepciondpi_seq",
+                                      "analisis.recepcionesdpi.idrecepciondpi", "analisis.recepcionesdpi"),
+              1);
+}
+
+TEST_F(BaseDatos, VisibilidadDeFichas)
+{
+    Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, esvisibleconsultas) VALUES "
+        "(9001, 1, 1, 1, 'L', true), (9002, 2, 1, 1, 'L', false), (9003, 3, 1, 16, 'A', true);"
+        "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, accesible) VALUES "
+        "(1, 9001, 1, 'A1', 1, 1), (2, 9002, 2, 'A2', 1, 3), (3, 9003, 3, 'A3', 1, 0);");
+    long filas = 0;
+    for (long id : {9001, 9002, 9003})
+        ActualizaEdoVisibilidadFichas(id, true, filas);
+    EXPECT_EQ(Valor("SELECT string_agg(esvisibleconsultas::text, ',' ORDER BY idficha) FROM analisis.fichas "
+                    "WHERE idficha > 9000"),
+              QVariant("false,true,true"));
+}
+
+TEST_F(BaseDatos, ExistenciaDeObjetos)
+{
+    EXPECT_TRUE(ExisteEsquema("analisis"));
+    EXPECT_FALSE(ExisteEsquema(""));
+    EXPECT_FALSE(ExisteEsquema("x' OR '1'='1"));
+    EXPECT_TRUE(ExisteColumna("analisis", "fichas", "esvisibleconsultas"));
+    EXPECT_TRUE(ExisteColumna("analisis", "fichas", ""));
+    EXPECT_FALSE(ExisteColumna("analisis", "fichas", "nada"));
+    EXPECT_TRUE(ExisteIndice("analisis", "fichas", "fichas_idficha_idx"));
+    EXPECT_FALSE(ExisteIndice("analisis", "", "fichas_idficha_idx"));
+    EXPECT_TRUE(ExisteSecuencia("analisis", "crossref_id_seq"));
+    EXPECT_TRUE(ExisteRutina("analisis", "sinacentos"));
+    QString lista;
+    EXPECT_EQ(ObtenerLlavesForaneas("catalogos.bibliotecas", lista), 1);
+    EXPECT_EQ(lista, "catalogos.escuelas");
+}
+
+TEST_F(BaseDatos, VersionesDeTablas)
+{
+    Sql("UPDATE config_quirva.tablaver SET version = 3 WHERE esquema='analisis' AND tabla='fichas';"
+        "UPDATE config_quirva.tablaver SET version = 1 WHERE esquema='analisis' AND tabla='enviosdpi';");
+    QString mensaje, guardada;
+    EXPECT_TRUE(ValidarVersionTabla("analisis", "fichas", 2, mensaje, guardada));
+    EXPECT_EQ(guardada, "3");
+    EXPECT_FALSE(ValidarVersionTabla("analisis", "enviosdpi", 2, mensaje, guardada));
+    EXPECT_EQ(mensaje, "La versión de la tabla es diferente a la esperada. Actualizar");
+    EXPECT_EQ(guardada, "1");
+    EXPECT_FALSE(ValidarVersionTabla("analisis", "nada", 1, mensaje, guardada));
+    EXPECT_EQ(mensaje, "No existe la informacion de versión de la tabla. Actualizar tablas");
+    EXPECT_FALSE(ValidarVersionTabla(" ", "fichas", 1, mensaje, guardada));
+    EXPECT_EQ(mensaje, "Alguno de los parámetros para la validación no es correcto");
+}
+
+TEST_F(BaseDatos, VersionDelModulo)
+{
+    Sql("DELETE FROM config_quirva.configuracion WHERE descripcion = 'VER_PRUEBA';"
+        "INSERT INTO config_quirva.configuracion (descripcion, valor) VALUES ('VER_PRUEBA', 'R1.00 - 2019/01/10')");
+    QString mensaje, guardada;
+    EXPECT_TRUE(ValidarVersionModulo("VER_PRUEBA", "R1.01 - 2019/09/27", mensaje, guardada));
+    EXPECT_EQ(guardada, "R1.00 - 2019/01/10");
+    EXPECT_EQ(Valor("SELECT valor FROM config_quirva.configuracion WHERE descripcion='VER_PRUEBA'"),
+              QVariant("R1.01 - 2019/09/27"));
+    EXPECT_FALSE(ValidarVersionModulo("VER_PRUEBA", "R1.00 - 2019/01/10", mensaje, guardada));
+    EXPECT_EQ(mensaje, "La versión del Módulo actual es obsoleta. Es necesario actualizar su módulo de QUIRVA9.");
+    EXPECT_TRUE(ValidarVersionModulo("VER_NUEVA", "R1.01 - 2019/09/27", mensaje, guardada));
+    EXPECT_EQ(mensaje, "No existia  la información de versión del Modulo. Se actualizara la version del Módulo");
+}
+
+TEST(TransformarVersion, Formas)
+{
+    struct Caso { const char *entrada, *salida, *mensaje; };
+    const Caso casos[] = {
+        {"R1.01 [20190927]", "R1.01 - 2019/09/27", ""},
+        {"  R1.01 [20190927]  ", "R1.01 - 2019/09/27", ""},
+        {"R1.01 [2019097]", "", "error al tranformar cadena de fecha de version"},
+        {"R1.01 [", "", "formato de entrada de version incompatible [---]"},
+        {"R1.01", "", "parametros de entrada de version incorrectos"},
+        {"R1.01 [20190927] x", "", "parametros de entrada de version incorrectos"},
+        {"", "", "parametros de entrada de version incorrectos"},
+    };
+    for (const auto &c : casos) {
+        QString v = QString::fromUtf8(c.entrada), m;
+        EXPECT_EQ(TransformarVersion(v, m), QString::fromUtf8(c.salida)) << c.entrada;
+        EXPECT_EQ(m, QString::fromUtf8(c.mensaje)) << c.entrada;
+    }
+}
+
+TEST(TiempoTranscurrido, Componentes)
+{
+    EXPECT_EQ(TiempoTranscurrido("07/09/2019 10:01:05.250", "07/09/2019 09:59:59.900"), "00:01:05.350");
+    EXPECT_EQ(TiempoTranscurrido("10:01:05", "09:59:59", "ss"), "06");
+    EXPECT_EQ(TiempoTranscurrido("10:01:05", "09:59:59", "MM"), "01");
+    EXPECT_EQ(TiempoTranscurrido("00:00:01", "23:59:59"), "00:00:02.000");
+}

@@ -1,0 +1,189 @@
+#include "core/conexion.h"
+#include "core/sesion.h"
+#include "support/base_datos_prueba.h"
+#include "support/dialogos_prueba.h"
+
+#include <gtest/gtest.h>
+
+using namespace q9::core;
+using q9::pruebas::dialogosPrueba;
+
+class ConexionBDTest : public q9::pruebas::BaseDatosPrueba {};
+
+TEST_F(ConexionBDTest, SentenciaVaciaNoTocaLaCuenta)
+{
+    long cuenta = 42, filas = 42;
+    QString error;
+    EXPECT_FALSE(ExecuteSQLrs("   ", cuenta, error).valido());
+    EXPECT_EQ(error, "sentencia SQL no proporcionada");
+    EXPECT_EQ(cuenta, 42);
+    error.clear();
+    EXPECT_FALSE(ExecuteSQLaction("", filas, error));
+    EXPECT_EQ(error, "sentencia SQL no proporcionada");
+    EXPECT_EQ(filas, 42);
+}
+
+TEST_F(ConexionBDTest, ConsultaSinFilasYConsultaConCuenta)
+{
+    long cuenta = 7;
+    QString error = "x";
+    Recordset rs = ExecuteSQLrs("SELECT idficha FROM analisis.fichas WHERE false", cuenta, error);
+    ASSERT_TRUE(rs.valido());
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_EQ(cuenta, 0);
+    EXPECT_TRUE(error.isEmpty());
+
+    const QString q = "SELECT g, g::text AS t, g % 2 = 0 AS par, NULL::int AS n, now()::timestamp AS f FROM generate_series(1,5) g";
+    rs = ExecuteSQLrs(q, cuenta, error, " FROM (" + q + ") as tablita;");
+    ASSERT_TRUE(rs.valido()) << qPrintable(error);
+    EXPECT_EQ(cuenta, 5);
+    EXPECT_EQ(rs.TipoCampo(0), adInteger);
+    EXPECT_EQ(rs.TipoCampo(2), adBoolean);
+    EXPECT_EQ(rs.TipoCampo(4), adDBTimeStamp);
+    rs.MoveLast();
+    EXPECT_EQ(rs.Campo("g").toInt(), 5);
+    EXPECT_EQ(rs.Campo("par").toInt(), 0);
+    EXPECT_TRUE(rs.EsNulo("n"));
+    EXPECT_EQ(rs.Texto("n"), "");
+    EXPECT_TRUE(rs.Campo("f").toDateTime().isValid());
+    rs.MovePrevious();
+    EXPECT_EQ(rs.Campo("par").toInt(), 1);
+}
+
+TEST_F(ConexionBDTest, ErroresDelServidorConSuFormato)
+{
+    long cuenta = 0, filas = 0;
+    QString error;
+    const QString q = "SELECT * FROM analisis.no_existe";
+    EXPECT_FALSE(ExecuteSQLrs(q, cuenta, error).valido());
+    EXPECT_EQ(cuenta, -1);
+    EXPECT_TRUE(error.startsWith("Error: 42P01 ")) << qPrintable(error);
+    EXPECT_TRUE(error.endsWith("\r\n[Source]: public function ExecuteSQLrs\r\n[cadSQL]:" + q)) << qPrintable(error);
+    EXPECT_EQ(UltimoSQLSTATE(), "42P01");
+
+    const QString s = "UPDATE analisis.no_existe SET x = 1";
+    EXPECT_FALSE(ExecuteSQLaction(s, filas, error));
+    EXPECT_EQ(filas, -1);
+    // No blank between the number and the description in the statement variant.
+    EXPECT_TRUE(error.startsWith("Error: 42P01relation")) << qPrintable(error);
+    EXPECT_TRUE(error.endsWith("[Source]: public function ExecuteSQLaction\r\n[cadSQL]:" + s));
+}
+
+TEST_F(ConexionBDTest, VariasSentenciasYFilasAfectadas)
+{
+    long filas = 0;
+    QString error;
+    ASSERT_TRUE(ExecuteSQLaction("INSERT INTO catalogos.colecciones VALUES (70,'A','',''),(71,'B','','');"
+                                 "UPDATE catalogos.colecciones SET ubicacion='x' WHERE idcoleccion >= 70;",
+                                 filas, error))
+        << qPrintable(error);
+    EXPECT_EQ(filas, 2);
+}
+
+TEST_F(ConexionBDTest, ReconectaTrasPerderLaSesionYConservaLosAjustes)
+{
+    long cuenta = 0;
+    QString error;
+    Recordset rs = ExecuteSQLrs("SELECT pg_backend_pid()", cuenta, error);
+    ASSERT_TRUE(rs.valido());
+    const QString pid = rs.Texto(0);
+    Sql("SELECT pg_terminate_backend(" + pid + ")");
+
+    rs = ExecuteSQLrs("SELECT pg_backend_pid(), current_setting('application_name'), "
+                      "current_setting('standard_conforming_strings'), current_setting('DateStyle')",
+                      cuenta, error);
+    ASSERT_TRUE(rs.valido()) << qPrintable(error);
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_NE(rs.Texto(0), pid);
+    EXPECT_EQ(rs.Texto(1), "QUIRVA");
+    EXPECT_EQ(rs.Texto(2), "off");
+    EXPECT_EQ(rs.Texto(3), "ISO, MDY");
+
+    // The statement variant reconnects too.
+    Sql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'QUIRVA' AND datname = '"
+        + NombreBD() + "'");
+    long filas = 0;
+    EXPECT_TRUE(ExecuteSQLaction("SELECT 1;", filas, error)) << qPrintable(error);
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
+}
+
+TEST_F(ConexionBDTest, DentroDeUnaTransaccionNoReintentaEnOtraConexion)
+{
+    long filas = 0;
+    QString error;
+    {
+        Transaccion t(ConexionBD());
+        ASSERT_TRUE(t.Iniciada());
+        ASSERT_TRUE(ExecuteSQLaction("INSERT INTO catalogos.colecciones VALUES (80,'T','','')", filas, error));
+        Sql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'QUIRVA' AND datname = '"
+            + NombreBD() + "'");
+        EXPECT_FALSE(ExecuteSQLaction("INSERT INTO catalogos.colecciones VALUES (81,'U','','')", filas, error));
+        EXPECT_TRUE(error.contains("connection dead")) << qPrintable(error);
+        EXPECT_FALSE(t.Confirmar());
+    }
+    EXPECT_EQ(Valor("SELECT count(*) FROM catalogos.colecciones WHERE idcoleccion IN (80,81)").toInt(), 0);
+}
+
+TEST_F(ConexionBDTest, TransaccionSinConfirmarSeDeshace)
+{
+    long filas = 0;
+    QString error;
+    {
+        Transaccion t(ConexionBD());
+        ASSERT_TRUE(ExecuteSQLaction("INSERT INTO catalogos.colecciones VALUES (90,'X','','')", filas, error));
+    }
+    {
+        Transaccion t(ConexionBD());
+        ASSERT_TRUE(ExecuteSQLaction("INSERT INTO catalogos.colecciones VALUES (91,'Y','','')", filas, error));
+        EXPECT_TRUE(t.Confirmar());
+    }
+    EXPECT_EQ(Valor("SELECT string_agg(idcoleccion::text, ',') FROM catalogos.colecciones WHERE idcoleccion IN (90,91)"),
+              QVariant("91"));
+}
+
+TEST_F(ConexionBDTest, ParametrosEnlazadosYListas)
+{
+    long cuenta = 0;
+    QString error;
+    Recordset rs = ExecuteSQLrsParams("SELECT $1::text || '|', $2::int + 1, 'b' = ANY($3::text[]), $4::text IS NULL",
+                                      {QString("O'Brien\\"), 41, QStringList{"a", "b\"c", "b"}, QVariant()}, cuenta, error);
+    ASSERT_TRUE(rs.valido()) << qPrintable(error);
+    EXPECT_EQ(rs.Texto(0), "O'Brien\\|");
+    EXPECT_EQ(rs.Campo(1).toInt(), 42);
+    EXPECT_EQ(rs.Campo(2).toInt(), 1);
+    EXPECT_EQ(rs.Campo(3).toInt(), 1);
+}
+
+TEST(ConexionSinServidor, ServidorInalcanzableAvisaYOcultaLaClave)
+{
+    dialogosPrueba().Limpiar();
+    dialogosPrueba().respuestas.enqueue(Respuesta::Aceptar);
+    dialogosPrueba().respuestas.enqueue(Respuesta::No);
+    const QString cadena = "DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=1;DATABASE=quirva9;UID=ana;PWD=s3creta;";
+    QString error;
+    EXPECT_FALSE(conServidor(cadena, error));
+    EXPECT_TRUE(error.startsWith("Ocurrió el error: ")) << qPrintable(error);
+    EXPECT_FALSE(error.contains("s3creta"));
+    EXPECT_TRUE(error.endsWith("PWD=***;")) << qPrintable(error);
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 2);
+    EXPECT_EQ(dialogosPrueba().cajas[0].titulo, "Error de conexión con el servidor");
+    EXPECT_EQ(dialogosPrueba().cajas[0].icono, Icono::Critico);
+    EXPECT_EQ(dialogosPrueba().cajas[1].titulo, "Salir?");
+    EXPECT_EQ(dialogosPrueba().cajas[1].texto,
+              "Al parecer hay problemas con la conexión del servidor\r\n\r\n¿Deseas salir del módulo?");
+    EXPECT_FALSE(dialogosPrueba().terminado);
+    EXPECT_TRUE(ConexionBD().ConnectionString().isEmpty());
+    EXPECT_FALSE(ConexionBD().Abierta());
+}
+
+TEST(CadenaConexion, PartesYClaveOculta)
+{
+    const auto p = PartesCadenaConexion("DRIVER={PostgreSQL Unicode};SERVER=h;PWD={a;b}}c};UID=u");
+    ASSERT_EQ(p.size(), 4);
+    EXPECT_EQ(p[0].second, "PostgreSQL Unicode");
+    EXPECT_EQ(p[2].first, "PWD");
+    EXPECT_EQ(p[2].second, "a;b}c");
+    EXPECT_EQ(p[3].second, "u");
+    EXPECT_EQ(OcultarClave("SERVER=h;PWD={a;b}}c};UID=u;"), "SERVER=h;PWD=***;UID=u;");
+    EXPECT_EQ(OcultarClave("x;pwd=abc"), "x;pwd=***");
+}
