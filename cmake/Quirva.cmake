@@ -37,6 +37,6 @@ function(quirva_tests area)
   endif()
   add_executable(test_${area} ${src})
   target_link_libraries(test_${area} PRIVATE ${libs} ${A_LIBS} quirva_pruebas GTest::gtest)
-  gtest_discover_tests(test_${area} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(test_${area} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()

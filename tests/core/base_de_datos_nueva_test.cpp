@@ -16,7 +16,10 @@ protected:
         QProcess p;
         p.start("pg_dump", {"--data-only", "--no-owner", "--inserts", "-d", NombreBD()});
         p.waitForFinished(120000);
-        return QString::fromUtf8(p.readAllStandardOutput());
+        // pg_dump marks each dump with a random \restrict key: leave those lines out.
+        QStringList lineas = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
+        lineas.removeIf([](const QString &l) { return l.startsWith("\\restrict") || l.startsWith("\\unrestrict"); });
+        return lineas.join('\n');
     }
 };
 

@@ -2,6 +2,8 @@
 #include "core/literales.h"
 #include "support/base_datos_prueba.h"
 
+#include "support/qt_gtest.h"
+
 #include <gtest/gtest.h>
 
 using namespace q9::core;

@@ -1,5 +1,7 @@
 #include "core/vb.h"
 
+#include "support/qt_gtest.h"
+
 #include <gtest/gtest.h>
 
 using namespace q9::core;

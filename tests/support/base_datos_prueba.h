@@ -2,6 +2,8 @@
 /// cloned from the template that the test script built with db/create-database.sh.
 #pragma once
 
+#include "support/qt_gtest.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>

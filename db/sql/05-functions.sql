@@ -1,0 +1,74 @@
+-- Server functions that read tables (created after them) and the stand-ins
+-- of the loans module's availability checks.
+
+-- Content of a record's first row with that tag and subfield; NULL when absent.
+CREATE OR REPLACE FUNCTION analisis.gettagvalue(integer, integer, text) RETURNS text AS $$
+  SELECT contenido FROM analisis.etiquetasmarc
+   WHERE idficha = $1 AND numetiqueta = $2 AND subcampo = $3
+   ORDER BY idregistro LIMIT 1;
+$$ LANGUAGE sql STABLE;
+
+-- Link markers read "[prefix]@@<digits><letter>![suffix]". Both readers return
+-- NULL, never fail, for a text without a marker.
+CREATE OR REPLACE FUNCTION analisis.getidautoridad(text) RETURNS integer AS $$
+  SELECT CASE WHEN d IS NOT NULL AND d::numeric <= 2147483647 THEN d::integer END
+    FROM (SELECT CASE WHEN position('@@' in $1) > 0
+                      THEN substring(substr($1, position('@@' in $1) + 2) from '^[0-9]+')
+                 END AS d) s;
+$$ LANGUAGE sql IMMUTABLE;
+
+CREATE OR REPLACE FUNCTION analisis.gettableautoridad(text) RETURNS text AS $$
+  SELECT CASE WHEN p1 > 0 AND p2 > p1 + 2 THEN substr($1, p2 - 1, 1) END
+    FROM (SELECT position('@@' in $1) AS p1, position('!' in $1) AS p2) s;
+$$ LANGUAGE sql IMMUTABLE;
+
+-- Word class of a tag, stored in etiquetasmarc.tipo: 1 title, 2 name, 3 subject,
+-- 4 ISBN/ISSN, 5 imprint, 6 series, 7 classification, 8 note, 9 fixed field.
+CREATE OR REPLACE FUNCTION analisis.actualiza_tipos(integer) RETURNS integer AS $$
+  SELECT CASE
+    WHEN $1 IN (130,240,245,246,730,740,830) THEN 1
+    WHEN $1 IN (100,110,111,700,710,711,800) THEN 2
+    WHEN $1 IN (600,610,630,650,651,656) THEN 3
+    WHEN $1 IN (20,22) THEN 4
+    WHEN $1 = 260 THEN 5
+    WHEN $1 IN (400,410,440,490) THEN 6
+    WHEN $1 IN (50,82,90) THEN 7
+    WHEN $1 IN (500,501,502,503,504,505,506,508,510,511,518,520,521,530,534,538,546,583,590) THEN 8
+    WHEN $1 = 8 THEN 9
+    ELSE 0 END;
+$$ LANGUAGE sql IMMUTABLE;
+
+-- The loans module owns prestamo.checa_ejemplar and prestamo.checa_ejemplar2.
+-- These stand-ins are created only when that module has not installed its own,
+-- and never replace an existing one.
+DO $do$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+                  WHERE n.nspname = 'prestamo' AND p.proname = 'checa_ejemplar2') THEN
+    EXECUTE $f$
+CREATE FUNCTION prestamo.checa_ejemplar2(text, integer) RETURNS text AS $$
+DECLARE fno integer;
+BEGIN
+  SELECT ficha_no INTO fno FROM analisis.ejemplares
+   WHERE no_adqui = trim($1) AND idbiblioteca = $2 LIMIT 1;
+  IF NOT FOUND THEN RETURN 'NO_EXISTE'; END IF;
+  IF fno = -1234 THEN RETURN NULL; END IF;
+  IF EXISTS (SELECT 1 FROM prestamo.prestamos WHERE no_adqui = trim($1) AND idbiblioteca = $2) THEN RETURN 'PRESTADO'; END IF;
+  IF EXISTS (SELECT 1 FROM prestamo.reservaciones WHERE no_adqui = trim($1) AND idbiblioteca = $2 AND activa) THEN RETURN 'RESERVADO'; END IF;
+  RETURN 'DISPONIBLE';
+END; $$ LANGUAGE plpgsql STABLE;
+$f$;
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+                  WHERE n.nspname = 'prestamo' AND p.proname = 'checa_ejemplar') THEN
+    EXECUTE $f$
+CREATE FUNCTION prestamo.checa_ejemplar(text, integer) RETURNS text AS $$
+  SELECT CASE
+    WHEN EXISTS (SELECT 1 FROM prestamo.prestamos WHERE no_adqui = trim($1) AND idbiblioteca = $2) THEN 'PRESTADO'
+    WHEN EXISTS (SELECT 1 FROM prestamo.reservaciones WHERE no_adqui = trim($1) AND idbiblioteca = $2 AND activa) THEN 'RESERVADO'
+    ELSE 'DISPONIBLE' END;
+$$ LANGUAGE sql STABLE;
+$f$;
+  END IF;
+END
+$do$;
