@@ -31,6 +31,8 @@ if [[ ! $nombre =~ ^[A-Za-z_][A-Za-z0-9_]{0,62}$ ]]; then
 fi
 
 dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# The templates live once, in the shared folder the program installs.
+plantillas=$(cd "$dir/../share/plantillas" && pwd)
 sql=$dir/sql
 
 export PGCLIENTENCODING=UTF8
@@ -111,8 +113,8 @@ for f in vistas/fichaC.xsl vistas/fichaWeb.xsl vistas/fichaWeb_Tabla.xsl vistas/
          "reportes/reporteador/Análisis/Acervo/FichasPorBibliotecaYTipo.xml" \
          "reportes/reporteador/Análisis/Acervo/EjemplaresPorColeccion.xml" \
          "reportes/reporteador/Análisis/Procesamiento técnico/PendientesPorAnalista.xml"; do
-  if [[ ! -r $dir/plantillas/$f ]]; then
-    echo "create-database.sh: falta la plantilla $dir/plantillas/$f" >&2
+  if [[ ! -r $plantillas/$f ]]; then
+    echo "create-database.sh: falta la plantilla $plantillas/$f" >&2
     exit 1
   fi
 done
@@ -176,7 +178,7 @@ SELECT format('CREATE DATABASE %I TEMPLATE template0 ENCODING %L LOCALE_PROVIDER
 EOF
 
 # 2. The database's own objects and seeds, in one transaction.
-"${psql_q9[@]}" -1 -d "$nombre" -v plantillas="$dir/plantillas" \
+"${psql_q9[@]}" -1 -d "$nombre" -v plantillas="$plantillas" \
   -f "$sql/00-sesion.sql" \
   -f "$sql/01-schemas.sql" \
   -f "$sql/02-sequences.sql" \

@@ -1,5 +1,5 @@
 -- Stored templates and report definitions. Their text lives once, as files
--- under db/plantillas (the same layout as the shared folder); psql reads them
+-- under share/plantillas (the shared folder the program installs); psql reads them
 -- here. :plantillas is that folder, set by create-database.sh.
 
 \set q9_fichac `cat :'plantillas'/vistas/fichaC.xsl`
