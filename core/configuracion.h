@@ -56,6 +56,31 @@ struct ConfiguracionSesion {
     QString AyudaMARC3;
     QString NombreFormatoActual;
     QString IdBibliotecaAnalista;
+
+    // Values of the sibling modules' keys, which the load reads in its order.
+    QString Estanteria;                  // ESTANTERIA
+    QString Vigencia;                    // VIGENCIA
+    int CorreoNumero = 0;                // CORREO, before the "æ"
+    QString CorreoTexto;                 // CORREO, after the "æ"
+    bool TktPrestamoExterno = false;     // TKT_PEXTERNO
+    bool TktPrestamoInterno = false;     // TKT_PINTERNO
+    bool TktDevolucionExterna = false;   // TKT_DEXTERNO
+    bool TktDevolucionExtemporanea = false;  // TKT_DEXTEMPORANEA
+    bool TktDevolucionInterna = false;   // TKT_DINTERNO
+    bool TktMulta = false;               // TKT_MULTA
+    bool TktActivo = false;              // TKT_ACTIVO
+    bool FolioPrestamo = false;          // FOLIO_PRESTAMO
+    bool FolioDevolucion = false;        // FOLIO_DEVOLUCION
+    QString ServidorCorreo;              // SERVER_MAIL
+    QString MailMultas;                  // MAIL_MULTAS
+    bool MostrarUltimaConsulta = false;  // MOSTRAR_ULTIMA_CONSULTA
+    bool SICEUC = true;                  // SICEUC
+    QString WSREBUC;                     // WSREBUC
+    bool Biometricos = false;            // BIOMETRICS
+    QString BibliotecasBiometricas;      // BIB_BIOMETRIC
+    QString LectorHuellas;               // FP_READER
+    QString CatalogoLibros;              // CATALOGOLIBROS: "[", material type, "]", format key
+    QString ArchivosCompartidosAdq;      // ARCHIVOSCOMPARTIDOSADQ
 };
 
 ConfiguracionSesion &config();
@@ -67,7 +92,15 @@ bool IniciarConexionBD(QString &error, const QString &cadena);
 bool CargarConfiguracionBase(QString &error);
 QString ValorConfiguracionRS(const QString &llave, const Recordset &rs);
 QString ObtenerValorConfiguracion(const QString &llave, bool &encontrado);
-bool GuardarValorConfiguracion(const QString &valor, const QString &llave);
-bool VerificarCarpetaCompartida();
+/// `error` (optional) receives the text of a failing statement.
+bool GuardarValorConfiguracion(const QString &valor, const QString &llave, QString *error = nullptr);
+/// `error` (optional) receives the text of a failing query or of a folder that could not be made.
+bool VerificarCarpetaCompartida(QString *error = nullptr);
+
+/// The connection string used when IniciarConexionBD is given none. Its login and
+/// password are settings ("Conexion/Usuario", "Conexion/Clave"; server "Conexion/Servidor").
+QString CadenaConexionPredeterminada();
+/// Title of the box that reports a failed full load.
+inline const QString TituloErrorConfiguracion = QStringLiteral("Error al cargar datos de configuración");
 
 }  // namespace q9::core

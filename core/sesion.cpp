@@ -1,6 +1,7 @@
 #include "core/sesion.h"
 
 #include "core/conexion.h"
+#include "core/configuracion.h"
 
 namespace q9::core {
 
@@ -13,6 +14,7 @@ SesionCore &sesion() { return g_sesion; }
 void ReiniciarSesion()
 {
     g_sesion = SesionCore{};
+    ReiniciarConfiguracion();
     ConexionBD().Cerrar();
 }
 

@@ -40,10 +40,11 @@ TEST_F(Bitacora, ArgumentosQueFaltanYFichaSinId)
     EXPECT_EQ(error, "[registraBitacora]Faltan parametros indispensables");
     EXPECT_EQ(registraBitacora("B", 5, "FN", "x", "", 5, sinId, "", error), 1);
     EXPECT_EQ(registraBitacora("B", 5, "FN", "x", "analisis.fichas", 0, sinId, "", error), 1);
-    EXPECT_EQ(Valor("SELECT count(*) FROM analisis.productividad").toInt(), 0);
+    EXPECT_EQ(Valor("SELECT count(*) FROM analisis.productividad WHERE idinterno IN (0, 5)").toInt(), 0);
 
     ASSERT_EQ(registraBitacora("B", 5, "FN", "] FN iniciando ", "analisis.fichas", 5, sinId, "", error), 0);
-    EXPECT_EQ(Valor("SELECT (ficha_no IS NULL AND idbiblioteca IS NULL)::text || descripcion FROM analisis.productividad"),
+    EXPECT_EQ(Valor("SELECT (ficha_no IS NULL AND idbiblioteca IS NULL)::text || descripcion FROM analisis.productividad "
+                    "WHERE idinterno = 5"),
               QVariant("true] FN iniciando"));
 }
 
@@ -97,6 +98,8 @@ TEST_F(Clave, SinFilaUsaLaPrimeraClaveYFechaInvalidaFalla)
 
 TEST_F(Clave, LasFilasSembradasSeLeen)
 {
+    Sql("UPDATE config_quirva.configuracion SET valor = 'R1.00 - 2019/09/27' WHERE descripcion = 'VER_Q9TOOLS'");
+    EXPECT_EQ(DecodificaClave(CodificaClave(",111,111111")), ",111,111111");
     // Odd lengths and non-hex pieces never fail.
     EXPECT_EQ(DecodificaClave("0").size(), 1);
     EXPECT_EQ(DecodificaClave("ZZ").size(), 1);

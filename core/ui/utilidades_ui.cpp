@@ -1,0 +1,22 @@
+#include "core/ui/utilidades_ui.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace q9::core {
+
+bool EstaCargadoFormulario(const QString &nombre)
+{
+    const auto ventanas = QApplication::topLevelWidgets();
+    for (const QWidget *w : ventanas) {
+        QString clase = QString::fromLatin1(w->metaObject()->className());
+        const int sep = clase.lastIndexOf(QLatin1String("::"));
+        if (sep >= 0)
+            clase = clase.mid(sep + 2);
+        if (clase == nombre || w->objectName() == nombre)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace q9::core
