@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/configuracion.h"
+#include "core/confirmacion_borrado.h"
 
 namespace q9::core {
 
@@ -15,6 +16,7 @@ void ReiniciarSesion()
 {
     g_sesion = SesionCore{};
     ReiniciarConfiguracion();
+    ReiniciarEstadoBorrado();
     ConexionBD().Cerrar();
 }
 
