@@ -1,0 +1,454 @@
+#include "records/carga.h"
+
+#include "core/configuracion.h"
+#include "core/dialogos.h"
+#include "core/literales.h"
+#include "core/sesion.h"
+#include "core/vb.h"
+#include "records/sesion_records.h"
+
+#include <QFile>
+
+namespace q9::records {
+
+using core::Botones;
+using core::Icono;
+namespace vb = core::vb;
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+QString fijo3(const QString &texto) { return (texto + QStringLiteral("   ")).left(3); }
+
+// A number as the program writes it: integral values without decimals.
+QString numeroTexto(double v)
+{
+    if (v == static_cast<double>(static_cast<long long>(v)))
+        return QString::number(static_cast<long long>(v));
+    return QString::number(v, 'g', 15);
+}
+
+// Year text of the coded fixed fields: the leading number of the characters, empty for 0 or 1.
+QString anioDeDatosFijos(const QString &datosFijos, int inicio)
+{
+    const QString t = numeroTexto(vb::Val(vb::Mid(datosFijos, inicio, 4)));
+    return (t == QLatin1String("0") || t == QLatin1String("1")) ? QString() : t;
+}
+
+// A column through the date conversion of the field formatter; a value that does not
+// convert leaves the field as it was.
+void fechaDeCampo(const QVariant &campo, QDateTime &destino)
+{
+    const QDateTime f = vb::CDate(core::FormatoTextoCampo(campo, 3, QStringLiteral("LATIN")).toString());
+    if (f.isValid())
+        destino = f;
+}
+
+// The server's message of an ExecuteSQLrs error text, without the statement it quotes.
+QString mensajeServidor(const QString &error)
+{
+    const int fin = error.indexOf(QLatin1String("\r\n[Source]"));
+    return fin < 0 ? error : error.left(fin);
+}
+
+bool faltanFuncionesDespliegue(const QString &error)
+{
+    if (core::UltimoSQLSTATE() != QLatin1String("42883"))
+        return false;
+    const QString m = mensajeServidor(error);
+    return m.contains(QLatin1String("analisis.catalogos2(")) || m.contains(QLatin1String("analisis.referenciacatalogos2("));
+}
+
+// Creates analisis.referenciacatalogos2 and analisis.catalogos2 from the program's copy
+// of their text.
+bool crearFuncionesDespliegue(QString &error)
+{
+    QFile f(QStringLiteral(":/sql/display-functions.sql"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("No se encontró el texto de las funciones de despliegue (:/sql/display-functions.sql)");
+        return false;
+    }
+    long filas = 0;
+    return core::ExecuteSQLaction(QString::fromUtf8(f.readAll()), filas, error);
+}
+
+// Host serial of an analytic (whole or header form).
+void cargarRevistaAnalitica(const QString &id, DatosFicha &ficha, bool encabezado)
+{
+    ficha.titulorevista = QStringLiteral("[titulo no disponible]");
+    ficha.volnum = QStringLiteral("[vol/num no disponible]");
+    const QString columnas = encabezado
+        ? QStringLiteral("SELECT fr.titulo,h.anio || ' ( Vol.' || h.vol || ', num. ' || h.num || ')' as volnum, "
+                         "fr.isbn,fr.clasificacion,fr.editorial ")
+        : QStringLiteral("SELECT fr.titulo,h.anio || ' ( Vol.' || h.vol || ', num. ' || h.num || ')' as volnum, "
+                         "fr.isbn,fr.editorial,fr.clasificacion ");
+    const QString sql = columnas
+        + QStringLiteral("FROM analisis.fichas fr INNER JOIN analisis.holdings h ON fr.idficha=h.idficha INNER JOIN "
+                         "analisis.fichas fa ON fa.idholding=h.idholding WHERE fa.idficha=")
+        + id;
+    long cuenta = 0;
+    QString error;
+    core::Recordset rs = core::ExecuteSQLrs(sql, cuenta, error);
+    if (!error.isEmpty() || !rs.valido() || rs.Eof())
+        return;
+    ficha.titulorevista = rs.Texto(QStringLiteral("titulo"));
+    ficha.volnum = rs.Texto(QStringLiteral("volnum"));
+    ficha.isbn = (encabezado && rs.EsNulo(QStringLiteral("isbn"))) ? QStringLiteral("[sin ISSN]")
+                                                                     : rs.Texto(QStringLiteral("isbn"));
+    ficha.clasificacion = rs.Texto(QStringLiteral("clasificacion"));
+    ficha.editorial = rs.Texto(QStringLiteral("editorial"));
+}
+
+qint16 cargar(qint32 idficha, DatosFicha &ficha, const QString &filtroEstatus, QString &mensajeError,
+              bool soloEncabezado, const std::function<void(int)> &progreso, bool sinEjemplares)
+{
+    auto avanza = [&](int p) {
+        if (progreso)
+            progreso(p);
+    };
+    // A step whose query could not run stops the load.
+    auto falla = [&](const QString &errorConsulta) -> qint16 {
+        mensajeError = QStringLiteral("Error: ") + QString::number(FalloConsulta)
+            + QStringLiteral(" - la consulta no se pudo ejecutar") + CRLF
+            + QStringLiteral("[Source]: public function Zuvozavi - CargarFicha") + CRLF + CRLF + errorConsulta;
+        return FalloConsulta;
+    };
+    const QString id = QString::number(idficha);
+    const QString filtro =
+        filtroEstatus.isEmpty() ? QString() : QStringLiteral(" AND estatus=") + core::FormatoSQL(filtroEstatus, 2);
+    long cuenta = 0;
+    QString error;
+    avanza(0);
+
+    auto contarEjemplares = [&]() -> bool {
+        core::Recordset c = core::ExecuteSQLrs(
+            QStringLiteral("SELECT count(*) from analisis.ejemplares WHERE idficha=") + id, cuenta, error);
+        if (!error.isEmpty() || !c.valido())
+            return false;
+        ficha.numejemplares = c.Eof() ? 0 : c.Campo(0).toInt();
+        return true;
+    };
+
+    if (soloEncabezado) {
+        core::Recordset rs = core::ExecuteSQLrs(
+            QStringLiteral("SELECT idficha,ficha_no,idbiblioteca,idtipomaterial,estatus,titulo,autor,clasificacion,"
+                           "editorial,isbn,fecha1, fecha2 FROM analisis.fichas WHERE idficha=")
+                + id + filtro,
+            cuenta, error);
+        if (!error.isEmpty() || !rs.valido())
+            return falla(error);
+        if (rs.Eof()) {
+            ficha.ficha_no = 0;
+            return 0;
+        }
+        ficha.ficha_no = rs.Campo(QStringLiteral("ficha_no")).toInt();
+        ficha.idficha = rs.Campo(QStringLiteral("idficha")).toInt();
+        ficha.idbiblioteca = rs.Campo(QStringLiteral("idbiblioteca")).toInt();
+        ficha.titulo = rs.Texto(QStringLiteral("titulo"));
+        ficha.autor = rs.Texto(QStringLiteral("autor"));
+        ficha.isbn = rs.Texto(QStringLiteral("isbn"));
+        ficha.editorial = rs.Texto(QStringLiteral("editorial"));
+        ficha.clasificacion = rs.Texto(QStringLiteral("clasificacion"));
+        ficha.idtipomaterial = static_cast<qint16>(rs.Campo(QStringLiteral("idtipomaterial")).toInt());
+        ficha.estatus = rs.EsNulo(QStringLiteral("estatus")) ? fijo3(QStringLiteral("A"))
+                                                             : fijo3(rs.Texto(QStringLiteral("estatus")));
+        auto anio = [&](const QString &columna) {
+            const QString t = numeroTexto(rs.Campo(columna).toDouble());
+            return t == QLatin1String("1") ? QString() : t;
+        };
+        ficha.fecha1 = anio(QStringLiteral("fecha1"));
+        ficha.fecha2 = anio(QStringLiteral("fecha2"));
+        if (!ficha.fecha2.isEmpty() && ficha.fecha1.isEmpty())
+            ficha.fecha1 = ficha.fecha2;
+        avanza(50);
+        if (!contarEjemplares())
+            return falla(error);
+        if (ficha.idtipomaterial == 16)
+            cargarRevistaAnalitica(id, ficha, true);
+        avanza(100);
+        return 0;
+    }
+
+    // Header row with the coded fixed fields.
+    core::Recordset rs = core::ExecuteSQLrs(QStringLiteral("SELECT fichas.*,analisis.gettagvalue(") + id
+                                                + QStringLiteral(",8,'a') as datosfijos from analisis.fichas WHERE idficha=")
+                                                + id + filtro,
+                                            cuenta, error);
+    if (!error.isEmpty() || !rs.valido())
+        return falla(error);
+    if (rs.Eof()) {
+        ficha.ficha_no = 0;
+        return -1;
+    }
+    ficha.datosfijos = rs.Texto(QStringLiteral("datosfijos"));
+    ficha.ficha_no = rs.Campo(QStringLiteral("ficha_no")).toInt();
+    ficha.idficha = rs.Campo(QStringLiteral("idficha")).toInt();
+    ficha.idbiblioteca = rs.Campo(QStringLiteral("idbiblioteca")).toInt();
+    ficha.titulo = rs.Texto(QStringLiteral("titulo"));
+    ficha.autor = rs.Texto(QStringLiteral("autor"));
+    ficha.isbn = vb::Trim(rs.Texto(QStringLiteral("isbn")));
+    ficha.editorial = rs.Texto(QStringLiteral("editorial"));
+    ficha.clasificacion = rs.Texto(QStringLiteral("clasificacion"));
+    fechaDeCampo(rs.Campo(QStringLiteral("fecha1")), ficha.fechaficha);
+    fechaDeCampo(rs.Campo(QStringLiteral("fechacaptura")), ficha.fechacaptura);
+    ficha.idtipomaterial = static_cast<qint16>(rs.Campo(QStringLiteral("idtipomaterial")).toInt());
+    ficha.estatus = rs.EsNulo(QStringLiteral("estatus")) ? fijo3(QStringLiteral("A"))
+                                                         : fijo3(rs.Texto(QStringLiteral("estatus")));
+    ficha.idholding = rs.Campo(QStringLiteral("idholding")).toInt();
+
+    ficha.fecha1 = anioDeDatosFijos(ficha.datosfijos, 7);
+    ficha.fecha2 = anioDeDatosFijos(ficha.datosfijos, 22);
+    if (!ficha.fecha2.isEmpty() && ficha.fecha1.isEmpty()) {
+        ficha.fecha1 = ficha.fecha2;
+        ficha.fecha2.clear();
+    }
+    avanza(20);
+
+    if (!contarEjemplares())
+        return falla(error);
+    avanza(40);
+
+    if (!sinEjemplares) {
+        SesionRecords &s = sesionRecords();
+        s.EjemplaresAsyncEnCurso = true;
+        s.EjemplaresAsyncTerminado = false;
+        if (CargaEjemplaresFichaAsync(idficha, ficha, mensajeError) < 0)
+            core::dialogos().Mensaje(QStringLiteral("Ha ocurrido un error al cargar los ejemplares de la ficha") + CRLF
+                                         + mensajeError,
+                                     Botones::Aceptar, Icono::Critico, QStringLiteral("Error al cargar ejemplares ASYNC"));
+        s.EjemplaresAsyncEnCurso = true;
+        s.EjemplaresAsyncTerminado = true;
+    }
+    avanza(60);
+
+    if (ficha.idtipomaterial == 16)
+        cargarRevistaAnalitica(id, ficha, false);
+    avanza(70);
+
+    const QString sqlTags =
+        QStringLiteral("SELECT indicador1 as ind1,indicador2 as ind2,numetiqueta as tag,"
+                       " subcampo,analisis.referenciacatalogos2(contenido,idlink,tabla) as datos,contenido,jerarquia,posicion"
+                       " FROM analisis.etiquetasmarc WHERE idficha=")
+        + id + QStringLiteral(" ORDER BY idregistro, tag, jerarquia, posicion, subcampo");
+    // The display functions are created once at most per load.
+    for (bool creadas = false;;) {
+        core::Recordset tags = core::ExecuteSQLrs(sqlTags, cuenta, error);
+        if (error.isEmpty() && tags.valido()) {
+            ficha.etiquetas = GetTagMarcsFromRS(tags, mensajeError);
+            if (!ficha.etiquetas.EsArreglo())
+                ficha.etiquetas = Arreglo2D::Tabla(8, 0);
+            avanza(100);
+            return 0;
+        }
+        mensajeError = QStringLiteral("Ocurrió un error critico al cargar las etiquetas MARC ") + CRLF + error;
+        if (creadas || !faltanFuncionesDespliegue(error))
+            return -1;
+        if (core::sesion().NivelUsuario != QLatin1String("SUPERUSUARIO")) {
+            core::dialogos().Mensaje(
+                QStringLiteral("Se ha detectado que la estructura de la base de datos no contiene una función crítica "
+                               "para el despliegue de los datos.")
+                    + CRLF
+                    + QStringLiteral("Es necesario que utilice una cuenta de 'SUPERUSUARIO' y repita esta misma búsqueda "
+                                     "para que se actualice su sistema."),
+                Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Importante - actualización necesaria"));
+            core::dialogos().Terminar(0);
+            return -1;
+        }
+        QString errorCreacion;
+        if (!crearFuncionesDespliegue(errorCreacion)) {
+            core::dialogos().Mensaje(errorCreacion, Botones::Aceptar, Icono::Exclamacion,
+                                     QStringLiteral("[refcatalogos2-cargarficha] error en actualización"));
+            return -2;
+        }
+        creadas = true;
+    }
+}
+
+// The copies layout's trailing material columns (ANA_EJEMP_TPM "1").
+QString columnasMaterial()
+{
+    if (core::config().EjemplaresConTipoMaterial != QLatin1String("1"))
+        return {};
+    return QStringLiteral(
+        ",e.idtipomaterial,(CASE WHEN e.esmatcomp=TRUE THEN 'Si' WHEN e.esmatcomp=FALSE THEN 'No' END)::character(2) "
+        "as esmatcomp,e.idmatcomp, "
+        "(SELECT CASE WHEN upper(nombre) = 'LIBROS' THEN (CASE WHEN e.esmatcomp = TRUE THEN 'LibrosC' ELSE nombre END) "
+        "ELSE nombre END FROM "
+        "catalogos.tiposmateriales WHERE idtipomaterial = (CASE WHEN e.esmatcomp = TRUE THEN e.idmatcomp ELSE "
+        "e.idtipomaterial END)) AS material ");
+}
+
+const QString ColumnasIniciales = QStringLiteral(
+    "SELECT DISTINCT e.idejemplar,e.idficha,e.ficha_no,e.no_adqui,e.fechaingreso,e.idbiblioteca,e.idescuela,e.idcoleccion,");
+const QString Proyecto = QStringLiteral(
+    "COALESCE(TRIM(f.nombre), CASE WHEN ed.tiposoldon = 'D' THEN 'Donación' ELSE 'Desconocido' END) AS proyecto ");
+
+void ponerEjemplares(core::Recordset &rs, DatosFicha &ficha, QString &mensajeError, qint32 &resultado)
+{
+    if (rs.RecordCount() == 0) {
+        ficha.ejemplares = Arreglo2D::SinEjemplares();
+        resultado = 0;
+        ficha.numejemplares = 0;
+        return;
+    }
+    long filas = 0;
+    ficha.ejemplares = GetNumAdquisFromRS(rs, mensajeError, filas);
+    resultado = static_cast<qint32>(filas);
+    ficha.numejemplares = static_cast<qint32>(filas);
+}
+
+}  // namespace
+
+qint16 CargarFicha(qint32 idficha, DatosFicha &ficha, QString &mensajeError, bool soloEncabezado, bool sinEjemplares)
+{
+    return cargar(idficha, ficha, QString(), mensajeError, soloEncabezado, {}, sinEjemplares);
+}
+
+qint16 CargarFicha(qint32 idficha, DatosFicha &ficha)
+{
+    QString mensajeError;
+    return cargar(idficha, ficha, QString(), mensajeError, false, {}, false);
+}
+
+qint16 CargarFicha(qint32 idficha, DatosFicha &ficha, const QString &filtroEstatus, long, QString &mensajeError,
+                   bool soloEncabezado, const std::function<void(int)> &progreso, bool sinEjemplares, bool)
+{
+    return cargar(idficha, ficha, filtroEstatus, mensajeError, soloEncabezado, progreso, sinEjemplares);
+}
+
+Arreglo2D GetTagMarcsFromRS(core::Recordset &rs, QString &mensajeError)
+{
+    long filas = 0;
+    return GetNumAdquisFromRS(rs, mensajeError, filas);
+}
+
+Arreglo2D GetNumAdquisFromRS(core::Recordset &rs, QString &mensajeError, long &numFilas)
+{
+    if (!rs.valido()) {
+        mensajeError = QStringLiteral("Error: ") + QString::number(FalloConsulta)
+            + QStringLiteral(" - no hay un recordset abierto") + CRLF
+            + QStringLiteral("[Source]: public function GetNumAdquisFromRS");
+        numFilas = -1;
+        return Arreglo2D::Escalar(QString());
+    }
+    const int columnas = rs.FieldCount();
+    const int filas = rs.RecordCount();
+    Arreglo2D a = Arreglo2D::Tabla(columnas, filas);
+    for (int f = 0; f < filas; ++f) {
+        rs.Mover(f);
+        for (int c = 0; c < columnas; ++c)
+            a[c][f] = rs.Campo(c);
+    }
+    rs.MoveLast();
+    if (filas > 0)
+        rs.MoveNext();
+    mensajeError.clear();
+    numFilas = filas;
+    return a;
+}
+
+qint32 CargaEjemplaresFicha(qint32 idficha, DatosFicha &ficha, QString &mensajeError)
+{
+    ficha.ejemplares = Arreglo2D::Escalar(1);
+    const QString id = QString::number(idficha);
+    const QString union_ = QStringLiteral(
+        " FROM analisis.ejemplares e LEFT JOIN analisis.ejemplaresdetallesdpi ed ON ed.numadqui = e.no_adqui AND "
+        "ed.idficha=e.idficha LEFT JOIN adquis.financiamientos f ON "
+        "f.idfinanciamiento = ed.idfinanciamiento AND ed.tiposoldon = 'S' "
+        "WHERE e.idficha=");
+    QString sql;
+    if (ficha.idtipomaterial == 15) {
+        sql = ColumnasIniciales
+            + QStringLiteral("e.accesible,e.analista,e.revanio,e.revvol,e.revnum,e.revejemplar,e.revnumespecial,"
+                             "e.revnotaejemplar, e.idholding, "
+                             "(SELECT count(*) FROM analisis.fichas f WHERE f.idholding IN (SELECT ei.idholding FROM "
+                             "analisis.ejemplares ei "
+                             "WHERE ei.no_adqui=e.no_adqui)) as numa, ")
+            + Proyecto + columnasMaterial() + union_ + id
+            + QStringLiteral(" ORDER BY e.idbiblioteca,e.revanio DESC,e.revvol,e.revnum,e.revejemplar");
+    } else {
+        sql = ColumnasIniciales
+            + QStringLiteral("e.accesible,e.analista,e.ejemplar,lpad(e.volumen::text, 6, '0'::text) volumen,e.tomo,"
+                             "(SELECT count(*) FROM analisis.fichas f WHERE f.idholding IN "
+                             "(SELECT ei.idholding FROM analisis.ejemplares ei WHERE ei.no_adqui=e.no_adqui)) as numa, ")
+            + Proyecto + columnasMaterial() + union_ + id
+            + QStringLiteral(" ORDER BY e.idbiblioteca,e.tomo,lpad(e.volumen::text, 6, '0'),e.ejemplar ASC");
+    }
+    sesionRecords().EjemplaresAsyncEnCurso = false;
+    long cuenta = 0;
+    QString error;
+    core::Recordset rs = core::ExecuteSQLrs(sql, cuenta, error);
+    if (!error.isEmpty() || !rs.valido()) {
+        mensajeError = QStringLiteral("Ocurrio el error: ") + QString::number(FalloConsulta) + QStringLiteral(",")
+            + error + CRLF + QStringLiteral("al cargar los ejemplares de la ficha: ");
+        return -1;
+    }
+    qint32 resultado = 0;
+    ponerEjemplares(rs, ficha, mensajeError, resultado);
+    return resultado;
+}
+
+qint32 CargaEjemplaresFichaAsync(qint32 idficha, DatosFicha &ficha, QString &mensajeError)
+{
+    ficha.ejemplares = Arreglo2D::Escalar(1);
+    const QString id = QString::number(idficha);
+    const QString material = columnasMaterial();
+    const bool conMaterial = !material.isEmpty();
+    const QString desde = QStringLiteral(
+        " FROM analisis.ejemplares e LEFT JOIN analisis.ejemplaresdetallesdpi ed ON ed.numadqui = e.no_adqui LEFT JOIN "
+        "adquis.financiamientos f ON "
+        "f.idfinanciamiento = ed.idfinanciamiento AND ed.tiposoldon = 'S' ");
+    const QString analiticas =
+        QStringLiteral("LEFT JOIN ( SELECT DISTINCT ON (no_adqui) no_adqui, h.* FROM analisis.ejemplares ej INNER JOIN (")
+        + CRLF
+        + QStringLiteral("SELECT idholding, COUNT(*) AS analiticas FROM analisis.fichas WHERE idholding IN (SELECT "
+                         "idholding from analisis.holdings WHERE idficha = ")
+        + id + QStringLiteral(") GROUP BY idholding) h") + CRLF
+        + QStringLiteral("ON ej.idholding = h.idholding) ana ON t.no_adqui = ana.no_adqui ORDER BY ");
+    QString sql;
+    if (ficha.idtipomaterial == 15) {
+        sql = QStringLiteral("SELECT idejemplar, idficha, ficha_no, t.no_adqui, fechaingreso, idbiblioteca, idescuela, "
+                             "idcoleccion, accesible, analista, revanio, revvol, revnum, revejemplar, revnumespecial, "
+                             "revnotaejemplar, ")
+            + CRLF
+            + (conMaterial ? QStringLiteral("t.idholding, COALESCE(ana.analiticas, t.numa, 0) AS numa, proyecto, "
+                                            "idtipomaterial, TRIM(material) AS material, esmatcomp, idmatcomp FROM ")
+                           : QStringLiteral("t.idholding, COALESCE(ana.analiticas, t.numa, 0) AS numa, proyecto FROM "))
+            + CRLF + QLatin1Char('(') + ColumnasIniciales + CRLF
+            + QStringLiteral("e.accesible,e.analista,e.revanio,e.revvol,e.revnum,e.revejemplar,e.revnumespecial,"
+                             "e.revnotaejemplar,e.idholding, ")
+            + CRLF + QStringLiteral("0 AS numa, ") + Proyecto + CRLF + material + CRLF + desde
+            + QStringLiteral("WHERE e.idficha=") + id + QStringLiteral(") AS t") + CRLF + analiticas
+            + QStringLiteral("idbiblioteca, revanio DESC, lpad(revvol::text, 6, '0'::text)::text || lpad(revnum::text, 6, "
+                             "'0'::text)::text || lpad(revejemplar::text, 6, '0'::text)::text DESC, idholding;");
+    } else {
+        sql = QStringLiteral("SELECT idejemplar, idficha, ficha_no, t.no_adqui, fechaingreso, idbiblioteca, idescuela, "
+                             "idcoleccion, accesible, analista, ejemplar, volumen, tomo, ")
+            + CRLF
+            + (conMaterial ? QStringLiteral("COALESCE(ana.analiticas, t.numa, 0) AS numa, proyecto, idtipomaterial, "
+                                            "esmatcomp, idmatcomp, TRIM(material) AS material FROM ")
+                           : QStringLiteral("COALESCE(ana.analiticas, t.numa, 0) AS numa, proyecto FROM "))
+            + CRLF + QLatin1Char('(') + ColumnasIniciales + CRLF
+            + QStringLiteral("e.accesible,e.analista,e.ejemplar, lpad(e.volumen::text, 6, '0'::text) volumen,e.tomo, "
+                             "0 AS numa, ")
+            + Proyecto + CRLF + material + CRLF + desde + CRLF + QStringLiteral("WHERE e.idficha=") + id
+            + QStringLiteral(") AS t ") + CRLF + analiticas
+            + QStringLiteral("idbiblioteca, lpad(ejemplar::text, 6, '0') || lpad(volumen::text, 6, '0') || "
+                             "lpad(tomo::text, 6, '0')::text");
+    }
+    long cuenta = 0;
+    QString error;
+    core::Recordset rs = core::ExecuteSQLrs(sql, cuenta, error);
+    if (!error.isEmpty() || !rs.valido()) {
+        mensajeError = QStringLiteral("Ocurrio el error: ") + QString::number(FalloConsulta) + QStringLiteral(" (2),")
+            + error + CRLF + QStringLiteral("al cargar async ejemplares de la ficha: ");
+        return -1;
+    }
+    qint32 resultado = 0;
+    ponerEjemplares(rs, ficha, mensajeError, resultado);
+    rs.Close();
+    return resultado;
+}
+
+}  // namespace q9::records

@@ -1,0 +1,65 @@
+#include "records/ui/lista_ejemplares.h"
+
+#include "core/vb.h"
+
+#include <QCoreApplication>
+#include <QTreeWidget>
+
+namespace q9::records {
+
+namespace vb = core::vb;
+
+namespace {
+
+QString textoCelda(const QVariant &v)
+{
+    if (!v.isValid())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return v.toString();
+}
+
+QString numeroTexto(double v)
+{
+    if (v == static_cast<double>(static_cast<long long>(v)))
+        return QString::number(static_cast<long long>(v));
+    return QString::number(v, 'g', 15);
+}
+
+}  // namespace
+
+void CargaNumAdqListView(QTreeWidget *lista, const DatosFicha &ficha)
+{
+    const Arreglo2D &e = ficha.ejemplares;
+    if (!lista || !e.EsArreglo())
+        return;
+    const int ultimaFila = e.UBound2();
+    const int ultimaColumna = e.UBound1();
+    lista->clear();
+    QCoreApplication::processEvents();
+    for (int f = 0; f <= ultimaFila; ++f) {
+        if (e.Texto(0, f) == MarcaSinEjemplares)
+            continue;
+        auto *item = new QTreeWidgetItem(lista);
+        item->setText(0, textoCelda(e.Celda(0, f)));
+        for (int c = 1; c <= ultimaColumna; ++c) {
+            // A sub-item the list has no column for is skipped.
+            if (c >= lista->columnCount())
+                continue;
+            const QVariant v = e.Celda(c, f);
+            QString texto;
+            if (c == 4) {
+                QDateTime fecha = v.typeId() == QMetaType::QDateTime ? v.toDateTime() : vb::CDate(v.toString());
+                texto = fecha.isValid() ? vb::FormatFecha(fecha, QStringLiteral("yyyy/mm/dd hh:mm:ss")) : textoCelda(v);
+            } else if (c == 11) {
+                texto = numeroTexto(vb::Val(textoCelda(v)));
+            } else {
+                texto = vb::Trim(textoCelda(v));
+            }
+            item->setText(c, texto);
+        }
+    }
+}
+
+}  // namespace q9::records

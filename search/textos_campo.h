@@ -1,0 +1,32 @@
+/// Text helpers of the record views: XML-safe text, field text without subfield codes,
+/// the indicators of a subfield occurrence, 856 link markup, addresses and Roman numerals.
+#pragma once
+
+#include "records/ficha.h"
+
+#include <QString>
+
+namespace q9::search {
+
+/// Escapes a text for XML element content; <sup> and </sup> pass as markup and CR LF
+/// becomes the "{{ENTER}}" marker.
+QString EscapaTextoXML(const QString &texto);
+
+/// The plain words of a field text with "^x" codes; the argument receives the result too.
+QString LimpiaCodigosSubcampo(QString &texto);
+
+/// The indicators (ind1 + ind2, trimmed) of the n-th row of the record's tags with that
+/// tag and subfield code; empty when there are fewer.
+QString ValorSubcampoFicha(const records::DatosFicha &ficha, qint16 tag, const QString &subcampo, qint16 ocurrencia);
+
+/// A tag 856 text as "[type{link text}]address" pieces joined by " \ ".
+QString FormateaLigasTag856(const QString &texto);
+
+/// An address the record view can open, with a web or file prefix as needed.
+QString NormalizaURL(const QString &texto);
+
+/// The value of a Roman numeral; -1 for a blank text, one that does not begin with a
+/// numeral letter, or a value beyond 32767.
+qint16 RomanoANumero(const QString &texto);
+
+}  // namespace q9::search
