@@ -1,0 +1,194 @@
+#include "interchange/escritura_iso.h"
+
+#include "core/codificacion.h"
+#include "core/conversion_dos.h"
+#include "core/vb.h"
+#include "interchange/cadena_marc.h"
+#include "interchange/fijos008.h"
+#include "interchange/sesion_interchange.h"
+#include "records/texto_etiqueta.h"
+
+namespace q9::interchange {
+
+namespace {
+
+// The separators the export window sets (0x1F, 0x1E, 0x1D), the standard ones when unset.
+char separador(const QString &valor, char estandar)
+{
+    return valor.size() == 1 && valor[0].unicode() < 0x80 ? static_cast<char>(valor[0].unicode()) : estandar;
+}
+
+// Limits of the directory's and leader's digits.
+constexpr qsizetype kMaxCampo = 9999;
+constexpr qsizetype kMaxPosicion = 99999;
+constexpr qsizetype kMaxRegistro = 99999;
+
+QByteArray codifica(const QString &texto, CodificacionISO codificacion)
+{
+    if (codificacion == CodificacionISO::Utf8)
+        return texto.toUtf8();
+    return core::AWindows1252(core::ConvertirANSIaDOS(texto));
+}
+
+QByteArray ceros(qsizetype valor, int ancho) { return QByteArray::number(valor).rightJustified(ancho, '0'); }
+
+QString sinSaltosFinales(QString s)
+{
+    while (s.endsWith(QLatin1String("\r\n")))
+        s.chop(2);
+    return s;
+}
+
+// A null or "#" indicator is written blank.
+char indicador(const QString &indicadores, int n, CodificacionISO codificacion)
+{
+    if (n >= indicadores.size() || indicadores[n] == QLatin1Char('#'))
+        return ' ';
+    const QByteArray b = codifica(indicadores.mid(n, 1), codificacion);
+    return b.size() == 1 ? b[0] : ' ';
+}
+
+struct Campo {
+    QByteArray tag;
+    QByteArray datos;  // without the field terminator
+};
+
+}  // namespace
+
+const QStringList &ListaTagsExportacion()
+{
+    static const QStringList lista = QStringLiteral(
+        "001 003 008 020 022 040 041 043 045 050 082 090 100 110 111 130 210 222 240 245 246 250 260 300 306 310 321 336 "
+        "337 338 362 400 410 411 440 490 500 501 502 503 504 505 510 520 521 530 533 538 583 590 600 610 611 630 650 651 "
+        "653 700 710 711 730 740 773 856 900 910 949 938 956 995 996 998 999").split(QLatin1Char(' '));
+    return lista;
+}
+
+bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &etiquetas, QIODevice &archivo,
+                        const QString &lider0507, const QString &lider1718, QString &error,
+                        CodificacionISO codificacion)
+{
+    const SesionInterchange &sesion = sesionInterchange();
+    const char delimitador = separador(sesion.DelimitadorSubcampoISO, 0x1F);
+    const char finCampo = separador(sesion.TerminadorCampoISO, 0x1E);
+    const char finRegistro = separador(sesion.TerminadorRegistroISO, 0x1D);
+    QList<Campo> campos;
+
+    // Control fields.
+    for (const QString &pieza : textoControl.split(QChar(SeparadorCampo))) {
+        if (core::vb::Trim(pieza).isEmpty())
+            continue;
+        campos.append({codifica(pieza.left(3), codificacion), codifica(pieza.mid(3), codificacion)});
+    }
+
+    // Variable fields: every occurrence (rows of one jerarquia) is one field, its
+    // indicators from its first row, then delimiter, code and text of each subfield.
+    const QStringList &lista = ListaTagsExportacion();
+    for (int k = lista.indexOf(QStringLiteral("008")) + 1; k < lista.size(); ++k) {
+        const QString &tag = lista[k];
+        const int numero = tag.toInt();
+        QString jerarquiaActual;
+        bool abierto = false;
+        Campo campo;
+        for (int i = 0; i < etiquetas.Filas(); ++i) {
+            if (etiquetas.Celda(records::EtqTag, i).toInt() != numero)
+                continue;
+            // The row's capture text as the record store gives it ("^" + code + text).
+            records::Arreglo2D fila = records::Arreglo2D::Tabla(etiquetas.Columnas(), 1);
+            for (int c = 0; c < etiquetas.Columnas(); ++c)
+                fila[c][0] = etiquetas.Celda(c, i);
+            QString lista1 = tag, indicadores, posiciones;
+            qint16 contador = 0;
+            const QString texto =
+                sinSaltosFinales(records::GetValorTagFromArreglo(lista1, fila, true, true, indicadores, posiciones, contador));
+            if (texto.size() < 2)
+                continue;
+            const QString jerarquia = posiciones.section(QLatin1Char('/'), 0, 0);
+            if (!abierto || jerarquia != jerarquiaActual) {
+                if (abierto)
+                    campos.append(campo);
+                campo = Campo{tag.toLatin1(), QByteArray()};
+                campo.datos += indicador(indicadores, 0, codificacion);
+                campo.datos += indicador(indicadores, 1, codificacion);
+                jerarquiaActual = jerarquia;
+                abierto = true;
+            }
+            campo.datos += delimitador;
+            campo.datos += codifica(texto.mid(1), codificacion);
+        }
+        if (abierto)
+            campos.append(campo);
+    }
+
+    // Directory and data area, within the widths of their digits.
+    QByteArray directorio, datos;
+    for (const Campo &c : campos) {
+        const qsizetype largo = c.datos.size() + 1;
+        if (largo > kMaxCampo) {
+            error = QStringLiteral("[EscribeRegistroISO] El campo ") + QString::fromLatin1(c.tag)
+                + QStringLiteral(" mide ") + QString::number(largo)
+                + QStringLiteral(" bytes; el formato ISO 2709 admite hasta 9999 por campo");
+            return false;
+        }
+        if (datos.size() > kMaxPosicion) {
+            error = QStringLiteral("[EscribeRegistroISO] El campo ") + QString::fromLatin1(c.tag)
+                + QStringLiteral(" empieza en la posición ") + QString::number(datos.size())
+                + QStringLiteral("; el formato ISO 2709 admite hasta 99999");
+            return false;
+        }
+        directorio += c.tag.leftJustified(3, ' ', true) + ceros(largo, 4) + ceros(datos.size(), 5);
+        datos += c.datos + finCampo;
+    }
+    directorio += finCampo;
+    datos += finRegistro;
+    const qsizetype total = 24 + directorio.size() + datos.size();
+    if (total > kMaxRegistro) {
+        error = QStringLiteral("[EscribeRegistroISO] El registro mide ") + QString::number(total)
+            + QStringLiteral(" bytes; el formato ISO 2709 admite hasta 99999");
+        return false;
+    }
+    const QByteArray l0507 = core::AWindows1252(lider0507.leftJustified(3, QLatin1Char(' '), true));
+    const QByteArray l1718 = core::AWindows1252(lider1718.leftJustified(2, QLatin1Char(' '), true));
+    QByteArray registro = ceros(total, 5) + l0507 + (codificacion == CodificacionISO::Utf8 ? " a" : "  ") + "22"
+        + ceros(24 + directorio.size(), 5) + l1718 + "04500";
+    registro += directorio;
+    registro += datos;
+
+    if (archivo.write(registro) != registro.size()) {
+        error = QStringLiteral("[EscribeRegistroISO] No se pudo escribir el registro: ") + archivo.errorString();
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
+bool generaISO(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice &archivo, QString &error,
+               const QString &codigoInstitucion, CodificacionISO codificacion)
+{
+    if (ficha.ficha_no < 1) {
+        error = QStringLiteral("[generaISO] El numero id de la ficha no era valido");
+        return false;
+    }
+    if (idbiblioteca < 1)
+        return false;
+
+    QString lider0507 = QStringLiteral(" a "), lider1718 = QStringLiteral("  ");
+    QString nulo = sesionInterchange().CaracterIndicadorNulo;
+    if (nulo.isEmpty())
+        nulo = QStringLiteral("#");
+    const QString fecha = ficha.fechaficha.isValid() ? ficha.fechaficha.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                                     : QString();
+    QString texto008;
+    const bool codificado = Codifica008MARC(ficha.datosfijos, fecha, lider0507, lider1718, texto008);
+
+    const QChar sep(SeparadorCampo);
+    QString control = sep + QStringLiteral("001") + QString::number(ficha.ficha_no);
+    control += sep + QStringLiteral("003") + codigoInstitucion;
+    control += sep + QStringLiteral("040") + nulo.left(1) + nulo.left(1)
+        + QChar(separador(sesionInterchange().DelimitadorSubcampoISO, 0x1F)) + QLatin1Char('a') + codigoInstitucion;
+    if (codificado || !texto008.isEmpty())
+        control += sep + QStringLiteral("008") + texto008;
+    return EscribeRegistroISO(control, ficha.etiquetas, archivo, lider0507, lider1718, error, codificacion);
+}
+
+}  // namespace q9::interchange

@@ -1,0 +1,34 @@
+/// Writing a loaded record as one standard MARC 21 record in ISO 2709.
+#pragma once
+
+#include "records/ficha.h"
+
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+namespace q9::interchange {
+
+/// How the text of the written records is encoded.
+enum class CodificacionISO {
+    Cp850,  // the Spanish letters in code page 850, everything else as Windows-1252
+    Utf8,   // UTF-8, leader/09 "a"
+};
+
+/// Writes record `ficha` to `archivo` with the control fields 001 (ficha_no), 003 and 040
+/// (institution code) and 008 (from its DatosFijos). False without writing: a ficha_no
+/// below 1 (with its error text), a library id below 1 (error text untouched), a field or
+/// record too long for the format, or a write error (with an error text).
+bool generaISO(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice &archivo, QString &error,
+               const QString &codigoInstitucion, CodificacionISO codificacion = CodificacionISO::Cp850);
+
+/// Appends one record: the control fields of `textoControl` ("¦" + tag + data for each),
+/// then the fields of the tag rows in the export order, one field per occurrence.
+bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &etiquetas, QIODevice &archivo,
+                        const QString &lider0507, const QString &lider1718, QString &error,
+                        CodificacionISO codificacion = CodificacionISO::Cp850);
+
+/// The tags written after the control fields, in this order.
+const QStringList &ListaTagsExportacion();
+
+}  // namespace q9::interchange

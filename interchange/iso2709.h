@@ -1,0 +1,162 @@
+/// ISO 2709 records as read from a file or a received text: leader, directory, fields,
+/// and the reader that cuts a run of records and turns each into an internal record string.
+///
+/// Bytes stay bytes here: lengths and positions are byte counts, and a record's text is
+/// decoded only when it becomes an internal record string (GeneraEtiquetasMARC).
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace q9::interchange {
+
+/// The 24-byte leader, read as its ten fixed-width fields.
+class cabecera {
+public:
+    /// The leader: the ten fields joined (always 24 bytes).
+    QByteArray Datos_cabecera() const { return m_lider; }
+    /// Cuts `texto` at the fields' positions; short input is padded with blanks, the
+    /// surplus dropped. Nothing is checked.
+    void setDatos_cabecera(QByteArrayView texto);
+
+    QByteArray LongitudRegistro() const { return m_lider.mid(0, 5); }
+    QByteArray EstadoRegistro() const { return m_lider.mid(5, 1); }
+    QByteArray CodigoImplementacion() const { return m_lider.mid(6, 4); }
+    QByteArray LongIndicador() const { return m_lider.mid(10, 1); }
+    QByteArray LongIndentificadorSubCampo() const { return m_lider.mid(11, 1); }
+    QByteArray DireccionBDx() const { return m_lider.mid(12, 5); }
+    QByteArray SisUsuariox() const { return m_lider.mid(17, 3); }
+    QByteArray LongCampx() const { return m_lider.mid(20, 1); }
+    QByteArray LongPosicionInicial() const { return m_lider.mid(21, 1); }
+    QByteArray futurox() const { return m_lider.mid(22, 2); }
+
+private:
+    QByteArray m_lider = QByteArray(24, ' ');
+};
+
+/// The directory: 12-byte entries of tag (3), field length (4) and starting position (5).
+class directorio {
+public:
+    qint32 numCampos() const { return m_num; }
+    /// Tag, length and starting position of entry n as they stand in the record; an
+    /// empty text for an n outside the directory (or a piece that runs past its end).
+    QByteArray Rotulo(qint32 n) const { return pieza(n, 0, 3).toByteArray(); }
+    QByteArray Longitud(qint32 n) const { return pieza(n, 3, 4).toByteArray(); }
+    QByteArray Ubicacion(qint32 n) const { return pieza(n, 7, 5).toByteArray(); }
+    QList<QByteArray> Todas_Longitudes() const;
+    QList<QByteArray> Todas_Ubicaciones() const;
+    /// Reads directory text `d` (entries and terminator): the entry count is its length
+    /// over 12, rounded half to even; the terminator is not examined. Returns "".
+    QString Poner_datos_ppos(QByteArrayView d);
+
+    /// The same pieces without copying; valid while the directory lives.
+    QByteArrayView pieza(qint32 n, int desde, int ancho) const;
+
+private:
+    QByteArray m_texto;
+    qint32 m_num = 0;
+};
+
+/// The variable fields, each without its field terminator.
+class cdatos {
+public:
+    qint32 Num_campos() const { return m_num; }
+    /// Field n, or an empty text for an n outside the fields.
+    QByteArray Campo(qint32 n) const { return CampoVista(n).toByteArray(); }
+    QByteArrayView CampoVista(qint32 n) const;
+    /// Bytes of the data area.
+    qsizetype TamanoDatos() const { return m_datos.size(); }
+    /// Cuts the fields out of the data area `dat` by the directory's starting positions
+    /// and lengths. False after a failure, which has been shown: the fields cut before it
+    /// stay, the rest are empty.
+    bool Poner_datos(const QByteArray &dat, const directorio &dir);
+
+private:
+    QByteArray m_datos;
+    struct Tramo {
+        qint32 inicio = 0;
+        qint32 largo = 0;
+    };
+    std::vector<Tramo> m_campos;
+    qint32 m_num = 0;
+};
+
+/// One record: leader, directory and fields.
+class registro {
+public:
+    /// Parses the record's bytes. False when the record is corrupt: it has been reported
+    /// in a message box and the reader leaves it out.
+    bool Datos(QByteArrayView r);
+
+    const interchange::cabecera &cabecera() const { return m_cabecera; }
+    const interchange::directorio &directorio() const { return m_directorio; }
+    const interchange::cdatos &losdatos() const { return m_losdatos; }
+
+private:
+    interchange::cabecera m_cabecera;
+    interchange::directorio m_directorio;
+    interchange::cdatos m_losdatos;
+};
+
+/// Reads a run of ISO 2709 records from a file or a text and keeps them.
+class Archivo : public QObject {
+    Q_OBJECT
+public:
+    explicit Archivo(QObject *parent = nullptr);
+    ~Archivo() override;
+
+    /// Path of the file to read; empty when a text is given instead.
+    QString ElArChIvO;
+
+    /// Records are always cut by the lengths in their leaders; the flag is kept for the
+    /// callers, which set it to false.
+    void UsarSeparadores(bool usar) { m_usarSeparadores = usar; }
+    /// Stops a reading at its next check, and every later reading before its first record.
+    void Cancelar() { m_cancelado = true; }
+
+    /// Reads `cadenaISO`, or the file ElArChIvO when the text is empty, into records.
+    /// False when the source cannot be read (strMensaje says why) or does not start with
+    /// an ISO 2709 leader (strMensaje empty). ISOCompleto tells whether the first leader
+    /// gives 2 indicators and 2-byte subfield codes.
+    bool ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByteArray &cadenaISO = {});
+
+    /// Record n (from 0), or nullptr outside the records.
+    const registro *RegistroX(qint32 n) const;
+    qint32 NumeroRegistros() const { return static_cast<qint32>(m_registros.size()); }
+
+    /// Record `queRegistro` as an internal record string; on failure an empty text, and
+    /// strMensaje says why.
+    QString GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje) const;
+
+signals:
+    /// After each record: the number of records read so far, in digits.
+    void Reading(const QString &Current);
+
+private:
+    std::vector<std::unique_ptr<registro>> m_registros;
+    bool m_usarSeparadores = false;
+    bool m_cancelado = false;
+};
+
+namespace detail {
+/// Number read from the leading digits of a text (blanks skipped, an optional sign);
+/// 0 when there are none. `valido` tells whether any digit was found.
+qint64 ValorInicial(QByteArrayView texto, bool *valido = nullptr);
+/// The text of one field as the internal record string carries it: subfield delimiters
+/// become "^" marks, the repairs of MARC-8 and UTF-8 leftovers, then the code page 850
+/// letters. `utf8` decodes the bytes as UTF-8 instead (no repairs, no code page).
+QString TextoCampo(QByteArrayView bytes, bool utf8);
+/// The same, appended to `destino`.
+void AgregaTextoCampo(QString &destino, QByteArrayView bytes, bool utf8);
+/// Removes the line ends of a wrapped source; a source cut in records of the lengths
+/// of their leaders is left as it is.
+QByteArray QuitaSaltosDeLinea(const QByteArray &texto, bool *envuelto = nullptr);
+}  // namespace detail
+
+}  // namespace q9::interchange

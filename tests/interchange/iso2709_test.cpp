@@ -1,0 +1,372 @@
+#include "interchange/cadena_marc.h"
+#include "interchange/fijos008.h"
+#include "interchange/iso2709.h"
+#include "support/dialogos_prueba.h"
+#include "registros_prueba.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace q9::interchange;
+using q9::pruebas::dialogosPrueba;
+using q9::pruebas::marc::Campo;
+using q9::pruebas::marc::RegistroISO;
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+QByteArray b(const char *s) { return QByteArray(s); }
+
+// Reads `texto` with a fresh reader; the boxes shown are in dialogosPrueba().
+struct Lectura {
+    Archivo archivo;
+    bool resultado = false;
+    QString mensaje;
+    bool completo = true;
+    QStringList avisos;
+
+    explicit Lectura(const QByteArray &texto)
+    {
+        dialogosPrueba().Limpiar();
+        resultado = archivo.ProcesarArchivo(mensaje, completo, texto);
+        avisos = dialogosPrueba().Textos();
+    }
+    QString cadena(int n)
+    {
+        QString m;
+        return archivo.GeneraEtiquetasMARC(n, m);
+    }
+};
+
+const QByteArray kLibro = b("cam a");
+const QByteArray kUnByte = b("cam  ");
+
+QByteArray tresRegistros()
+{
+    return RegistroISO(kUnByte, {{"001", "1"}, {"245", "10\x1F" "aUno"}})
+        + RegistroISO(kUnByte, {{"001", "2"}, {"245", "10\x1F" "aDos /\x1F" "cAutor."}})
+        + RegistroISO(kUnByte, {{"001", "3"}, {"650", " 0\x1F" "aTres"}});
+}
+
+QByteArray envuelto(const QByteArray &texto, int ancho, const QByteArray &salto)
+{
+    QByteArray r;
+    for (qsizetype i = 0; i < texto.size(); i += ancho)
+        r += texto.mid(i, ancho) + salto;
+    return r;
+}
+
+}  // namespace
+
+// --- record structure ----------------------------------------------------------------
+
+TEST(Directorio, CuentaDeEntradasRedondeada)
+{
+    struct Caso { int largo; int entradas; };
+    for (const Caso c : {Caso{0, 0}, Caso{13, 1}, Caso{25, 2}, Caso{30, 2}, Caso{42, 4}, Caso{6, 0}, Caso{7, 1}, Caso{18, 2}}) {
+        directorio d;
+        d.Poner_datos_ppos(QByteArray(c.largo, '0'));
+        EXPECT_EQ(d.numCampos(), c.entradas) << c.largo;
+    }
+    directorio d;
+    d.Poner_datos_ppos(b("245001200000100000500012\x1E"));
+    EXPECT_EQ(d.Rotulo(0), b("245"));
+    EXPECT_EQ(d.Longitud(1), b("0005"));
+    EXPECT_EQ(d.Ubicacion(1), b("00012"));
+    EXPECT_EQ(d.Rotulo(2), QByteArray());
+    EXPECT_EQ(d.Todas_Longitudes(), (QList<QByteArray>{b("0012"), b("0005")}));
+    // 42 characters: the fourth entry is made of what is left.
+    d.Poner_datos_ppos(QByteArray(36, '1') + b("24500\x1E"));
+    EXPECT_EQ(d.numCampos(), 4);
+    EXPECT_EQ(d.Rotulo(3), b("245"));
+    EXPECT_EQ(d.Longitud(3), b("00\x1E"));
+    EXPECT_EQ(d.Ubicacion(3), QByteArray());
+}
+
+TEST(Registro, LargosLimiteYDireccionBase)
+{
+    dialogosPrueba().Limpiar();
+    registro r25, r26;
+    EXPECT_FALSE(r25.Datos(QByteArray(25, '0')));
+    EXPECT_EQ(dialogosPrueba().Textos(), QStringList{u("error registro corrupto, eludir")});
+    EXPECT_EQ(dialogosPrueba().cajas.front().titulo, QString());
+
+    // Base address 24: no directory, no fields, no box.
+    dialogosPrueba().Limpiar();
+    EXPECT_TRUE(r26.Datos(b("00026nam  2200024   4500\x1E\x1D")));
+    EXPECT_EQ(r26.directorio().numCampos(), 0);
+    EXPECT_TRUE(dialogosPrueba().Textos().isEmpty());
+    EXPECT_EQ(r26.cabecera().Datos_cabecera(), b("00026nam  2200024   4500"));
+    EXPECT_EQ(r26.cabecera().DireccionBDx(), b("00024"));
+
+    // Base address not a number, below 24 or past the record: a box with the number.
+    for (const char *base : {"abcde", "00010", "99937"}) {
+        dialogosPrueba().Limpiar();
+        registro r;
+        QByteArray t = RegistroISO(kUnByte, {{"245", "10\x1F" "aX"}});
+        t.replace(12, 5, base);
+        EXPECT_FALSE(r.Datos(t)) << base;
+        EXPECT_EQ(dialogosPrueba().Textos(), QStringList{u("5")}) << base;
+    }
+}
+
+TEST(Registro, EntradasDelDirectorio)
+{
+    // Leader positions 20-21 do not change how the directory is read.
+    QByteArray t = RegistroISO(kUnByte, {{"001", "abc"}, {"245", "10\x1F" "aTitulo"}});
+    t.replace(20, 2, "99");
+    registro r;
+    ASSERT_TRUE(r.Datos(t));
+    EXPECT_EQ(r.losdatos().Campo(0), b("abc"));
+    EXPECT_EQ(r.losdatos().Campo(1), b("10\x1F" "aTitulo"));
+    EXPECT_EQ(r.losdatos().Campo(2), QByteArray());
+
+    // Length 1: empty field; a start past the data area: empty field; a field running
+    // past the end is cut; the last character is dropped unchecked.
+    const QByteArray datos = b("abcd\x1E" "efgh\x1E\x1D");
+    const QByteArray dir = b("001000100000002000500100003000800005004000600003\x1E");
+    QByteArray lider = b("00000cam  2200000   4500");
+    const QByteArray rec = lider + dir + datos;
+    lider = QByteArray::number(rec.size()).rightJustified(5, '0') + lider.mid(5, 7)
+        + QByteArray::number(24 + dir.size()).rightJustified(5, '0') + lider.mid(17);
+    registro r2;
+    ASSERT_TRUE(r2.Datos(lider + dir + datos));
+    EXPECT_EQ(r2.losdatos().Campo(0), QByteArray());
+    EXPECT_EQ(r2.losdatos().Campo(1), QByteArray());
+    EXPECT_EQ(r2.losdatos().Campo(2), b("efgh\x1E\x1D"));
+    EXPECT_EQ(r2.losdatos().Campo(3), b("d\x1E" "efg"));
+
+    // A length of 0, or one that is not a number, is a corrupt entry.
+    for (const char *largo : {"0000", "\xC3\xB9" "08"}) {
+        dialogosPrueba().Limpiar();
+        QByteArray m = RegistroISO(kUnByte, {{"001", "abc"}, {"245", "10\x1F" "aTitulo"}});
+        m.replace(24 + 12 + 3, 4, largo);
+        registro r3;
+        EXPECT_FALSE(r3.Datos(m));
+        EXPECT_EQ(dialogosPrueba().Textos(), QStringList{u("5: Llamada a procedimiento o argumento no válidos")});
+    }
+}
+
+TEST(Registro, TresMilEntradas)
+{
+    QList<Campo> campos;
+    for (int i = 0; i < 3000; ++i)
+        campos.append({"500", QByteArray("  \x1F" "a") + QByteArray::number(i)});
+    registro r;
+    ASSERT_TRUE(r.Datos(RegistroISO(kUnByte, campos)));
+    EXPECT_EQ(r.directorio().numCampos(), 3000);
+    EXPECT_EQ(r.losdatos().Campo(2999), b("  \x1F" "a2999"));
+}
+
+// --- reader ----------------------------------------------------------------------------
+
+TEST(ProcesarArchivo, UnaLineaEnvueltoYMarcaDeOrden)
+{
+    const QByteArray tres = tresRegistros();
+    Lectura plano(tres);
+    ASSERT_TRUE(plano.resultado);
+    ASSERT_EQ(plano.archivo.NumeroRegistros(), 3);
+    EXPECT_TRUE(plano.mensaje.isEmpty());
+    EXPECT_TRUE(plano.avisos.isEmpty());
+    for (const QByteArray &variante : {envuelto(tres, 80, "\r\n"), envuelto(tres, 80, "\n"), envuelto(tres, 80, "\r"),
+                                       b("\xEF\xBB\xBF") + tres, tres + "\r\n", envuelto(tres, 80, "\r\n") + "\r\n"}) {
+        Lectura otra(variante);
+        ASSERT_TRUE(otra.resultado);
+        ASSERT_EQ(otra.archivo.NumeroRegistros(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(otra.cadena(i), plano.cadena(i));
+    }
+    // Records each followed by a line end are read as they stand.
+    QByteArray porLinea;
+    for (const char *id : {"1", "2"})
+        porLinea += RegistroISO(kUnByte, {{"001", id}, {"500", "  \x1F" "aNota\r\nen dos lineas"}}) + "\r\n";
+    Lectura lineas(porLinea);
+    ASSERT_EQ(lineas.archivo.NumeroRegistros(), 2);
+    EXPECT_EQ(lineas.archivo.RegistroX(1)->losdatos().Campo(1), b("  \x1F" "aNota\r\nen dos lineas"));
+}
+
+TEST(ProcesarArchivo, FuentesQueNoSonISO)
+{
+    QByteArray utf16("\xFF\xFE");
+    for (const char c : tresRegistros())
+        utf16 += QByteArray(1, c) + '\0';
+    for (const QByteArray &t : {b("00023nam  2200024   4500xxxxxxxx"), b("abcdefghijklmnopqrstuvwxyz0123"), QByteArray(), utf16}) {
+        Lectura l(t);
+        EXPECT_FALSE(l.resultado);
+        EXPECT_TRUE(l.mensaje.isEmpty());
+    }
+    QTemporaryDir dir;
+    Archivo a;
+    QString m;
+    bool completo = true;
+    a.ElArChIvO = dir.filePath(QStringLiteral("vacio.mrc"));
+    QFile f(a.ElArChIvO);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_FALSE(a.ProcesarArchivo(m, completo));
+    EXPECT_TRUE(m.startsWith(u("Ocurrió el error: "))) << m.toStdString();
+    a.ElArChIvO = dir.filePath(QStringLiteral("no-existe.mrc"));
+    EXPECT_FALSE(a.ProcesarArchivo(m, completo));
+    EXPECT_TRUE(m.startsWith(u("Ocurrió el error: ")));
+    EXPECT_TRUE(m.endsWith(u("] ")));
+
+    // A file is read like the same text.
+    a.ElArChIvO = dir.filePath(QStringLiteral("tres.mrc"));
+    QFile g(a.ElArChIvO);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write(envuelto(tresRegistros(), 80, "\r\n"));
+    g.close();
+    EXPECT_TRUE(a.ProcesarArchivo(m, completo));
+    EXPECT_EQ(a.NumeroRegistros(), 3);
+}
+
+TEST(ProcesarArchivo, IndicadoresDelPrimerLider)
+{
+    QByteArray t = tresRegistros();
+    Lectura l(t);
+    EXPECT_TRUE(l.completo);
+    t[10] = '0';
+    Lectura l2(t);
+    EXPECT_TRUE(l2.resultado);
+    EXPECT_FALSE(l2.completo);
+    QByteArray t3 = tresRegistros();
+    t3[t3.indexOf("\x1D") + 1 + 11] = '9';  // the second leader does not matter
+    Lectura l3(t3);
+    EXPECT_TRUE(l3.completo);
+}
+
+TEST(ProcesarArchivo, ColaLargoCeroYRegistrosMalos)
+{
+    const QByteArray uno = RegistroISO(kUnByte, {{"001", "1"}, {"245", "10\x1F" "aUno"}});
+    EXPECT_EQ(Lectura(uno + QByteArray(25, 'x')).archivo.NumeroRegistros(), 1);
+    Lectura cola(uno + b("00026nam  2200024   4500\x1E\x1D"));
+    EXPECT_EQ(cola.archivo.NumeroRegistros(), 2);
+    EXPECT_EQ(cola.cadena(1), u("Ì"));
+
+    Lectura cero(uno + b("00000") + uno + uno);
+    EXPECT_TRUE(cero.resultado);
+    EXPECT_EQ(cero.archivo.NumeroRegistros(), 1);
+
+    // A corrupt record in the middle is reported and left out; the rest are read.
+    QByteArray malo = uno;
+    malo.replace(12, 5, "00010");
+    Lectura medio(uno + malo + b("00025nam  2200024   4500\x1D") + uno);
+    EXPECT_TRUE(medio.resultado);
+    EXPECT_EQ(medio.archivo.NumeroRegistros(), 2);
+    EXPECT_EQ(medio.avisos, (QStringList{u("5"), u("error registro corrupto, eludir")}));
+}
+
+TEST(ProcesarArchivo, EventosYCancelar)
+{
+    Archivo a;
+    QStringList eventos;
+    QObject::connect(&a, &Archivo::Reading, [&](const QString &n) {
+        eventos << n;
+        if (n == u("2"))
+            a.Cancelar();
+    });
+    QString m;
+    bool completo = true;
+    EXPECT_TRUE(a.ProcesarArchivo(m, completo, tresRegistros()));
+    EXPECT_EQ(eventos, (QStringList{u("1"), u("2")}));
+    EXPECT_EQ(a.NumeroRegistros(), 2);
+    EXPECT_NE(a.RegistroX(1), nullptr);
+    EXPECT_EQ(a.RegistroX(2), nullptr);
+    EXPECT_TRUE(a.ProcesarArchivo(m, completo, tresRegistros()));
+    EXPECT_EQ(a.NumeroRegistros(), 0);
+}
+
+TEST(ProcesarArchivo, CuarentaMilRegistros)
+{
+    QByteArray t;
+    for (int i = 0; i < 40000; ++i)
+        t += RegistroISO(kUnByte, {{"001", QByteArray::number(i)}, {"245", "00\x1F" "aX"}});
+    Lectura l(t);
+    ASSERT_EQ(l.archivo.NumeroRegistros(), 40000);
+    EXPECT_EQ(l.cadena(39999), u("¦00139999¦24500^aXÌ"));
+}
+
+// --- record to internal string -------------------------------------------------------
+
+TEST(GeneraEtiquetasMARC, FormaDeLaCadena)
+{
+    struct Caso {
+        const char *nombre;
+        QList<Campo> campos;
+        const char *esperado;
+    };
+    const QList<Caso> casos = {
+        {"sin campos", {}, "Ì"},
+        {"subcampos a y b", {{"245", "10\x1F" "aTitulo\x1F" "bsub"}}, "¦24510^aTitulo\r\n^bsubÌ"},
+        {"diferidas al final", {{"650", " 0\x1F" "aUno"}, {"100", "1 \x1F" "aAutor"}, {"650", " 0\x1F" "aDos"}},
+         "¦1001#^aAutor¦650#0^aUno¦650#0^aDosÌ"},
+        {"orden de grupos", {{"500", "  \x1F" "aNota"}, {"300", "  \x1F" "a1 v."}, {"650", " 0\x1F" "aTema"}},
+         "¦650#0^aTema¦300##^a1 v.¦500##^aNotaÌ"},
+        {"campo en blanco", {{"500", "    "}, {"520", "  \x1F" "a"}}, "¦520##^aÌ"},
+        {"primer subcampo no a", {{"020", "  \x1F" "c1.25"}}, "¦020##\r\n^c1.25Ì"},
+        {"sin indicadores", {{"245", "\x1F" "aTitulo"}}, "¦245^aTituloÌ"},
+        {"codigos fuera de la lista", {{"245", "10\x1F" "aT\x1F" "kk\x1F" "00\x1F" "2z"}}, "¦24510^aT\r\n^kk\r\n^00\r\n^2zÌ"},
+        {"delimitador suelto", {{"500", "  \x1F" "aNota\x1F"}}, "¦500##^aNota Ì"},
+        {"010 sin indicadores", {{"010", "  \x1F" "a 123"}, {"011", "  \x1F" "a 123"}}, "¦010  ^a 123¦011##^a 123Ì"},
+        {"control", {{"001", "ab 12"}, {"005", "2000"}}, "¦001ab 12¦0052000Ì"},
+    };
+    for (const Caso &c : casos) {
+        Lectura l(RegistroISO(kUnByte, c.campos));
+        ASSERT_EQ(l.archivo.NumeroRegistros(), 1) << c.nombre;
+        EXPECT_EQ(l.cadena(0), u(c.esperado)) << c.nombre;
+    }
+}
+
+TEST(GeneraEtiquetasMARC, Campo008)
+{
+    const QByteArray f008 = b("840112s1962    pau      b    00010 ENG  ");
+    Lectura l(RegistroISO(b("cam a"), {{"008", f008}}));
+    const QString entrada = (u("cam a") + QString::fromLatin1(f008.mid(5))).toLower();
+    EXPECT_EQ(l.cadena(0), u("¦008") + Decodifica008MARC(entrada) + u("Ì"));
+    // A short 008 is padded with blanks to 40 characters.
+    Lectura corto(RegistroISO(kUnByte, {{"008", b("840112s1962")}}));
+    EXPECT_EQ(corto.cadena(0), u("¦008") + Decodifica008MARC(u("cam  2s1962").leftJustified(40, QLatin1Char(' '))) + u("Ì"));
+}
+
+TEST(GeneraEtiquetasMARC, ReparacionesYPaginaDeCodigos)
+{
+    struct Caso { const char *bytes; const char *texto; };
+    const QList<Caso> casos = {
+        {"\xE2" "a\xE2" "e\xE2" "i\xE2" "o\xE2" "u\xE2" "A\xE2" "E\xE2" "I\xE2" "O\xE2" "U", "áéíóúÁÉÍÓÚ"},
+        {"Espa\xE4" "na \xE4\xD1 \xE4N \xA5", "España Ñ Ñ Ñ"},
+        {"\xC3\xB1\xC3\xB3\xC3\xA1\xC3\xAD\xC3\xAF\xC3\xBC", "ñóáíïü"},
+        {"\xA0\x82\xA1\xA2\xA3\xA4\x81\x9A\x85\x8A\x8D\x95\x97\xB5\x90\xD6\xE0\xE9\xB7\xD4\xE3\xEB", "áéíóúñüÜàèìòùÁÉÍÓÚÀÈÒÙ"},
+        {"x\x1Ey", "x y"},
+        {"\xE7", "ç"},
+    };
+    for (const Caso &c : casos) {
+        Lectura l(RegistroISO(kUnByte, {{"500", QByteArray("  \x1F" "a") + c.bytes}}));
+        EXPECT_EQ(l.cadena(0), u("¦500##^a") + u(c.texto) + u("Ì")) << c.texto;
+    }
+}
+
+TEST(GeneraEtiquetasMARC, RegistrosUTF8)
+{
+    // Leader/09 "a": UTF-8, without repairs or code page conversion (à stays à).
+    Lectura l(RegistroISO(kLibro, {{"245", "10\x1F" "aCanci\xC3\xB3n \xC3\xA0 \xC3\xA9t\xC3\xA9 \xE6\xBC\xA2"}}));
+    EXPECT_EQ(l.cadena(0), u("¦24510^aCanción à été 漢Ì"));
+    // The same bytes with a blank leader/09 take the single-byte road.
+    Lectura l2(RegistroISO(kUnByte, {{"245", "10\x1F" "a\xC3\xA0"}}));
+    EXPECT_EQ(l2.cadena(0), u("¦24510^aÃáÌ"));
+    // Bytes that are not UTF-8 are kept, read the single-byte way.
+    Lectura l3(RegistroISO(kLibro, {{"245", "10\x1F" "aM\xE9xico"}}));
+    EXPECT_EQ(l3.cadena(0), u("¦24510^aMÚxicoÌ"));
+}
+
+TEST(GeneraEtiquetasMARC, RegistroInexistente)
+{
+    Lectura l(tresRegistros());
+    QString m = u("previo");
+    EXPECT_EQ(l.archivo.GeneraEtiquetasMARC(0, m).isEmpty(), false);
+    EXPECT_EQ(m, u("previo"));
+    EXPECT_TRUE(l.archivo.GeneraEtiquetasMARC(3, m).isEmpty());
+    EXPECT_TRUE(m.startsWith(u("Ocurrio el error: ")));
+}
