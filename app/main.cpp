@@ -1,17 +1,35 @@
 // QUIRVA9 - Módulo de Análisis.
 #include "core/ui/dialogos_qt.h"
+#include "records/texto_etiqueta.h"
+#include "shell/sesion_shell.h"
+#include "shell/inicio.h"
+#include "shell/ui/ventanas_shell.h"
 
 #include <QApplication>
+#include <QWidget>
 
-#include <cstdio>
+#ifndef QUIRVA_SHARE_DIR
+#define QUIRVA_SHARE_DIR ""
+#endif
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("QUIRVA"));
     QCoreApplication::setApplicationName(QStringLiteral("Analisis"));
+    // The program ends through its exit routine, not when a window happens to close.
+    QApplication::setQuitOnLastWindowClosed(false);
     static q9::core::DialogosQt dialogos;
     q9::core::InstalarDialogos(&dialogos);
-    std::fprintf(stderr, "QUIRVA9 - Módulo de Análisis: el inicio de sesión aún no está disponible en esta versión.\n");
-    return 0;
+    q9::shell::EstablecerCarpetaDatosPrograma(QStringLiteral(QUIRVA_SHARE_DIR));
+    q9::shell::ui::InstalarVentanasShell();
+    // The subsystems built so far take their part in the start-up.
+    q9::shell::enlaces().InicializaTablaTagsMARC = [] { q9::records::InicializaTablaTagsMARC(); };
+
+    q9::shell::Main();
+
+    bool abierta = false;
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        abierta = abierta || w->isVisible();
+    return abierta ? app.exec() : 0;
 }

@@ -1,0 +1,91 @@
+-- Demo data of a local installation (run.sh, first run): a second library, schools,
+-- collections and a few catalogued records with their copies. Every name and text here
+-- was written for this demo. Safe to run again: nothing is added twice.
+
+SET client_min_messages = warning;
+
+INSERT INTO catalogos.bibliotecas (idbiblioteca, nombre, nombrecorto, director, telefono, correo)
+SELECT 2, 'Biblioteca de Ciencias', 'CIENCIAS', '', '', ''
+ WHERE NOT EXISTS (SELECT 1 FROM catalogos.bibliotecas WHERE idbiblioteca = 2);
+
+INSERT INTO catalogos.escuelas (idescuela, nombre, nombrecorto, responsable, correo, idbiblioteca)
+SELECT v.id, v.nombre, v.corto, '', '', v.bib
+  FROM (VALUES (2, 'Escuela de Humanidades', 'HUMANIDADES', 1),
+               (3, 'Escuela de Ingeniería', 'INGENIERIA', 2),
+               (4, 'Escuela de Biología', 'BIOLOGIA', 2)) AS v(id, nombre, corto, bib)
+ WHERE NOT EXISTS (SELECT 1 FROM catalogos.escuelas e WHERE e.idescuela = v.id);
+
+INSERT INTO catalogos.colecciones (idcoleccion, nombre, ubicacion, descripcion)
+SELECT v.id, v.nombre, v.ubicacion, v.descripcion
+  FROM (VALUES (2, 'Consulta', 'Planta baja', 'Obras de consulta en sala'),
+               (3, 'Reserva', 'Mostrador', 'Material de préstamo restringido')) AS v(id, nombre, ubicacion, descripcion)
+ WHERE NOT EXISTS (SELECT 1 FROM catalogos.colecciones c WHERE c.idcoleccion = v.id);
+
+-- One record: its header, its tag rows (one per subfield) and its copies.
+CREATE FUNCTION pg_temp.ficha_demo(p_no integer, p_titulo text, p_resto text, p_autor text, p_editorial text,
+                                   p_lugar text, p_anio integer, p_clasif text, p_paginas text, p_materia text,
+                                   p_copias integer) RETURNS void AS $$
+DECLARE
+  f integer;
+  fijos text;
+  t record;
+  i integer;
+BEGIN
+  IF EXISTS (SELECT 1 FROM analisis.fichas WHERE idbiblioteca = 1 AND ficha_no = p_no) THEN
+    RETURN;
+  END IF;
+  INSERT INTO analisis.fichas (ficha_no, idbiblioteca, idtipomaterial, tipoficha, estatus, titulo, autor, editorial,
+                               isbn, clasificacion, fecha1, fecha2, lugarpub, idiomapub, fechacaptura,
+                               esvisibleconsultas)
+  VALUES (p_no, 1, 1, 'L', 'CAP', p_titulo || ' ' || p_resto, p_autor, p_editorial, '', p_clasif, p_anio, 0,
+          'mx', 'spa', now()::timestamp(0), true)
+  RETURNING idficha INTO f;
+
+  -- The 58-character fixed field: entry date, first year, place, illustrations, language.
+  fijos := rpad(to_char(now(), 'YYMMDD') || p_anio::text, 36, '#') || 'mx#' || 'a###' || repeat('#', 10) || 'spa' || '##';
+  INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, indicador1, indicador2, subcampo, contenido, idlink,
+                                      jerarquia, posicion, etiquetasinfo, tipo, registroactivo)
+  VALUES (f, 8, '#', '#', 'a', fijos, 0, NULL, 1, fijos, analisis.actualiza_tipos(8), true);
+
+  FOR t IN SELECT * FROM (VALUES
+      (82, '0', '4', 'a', p_clasif, 1),
+      (100, '1', '#', 'a', p_autor, 1),
+      (245, '1', '0', 'a', p_titulo || ' :', 1),
+      (245, '1', '0', 'b', p_resto || ' /', 2),
+      (245, '1', '0', 'c', p_autor || '.', 3),
+      (260, '#', '#', 'a', p_lugar || ' :', 1),
+      (260, '#', '#', 'b', p_editorial || ',', 2),
+      (260, '#', '#', 'c', p_anio::text || '.', 3),
+      (300, '#', '#', 'a', p_paginas || ' ;', 1),
+      (300, '#', '#', 'c', '23 cm.', 2),
+      (650, '#', '4', 'a', p_materia, 1)) AS x(tag, i1, i2, sub, texto, pos)
+  LOOP
+    INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, indicador1, indicador2, subcampo, contenido, idlink,
+                                        jerarquia, posicion, etiquetasinfo, tipo, registroactivo)
+    VALUES (f, t.tag, t.i1, t.i2, t.sub, t.texto, 0, 1, t.pos, t.texto, analisis.actualiza_tipos(t.tag), true);
+  END LOOP;
+
+  FOR i IN 1..p_copias LOOP
+    INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, fechaingreso, analista, idbiblioteca, idescuela,
+                                     idcoleccion, accesible, ejemplar, volumen, idtipomaterial)
+    VALUES (f, p_no, 'DEMO' || lpad((p_no * 10 + i)::text, 5, '0'), now()::timestamp(0), 'admin', 1, 1,
+            CASE WHEN i = 1 THEN 1 ELSE 2 END, 3, i, '0', 1);
+  END LOOP;
+END;
+$$ LANGUAGE plpgsql;
+
+SELECT pg_temp.ficha_demo(1, 'Introducción a la catalogación descriptiva', 'guía para bibliotecas escolares',
+                          'Ramírez Ortega, Lucía', 'Editorial Demostración QUIRVA', 'Ciudad de México', 2015,
+                          '025.32 R173i', 'xii, 214 p.', 'Catalogación descriptiva', 2);
+SELECT pg_temp.ficha_demo(2, 'Manual de clasificación decimal', 'ejercicios resueltos',
+                          'Herrera Campos, Tomás', 'Editorial Demostración QUIRVA', 'Guadalajara', 2012,
+                          '025.431 H427m', '188 p.', 'Clasificación decimal', 3);
+SELECT pg_temp.ficha_demo(3, 'Historia de las bibliotecas públicas', 'un recorrido regional',
+                          'Salinas Vega, Marta', 'Editorial Demostración QUIRVA', 'Monterrey', 2018,
+                          '027.4 S165h', '302 p.', 'Bibliotecas públicas', 1);
+SELECT pg_temp.ficha_demo(4, 'Guía práctica de MARC 21', 'campos, indicadores y subcampos',
+                          'Domínguez Lara, Andrés', 'Editorial Demostración QUIRVA', 'Puebla', 2020,
+                          '025.316 D671g', 'x, 156 p.', 'Formato MARC', 2);
+SELECT pg_temp.ficha_demo(5, 'Conservación preventiva de colecciones', 'papel, encuadernación y clima',
+                          'Fuentes Rivas, Elena', 'Editorial Demostración QUIRVA', 'Mérida', 2016,
+                          '025.84 F954c', '240 p.', 'Preservación de materiales', 1);

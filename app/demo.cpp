@@ -1,0 +1,129 @@
+// quirva9-demo: creates the demo logins of a local installation, one per user level,
+// with generated passwords, and their analyst rows. Used by run.sh on the first run.
+//
+//   quirva9-demo CARPETA_O_SERVIDOR PUERTO [BASE]
+//
+// Connects as the cluster's superuser "postgres". Prints one line per login:
+// login, password and level, separated by tabs.
+#include "core/clave.h"
+#include "core/conexion.h"
+#include "core/sesion.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QTextStream>
+
+#include <libpq-fe.h>
+
+#include <cstdio>
+
+namespace {
+
+struct Demo {
+    const char *login;
+    const char *grupo;
+    const char *digitos;  // group digits of the rights string
+    const char *nivel;
+    bool superusuario;
+};
+
+const Demo Logins[] = {
+    {"super", "q9_super", "111", "SUPERUSUARIO", true},
+    {"admin", "q9_admin", "101", "ADMINISTRADOR", false},
+    {"analista1", "q9_usuario1", "011", "USUARIO-NIVEL1", false},
+    {"analista2", "q9_usuario2", "010", "USUARIO-NIVEL2", false},
+};
+
+QString claveNueva()
+{
+    static const QString letras = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789");
+    QString c;
+    for (int i = 0; i < 16; ++i)
+        c += letras.at(QRandomGenerator::system()->bounded(letras.size()));
+    return c;
+}
+
+QString identificador(PGconn *pg, const QString &nombre)
+{
+    const QByteArray n = nombre.toUtf8();
+    char *e = PQescapeIdentifier(pg, n.constData(), n.size());
+    const QString r = QString::fromUtf8(e);
+    PQfreemem(e);
+    return r;
+}
+
+bool ejecutar(const QString &sql, const QVariantList &params = {})
+{
+    long filas = 0;
+    QString error;
+    const bool ok = params.isEmpty() ? q9::core::ExecuteSQLaction(sql, filas, error)
+                                     : q9::core::ExecuteSQLactionParams(sql, params, filas, error);
+    if (!ok)
+        std::fprintf(stderr, "quirva9-demo: %s\n", qPrintable(error));
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("QUIRVA"));
+    QCoreApplication::setApplicationName(QStringLiteral("Analisis"));
+    const QStringList a = app.arguments();
+    if (a.size() < 3) {
+        std::fprintf(stderr, "uso: quirva9-demo CARPETA_O_SERVIDOR PUERTO [BASE]\n");
+        return 2;
+    }
+    const QString base = a.size() > 3 ? a[3] : QStringLiteral("quirva9");
+    const QString cadena = QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER={%1};PORT=%2;DATABASE=%3;UID=postgres;PWD={};")
+                               .arg(QString(a[1]).replace(QLatin1Char('}'), QLatin1String("}}")), a[2], base);
+    q9::core::sesion().CadenaConexion = cadena;
+    QString error;
+    if (!q9::core::conServidor(cadena, error)) {
+        std::fprintf(stderr, "quirva9-demo: %s\n", qPrintable(error));
+        return 1;
+    }
+    PGconn *pg = q9::core::ConexionBD().handle();
+    QTextStream salida(stdout);
+    for (const Demo &d : Logins) {
+        const QString login = QString::fromLatin1(d.login);
+        const QString clave = claveNueva();
+        // The password reaches the server only as a SCRAM verifier.
+        char *v = PQencryptPasswordConn(pg, clave.toUtf8().constData(), d.login, "scram-sha-256");
+        if (!v) {
+            std::fprintf(stderr, "quirva9-demo: %s\n", PQerrorMessage(pg));
+            return 1;
+        }
+        const QString verificador = QString::fromLatin1(v);
+        PQfreemem(v);
+        const QString rol = identificador(pg, login);
+        long cuenta = 0;
+        const q9::core::Recordset existe = q9::core::ExecuteSQLrsParams(
+            QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = $1"), {login}, cuenta, error);
+        const QString atributos = d.superusuario ? QStringLiteral(" SUPERUSER CREATEROLE") : QString();
+        const QString verbo = existe.valido() && !existe.Eof() ? QStringLiteral("ALTER ROLE ") : QStringLiteral("CREATE ROLE ");
+        if (!ejecutar(verbo + rol + QStringLiteral(" LOGIN") + atributos + QStringLiteral(" PASSWORD '") + verificador
+                      + QLatin1Char('\''))
+            || !ejecutar(QStringLiteral("GRANT %1 TO %2").arg(QString::fromLatin1(d.grupo), rol))
+            || !ejecutar(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(identificador(pg, base), rol)))
+            return 1;
+        // Rights string: empty password slot, the group digits, every module.
+        QString e;
+        const QString derechos = q9::core::CodificaClave(QStringLiteral(",") + QString::fromLatin1(d.digitos)
+                                                             + QStringLiteral(",111111"),
+                                                         &e);
+        if (!e.isEmpty()) {
+            std::fprintf(stderr, "quirva9-demo: %s\n", qPrintable(e));
+            return 1;
+        }
+        if (!ejecutar(QStringLiteral("INSERT INTO catalogos.analistas (usuario, nombre, clave, idbiblioteca) "
+                                     "VALUES ($1, $2, $3, 1) ON CONFLICT (usuario) DO UPDATE SET clave = EXCLUDED.clave"),
+                      {login, QStringLiteral("Usuario de demostración (") + login + QLatin1Char(')'), derechos}))
+            return 1;
+        salida << login << '\t' << clave << '\t' << QString::fromLatin1(d.nivel) << '\n';
+    }
+    salida.flush();
+    q9::core::ConexionBD().Cerrar();
+    return 0;
+}

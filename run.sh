@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Runs QUIRVA9 - Módulo de Análisis on this machine. It installs what is missing and
+# builds; on the first run it creates a local PostgreSQL cluster in the user's data
+# folder (reached only through a socket in that folder), the database quirva9 with demo
+# logins and demo data, and installs the shared folder; then it starts the cluster when
+# it is stopped and starts the program with the login window filled in.
+#
+# Environment (optional):
+#   QUIRVA_BUILD    build folder (default: build/)
+#   QUIRVA_PUERTO   port of the local cluster, at most 4 digits (default 5432; it names
+#                   the socket only, nothing listens on the network)
+set -euo pipefail
+raiz=$(cd "$(dirname "$0")" && pwd)
+cd "$raiz"
+
+scripts/dependencias.sh
+scripts/compilar.sh
+construccion=${QUIRVA_BUILD:-$raiz/build}
+programa=$construccion/app/quirva9
+demo=$construccion/app/quirva9-demo
+
+datos=${XDG_DATA_HOME:-$HOME/.local/share}/quirva9
+pg=$datos/pg
+compartida=$datos/compartida
+logins=$datos/logins-demo.txt
+puerto=${QUIRVA_PUERTO:-5432}
+configuracion=${XDG_CONFIG_HOME:-$HOME/.config}/QUIRVA/Analisis
+sesion=$configuracion/Q9.pres.sesion.cnf
+bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+
+if [[ ! $puerto =~ ^[0-9]{1,4}$ ]]; then
+  echo "run.sh: QUIRVA_PUERTO debe tener a lo más 4 dígitos (la ventana de inicio de sesión no acepta más)." >&2
+  exit 2
+fi
+
+umask 077
+mkdir -p "$datos" "$configuracion"
+
+# The server the session file names; the program at another server needs no local cluster.
+servidor_sesion() {
+  [[ -r $sesion ]] || return 0
+  local linea
+  linea=$(iconv -f WINDOWS-1252 -t UTF-8 "$sesion" | head -n 1 | tr -d '\r')
+  linea=${linea#*,}
+  linea=${linea%%,*}
+  linea=${linea#\"}
+  echo "${linea%\"}"
+}
+otro=$(servidor_sesion)
+if [[ -n $otro && $otro != "$pg" ]]; then
+  echo "El archivo de sesión indica el servidor '$otro': no se usa el servidor local."
+  exec "$programa"
+fi
+
+# The server runs as its own user. Run as root, that is postgres, which cannot reach a
+# folder under root's home: the cluster then lives in /var/lib/quirva9 and the user's
+# data folder holds a link to it.
+if [[ $(id -u) -eq 0 ]]; then
+  como() { runuser -u postgres -- "$@"; }
+  real=/var/lib/quirva9/pg
+else
+  como() { "$@"; }
+  real=$pg
+fi
+ctl() { como "$bin/pg_ctl" -D "$real/data" "$@"; }
+
+if [[ ! -f $real/data/PG_VERSION ]]; then
+  echo "Primera ejecución: se crea el servidor local en $pg"
+  if [[ $(id -u) -eq 0 ]]; then
+    install -d -m 755 "$(dirname "$real")"
+    install -d -m 700 -o postgres -g postgres "$real"
+    if [[ -L $pg || ! -e $pg ]]; then
+      ln -sfn "$real" "$pg"
+    fi
+  else
+    install -d -m 700 "$real"
+  fi
+  como "$bin/initdb" -D "$real/data" -U postgres -E UTF8 --locale=C.UTF-8 -A trust >"$real/initdb.log" 2>&1
+  # Only the socket in this folder (mode 0700): the superuser without a password, every
+  # other login with its password.
+  como tee "$real/data/pg_hba.conf" >/dev/null <<HBA
+local all postgres trust
+local all all scram-sha-256
+HBA
+  como tee -a "$real/data/postgresql.conf" >/dev/null <<CONF
+# QUIRVA9 local server
+port = $puerto
+listen_addresses = ''
+unix_socket_directories = '$real'
+unix_socket_permissions = 0700
+lc_messages = 'C'
+password_encryption = 'scram-sha-256'
+CONF
+fi
+
+# Start the cluster when it is stopped.
+if ! ctl status >/dev/null 2>&1; then
+  ctl -l "$real/server.log" -w -t 60 start >/dev/null
+fi
+
+export PGHOST=$real PGPORT=$puerto PGUSER=postgres
+if [[ -z $(psql -X -A -t -d postgres -c "SELECT 1 FROM pg_database WHERE datname = 'quirva9'") ]]; then
+  bash db/create-database.sh quirva9 >"$datos/create-database.log" 2>&1 || {
+    cat "$datos/create-database.log" >&2
+    exit 1
+  }
+fi
+if [[ ! -s $logins ]]; then
+  psql -X -q -v ON_ERROR_STOP=1 -1 -d quirva9 -f app/datos-demo.sql >/dev/null
+  "$demo" "$real" "$puerto" quirva9 >"$logins"
+  chmod 600 "$logins"
+  echo
+  echo "Usuarios de demostración (guardados en $logins):"
+  column -t -s $'\t' "$logins" 2>/dev/null || cat "$logins"
+  echo
+fi
+
+# The shared folder: the program's templates, report definitions and help.
+mkdir -p "$compartida"
+cp -R share/. "$compartida/"
+psql -X -q -v ON_ERROR_STOP=1 -d quirva9 -v ruta="$compartida/" >/dev/null <<'SQL'
+UPDATE config_quirva.configuracion SET valor = :'ruta' WHERE descripcion = 'ARCHIVOSCOMPARTIDOS';
+INSERT INTO config_quirva.configuracion (descripcion, valor)
+SELECT 'ARCHIVOSCOMPARTIDOS', :'ruta'
+ WHERE NOT EXISTS (SELECT 1 FROM config_quirva.configuracion WHERE descripcion = 'ARCHIVOSCOMPARTIDOS');
+SQL
+unset PGHOST PGPORT PGUSER
+
+# The login window opens filled in: the socket folder as the server, its port, admin.
+if [[ ! -e $sesion ]]; then
+  printf '"admin","%s","%s",0\r\n' "$pg" "$puerto" | iconv -f UTF-8 -t WINDOWS-1252 >"$sesion"
+  chmod 600 "$sesion"
+fi
+
+echo "Para detener el servidor local: $bin/pg_ctl -D $real/data stop"
+exec "$programa"

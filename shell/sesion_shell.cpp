@@ -1,0 +1,57 @@
+#include "shell/sesion_shell.h"
+
+#include "core/configuracion.h"
+
+namespace q9::shell {
+
+namespace {
+SesionShell g_sesion;
+EnlacesShell g_enlaces;
+VentanasShell g_ventanas;
+
+EnlacesShell enlacesIniciales()
+{
+    EnlacesShell e;
+    e.LimpiarFichasMarcadas = [] { return true; };
+    e.LimpiarFichasParaIndizar = [] { return true; };
+    e.NumFichasParaIndizar = [] { return 0L; };
+    e.actualizaIndexado = [](long, long, QString &error) {
+        error.clear();
+        return true;
+    };
+    e.InicializaTablaTagsMARC = [] {};
+    e.ActualizarEstructuras = [] {
+        core::CargarConfiguracion();
+        core::config().HayCarpetaCompartida = core::VerificarCarpetaCompartida();
+    };
+    return e;
+}
+
+bool g_iniciado = false;
+void asegurar()
+{
+    if (!g_iniciado) {
+        g_enlaces = enlacesIniciales();
+        g_iniciado = true;
+    }
+}
+}  // namespace
+
+SesionShell &sesionShell() { return g_sesion; }
+
+EnlacesShell &enlaces()
+{
+    asegurar();
+    return g_enlaces;
+}
+
+VentanasShell &ventanas() { return g_ventanas; }
+
+void ReiniciarSesionShell()
+{
+    g_sesion = SesionShell{};
+    g_enlaces = enlacesIniciales();
+    g_iniciado = true;
+}
+
+}  // namespace q9::shell
