@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <libpq-fe.h>
 #include <unistd.h>
@@ -140,13 +141,27 @@ QVariant BaseDatosPrueba::Valor(const QString &sql) { return ValorAdministrador(
 
 QString BaseDatosPrueba::CrearLogin(const QString &login, const QString &clave, const QString &grupo)
 {
-    // Roles are cluster-wide: several test programs may create the same one.
-    SqlAdministrador(g_nombreBD, QStringLiteral("DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') "
-                                                "THEN CREATE ROLE \"%1\" LOGIN; END IF; END$$;")
-                                     .arg(login));
-    SqlAdministrador(g_nombreBD, QStringLiteral("ALTER ROLE \"%1\" LOGIN PASSWORD '%2'; GRANT %3 TO \"%1\"; "
-                                                "GRANT CONNECT ON DATABASE \"%4\" TO \"%1\";")
-                                     .arg(login, clave, grupo, g_nombreBD));
+    // Roles belong to the cluster: test programs running side by side may create or
+    // grant the same one at once, so a clash is tried again.
+    const QString literal = QString(login).replace(QLatin1Char('\''), QLatin1String("''"));
+    const QString identificador = QString(login).replace(QLatin1Char('"'), QLatin1String("\"\""));
+    const QString crear = QStringLiteral("DO $q$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
+                                         "CREATE ROLE \"%2\" LOGIN; END IF; EXCEPTION WHEN duplicate_object OR "
+                                         "unique_violation THEN NULL; END$q$;")
+                              .arg(literal, identificador);
+    const QString ajustar = QStringLiteral("ALTER ROLE \"%1\" LOGIN PASSWORD '%2'; GRANT %3 TO \"%1\"; "
+                                           "GRANT CONNECT ON DATABASE \"%4\" TO \"%1\";")
+                                .arg(identificador, clave, grupo, g_nombreBD);
+    QString error;
+    for (int intento = 0; intento < 10; ++intento) {
+        error = SqlAdministrador(g_nombreBD, crear);
+        if (error.isEmpty())
+            error = SqlAdministrador(g_nombreBD, ajustar);
+        if (error.isEmpty())
+            break;
+        QThread::msleep(50 * (intento + 1));
+    }
+    EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
     return Servidor().Cadena(g_nombreBD, login, clave);
 }
 
