@@ -97,8 +97,9 @@ FrmIniciarSesion::FrmIniciarSesion(QWidget *dueno) : QDialog(dueno)
 
     chkOpciones = new QCheckBox(QStringLiteral("Mostrar opciones de conexión al servidor"), this);
     chkOpciones->setObjectName(QStringLiteral("chkOpciones"));
-    // The caption is wider in this font than the designed 3315 twips: the box reaches the edge.
-    chkOpciones->setGeometry(tw(2520), tw(1710), tw(6000) - tw(2520) - 4, qMax(tw(195), 18));
+    // The caption is wider in this font than the designed 3315 twips: the box starts further
+    // left and reaches the edge, so the whole caption shows.
+    chkOpciones->setGeometry(tw(1500), tw(1710), tw(6000) - tw(1500) - 4, qMax(tw(195), 18));
 
     picOpciones = new QWidget(this);
     picOpciones->setObjectName(QStringLiteral("picOpciones"));
