@@ -223,3 +223,26 @@ TEST(Codifica008MARC, Fechas)
     EXPECT_EQ(fecha1("19"), u("19  "));
     EXPECT_EQ(fecha1("19901231"), u("1990"));
 }
+
+TEST(Codifica008MARC, DatosFijosCortos)
+{
+    // Missing positions code as 0 or as blanks: past position 5 the optional elements take
+    // their blank or default; a missing leader position fails and leaves the outputs alone.
+    struct Caso {
+        const char *fijos;
+        bool resultado;
+        QString texto008;
+    };
+    const QList<Caso> casos = {
+        {"111111", true, u("000000c") + QString(32, QLatin1Char(' ')) + u("d")},
+        {"11111", true, u("000000") + QString(33, QLatin1Char(' ')) + u("d")},
+        {"1111", false, u("previo")},
+        {"1", false, u("previo")},
+    };
+    for (const Caso &c : casos) {
+        QString l1 = u("abc"), l2 = u("de"), t = u("previo");
+        EXPECT_EQ(Codifica008MARC(u(c.fijos), QString(), l1, l2, t), c.resultado) << c.fijos;
+        EXPECT_EQ(t, c.texto008) << c.fijos;
+        EXPECT_EQ(l1 + l2, c.resultado ? u("   z ") : u("abcde")) << c.fijos;
+    }
+}

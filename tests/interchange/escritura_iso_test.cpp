@@ -334,3 +334,29 @@ TEST(EscribeRegistroISO, IdaYVueltaConYazMarcdump)
     }
     EXPECT_GT(registros, 80);
 }
+
+TEST(generaISO, FallaEn008IndicadorNuloYEscrituraFallida)
+{
+    // Fixed fields that fail inside the 008 (type of date 8): no 008 field, the leader
+    // pieces coded before the failure stay. The null-indicator option reaches only the
+    // generated 040; a variable field's null indicators are written blank.
+    sesionInterchange().CaracterIndicadorNulo = u("_");
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    QString error;
+    ASSERT_TRUE(generaISO(ficha({{245, u("a"), u("T"), QVariant(), u("#")}}, u("11111") + u("8") + QString(52, QLatin1Char('0'))),
+                          1, buf, error, u("X")));
+    ReiniciarSesionInterchange();
+    const Leido l = leer(buf.data());
+    EXPECT_EQ(l.lider.mid(5, 3), b("   "));
+    EXPECT_EQ(l.lider.mid(17, 2), b("z "));
+    const QList<QPair<QByteArray, QByteArray>> esperado = {
+        {"001", "77"}, {"003", "X"}, {"040", "__\x1F" "aX"}, {"245", "  \x1F" "aT"}};
+    EXPECT_EQ(l.campos, esperado);
+
+    // A write that fails is a failure with its text, not a record exported.
+    QBuffer soloLectura;
+    soloLectura.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(generaISO(ficha({}), 1, soloLectura, error, u("X")));
+    EXPECT_TRUE(error.startsWith(u("[EscribeRegistroISO] No se pudo escribir el registro"))) << error.toStdString();
+}
