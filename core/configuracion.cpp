@@ -136,17 +136,20 @@ void lineasImpresora(ConfiguracionSesion &c, Carga &carga)
         v = ValorParametro(l[j], QString::fromLatin1(llave));
         return true;
     };
-    // A number above 255 is reported; the value it would replace stays.
+    // The byte is read from "0" + the trimmed value, so an empty value gives 0. A value
+    // that is not a number, or one above 255, is reported; the value it would replace stays.
     auto byte = [&](const char *llave, int &destino) {
         QString v;
         if (!valor(llave, v))
-            return;
-        const double d = vb::Val(QStringLiteral("0") + v.trimmed());
-        if (d < -0.5 || d > 255.5) {
-            carga.Fallar(ErrDesbordamiento, 13);
-            return;
+            return false;
+        int e = 0;
+        const long long n = convertirEntero(QStringLiteral("0") + v.trimmed(), 0, 255, e);
+        if (e) {
+            carga.Fallar(e, 13);
+            return false;
         }
-        destino = static_cast<int>(vb::RedondeoBancario(d));
+        destino = static_cast<int>(n);
+        return true;
     };
     byte("PRINTER_FONT", c.ImpresoraFuente);
     QString pos;
@@ -154,8 +157,8 @@ void lineasImpresora(ConfiguracionSesion &c, Carga &carga)
         c.ImpresoraPOS = pos.trimmed() == QLatin1String("1");
     byte("PRINTER_LINESPACE", c.ImpresoraInterlineado);
     byte("PRINTER_LINEFEED", c.ImpresoraLineasFinal);
-    byte("PRINTER_LINEWIDTH", c.ImpresoraAnchoLinea);
-    if (c.ImpresoraAnchoLinea < 20)
+    // Only a width read from the file is raised to 20.
+    if (byte("PRINTER_LINEWIDTH", c.ImpresoraAnchoLinea) && c.ImpresoraAnchoLinea < 20)
         c.ImpresoraAnchoLinea = 20;
 }
 

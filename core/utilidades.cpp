@@ -45,8 +45,18 @@ void HabilitarControles(QObject *ventana, bool habilitado)
 {
     if (!ventana)
         return;
+    // Only the window's own controls: a window it owns (a dialog opened over it) keeps
+    // its controls as they are.
+    const auto deOtraVentana = [ventana](QObject *o) {
+        for (; o && o != ventana; o = o->parent())
+            if (o->inherits("QDialog") || o->inherits("QMainWindow"))
+                return true;
+        return false;
+    };
     const QList<QObject *> hijos = ventana->findChildren<QObject *>();
     for (QObject *o : hijos) {
+        if (deOtraVentana(o))
+            continue;
         const int i = o->metaObject()->indexOfProperty("enabled");
         if (i < 0)
             continue;

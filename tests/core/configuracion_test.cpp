@@ -238,6 +238,30 @@ TEST_F(ConfiguracionTest, LineasDeImpresoraDeConfigDat)
     EXPECT_TRUE(dialogosPrueba().cajas.first().texto.startsWith("Error 6 en la línea 13 "));
 }
 
+TEST_F(ConfiguracionTest, LineasDeImpresoraNoNumericasYSinAncho)
+{
+    const QString carpeta = CarpetaDatosUsuario();
+    ASSERT_FALSE(carpeta.isEmpty());
+    const QString ruta = carpeta + QStringLiteral("/config.dat");
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("PRINTER=\\\\SRV\\Tickets\r\nPRINTER_FONT=abc\r\nPRINTER_LINESPACE=\r\n");
+    }
+    Llave("WORD_FUENTE", "Arial/10");
+    Llave("IMPRESORA_FUENTE", "2");
+    Llave("IMPRESORA_ANCHO_LINEA", "10");
+    CargarConfiguracion();
+    QFile::remove(ruta);
+    EXPECT_EQ(config().Impresora, "\\\\SRV\\Tickets");
+    EXPECT_EQ(config().ImpresoraFuente, 2);        // "0abc" is no number: reported, not taken
+    EXPECT_EQ(config().ImpresoraInterlineado, 0);  // an empty value reads as "0"
+    EXPECT_EQ(config().ImpresoraAnchoLinea, 10);   // no width line: nothing to raise
+    ASSERT_EQ(CajasDeCarga(), 1);
+    EXPECT_TRUE(dialogosPrueba().cajas.first().texto.startsWith("Error 13 en la línea 13 "))
+        << qPrintable(dialogosPrueba().cajas.first().texto);
+}
+
 TEST_F(ConfiguracionTest, GuardarLlaveAusenteActualizaEInserta)
 {
     const QString valor = QStringLiteral("C:\\Quirva\\it's 'x' \\'");

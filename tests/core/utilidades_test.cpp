@@ -8,6 +8,7 @@
 #include "support/dialogos_prueba.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -204,11 +205,16 @@ TEST(Utilidades, ArchivosProgramasYControles)
     auto *texto = new QLineEdit(&ventana);
     auto *accion = new QAction(&ventana);
     new QObject(&ventana);
+    // A window it owns (the settings dialog opened over it) keeps its controls usable.
+    auto *dialogo = new QDialog(&ventana);
+    auto *botonDialogo = new QPushButton(dialogo);
     HabilitarControles(&ventana, false);
     EXPECT_FALSE(boton->isEnabled());
     EXPECT_FALSE(texto->isEnabled());
     EXPECT_FALSE(accion->isEnabled());
     EXPECT_TRUE(ventana.isEnabled());
+    EXPECT_TRUE(dialogo->isEnabled());
+    EXPECT_TRUE(botonDialogo->isEnabled());
     HabilitarControles(&ventana, true);
     EXPECT_TRUE(boton->isEnabled());
     EXPECT_TRUE(accion->isEnabled());
