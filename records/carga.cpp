@@ -107,11 +107,12 @@ qint16 cargar(qint32 idficha, DatosFicha &ficha, const QString &filtroEstatus, Q
         if (progreso)
             progreso(p);
     };
-    // A step whose query could not run stops the load.
+    // A step whose query could not run stops the load; its text goes before what the
+    // error text already held.
     auto falla = [&](const QString &errorConsulta) -> qint16 {
-        mensajeError = QStringLiteral("Error: ") + QString::number(FalloConsulta)
-            + QStringLiteral(" - la consulta no se pudo ejecutar") + CRLF
-            + QStringLiteral("[Source]: public function Zuvozavi - CargarFicha") + CRLF + CRLF + errorConsulta;
+        mensajeError = QStringLiteral("Error: ") + QString::number(FalloConsulta) + QStringLiteral(" - ")
+            + errorConsulta + CRLF + QStringLiteral("[Source]: public function Zuvozavi - CargarFicha") + CRLF + CRLF
+            + mensajeError;
         return FalloConsulta;
     };
     const QString id = QString::number(idficha);
@@ -319,6 +320,12 @@ qint16 CargarFicha(qint32 idficha, DatosFicha &ficha, const QString &filtroEstat
 
 Arreglo2D GetTagMarcsFromRS(core::Recordset &rs, QString &mensajeError)
 {
+    if (!rs.valido()) {
+        mensajeError = QStringLiteral("Error: ") + QString::number(FalloConsulta)
+            + QStringLiteral(" - no hay un recordset abierto") + CRLF
+            + QStringLiteral("[Source]: public function GetTagMarcsFromRS");
+        return Arreglo2D::Escalar(QString());
+    }
     long filas = 0;
     return GetNumAdquisFromRS(rs, mensajeError, filas);
 }

@@ -84,6 +84,49 @@ TEST_F(CargaFicha, FichaInexistente)
     EXPECT_EQ(q9::core::ConexionBD().ContadorSentencias() - antes, 1);
 }
 
+TEST_F(CargaFicha, UnaConsultaQueNoCorreDetieneLaCarga)
+{
+    Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha) VALUES "
+        "(1201, 4, 1, 1, 'L');");
+    struct Caso { const char *nombre; bool encabezado; const char *rompe; const char *repara; };
+    const Caso casos[] = {
+        {"completa", false, "ALTER FUNCTION analisis.gettagvalue(integer, integer, text) RENAME TO gettagvalue_x",
+         "ALTER FUNCTION analisis.gettagvalue_x(integer, integer, text) RENAME TO gettagvalue"},
+        {"encabezado", true, "ALTER TABLE analisis.fichas RENAME COLUMN fecha2 TO fecha2_x",
+         "ALTER TABLE analisis.fichas RENAME COLUMN fecha2_x TO fecha2"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Sql(QString::fromUtf8(c.rompe));
+        DatosFicha f;
+        f.ficha_no = 77;
+        // The load's own text goes before what the caller's text already held.
+        QString error = QStringLiteral("previo");
+        const qint16 r = CargarFicha(1201, f, error, c.encabezado);
+        Sql(QString::fromUtf8(c.repara));
+        EXPECT_EQ(r, FalloConsulta);
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Error: %1 - ").arg(FalloConsulta))) << qPrintable(error);
+        EXPECT_TRUE(error.endsWith("\r\n[Source]: public function Zuvozavi - CargarFicha\r\n\r\nprevio"))
+            << qPrintable(error);
+        EXPECT_EQ(f.ficha_no, 77);
+    }
+    DatosFicha f;
+    QString error;
+    EXPECT_EQ(CargarFicha(1201, f, error), 0) << qPrintable(error);
+}
+
+TEST(GetTagMarcsFromRS, SinRecordsetNoHayArreglo)
+{
+    q9::core::Recordset rs;
+    QString error;
+    EXPECT_FALSE(GetTagMarcsFromRS(rs, error).EsArreglo());
+    EXPECT_TRUE(error.endsWith("\r\n[Source]: public function GetTagMarcsFromRS")) << qPrintable(error);
+    long filas = 0;
+    EXPECT_FALSE(GetNumAdquisFromRS(rs, error, filas).EsArreglo());
+    EXPECT_EQ(filas, -1);
+    EXPECT_TRUE(error.endsWith("\r\n[Source]: public function GetNumAdquisFromRS")) << qPrintable(error);
+}
+
 TEST_F(CargaFicha, CargaCompletaYEncabezado)
 {
     Sql(QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, estatus, "
