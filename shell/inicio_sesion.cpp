@@ -434,6 +434,8 @@ SalidaInicioSesion IniciarSesion(const CamposInicioSesion &campos, const std::fu
         if (cerrarVentana)
             cerrarVentana();
         cerrada = true;
+        // The level follows the login that just succeeded, whatever a later step reports.
+        DerivarPerfilUsuario();
     }
 
     // 18.
@@ -534,10 +536,6 @@ SalidaInicioSesion IniciarSesion(const CamposInicioSesion &campos, const std::fu
         }
     }
 
-    // The level follows the login that just succeeded, a change of user included.
-    if (s.CambioDeUsuario)
-        DerivarPerfilUsuario();
-
     // 23.
     if (!cerrada && cerrarVentana)
         cerrarVentana();
@@ -569,10 +567,13 @@ bool CaracterUsuarioNoPermitido(QChar c)
 
 bool TienePermisoModulo(const QString &derechos, int tipoModulo)
 {
-    const int coma = derechos.indexOf(QLatin1Char(','));
-    if (coma < 0)
+    // The string ends in ",ggg,mmmmmm" (group and module digits); it is read from its end
+    // because the password in front of it may hold commas.
+    static const QRegularExpression forma(QStringLiteral(",[0-9]{3},([^,]*)$"));
+    const auto m = forma.match(derechos);
+    if (!m.hasMatch())
         return false;
-    const QString digitos = derechos.mid(coma + 5);
+    const QString digitos = m.captured(1);
     if (digitos.size() != 6 || tipoModulo < 1 || tipoModulo > 6)
         return false;
     const QChar d = digitos[tipoModulo - 1];

@@ -62,9 +62,9 @@ bool CancelarInicioSesion();
 /// Whether a typed character is refused in the user-name box.
 bool CaracterUsuarioNoPermitido(QChar c);
 
-/// The module digits of a rights string: the text from the fifth character after its
-/// first comma. Access is granted only by a non-"0" digit at the module's position of a
-/// six-digit string.
+/// The module digits of a rights string: the text after the comma that follows its three
+/// group digits, the string read from its end (a password may hold commas). Access is
+/// granted only by a non-"0" digit at the module's position of a six-digit string.
 bool TienePermisoModulo(const QString &derechos, int tipoModulo);
 
 }  // namespace q9::shell

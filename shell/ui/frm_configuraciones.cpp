@@ -107,9 +107,8 @@ FrmConfiguraciones::FrmConfiguraciones(QWidget *dueno) : QDialog(dueno)
     BtnCerrar->setGeometry(tw(5160, 3060, 1575, 495));
     connect(BtnGuardar, &core::MyButton::clicked, this, &FrmConfiguraciones::BtnGuardar_Click);
     connect(BtnCerrar, &core::MyButton::clicked, this, &QDialog::reject);
-    connect(TabConfiguracion, &QTabBar::tabBarClicked, this, [this](int) {
-        QMetaObject::invokeMethod(this, &FrmConfiguraciones::TabConfiguracion_Click, Qt::QueuedConnection);
-    });
+    // Any change of tab (click, arrow keys, mouse wheel) brings its page to the front.
+    connect(TabConfiguracion, &QTabBar::currentChanged, this, [this](int) { TabConfiguracion_Click(); });
 
     // Load.
     core::AplicarTemaPanelSinEncabezado(PanelCentral);

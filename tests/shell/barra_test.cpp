@@ -11,12 +11,14 @@
 #include "shell/ui/frm_secundario.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 
 namespace q9::pruebas {
 namespace {
@@ -244,6 +246,36 @@ TEST_F(Barra, VersionAntiguaPreguntaYTermina)
     ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
     EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("Error al validar la versión del módulo"));
     EXPECT_TRUE(dialogosPrueba().terminado);
+}
+
+TEST(Configuraciones, PestanasYTextosDeLasOpciones)
+{
+    core::ReiniciarConfiguracion();
+    core::config().UsarWord = false;
+    shell::ui::FrmConfiguraciones v;
+    EXPECT_TRUE(v.OptOfficeNO->isChecked());
+    const QObjectList &hijos = v.PanelCentral->children();
+    auto alFrente = [&](int pagina) {
+        return hijos.indexOf(v.PanelContenedor[pagina]) > hijos.indexOf(v.PanelContenedor[1 - pagina]);
+    };
+    EXPECT_TRUE(alFrente(0));
+    // A change of tab by any means (here the keyboard's) shows its page.
+    v.TabConfiguracion->setCurrentIndex(1);
+    EXPECT_TRUE(alFrente(1));
+    EXPECT_TRUE(v.TabConfiguracion->isEnabled());
+    v.TabConfiguracion->setCurrentIndex(0);
+    EXPECT_TRUE(alFrente(0));
+
+    // Clicking the text of an option selects that option.
+    auto clic = [](QWidget *w) {
+        QMouseEvent e(QEvent::MouseButtonRelease, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    clic(v.Label20);
+    EXPECT_TRUE(v.OptOfficeSI->isChecked());
+    clic(v.Label21);
+    EXPECT_TRUE(v.OptOfficeNO->isChecked());
 }
 
 TEST(Actualizador, ArgumentosDeLaLineaDeComandos)

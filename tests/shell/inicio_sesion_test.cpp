@@ -12,6 +12,7 @@
 namespace q9::pruebas {
 namespace {
 
+using core::Icono;
 using shell::ResultadoInicioSesion;
 
 const QString TextoNoPermisos = QStringLiteral(
@@ -150,6 +151,93 @@ TEST_F(ShellBD, CambioDeUsuarioDerivaElNivelDeNuevo)
     EXPECT_FALSE(shell::RechazoActividad(2, 2, core::sesion().NivelUsuario).isEmpty());
 }
 
+TEST_F(ShellBD, CambioDeUsuarioConFalloPosteriorTambienDerivaElNivel)
+{
+    CrearAnalista(QStringLiteral("h4super"), QStringLiteral("clave-h4"), QStringLiteral("q9_super"),
+                  QStringLiteral(",111,111111"));
+    CrearAnalista(QStringLiteral("h4nivel2"), QStringLiteral("clave-h4"), QStringLiteral("q9_usuario2"),
+                  QStringLiteral(",010,111111"));
+    ASSERT_EQ(Entrar(Campos(QStringLiteral("h4super"), QStringLiteral("clave-h4"))).resultado,
+              ResultadoInicioSesion::Aceptado);
+    ASSERT_TRUE(shell::DerivarPerfilUsuario());
+    ASSERT_EQ(core::sesion().NivelUsuario, QStringLiteral("SUPERUSUARIO"));
+
+    // A backup key that is no truth value fails the login after the window has closed:
+    // the new user is in, so the level must be the new user's.
+    Sql(QStringLiteral("UPDATE config_quirva.configuracion SET valor = 'quizás' WHERE descripcion = 'RESPALDOCONFIG'"));
+    shell::sesionShell().CambioDeUsuario = true;
+    shell::sesionShell().SesionActiva = false;
+    bool cerrada = false;
+    const auto salida = Entrar(Campos(QStringLiteral("h4nivel2"), QStringLiteral("clave-h4")), &cerrada);
+    Sql(QStringLiteral("UPDATE config_quirva.configuracion SET valor = '1' WHERE descripcion = 'RESPALDOCONFIG'"));
+    EXPECT_EQ(salida.resultado, ResultadoInicioSesion::Fallido);
+    EXPECT_TRUE(cerrada);
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("Inicio de Sesión"));
+    EXPECT_EQ(core::sesion().UsuarioActual, QStringLiteral("h4nivel2"));
+    EXPECT_EQ(core::sesion().NivelUsuario, QStringLiteral("USUARIO-NIVEL2"));
+    EXPECT_FALSE(shell::RechazoActividad(2, 2, core::sesion().NivelUsuario).isEmpty());
+}
+
+struct CasoRespaldo {
+    const char *nombre;
+    const char *config;  // RESPALDOCONFIG
+    const char *ok;      // RESPALDOOK
+    const char *titulo;  // the one box shown (nullptr: none)
+    ResultadoInicioSesion esperado;
+};
+
+class Respaldos : public ShellBD, public ::testing::WithParamInterface<CasoRespaldo> {};
+
+TEST_P(Respaldos, AvisoSegunLasLlaves)
+{
+    const CasoRespaldo &c = GetParam();
+    CrearAnalista(QStringLiteral("h4admin"), QStringLiteral("clave-h4"), QStringLiteral("q9_admin"),
+                  QStringLiteral(",101,111111"));
+    Sql(QStringLiteral("UPDATE config_quirva.configuracion SET valor = $$%1$$ WHERE descripcion = 'RESPALDOCONFIG';"
+                       "UPDATE config_quirva.configuracion SET valor = $$%2$$ WHERE descripcion = 'RESPALDOOK'")
+            .arg(QString::fromUtf8(c.config), QString::fromUtf8(c.ok)));
+    const auto salida = Entrar(Campos(QStringLiteral("h4admin"), QStringLiteral("clave-h4")));
+    Sql(QStringLiteral("UPDATE config_quirva.configuracion SET valor = '1' "
+                       "WHERE descripcion IN ('RESPALDOCONFIG', 'RESPALDOOK')"));
+    EXPECT_EQ(salida.resultado, c.esperado);
+    auto &d = dialogosPrueba();
+    if (!c.titulo) {
+        EXPECT_TRUE(d.cajas.isEmpty()) << qPrintable(d.Textos().join(QStringLiteral(" | ")));
+        return;
+    }
+    ASSERT_EQ(d.cajas.size(), 1) << qPrintable(d.Textos().join(QStringLiteral(" | ")));
+    EXPECT_EQ(d.cajas[0].titulo, QString::fromUtf8(c.titulo));
+    EXPECT_EQ(d.cajas[0].icono, Icono::Critico);
+    const QString &texto = d.cajas[0].texto;
+    if (d.cajas[0].titulo == QStringLiteral("Respaldos automáticos"))
+        EXPECT_TRUE(texto.startsWith(QStringLiteral("Se ha detectado que no se estan realizando los respaldos "
+                                                    "automáticos, esto puede ser por alguna de las siguientes "
+                                                    "razones:\r\n- La pc servidor")))
+            << qPrintable(texto);
+    else if (d.cajas[0].titulo.startsWith(QLatin1String("IMPORTANTE")))
+        EXPECT_EQ(texto, QStringLiteral("! ! ! I M P O R T A N T E ¡ ¡ ¡\r\n\r\nEs necesario programar los respaldos "
+                                        "automáticos, esto permitirá contar con un respaldo de la información en caso de "
+                                        "alguna contingencia en la computadora.\r\n\r\nPara realizar este importante "
+                                        "proceso,ingrese al módulo de QUIRVA9 Administración, opción \"Respaldos\". "));
+    else
+        EXPECT_TRUE(texto.startsWith(QStringLiteral("Ocurrió el Error No. 13 en la línea 20"))) << qPrintable(texto);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Llaves, Respaldos,
+    ::testing::Values(
+        CasoRespaldo{"configurados_y_al_dia", "1", "1", nullptr, ResultadoInicioSesion::Aceptado},
+        CasoRespaldo{"sin_configurar", "0", "1", "IMPORTANTE: aún no se configuran los respaldos automáticos.",
+                     ResultadoInicioSesion::Aceptado},
+        CasoRespaldo{"vacio_es_falso", "", "", "IMPORTANTE: aún no se configuran los respaldos automáticos.",
+                     ResultadoInicioSesion::Aceptado},
+        CasoRespaldo{"verdadero_y_falso", "verdadero", "Falso", "Respaldos automáticos",
+                     ResultadoInicioSesion::Aceptado},
+        CasoRespaldo{"ok_vacio_no_avisa", "TRUE", "", nullptr, ResultadoInicioSesion::Aceptado},
+        CasoRespaldo{"no_es_un_valor_de_verdad", "quizás", "1", "Inicio de Sesión", ResultadoInicioSesion::Fallido}),
+    [](const auto &info) { return std::string(info.param.nombre); });
+
 TEST_F(ShellBD, PrefijoDeSedeDaElElementoDeTrazabilidad)
 {
     CrearAnalista(QStringLiteral("h4admin"), QStringLiteral("clave-h4"), QStringLiteral("q9_admin"),
@@ -227,6 +315,8 @@ TEST(DerechosModulo, SoloUnDigitoExplicitoDeSeisDaAcceso)
         {",101,111111", true}, {",101,000010", true}, {",101,111101", false}, {",101,11111", false},
         {",101,1111111", false}, {"", false}, {"sin-comas", false}, {",101,1111x1", false},
         {"cl''ave,011,000020", true},
+        // A password may hold commas: the digits are read from the end of the string.
+        {"a,b,101,111111", true}, {"a,b,101,111101", false}, {"x,,011,11111", false}, {"p,w,101,1111111", false},
     };
     for (const auto &c : casos)
         EXPECT_EQ(shell::TienePermisoModulo(QString::fromLatin1(c.derechos), 5), c.acceso) << c.derechos;
