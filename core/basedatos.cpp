@@ -42,8 +42,15 @@ void ActualizaEdoVisibilidadFichas(long idficha, bool avisar, long &filas)
         + id + QStringLiteral(" AND e.accesible IN (2,3) ) > 0;");
     QString error;
     if (!ExecuteSQLaction(sql, filas, error) && avisar) {
-        dialogos().Mensaje(QStringLiteral("Ocurrio un error inesperado, ") + UltimoSQLSTATE() + QStringLiteral(", ")
-                               + error,
+        // The box shows the error number and the server's description, not the whole
+        // error text with its source and SQL lines.
+        const QString numero = UltimoSQLSTATE();
+        QString descripcion = error.section(QStringLiteral("\r\n"), 0, 0);
+        const QString prefijo = QStringLiteral("Error: ") + numero;
+        if (!numero.isEmpty() && descripcion.startsWith(prefijo))
+            descripcion = descripcion.mid(prefijo.size()).trimmed();
+        dialogos().Mensaje(QStringLiteral("Ocurrio un error inesperado, ") + numero + QStringLiteral(", ")
+                               + descripcion,
                            Botones::Aceptar, Icono::Exclamacion, QStringLiteral("[ActualizaEdoVisibilidadFichas]"));
     }
 }

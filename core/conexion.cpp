@@ -423,10 +423,14 @@ bool Transaccion::Confirmar()
     --m_c.m_transaccion;
     if (m_externa)
         return true;
+    // A COMMIT of a failed transaction answers ROLLBACK without an error: the work is
+    // lost, so that is a failure.
+    if (m_c.m_pg && PQtransactionStatus(m_c.m_pg.get()) == PQTRANS_INERROR) {
+        m_c.Ejecutar(QStringLiteral("ROLLBACK"));
+        m_error = QStringLiteral("La transacción tuvo un error y se deshizo");
+        return false;
+    }
     const auto r = m_c.Ejecutar(QStringLiteral("COMMIT"));
-    // A COMMIT of a failed transaction answers ROLLBACK without an error.
-    if (r.ok && !r.rs.valido())
-        return true;
     if (!r.ok) {
         m_error = r.mensaje;
         return false;
@@ -471,9 +475,11 @@ bool conServidor(const QString &cadena, QString &error, const QString &)
 namespace {
 
 // Runs `sql` with the reconnect-and-run-again rule; `rutina` names the caller in the
-// error text; `conBlanco` puts a blank between the error number and its description.
+// error text; `conBlanco` puts a blank between the error number and its description;
+// `sqlMostrado` (when given) is the text the error shows after "[cadSQL]:".
 Conexion::Resultado ejecutarConReintento(const QString &sql, const QVariantList &params, const QString &rutina,
-                                         bool conBlanco, QString &error, bool &conexionFallida)
+                                         bool conBlanco, QString &error, bool &conexionFallida,
+                                         const QString &sqlMostrado = {})
 {
     conexionFallida = false;
     for (int corrida = 1;; ++corrida) {
@@ -485,7 +491,8 @@ Conexion::Resultado ejecutarConReintento(const QString &sql, const QVariantList 
         }
         g_ultimoSqlstate = r.sqlstate;
         error = QStringLiteral("Error: ") + r.sqlstate + (conBlanco ? QStringLiteral(" ") : QString()) + r.mensaje
-                + QStringLiteral("\r\n[Source]: public function ") + rutina + QStringLiteral("\r\n[cadSQL]:") + sql;
+                + QStringLiteral("\r\n[Source]: public function ") + rutina + QStringLiteral("\r\n[cadSQL]:")
+                + (sqlMostrado.isNull() ? sql : sqlMostrado);
         // Inside a transaction a new connection would silently lose its earlier work.
         if (!r.conexionPerdida || corrida >= MaxCorridas || g_conexion.ProfundidadTransaccion() > 0)
             return r;
@@ -502,8 +509,11 @@ bool asegurarConexion(QString &error, bool soloSiNueva)
     const bool falta = soloSiNueva ? g_conexion.ConnectionString().isEmpty() : !g_conexion.Abierta();
     if (!falta)
         return true;
-    if (!conServidor(sesion().CadenaConexion, error))
+    if (!conServidor(sesion().CadenaConexion, error)) {
+        // No statement ran: a caller must not read the previous failure's SQLSTATE.
+        g_ultimoSqlstate = QStringLiteral("08001");
         return false;
+    }
     error.clear();
     return true;
 }
@@ -521,8 +531,9 @@ Recordset rsComun(const QString &sql, const QVariantList &params, long &cuenta, 
     if (!clausulaCuenta.isEmpty()) {
         QCoreApplication::processEvents();
         bool caida = false;
+        // A failure of the count names the query itself, as any failure of the routine does.
         const auto c = ejecutarConReintento(QStringLiteral("SELECT count(*) as total ") + clausulaCuenta, {},
-                                            QStringLiteral("ExecuteSQLrs"), true, error, caida);
+                                            QStringLiteral("ExecuteSQLrs"), true, error, caida, sql);
         QCoreApplication::processEvents();
         if (!c.ok) {
             cuenta = -1;

@@ -1,6 +1,9 @@
 #include "core/basedatos.h"
 #include "core/conexion.h"
 #include "support/base_datos_prueba.h"
+#include "support/dialogos_prueba.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,36 @@ TEST_F(BaseDatos, VisibilidadDeFichas)
     EXPECT_EQ(Valor("SELECT string_agg(esvisibleconsultas::text, ',' ORDER BY idficha) FROM analisis.fichas "
                     "WHERE idficha > 9000"),
               QVariant("false,true,true"));
+}
+
+TEST_F(BaseDatos, VisibilidadQueFallaAvisaConNumeroYDescripcion)
+{
+    using q9::pruebas::dialogosPrueba;
+    Sql("ALTER TABLE analisis.ejemplares RENAME COLUMN accesible TO accesible_x");
+    dialogosPrueba().Limpiar();
+    long filas = 0;
+    ActualizaEdoVisibilidadFichas(9001, false, filas);
+    EXPECT_EQ(filas, -1);
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
+    ActualizaEdoVisibilidadFichas(9001, true, filas);
+    Sql("ALTER TABLE analisis.ejemplares RENAME COLUMN accesible_x TO accesible");
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_EQ(dialogosPrueba().cajas[0].titulo, "[ActualizaEdoVisibilidadFichas]");
+    EXPECT_EQ(dialogosPrueba().cajas[0].icono, Icono::Exclamacion);
+    EXPECT_EQ(dialogosPrueba().cajas[0].texto, "Ocurrio un error inesperado, 42703, column e.accesible does not exist");
+    dialogosPrueba().Limpiar();
+}
+
+TEST_F(BaseDatos, FechaYHoraDelServidor)
+{
+    const QString fecha = FechaServidor();
+    EXPECT_EQ(fecha, Valor("SELECT to_char(now(), 'YYYY-MM-DD')").toString());
+    const QString completa = FechaServidor(true);
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(completa).hasMatch())
+        << qPrintable(completa);
+    const QString hora = HoraServidor();
+    EXPECT_TRUE(QRegularExpression("^(0[1-9]|1[0-2]):[0-5]\\d:[0-5]\\d (am|pm)$").match(hora).hasMatch())
+        << qPrintable(hora);
 }
 
 TEST_F(BaseDatos, ExistenciaDeObjetos)

@@ -104,3 +104,19 @@ TEST_F(Clave, LasFilasSembradasSeLeen)
     EXPECT_EQ(DecodificaClave("0").size(), 1);
     EXPECT_EQ(DecodificaClave("ZZ").size(), 1);
 }
+
+TEST_F(Clave, SinTablaDeConfiguracionCodificaConLaPrimeraYDecodificaFalla)
+{
+    long filas = 0;
+    QString error;
+    // The rename is undone when the guard rolls back.
+    Transaccion t(ConexionBD());
+    ASSERT_TRUE(ExecuteSQLaction("ALTER TABLE config_quirva.configuracion RENAME TO configuracion_oculta", filas, error))
+        << qPrintable(error);
+    const QString k1 = PrimeraClaveCodificacion();
+    const QString esperado = QStringLiteral("%1").arg(',' ^ k1[0].unicode(), 2, 16, QLatin1Char('0')).toUpper();
+    EXPECT_EQ(CodificaClave(",", &error), esperado);
+    EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
+    EXPECT_TRUE(DecodificaClave(esperado, &error).isEmpty());
+    EXPECT_TRUE(error.contains("42P01")) << qPrintable(error);
+}

@@ -67,6 +67,37 @@ TEST_F(ConexionBDTest, ErroresDelServidorConSuFormato)
     // No blank between the number and the description in the statement variant.
     EXPECT_TRUE(error.startsWith("Error: 42P01relation")) << qPrintable(error);
     EXPECT_TRUE(error.endsWith("[Source]: public function ExecuteSQLaction\r\n[cadSQL]:" + s));
+
+    // A failing count clause also ends the error text with the query itself.
+    cuenta = 9;
+    const QString v = "SELECT 1 AS uno";
+    EXPECT_FALSE(ExecuteSQLrs(v, cuenta, error, " FROM analisis.no_existe").valido());
+    EXPECT_EQ(cuenta, -1);
+    EXPECT_TRUE(error.startsWith("Error: 42P01 ")) << qPrintable(error);
+    EXPECT_TRUE(error.endsWith("\r\n[Source]: public function ExecuteSQLrs\r\n[cadSQL]:" + v)) << qPrintable(error);
+}
+
+TEST_F(ConexionBDTest, ConProgresoLlevaLaBarraAlFinalOFallaComoLaSentencia)
+{
+    QList<int> pasos;
+    QString error = "x";
+    EXPECT_TRUE(ExecuteSQLconProgreso("UPDATE catalogos.colecciones SET ubicacion = ubicacion;",
+                                      [&](int v) { pasos << v; }, 0, error, true))
+        << qPrintable(error);
+    EXPECT_EQ(pasos, (QList<int>{0, 1000}));
+    EXPECT_TRUE(error.isEmpty());
+
+    pasos.clear();
+    const QString s = "UPDATE analisis.no_existe SET x = 1";
+    EXPECT_FALSE(ExecuteSQLconProgreso(s, [&](int v) { pasos << v; }, 0, error, true));
+    EXPECT_TRUE(error.startsWith("Error: 42P01relation")) << qPrintable(error);
+    EXPECT_TRUE(error.endsWith("[Source]: public function ExecuteSQLaction\r\n[cadSQL]:" + s));
+    EXPECT_EQ(pasos, (QList<int>{0}));
+
+    // Without the bar nothing is reported.
+    pasos.clear();
+    EXPECT_TRUE(ExecuteSQLconProgreso("SELECT 1;", [&](int v) { pasos << v; }, 0, error, false));
+    EXPECT_TRUE(pasos.isEmpty());
 }
 
 TEST_F(ConexionBDTest, VariasSentenciasYFilasAfectadas)
@@ -141,6 +172,25 @@ TEST_F(ConexionBDTest, TransaccionSinConfirmarSeDeshace)
               QVariant("91"));
 }
 
+TEST_F(ConexionBDTest, TransaccionConUnaSentenciaFallidaNoSeConfirma)
+{
+    long filas = 0;
+    QString error;
+    {
+        Transaccion t(ConexionBD());
+        ASSERT_TRUE(ExecuteSQLaction("INSERT INTO catalogos.colecciones VALUES (95,'P','','')", filas, error));
+        EXPECT_FALSE(ExecuteSQLaction("INSERT INTO catalogos.colecciones VALUES (95,'Q','','')", filas, error));
+        EXPECT_EQ(UltimoSQLSTATE(), "23505");
+        // The server would answer COMMIT with a silent ROLLBACK: that is no success.
+        EXPECT_FALSE(t.Confirmar());
+        EXPECT_FALSE(t.Error().isEmpty());
+    }
+    EXPECT_EQ(Valor("SELECT count(*) FROM catalogos.colecciones WHERE idcoleccion = 95").toInt(), 0);
+    // The connection is usable afterwards, outside any transaction.
+    EXPECT_EQ(ConexionBD().ProfundidadTransaccion(), 0);
+    EXPECT_TRUE(ExecuteSQLaction("SELECT 1;", filas, error)) << qPrintable(error);
+}
+
 TEST_F(ConexionBDTest, ParametrosEnlazadosYListas)
 {
     long cuenta = 0;
@@ -156,24 +206,51 @@ TEST_F(ConexionBDTest, ParametrosEnlazadosYListas)
 
 TEST(ConexionSinServidor, ServidorInalcanzableAvisaYOcultaLaClave)
 {
+    const QString cadena = "DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=1;DATABASE=quirva9;UID=ana;PWD=s3creta;";
+    // "No" continues; "Sí" ends the program at once.
+    for (const Respuesta salir : {Respuesta::No, Respuesta::Si}) {
+        dialogosPrueba().Limpiar();
+        dialogosPrueba().respuestas.enqueue(Respuesta::Aceptar);
+        dialogosPrueba().respuestas.enqueue(salir);
+        QString error;
+        EXPECT_FALSE(conServidor(cadena, error));
+        EXPECT_TRUE(error.startsWith("Ocurrió el error: ")) << qPrintable(error);
+        EXPECT_FALSE(error.contains("s3creta"));
+        EXPECT_TRUE(error.endsWith("PWD=***;")) << qPrintable(error);
+        ASSERT_EQ(dialogosPrueba().cajas.size(), 2);
+        EXPECT_EQ(dialogosPrueba().cajas[0].titulo, "Error de conexión con el servidor");
+        EXPECT_EQ(dialogosPrueba().cajas[0].icono, Icono::Critico);
+        EXPECT_EQ(dialogosPrueba().cajas[0].texto,
+                  "Ha ocurrido un error crítico con la conexión del servidor.\r\n"
+                  "Por favor verifique el estado de su servidor de datos PostgreSQL.\r\n"
+                  "No podrá continuar con este proceso.");
+        EXPECT_EQ(dialogosPrueba().cajas[1].titulo, "Salir?");
+        EXPECT_EQ(dialogosPrueba().cajas[1].icono, Icono::Pregunta);
+        EXPECT_EQ(dialogosPrueba().cajas[1].botones, Botones::SiNo);
+        EXPECT_EQ(dialogosPrueba().cajas[1].texto,
+                  "Al parecer hay problemas con la conexión del servidor\r\n\r\n¿Deseas salir del módulo?");
+        EXPECT_EQ(dialogosPrueba().terminado, salir == Respuesta::Si);
+        EXPECT_TRUE(ConexionBD().ConnectionString().isEmpty());
+        EXPECT_FALSE(ConexionBD().Abierta());
+    }
+    dialogosPrueba().Limpiar();
+}
+
+TEST(ConexionSinServidor, ConsultaSinConexionPosibleNoTocaLaCuentaNiDejaUnSqlstateViejo)
+{
+    ReiniciarSesion();
+    sesion().CadenaConexion = "SERVER=127.0.0.1;PORT=1;DATABASE=quirva9;UID=ana;PWD=s3creta;";
     dialogosPrueba().Limpiar();
     dialogosPrueba().respuestas.enqueue(Respuesta::Aceptar);
     dialogosPrueba().respuestas.enqueue(Respuesta::No);
-    const QString cadena = "DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=1;DATABASE=quirva9;UID=ana;PWD=s3creta;";
+    long cuenta = 42;
     QString error;
-    EXPECT_FALSE(conServidor(cadena, error));
+    EXPECT_FALSE(ExecuteSQLrs("SELECT 1", cuenta, error).valido());
+    EXPECT_EQ(cuenta, 42);
     EXPECT_TRUE(error.startsWith("Ocurrió el error: ")) << qPrintable(error);
-    EXPECT_FALSE(error.contains("s3creta"));
-    EXPECT_TRUE(error.endsWith("PWD=***;")) << qPrintable(error);
-    ASSERT_EQ(dialogosPrueba().cajas.size(), 2);
-    EXPECT_EQ(dialogosPrueba().cajas[0].titulo, "Error de conexión con el servidor");
-    EXPECT_EQ(dialogosPrueba().cajas[0].icono, Icono::Critico);
-    EXPECT_EQ(dialogosPrueba().cajas[1].titulo, "Salir?");
-    EXPECT_EQ(dialogosPrueba().cajas[1].texto,
-              "Al parecer hay problemas con la conexión del servidor\r\n\r\n¿Deseas salir del módulo?");
-    EXPECT_FALSE(dialogosPrueba().terminado);
-    EXPECT_TRUE(ConexionBD().ConnectionString().isEmpty());
-    EXPECT_FALSE(ConexionBD().Abierta());
+    EXPECT_EQ(UltimoSQLSTATE(), "08001");
+    ReiniciarSesion();
+    dialogosPrueba().Limpiar();
 }
 
 TEST(CadenaConexion, PartesYClaveOculta)

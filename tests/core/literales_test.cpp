@@ -56,6 +56,13 @@ TEST(Literales, HermanosDeFormatoSQL)
     EXPECT_EQ(FormatoTextoCampo(QDateTime(QDate(2019, 9, 7), QTime(8, 0)), 3, "otro").toString(), "");
     EXPECT_EQ(FormatoTextoCampo(QVariant(), 0).toString(), "1");
     EXPECT_EQ(FormatoTextoCampo(QVariant(), 2).toString(), "");
+    EXPECT_EQ(FormatoTextoCampo(QDateTime(QDate(2019, 9, 7), QTime(8, 0)), 3, "iso").toString(), "2019-09-07 08:00:00");
+    EXPECT_EQ(FormatoTextoCampo(QDateTime(QDate(2019, 9, 7), QTime(8, 0)), 3, "").toString(), "07-09-2019 08:00:00");
+    EXPECT_EQ(FormatoTextoCampo(QVariant(), 4).toString(), "False");
+    EXPECT_EQ(FormatoTextoCampo(1, 4).toString(), "True");
+    EXPECT_EQ(FormatoTextoCampo(QString("x"), 9).toString(), "");
+    EXPECT_EQ(FormatoSQLCampo(QDate(2019, 9, 7), 3), "'2019-09-07 00:00:00'");
+    EXPECT_EQ(FormatoSQLCampo(QString("12"), 0), "12");
 }
 
 // Every literal must read back from the server exactly as the text it was built from.
