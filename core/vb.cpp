@@ -270,7 +270,9 @@ QString FormatNumero(double valor, const QString &formato)
     const int decMax = decFijos + decimal.count(QLatin1Char('#'));
     const int entMin = entera.count(QLatin1Char('0'));
     const bool agrupa = entera.contains(QLatin1Char(','));
-    const double redondeado = RedondeoBancario(std::fabs(valor), decMax);
+    // Format rounds half away from zero, unlike the integer conversions.
+    const double escala = std::pow(10.0, decMax);
+    const double redondeado = std::round(std::fabs(valor) * escala) / escala;
     QString texto = QString::number(redondeado, 'f', decMax);
     QString ent = texto.section(QLatin1Char('.'), 0, 0);
     QString dec = texto.section(QLatin1Char('.'), 1);

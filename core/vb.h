@@ -23,7 +23,8 @@ bool Like(const QString &texto, const QString &patron);
 /// Date formatting with yyyy yy mmmm mmm mm m dd d dddd ddd hh h nn n ss s AM/PM am/pm,
 /// ddddd (short date) and ttttt (time). "mm" right after an hour token means minutes.
 QString FormatFecha(const QDateTime &fecha, const QString &formato);
-/// Number formatting with 0 and # digit places, "," grouping and "." decimals.
+/// Number formatting with 0 and # digit places, "," grouping and "." decimals; halves
+/// round away from zero.
 QString FormatNumero(double valor, const QString &formato);
 /// Every word's first letter upper case, the rest lower case.
 QString ProperCase(const QString &texto);

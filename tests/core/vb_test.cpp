@@ -57,6 +57,8 @@ TEST(FormatNumero, CerosYAgrupacion)
     EXPECT_EQ(vb::FormatNumero(1234567.456, "#,##0.00"), "1,234,567.46");
     EXPECT_EQ(vb::FormatNumero(-3.5, "0"), "-4");
     EXPECT_EQ(vb::FormatNumero(0.5, "#.##"), ".5");
+    EXPECT_EQ(vb::FormatNumero(12.5, "#0"), "13");
+    EXPECT_EQ(vb::FormatNumero(0.125, "0.00"), "0.13");
 }
 
 TEST(Textos, ProperCaseMidYCompara)
