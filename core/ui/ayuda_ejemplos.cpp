@@ -1,4 +1,5 @@
 #include "core/ui/ayuda_ejemplos.h"
+#include "core/ui/utilidades_ui.h"
 
 #include "core/ui/controles_tema.h"
 #include "core/ui/twips.h"
@@ -90,11 +91,7 @@ void Ayuda_Ejemplos::showEvent(QShowEvent *evento)
 {
     if (!m_centrado) {
         m_centrado = true;
-        if (QScreen *pantalla = QGuiApplication::primaryScreen()) {
-            QRect marco = frameGeometry();
-            marco.moveCenter(pantalla->availableGeometry().center());
-            move(marco.topLeft());
-        }
+        CentrarEnPantalla(this);
     }
     QDialog::showEvent(evento);
 }

@@ -1,4 +1,5 @@
 #include "core/ui/frm_msg.h"
+#include "core/ui/utilidades_ui.h"
 
 #include "core/confirmacion_borrado.h"
 #include "core/ui/controles_tema.h"
@@ -121,11 +122,7 @@ void FrmMsg::showEvent(QShowEvent *evento)
 {
     if (!m_centrado) {
         m_centrado = true;
-        if (QScreen *pantalla = QGuiApplication::primaryScreen()) {
-            QRect marco = frameGeometry();
-            marco.moveCenter(pantalla->availableGeometry().center());
-            move(marco.topLeft());
-        }
+        CentrarEnPantalla(this);
     }
     QDialog::showEvent(evento);
 }

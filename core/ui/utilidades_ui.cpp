@@ -1,6 +1,8 @@
 #include "core/ui/utilidades_ui.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 namespace q9::core {
@@ -17,6 +19,15 @@ bool EstaCargadoFormulario(const QString &nombre)
             return true;
     }
     return false;
+}
+
+void CentrarEnPantalla(QWidget *ventana)
+{
+    if (QScreen *pantalla = QGuiApplication::primaryScreen()) {
+        QRect marco = ventana->frameGeometry();
+        marco.moveCenter(pantalla->availableGeometry().center());
+        ventana->move(marco.topLeft());
+    }
 }
 
 }  // namespace q9::core
