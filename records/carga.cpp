@@ -299,6 +299,24 @@ void ponerEjemplares(core::Recordset &rs, DatosFicha &ficha, QString &mensajeErr
     ficha.numejemplares = static_cast<qint32>(filas);
 }
 
+// Runs a copies query and puts its rows into the record; `marca` and `contexto` tell
+// the two loaders apart in the error text.
+qint32 leerEjemplares(const QString &sql, DatosFicha &ficha, QString &mensajeError, const QString &marca,
+                      const QString &contexto)
+{
+    long cuenta = 0;
+    QString error;
+    core::Recordset rs = core::ExecuteSQLrs(sql, cuenta, error);
+    if (!error.isEmpty() || !rs.valido()) {
+        mensajeError = QStringLiteral("Ocurrio el error: ") + QString::number(FalloConsulta) + marca + error + CRLF
+            + contexto;
+        return -1;
+    }
+    qint32 resultado = 0;
+    ponerEjemplares(rs, ficha, mensajeError, resultado);
+    return resultado;
+}
+
 }  // namespace
 
 qint16 CargarFicha(qint32 idficha, DatosFicha &ficha, QString &mensajeError, bool soloEncabezado, bool sinEjemplares)
@@ -383,17 +401,8 @@ qint32 CargaEjemplaresFicha(qint32 idficha, DatosFicha &ficha, QString &mensajeE
             + QStringLiteral(" ORDER BY e.idbiblioteca,e.tomo,lpad(e.volumen::text, 6, '0'),e.ejemplar ASC");
     }
     sesionRecords().EjemplaresAsyncEnCurso = false;
-    long cuenta = 0;
-    QString error;
-    core::Recordset rs = core::ExecuteSQLrs(sql, cuenta, error);
-    if (!error.isEmpty() || !rs.valido()) {
-        mensajeError = QStringLiteral("Ocurrio el error: ") + QString::number(FalloConsulta) + QStringLiteral(",")
-            + error + CRLF + QStringLiteral("al cargar los ejemplares de la ficha: ");
-        return -1;
-    }
-    qint32 resultado = 0;
-    ponerEjemplares(rs, ficha, mensajeError, resultado);
-    return resultado;
+    return leerEjemplares(sql, ficha, mensajeError, QStringLiteral(","),
+                          QStringLiteral("al cargar los ejemplares de la ficha: "));
 }
 
 qint32 CargaEjemplaresFichaAsync(qint32 idficha, DatosFicha &ficha, QString &mensajeError)
@@ -444,18 +453,8 @@ qint32 CargaEjemplaresFichaAsync(qint32 idficha, DatosFicha &ficha, QString &men
             + QStringLiteral("idbiblioteca, lpad(ejemplar::text, 6, '0') || lpad(volumen::text, 6, '0') || "
                              "lpad(tomo::text, 6, '0')::text");
     }
-    long cuenta = 0;
-    QString error;
-    core::Recordset rs = core::ExecuteSQLrs(sql, cuenta, error);
-    if (!error.isEmpty() || !rs.valido()) {
-        mensajeError = QStringLiteral("Ocurrio el error: ") + QString::number(FalloConsulta) + QStringLiteral(" (2),")
-            + error + CRLF + QStringLiteral("al cargar async ejemplares de la ficha: ");
-        return -1;
-    }
-    qint32 resultado = 0;
-    ponerEjemplares(rs, ficha, mensajeError, resultado);
-    rs.Close();
-    return resultado;
+    return leerEjemplares(sql, ficha, mensajeError, QStringLiteral(" (2),"),
+                          QStringLiteral("al cargar async ejemplares de la ficha: "));
 }
 
 }  // namespace q9::records
