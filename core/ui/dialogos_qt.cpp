@@ -1,5 +1,6 @@
 #include "core/ui/dialogos_qt.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -45,6 +46,14 @@ Respuesta DialogosQt::Mensaje(const QString &texto, Botones botones, Icono icono
     for (const auto &b : lista)
         todos |= b.qt;
     caja.setStandardButtons(todos);
+    // The button captions in Spanish, whatever translations the desktop has.
+    static const QList<QPair<QMessageBox::StandardButton, const char *>> captions = {
+        {QMessageBox::Ok, "Aceptar"}, {QMessageBox::Cancel, "Cancelar"}, {QMessageBox::Abort, "&Anular"},
+        {QMessageBox::Retry, "&Reintentar"}, {QMessageBox::Ignore, "&Omitir"}, {QMessageBox::Yes, "&Sí"},
+        {QMessageBox::No, "&No"}};
+    for (const auto &[boton, texto] : captions)
+        if (QAbstractButton *b = caja.button(boton))
+            b->setText(QString::fromUtf8(texto));
     const int i = predeterminado >= 1 && predeterminado <= lista.size() ? predeterminado - 1 : 0;
     caja.setDefaultButton(lista[i].qt);
     QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
