@@ -127,38 +127,36 @@ QPixmap ImagenResalte(int tipo, int parte, const QSize &tamano)
     return px;
 }
 
-QPixmap FondoBarraPrincipal(const QSize &tamano)
+namespace {
+
+// A bar background: a rounded outline filled with a top-to-bottom gradient.
+QPixmap fondoRedondeado(const QSize &tamano, qreal radio, const QGradientStops &paradas)
 {
     QPixmap px(tamano);
     px.fill(Transparente);
     QPainter p(&px);
     QPainterPath forma;
-    forma.addRoundedRect(QRectF(0, 0, tamano.width(), tamano.height()), 10, 10);
+    forma.addRoundedRect(QRectF(0, 0, tamano.width(), tamano.height()), radio, radio);
     QLinearGradient g(0, 0, 0, tamano.height());
-    g.setColorAt(0, QColor(0xfb, 0xfc, 0xfd));
-    g.setColorAt(0.6, QColor(0xe9, 0xed, 0xf2));
-    g.setColorAt(0.62, QColor(0x3a, 0x55, 0x75));
-    g.setColorAt(1, QColor(0x1f, 0x35, 0x50));
+    g.setStops(paradas);
     p.fillPath(forma, g);
     p.setPen(QColor(0x7d, 0x8c, 0x9e));
     p.drawPath(forma);
     return px;
 }
 
+}  // namespace
+
+QPixmap FondoBarraPrincipal(const QSize &tamano)
+{
+    return fondoRedondeado(tamano, 10,
+                           {{0, QColor(0xfb, 0xfc, 0xfd)}, {0.6, QColor(0xe9, 0xed, 0xf2)},
+                            {0.62, QColor(0x3a, 0x55, 0x75)}, {1, QColor(0x1f, 0x35, 0x50)}});
+}
+
 QPixmap FondoMinibarra(const QSize &tamano)
 {
-    QPixmap px(tamano);
-    px.fill(Transparente);
-    QPainter p(&px);
-    QPainterPath forma;
-    forma.addRoundedRect(QRectF(0, 0, tamano.width(), tamano.height()), 6, 6);
-    QLinearGradient g(0, 0, 0, tamano.height());
-    g.setColorAt(0, QColor(0xfb, 0xfc, 0xfd));
-    g.setColorAt(1, QColor(0xd9, 0xe0, 0xe8));
-    p.fillPath(forma, g);
-    p.setPen(QColor(0x7d, 0x8c, 0x9e));
-    p.drawPath(forma);
-    return px;
+    return fondoRedondeado(tamano, 6, {{0, QColor(0xfb, 0xfc, 0xfd)}, {1, QColor(0xd9, 0xe0, 0xe8)}});
 }
 
 QPixmap LogoModulo(const QSize &tamano, bool foco)
