@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Writes an ISO 2709 file of N records (200,000 by default) made by repeating the
-well-formed sample records of ../shared/testdata/marc-pymarc.
+well-formed sample records of tests/data/marc.
 
     bench/genera_mrc.py SALIDA.mrc [N]
 """
 import os
 import sys
 
-MUESTRAS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shared", "testdata", "marc-pymarc")
+MUESTRAS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "marc")
 # Files that yaz-marcdump -n reads without a warning.
 BUENOS = ["1251.dat", "alphatag.dat", "diacritic.dat", "marc.dat", "marc8.dat", "multi_isbn.dat", "one.dat",
           "regression45.dat", "test.dat", "utf8_with_leader_flag.dat", "utf8_without_leader_flag.dat"]

@@ -11,7 +11,7 @@
 
 namespace q9::pruebas::marc {
 
-inline QString CarpetaPymarc() { return QStringLiteral(QUIRVA_TESTDATA "/marc-pymarc"); }
+inline QString CarpetaPymarc() { return QStringLiteral(QUIRVA_TESTDATA "/marc"); }
 
 inline bool HayYazMarcdump() { return !QStandardPaths::findExecutable(QStringLiteral("yaz-marcdump")).isEmpty(); }
 

@@ -1,4 +1,4 @@
-// The reader over the sample files of ../shared/testdata/marc-pymarc, checked against
+// The reader over the sample files of tests/data/marc, checked against
 // yaz-marcdump where it is installed.
 #include "herramientas_marc.h"
 #include "interchange/cadena_marc.h"
