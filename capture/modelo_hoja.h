@@ -194,6 +194,8 @@ public:
     bool CompuertaAbierta() const { return m_compuerta; }
     void setSinScroll(bool v) { m_sinScroll = v; }
     void setScroll(qint32 valor, qint32 maximo, qint32 paso);
+    /// Rows that exist: CountEtiquetas + 1, or 1 after EliminaControles.
+    int FilasExistentes() const { return int(m_filas.size()); }
     const DefinicionEtiqueta &Definicion(int i) const { return m_def[size_t(i)]; }
     const FilaHoja &Fila(int i) const { return m_filas[i]; }
     FilaHoja &Fila(int i) { return m_filas[i]; }

@@ -395,6 +395,7 @@ protected:
     void SetUp() override
     {
         BaseDatosPrueba::SetUp();
+        Sql("UPDATE config_quirva.configuracion SET valor='' WHERE descripcion='MARC_ASSIST_OFF'");
         m.setAnfitrion(&a);
         m.CargarXML(DocumentoCaptura({{"245", "Título"}, {"773", "Revista"}, {"050", "LC"}, {"300", "Descr"}}));
         q9::records::FichaEdicion().idtipomaterial = 1;
