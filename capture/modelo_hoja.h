@@ -41,8 +41,11 @@ struct FilaHoja {
 
 /// A run-time error as the worksheet reports it: number and description.
 struct ErrorHoja {
+    ErrorHoja() = default;
+    ErrorHoja(int n, const QString &d, const QString &f = {}) : numero(n), descripcion(d), fuente(f) {}
     int numero = 0;
     QString descripcion;
+    QString fuente;
     explicit operator bool() const { return numero != 0; }
 };
 /// "<number with sign position> - <description>": " 9001 - Nodo length=0".
