@@ -193,7 +193,12 @@ CapturaQ9::CapturaQ9(QWidget *parent) : QWidget(parent)
     connect(m_scroll, &QScrollBar::valueChanged, this, [this](int v) {
         m_picture3->move(m_picture3->x(), -v);
         m_modelo.setScroll(v, m_scroll->maximum(), m_scroll->singleStep());
+        MaterializarVisibles();
     });
+    m_creador = new QTimer(this);
+    m_creador->setSingleShot(true);
+    m_creador->setInterval(0);
+    connect(m_creador, &QTimer::timeout, this, &CapturaQ9::MaterializarPendientes);
 
     m_timer1 = new QTimer(this);
     m_timer1->setInterval(1000);
@@ -297,18 +302,24 @@ void CapturaQ9::Nombrar(int i)
     f->txtTexto->setObjectName(QStringLiteral("txtTexto_") + n);
 }
 
-QFrame *CapturaQ9::Fondo(int i) const { return i >= 0 && i < m_filas.size() ? m_filas[i]->Fondo : nullptr; }
-QLabel *CapturaQ9::lblNombre(int i) const { return i >= 0 && i < m_filas.size() ? m_filas[i]->lblNombre : nullptr; }
-QLabel *CapturaQ9::lblF6(int i) const { return i >= 0 && i < m_filas.size() ? m_filas[i]->lblF6 : nullptr; }
-QLabel *CapturaQ9::lblF7(int i) const { return i >= 0 && i < m_filas.size() ? m_filas[i]->lblF7 : nullptr; }
-QLabel *CapturaQ9::lblEjemplo(int i) const { return i >= 0 && i < m_filas.size() ? m_filas[i]->lblEjemplo : nullptr; }
-QLabel *CapturaQ9::lblAyuda(int i) const { return i >= 0 && i < m_filas.size() ? m_filas[i]->lblAyuda : nullptr; }
-QLabel *CapturaQ9::lblSel(int i) const { return i >= 0 && i < m_filas.size() ? m_filas[i]->lblSel : nullptr; }
-QLineEdit *CapturaQ9::txtIndicadores(int i) const
+CapturaQ9::Fila *CapturaQ9::F(int i) const
 {
-    return i >= 0 && i < m_filas.size() ? m_filas[i]->txtIndicadores : nullptr;
+    if (i < 0 || i >= m_filas.size())
+        return nullptr;
+    if (!m_filas[i])
+        const_cast<CapturaQ9 *>(this)->Materializar(i);
+    return m_filas[i];
 }
-QPlainTextEdit *CapturaQ9::txtTexto(int i) const { return i >= 0 && i < m_filas.size() ? m_filas[i]->txtTexto : nullptr; }
+
+QFrame *CapturaQ9::Fondo(int i) const { Fila *f = F(i); return f ? f->Fondo : nullptr; }
+QLabel *CapturaQ9::lblNombre(int i) const { Fila *f = F(i); return f ? f->lblNombre : nullptr; }
+QLabel *CapturaQ9::lblF6(int i) const { Fila *f = F(i); return f ? f->lblF6 : nullptr; }
+QLabel *CapturaQ9::lblF7(int i) const { Fila *f = F(i); return f ? f->lblF7 : nullptr; }
+QLabel *CapturaQ9::lblEjemplo(int i) const { Fila *f = F(i); return f ? f->lblEjemplo : nullptr; }
+QLabel *CapturaQ9::lblAyuda(int i) const { Fila *f = F(i); return f ? f->lblAyuda : nullptr; }
+QLabel *CapturaQ9::lblSel(int i) const { Fila *f = F(i); return f ? f->lblSel : nullptr; }
+QLineEdit *CapturaQ9::txtIndicadores(int i) const { Fila *f = F(i); return f ? f->txtIndicadores : nullptr; }
+QPlainTextEdit *CapturaQ9::txtTexto(int i) const { Fila *f = F(i); return f ? f->txtTexto : nullptr; }
 
 QColor CapturaQ9::Color(const QString &ruta) const
 {
@@ -331,7 +342,7 @@ QFont CapturaQ9::FuenteContenido(bool redondear) const
 
 void CapturaQ9::PonerCaption(int i)
 {
-    QLabel *l = m_filas[i]->lblNombre;
+    QLabel *l = F(i)->lblNombre;
     l->setText(m_modelo.Caption(i));
     l->adjustSize();
 }
@@ -367,35 +378,127 @@ void CapturaQ9::Horizontal(int i, int W)
 }
 
 // Vertical places of every row: the template row at its design place, the others one
-// below the other, `alto` the height of one text line.
+// below the other, `alto` the height of one text line. Rows not built yet keep their
+// places for when they are.
 void CapturaQ9::ColocarFilas(double alto, bool redondear)
 {
     const int sep = m_modelo.Separacion();
+    const int n = int(m_filas.size());
+    m_top.resize(n);
+    m_alto.resize(n);
     auto altura = [&](int i) { return R(alto * double(m_modelo.Definicion(i).lineas)); };
     Fila *p = m_filas[0];
-    p->txtTexto->resize(p->txtTexto->width(), altura(0));
-    p->txtIndicadores->resize(39, altura(0));
+    m_alto[0] = altura(0);
+    m_top[0] = p->Fondo->y();
+    p->txtTexto->resize(p->txtTexto->width(), m_alto[0]);
+    p->txtIndicadores->resize(39, m_alto[0]);
     p->txtTexto->move(p->txtIndicadores->x() + p->txtIndicadores->width(), p->txtTexto->y());
     double d = p->txtTexto->y() + p->txtTexto->height() + sep;
     if (redondear)
         d = R(d);
-    for (int j = 1; j < m_filas.size(); ++j) {
-        Fila *f = m_filas[j];
+    for (int j = 1; j < n; ++j) {
         const int T = R(d);
-        f->Fondo->move(8, T);
-        f->lblEjemplo->move(f->lblEjemplo->x(), T);
-        f->lblAyuda->move(f->lblAyuda->x(), T);
-        f->lblNombre->move(12, T + 4);
-        f->lblF6->move(f->lblF6->x(), T + 4);
-        f->lblF7->move(f->lblF7->x(), T + 4);
-        const int h = altura(j);
-        f->txtIndicadores->setGeometry(8, T + 20, 39, h);
-        f->txtTexto->setGeometry(47, T + 20, f->txtTexto->width(), h);
-        d = T + 20 + h + sep;
+        m_top[j] = T;
+        m_alto[j] = altura(j);
+        if (m_filas[j])
+            ColocarFila(j);
+        d = T + 20 + m_alto[j] + sep;
         if (redondear)
             d = R(d);
     }
     m_picture3->resize(m_picture3->width(), R(d));
+}
+
+void CapturaQ9::ColocarFila(int j)
+{
+    Fila *f = m_filas[j];
+    const int T = m_top[j], h = m_alto[j];
+    f->Fondo->move(8, T);
+    f->lblEjemplo->move(f->lblEjemplo->x(), T);
+    f->lblAyuda->move(f->lblAyuda->x(), T);
+    f->lblNombre->move(12, T + 4);
+    f->lblF6->move(f->lblF6->x(), T + 4);
+    f->lblF7->move(f->lblF7->x(), T + 4);
+    f->txtIndicadores->setGeometry(8, T + 20, 39, h);
+    f->txtTexto->setGeometry(47, T + 20, f->txtTexto->width(), h);
+}
+
+// Builds the controls of row i (rows are built when they come into view, when a member
+// asks for them, and the rest while the program is idle).
+void CapturaQ9::Materializar(int i)
+{
+    if (i <= 0 || i >= m_filas.size() || m_filas[i])
+        return;
+    Fila *f = CrearFila(i);
+    m_filas[i] = f;
+    Nombrar(i);
+    PonerCaption(i);
+    PonerPistas(i);
+    const QFont contenido = m_filas[0]->txtTexto->font();
+    f->txtTexto->setFont(contenido);
+    f->txtIndicadores->setFont(contenido);
+    for (QWidget *w : std::initializer_list<QWidget *>{f->txtTexto, f->txtIndicadores}) {
+        PonerColor(w, QPalette::Base, m_filas[0]->txtTexto->palette().color(QPalette::Base));
+        PonerColor(w, QPalette::Text, m_filas[0]->txtTexto->palette().color(QPalette::Text));
+    }
+    f->anchoSel = m_filas[0]->lblEjemplo->x() - 10;
+    Horizontal(i, m_picture3->width());
+    EstilosNormales(i);
+    if (i < m_top.size())
+        ColocarFila(i);
+    f->lblSel->setGeometry(8, f->Fondo->y(), qMax(0, f->anchoSel), 20);
+    SincronizaFila(i);
+    for (QWidget *w : std::initializer_list<QWidget *>{f->Fondo, f->lblEjemplo, f->lblAyuda, f->lblNombre,
+                                                       f->txtIndicadores, f->txtTexto, f->lblSel})
+        w->show();
+    f->lblSel->raise();
+    // Keyboard order follows the rows. A row built after every row below it is already
+    // last in the order; one built among existing rows is put in its place.
+    int despues = i + 1;
+    while (despues < m_filas.size() && !m_filas[despues])
+        ++despues;
+    if (despues < m_filas.size()) {
+        int antes = i - 1;
+        while (antes > 0 && !m_filas[antes])
+            --antes;
+        QWidget::setTabOrder(m_filas[antes]->txtTexto, f->txtIndicadores);
+        QWidget::setTabOrder(f->txtIndicadores, f->txtTexto);
+        QWidget::setTabOrder(f->txtTexto, m_filas[despues]->txtIndicadores);
+    }
+}
+
+void CapturaQ9::MaterializarVisibles()
+{
+    const int arriba = m_scroll->value() - 100;
+    const int abajo = m_scroll->value() + m_picture1->height() + 100;
+    for (int i = 1; i < m_filas.size() && i < m_top.size(); ++i) {
+        if (m_filas[i])
+            continue;
+        if (m_top[i] > abajo)
+            break;
+        if (m_top[i] + 20 + m_alto[i] >= arriba)
+            Materializar(i);
+    }
+    for (int i = 1; i < m_filas.size(); ++i)
+        if (!m_filas[i]) {
+            m_creador->start();
+            break;
+        }
+}
+
+void CapturaQ9::MaterializarPendientes()
+{
+    int hechas = 0;
+    for (int i = 1; i < m_filas.size() && hechas < 20; ++i)
+        if (!m_filas[i]) {
+            Materializar(i);
+            ++hechas;
+        }
+    for (int i = 1; i < m_filas.size(); ++i)
+        if (!m_filas[i]) {
+            m_creador->start();
+            return;
+        }
 }
 
 void CapturaQ9::EstiloEtiqueta(QLabel *l, const QString &estilo)
@@ -454,42 +557,22 @@ void CapturaQ9::Reconstruir()
         m_segunda = nullptr;
         m_filaSegunda = -1;
     }
+    m_creador->stop();
     const int n = int(m_modelo.CountEtiquetas());
     while (m_filas.size() > 1)
         delete m_filas.takeLast();
     // The rows the model holds (after EliminaControles only the template).
     const int creadas = m_modelo.FilasExistentes() - 1;
+    m_filas.resize(creadas + 1);
     Nombrar(0);
     PonerCaption(0);
     EstilosNormales(0);
     const QFont contenido = FuenteContenido(false);
     m_filas[0]->txtTexto->setFont(contenido);
     m_filas[0]->txtIndicadores->setFont(contenido);
-    const int ejemplo = m_picture3->width() - 101;
-    for (int i = 1; i <= creadas; ++i) {
-        Fila *f = CrearFila(i);
-        m_filas << f;
-        Nombrar(i);
-        PonerCaption(i);
-        f->txtTexto->setFont(contenido);
-        f->txtIndicadores->setFont(contenido);
-        f->lblSel->setGeometry(8, 0, qMax(0, ejemplo - 10), 20);
-        f->anchoSel = ejemplo - 10;
-        EstilosNormales(i);
-        f->txtTexto->setReadOnly(m_filas[0]->txtTexto->isReadOnly());
-        f->txtIndicadores->setReadOnly(m_filas[0]->txtIndicadores->isReadOnly());
-        for (QWidget *w : std::initializer_list<QWidget *>{f->Fondo, f->lblEjemplo, f->lblAyuda, f->lblNombre,
-                                                           f->txtIndicadores, f->txtTexto, f->lblSel})
-            w->show();
-        SincronizaFila(i);
-    }
-    for (int i = 0; i < m_filas.size(); ++i) {
-        PonerPistas(i);
-        Horizontal(i, m_picture3->width());
-    }
+    PonerPistas(0);
+    Horizontal(0, m_picture3->width());
     ColocarFilas(MedidaAj()(contenido) + 2, false);
-    for (int j = 1; j < m_filas.size(); ++j)
-        m_filas[j]->lblSel->move(8, m_filas[j]->Fondo->y());
     const int alto = height();
     m_picture1->resize(m_picture1->width(), alto - 10);
     m_scroll->resize(17, qMax(0, m_picture1->height() - 10));
@@ -504,43 +587,28 @@ void CapturaQ9::Reconstruir()
         m_modelo.setSinScroll(true);
     }
     Redimensionar();
+    MaterializarVisibles();
 }
 
 void CapturaQ9::FilaInsertada(int pos)
 {
-    Fila *f = CrearFila(pos);
-    m_filas.insert(pos, f);
-    for (int i = pos; i < m_filas.size(); ++i)
-        Nombrar(i);
-    PonerCaption(pos);
-    PonerPistas(pos);
-    const QFont contenido = m_filas[0]->txtTexto->font();
-    f->txtTexto->setFont(contenido);
-    f->txtIndicadores->setFont(contenido);
-    f->anchoSel = m_filas[0]->lblEjemplo->x() - 10;
-    f->lblSel->setGeometry(8, 0, qMax(0, f->anchoSel), 20);
-    Horizontal(pos, m_picture3->width());
-    EstilosNormales(pos);
-    SincronizaFila(pos);
-    for (QWidget *w : std::initializer_list<QWidget *>{f->Fondo, f->lblEjemplo, f->lblAyuda, f->lblNombre,
-                                                       f->txtIndicadores, f->txtTexto, f->lblSel})
-        w->show();
-    // Keyboard order follows the rows.
-    QWidget::setTabOrder(m_filas[pos - 1]->txtTexto, f->txtIndicadores);
-    QWidget::setTabOrder(f->txtIndicadores, f->txtTexto);
-    if (pos + 1 < m_filas.size())
-        QWidget::setTabOrder(f->txtTexto, m_filas[pos + 1]->txtIndicadores);
-    if (m_modelo.CompuertaAbierta()) {
+    m_filas.insert(pos, nullptr);
+    m_top.insert(pos, 0);
+    m_alto.insert(pos, 0);
+    for (int i = pos + 1; i < m_filas.size(); ++i)
+        if (m_filas[i])
+            Nombrar(i);
+    if (m_modelo.CompuertaAbierta())
         Disponer();
-    } else {
-        ColocarFilas(MedidaAj()(contenido) + 2, false);
-    }
-    f->lblSel->move(8, f->Fondo->y());
+    else
+        ColocarFilas(MedidaAj()(m_filas[0]->txtTexto->font()) + 2, false);
+    Materializar(pos);
+    MaterializarVisibles();
 }
 
 void CapturaQ9::FilaCambiada(int i)
 {
-    if (i >= 0 && i < m_filas.size())
+    if (i >= 0 && i < m_filas.size() && m_filas[i])
         SincronizaFila(i);
 }
 
@@ -554,7 +622,8 @@ void CapturaQ9::Redimensionar()
     m_picture3->resize(m_modelo.SinScroll() ? m_picture1->width() - 2 : m_scroll->x() + 1, m_picture3->height());
     if (!m_modelo.NoRefreshResize()) {
         for (int i = 0; i < m_filas.size(); ++i)
-            Horizontal(i, m_picture3->width());
+            if (m_filas[i])
+                Horizontal(i, m_picture3->width());
         Disponer();
     }
     const int n = m_modelo.CountEtiquetas();
@@ -577,8 +646,10 @@ void CapturaQ9::Disponer()
     const QColor fondo = m_modelo.Enabled() ? Color(QStringLiteral("contenido/cfondo")) : ColorWindows(kGrisInactivo, palette());
     const QColor texto = Color(QStringLiteral("contenido/color"));
     for (int i = 0; i < m_filas.size(); ++i) {
-        EstilosNormales(i);
         Fila *f = m_filas[i];
+        if (!f)
+            continue;
+        EstilosNormales(i);
         for (QWidget *w : std::initializer_list<QWidget *>{f->txtTexto, f->txtIndicadores}) {
             if (w->font() != contenido)
                 w->setFont(contenido);
@@ -587,6 +658,7 @@ void CapturaQ9::Disponer()
         }
     }
     ColocarFilas(a, true);
+    MaterializarVisibles();
     const int d = m_picture3->height();
     const int n = m_modelo.CountEtiquetas();
     if (height() < d) {
@@ -650,9 +722,9 @@ void CapturaQ9::LineasTexto(int i, int &N, int &L) const
 
 void CapturaQ9::Entrar(int i)
 {
-    if (i < 0 || i >= m_filas.size())
+    Fila *f = F(i);
+    if (!f)
         return;
-    Fila *f = m_filas[i];
     // Bring the row into view.
     if (f->Fondo->y() + m_picture3->y() < 0)
         m_scroll->setValue(qMin(f->Fondo->y(), m_scroll->maximum()));
@@ -695,9 +767,9 @@ void CapturaQ9::Entrar(int i)
 
 void CapturaQ9::SalirVisual(int i)
 {
-    if (i < 0 || i >= m_filas.size())
+    Fila *f = F(i);
+    if (!f)
         return;
-    Fila *f = m_filas[i];
     if (m_segunda && m_filaSegunda == i) {
         f->lblNombre->setText(f->lblNombre->text() + m_segunda->text());
         f->lblNombre->adjustSize();
@@ -730,8 +802,8 @@ void CapturaQ9::FocoEnCola(QWidget *w, Qt::FocusReason r)
 
 void CapturaQ9::Desbloquear(int i)
 {
-    m_filas[i]->txtTexto->setReadOnly(false);
-    m_filas[i]->txtIndicadores->setReadOnly(false);
+    F(i)->txtTexto->setReadOnly(false);
+    F(i)->txtIndicadores->setReadOnly(false);
     m_modelo.BloquearFila(i, false, false);
 }
 
@@ -740,7 +812,7 @@ void CapturaQ9::Desbloquear(int i)
 
 void CapturaQ9::Escribir(int i, const QString &caracter)
 {
-    QPlainTextEdit *t = m_filas[i]->txtTexto;
+    QPlainTextEdit *t = F(i)->txtTexto;
     if (t->isReadOnly())
         return;
     if (caracter == QLatin1String("\b"))
@@ -756,7 +828,7 @@ bool CapturaQ9::TeclaTexto(int i, QKeyEvent *e)
     int K = CodigoTecla(e);
     int S = EstadoMayusculas(e->modifiers());
     const QString tag = m_modelo.TextoTagFila(i);
-    QPlainTextEdit *caja = m_filas[i]->txtTexto;
+    QPlainTextEdit *caja = F(i)->txtTexto;
     bool consumida = false;
     bool pasoFoco = false;
 
@@ -764,7 +836,7 @@ bool CapturaQ9::TeclaTexto(int i, QKeyEvent *e)
     const bool teclaDeTexto = K >= 120 && K <= 123 && !(S & 4);
     if (teclaDeTexto)
         teclas = LeeTeclasTexto();
-    const AccionTecla accion = AccionDeTecla(K, S, tag, m_filas[i]->lblNombre->text(),
+    const AccionTecla accion = AccionDeTecla(K, S, tag, F(i)->lblNombre->text(),
                                              teclaDeTexto && !teclas.value(K - 120).isEmpty());
     switch (accion) {
     case AccionTecla::Grabar:
@@ -777,7 +849,7 @@ bool CapturaQ9::TeclaTexto(int i, QKeyEvent *e)
         K = 0;
         m_modelo.setLastIndexTag(qint16(i));
         if (i < m_filas.size())
-            m_filas[i]->txtTexto->setReadOnly(false);
+            F(i)->txtTexto->setReadOnly(false);
         return true;
     case AccionTecla::Repetir:
         m_modelo.Repetir(i);
@@ -792,7 +864,7 @@ bool CapturaQ9::TeclaTexto(int i, QKeyEvent *e)
         m_modelo.setLastIndexTag(qint16(i));
         m_modelo.Anfitrion().ConsultarCutters(m_modelo.ValorEtiqueta(qint16(i)), tag);
         if (i < m_filas.size())
-            m_filas[i]->txtTexto->setReadOnly(false);
+            F(i)->txtTexto->setReadOnly(false);
         consumida = pasoFoco = true;
         break;
     case AccionTecla::AutoridadF7: {
@@ -817,7 +889,7 @@ bool CapturaQ9::TeclaTexto(int i, QKeyEvent *e)
         m_modelo.Anfitrion().RecursosDigitales(tag856);
         m_modelo.EntradaEtiqueta(qint16(i), tag856);
         if (i < m_filas.size())
-            m_filas[i]->txtTexto->setReadOnly(false);
+            F(i)->txtTexto->setReadOnly(false);
         consumida = pasoFoco = true;
         break;
     }
@@ -859,7 +931,7 @@ bool CapturaQ9::TeclaTexto(int i, QKeyEvent *e)
                 m_modelo.BloquearFila(i, true, false);
                 Foco(i - 1);
             } else if (L == 1) {
-                QLineEdit *ind = m_filas[i - 1]->txtIndicadores;
+                QLineEdit *ind = F(i - 1)->txtIndicadores;
                 ind->setReadOnly(false);
                 ind->setFocusPolicy(Qt::StrongFocus);
                 FocoEnCola(ind, Qt::BacktabFocusReason);
@@ -870,7 +942,7 @@ bool CapturaQ9::TeclaTexto(int i, QKeyEvent *e)
                 m_modelo.BloquearFila(i, true, false);
                 Foco(i + 1);
             } else if (L >= N) {
-                QLineEdit *ind = m_filas[i + 1]->txtIndicadores;
+                QLineEdit *ind = F(i + 1)->txtIndicadores;
                 ind->setReadOnly(false);
                 ind->setFocusPolicy(Qt::StrongFocus);
                 FocoEnCola(ind, Qt::TabFocusReason);
@@ -883,7 +955,7 @@ bool CapturaQ9::TeclaTexto(int i, QKeyEvent *e)
     }
     if (pasoFoco) {
         const int destino = m_modelo.LastIndexTag();
-        if (destino >= 0 && destino < m_filas.size() && !m_filas[destino]->txtTexto->hasFocus())
+        if (destino >= 0 && destino < m_filas.size() && !F(destino)->txtTexto->hasFocus())
             Foco(destino);
     }
     if (consumida) {
@@ -911,10 +983,10 @@ void CapturaQ9::ColoresPartidos(int i, int K)
         return;
     const QString texto = m_modelo.ValorEtiqueta(qint16(i));
     const int p = int(texto.indexOf(sep)) + 1;
-    const int caret = m_filas[i]->txtTexto->textCursor().position();
+    const int caret = F(i)->txtTexto->textCursor().position();
     const QColor normal = Color(QStringLiteral("cabecera/mensaje/color"));
     const QColor activo = Color(QStringLiteral("activo/mensaje/color"));
-    QLabel *primera = m_filas[i]->lblNombre;
+    QLabel *primera = F(i)->lblNombre;
     if (p > 0 && p <= caret) {
         PonerColor(primera, QPalette::WindowText, normal);
         PonerColor(m_segunda, QPalette::WindowText, activo);
@@ -929,7 +1001,7 @@ void CapturaQ9::SueltaTexto(int i, QKeyEvent *e)
     const int K = CodigoTecla(e);
     const int S = EstadoSoltando(e);
     FilaHoja &fila = m_modelo.Fila(i);
-    QPlainTextEdit *caja = m_filas[i]->txtTexto;
+    QPlainTextEdit *caja = F(i)->txtTexto;
     if (((K == 17 && fila.memoriaTecla == QLatin1String("16")) || (K == 16 && fila.memoriaTecla == QLatin1String("17")))
         && !caja->textCursor().hasSelection()) {
         if (!caja->isReadOnly())
@@ -949,7 +1021,7 @@ void CapturaQ9::SueltaTexto(int i, QKeyEvent *e)
 
 void CapturaQ9::EntraIndicador(int i)
 {
-    m_filas[i]->txtIndicadores->setReadOnly(false);
+    F(i)->txtIndicadores->setReadOnly(false);
     EstilosActivos(i);
 }
 
@@ -958,12 +1030,12 @@ void CapturaQ9::SaleIndicador(int i)
     SalirVisual(i);
     if (!m_modelo.ValorEtiqueta(qint16(i)).isEmpty())
         m_modelo.AplicaAsistente(i);
-    m_filas[i]->txtIndicadores->setReadOnly(true);
+    F(i)->txtIndicadores->setReadOnly(true);
 }
 
 bool CapturaQ9::TeclaIndicador(int i, QKeyEvent *e)
 {
-    m_filas[i]->txtIndicadores->setReadOnly(false);
+    F(i)->txtIndicadores->setReadOnly(false);
     const int K = CodigoTecla(e);
     const bool ctrl = EstadoMayusculas(e->modifiers()) & 2;
     int N = 1, L = 1;
@@ -975,9 +1047,9 @@ bool CapturaQ9::TeclaIndicador(int i, QKeyEvent *e)
         if (i == 0)
             return true;
         if (ctrl) {
-            m_filas[i - 1]->txtIndicadores->setFocus(Qt::BacktabFocusReason);
+            F(i - 1)->txtIndicadores->setFocus(Qt::BacktabFocusReason);
         } else if (L == 1) {
-            m_filas[i - 1]->txtIndicadores->setFocus(Qt::BacktabFocusReason);
+            F(i - 1)->txtIndicadores->setFocus(Qt::BacktabFocusReason);
             const int p = paso();
             if (i >= 2 && p > 0)
                 m_scroll->setValue(m_scroll->value() - p > 0 ? m_scroll->value() - p : 1);
@@ -987,7 +1059,7 @@ bool CapturaQ9::TeclaIndicador(int i, QKeyEvent *e)
     if (K == 40) {
         if (i >= n)
             return true;
-        m_filas[i + 1]->txtIndicadores->setFocus(Qt::TabFocusReason);
+        F(i + 1)->txtIndicadores->setFocus(Qt::TabFocusReason);
         const int p = paso();
         if (!ctrl && i >= 3 && p > 0)
             m_scroll->setValue(qMin(qint64(m_scroll->value()) + p, qint64(m_scroll->maximum())));
@@ -1000,7 +1072,7 @@ void CapturaQ9::ClickAyuda(int i)
 {
     if (i > 199)
         return;
-    if (m_filas[i]->txtTexto->isEnabled() && m_picture3->isEnabled())
+    if (F(i)->txtTexto->isEnabled() && m_picture3->isEnabled())
         Foco(i);
     const DefinicionEtiqueta &d = m_modelo.Definicion(i);
     qint16 indice = qint16(i), tag = d.numero;
@@ -1014,7 +1086,7 @@ void CapturaQ9::ClickEjemplo(int i)
         return;
     const DefinicionEtiqueta &d = m_modelo.Definicion(i);
     QString ejemplo = d.ayuda + CRLF + d.ejemplo;
-    if (m_filas[i]->txtTexto->isEnabled() && m_picture3->isEnabled())
+    if (F(i)->txtTexto->isEnabled() && m_picture3->isEnabled())
         Foco(i);
     qint16 indice = qint16(i), tag = d.numero;
     QString nombre = d.mensaje;
@@ -1032,7 +1104,7 @@ void CapturaQ9::Resalta(int i, bool ayuda)
         }
         FinResalte(ayuda);
     }
-    EstiloEtiqueta(ayuda ? m_filas[i]->lblAyuda : m_filas[i]->lblEjemplo,
+    EstiloEtiqueta(ayuda ? F(i)->lblAyuda : F(i)->lblEjemplo,
                    ayuda ? QStringLiteral("activo/ayuda") : QStringLiteral("activo/ejemplo"));
     estado = i;
     t->start();
@@ -1047,8 +1119,8 @@ void CapturaQ9::FinResalte(bool ayuda)
             t->stop();
         return;
     }
-    if (estado < m_filas.size())
-        EstiloEtiqueta(ayuda ? m_filas[estado]->lblAyuda : m_filas[estado]->lblEjemplo,
+    if (estado < m_filas.size() && m_filas[estado])
+        EstiloEtiqueta(ayuda ? F(estado)->lblAyuda : F(estado)->lblEjemplo,
                        ayuda ? QStringLiteral("cabecera/ayuda") : QStringLiteral("cabecera/ejemplo"));
     t->stop();
     estado = -1;
@@ -1058,6 +1130,8 @@ int CapturaQ9::FilaDe(QObject *o, int tipo) const
 {
     for (int i = 0; i < m_filas.size(); ++i) {
         const Fila *f = m_filas[i];
+        if (!f)
+            continue;
         QObject *c = nullptr;
         switch (tipo) {
         case kTexto: c = f->txtTexto; break;
@@ -1151,7 +1225,7 @@ bool CapturaQ9::eventFilter(QObject *o, QEvent *e)
         i = FilaDe(o, kNombre);
         if (i < 0)
             i = FilaDe(o, kSel);
-        if (i >= 0 && m_filas[i]->txtTexto->isEnabled() && m_picture3->isEnabled())
+        if (i >= 0 && F(i)->txtTexto->isEnabled() && m_picture3->isEnabled())
             Foco(i);
     }
     return QWidget::eventFilter(o, e);

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 
 class QFrame;
@@ -59,6 +60,8 @@ public:
     int IndiceAyudaResaltada() const { return m_ayudaResaltada; }
     int IndiceEjemploResaltado() const { return m_ejemploResaltado; }
 
+    /// Rows whose controls are still to be built (they are built while the program idles).
+    int FilasSinConstruir() const { return int(std::count(m_filas.begin(), m_filas.end(), nullptr)); }
     /// Layout runs since the control was created.
     int ContadorDisposiciones() const { return m_disposiciones; }
     /// Number of display lines of a content box and the caret's line (from 1).
@@ -83,6 +86,11 @@ protected:
 private:
     struct Fila;
     Fila *CrearFila(int i);
+    Fila *F(int i) const;
+    void Materializar(int i);
+    void MaterializarVisibles();
+    void MaterializarPendientes();
+    void ColocarFila(int j);
     void Nombrar(int i);
     void PonerCaption(int i);
     void PonerPistas(int i);
@@ -116,7 +124,9 @@ private:
     QWidget *m_picture1 = nullptr;
     QWidget *m_picture3 = nullptr;
     QScrollBar *m_scroll = nullptr;
-    QVector<Fila *> m_filas;
+    QVector<Fila *> m_filas;  // null: a row whose controls are not built yet
+    QVector<int> m_top, m_alto;  // every row's top and box height
+    QTimer *m_creador = nullptr;
     QLabel *m_segunda = nullptr;
     int m_filaSegunda = -1;
     QTimer *m_timer1 = nullptr;

@@ -407,6 +407,19 @@ TEST_F(CapturaQ9Test, EtiquetasDeAyudaYEjemplo)
     EXPECT_EQ(hoja->IndiceAyudaResaltada(), 0);
 }
 
+TEST_F(CapturaQ9Test, LasFilasFueraDeVistaSeConstruyenDespues)
+{
+    Cargar(EtiquetasRepetidas(60, "300"));
+    hoja->modelo().EntradaEtiqueta(50, "^afila 50");
+    QTRY_COMPARE(hoja->FilasSinConstruir(), 0);
+    EXPECT_EQ(hoja->txtTexto(50)->toPlainText(), "^afila 50");
+    EXPECT_EQ(hoja->txtTexto(50)->y(), hoja->Fondo(50)->y() + 20);
+    // Tab follows the rows.
+    Enfocar(40);
+    Tecla(40, Qt::Key_Tab);
+    EXPECT_TRUE(hoja->txtIndicadores(41)->hasFocus());
+}
+
 TEST_F(CapturaQ9Test, EscribirNoDisponeLasFilas)
 {
     Cargar(EtiquetasRepetidas(30, "300"));
