@@ -70,6 +70,8 @@ public:
     QString Entrada() const { return m_entrada; }
     void setEntrada(const QString &t);
     void setText(const QString &t) { setEntrada(t); }
+    /// Text as a stored value only, the entry box left as it is.
+    void GuardarTexto(const QString &t) { m_text = t; }
 
     void MuestraSugerencias(core::Recordset *ElRecordset, bool MostrarLista = true);
     void AceptarSugerencia(bool AceptaPrimero = false);

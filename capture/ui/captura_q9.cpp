@@ -211,8 +211,13 @@ CapturaQ9::CapturaQ9(QWidget *parent) : QWidget(parent)
     m_modelo.setVista(this);
     m_filas << CrearFila(0);
     Fila *f = m_filas[0];
+    // The template row at its design places.
     f->Fondo->setGeometry(8, 8, 600, 33);
     f->lblNombre->move(12, 12);
+    f->lblEjemplo->setGeometry(0, 8, 73, 22);
+    f->lblAyuda->setGeometry(0, 8, 21, 21);
+    f->lblF6->move(0, 12);
+    f->lblF7->move(0, 12);
     f->txtIndicadores->setGeometry(8, 28, 39, 30);
     f->txtTexto->setGeometry(47, 28, 500, 30);
     f->lblNombre->setText(QStringLiteral("000 - Etiqueta"));
@@ -234,6 +239,7 @@ CapturaQ9::Fila *CapturaQ9::CrearFila(int i)
     verdana.setPointSizeF(8.25);
     f->Fondo = new QFrame(m_picture3);
     f->Fondo->setAutoFillBackground(true);
+    f->Fondo->resize(100, 33);
     auto etiqueta = [&](bool transparente) {
         auto *l = new QLabel(m_picture3);
         l->setFont(verdana);
@@ -959,7 +965,17 @@ bool CapturaQ9::TeclaTexto(int i, QKeyEvent *e)
             Foco(destino);
     }
     if (consumida) {
-        // The key's own action is lost; the character it types is still typed.
+        // The key's own action is lost; the character it types is still typed, and so
+        // are the edit box's control characters of Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z.
+        if ((S & 6) == 2) {
+            switch (K) {
+            case 67: caja->copy(); return true;
+            case 86: caja->paste(); return true;
+            case 88: caja->cut(); return true;
+            case 90: caja->undo(); return true;
+            default: break;
+            }
+        }
         const QString t = e->text();
         if (!t.isEmpty() && (t[0].isPrint() || t == QLatin1String("\b") || t == QLatin1String("\r"))
             && !(S & 6)) {
@@ -1042,7 +1058,8 @@ bool CapturaQ9::TeclaIndicador(int i, QKeyEvent *e)
     LineasTexto(i, N, L);
     const int n = m_modelo.CountEtiquetas();
     // The scroll step; with four rows or fewer there is none and the bar stays.
-    auto paso = [&]() { return n - 3 > 0 ? m_scroll->maximum() / (n - 3) : 0; };
+    // While the bar is hidden its maximum is stale: the rows do not scroll.
+    auto paso = [&]() { return n - 3 > 0 && !m_scroll->isHidden() ? m_scroll->maximum() / (n - 3) : 0; };
     if (K == 38) {
         if (i == 0)
             return true;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 
 namespace q9::capture {
 
@@ -152,6 +153,34 @@ QFont txtSuggest::FontType() const
 void txtSuggest::setText(const QString &t)
 {
     m_l.setText(t);
+}
+
+void txtSuggest::GuardarPropiedades(QSettings &s, const QString &grupo) const
+{
+    s.beginGroup(grupo);
+    s.remove(QString());
+    auto poner = [&](const QString &clave, const QVariant &valor, const QVariant &defecto) {
+        if (valor != defecto)
+            s.setValue(clave, valor);
+    };
+    poner(QStringLiteral("MostrarSugerencias"), m_l.MostrarSugerencias, false);
+    poner(QStringLiteral("ShowBrowseButton"), m_l.ShowBrowseButton, false);
+    poner(QStringLiteral("Locked"), m_l.Locked, false);
+    poner(QStringLiteral("FormatoTexto"), m_l.FormatoTexto, 1);
+    poner(QStringLiteral("Text"), m_l.Text(), QString());
+    s.setValue(QStringLiteral("FontType"), m_entrada->font().toString());
+    s.endGroup();
+}
+
+void txtSuggest::LeerPropiedades(QSettings &s, const QString &grupo)
+{
+    s.beginGroup(grupo);
+    m_l.MostrarSugerencias = s.value(QStringLiteral("MostrarSugerencias"), false).toBool();
+    m_l.ShowBrowseButton = s.value(QStringLiteral("ShowBrowseButton"), false).toBool();
+    m_l.Locked = s.value(QStringLiteral("Locked"), false).toBool();
+    m_l.FormatoTexto = s.value(QStringLiteral("FormatoTexto"), 1).toInt();
+    m_l.GuardarTexto(s.value(QStringLiteral("Text"), QString()).toString());
+    s.endGroup();
 }
 
 bool txtSuggest::eventFilter(QObject *o, QEvent *e)

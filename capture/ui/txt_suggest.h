@@ -11,6 +11,7 @@ class QFrame;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QSettings;
 
 namespace q9::capture {
 
@@ -40,6 +41,12 @@ public:
     QString Text() const { return m_l.Text(); }
     void setText(const QString &t);
     void UserControl_Resize();
+
+    /// The box's saved properties in a host's settings group: MostrarSugerencias,
+    /// ShowBrowseButton, Locked, FormatoTexto, Text and FontType. Reading restores the
+    /// first five as values only: the entry's text and lock stay, the font is not read.
+    void GuardarPropiedades(QSettings &s, const QString &grupo) const;
+    void LeerPropiedades(QSettings &s, const QString &grupo);
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

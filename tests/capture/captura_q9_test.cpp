@@ -245,6 +245,12 @@ TEST_F(CapturaQ9Test, F7YF9SegunElTipoDeFila)
     Tecla(1, Qt::Key_Backspace);
     Tecla(1, Qt::Key_Y);
     EXPECT_EQ(Texto(1), "^a250 p.y");
+    // Copy and paste keep working in a row whose keys are consumed.
+    hoja->txtTexto(1)->selectAll();
+    Tecla(1, Qt::Key_C, Qt::ControlModifier);
+    hoja->txtTexto(1)->moveCursor(QTextCursor::End);
+    Tecla(1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Texto(1), "^a250 p.y^a250 p.y");
 
     hoja->modelo().EntradaEtiqueta(2, "^aQA76");
     Enfocar(2);

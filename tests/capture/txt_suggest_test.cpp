@@ -12,6 +12,8 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace q9::capture;
@@ -215,6 +217,29 @@ TEST_F(TxtSuggestTest, SinConexionNoMuestraLaClave)
     const QString diag = DiagnosticoActivarConexion("10-S0", &core::ConexionBD(), 5, "x");
     EXPECT_TRUE(diag.contains("[cn_global]: ")) << qPrintable(diag);
     EXPECT_FALSE(diag.contains("secreta99"));
+}
+
+TEST_F(TxtSuggestTest, PropiedadesGuardadas)
+{
+    QTemporaryDir dir;
+    QSettings s(dir.filePath("g.conf"), QSettings::IniFormat);
+    caja->logica().MostrarSugerencias = true;
+    caja->logica().FormatoTexto = 0;
+    caja->setLocked(true);
+    caja->setText("abc");
+    caja->GuardarPropiedades(s, "G1FI_4/txtSuggestFicha");
+    s.beginGroup("G1FI_4/txtSuggestFicha");
+    EXPECT_EQ(s.childKeys(), QStringList({"FontType", "FormatoTexto", "Locked", "MostrarSugerencias", "Text"}));
+    s.endGroup();
+    txtSuggest otra;
+    otra.LeerPropiedades(s, "G1FI_4/txtSuggestFicha");
+    EXPECT_TRUE(otra.logica().MostrarSugerencias);
+    EXPECT_EQ(otra.logica().FormatoTexto, 0);
+    EXPECT_TRUE(otra.logica().Locked);
+    EXPECT_EQ(otra.Text(), "abc");
+    // Values only: the entry keeps its text and lock.
+    EXPECT_EQ(otra.txtEntrada()->text(), "");
+    EXPECT_FALSE(otra.txtEntrada()->isReadOnly());
 }
 
 TEST_F(TxtSuggestTest, ActivarConexionAbiertaNoTomaNada)
