@@ -149,9 +149,10 @@ core::Recordset Sugerencias::BuscaSugerencia(const QString &Entrada, const QStri
     // One reconnection of the session when the connection is not open.
     core::Conexion &cn = m_conexion ? *m_conexion : core::ConexionBD();
     if (cn.ConnectionString().isEmpty() || !cn.Abierta()) {
+        // Reopened quietly: the box reports a failure to its host and shows nothing.
         QString e;
         m_conexion = &core::ConexionBD();
-        core::conServidor(core::sesion().CadenaConexion, e);
+        core::ConexionBD().Abrir(core::sesion().CadenaConexion, e, core::sesion().SegundosConexion);
     }
     if (!core::ConexionBD().Abierta())
         return falla(90001, QStringLiteral("No se pudo enlazar las referencias. conexion invalida a la BD"));

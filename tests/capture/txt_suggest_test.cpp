@@ -208,6 +208,7 @@ TEST_F(TxtSuggestTest, SinConexionNoMuestraLaClave)
     EXPECT_TRUE(error.descripcion.endsWith("desc:No se pudo enlazar las referencias. conexion invalida a la BD"));
     EXPECT_FALSE(error.descripcion.contains("secreta99"));
     EXPECT_TRUE(error.descripcion.contains("***"));
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());  // the box itself shows nothing
 
     QString msg = "previo";
     EXPECT_FALSE(caja->logica().ActivarConexion(nullptr, msg));
@@ -217,6 +218,12 @@ TEST_F(TxtSuggestTest, SinConexionNoMuestraLaClave)
     const QString diag = DiagnosticoActivarConexion("10-S0", &core::ConexionBD(), 5, "x");
     EXPECT_TRUE(diag.contains("[cn_global]: ")) << qPrintable(diag);
     EXPECT_FALSE(diag.contains("secreta99"));
+
+    // Reopened on the session's string, the next search works again.
+    core::sesion().CadenaConexion = Servidor().Cadena(NombreBD());
+    error = ErrorHoja();
+    EXPECT_TRUE(caja->logica().BuscaSugerencia("x", "catalogos.adquis_autoridades", {}, &error).valido());
+    EXPECT_EQ(error.numero, 0);
 }
 
 TEST_F(TxtSuggestTest, PropiedadesGuardadas)
