@@ -1,6 +1,8 @@
 /// Program-wide values of the core, under the names the program uses for them.
 #pragma once
 
+#include "core/listas.h"
+
 #include <QString>
 
 namespace q9::core {
@@ -13,10 +15,20 @@ struct SesionCore {
     int TipoModulo = 5;
     /// Seconds a connection open may take before it is given up.
     int SegundosConexion = 5;
+    /// SQLSTATE of the last failed statement of ExecuteSQL* (UltimoSQLSTATE()).
+    QString UltimoSqlstate;
+    /// The query that windows fill before calling LlenarComboTabla (ConsultaCombo()).
+    ConsultaComboDatos ConsultaCombo;
 };
 
 SesionCore &sesion();
-/// Puts every core session value back to its start value and drops the connection.
+
+/// Adds the reset of a higher area's program-wide values to ReiniciarSesion. Each area
+/// registers its own when its values are first used.
+void RegistrarReinicio(void (*reiniciar)());
+/// The one reset of all program-wide state: every core value (session, configuration,
+/// the deletion confirmations) and every registered area's values back to their start
+/// values, and the connection dropped. Tests call it between cases.
 void ReiniciarSesion();
 
 }  // namespace q9::core
