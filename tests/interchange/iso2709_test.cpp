@@ -171,7 +171,9 @@ TEST(ProcesarArchivo, UnaLineaEnvueltoYMarcaDeOrden)
     ASSERT_EQ(plano.archivo.NumeroRegistros(), 3);
     EXPECT_TRUE(plano.mensaje.isEmpty());
     EXPECT_TRUE(plano.avisos.isEmpty());
+    // Width 62 breaks a line inside the second record's length digits.
     for (const QByteArray &variante : {envuelto(tres, 80, "\r\n"), envuelto(tres, 80, "\n"), envuelto(tres, 80, "\r"),
+                                       envuelto(tres, 62, "\r\n"),
                                        b("\xEF\xBB\xBF") + tres, tres + "\r\n", envuelto(tres, 80, "\r\n") + "\r\n"}) {
         Lectura otra(variante);
         ASSERT_TRUE(otra.resultado);
