@@ -463,7 +463,7 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
     while (true) {
         if (m_cancelado)
             break;
-        qint64 largo = detail::ValorInicial(texto.sliced(p, qMin<qsizetype>(5, n - p)));
+        const qint64 largo = detail::ValorInicial(texto.sliced(p, qMin<qsizetype>(5, n - p)));
         QByteArrayView bytes = texto.sliced(p, largo <= 0 ? 0 : static_cast<qsizetype>(qMin<qint64>(largo, n - p)));
         qsizetype siguiente = p + static_cast<qsizetype>(qMin<qint64>(qMax<qint64>(largo, 0), n - p + 1));
         const bool entero = largo >= 24 && largo <= n - p && bytes.back() == kFinRegistro;
@@ -474,7 +474,6 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
                 const bool partido = fin - p > leido.size();  // line ends were left out
                 if (partido && leido.size() == largoJunto && (envuelto || leido.back() == kFinRegistro)) {
                     envuelto = true;
-                    largo = largoJunto;
                     bytes = leido;
                     siguiente = fin;
                 }
