@@ -1,6 +1,7 @@
 /// Program-wide values of the core, under the names the program uses for them.
 #pragma once
 
+#include "core/codigos.h"
 #include "core/listas.h"
 
 #include <QString>
@@ -12,7 +13,7 @@ struct SesionCore {
     QString UsuarioActual;    // database login
     QString UsuarioSesion;    // login as typed at the login window
     QString NivelUsuario;     // SUPERUSUARIO, ADMINISTRADOR, USUARIO-NIVEL1, USUARIO-NIVEL2
-    int TipoModulo = 5;
+    int TipoModulo = ModuloAnalisis;
     /// Seconds a connection open may take before it is given up.
     int SegundosConexion = 5;
     /// SQLSTATE of the last failed statement of ExecuteSQL* (UltimoSQLSTATE()).

@@ -2,6 +2,7 @@
 
 #include "core/archivos.h"
 #include "core/clave.h"
+#include "core/codigos.h"
 #include "core/codificacion.h"
 #include "core/configuracion.h"
 #include "core/conexion.h"
@@ -397,7 +398,7 @@ private:
     // 8-9. The traceability item, on home-site servers only; indexing mode.
     void ajustarMenu()
     {
-        if (core::sesion().TipoModulo != 5)
+        if (core::sesion().TipoModulo != core::ModuloAnalisis)
             return;
         bool hay = false;
         const QString prefijo = core::ObtenerValorConfiguracion(QStringLiteral("SEDE_PREFIJO_RED"), hay);
@@ -561,7 +562,7 @@ private:
     bool cargarPlantillas()
     {
         core::config().HayCarpetaCompartida = core::VerificarCarpetaCompartida();
-        if (core::sesion().TipoModulo != 5 || core::config().HayCarpetaCompartida)
+        if (core::sesion().TipoModulo != core::ModuloAnalisis || core::config().HayCarpetaCompartida)
             return true;
         long cuenta = 0;
         QString error;
