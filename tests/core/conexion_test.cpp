@@ -105,10 +105,11 @@ TEST_F(ConexionBDTest, VariasSentenciasYFilasAfectadas)
     long filas = 0;
     QString error;
     ASSERT_TRUE(ExecuteSQLaction("INSERT INTO catalogos.colecciones VALUES (70,'A','',''),(71,'B','','');"
-                                 "UPDATE catalogos.colecciones SET ubicacion='x' WHERE idcoleccion >= 70;",
+                                 "UPDATE catalogos.colecciones SET ubicacion='x' WHERE idcoleccion IN (70, 71);",
                                  filas, error))
         << qPrintable(error);
     EXPECT_EQ(filas, 2);
+    Sql("DELETE FROM catalogos.colecciones WHERE idcoleccion IN (70, 71)");
 }
 
 TEST_F(ConexionBDTest, ReconectaTrasPerderLaSesionYConservaLosAjustes)
@@ -178,6 +179,7 @@ TEST_F(ConexionBDTest, TransaccionSinConfirmarSeDeshace)
     }
     EXPECT_EQ(Valor("SELECT string_agg(idcoleccion::text, ',') FROM catalogos.colecciones WHERE idcoleccion IN (90,91)"),
               QVariant("91"));
+    Sql("DELETE FROM catalogos.colecciones WHERE idcoleccion = 91");
 }
 
 TEST_F(ConexionBDTest, TransaccionConUnaSentenciaFallidaNoSeConfirma)
