@@ -1,6 +1,7 @@
 #include "core/configuracion.h"
 
 #include "core/archivos.h"
+#include "core/basedatos.h"
 #include "core/dialogos.h"
 #include "core/literales.h"
 #include "core/sesion.h"
@@ -253,6 +254,9 @@ void CargarConfiguracion()
     }
     Carga k(rs);
 
+    // The numbers at the right are the keys' numbers in the load's order; a conversion
+    // that fails reports its key's number as the line in the error box ("en la línea").
+
     c.SabadosLaborables = k.Bandera("SABADOS");                                    // 1
     c.DomingosLaborables = k.Bandera("DOMINGOS");                                  // 2
     c.Estanteria = k.Texto("ESTANTERIA");                                          // 3
@@ -432,7 +436,8 @@ bool CargarConfiguracionBase(QString &error)
     QString e;
     Recordset rs = ExecuteSQLrs(QStringLiteral("SELECT * FROM config_quirva.configuracion"), cuenta, e);
     if (!rs.valido()) {
-        error = QStringLiteral("Ocurrió el error: ") + UltimoSQLSTATE() + QLatin1Char(' ') + e;
+        const QString numero = UltimoSQLSTATE();
+        error = QStringLiteral("Ocurrió el error: ") + numero + QLatin1Char(' ') + DescripcionErrorSQL(e, numero);
         return false;
     }
     ConfiguracionSesion &c = g_config;
@@ -502,35 +507,38 @@ QString ObtenerValorConfiguracion(const QString &llave, bool &encontrado)
     return valor;
 }
 
+QString SentenciaGuardarValorConfiguracion(const QString &valor, const QString &llave)
+{
+    const QString v = vb::Trim(DuplicarApostrofos(valor));
+    const QString k = DuplicarApostrofos(llave);
+    // Update the key's rows, or add one when it has none, in one transaction under a lock
+    // on the key: two stations that save a new key at once wait for each other, and the
+    // second one then updates the row the first one added.
+    return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('config_quirva.configuracion'), hashtext('") + k
+           + QStringLiteral("')); WITH cambiados AS (UPDATE config_quirva.configuracion SET valor = '") + v
+           + QStringLiteral("' WHERE descripcion = '") + k
+           + QStringLiteral("' RETURNING id), nuevos AS (INSERT INTO config_quirva.configuracion (descripcion, valor) "
+                            "SELECT '")
+           + k + QStringLiteral("', '") + v
+           + QStringLiteral("' WHERE NOT EXISTS (SELECT 1 FROM cambiados) RETURNING id) "
+                            "SELECT (SELECT count(*) FROM cambiados) + (SELECT count(*) FROM nuevos)");
+}
+
 bool GuardarValorConfiguracion(const QString &valor, const QString &llave, QString *error)
 {
     if (error)
         error->clear();
     if (!ConexionBD().Abierta())
         return false;
-    const QString v = vb::Trim(DuplicarApostrofos(valor));
-    const QString k = DuplicarApostrofos(llave);
-    long filas = 0;
+    long cuenta = 0;
     QString e;
-    if (!ExecuteSQLaction(QStringLiteral("UPDATE config_quirva.configuracion SET valor = '") + v
-                              + QStringLiteral("' WHERE descripcion = '") + k + QLatin1Char('\''),
-                          filas, e)) {
+    Recordset rs = ExecuteSQLrs(SentenciaGuardarValorConfiguracion(valor, llave), cuenta, e);
+    if (!rs.valido()) {
         if (error)
             *error = e;
         return false;
     }
-    if (filas > 0)
-        return true;
-    if (!ConexionBD().Abierta())
-        return false;
-    if (!ExecuteSQLaction(QStringLiteral("INSERT INTO config_quirva.configuracion (id, descripcion, valor) VALUES (DEFAULT, '")
-                              + k + QStringLiteral("', '") + v + QStringLiteral("')"),
-                          filas, e)) {
-        if (error)
-            *error = e;
-        return false;
-    }
-    return filas > 0;
+    return !rs.Eof() && rs.Campo(0).toLongLong() > 0;
 }
 
 bool VerificarCarpetaCompartida(QString *error)
