@@ -45,8 +45,9 @@ TEST_P(PermisosPorNivel, SoloLaAdministracionEscribeEnAnalistas)
     for (const QString &sql : escrituras) {
         const auto r = analista.Ejecutar(sql);
         EXPECT_EQ(r.ok, c.escribe) << qPrintable(sql) << " " << qPrintable(r.mensaje);
-        if (!c.escribe)
+        if (!c.escribe) {
             EXPECT_EQ(r.sqlstate, "42501") << qPrintable(sql);
+        }
     }
     EXPECT_EQ(Valor("SELECT clave FROM catalogos.analistas WHERE usuario = 'otro_ana'").toString(),
               c.escribe ? "forjada" : "x");
