@@ -115,7 +115,7 @@ bool contieneUsuario(const QString &lista, const QString &usuario)
     return lista.contains(QLatin1Char('|') + usuario + QLatin1Char('|'));
 }
 
-// Step a: the printer lines of "config.dat" in the per-user data folder.
+// The printer lines of "config.dat" in the per-user data folder.
 void lineasImpresora(ConfiguracionSesion &c, Carga &carga)
 {
     const QString carpeta = CarpetaDatosUsuario();
@@ -163,7 +163,7 @@ void lineasImpresora(ConfiguracionSesion &c, Carga &carga)
         c.ImpresoraAnchoLinea = 20;
 }
 
-// Step e: the name of the active capture format.
+// The name of the active capture format.
 void nombreFormatoActual(ConfiguracionSesion &c)
 {
     c.NombreFormatoActual = QStringLiteral("LIBROS - Default");
@@ -283,8 +283,8 @@ void CargarConfiguracion()
     c.ImpresoraInterlineado = k.Byte("IMPRESORA_INTERLINEADO", 11, QStringLiteral("20"));
     c.ImpresoraLineasFinal = k.Byte("IMPRESORA_LINEAS_FINAL", 12, QStringLiteral("0"));
     c.ImpresoraAnchoLinea = k.Byte("IMPRESORA_ANCHO_LINEA", 13, QStringLiteral("40"));
-    lineasImpresora(c, k);                                                         // step a
-    if (!c.Impresora.isEmpty() && !c.Impresora.startsWith(QLatin1String("\\\\"))) {  // step b
+    lineasImpresora(c, k);                                                         // config.dat
+    if (!c.Impresora.isEmpty() && !c.Impresora.startsWith(QLatin1String("\\\\"))) {  // network name
         const QString equipo = qEnvironmentVariable("ComputerName", QSysInfo::machineHostName());
         c.Impresora = QStringLiteral("\\\\") + equipo + QLatin1Char('\\') + c.Impresora;
     }
@@ -331,7 +331,7 @@ void CargarConfiguracion()
     c.HorarioApertura = k.Texto("HORA_APERTURA");                                  // 37
     c.HorarioCierre = k.Texto("HORA_CIERRE");                                      // 38
     c.ActualizarTipos = k.Bandera("UPDATE_TIPOS");                                 // 39
-    if (c.HorarioApertura.isEmpty())                                               // step c
+    if (c.HorarioApertura.isEmpty())                                               // hour lists
         c.HorarioApertura = QStringLiteral("[07:00:00][07:00:00][07:00:00]");
     if (c.HorarioCierre.isEmpty())
         c.HorarioCierre = QStringLiteral("[23:59:59][23:59:59][23:59:59]");
@@ -377,7 +377,7 @@ void CargarConfiguracion()
     c.ActualizarMaterial = k.Bandera("ACTMATERIAL");                               // 45
     c.Actualizar260 = k.Bandera("ACT260");                                         // 46
     c.ColeccionGlobal = k.Texto("COLECCION_GLOBAL");                               // 47
-    if (c.ColeccionGlobal.isEmpty()) {                                             // step d
+    if (c.ColeccionGlobal.isEmpty()) {                                             // default collection
         c.ColeccionGlobal = QStringLiteral("500 - Colección");
         QString e;
         GuardarValorConfiguracion(c.ColeccionGlobal, QStringLiteral("COLECCION_GLOBAL"), &e);
@@ -393,7 +393,7 @@ void CargarConfiguracion()
     c.RutaArchivosCompartidos = k.Texto("ARCHIVOSCOMPARTIDOS");                    // 54
     c.ArchivosCompartidosAdq = k.Texto("ARCHIVOSCOMPARTIDOSADQ");                  // 55
     c.ServidoresZ3950 = k.Texto("SERVERZ_IP_PORT");                                // 56
-    nombreFormatoActual(c);                                                        // step e
+    nombreFormatoActual(c);                                                        // capture format
     c.EjemplaresConTipoMaterial = k.Texto("ANA_EJEMP_TPM");                        // 57
     c.BusquedaTextoCompleto = k.Texto("ANA_FULLTEXTSEARCH");                       // 58
     c.VisibilidadFichas = k.Texto("ANA_VISIBILIDAD_FICHAS");                       // 59
