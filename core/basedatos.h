@@ -10,6 +10,9 @@ namespace q9::core {
 /// line without "Error: " and the error number `numero` (the SQLSTATE) in front.
 QString DescripcionErrorSQL(const QString &error, const QString &numero);
 
+/// The sequence moved up to the column's largest value, then its next value. The names
+/// ("esquema.secuencia", "esquema.tabla.columna", "esquema.tabla") enter the SQL as
+/// quoted identifiers, schema and name apart.
 double SiguienteValorSecuencia(const QString &secuencia, const QString &columna, const QString &tabla);
 void ActualizaEdoVisibilidadFichas(long idficha, bool avisar, long &filas);
 long ObtenerLlavesForaneas(const QString &tabla, QString &lista);
