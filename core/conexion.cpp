@@ -1,6 +1,7 @@
 #include "core/conexion.h"
 
 #include "core/dialogos.h"
+#include "core/identificadores.h"
 #include "core/sesion.h"
 #include "core/sqlstate.h"
 
@@ -685,7 +686,7 @@ Conexion::Resultado ejecutarConReintento(const QString &sql, const QVariantList 
         sesion().UltimoSqlstate = r.sqlstate;
         error = QStringLiteral("Error: ") + r.sqlstate + (conBlanco ? QStringLiteral(" ") : QString()) + r.mensaje
                 + QStringLiteral("\r\n[Source]: public function ") + rutina + QStringLiteral("\r\n[cadSQL]:")
-                + (sqlMostrado.isNull() ? sql : sqlMostrado);
+                + OcultarVerificador(sqlMostrado.isNull() ? sql : sqlMostrado);
         if (!r.conexionPerdida || r.enviada || corrida >= MaxCorridas || g_conexion.ProfundidadTransaccion() > 0)
             return r;
         if (!conServidor(sesion().CadenaConexion, error)) {
