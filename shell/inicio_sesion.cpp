@@ -276,6 +276,8 @@ SeleccionInicioSesion MapearErrorInicioSesion(const QString &descripcion, const 
 
 namespace {
 
+// One press of Accept: the fields as typed, the hourglass while it runs, and what the
+// window gets back. Each step returns false when it ended the attempt.
 class IntentoInicio {
 public:
     IntentoInicio(const CamposInicioSesion &campos, const std::function<void()> &cerrarVentana)
