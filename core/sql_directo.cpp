@@ -9,10 +9,16 @@ namespace q9::core {
 bool CopiarDesdeTexto(const QString &copia, const QByteArray &datos, long long &filas, QString &sqlstate,
                       QString &error)
 {
+    return CopiarDesdeTexto(ConexionBD(), copia, datos, filas, sqlstate, error);
+}
+
+bool CopiarDesdeTexto(Conexion &conexion, const QString &copia, const QByteArray &datos, long long &filas,
+                      QString &sqlstate, QString &error)
+{
     filas = 0;
     sqlstate.clear();
     error.clear();
-    pg_conn *pg = ConexionBD().handle();
+    pg_conn *pg = conexion.handle();
     if (!pg || PQstatus(pg) != CONNECTION_OK) {
         sqlstate = QStringLiteral("08003");
         error = QStringLiteral("no connection to the server - connection dead");

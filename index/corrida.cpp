@@ -9,25 +9,25 @@
 #include "core/sql_directo.h"
 #include "core/utilidades.h"
 #include "core/vb.h"
+#include "index/carga_masiva.h"
 #include "index/pendientes.h"
 
 #include <QDateTime>
+#include <QThread>
+
+#include <memory>
 
 namespace q9::indice {
 
+using namespace detail;
 using core::Botones;
 using core::Icono;
 
 namespace {
 
-constexpr int FichasPorLote = 1000;
 constexpr qint64 RebanadaMs = 50;
 
 const QString TipoGeneral = QStringLiteral("Tipo: Indexado general    --> ");
-
-const QString SeleccionEtiquetas = QStringLiteral(
-    "SELECT m.idficha,f.ficha_no,f.idbiblioteca,f.idtipomaterial,m.numetiqueta,m.subcampo, etiquetasinfo as palabra "
-    "FROM analisis.etiquetasmarc m inner join analisis.fichas f on f.idficha=m.idficha WHERE ");
 
 const QString GrantsPalabras = QStringLiteral(
     "GRANT ALL ON TABLE indizados.palabras TO q9_super;"
@@ -73,80 +73,10 @@ const QString GrantsEstat = QStringLiteral(
     "GRANT USAGE, SELECT, UPDATE ON TABLE indizados.estat_id_seq TO q9_usuario1;"
     "GRANT USAGE, SELECT, UPDATE ON TABLE indizados.estat_id_seq TO q9_usuario2;");
 
-const QString CopiaPalabras = QStringLiteral(
-    "COPY indizados.palabras (idficha,ficha_no,idbiblioteca,palabra,campo,subcampo,tipo,tipomat,poscampo,posficha,"
-    "accesible) FROM STDIN");
-
 bool ejecutar(const QString &sql, QString &error)
 {
     long filas = 0;
     return core::ExecuteSQLaction(sql, filas, error);
-}
-
-// Errors that belong to one record's data: the record is skipped, the run goes on.
-// Anything else (lost connection, server trouble, a raised error) ends the run.
-bool errorDeDatos(const QString &sqlstate)
-{
-    return sqlstate.startsWith(QLatin1String("22")) || sqlstate.startsWith(QLatin1String("23"));
-}
-
-QString numeroPlano(qint64 v) { return v == Nulo ? QStringLiteral("\\N") : QString::number(v); }
-
-void agregarCopia(QByteArray &datos, const FilaPalabra &f)
-{
-    auto n = [&](qint64 v) { datos += numeroPlano(v).toLatin1(); };
-    n(f.idficha);
-    datos += '\t';
-    n(f.ficha_no);
-    datos += '\t';
-    n(f.idbiblioteca);
-    datos += '\t';
-    if (f.campo == 999 && f.palabra.isEmpty())
-        datos += "\\N";
-    else
-        datos += core::CampoCopia(PalabraAlmacenada(f.palabra));
-    datos += '\t';
-    n(f.campo);
-    datos += '\t';
-    datos += core::CampoCopia(f.subcampo == QLatin1Char(' ') ? QString(QLatin1Char(' ')) : QString(f.subcampo));
-    datos += '\t';
-    datos += QByteArray::number(f.tipo);
-    datos += '\t';
-    n(f.tipomat);
-    datos += '\t';
-    datos += QByteArray::number(f.poscampo);
-    datos += '\t';
-    datos += QByteArray::number(f.posficha);
-    datos += "\t3\n";
-}
-
-qint64 entero(const core::Recordset &rs, int i)
-{
-    const QVariant v = rs.Campo(i);
-    return v.isValid() ? v.toLongLong() : Nulo;
-}
-
-FilaEtiqueta filaDe(const core::Recordset &rs)
-{
-    FilaEtiqueta f;
-    f.idficha = entero(rs, 0);
-    f.ficha_no = entero(rs, 1);
-    f.idbiblioteca = entero(rs, 2);
-    f.idtipomaterial = entero(rs, 3);
-    f.numetiqueta = entero(rs, 4);
-    const QString sub = rs.Texto(5);
-    f.subcampo = sub.isEmpty() ? QLatin1Char(' ') : sub.at(0);
-    f.palabra = rs.Texto(6);
-    return f;
-}
-
-QVariant listaIds(const QList<qint64> &ids)
-{
-    QVariantList l;
-    l.reserve(ids.size());
-    for (qint64 id : ids)
-        l << id;
-    return l;
 }
 
 QString duracion(qint64 segundos)
@@ -353,6 +283,23 @@ bool CorridaIndizado::main_indices()
         return terminar(false);
     pasoUno(2);
 
+    // Declared before the transaction: a failed run rolls back first, then drops the
+    // new table.
+    std::unique_ptr<CargaMasiva> masiva;
+    if (m_alcance == AlcanceCorrida::Biblioteca || m_alcance == AlcanceCorrida::Acervo) {
+        masiva = std::make_unique<CargaMasiva>(qBound(1, QThread::idealThreadCount() - 1, 6));
+        QString e;
+        if (!masiva->Abrir(e)) {
+            fallaPaso(QStringLiteral("[main_indices]"), e);
+            return terminar(false);
+        }
+    }
+    m_masiva = masiva.get();
+    struct Soltar {
+        CargaMasiva *&m;
+        ~Soltar() { m = nullptr; }
+    } soltar{m_masiva};
+
     core::Transaccion transaccion(core::ConexionBD());
     if (!transaccion.Iniciada()) {
         fallaPaso(QStringLiteral("[main_indices]"), transaccion.Error());
@@ -396,10 +343,19 @@ bool CorridaIndizado::main_indices()
     if (!ActivarDesactivarIndices(QStringLiteral("ACTIVAR"), elIDFicha))
         return terminar(false);
     fase(QStringLiteral("confirmacion"));
+    if (masiva) {
+        QString e;
+        if (!ejecutar(masiva->SentenciaIntercambio(GrantsPalabras), e)) {
+            fallaPaso(QStringLiteral("[ActivarDesactivarIndices]"), e);
+            return terminar(false);
+        }
+    }
     if (!transaccion.Confirmar()) {
         fallaPaso(QStringLiteral("[main_indices]"), transaccion.Error());
         return terminar(false);
     }
+    if (masiva)
+        masiva->MarcarIntercambiada();
     m_confirmada = true;
     // 9.
     return terminar(true);
@@ -474,19 +430,39 @@ bool CorridaIndizado::LimpiarTablaIndices(qint32 queIDficha, qint32 queBib)
         QList<qint64> ids;
         for (qint32 id : m_ids)
             ids << id;
-        params << listaIds(ids);
+        params << ListaIds(ids);
     } else if (queIDficha > 0) {
         texto(ControlCorrida::lblTipoIndexado, QStringLiteral("Tipo: Indexado por ficha    --> preparando indices"));
         sql = QStringLiteral("delete from indizados.palabras WHERE idficha=") + QString::number(queIDficha);
-    } else if (queBib > 0) {
-        sql = QStringLiteral("delete from indizados.palabras WHERE idbiblioteca=") + QString::number(queBib);
     } else {
+        // Library and whole runs build a new table beside the one in use; writers wait
+        // until it is swapped in, readers go on reading the previous index.
         const QString ft = core::config().BusquedaTextoCompleto.trimmed();
-        const bool reinicia = !ft.isEmpty()
+        const bool reinicia = queBib <= 0 && !ft.isEmpty()
                               && ((core::vb::IsNumeric(ft) && core::vb::Val(ft) != 0)
                                   || ft.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
-        sql = reinicia ? QStringLiteral("TRUNCATE indizados.palabras RESTART IDENTITY;")
-                       : QStringLiteral("truncate table indizados.palabras;");
+        QString error;
+        long cuenta = 0;
+        if (!ejecutar(QStringLiteral("LOCK TABLE indizados.palabras IN SHARE MODE;"), error)) {
+            if (!estructuraFaltante(core::UltimoSQLSTATE(), 0))
+                fallaPaso(QStringLiteral("[LimpiarTablaIndices]"), error);
+            return false;
+        }
+        qint64 primerId = 1;
+        if (!reinicia) {
+            core::Recordset rs = core::ExecuteSQLrs(
+                QStringLiteral("SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END FROM "
+                               "indizados.palabras_id_seq;"),
+                cuenta, error);
+            if (!error.isEmpty())
+                return fallaPaso(QStringLiteral("[LimpiarTablaIndices]"), error);
+            primerId = rs.Campo(0).toLongLong();
+        }
+        if (m_masiva->CrearTablaNueva(primerId, queBib))
+            return true;
+        if (!estructuraFaltante(m_masiva->SQLSTATE(), 0))
+            fallaPaso(QStringLiteral("[LimpiarTablaIndices]"), m_masiva->Error());
+        return false;
     }
     QString error;
     long filas = 0;
@@ -519,6 +495,14 @@ bool CorridaIndizado::ActivarDesactivarIndices(const QString &modo, qint32 queID
     ceder(true);
     if (!cadL.isEmpty())
         return true;
+    if (m_masiva) {
+        // The new table has no index until its rows are in: they are built side by side.
+        if (modo != QLatin1String("ACTIVAR"))
+            return true;
+        if (m_masiva->CrearIndices([this](long) { ceder(); }))
+            return true;
+        return fallaPaso(QStringLiteral("[ActivarDesactivarIndices]"), m_masiva->Error());
+    }
     QString error;
     if (ejecutar(sql, error))
         return true;
@@ -611,7 +595,7 @@ bool CorridaIndizado::indizarFicha(qint64 idficha, const QVector<FilaEtiqueta> &
             if (!error.isEmpty()) {
                 sqlstate = core::UltimoSQLSTATE();
                 ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT ficha_indizada"), e);
-                if (!errorDeDatos(sqlstate))
+                if (!ErrorDeDatos(sqlstate))
                     return fallaPaso(QStringLiteral("[Generar indices]-2"), error);
                 listarNoIndizada(QStringLiteral("NoIdx.txt"), idficha, error);
                 marcarFallida(idficha, {});
@@ -619,7 +603,7 @@ bool CorridaIndizado::indizarFicha(qint64 idficha, const QVector<FilaEtiqueta> &
             }
             filas.clear();
             for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
-                filas.append(filaDe(rs));
+                filas.append(FilaDe(rs));
             if (filas.isEmpty()) {
                 ejecutar(QStringLiteral("RELEASE SAVEPOINT ficha_indizada"), e);
                 listarNoIndizada(QStringLiteral("NoMARCIdx.txt"), idficha, QString());
@@ -635,7 +619,7 @@ bool CorridaIndizado::indizarFicha(qint64 idficha, const QVector<FilaEtiqueta> &
         ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT ficha_indizada"), e);
         if (estructuraFaltante(sqlstate, numero))
             return false;
-        if (!errorDeDatos(sqlstate))
+        if (!ErrorDeDatos(sqlstate))
             return fallaPaso(QStringLiteral("[SeparayGrabaReg]"), error);
     }
     core::dialogos().Mensaje(sqlstate + QLatin1Char('(') + QString::number(idficha) + QStringLiteral(")/ ") + error
@@ -647,40 +631,6 @@ bool CorridaIndizado::indizarFicha(qint64 idficha, const QVector<FilaEtiqueta> &
     return false;
 }
 
-bool CorridaIndizado::leerEtiquetas(const QList<qint64> &ids, QHash<qint64, QVector<FilaEtiqueta>> &porFicha,
-                                    QString &error)
-{
-    long cuenta = 0;
-    core::Recordset rs = core::ExecuteSQLrsParams(
-        SeleccionEtiquetas + QStringLiteral("m.idficha = ANY($1::integer[]) ORDER BY m.idficha, numetiqueta,jerarquia,posicion;"),
-        {listaIds(ids)}, cuenta, error);
-    if (!error.isEmpty())
-        return false;
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        FilaEtiqueta f = filaDe(rs);
-        porFicha[f.idficha].append(std::move(f));
-    }
-    return true;
-}
-
-bool CorridaIndizado::escribirCopia(const QVector<QVector<FilaEtiqueta>> &fichas, QString &error, QString &sqlstate)
-{
-    QByteArray datos;
-    datos.reserve(fichas.size() * 6000);
-    long long filasFicha = 0;
-    for (const auto &f : fichas) {
-        const QVector<FilaPalabra> palabras = CortarFicha(f);
-        filasFicha += palabras.size();
-        for (const FilaPalabra &p : palabras)
-            agregarCopia(datos, p);
-    }
-    long long filas = 0;
-    if (!core::CopiarDesdeTexto(CopiaPalabras, datos, filas, sqlstate, error))
-        return false;
-    m_palabras += filas;
-    return true;
-}
-
 bool CorridaIndizado::GenerarIndices(qint32 queIDficha, qint32 queBib, bool MostrarPb)
 {
     QString sql;
@@ -690,7 +640,7 @@ bool CorridaIndizado::GenerarIndices(qint32 queIDficha, qint32 queBib, bool Most
         QList<qint64> ids;
         for (qint32 id : m_ids)
             ids << id;
-        params << listaIds(ids);
+        params << ListaIds(ids);
     } else if (queIDficha >= 1) {
         sql = QStringLiteral("SELECT distinct idficha FROM analisis.fichas WHERE idficha= ") + QString::number(queIDficha);
     } else if (queBib >= 1) {
@@ -745,8 +695,8 @@ bool CorridaIndizado::GenerarIndices(qint32 queIDficha, qint32 queBib, bool Most
             avanzar(id);
         }
     } else {
-        // Library and whole runs: the visibility flags set-wise, then the words in
-        // batches of records through COPY.
+        // Library and whole runs: the visibility flags set-wise, then the words through
+        // the bulk load.
         QString e;
         ejecutar(QStringLiteral("SAVEPOINT visibilidad"), e);
         const QString alcance = queBib >= 1 ? QStringLiteral("f2.idbiblioteca = ") + QString::number(queBib)
@@ -761,39 +711,27 @@ bool CorridaIndizado::GenerarIndices(qint32 queIDficha, qint32 queBib, bool Most
             e);
         ejecutar(vis ? QStringLiteral("RELEASE SAVEPOINT visibilidad") : QStringLiteral("ROLLBACK TO SAVEPOINT visibilidad"),
                  e);
-        for (qsizetype desde = 0; desde < ids.size(); desde += FichasPorLote) {
-            const QList<qint64> lote = ids.mid(desde, FichasPorLote);
-            QHash<qint64, QVector<FilaEtiqueta>> porFicha;
-            if (!leerEtiquetas(lote, porFicha, error))
-                return fallaPaso(QStringLiteral("[Generar indices]-2"), error);
-            QVector<QVector<FilaEtiqueta>> conEtiquetas;
-            for (qint64 id : lote) {
-                const auto it = porFicha.constFind(id);
-                if (it == porFicha.constEnd())
-                    listarNoIndizada(QStringLiteral("NoMARCIdx.txt"), id, QString());
-                else
-                    conEtiquetas.append(*it);
-            }
-            ejecutar(QStringLiteral("SAVEPOINT lote_palabras"), e);
-            QString sqlstate;
-            if (escribirCopia(conEtiquetas, error, sqlstate)) {
-                ejecutar(QStringLiteral("RELEASE SAVEPOINT lote_palabras"), e);
-                m_indizadas += conEtiquetas.size();
-            } else {
-                ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT lote_palabras"), e);
-                if (estructuraFaltante(sqlstate, 3))
-                    return false;
-                if (!errorDeDatos(sqlstate))
-                    return fallaPaso(QStringLiteral("[SeparayGrabaReg]"), error);
-                // One record's data spoiled the batch: record by record, to skip only it.
-                for (const auto &f : conEtiquetas) {
-                    indizarFicha(f.first().idficha, f);
-                    if (m_abortada)
-                        return false;
-                }
-            }
-            for (qint64 id : lote)
-                avanzar(id);
+        const bool ok = m_masiva->Cargar(ids, [&](long hechas) {
+            if (MostrarPb)
+                barra(0, int(total), int(hechas));
+            texto(ControlCorrida::lblTipoIndexado, TextoAvance(false, 0, hechas, total, decimal));
+            ceder();
+        });
+        m_indizadas += m_masiva->Indizadas();
+        m_palabras += m_masiva->Palabras();
+        for (qint64 id : m_masiva->SinEtiquetas())
+            listarNoIndizada(QStringLiteral("NoMARCIdx.txt"), id, QString());
+        for (const CargaMasiva::Fallida &f : m_masiva->Fallidas()) {
+            core::dialogos().Mensaje(f.sqlstate + QLatin1Char('(') + QString::number(f.idficha) + QStringLiteral(")/ ")
+                                         + f.error,
+                                     Botones::Aceptar, Icono::Critico, QStringLiteral("SeparaygrabaREg <>0  num3"));
+            listarNoIndizada(QStringLiteral("NoIdx.txt"), f.idficha, f.error);
+            marcarFallida(f.idficha, f.filas);
+        }
+        if (!ok) {
+            if (!estructuraFaltante(m_masiva->SQLSTATE(), 3))
+                fallaPaso(QStringLiteral("[SeparayGrabaReg]"), m_masiva->Error());
+            return false;
         }
     }
     if (MostrarPb)

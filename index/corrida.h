@@ -3,11 +3,12 @@
 /// secondary indexes. It shows nothing itself: texts and progress go to the window
 /// through callbacks.
 ///
-/// The whole run is one transaction on the shared connection: a run that fails at any
-/// step leaves the index as it was. Meanwhile other stations read the previous rows of
-/// a one-record or pending-list run without waiting; a library or whole-collection run
-/// holds the table's exclusive lock (TRUNCATE, DROP INDEX), so their word searches wait
-/// until it commits and then see the new index whole.
+/// A run is one transaction on the shared connection, so a run that fails at any step
+/// leaves the index as it was. A one-record or pending-list run replaces its records'
+/// rows in that transaction: other stations read the previous rows until it commits. A
+/// library or whole-collection run loads a new table beside the one in use and swaps it
+/// in at the end (see carga_masiva.h): other stations keep searching the previous index
+/// meanwhile, and a station that saves a record waits for the swap to re-index it.
 #pragma once
 
 #include "index/cortador.h"
@@ -22,6 +23,10 @@
 #include <functional>
 
 namespace q9::indice {
+
+namespace detail {
+class CargaMasiva;
+}
 
 /// The window's controls a run writes to.
 enum class ControlCorrida { Label1, lblTipoIndexado, lblStarttime, lblEndTime, lblSQC };
@@ -92,14 +97,13 @@ private:
     bool estructuraFaltante(const QString &sqlstate, int numero);
     bool indizarFicha(qint64 idficha, const QVector<FilaEtiqueta> &filas);
     bool escribirInsert(const QVector<FilaPalabra> &palabras, QString &error, QString &sqlstate, int &numero);
-    bool escribirCopia(const QVector<QVector<FilaEtiqueta>> &fichas, QString &error, QString &sqlstate);
-    bool leerEtiquetas(const QList<qint64> &ids, QHash<qint64, QVector<FilaEtiqueta>> &porFicha, QString &error);
     void listarNoIndizada(const QString &archivo, qint64 idficha, const QString &error);
     void marcarFallida(qint64 idficha, const QVector<FilaEtiqueta> &filas);
     void fase(const QString &nombre);
 
     AlcanceCorrida m_alcance = AlcanceCorrida::Acervo;
     QList<qint32> m_ids;  // ids of a pending-list run
+    detail::CargaMasiva *m_masiva = nullptr;  // the bulk load of the run in progress
     QString m_error;
     QString m_sqc;
     bool m_terminado = false;

@@ -72,7 +72,8 @@ TEST_F(Corrida, UnaFichaCincoPasosSinMensajeYSeCierraSola)
     QList<int> pasos;
     bool visibleAlCerrar = false;
     auto c = QObject::connect(w->PBarGral, &QProgressBar::valueChanged, w, [&](int v) {
-        pasos << v;
+        if (v > 0)
+            pasos << v;
         if (v == 3) {
             w->close();
             visibleAlCerrar = w->isVisible();
@@ -184,16 +185,25 @@ TEST_F(Corrida, UnaCorridaQueFallaEnMedioOAlFinalDejaLaTablaComoEstaba)
     for (int i = 0; i < 5; ++i)
         Ficha(50 + i, 500 + i, 1, {{245, "a", QStringLiteral("Cambiado %1").arg(i)}});
 
+    // The words of record 53 fail to load into the new table, half-way through the run.
     Sql(QStringLiteral("CREATE FUNCTION public.falla_media() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN IF "
                        "NEW.idficha = 53 THEN RAISE EXCEPTION 'falla a media corrida'; END IF; RETURN NEW; END $f$;"
-                       "CREATE TRIGGER falla BEFORE INSERT ON indizados.palabras FOR EACH ROW EXECUTE FUNCTION "
-                       "public.falla_media();"));
+                       "CREATE FUNCTION public.pone_falla() RETURNS event_trigger LANGUAGE plpgsql AS $f$ BEGIN IF "
+                       "to_regclass('indizados.palabras_nueva') IS NOT NULL AND NOT EXISTS (SELECT 1 FROM pg_trigger "
+                       "WHERE tgname = 'falla' AND tgrelid = 'indizados.palabras_nueva'::regclass) THEN CREATE TRIGGER "
+                       "falla BEFORE INSERT ON indizados.palabras_nueva FOR EACH ROW EXECUTE FUNCTION "
+                       "public.falla_media(); END IF; END $f$;"
+                       "CREATE EVENT TRIGGER pone_falla ON ddl_command_end WHEN TAG IN ('CREATE TABLE') EXECUTE "
+                       "FUNCTION public.pone_falla();"));
     dialogosPrueba().Limpiar();
     EXPECT_FALSE(Indexar(0, 0, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("falla a media corrida"))) << qPrintable(error);
     EXPECT_TRUE(dialogosPrueba().Textos().contains(QStringLiteral("Error en indizado")));
     EXPECT_FALSE(dialogosPrueba().Titulos().contains(QStringLiteral("Indexado completo")));
     EXPECT_EQ(Tabla(), antes);
-    Sql(QStringLiteral("DROP TRIGGER falla ON indizados.palabras; DROP FUNCTION public.falla_media();"));
+    Sql(QStringLiteral("DROP EVENT TRIGGER pone_falla; DROP FUNCTION public.pone_falla(); DROP FUNCTION "
+                       "public.falla_media();"));
+    EXPECT_FALSE(Valor(QStringLiteral("SELECT to_regclass('indizados.palabras_nueva')")).isValid());
 
     Sql(QStringLiteral("CREATE FUNCTION public.falla_indice() RETURNS event_trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE "
                        "EXCEPTION 'falla al crear indices'; END $f$;"

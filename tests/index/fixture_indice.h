@@ -37,6 +37,10 @@ protected:
         core::ReiniciarConfiguracion();
         core::sesion().NivelUsuario = QStringLiteral("SUPERUSUARIO");
         shell::sesionShell().UsuarioLogin = Servidor().usuario;
+        // The suite's database is shared by its tests: each starts from an empty collection.
+        Sql(QStringLiteral("DELETE FROM analisis.etiquetasmarc; DELETE FROM analisis.ejemplares; DELETE FROM "
+                           "analisis.crossref; DELETE FROM analisis.fichas; DO $$BEGIN IF "
+                           "to_regclass('indizados.palabras') IS NOT NULL THEN TRUNCATE indizados.palabras; END IF; END$$;"));
     }
 
     void TearDown() override
