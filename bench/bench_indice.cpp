@@ -1,13 +1,16 @@
 // Word index benchmark, run by hand (see indice.sh): builds a seeded, repeatable
 // collection and measures
 //   (a) a whole-collection indexing run through the run class, by phase;
-//   (b) the re-index of one changed record, over random records (median, p95).
+//   (b) the re-index of one changed record, over random records (median, p95);
+//   (c) word searches of 2-3 words taken from real records, exact and prefix, shaped as
+//       the search window's word query, beside PostgreSQL full text over the same words.
 //
-//   bench_indice BASE [FICHAS=200000] [REINDEXADOS=1000]
+//   bench_indice BASE [FICHAS=200000] [REINDEXADOS=1000] [BUSQUEDAS=1000]
 //
 // Connects through PGHOST/PGPORT/PGUSER to BASE, a database made by db/create-database.sh.
 // The collection is generated once; a later run reuses it.
 #include "core/conexion.h"
+#include "core/literales.h"
 #include "core/sesion.h"
 #include "core/sql_directo.h"
 #include "index/corrida.h"
@@ -244,6 +247,67 @@ int main(int argc, char **argv)
     }
     std::printf("(b) una ficha cambiada, %d fichas al azar: mediana %.1f ms, p95 %.1f ms (meta: mediana <= 20 ms)\n",
                 reindexados, percentil(ms, 0.5), percentil(ms, 0.95));
+    // (c) searches
+    const int busquedas = a.size() > 4 ? a[4].toInt() : 1000;
+    std::printf("(c) preparando texto completo de comparación...\n");
+    std::fflush(stdout);
+    if (!ejecutar(QStringLiteral("DROP TABLE IF EXISTS public.bench_fts; CREATE TABLE public.bench_fts AS SELECT idficha, "
+                                 "to_tsvector('simple', string_agg(palabra, ' ')) AS doc FROM indizados.palabras WHERE "
+                                 "ficha_no > 0 GROUP BY idficha; CREATE INDEX bench_fts_doc ON public.bench_fts USING "
+                                 "gin (doc); ANALYZE public.bench_fts; ANALYZE indizados.palabras;")))
+        return 1;
+    QList<QStringList> consultas;
+    while (consultas.size() < busquedas) {
+        const qint32 id = 1000000 + qint32(g.bounded(quint32(qMax(1, fichas))));
+        long n = 0;
+        QString e;
+        q9::core::Recordset rs = q9::core::ExecuteSQLrs(
+            QStringLiteral("SELECT palabra FROM indizados.palabras WHERE idficha = %1 AND campo NOT IN (8, 999) AND "
+                           "palabra ~ '^[A-ZÑ0-9]+$' ORDER BY random() LIMIT %2")
+                .arg(id)
+                .arg(2 + g.bounded(2)),
+            n, e);
+        QStringList palabras;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+            palabras << rs.Texto(0);
+        if (palabras.size() >= 2)
+            consultas << palabras;
+    }
+    for (const bool exacta : {true, false}) {
+        QVector<double> nuestras, fts;
+        int distintas = 0;
+        for (const QStringList &palabras : consultas) {
+            QStringList partes, terminos;
+            for (const QString &w : palabras) {
+                const QString literal = q9::core::EscaparTextoSQL(w, false);
+                partes << QStringLiteral("SELECT DISTINCT f.idficha, f.ficha_no, f.idbiblioteca FROM analisis.fichas f "
+                                         "INNER JOIN indizados.palabras p ON f.idficha = p.idficha LEFT JOIN "
+                                         "analisis.ejemplares e ON p.idficha = e.idficha WHERE  (p.palabra  ")
+                              + (exacta ? QStringLiteral("='") + literal + QStringLiteral("' ")
+                                        : QStringLiteral(" LIKE '") + literal + QStringLiteral("%' "))
+                              + QStringLiteral(") AND (p.ficha_no>0) ");
+                terminos << w.toLower() + (exacta ? QString() : QStringLiteral(":*"));
+            }
+            const QString nuestra = QStringLiteral("SELECT count(*) FROM (") + partes.join(QStringLiteral(" INTERSECT \r\n"))
+                                    + QStringLiteral(") r");
+            const QString completa = QStringLiteral("SELECT count(*) FROM public.bench_fts WHERE doc @@ to_tsquery('simple', '")
+                                     + terminos.join(QStringLiteral(" & ")) + QStringLiteral("')");
+            QElapsedTimer t;
+            t.start();
+            const long long a1 = valor(nuestra);
+            nuestras << t.nsecsElapsed() / 1e6;
+            t.start();
+            const long long a2 = valor(completa);
+            fts << t.nsecsElapsed() / 1e6;
+            if (a1 != a2)
+                ++distintas;
+        }
+        std::printf("(c) %s: nuestra p50 %.1f ms p95 %.1f ms; texto completo p50 %.1f ms p95 %.1f ms; razón p95 %.2f "
+                    "(meta: p95 <= 50 ms, razón <= 1); cuentas distintas: %d de %d\n",
+                    exacta ? "exacta" : "prefijo", percentil(nuestras, 0.5), percentil(nuestras, 0.95),
+                    percentil(fts, 0.5), percentil(fts, 0.95), percentil(nuestras, 0.95) / qMax(0.001, percentil(fts, 0.95)),
+                    distintas, int(consultas.size()));
+    }
     q9::core::ConexionBD().Cerrar();
     return 0;
 }
