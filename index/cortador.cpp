@@ -212,12 +212,7 @@ QString PalabraAlmacenada(const QString &palabra)
 {
     QString t = palabra;
     t.remove(QChar(0));
-    int a = 0, b = t.size();
-    while (a < b && t.at(a) == QLatin1Char(' '))
-        ++a;
-    while (b > a && t.at(b - 1) == QLatin1Char(' '))
-        --b;
-    return t.mid(a, b - a);
+    return recortarBlancos(t);
 }
 
 QString SentenciaInsert(const FilaPalabra &f, const QString &codAccesible)

@@ -5,6 +5,7 @@
 #include "core/ui/temas_ui.h"
 #include "core/ui/twips.h"
 #include "index/pendientes.h"
+#include "index/ui/etiquetas.h"
 #include "shell/sesion_shell.h"
 #include "core/sesion.h"
 
@@ -27,13 +28,8 @@ QPointer<frmIndizar> g_indizar;
 
 QLabel *etiqueta(QWidget *padre, const char *nombre, const QString &t, const QRect &r, const QFont &fuente)
 {
-    auto *l = new QLabel(t, padre);
-    l->setObjectName(QString::fromLatin1(nombre));
-    l->setGeometry(r);
+    QLabel *l = Etiqueta(padre, nombre, t, r);
     l->setFont(fuente);
-    l->setWordWrap(true);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setStyleSheet(QStringLiteral("background: transparent;"));
     return l;
 }
 

@@ -6,6 +6,7 @@
 #include "core/ui/temas_ui.h"
 #include "core/ui/twips.h"
 #include "index/pendientes.h"
+#include "index/ui/etiquetas.h"
 #include "index/ui/frm_indizar.h"
 #include "index/ui/frm_update_visibilidad.h"
 #include "shell/sesion_shell.h"
@@ -28,17 +29,6 @@ using core::tw;
 
 namespace {
 
-QLabel *etiqueta(QWidget *padre, const char *nombre, const QString &t, const QRect &r)
-{
-    auto *l = new QLabel(t, padre);
-    l->setObjectName(QString::fromLatin1(nombre));
-    l->setGeometry(r);
-    l->setWordWrap(true);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setStyleSheet(QStringLiteral("background: transparent;"));
-    return l;
-}
-
 core::MyButton *boton(QWidget *padre, const char *nombre, const QString &t, const QRect &r)
 {
     auto *b = new core::MyButton(t, padre);
@@ -59,8 +49,8 @@ frmIndizarGral::frmIndizarGral(QWidget *dueno) : QDialog(dueno)
     panelMain = new core::MyFrame(this);
     panelMain->setObjectName(QStringLiteral("panelMain"));
     panelMain->setGeometry(tw(120, 120, 9360, 6360));
-    lblDescripcionGral = etiqueta(panelMain, "lblDescripcionGral", QString(), tw(240, 480, 8880, 1320));
-    lblExportar = etiqueta(panelMain, "lblExportar",
+    lblDescripcionGral = Etiqueta(panelMain, "lblDescripcionGral", QString(), tw(240, 480, 8880, 1320));
+    lblExportar = Etiqueta(panelMain, "lblExportar",
                            QStringLiteral("Selección del tipo de indexado a utilizar en este momento:"),
                            tw(240, 1920, 8880, 255));
     const char *opciones[3] = {"Indexar todo el acervo", "Indexar solo las fichas pendientes",
@@ -74,14 +64,14 @@ frmIndizarGral::frmIndizarGral(QWidget *dueno) : QDialog(dueno)
     }
     OptIndexar[1]->setVisible(false);
     OptIndexar[0]->setChecked(true);
-    lblNumfichas = etiqueta(panelMain, "lblNumfichas", QString(), tw(6600, 2580, 2520, 600));
+    lblNumfichas = Etiqueta(panelMain, "lblNumfichas", QString(), tw(6600, 2580, 2520, 600));
     lblNumfichas->setVisible(false);
-    lblNotas = etiqueta(panelMain, "lblNotas", QString(), tw(240, 3240, 6600, 1200));
+    lblNotas = Etiqueta(panelMain, "lblNotas", QString(), tw(240, 3240, 6600, 1200));
     cmdEjecutarIndexado = boton(panelMain, "cmdEjecutarIndexado", QStringLiteral("&Indexar acervo"),
                                 tw(7020, 3600, 2100, 420));
-    lblVacuum = etiqueta(panelMain, "lblVacuum", QStringLiteral("Compactación y mantenimiento de la base de datos:"),
+    lblVacuum = Etiqueta(panelMain, "lblVacuum", QStringLiteral("Compactación y mantenimiento de la base de datos:"),
                          tw(240, 4560, 8880, 255));
-    lblNotasVacuum = etiqueta(panelMain, "lblNotasVacuum",
+    lblNotasVacuum = Etiqueta(panelMain, "lblNotasVacuum",
                               QStringLiteral("   Es conveniente que de manera periodica se realicen tareas de compactación "
                                              "de la base de datos, esto ayuda a reorganizar los registros físicos del "
                                              "sistema y mejora el rendimiento de la aplicación."),

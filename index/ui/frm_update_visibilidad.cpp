@@ -4,6 +4,7 @@
 #include "core/ui/temas_ui.h"
 #include "core/ui/twips.h"
 #include "index/visibilidad.h"
+#include "index/ui/etiquetas.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -47,12 +48,7 @@ frmUpdateVisibilidad::frmUpdateVisibilidad(QWidget *dueno) : QDialog(dueno)
     panelBody->setObjectName(QStringLiteral("panelBody"));
     panelBody->setGeometry(tw(120, 120, 8160, 3060));
     auto etiqueta = [this](const char *nombre, const QString &t, const QRect &r) {
-        auto *l = new QLabel(t, panelBody);
-        l->setObjectName(QString::fromLatin1(nombre));
-        l->setGeometry(r);
-        l->setWordWrap(true);
-        l->setStyleSheet(QStringLiteral("background: transparent;"));
-        return l;
+        return Etiqueta(panelBody, nombre, t, r);
     };
     Label1 = etiqueta("Label1",
                       QStringLiteral("El estatus de visibilidad de fichas es parte de una nueva adecuación al mecanismo "

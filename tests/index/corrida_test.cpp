@@ -46,15 +46,6 @@ protected:
         return l;
     }
 
-    QStringList PalabrasOrdenadas(int idficha)
-    {
-        const QVariant v = Valor(QStringLiteral("SELECT string_agg(palabra || '|' || campo || '|' || subcampo || '|' || "
-                                                "poscampo || '|' || posficha, E'\\x01' ORDER BY posficha, campo) FROM "
-                                                "indizados.palabras WHERE idficha = %1")
-                                     .arg(idficha));
-        return v.isValid() ? v.toString().split(QChar(1)) : QStringList();
-    }
-
     QString Indices()
     {
         return Valor(QStringLiteral("SELECT string_agg(indexdef, E'\\n' ORDER BY indexname) FROM pg_indexes WHERE "
@@ -232,11 +223,11 @@ TEST_F(Corrida, TextosHostilesSeLeenComoSeCortaron)
     QString error;
     ASSERT_TRUE(Indexar(60, 0, error)) << qPrintable(error);
     const QStringList esperadas60 = Esperadas(60, 600, etiquetas);
-    EXPECT_EQ(PalabrasOrdenadas(60), esperadas60);
+    EXPECT_EQ(Palabras(60), esperadas60);
     // The whole run loads through COPY: the same rows.
     ASSERT_TRUE(Indexar(0, 0, error)) << qPrintable(error);
-    EXPECT_EQ(PalabrasOrdenadas(60), esperadas60);
-    EXPECT_EQ(PalabrasOrdenadas(61), Esperadas(61, 610, etiquetas));
+    EXPECT_EQ(Palabras(60), esperadas60);
+    EXPECT_EQ(Palabras(61), Esperadas(61, 610, etiquetas));
     EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM indizados.palabras WHERE campo = 999 AND idficha = 61")).toInt(), 1);
 }
 

@@ -76,11 +76,11 @@ protected:
         }
     }
 
-    /// The index rows of a record: word|tag|subfield|poscampo|posficha, in word order.
+    /// The index rows of a record: word|tag|subfield|poscampo|posficha, by position and tag.
     QStringList Palabras(int idficha)
     {
         const QVariant v = Valor(QStringLiteral("SELECT string_agg(palabra || '|' || campo || '|' || subcampo || '|' || "
-                                                "poscampo || '|' || posficha, E'\\x01' ORDER BY posficha, campo, palabra) "
+                                                "poscampo || '|' || posficha, E'\\x01' ORDER BY posficha, campo) "
                                                 "FROM indizados.palabras WHERE idficha = %1")
                                      .arg(idficha));
         return v.isValid() ? v.toString().split(QChar(1)) : QStringList();
