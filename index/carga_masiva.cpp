@@ -123,7 +123,7 @@ bool CargaMasiva::CrearTablaNueva(qint64 primerId, qint32 bibliotecaReindexada)
                                     "indizados.palabras_nueva_id_seq;")))
         return false;
     m_creada = true;
-    if (!ejecutar(0, QStringLiteral("CREATE SEQUENCE indizados.palabras_nueva_id_seq START WITH %1; CREATE TABLE "
+    if (!ejecutar(0, QStringLiteral("CREATE SEQUENCE indizados.palabras_nueva_id_seq START WITH %1 CACHE 1000; CREATE TABLE "
                                     "indizados.palabras_nueva (LIKE indizados.palabras INCLUDING DEFAULTS); ALTER TABLE "
                                     "indizados.palabras_nueva ALTER COLUMN id SET DEFAULT "
                                     "nextval('indizados.palabras_nueva_id_seq'::regclass); ALTER SEQUENCE "
@@ -274,7 +274,9 @@ bool CargaMasiva::CrearIndices(const std::function<void(long)> &ceder)
 
 QString CargaMasiva::SentenciaIntercambio(const QString &grants) const
 {
-    QString sql = QStringLiteral("LOCK TABLE indizados.palabras IN ACCESS EXCLUSIVE MODE; DROP TABLE indizados.palabras; "
+    // The loaders took their ids a thousand at a time; from here on, one by one.
+    QString sql = QStringLiteral("ALTER SEQUENCE indizados.palabras_nueva_id_seq CACHE 1; "
+                                 "LOCK TABLE indizados.palabras IN ACCESS EXCLUSIVE MODE; DROP TABLE indizados.palabras; "
                                  "ALTER TABLE indizados.palabras_nueva RENAME TO palabras; ALTER SEQUENCE "
                                  "indizados.palabras_nueva_id_seq RENAME TO palabras_id_seq; ALTER TABLE "
                                  "indizados.palabras RENAME CONSTRAINT nueva_palabras_pkey TO palabras_pkey; ");
