@@ -119,8 +119,8 @@ bool CargaMasiva::ejecutar(int k, const QString &sql)
 
 bool CargaMasiva::CrearTablaNueva(qint64 primerId, qint32 bibliotecaReindexada)
 {
-    if (!ejecutar(0, QStringLiteral("DROP TABLE IF EXISTS indizados.palabras_nueva; DROP SEQUENCE IF EXISTS "
-                                    "indizados.palabras_nueva_id_seq;")))
+    if (!ejecutar(0, QStringLiteral("SET client_min_messages = warning; DROP TABLE IF EXISTS indizados.palabras_nueva; "
+                                    "DROP SEQUENCE IF EXISTS indizados.palabras_nueva_id_seq;")))
         return false;
     m_creada = true;
     if (!ejecutar(0, QStringLiteral("CREATE SEQUENCE indizados.palabras_nueva_id_seq START WITH %1 CACHE 1000; CREATE TABLE "
