@@ -253,10 +253,13 @@ bool CargaMasiva::Cargar(const QList<qint64> &ids, const std::function<void(long
 bool CargaMasiva::CrearIndices(const std::function<void(long)> &ceder)
 {
     QStringList sentencias;
-    sentencias << QStringLiteral("ALTER TABLE indizados.palabras_nueva ADD CONSTRAINT nueva_palabras_pkey PRIMARY KEY (id)");
+    // The key's index is built like the others (an ALTER TABLE would lock them out) and
+    // becomes the key at the swap. The statistics go last: they wait for the builds.
+    sentencias << QStringLiteral("CREATE UNIQUE INDEX nueva_palabras_pkey ON indizados.palabras_nueva USING btree (id)");
     for (const IndicePalabras &i : IndicesPalabras())
         sentencias << QStringLiteral("CREATE INDEX %1 ON indizados.palabras_nueva %2")
                           .arg(temporal(i.nombre), QLatin1String(i.definicion));
+    sentencias << QStringLiteral("ANALYZE indizados.palabras_nueva");
     std::atomic<int> siguiente{0};
     std::atomic<long> hechos{0};
     return enParalelo(
@@ -275,11 +278,12 @@ bool CargaMasiva::CrearIndices(const std::function<void(long)> &ceder)
 QString CargaMasiva::SentenciaIntercambio(const QString &grants) const
 {
     // The loaders took their ids a thousand at a time; from here on, one by one.
-    QString sql = QStringLiteral("ALTER SEQUENCE indizados.palabras_nueva_id_seq CACHE 1; "
+    QString sql = QStringLiteral("SET LOCAL client_min_messages = warning; ALTER SEQUENCE indizados.palabras_nueva_id_seq CACHE 1; "
                                  "LOCK TABLE indizados.palabras IN ACCESS EXCLUSIVE MODE; DROP TABLE indizados.palabras; "
                                  "ALTER TABLE indizados.palabras_nueva RENAME TO palabras; ALTER SEQUENCE "
                                  "indizados.palabras_nueva_id_seq RENAME TO palabras_id_seq; ALTER TABLE "
-                                 "indizados.palabras RENAME CONSTRAINT nueva_palabras_pkey TO palabras_pkey; ");
+                                 "indizados.palabras ADD CONSTRAINT palabras_pkey PRIMARY KEY USING INDEX "
+                                 "nueva_palabras_pkey; ");
     for (const IndicePalabras &i : IndicesPalabras())
         sql += QStringLiteral("ALTER INDEX indizados.%1 RENAME TO %2; ").arg(temporal(i.nombre), QLatin1String(i.nombre));
     return sql + grants;
