@@ -1,4 +1,5 @@
 // QUIRVA9 - Módulo de Análisis.
+#include "core/ui/frm_msg.h"
 #include "core/ui/dialogos_qt.h"
 #include "index/pendientes.h"
 #include "index/ui/frm_indizar.h"
@@ -40,6 +41,8 @@ int main(int argc, char **argv)
         return q9::indice::CargaFichasParaIndizar(qint32(idficha), qint32(idbiblioteca), qint32(ficha_no));
     };
     q9::indice::ui::RegistrarActividadesIndice();
+    // The record deletion asks through the core's confirmation window.
+    q9::records::enlacesRecords().MostrarFrmMsg = [] { q9::core::FrmMsg::Mostrar(); };
 
     q9::shell::Main();
 

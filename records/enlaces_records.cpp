@@ -1,5 +1,8 @@
 #include "records/enlaces_records.h"
 
+#include "core/confirmacion_borrado.h"
+#include "records/sesion_records.h"
+
 namespace q9::records {
 
 namespace {
@@ -12,6 +15,8 @@ EnlacesRecords iniciales()
         return false;
     };
     e.CargaFichasParaIndizar = [](long, long, long) { return true; };
+    e.MostrarFrmMsg = [] { core::estadoBorrado().BorradoCancelado = true; };
+    e.VerificarEjemplares = [](const VerificacionEjemplares &) { RetornoVerificacionBAD() = 1; };
     return e;
 }
 

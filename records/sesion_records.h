@@ -20,6 +20,18 @@ struct SesionRecords {
     bool EjemplaresAsyncEnCurso = false;
     bool EjemplaresAsyncTerminado = false;
     QStringList TablaTagsMARC;     // display order of the tags (InicializaTablaTagsMARC)
+
+    // Saving and deleting records.
+    qint32 IdFichaTemporal = 0;       // placeholder record of the tag backup a save holds
+    qint32 UltimoIdEnlazado = 0;      // catalogue row linked last (-1 after a failed link)
+    qint32 IDBibliotecaNueva = 0;     // library of the record being created
+    qint32 NumFichaNueva = 0;         // record number chosen for the record being created
+    qint32 IDFichaSeleccionada = 0;   // record to open in the editor
+    bool FichaModificada = false;     // a record was deleted or changed: the opener refreshes
+    qint32 RetornoVerificacionOK = 0; // copies the copy check found available
+    qint32 RetornoVerificacionBAD = 0;// copies not available (or failed check); -1 cancelled
+    /// The word the deletion hands back to the search window's delete button ("CANCELAR").
+    QString MarcaBorrarFicha;
 };
 
 SesionRecords &sesionRecords();
@@ -33,5 +45,13 @@ inline MetadatosFicha &MetadataFicha() { return sesionRecords().MetadataFicha; }
 inline QVector<EjemplarAsignado> &EjemplaresAsignados() { return sesionRecords().EjemplaresAsignados; }
 inline ContextoRevista &DatosRevista() { return sesionRecords().DatosRevista; }
 inline QStringList &TablaTagsMARC() { return sesionRecords().TablaTagsMARC; }
+inline qint32 &IdFichaTemporal() { return sesionRecords().IdFichaTemporal; }
+inline qint32 &UltimoIdEnlazado() { return sesionRecords().UltimoIdEnlazado; }
+inline qint32 &IDBibliotecaNueva() { return sesionRecords().IDBibliotecaNueva; }
+inline qint32 &NumFichaNueva() { return sesionRecords().NumFichaNueva; }
+inline qint32 &IDFichaSeleccionada() { return sesionRecords().IDFichaSeleccionada; }
+inline bool &FichaModificada() { return sesionRecords().FichaModificada; }
+inline qint32 &RetornoVerificacionOK() { return sesionRecords().RetornoVerificacionOK; }
+inline qint32 &RetornoVerificacionBAD() { return sesionRecords().RetornoVerificacionBAD; }
 
 }  // namespace q9::records

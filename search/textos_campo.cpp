@@ -27,29 +27,6 @@ QString EscapaTextoXML(const QString &texto)
     return vb::Trim(t);
 }
 
-QString LimpiaCodigosSubcampo(QString &texto)
-{
-    QString t = vb::Trim(texto);
-    texto = t;
-    if (t.isEmpty())
-        return {};
-    t = vb::Trim(t.replace(CRLF, QStringLiteral(" ")));
-    if (!t.startsWith(QLatin1Char('^'))) {
-        texto = t;
-        return t;
-    }
-    t = t.mid(2);
-    for (int p = static_cast<int>(t.indexOf(QLatin1Char('^'))); p >= 0; p = static_cast<int>(t.indexOf(QLatin1Char('^')))) {
-        t = vb::Trim(vb::Trim(t.left(p)) + QLatin1Char(' ') + vb::Trim(t.mid(p + 2)));
-    }
-    if (t.endsWith(QLatin1Char('/')))
-        t = vb::Trim(t.chopped(1));
-    if (t.endsWith(QLatin1Char(',')))
-        t = vb::Trim(t.chopped(1));
-    texto = t;
-    return t;
-}
-
 QString ValorSubcampoFicha(const records::DatosFicha &ficha, qint16 tag, const QString &subcampo, qint16 ocurrencia)
 {
     const records::Arreglo2D &a = ficha.etiquetas;
@@ -133,35 +110,6 @@ QString NormalizaURL(const QString &texto)
     const QString carpeta = QCoreApplication::applicationDirPath();
     const bool conSeparador = carpeta.endsWith(QLatin1Char('/')) || carpeta.endsWith(QLatin1Char('\\'));
     return QStringLiteral("file://") + carpeta + (conSeparador ? QString() : QStringLiteral("/")) + t;
-}
-
-qint16 RomanoANumero(const QString &texto)
-{
-    if (vb::Trim(texto).isEmpty())
-        return -1;
-    if (!QStringLiteral("IVXLCDM").contains(texto.left(1).toUpper()))
-        return -1;
-    long long suma = 0;
-    int anterior = 0;
-    for (int i = static_cast<int>(texto.size()) - 1; i >= 0; --i) {
-        int v = 0;
-        switch (texto[i].toUpper().unicode()) {
-        case 'M': v = 1000; break;
-        case 'D': v = 500; break;
-        case 'C': v = 100; break;
-        case 'L': v = 50; break;
-        case 'X': v = 10; break;
-        case 'V': v = 5; break;
-        case 'I': v = 1; break;
-        default: v = 0;
-        }
-        suma += v < anterior ? -v : v;
-        anterior = v;
-    }
-    // A value that does not fit the 16-bit result is not taken as a numeral.
-    if (suma > 32767 || suma < -32768)
-        return -1;
-    return static_cast<qint16>(suma);
 }
 
 }  // namespace q9::search

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "records/ficha.h"
+#include "records/textos_marc.h"
 
 #include <QString>
 
@@ -12,8 +13,7 @@ namespace q9::search {
 /// becomes the "{{ENTER}}" marker.
 QString EscapaTextoXML(const QString &texto);
 
-/// The plain words of a field text with "^x" codes; the argument receives the result too.
-QString LimpiaCodigosSubcampo(QString &texto);
+using records::LimpiaCodigosSubcampo;
 
 /// The indicators (ind1 + ind2, trimmed) of the n-th row of the record's tags with that
 /// tag and subfield code; empty when there are fewer.
@@ -25,8 +25,6 @@ QString FormateaLigasTag856(const QString &texto);
 /// An address the record view can open, with a web or file prefix as needed.
 QString NormalizaURL(const QString &texto);
 
-/// The value of a Roman numeral; -1 for a blank text, one that does not begin with a
-/// numeral letter, or a value beyond 32767.
-qint16 RomanoANumero(const QString &texto);
+using records::RomanoANumero;
 
 }  // namespace q9::search

@@ -1,0 +1,192 @@
+#include "records/autoridades.h"
+
+#include "core/basedatos.h"
+#include "core/conexion.h"
+#include "core/literales.h"
+#include "core/vb.h"
+#include "records/sesion_records.h"
+#include "records/sql_fila.h"
+
+namespace q9::records {
+
+namespace vb = core::vb;
+
+QString GetTablaAutoridad(QString &etiqueta, bool ParaFiltro)
+{
+    etiqueta = etiqueta.trimmed();
+    QString letra;
+    const QString &e = etiqueta;
+    if (e == QLatin1String("100") || e == QLatin1String("600") || e == QLatin1String("700"))
+        letra = QStringLiteral("A");
+    else if (e == QLatin1String("110") || e == QLatin1String("610") || e == QLatin1String("710"))
+        letra = QStringLiteral("B");
+    else if (e == QLatin1String("111") || e == QLatin1String("611") || e == QLatin1String("711"))
+        letra = QStringLiteral("C");
+    else if (e == QLatin1String("130") || e == QLatin1String("240") || e == QLatin1String("245") || e == QLatin1String("246"))
+        letra = QStringLiteral("D");
+    else if (e == QLatin1String("260"))
+        letra = QStringLiteral("E");
+    else if (e == QLatin1String("400") || e == QLatin1String("440") || e == QLatin1String("490"))
+        letra = QStringLiteral("S");
+    else if (e == QLatin1String("650") || e == QLatin1String("630") || e == QLatin1String("690"))
+        letra = QStringLiteral("T");
+    else if (e == QLatin1String("651"))
+        letra = QStringLiteral("U");
+    if (letra.isEmpty())
+        return ParaFiltro ? QString() : QStringLiteral("T");
+    return ParaFiltro ? QStringLiteral(" tabla='") + letra + QStringLiteral("' ") : letra;
+}
+
+namespace {
+
+bool EsApertura(QChar c, bool de245)
+{
+    return c == QLatin1Char('<') || c == QLatin1Char('(') || (c == QLatin1Char('[') && !de245) || c == QLatin1Char('{')
+           || c == QLatin1Char(':') || c == QLatin1Char('"');
+}
+
+bool EsCierre(QChar c)
+{
+    return QStringLiteral(".,/;})]:\">").contains(c);
+}
+
+// Puts a blank before every `signo` of a 245/260 marker that has none before any.
+void EspaciaSigno(QString &r, QChar signo)
+{
+    if (r.contains(QStringLiteral(" ") + signo))
+        return;
+    r.replace(signo, QStringLiteral(" ") + signo);
+}
+
+}  // namespace
+
+QString GeneraContenidoRef(QString &datos, qint32 &numetiqueta, QString &subcampo, bool &SinSeparar)
+{
+    datos = datos.trimmed();
+    subcampo = subcampo.trimmed();
+    if (datos.isEmpty() || numetiqueta < 1 || numetiqueta > 999 || subcampo.isEmpty())
+        return {};
+    if (subcampo != QLatin1String("a") && numetiqueta > 699)
+        return datos;
+
+    QString letra;
+    if (datos.startsWith(QLatin1Char('-'))) {
+        letra = QStringLiteral("R");
+        datos = datos.mid(1).trimmed();
+    } else {
+        QString tag = QString::number(numetiqueta);
+        letra = GetTablaAutoridad(tag, false);
+    }
+    const bool de245 = numetiqueta == 245;
+
+    QString prefijo;
+    QString encabezado = datos;
+    const int punto = static_cast<int>(datos.indexOf(QLatin1Char('.'))) + 1;
+    bool sinNumeracion = true;
+    if (!SinSeparar && punto >= 2 && punto <= 6) {
+        const QString candidato = datos.left(punto - 1);
+        if (vb::IsNumeric(candidato) || (numetiqueta >= 700 && numetiqueta <= 719)) {
+            sinNumeracion = false;
+            prefijo = QString::number(static_cast<long long>(vb::Val(candidato)));
+            if (prefijo == QLatin1String("0") && numetiqueta > 699
+                && (candidato.startsWith(QLatin1Char('I')) || candidato.startsWith(QLatin1Char('V'))
+                    || candidato.startsWith(QLatin1Char('X'))))
+                prefijo = candidato.trimmed();
+            encabezado = datos.mid(punto).trimmed();
+            if (!encabezado.isEmpty() && EsApertura(encabezado[0], false)) {
+                prefijo += QStringLiteral(".") + encabezado[0];
+                encabezado = encabezado.mid(1).trimmed();
+            } else {
+                prefijo += QStringLiteral(".");
+            }
+        } else {
+            // A text before the full stop that is no number: no numbering, nothing dropped.
+            sinNumeracion = false;
+        }
+    }
+    if (sinNumeracion && !encabezado.isEmpty() && EsApertura(encabezado[0], de245))
+        encabezado = encabezado.mid(1).trimmed();
+
+    QString cierre;
+    if (!encabezado.isEmpty() && EsCierre(encabezado.back())) {
+        cierre = encabezado.back();
+        encabezado = encabezado.chopped(1).trimmed();
+        if (de245 && cierre == QLatin1String("/"))
+            cierre = QStringLiteral(" /");
+        else if (numetiqueta >= 400 && numetiqueta <= 499 && cierre == QLatin1String(";"))
+            cierre = QStringLiteral(" ;");
+    } else {
+        encabezado = encabezado.trimmed();
+    }
+    const QString finMarca = letra + QStringLiteral("!") + cierre;
+    const QString literal = core::FormatoSQL(encabezado, 2);
+    const bool referencia = letra == QLatin1String("R");
+
+    long n = 0;
+    QString error;
+    const QString consulta =
+        referencia ? QStringLiteral("SELECT idreferencia,texto,idpadre,posicion,tabla FROM catalogos.referencias WHERE texto=")
+                         + literal
+                   : QStringLiteral("SELECT idautoridad,contenido FROM catalogos.autoridades WHERE tabla='") + letra
+                         + QStringLiteral("' AND contenido=") + literal;
+    core::Recordset rs = core::ExecuteSQLrs(consulta, n, error);
+    if (!error.isEmpty()) {
+        UltimoIdEnlazado() = -1;
+        return {};
+    }
+    long long id = rs.valido() && !rs.Eof() ? rs.Campo(0).toLongLong() : 0;
+    rs.Close();
+    if (id >= 1) {
+        QString r;
+        if (referencia) {
+            r = QStringLiteral("-") + prefijo + QStringLiteral("@@") + QString::number(id) + finMarca;
+        } else {
+            r = prefijo + QStringLiteral(" @@") + QString::number(id) + finMarca;
+            if (numetiqueta == 245 || numetiqueta == 260) {
+                EspaciaSigno(r, QLatin1Char(':'));
+                EspaciaSigno(r, QLatin1Char(';'));
+                EspaciaSigno(r, QLatin1Char('='));
+            }
+        }
+        UltimoIdEnlazado() = qint32(id);
+        return r;
+    }
+
+    QString insercion;
+    if (referencia) {
+        id = static_cast<long long>(core::SiguienteValorSecuencia(QStringLiteral("catalogos.referencias_idreferencia_seq"),
+                                                                  QStringLiteral("idreferencia"),
+                                                                  QStringLiteral("catalogos.referencias")));
+        insercion = QStringLiteral("INSERT INTO catalogos.referencias (idreferencia,tipo,texto,tabla,posicion,idpadre) VALUES (")
+                    + QString::number(id) + QStringLiteral(",'-',") + literal + QStringLiteral(",'R',1,")
+                    + QString::number(UltimoIdEnlazado()) + QStringLiteral(");");
+    } else {
+        QString apellidos = QStringLiteral("NULL"), nombre = QStringLiteral("NULL");
+        if (letra == QLatin1String("A")) {
+            const int coma = static_cast<int>(encabezado.indexOf(QLatin1Char(',')));
+            if (!SinSeparar && coma >= 0) {
+                apellidos = core::FormatoSQL(encabezado.left(coma), 2);
+                nombre = core::FormatoSQL(encabezado.mid(coma + 1), 2);
+            } else {
+                apellidos = literal;
+            }
+        }
+        id = static_cast<long long>(core::SiguienteValorSecuencia(QStringLiteral("catalogos.autoridades_idautoridad_seq"),
+                                                                  QStringLiteral("idautoridad"),
+                                                                  QStringLiteral("catalogos.autoridades")));
+        insercion = QStringLiteral("INSERT INTO catalogos.autoridades (idautoridad,contenido,tabla,apellidos,nombre) VALUES (")
+                    + QString::number(id) + QStringLiteral(",") + literal + QStringLiteral(",'") + letra
+                    + QStringLiteral("',") + apellidos + QStringLiteral(",") + nombre + QStringLiteral(");");
+    }
+    // A key the sequence could not give (0) would never be found again: no link.
+    if (id < 1 || !EjecutarProtegido(insercion, n, error)) {
+        UltimoIdEnlazado() = -1;
+        return {};
+    }
+    UltimoIdEnlazado() = qint32(id);
+    if (referencia)
+        return QStringLiteral("-") + prefijo + QStringLiteral("@@") + QString::number(id) + finMarca;
+    return prefijo + QStringLiteral("@@") + QString::number(id) + finMarca;
+}
+
+}  // namespace q9::records

@@ -1,0 +1,390 @@
+#include "records/grabar_etiquetas.h"
+
+#include "core/basedatos.h"
+#include "core/conexion.h"
+#include "core/configuracion.h"
+#include "core/dialogos.h"
+#include "core/literales.h"
+#include "core/sqlstate.h"
+#include "core/vb.h"
+#include "records/autoridades.h"
+#include "records/bitacora_ficha.h"
+#include "records/enlaces_records.h"
+#include "records/respaldo_etiquetas.h"
+#include "records/sesion_records.h"
+#include "records/sql_fila.h"
+#include "records/textos_marc.h"
+
+#include <QVector>
+
+namespace q9::records {
+
+namespace vb = core::vb;
+using core::Botones;
+using core::Icono;
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+bool EsSignoDeCodigo(const QString &t)
+{
+    // A leading line made of a bare code, or a code and one punctuation sign.
+    QString s = t;
+    for (const char *p : {" :", " ;", " .", " /", " -"})
+        s.replace(QString::fromLatin1(p), QString::fromLatin1(p + 1));
+    while (s.contains(QStringLiteral("  ")))
+        s.replace(QStringLiteral("  "), QStringLiteral(" "));
+    return s.size() == 2 || (s.size() >= 3 && QStringLiteral(":/.-;").contains(s[2]));
+}
+
+struct Pieza {
+    QString codigo;
+    QString texto;
+    QString fuente;  // the text that gave the row (etiquetasinfo)
+};
+
+bool EsEnlazada(int tag, const QString &codigo)
+{
+    if (tag >= 600 && tag <= 699)
+        return true;
+    if (tag == 260)
+        return codigo == QLatin1String("b") || codigo == QLatin1String("f");
+    return codigo == QLatin1String("a")
+           && ((tag >= 100 && tag <= 111) || tag == 245 || (tag >= 400 && tag <= 498) || (tag >= 700 && tag <= 711));
+}
+
+bool ConComas(int tag)
+{
+    static const int conservan[] = {100, 110, 245, 260, 440, 490, 600, 650, 700, 710};
+    for (int t : conservan)
+        if (t == tag)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+QString LimpiaSaltosDeLinea(long numero, const QString &texto)
+{
+    static const long conSalto[] = {20, 22, 50, 82, 90, 100, 110, 111, 245, 260, 300, 400,
+                                    440, 490, 600, 610, 611, 630, 650, 651, 700, 710, 711, 856};
+    bool especial = false;
+    for (long t : conSalto)
+        especial = especial || t == numero;
+    QString t = texto;
+    if (!especial) {
+        for (int p = static_cast<int>(t.indexOf(CRLF)); p >= 0; p = static_cast<int>(t.indexOf(CRLF, p))) {
+            if (t.mid(p + 2, 1) == QLatin1String("^"))
+                p += 2;
+            else
+                t.remove(p, 2);
+        }
+        return t;
+    }
+    const bool clasificacion = numero == 50 || numero == 82 || numero == 90;
+    int desde = 0;
+    for (int p = static_cast<int>(t.indexOf(CRLF, desde)); p >= 0; p = static_cast<int>(t.indexOf(CRLF, desde))) {
+        if (t.mid(p + 2, 1) != QLatin1String("^")) {
+            t = vb::Trim(t.left(p) + QLatin1Char(' ') + t.mid(p + 2));
+            if (t.size() == 2)
+                t.clear();
+            desde = 0;
+            continue;
+        }
+        QString antes = t.left(p);
+        antes.remove(CRLF);
+        antes = vb::Trim(antes);
+        if (!clasificacion && antes.size() < 5 && antes.startsWith(QLatin1Char('^')) && EsSignoDeCodigo(antes)) {
+            t = t.mid(p);
+            desde = 2;
+        } else {
+            desde = p + 2;
+        }
+    }
+    if (t.size() == 2 && t.startsWith(QLatin1Char('^')))
+        t.clear();
+    return t;
+}
+
+long procesayGrabaTags(const DatosFicha &ficha, const QString &etiqueta, const QString &indicadores,
+                       const QString &valor, bool &SinSeparar)
+{
+    if (vb::Trim(valor).isEmpty())
+        return 0;
+    const int tag = etiqueta.toInt();
+    QString ind1 = QStringLiteral("#"), ind2 = QStringLiteral("#");
+    if (vb::Trim(indicadores).size() >= 2) {
+        ind1 = indicadores.mid(0, 1);
+        ind2 = indicadores.mid(1, 1);
+    }
+
+    // Pieces "^x text"; a text without codes is one piece $a.
+    QString texto = valor;
+    texto.remove(CRLF);
+    QVector<Pieza> piezas;
+    const int primero = static_cast<int>(texto.indexOf(QLatin1Char('^')));
+    if (primero != 0) {
+        const QString inicio = primero < 0 ? texto : texto.left(primero);
+        if (!vb::Trim(inicio).isEmpty())
+            piezas.append({QStringLiteral("a"), vb::Trim(inicio), inicio});
+    }
+    if (primero >= 0) {
+        for (int p = primero; p >= 0;) {
+            const int sig = static_cast<int>(texto.indexOf(QLatin1Char('^'), p + 1));
+            const QString pieza = sig < 0 ? texto.mid(p) : texto.mid(p, sig - p);
+            const QString cuerpo = vb::Trim(pieza.mid(2));
+            if (!cuerpo.isEmpty())
+                piezas.append({pieza.mid(1, 1).toLower(), cuerpo, pieza});
+            p = sig;
+        }
+    }
+    const bool unaPieza = primero <= 0 && texto.count(QLatin1Char('^')) <= 1;
+
+    QVector<Pieza> filas;
+    long fallidas = 0;
+    for (const Pieza &pz : piezas) {
+        if (!EsEnlazada(tag, pz.codigo)) {
+            filas.append(pz);
+            continue;
+        }
+        QString enlazar = pz.texto;
+        QString codigo = pz.codigo;
+        Pieza extra;
+        bool conExtra = false;
+        if (tag == 245 && unaPieza) {
+            const int barra = static_cast<int>(enlazar.lastIndexOf(QLatin1Char('/')));
+            if (barra >= 0 && barra < enlazar.size() - 1) {
+                extra = {QStringLiteral("a"), vb::Trim(enlazar.mid(barra + 1)), enlazar.mid(barra + 1)};
+                enlazar = enlazar.left(barra + 1);
+                conExtra = true;
+            }
+        }
+        QString fuente = conExtra ? enlazar : pz.fuente;
+        if (tag == 260) {
+            const int dosPuntos = static_cast<int>(enlazar.indexOf(QLatin1Char(':'))) + 1;
+            if (dosPuntos >= 3 && dosPuntos < enlazar.size()) {
+                const QString previo = vb::Trim(enlazar.left(dosPuntos));
+                filas.append({codigo, previo, previo});
+                enlazar = vb::Trim(enlazar.mid(dosPuntos));
+                fuente = enlazar;
+                codigo = QStringLiteral("a");
+            }
+        }
+        if (!ConComas(tag)) {
+            enlazar = vb::Trim(enlazar.remove(QLatin1Char(',')));
+            LimpiaCodigosSubcampo(enlazar);
+        }
+        if (tag >= 600 && tag <= 711)
+            SinSeparar = false;
+        qint32 numero = tag;
+        QString sub = codigo;
+        const bool hayTexto = !vb::Trim(enlazar).isEmpty();
+        const QString guardado = GeneraContenidoRef(enlazar, numero, sub, SinSeparar);
+        // A heading that could not be linked is a failed row, not an empty subfield.
+        if (hayTexto && guardado.isEmpty()) {
+            ++fallidas;
+            continue;
+        }
+        filas.append({codigo, guardado, fuente});
+        if (conExtra)
+            filas.append(extra);
+    }
+
+    const bool textoCompleto = core::config().BusquedaTextoCompleto == QLatin1String("1");
+    const QString idficha = QString::number(ficha.idficha);
+    QString J;
+    qint16 c = 0;
+    long p = 1;
+    for (int i = 0; i < filas.size(); ++i) {
+        Pieza &f = filas[i];
+        const QString &cod = f.codigo;
+        if (tag >= 600 && tag <= 739 && cod != QLatin1String("v") && cod != QLatin1String("x") && cod != QLatin1String("y")
+            && cod != QLatin1String("z")) {
+            const int punto = static_cast<int>(f.texto.indexOf(QLatin1Char('.'))) + 1;
+            if (punto >= 1 && punto <= 6) {
+                const QString n = vb::Trim(f.texto.left(punto - 1));
+                if (n.isEmpty())
+                    J.clear();
+                else if (vb::IsNumeric(n))
+                    J = n;
+                else if (cod == QLatin1String("a"))
+                    J = QString::number(RomanoANumero(n));
+                else
+                    J = QString::number(c);
+            } else {
+                J = QString::number(c + 1);
+            }
+        } else if (f.texto.startsWith(QLatin1Char('-'))) {
+            J = QString::number(c);
+        } else if (tag == 856 && (cod == QLatin1String("u") || cod == QLatin1String("a"))) {
+            f.codigo = QStringLiteral("u");
+            J = QString::number(c + 1);
+        }
+        const qint16 valorJ = static_cast<qint16>(vb::Val(J));
+        if (valorJ != c) {
+            p = 1;
+            c = valorJ;
+        } else if (i == 0) {
+            p = 1;
+            if (tag == 856) {
+                J = QStringLiteral("1");
+                c = 1;
+            }
+        } else {
+            ++p;
+        }
+
+        QString contenido = f.texto;
+        contenido.replace(QStringLiteral("[<ENTER>]"), CRLF);
+        while (contenido.endsWith(CRLF))
+            contenido.chop(2);
+        if (tag == 245 && f.codigo == QLatin1String("a") && contenido.endsWith(QLatin1Char(':'))
+            && !contenido.contains(QStringLiteral(" :")))
+            contenido.replace(QLatin1Char(':'), QStringLiteral(" :"));
+
+        QString sql = QStringLiteral("INSERT INTO analisis.etiquetasmarc "
+                                     "(idficha,indicador1,indicador2,numetiqueta,subcampo,contenido,jerarquia,posicion")
+                      + (textoCompleto ? QStringLiteral(",etiquetasinfo") : QString()) + QStringLiteral(") VALUES (") + idficha
+                      + QLatin1Char(',') + core::FormatoSQL(ind1, 2) + QLatin1Char(',') + core::FormatoSQL(ind2, 2)
+                      + QLatin1Char(',') + core::FormatoSQL(etiqueta, 0) + QLatin1Char(',')
+                      + core::FormatoSQL(f.codigo, 2) + QLatin1Char(',') + core::FormatoSQL(contenido, 2)
+                      + QLatin1Char(',')
+                      + (J.isEmpty() ? QStringLiteral("NULL") : QString::number(static_cast<long long>(vb::Val(J))))
+                      + QLatin1Char(',') + core::FormatoSQL(qlonglong(p), 0);
+        if (textoCompleto) {
+            QString fuente = f.fuente;
+            sql += QLatin1Char(',') + core::FormatoSQL(LimpiaCodigosSubcampo(fuente), 2);
+        }
+        sql += QStringLiteral(");");
+        if (textoCompleto)
+            sql += CRLF + QStringLiteral("UPDATE analisis.etiquetasmarc SET tipo=analisis.actualiza_tipos(numetiqueta) "
+                                         "WHERE idficha = ")
+                   + idficha + QStringLiteral(";");
+
+        for (int intento = 1; intento <= 3; ++intento) {
+            long n = 0;
+            QString error, estado;
+            if (EjecutarProtegido(sql, n, error, &estado)) {
+                if (intento > 1)
+                    --fallidas;
+                break;
+            }
+            ++fallidas;
+            if (estado != core::sqlstate::ViolacionUnica || !error.contains(QStringLiteral("\"etiquetasmarc_pkey\"")))
+                break;
+            core::SiguienteValorSecuencia(QStringLiteral("analisis.etiquetasmarc_idregistro_seq"),
+                                          QStringLiteral("analisis.etiquetasmarc.idregistro"),
+                                          QStringLiteral("analisis.etiquetasmarc"));
+        }
+    }
+    return fallidas;
+}
+
+bool EscribeEtiquetasFromCaptura(const DatosFicha &ficha, const HojaCaptura &captura, QString &mensaje,
+                                 bool &SinSeparar)
+{
+    long errores = 0;
+    const int ultima = qMin<int>(captura.CountEtiquetas(), 199);
+    for (qint16 i = 0; i <= ultima; ++i) {
+        const qint16 num = captura.NumEtiqueta(i);
+        const QString tag = QStringLiteral("%1").arg(num, 3, 10, QLatin1Char('0'));
+        const QString ind = captura.ValorEtiquetaInd(i).left(2);
+        QString texto = captura.ValorEtiqueta(i);
+        if (vb::Trim(texto).isEmpty())
+            continue;
+        if (num < 500 || num > 599)
+            texto = LimpiaSaltosDeLinea(num, texto);
+        if (!vb::Trim(texto).isEmpty())
+            errores += procesayGrabaTags(ficha, tag, ind, texto, SinSeparar);
+    }
+
+    const qint32 temporal = IdFichaTemporal();
+    IdFichaTemporal() = 0;
+    if (errores >= 1) {
+        // The save's transaction gives the old rows back: nothing of this write stays.
+        core::dialogos().Mensaje(QStringLiteral("Se detectaron ") + QString::number(errores)
+                                     + QStringLiteral(" errores al actualizar etiquetas MARC") + CRLF
+                                     + QStringLiteral("Se restaurara la informacion que se tenia antes de grabar"),
+                                 Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Error al actualizar ficha"));
+        mensaje = QStringLiteral("Se detectaron ") + QString::number(errores)
+                  + QStringLiteral(" errores al actualizar etiquetas MARC");
+        return false;
+    }
+    QString msg;
+    if (!RestauraTagsTemporal(ficha, false, temporal, msg, &captura)) {
+        core::dialogos().Mensaje(msg, Botones::Aceptar, Icono::Critico, QStringLiteral("[GrabaTagsDirectoFromCaptura]"));
+        mensaje = msg;
+        return false;
+    }
+
+    const QString id = QString::number(ficha.idficha);
+    QString sql = QStringLiteral("UPDATE analisis.etiquetasmarc m SET tabla=analisis.gettableautoridad(m.contenido),"
+                                 "idlink=analisis.getidautoridad(m.contenido)::integer WHERE m.idficha=")
+                  + id
+                  + QStringLiteral(" AND numetiqueta IN (100, 110, 111, 130, 240, 243, 245, 246, 260, 400, 410, 411, 440, "
+                                   "490, 600, 610, 611, 630, 650, 651, 653, 655, 700, 710, 711, 730, 740);");
+    if (core::config().BusquedaTextoCompleto == QLatin1String("1"))
+        sql += CRLF + QStringLiteral("UPDATE analisis.etiquetasmarc SET tipo=analisis.actualiza_tipos(numetiqueta) WHERE idficha = ")
+               + id + QStringLiteral(";");
+    long filas = 0;
+    QString error;
+    if (!core::ExecuteSQLaction(sql, filas, error)) {
+        core::dialogos().Mensaje(error, Botones::Aceptar, Icono::Exclamacion, QStringLiteral("[update IDlink]"));
+        mensaje = error;
+        return false;
+    }
+    mensaje.clear();
+    return true;
+}
+
+void ReindexaFichaGrabada(const DatosFicha &ficha)
+{
+    const DatosFicha &edicion = FichaEdicion();
+    const QString clave = QStringLiteral("[") + QString::number(edicion.ficha_no) + QStringLiteral("/")
+                          + QString::number(edicion.idbiblioteca) + QStringLiteral("] ");
+    auto registrar = [&](const QString &operacion, const QString &texto) {
+        QString error;
+        if (registraBitacora(QStringLiteral("B"), 5, operacion, clave + texto, QStringLiteral("analisis.fichas"),
+                             edicion.idficha, edicion, QString(), error)
+            != 0)
+            core::dialogos().Mensaje(error);
+    };
+    registrar(QStringLiteral("FINDI"), QStringLiteral("Inicia proceso de indizado de ficha"));
+    QString error;
+    if (enlacesRecords().actualizaIndexado(ficha.idficha, 0, error)) {
+        registrar(QStringLiteral("FINDC"), QStringLiteral("Completado proceso de indizado de ficha"));
+        return;
+    }
+    if (!enlacesRecords().CargaFichasParaIndizar(ficha.idficha, edicion.idbiblioteca, edicion.ficha_no))
+        core::dialogos().Mensaje(error, Botones::Aceptar, Icono::Exclamacion,
+                                 QStringLiteral("[Dejar ficha pendiente para indexar]"));
+    core::dialogos().Mensaje(error, Botones::Aceptar, Icono::Exclamacion, QStringLiteral("[Actualizacion indexado]"));
+    registrar(QStringLiteral("FINDF"), QStringLiteral("Falló proceso de indizado de ficha"));
+}
+
+bool GrabaTagsDirectoFromCaptura(DatosFicha &ficha, const HojaCaptura &captura, QString &mensaje, bool &SinSeparar)
+{
+    const qint32 enlazadoAntes = UltimoIdEnlazado();
+    {
+        core::Transaccion t(core::ConexionBD());
+        if (!t.Iniciada()) {
+            IdFichaTemporal() = 0;
+            mensaje = t.Error();
+            return false;
+        }
+        if (!EscribeEtiquetasFromCaptura(ficha, captura, mensaje, SinSeparar)) {
+            UltimoIdEnlazado() = enlazadoAntes;
+            return false;
+        }
+        if (!t.Confirmar()) {
+            UltimoIdEnlazado() = enlazadoAntes;
+            mensaje = t.Error();
+            return false;
+        }
+    }
+    ReindexaFichaGrabada(ficha);
+    return true;
+}
+
+}  // namespace q9::records

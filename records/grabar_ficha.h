@@ -1,0 +1,27 @@
+/// Saving a record from the worksheet: its header row, its tag rows under a backup, the
+/// log and the visibility, all or nothing; and the next record number of a library.
+///
+/// Record numbers: every writer of a new analisis.fichas.ficha_no (a new record, a
+/// record created by an import or a shell, a renumbering) takes
+/// core::BloquearNumeracion("analisis.fichas", library) inside its transaction before it
+/// reads GetSiguienteNumFicha or checks a chosen number, so two stations never give two
+/// records one number.
+#pragma once
+
+#include "records/ficha.h"
+#include "records/hoja_captura.h"
+
+#include <QString>
+
+namespace q9::records {
+
+/// Saves `ficha` with the worksheet's tags: mode "MODIFICACION" updates, any other text
+/// inserts. True when saved; otherwise false with the reason in `mensaje` and the
+/// database as it was. `noUsado1` and `noUsado2` are accepted and not read.
+bool GrabarFichaenBD(DatosFicha &ficha, const QString &modo, QString &mensaje, long noUsado1,
+                     const QString &noUsado2, HojaCaptura &captura);
+
+/// The library's highest record number plus one, never below 1.
+qint32 GetSiguienteNumFicha(qint32 idbiblioteca);
+
+}  // namespace q9::records

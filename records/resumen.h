@@ -1,0 +1,18 @@
+/// The summary of a record derived from its worksheet before a save (title, author,
+/// publisher, classification, ISBN, years, place, language), and its fixed-field row.
+#pragma once
+
+#include "records/ficha.h"
+#include "records/hoja_captura.h"
+
+#include <QString>
+
+namespace q9::records {
+
+/// Rewrites the fixed-field row of an existing record (not an analytic) and fills the
+/// summary fields of `ficha`. False with `error` when the fixed-field row could not be
+/// written: then nothing of the record changed and the caller must not save.
+bool GrabaDatosFijosyResumen(HojaCaptura &captura, DatosFicha &ficha, const QString &fechaPrimera,
+                             const QString &datosFijos, qint32 idbiblioteca, QString *error = nullptr);
+
+}  // namespace q9::records

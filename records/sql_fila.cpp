@@ -1,0 +1,29 @@
+#include "records/sql_fila.h"
+
+#include "core/conexion.h"
+
+namespace q9::records {
+
+bool EjecutarProtegido(const QString &sql, long &filas, QString &error, QString *sqlstate)
+{
+    if (core::ConexionBD().ProfundidadTransaccion() == 0) {
+        const bool ok = core::ExecuteSQLaction(sql, filas, error);
+        if (sqlstate)
+            *sqlstate = ok ? QString() : core::UltimoSQLSTATE();
+        return ok;
+    }
+    // One round trip when it goes in; a second one to undo a failure.
+    const bool ok = core::ExecuteSQLaction(QStringLiteral("SAVEPOINT q9_fila;\r\n") + sql
+                                               + QStringLiteral("\r\nRELEASE SAVEPOINT q9_fila;"),
+                                           filas, error);
+    if (sqlstate)
+        *sqlstate = ok ? QString() : core::UltimoSQLSTATE();
+    if (!ok) {
+        long f = 0;
+        QString e;
+        core::ExecuteSQLaction(QStringLiteral("ROLLBACK TO SAVEPOINT q9_fila; RELEASE SAVEPOINT q9_fila;"), f, e);
+    }
+    return ok;
+}
+
+}  // namespace q9::records
