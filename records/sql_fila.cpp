@@ -13,7 +13,9 @@ bool EjecutarProtegido(const QString &sql, long &filas, QString &error, QString 
         return ok;
     }
     // One round trip when it goes in; a second one to undo a failure.
-    const bool ok = core::ExecuteSQLaction(QStringLiteral("SAVEPOINT q9_fila;\r\n") + sql
+    const QString cuerpo = sql.trimmed();
+    const QString fin = cuerpo.endsWith(QLatin1Char(';')) ? QString() : QStringLiteral(";");
+    const bool ok = core::ExecuteSQLaction(QStringLiteral("SAVEPOINT q9_fila;\r\n") + cuerpo + fin
                                                + QStringLiteral("\r\nRELEASE SAVEPOINT q9_fila;"),
                                            filas, error);
     if (sqlstate)

@@ -13,6 +13,20 @@ void HojaCapturaPrueba::Definir(const QVector<QPair<qint16, QString>> &etiquetas
         filas << Fila{};
 }
 
+void HojaCapturaPrueba::Llenar(const QVector<Dato> &datos)
+{
+    filas.clear();
+    for (const Dato &d : datos) {
+        Fila f;
+        f.numero = d.numero;
+        f.indicador = d.indicador;
+        f.texto = d.texto;
+        filas.append(f);
+    }
+    if (filas.isEmpty())
+        filas.append(Fila{});
+}
+
 int HojaCapturaPrueba::FilaDeTag(qint16 tag) const
 {
     for (int i = 0; i < filas.size(); ++i)

@@ -23,6 +23,14 @@ public:
 
     /// Rows from (tag, name) pairs, replacing what the sheet held.
     void Definir(const QVector<QPair<qint16, QString>> &etiquetas);
+    /// One row of a filled sheet: tag, indicator text and content.
+    struct Dato {
+        qint16 numero;
+        QString indicador;
+        QString texto;
+    };
+    /// Rows filled with content, replacing what the sheet held.
+    void Llenar(const QVector<Dato> &datos);
 
     void Limpiar() override;
     void Eliminar() override;
