@@ -6,6 +6,7 @@
 #include "records/enlaces_records.h"
 #include "records/grabar_etiquetas.h"
 #include "records/grabar_ficha.h"
+#include "records/resumen.h"
 #include "records/sesion_records.h"
 
 #include "support/base_datos_prueba.h"
@@ -318,7 +319,8 @@ TEST_F(GrabarFicha, RespaldoDevuelveEtiquetasOcultasYNumeraPorSegundo)
               1);
 }
 
-// A test trigger that fails one statement of a save, and what the save must leave.
+// A test trigger that fails one statement of a save (the 20th tag row is "Nota 15"), and
+// what the save must leave.
 class GrabarFichaFallida : public GrabarFicha {
 protected:
     void TearDown() override
@@ -356,7 +358,7 @@ TEST_F(GrabarFichaFallida, ModificacionFallidaDejaLaFichaComoEstaba)
 {
     struct Caso { const char *cuando; const char *condicion; const char *texto; };
     const Caso casos[] = {
-        {"BEFORE INSERT", "NEW.contenido = 'Nota 19'", "Se detectaron 1 errores al actualizar etiquetas MARC"},
+        {"BEFORE INSERT", "NEW.contenido = 'Nota 15'", "Se detectaron 1 errores al actualizar etiquetas MARC"},
         {"BEFORE UPDATE", "NEW.idficha = OLD.idficha", "falla de prueba"},
     };
     for (const Caso &c : casos) {
@@ -378,7 +380,26 @@ TEST_F(GrabarFichaFallida, ModificacionFallidaDejaLaFichaComoEstaba)
         EXPECT_EQ(UltimoIdEnlazado(), enlazado);
         EXPECT_FALSE(bitacora(id).contains("FMOD"));
     }
-    EXPECT_TRUE(dialogosPrueba().Textos().isEmpty() || true);
+}
+
+TEST_F(GrabarFichaFallida, FilaDeDatosFijos)
+{
+    HojaCapturaPrueba h = completa("Datos fijos");
+    DatosFicha f;
+    const qint32 id = nueva(h, f);
+    const QString fijos = QStringLiteral("0301011998 it's a \\ text").leftJustified(58, QLatin1Char(' '));
+    QString error;
+    ASSERT_TRUE(GrabaDatosFijosyResumen(h, f, "", fijos, 0, &error)) << qPrintable(error);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT contenido||'|'||etiquetasinfo FROM analisis.etiquetasmarc WHERE idficha=%1 AND "
+                                   "numetiqueta=8")
+                        .arg(id))
+                  .toString(),
+              fijos + "|" + fijos);
+    falla("BEFORE INSERT", "NEW.numetiqueta = 8");
+    const DatosFicha antes = f;
+    EXPECT_FALSE(GrabaDatosFijosyResumen(h, f, "", QString(58, QLatin1Char('#')), 0, &error));
+    EXPECT_TRUE(error.contains("falla de prueba")) << qPrintable(error);
+    EXPECT_EQ(f.DatosFijos(), antes.DatosFijos());
 }
 
 TEST_F(GrabarFichaFallida, AvisoDeFilasFallidas)
