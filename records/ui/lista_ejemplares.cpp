@@ -62,4 +62,17 @@ void CargaNumAdqListView(QTreeWidget *lista, const DatosFicha &ficha)
     }
 }
 
+QVector<QStringList> FilasListaEjemplares(const QTreeWidget *lista)
+{
+    QVector<QStringList> filas;
+    for (int i = 0; i < lista->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = lista->topLevelItem(i);
+        QStringList textos;
+        for (int c = 0; c < lista->columnCount(); ++c)
+            textos << item->text(c);
+        filas.append(textos);
+    }
+    return filas;
+}
+
 }  // namespace q9::records
