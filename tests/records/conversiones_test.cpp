@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 using namespace q9::records;
 using q9::pruebas::HojaCapturaPrueba;
 
@@ -130,7 +132,7 @@ TEST_F(Conversiones, CrossrefDeUnaFichaYDeTodas)
     ASSERT_TRUE(actualizaCrossref(0, error, sql));
     EXPECT_EQ(q9::core::ConexionBD().ContadorSentencias() - antes, 1);  // only "SELECT 1;"
     EXPECT_TRUE(sql.startsWith("CREATE TABLE analisis.crossref AS SELECT * FROM ( "));
-    EXPECT_FALSE(sql.contains("(f.idficha=") || sql.contains("(cr1.idficha="));
+    EXPECT_FALSE(sql.contains(QRegularExpression("idficha=[0-9]")));
     EXPECT_EQ(error, "");
 }
 
