@@ -256,11 +256,8 @@ long procesayGrabaTags(const DatosFicha &ficha, const QString &etiqueta, const Q
             QString fuente = f.fuente;
             sql += QLatin1Char(',') + core::FormatoSQL(LimpiaCodigosSubcampo(fuente), 2);
         }
+        // The record's tipo column is refreshed once, after its last row (heading links step).
         sql += QStringLiteral(");");
-        if (textoCompleto)
-            sql += CRLF + QStringLiteral("UPDATE analisis.etiquetasmarc SET tipo=analisis.actualiza_tipos(numetiqueta) "
-                                         "WHERE idficha = ")
-                   + idficha + QStringLiteral(";");
 
         for (int intento = 1; intento <= 3; ++intento) {
             long n = 0;
