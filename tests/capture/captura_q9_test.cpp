@@ -98,6 +98,35 @@ TEST_F(CapturaQ9Test, GeometriaConMetricasFijas)
     EXPECT_EQ(hoja->Fondo(1)->y(), 70);
 }
 
+TEST_F(CapturaQ9Test, RedimensionarYPasosDeLaBarra)
+{
+    Cargar(EtiquetasRepetidas(30, "300"));
+    ASSERT_FALSE(hoja->modelo().SinScroll());
+    const int d = hoja->Picture3()->height();
+    EXPECT_EQ(hoja->Scroll()->pageStep(), qRound(3.0 * d / 29));  // after a resize
+    hoja->modelo().Reacomodar();
+    EXPECT_EQ(hoja->Scroll()->pageStep(), qRound(double(d) / 29));
+    EXPECT_EQ(hoja->modelo().ScrollChange(), qRound(double(d) / 29));
+    // With NoRefreshResize a resize leaves the rows' widths and places.
+    const int ancho = hoja->txtTexto(3)->width();
+    hoja->modelo().setNoRefreshResize(true);
+    hoja->resize(600, 400);
+    EXPECT_EQ(hoja->txtTexto(3)->width(), ancho);
+    EXPECT_EQ(hoja->Picture1()->width(), 595);
+    hoja->modelo().setNoRefreshResize(false);
+    hoja->resize(650, 400);
+    EXPECT_EQ(hoja->txtTexto(3)->width(), hoja->Picture3()->width() - 55);
+    // All rows fit: no bar, and the rows' container fills the surface less 2.
+    Cargar({{"245", "Título"}, {"300", "Descr"}});
+    hoja->resize(640, 400);
+    EXPECT_TRUE(hoja->modelo().SinScroll());
+    EXPECT_EQ(hoja->Picture3()->width(), hoja->Picture1()->width() - 2);
+    // A single row taller than the control does not divide by zero.
+    Cargar({{"520", "Resumen", "1"}});
+    hoja->resize(640, 40);
+    EXPECT_EQ(hoja->modelo().CountEtiquetas(), 0);
+}
+
 TEST_F(CapturaQ9Test, PistasF6YF7)
 {
     Cargar({{"650", "Materia"}, {"099", "a"}, {"401", "b"}, {"100", "c"}, {"400", "d"}, {"050", "e"}, {"082", "f"},
