@@ -440,12 +440,16 @@ void CapturaQ9::Materializar(int i)
     Nombrar(i);
     PonerCaption(i);
     PonerPistas(i);
-    const QFont contenido = m_filas[0]->txtTexto->font();
-    f->txtTexto->setFont(contenido);
-    f->txtIndicadores->setFont(contenido);
+    // The content style as the layout gives it (not the template row's, which may be the
+    // active row).
+    const QFont contenido = FuenteContenido(m_modelo.CompuertaAbierta());
+    const QColor fondo = m_modelo.Enabled() || !m_modelo.CompuertaAbierta()
+        ? Color(QStringLiteral("contenido/cfondo"))
+        : ColorWindows(kGrisInactivo, palette());
     for (QWidget *w : std::initializer_list<QWidget *>{f->txtTexto, f->txtIndicadores}) {
-        PonerColor(w, QPalette::Base, m_filas[0]->txtTexto->palette().color(QPalette::Base));
-        PonerColor(w, QPalette::Text, m_filas[0]->txtTexto->palette().color(QPalette::Text));
+        w->setFont(contenido);
+        PonerColor(w, QPalette::Base, fondo);
+        PonerColor(w, QPalette::Text, Color(QStringLiteral("contenido/color")));
     }
     f->anchoSel = m_filas[0]->lblEjemplo->x() - 10;
     Horizontal(i, m_picture3->width());

@@ -189,6 +189,8 @@ TEST_F(CapturaQ9Test, F6RepiteLasFilasRepetibles)
         EXPECT_EQ(hoja->modelo().ValorEtiquetaInd(qint16(fila + 1)), ind) << tag;
         EXPECT_EQ(hoja->txtIndicadores(fila + 1)->text(), ind) << tag;
         EXPECT_TRUE(hoja->txtTexto(fila + 1)->hasFocus()) << tag;
+        EXPECT_FALSE(hoja->txtTexto(fila)->font().bold()) << tag;  // row i left, the new row active
+        EXPECT_TRUE(hoja->txtTexto(fila + 1)->font().bold()) << tag;
         EXPECT_EQ(hoja->modelo().Caption(fila + 1), hoja->modelo().Caption(fila));
     }
     for (const char *tag : {"100", "245", "400"}) {
