@@ -375,6 +375,61 @@ TEST_F(CapturaQ9Test, EntradaYSalidaDeUnaFila)
     EXPECT_EQ(hoja->txtIndicadores(3)->text(), " /");
 }
 
+TEST_F(CapturaQ9Test, LasMitadesDelTituloSiguenAlCursor)
+{
+    Cargar({{"245", "Título / Mención de Responsabilidad"}, {"490", "Nota de serie / Mención de serie"}});
+    hoja->modelo().EntradaEtiqueta(0, "^aTítulo /^cAutor");
+    Enfocar(0);
+    const QColor normal(255, 255, 255), activo(0xFF, 0xFF, 0xCC);  // defaults: H00FFFFFF, H00CCFFFF
+    auto color = [](QWidget *w) { return w->palette().color(QPalette::WindowText); };
+    hoja->txtTexto(0)->moveCursor(QTextCursor::Start);
+    Tecla(0, Qt::Key_Right);
+    EXPECT_EQ(color(hoja->lblNombre(0)), activo);
+    EXPECT_EQ(color(hoja->lblNombreSegunda()), normal);
+    hoja->txtTexto(0)->moveCursor(QTextCursor::End);
+    Tecla(0, Qt::Key_Left);
+    EXPECT_EQ(color(hoja->lblNombre(0)), normal);
+    EXPECT_EQ(color(hoja->lblNombreSegunda()), activo);
+    // A 490 row splits its caption, but its colours stay.
+    hoja->modelo().EntradaEtiqueta(1, "^aSerie ;^v3");
+    Enfocar(1);
+    const QColor antes = color(hoja->lblNombreSegunda());
+    hoja->txtTexto(1)->moveCursor(QTextCursor::End);
+    Tecla(1, Qt::Key_Left);
+    EXPECT_EQ(color(hoja->lblNombreSegunda()), antes);
+}
+
+TEST_F(CapturaQ9Test, DarFocoYPasosDeLosIndicadores)
+{
+    Cargar(EtiquetasRepetidas(30, "300"));
+    hoja->modelo().EntradaEtiqueta(7, "texto");
+    Enfocar(2);
+    hoja->modelo().DarFoco(7, 40, 2);  // entry processing only
+    EXPECT_TRUE(hoja->txtTexto(2)->hasFocus());
+    EXPECT_EQ(Texto(7), "^atexto");
+    hoja->modelo().DarFoco(7);
+    EXPECT_TRUE(hoja->txtTexto(7)->hasFocus());
+
+    const int paso = hoja->Scroll()->maximum() / (30 - 1 - 3);
+    ASSERT_GT(paso, 3);
+    hoja->txtIndicadores(5)->setFocus();
+    QApplication::processEvents();
+    hoja->modelo().setScrollValue(3);
+    QTest::keyClick(hoja->txtIndicadores(5), Qt::Key_Up);
+    EXPECT_TRUE(hoja->txtIndicadores(4)->hasFocus());
+    EXPECT_EQ(hoja->Scroll()->value(), 1);  // not 0
+    hoja->txtIndicadores(10)->setFocus();
+    QApplication::processEvents();
+    hoja->modelo().setScrollValue(hoja->modelo().ScrollMaxValue() - 1);
+    QTest::keyClick(hoja->txtIndicadores(10), Qt::Key_Down);
+    EXPECT_EQ(hoja->Scroll()->value(), hoja->Scroll()->maximum());
+    // Ctrl moves without scrolling.
+    hoja->modelo().setScrollValue(100);
+    QTest::keyClick(hoja->txtIndicadores(11), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_TRUE(hoja->txtIndicadores(12)->hasFocus());
+    EXPECT_EQ(hoja->Scroll()->value(), 100);
+}
+
 TEST_F(CapturaQ9Test, FlechasEnLosIndicadores)
 {
     Cargar({{"245", "Título"}, {"300", "Descr"}, {"500", "Nota"}});
