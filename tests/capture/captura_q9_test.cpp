@@ -142,6 +142,10 @@ TEST_F(CapturaQ9Test, PistasF6YF7)
             EXPECT_EQ(hoja->lblF7(c.fila)->text(), c.f7);
     }
     EXPECT_EQ(hoja->lblF6(1)->text(), "F6: Repetir");
+    // A new name shows in the caption only when the rows are built again.
+    hoja->modelo().AsignaNombreaEtiqueta(655, "Género/forma");
+    EXPECT_EQ(hoja->modelo().NombreEtiqueta(10), "Género/forma");
+    EXPECT_EQ(hoja->lblNombre(10)->text(), "655 - j");
     EXPECT_EQ(hoja->lblNombre(8)->text(), "856 - h");
     // The template row loses the hint of the previous definitions.
     Cargar({{"630", "Título uniforme"}, {"655", "Género"}});
