@@ -1,5 +1,6 @@
-/// Fixture for tests that use the database: each suite works in its own database,
-/// cloned from the template that the test script built with db/create-database.sh.
+/// Fixture for tests that use the database: each test works in a database of its own,
+/// cloned from the template that the test script built with db/create-database.sh and
+/// dropped when the test ends.
 #pragma once
 
 #include "support/qt_gtest.h"
@@ -27,10 +28,6 @@ QString SqlAdministrador(const QString &bd, const QString &sql);
 QVariant ValorAdministrador(const QString &bd, const QString &sql);
 
 class BaseDatosPrueba : public ::testing::Test {
-public:
-    static void SetUpTestSuite();
-    static void TearDownTestSuite();
-
 protected:
     void SetUp() override;
     void TearDown() override;
