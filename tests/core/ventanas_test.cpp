@@ -238,8 +238,9 @@ TEST(Temas, AplicarTemaPanelSinTituloYSinNegrita)
 
     // A control that is not a panel refuses the first property; nothing after it is set.
     QLabel etiqueta;
+    const QFont fuenteEtiqueta = etiqueta.font();
     EXPECT_FALSE(AplicarTemaPanel(&etiqueta, QStringLiteral("x"), false, false));
-    EXPECT_NE(etiqueta.font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(etiqueta.font(), fuenteEtiqueta);
 }
 
 TEST(Temas, EstiloPanelYPanelSinEncabezado)
