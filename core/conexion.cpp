@@ -1,6 +1,7 @@
 #include "core/conexion.h"
 
 #include "core/dialogos.h"
+#include "core/identificadores.h"
 #include "core/sesion.h"
 
 #include <QCoreApplication>
@@ -492,7 +493,7 @@ Conexion::Resultado ejecutarConReintento(const QString &sql, const QVariantList 
         g_ultimoSqlstate = r.sqlstate;
         error = QStringLiteral("Error: ") + r.sqlstate + (conBlanco ? QStringLiteral(" ") : QString()) + r.mensaje
                 + QStringLiteral("\r\n[Source]: public function ") + rutina + QStringLiteral("\r\n[cadSQL]:")
-                + (sqlMostrado.isNull() ? sql : sqlMostrado);
+                + OcultarVerificador(sqlMostrado.isNull() ? sql : sqlMostrado);
         // Inside a transaction a new connection would silently lose its earlier work.
         if (!r.conexionPerdida || corrida >= MaxCorridas || g_conexion.ProfundidadTransaccion() > 0)
             return r;

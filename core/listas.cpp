@@ -1,5 +1,6 @@
 #include "core/listas.h"
 
+#include "core/basedatos.h"
 #include "core/clave.h"
 #include "core/configuracion.h"
 #include "core/conexion.h"
@@ -191,7 +192,7 @@ void LlenarListViewSQL(const QString &sql, DestinoListView &lista, double &colum
                 dialogos().Mensaje(e, Botones::Aceptar, Icono::Critico, QStringLiteral("Error en la recuperacion de datos"));
             return;
         }
-        dialogos().Mensaje(error, Botones::Aceptar, Icono::Critico, titulo);
+        dialogos().Mensaje(DescripcionErrorSQL(error, UltimoSQLSTATE()), Botones::Aceptar, Icono::Critico, titulo);
         return;
     }
     auto fallar = [&](const QString &descripcion) {

@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
@@ -174,18 +173,7 @@ bool EscribirArchivoSesion(const ArchivoSesion &datos, QString &error)
     const QString linea = texto(datos.usuario) + QLatin1Char(',') + texto(datos.servidor) + QLatin1Char(',')
                           + texto(datos.puerto) + QLatin1Char(',') + (datos.opciones ? QLatin1Char('1') : QLatin1Char('0'))
                           + QStringLiteral("\r\n");
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly)) {
-        error = f.errorString();
-        return false;
-    }
-    f.write(core::AWindows1252(linea));
-    if (!f.commit()) {
-        error = f.errorString();
-        return false;
-    }
-    QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return true;
+    return core::EscribirArchivoPrivado(ruta, core::AWindows1252(linea), error);
 }
 
 QString BaseDatosInicio()
