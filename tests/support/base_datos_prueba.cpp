@@ -79,6 +79,25 @@ QVariant ValorAdministrador(const QString &bd, const QString &sql)
     return v;
 }
 
+TurnoRoles::TurnoRoles()
+{
+    if (!ServidorPrueba::DelEntorno().disponible)
+        return;
+    conexion_ = conectarAdministrador(QStringLiteral("postgres"));
+    // Advisory locks belong to one database: every program takes this one in "postgres".
+    PGresult *r = PQexec(conexion_, "SET statement_timeout = '60s'; "
+                                    "SELECT pg_advisory_lock(hashtext('quirva-pruebas-roles'))");
+    const bool tomado = PQresultStatus(r) == PGRES_TUPLES_OK;
+    PQclear(r);
+    EXPECT_TRUE(tomado) << PQerrorMessage(conexion_);
+}
+
+TurnoRoles::~TurnoRoles()
+{
+    if (conexion_)
+        PQfinish(conexion_);  // ends the session and with it the lock
+}
+
 namespace {
 
 // A fresh clone of the template that the test script built, named after the suite and the

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariant>
 
+struct pg_conn;  // libpq's connection
+
 namespace q9::pruebas {
 
 /// The test cluster as the libpq environment names it (PGHOST, PGPORT, PGUSER).
@@ -26,6 +28,19 @@ struct ServidorPrueba {
 QString SqlAdministrador(const QString &bd, const QString &sql);
 /// First cell of a query run as the superuser (invalid QVariant for NULL or error).
 QVariant ValorAdministrador(const QString &bd, const QString &sql);
+
+/// Held (for its lifetime) by a test that changes roles of fixed names, which the whole
+/// cluster shares: test programs running side by side take turns on them.
+class TurnoRoles {
+public:
+    TurnoRoles();
+    ~TurnoRoles();
+    TurnoRoles(const TurnoRoles &) = delete;
+    TurnoRoles &operator=(const TurnoRoles &) = delete;
+
+private:
+    ::pg_conn *conexion_ = nullptr;
+};
 
 class BaseDatosPrueba : public ::testing::Test {
 protected:
