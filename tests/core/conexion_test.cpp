@@ -105,7 +105,7 @@ TEST_F(ConexionBDTest, VariasSentenciasYFilasAfectadas)
     long filas = 0;
     QString error;
     ASSERT_TRUE(ExecuteSQLaction("INSERT INTO catalogos.colecciones VALUES (70,'A','',''),(71,'B','','');"
-                                 "UPDATE catalogos.colecciones SET ubicacion='x' WHERE idcoleccion >= 70;",
+                                 "UPDATE catalogos.colecciones SET ubicacion='x' WHERE idcoleccion IN (70,71);",
                                  filas, error))
         << qPrintable(error);
     EXPECT_EQ(filas, 2);
