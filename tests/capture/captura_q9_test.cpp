@@ -138,8 +138,9 @@ TEST_F(CapturaQ9Test, PistasF6YF7)
                           Caso{9, true, ""}, Caso{10, true, ""}}) {
         EXPECT_EQ(hoja->lblF6(c.fila)->isVisibleTo(hoja.get()), c.f6) << c.fila;
         EXPECT_EQ(hoja->lblF7(c.fila)->isVisibleTo(hoja.get()), *c.f7 != 0) << c.fila;
-        if (*c.f7)
+        if (*c.f7) {
             EXPECT_EQ(hoja->lblF7(c.fila)->text(), c.f7);
+        }
     }
     EXPECT_EQ(hoja->lblF6(1)->text(), "F6: Repetir");
     // A new name shows in the caption only when the rows are built again.
