@@ -42,7 +42,6 @@ public:
         caja->addWidget(BtnCerrar, 0, Qt::AlignHCenter);
         core::AplicarTemaBotones(this);
         resize(760, 560);
-        core::CentrarEnPantalla(this);
     }
 
     core::VisorHTML *visor;
@@ -64,10 +63,14 @@ void MostrarAyuda(QWidget *dueno)
     Q_UNUSED(dueno);
     if (!g_visor) {
         auto *v = new VentanaAyuda();
-        if (v->visor->Navegar(archivo))
+        if (v->visor->Navegar(archivo)) {
             g_visor = v;
-        else
+            // Centred once shown, when the frame it is centred with is known.
+            v->show();
+            core::CentrarEnPantalla(v);
+        } else {
             delete v;
+        }
     }
     if (!g_visor) {
         core::dialogos().Mensaje(QStringLiteral("No se puede mostrar la ayuda"), core::Botones::Aceptar,

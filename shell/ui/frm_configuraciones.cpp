@@ -49,6 +49,7 @@ FrmConfiguraciones::FrmConfiguraciones(QWidget *dueno) : QDialog(dueno)
     setFixedSize(tw(7740), tw(915 + 3690 + 360));
 
     auto *banda = new QLabel(this);
+    banda->setObjectName(QStringLiteral("imgCabecera"));
     banda->setGeometry(0, 0, width(), tw(480));
     banda->setPixmap(Cabecera(banda->size()));
     banda->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -84,6 +84,7 @@ FrmIniciarSesion::FrmIniciarSesion(QWidget *dueno) : QDialog(dueno)
     logo->setGeometry(tw(1110, 240, 2265, 435));
     logo->setPixmap(LogoModulo(logo->size(), true));
     m_borde = new QFrame(this);
+    m_borde->setObjectName(QStringLiteral("lineaFranja"));
     m_borde->setGeometry(tw(1095), 0, 1, tw(3700));
     m_borde->setStyleSheet(QStringLiteral("background: #a0a0a0;"));
 
