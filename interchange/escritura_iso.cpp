@@ -53,6 +53,18 @@ struct Campo {
     QByteArray datos;  // without the field terminator
 };
 
+// The first byte of `bytes` that the format keeps for its structure (subfield delimiter,
+// field and record terminators), 0 when there is none; the delimiter counts only when
+// `sinDelimitador`.
+char reservado(QByteArrayView bytes, bool sinDelimitador = true)
+{
+    for (const char c : bytes)
+        if (c == 0x1D || c == 0x1E || (c == 0x1F && sinDelimitador))
+            return c;
+    return 0;
+}
+
+
 }  // namespace
 
 const QStringList &ListaTagsExportacion()
@@ -74,11 +86,23 @@ bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &e
     const char finRegistro = separador(sesion.TerminadorRegistroISO, 0x1D);
     QList<Campo> campos;
 
-    // Control fields.
+    // A reserved byte inside a field would cut the record wrongly on reading: the record
+    // is refused rather than written.
+    const auto rechaza = [&](const QString &tag, char byte) {
+        error = QStringLiteral("[EscribeRegistroISO] El campo ") + tag + QStringLiteral(" contiene el carácter de control ")
+            + QString::number(static_cast<unsigned char>(byte), 16).toUpper()
+            + QStringLiteral(", que el formato ISO 2709 reserva para separar subcampos, campos y registros");
+        return false;
+    };
+
+    // Control fields; the generated 040 carries its own subfield delimiter.
     for (const QString &pieza : textoControl.split(QChar(SeparadorCampo))) {
         if (core::vb::Trim(pieza).isEmpty())
             continue;
-        campos.append({codifica(pieza.left(3), codificacion), codifica(pieza.mid(3), codificacion)});
+        Campo campo{codifica(pieza.left(3), codificacion), codifica(pieza.mid(3), codificacion)};
+        if (const char r = reservado(campo.datos, pieza.left(3).toInt() < 10))
+            return rechaza(pieza.left(3), r);
+        campos.append(campo);
     }
 
     // Variable fields: every occurrence (rows of one jerarquia) is one field, its
@@ -110,11 +134,16 @@ bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &e
                 campo = Campo{tag.toLatin1(), QByteArray()};
                 campo.datos += indicador(indicadores, 0, codificacion);
                 campo.datos += indicador(indicadores, 1, codificacion);
+                if (const char r = reservado(campo.datos))
+                    return rechaza(tag, r);
                 jerarquiaActual = jerarquia;
                 abierto = true;
             }
+            const QByteArray subcampo = codifica(texto.mid(1), codificacion);
+            if (const char r = reservado(subcampo))
+                return rechaza(tag, r);
             campo.datos += delimitador;
-            campo.datos += codifica(texto.mid(1), codificacion);
+            campo.datos += subcampo;
         }
         if (abierto)
             campos.append(campo);
@@ -173,18 +202,20 @@ bool generaISO(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice 
         return false;
 
     QString lider0507 = QStringLiteral(" a "), lider1718 = QStringLiteral("  ");
-    QString nulo = sesionInterchange().CaracterIndicadorNulo;
-    if (nulo.isEmpty())
-        nulo = QStringLiteral("#");
-    const QString fecha = ficha.fechaficha.isValid() ? ficha.fechaficha.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                                                     : QString();
+    // The 040's indicators: the export option's character, blank for none or "#" as in
+    // every other field.
+    QString nulo = sesionInterchange().CaracterIndicadorNulo.left(1);
+    if (nulo.isEmpty() || nulo == QLatin1String("#"))
+        nulo = QStringLiteral(" ");
+    // The date entered: the record's first date as text, "000000" when it is no date.
+    const QString fecha = ficha.fecha1;
     QString texto008;
     const bool codificado = Codifica008MARC(ficha.datosfijos, fecha, lider0507, lider1718, texto008);
 
     const QChar sep(SeparadorCampo);
     QString control = sep + QStringLiteral("001") + QString::number(ficha.ficha_no);
     control += sep + QStringLiteral("003") + codigoInstitucion;
-    control += sep + QStringLiteral("040") + nulo.left(1) + nulo.left(1)
+    control += sep + QStringLiteral("040") + nulo + nulo
         + QChar(separador(sesionInterchange().DelimitadorSubcampoISO, 0x1F)) + QLatin1Char('a') + codigoInstitucion;
     if (codificado || !texto008.isEmpty())
         control += sep + QStringLiteral("008") + texto008;

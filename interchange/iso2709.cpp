@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
+#include <utility>
 
 namespace q9::interchange {
 
@@ -147,7 +147,7 @@ void agregaUnByte(QString &r, QByteArrayView t)
             }
             continue;
         }
-        if (c == 0x1E) {
+        if (c == 0x1E || c == 0x1D) {  // terminators inside a field
             *o++ = u' ';
             continue;
         }
@@ -180,6 +180,39 @@ void agregaWindows1252(QString &r, QByteArrayView b)
 {
     for (const char c : b)
         r += core::CaracterWindows1252(static_cast<unsigned char>(c));
+}
+
+inline bool esSalto(char c) { return c == '\r' || c == '\n'; }
+
+// Up to `largo` bytes of `texto` from `p`, leaving out line ends, gathered in `destino`:
+// the bytes and the position after the last one taken.
+std::pair<QByteArrayView, qsizetype> juntaLineas(QByteArrayView texto, qsizetype p, qint64 largo, QByteArray &destino)
+{
+    destino.clear();
+    const qsizetype n = texto.size();
+    while (p < n && destino.size() < largo) {
+        qsizetype q = p;
+        while (q < n && !esSalto(texto[q]) && destino.size() + (q - p) < largo)
+            ++q;
+        destino.append(texto.sliced(p, q - p));
+        p = q;
+        while (destino.size() < largo && p < n && esSalto(texto[p]))
+            ++p;
+    }
+    return {QByteArrayView(destino), p};
+}
+
+// Whether at least `minimo` bytes remain from `p` (line ends left out of the count in a
+// wrapped source).
+bool quedan(QByteArrayView texto, qsizetype p, qsizetype minimo, bool envuelto)
+{
+    if (!envuelto)
+        return texto.size() - p >= minimo;
+    qsizetype cuenta = 0;
+    for (qsizetype i = p; i < texto.size() && cuenta < minimo; ++i)
+        if (!esSalto(texto[i]))
+            ++cuenta;
+    return cuenta >= minimo;
 }
 
 void avisa(const QString &texto) { core::dialogos().Mensaje(texto, core::Botones::Aceptar, core::Icono::Ninguno); }
@@ -227,7 +260,7 @@ void AgregaTextoCampo(QString &destino, QByteArrayView bytes, bool utf8)
     const char *const fin = p + bytes.size();
     while (p < fin) {
         const char *q = p;
-        while (q < fin && *q != kDelimitador && *q != kFinCampo)
+        while (q < fin && *q != kDelimitador && *q != kFinCampo && *q != kFinRegistro)
             ++q;
         buf.append(p, q - p);
         if (q == fin)
@@ -252,42 +285,6 @@ QString TextoCampo(QByteArrayView bytes, bool utf8)
 {
     QString r;
     AgregaTextoCampo(r, bytes, utf8);
-    return r;
-}
-
-QByteArray QuitaSaltosDeLinea(const QByteArray &texto, bool *envuelto)
-{
-    const auto esSalto = [](char c) { return c == '\r' || c == '\n'; };
-    const qsizetype n = texto.size();
-    bool env = false;
-    if (std::memchr(texto.constData(), '\r', n) != nullptr || std::memchr(texto.constData(), '\n', n) != nullptr) {
-        // Walk the records by their lengths: the source is wrapped when the first record
-        // that does not end with its terminator has a line end inside it.
-        qsizetype p = 0;
-        while (p + 24 <= n) {
-            const qint64 largo = detail::ValorInicial(QByteArrayView(texto).sliced(p, 5));
-            if (largo < 24)
-                break;
-            const qsizetype fin = static_cast<qsizetype>(qMin<qint64>(p + largo, n));
-            if (p + largo <= n && texto[fin - 1] == kFinRegistro) {
-                p = fin;
-                while (p < n && esSalto(texto[p]))
-                    ++p;
-                continue;
-            }
-            env = std::any_of(texto.cbegin() + p, texto.cbegin() + fin, esSalto);
-            break;
-        }
-    }
-    if (envuelto)
-        *envuelto = env;
-    if (!env)
-        return texto;
-    QByteArray r;
-    r.reserve(n);
-    for (const char c : texto)
-        if (!esSalto(c))
-            r += c;
     return r;
 }
 
@@ -451,32 +448,52 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
     ISOCompleto = t.size() > 11 && t[10] == '2' && t[11] == '2';
 
     m_registros.clear();
-    bool envuelto = false;
-    t = detail::QuitaSaltosDeLinea(t, &envuelto);
 
+    // Records are cut by the lengths in their leaders. A record is read from its own
+    // bytes when they end at its terminator, and its line ends are then data. Only a record
+    // that ends at its terminator once the line ends inside it are left out is read from
+    // wrapped lines; after one such record, the source is taken for wrapped and a later
+    // record that does not end at its terminator is read the same way. A record whose
+    // length is wrong is read as its length says and changes no other record.
     const qsizetype n = t.size();
+    const QByteArrayView texto(t);
+    QByteArray junto;
+    bool envuelto = false;
     qsizetype p = 0;
     while (true) {
         if (m_cancelado)
             break;
-        const qint64 largo = detail::ValorInicial(QByteArrayView(t).sliced(p, qMin<qsizetype>(5, n - p)));
-        const qsizetype tomado = largo <= 0 ? 0 : static_cast<qsizetype>(qMin<qint64>(largo, n - p));
-        if (tomado <= 23)
+        const qint64 largo = detail::ValorInicial(texto.sliced(p, qMin<qsizetype>(5, n - p)));
+        QByteArrayView bytes = texto.sliced(p, largo <= 0 ? 0 : static_cast<qsizetype>(qMin<qint64>(largo, n - p)));
+        qsizetype siguiente = p + static_cast<qsizetype>(qMin<qint64>(qMax<qint64>(largo, 0), n - p + 1));
+        const bool entero = largo >= 24 && largo <= n - p && bytes.back() == kFinRegistro;
+        if (!entero) {
+            const qint64 largoJunto = detail::ValorInicial(juntaLineas(texto, p, 5, junto).first);
+            if (largoJunto >= 24) {
+                const auto [leido, fin] = juntaLineas(texto, p, largoJunto, junto);
+                const bool partido = fin - p > leido.size();  // line ends were left out
+                if (partido && leido.size() == largoJunto && (envuelto || leido.back() == kFinRegistro)) {
+                    envuelto = true;
+                    bytes = leido;
+                    siguiente = fin;
+                }
+            }
+        }
+        if (bytes.size() <= 23)
             break;
         auto reg = std::make_unique<registro>();
-        const bool bueno = reg->Datos(QByteArrayView(t).sliced(p, tomado));
-        p += static_cast<qsizetype>(qMin<qint64>(largo, n - p + 1));
+        const bool bueno = reg->Datos(bytes);
+        p = siguiente;
         if (bueno) {
             m_registros.push_back(std::move(reg));
             emit Reading(QString::number(NumeroRegistros()));
         }
         if (m_cancelado)
             break;
-        // Line ends between records of an unwrapped source.
-        if (!envuelto)
-            while (p < n && (t[p] == '\r' || t[p] == '\n'))
-                ++p;
-        if (p + 25 >= n)
+        // Line ends between records.
+        while (p < n && esSalto(t[p]))
+            ++p;
+        if (!quedan(texto, p, 26, envuelto))
             break;
     }
     return true;

@@ -149,14 +149,11 @@ namespace detail {
 /// 0 when there are none. `valido` tells whether any digit was found.
 qint64 ValorInicial(QByteArrayView texto, bool *valido = nullptr);
 /// The text of one field as the internal record string carries it: subfield delimiters
-/// become "^" marks, the repairs of MARC-8 and UTF-8 leftovers, then the code page 850
-/// letters. `utf8` decodes the bytes as UTF-8 instead (no repairs, no code page).
+/// become "^" marks, stray field and record terminators blanks, then the repairs of
+/// MARC-8 and UTF-8 leftovers and the code page 850 letters. `utf8` decodes the bytes as UTF-8 instead (no repairs, no code page).
 QString TextoCampo(QByteArrayView bytes, bool utf8);
 /// The same, appended to `destino`.
 void AgregaTextoCampo(QString &destino, QByteArrayView bytes, bool utf8);
-/// Removes the line ends of a wrapped source; a source cut in records of the lengths
-/// of their leaders is left as it is.
-QByteArray QuitaSaltosDeLinea(const QByteArray &texto, bool *envuelto = nullptr);
 }  // namespace detail
 
 }  // namespace q9::interchange

@@ -144,7 +144,7 @@ void reglaEdicion(QString &t, QString &antes, QString &despues)
 
 void reglaPublicacion(QString &t, QString &despues)
 {
-    // 1. Further places of publication; the first two characters stay as they are.
+    // Further places of publication; the first two characters stay as they are.
     const QString desde3 = t.mid(2);
     if (tiene(desde3, QStringLiteral("^a"), Cualquiera)) {
         if (!tiene(desde3, QStringLiteral(";^a"), Cualquiera))
@@ -152,7 +152,7 @@ void reglaPublicacion(QString &t, QString &despues)
     } else if (tiene(desde3, QStringLiteral(";"))) {
         t = t.left(2) + QString(desde3).replace(QStringLiteral(";"), QStringLiteral(" ;^a"));
     }
-    // 2. Publisher.
+    // Publisher.
     if (!tiene(t, QStringLiteral("^b"), Cualquiera)) {
         if (tiene(t, QStringLiteral(":")))
             rep(t, QStringLiteral(":"), QStringLiteral(":^b"));
@@ -174,7 +174,7 @@ void reglaPublicacion(QString &t, QString &despues)
         rep(t, QStringLiteral(":^b"), QStringLiteral(" :^b"), Cualquiera);
     espaciado(t, {QStringLiteral(":"), QStringLiteral(","), QStringLiteral(";")}, Variante::Publicacion, despues);
     rep(t, QStringLiteral(" ,"), QStringLiteral(","));
-    // 7. Date after the last comma.
+    // Date after the last comma.
     if (!tiene(t, QStringLiteral("^c"), Cualquiera)) {
         const int coma = static_cast<int>(t.lastIndexOf(QLatin1Char(','))) + 1;
         if (coma > 0 && coma > pos(t, QStringLiteral("^b"), Cualquiera))
@@ -186,7 +186,7 @@ void reglaPublicacion(QString &t, QString &despues)
             rep(t, QStringLiteral(",,"), QStringLiteral(","));
     }
     rep(t, QStringLiteral(": "), QStringLiteral(":^b"), Cualquiera);
-    // 9. Place of manufacture and manufacturer.
+    // Place of manufacture and manufacturer.
     const int e = pos(t, QStringLiteral("^e"), Cualquiera);
     if (e > 0 && pos(t, QStringLiteral("^b"), Exacto, e) > 0) {
         const int b = pos(t, QStringLiteral("^b"), Cualquiera, e);

@@ -1,9 +1,11 @@
 #include "records/carga.h"
 
+#include "core/codigos.h"
 #include "core/configuracion.h"
 #include "core/dialogos.h"
 #include "core/literales.h"
 #include "core/sesion.h"
+#include "core/sqlstate.h"
 #include "core/vb.h"
 #include "records/sesion_records.h"
 
@@ -54,7 +56,7 @@ QString mensajeServidor(const QString &error)
 
 bool faltanFuncionesDespliegue(const QString &error)
 {
-    if (core::UltimoSQLSTATE() != QLatin1String("42883"))
+    if (core::UltimoSQLSTATE() != core::sqlstate::FuncionInexistente)
         return false;
     const QString m = mensajeServidor(error);
     return m.contains(QLatin1String("analisis.catalogos2(")) || m.contains(QLatin1String("analisis.referenciacatalogos2("));
@@ -100,170 +102,221 @@ void cargarRevistaAnalitica(const QString &id, DatosFicha &ficha, bool encabezad
     ficha.editorial = rs.Texto(QStringLiteral("editorial"));
 }
 
-qint16 cargar(qint32 idficha, DatosFicha &ficha, const QString &filtroEstatus, QString &mensajeError,
-              bool soloEncabezado, const std::function<void(int)> &progreso, bool sinEjemplares)
-{
-    auto avanza = [&](int p) {
-        if (progreso)
-            progreso(p);
-    };
-    // A step whose query could not run stops the load; its text goes before what the
-    // error text already held.
-    auto falla = [&](const QString &errorConsulta) -> qint16 {
-        mensajeError = QStringLiteral("Error: ") + QString::number(FalloConsulta) + QStringLiteral(" - ")
-            + errorConsulta + CRLF + QStringLiteral("[Source]: public function Zuvozavi - CargarFicha") + CRLF + CRLF
-            + mensajeError;
-        return FalloConsulta;
-    };
-    const QString id = QString::number(idficha);
-    const QString filtro =
-        filtroEstatus.isEmpty() ? QString() : QStringLiteral(" AND estatus=") + core::FormatoSQL(filtroEstatus, 2);
-    long cuenta = 0;
-    QString error;
-    avanza(0);
+// One load of CargarFicha: the record being filled, the error text and the progress it
+// reports. The header-only load and the whole load share the first query's checks and
+// the copy count.
+class Carga {
+public:
+    Carga(qint32 idficha, DatosFicha &ficha, const QString &filtroEstatus, QString &mensajeError,
+          const std::function<void(int)> &progreso)
+        : m_id(QString::number(idficha)), m_idficha(idficha), m_ficha(ficha), m_mensajeError(mensajeError),
+          m_progreso(progreso),
+          m_filtro(filtroEstatus.isEmpty() ? QString()
+                                           : QStringLiteral(" AND estatus=") + core::FormatoSQL(filtroEstatus, 2))
+    {
+    }
 
-    auto contarEjemplares = [&]() -> bool {
-        core::Recordset c = core::ExecuteSQLrs(
-            QStringLiteral("SELECT count(*) from analisis.ejemplares WHERE idficha=") + id, cuenta, error);
-        if (!error.isEmpty() || !c.valido())
-            return false;
-        ficha.numejemplares = c.Eof() ? 0 : c.Campo(0).toInt();
-        return true;
-    };
-
-    if (soloEncabezado) {
-        core::Recordset rs = core::ExecuteSQLrs(
+    /// The summary columns, the years as stored, the copy count and, for an analytic, its
+    /// host serial. A missing row is no failure: ficha_no 0 and result 0.
+    qint16 encabezado()
+    {
+        avanza(0);
+        core::Recordset rs = ExecuteSQLrs(
             QStringLiteral("SELECT idficha,ficha_no,idbiblioteca,idtipomaterial,estatus,titulo,autor,clasificacion,"
                            "editorial,isbn,fecha1, fecha2 FROM analisis.fichas WHERE idficha=")
-                + id + filtro,
-            cuenta, error);
-        if (!error.isEmpty() || !rs.valido())
-            return falla(error);
+            + m_id + m_filtro);
+        if (!m_error.isEmpty() || !rs.valido())
+            return falla();
         if (rs.Eof()) {
-            ficha.ficha_no = 0;
+            m_ficha.ficha_no = 0;
             return 0;
         }
-        ficha.ficha_no = rs.Campo(QStringLiteral("ficha_no")).toInt();
-        ficha.idficha = rs.Campo(QStringLiteral("idficha")).toInt();
-        ficha.idbiblioteca = rs.Campo(QStringLiteral("idbiblioteca")).toInt();
-        ficha.titulo = rs.Texto(QStringLiteral("titulo"));
-        ficha.autor = rs.Texto(QStringLiteral("autor"));
-        ficha.isbn = rs.Texto(QStringLiteral("isbn"));
-        ficha.editorial = rs.Texto(QStringLiteral("editorial"));
-        ficha.clasificacion = rs.Texto(QStringLiteral("clasificacion"));
-        ficha.idtipomaterial = static_cast<qint16>(rs.Campo(QStringLiteral("idtipomaterial")).toInt());
-        ficha.estatus = rs.EsNulo(QStringLiteral("estatus")) ? fijo3(QStringLiteral("A"))
-                                                             : fijo3(rs.Texto(QStringLiteral("estatus")));
-        auto anio = [&](const QString &columna) {
-            const QString t = numeroTexto(rs.Campo(columna).toDouble());
-            return t == QLatin1String("1") ? QString() : t;
-        };
-        ficha.fecha1 = anio(QStringLiteral("fecha1"));
-        ficha.fecha2 = anio(QStringLiteral("fecha2"));
-        if (!ficha.fecha2.isEmpty() && ficha.fecha1.isEmpty())
-            ficha.fecha1 = ficha.fecha2;
+        ponerResumen(rs, false);
+        aniosDeColumnas(rs);
         avanza(50);
         if (!contarEjemplares())
-            return falla(error);
-        if (ficha.idtipomaterial == 16)
-            cargarRevistaAnalitica(id, ficha, true);
+            return falla();
+        if (m_ficha.idtipomaterial == core::TipoMaterialAnalitica)
+            cargarRevistaAnalitica(m_id, m_ficha, true);
         avanza(100);
         return 0;
     }
 
-    // Header row with the coded fixed fields.
-    core::Recordset rs = core::ExecuteSQLrs(QStringLiteral("SELECT fichas.*,analisis.gettagvalue(") + id
-                                                + QStringLiteral(",8,'a') as datosfijos from analisis.fichas WHERE idficha=")
-                                                + id + filtro,
-                                            cuenta, error);
-    if (!error.isEmpty() || !rs.valido())
-        return falla(error);
-    if (rs.Eof()) {
-        ficha.ficha_no = 0;
-        return -1;
+    /// The whole record: its row with the coded fixed fields, the copy count, the copies
+    /// (unless `sinEjemplares`), the host serial of an analytic and the tag rows.
+    qint16 completa(bool sinEjemplares)
+    {
+        avanza(0);
+        core::Recordset rs = ExecuteSQLrs(QStringLiteral("SELECT fichas.*,analisis.gettagvalue(") + m_id
+                                          + QStringLiteral(",8,'a') as datosfijos from analisis.fichas WHERE idficha=")
+                                          + m_id + m_filtro);
+        if (!m_error.isEmpty() || !rs.valido())
+            return falla();
+        if (rs.Eof()) {
+            m_ficha.ficha_no = 0;
+            return -1;
+        }
+        m_ficha.datosfijos = rs.Texto(QStringLiteral("datosfijos"));
+        ponerResumen(rs, true);
+        fechaDeCampo(rs.Campo(QStringLiteral("fecha1")), m_ficha.fechaficha);
+        fechaDeCampo(rs.Campo(QStringLiteral("fechacaptura")), m_ficha.fechacaptura);
+        m_ficha.idholding = rs.Campo(QStringLiteral("idholding")).toInt();
+        aniosDeDatosFijos();
+        avanza(20);
+
+        if (!contarEjemplares())
+            return falla();
+        avanza(40);
+        if (!sinEjemplares)
+            cargarEjemplares();
+        avanza(60);
+        if (m_ficha.idtipomaterial == core::TipoMaterialAnalitica)
+            cargarRevistaAnalitica(m_id, m_ficha, false);
+        avanza(70);
+        return cargarEtiquetas();
     }
-    ficha.datosfijos = rs.Texto(QStringLiteral("datosfijos"));
-    ficha.ficha_no = rs.Campo(QStringLiteral("ficha_no")).toInt();
-    ficha.idficha = rs.Campo(QStringLiteral("idficha")).toInt();
-    ficha.idbiblioteca = rs.Campo(QStringLiteral("idbiblioteca")).toInt();
-    ficha.titulo = rs.Texto(QStringLiteral("titulo"));
-    ficha.autor = rs.Texto(QStringLiteral("autor"));
-    ficha.isbn = vb::Trim(rs.Texto(QStringLiteral("isbn")));
-    ficha.editorial = rs.Texto(QStringLiteral("editorial"));
-    ficha.clasificacion = rs.Texto(QStringLiteral("clasificacion"));
-    fechaDeCampo(rs.Campo(QStringLiteral("fecha1")), ficha.fechaficha);
-    fechaDeCampo(rs.Campo(QStringLiteral("fechacaptura")), ficha.fechacaptura);
-    ficha.idtipomaterial = static_cast<qint16>(rs.Campo(QStringLiteral("idtipomaterial")).toInt());
-    ficha.estatus = rs.EsNulo(QStringLiteral("estatus")) ? fijo3(QStringLiteral("A"))
-                                                         : fijo3(rs.Texto(QStringLiteral("estatus")));
-    ficha.idholding = rs.Campo(QStringLiteral("idholding")).toInt();
 
-    ficha.fecha1 = anioDeDatosFijos(ficha.datosfijos, 7);
-    ficha.fecha2 = anioDeDatosFijos(ficha.datosfijos, 22);
-    if (!ficha.fecha2.isEmpty() && ficha.fecha1.isEmpty()) {
-        ficha.fecha1 = ficha.fecha2;
-        ficha.fecha2.clear();
+private:
+    core::Recordset ExecuteSQLrs(const QString &sql) { return core::ExecuteSQLrs(sql, m_cuenta, m_error); }
+
+    void avanza(int p) const
+    {
+        if (m_progreso)
+            m_progreso(p);
     }
-    avanza(20);
 
-    if (!contarEjemplares())
-        return falla(error);
-    avanza(40);
+    // A step whose query could not run stops the load; its text goes before what the
+    // error text already held.
+    qint16 falla()
+    {
+        m_mensajeError = QStringLiteral("Error: ") + QString::number(FalloConsulta) + QStringLiteral(" - ") + m_error
+            + CRLF + QStringLiteral("[Source]: public function Zuvozavi - CargarFicha") + CRLF + CRLF + m_mensajeError;
+        return FalloConsulta;
+    }
 
-    if (!sinEjemplares) {
+    // Ids and summary texts of the record's row; the whole load trims the ISBN.
+    void ponerResumen(const core::Recordset &rs, bool recortarIsbn)
+    {
+        m_ficha.ficha_no = rs.Campo(QStringLiteral("ficha_no")).toInt();
+        m_ficha.idficha = rs.Campo(QStringLiteral("idficha")).toInt();
+        m_ficha.idbiblioteca = rs.Campo(QStringLiteral("idbiblioteca")).toInt();
+        m_ficha.titulo = rs.Texto(QStringLiteral("titulo"));
+        m_ficha.autor = rs.Texto(QStringLiteral("autor"));
+        m_ficha.isbn = recortarIsbn ? vb::Trim(rs.Texto(QStringLiteral("isbn"))) : rs.Texto(QStringLiteral("isbn"));
+        m_ficha.editorial = rs.Texto(QStringLiteral("editorial"));
+        m_ficha.clasificacion = rs.Texto(QStringLiteral("clasificacion"));
+        m_ficha.idtipomaterial = static_cast<qint16>(rs.Campo(QStringLiteral("idtipomaterial")).toInt());
+        m_ficha.estatus = rs.EsNulo(QStringLiteral("estatus")) ? fijo3(QStringLiteral("A"))
+                                                               : fijo3(rs.Texto(QStringLiteral("estatus")));
+    }
+
+    // The years as the columns hold them ("1" for none); the second stands in for a
+    // missing first.
+    void aniosDeColumnas(const core::Recordset &rs)
+    {
+        const auto anio = [&](const QString &columna) {
+            const QString t = numeroTexto(rs.Campo(columna).toDouble());
+            return t == QLatin1String("1") ? QString() : t;
+        };
+        m_ficha.fecha1 = anio(QStringLiteral("fecha1"));
+        m_ficha.fecha2 = anio(QStringLiteral("fecha2"));
+        if (!m_ficha.fecha2.isEmpty() && m_ficha.fecha1.isEmpty())
+            m_ficha.fecha1 = m_ficha.fecha2;
+    }
+
+    // The years from the coded fixed fields; the second moves into a missing first.
+    void aniosDeDatosFijos()
+    {
+        m_ficha.fecha1 = anioDeDatosFijos(m_ficha.datosfijos, 7);
+        m_ficha.fecha2 = anioDeDatosFijos(m_ficha.datosfijos, 22);
+        if (!m_ficha.fecha2.isEmpty() && m_ficha.fecha1.isEmpty()) {
+            m_ficha.fecha1 = m_ficha.fecha2;
+            m_ficha.fecha2.clear();
+        }
+    }
+
+    bool contarEjemplares()
+    {
+        core::Recordset c =
+            ExecuteSQLrs(QStringLiteral("SELECT count(*) from analisis.ejemplares WHERE idficha=") + m_id);
+        if (!m_error.isEmpty() || !c.valido())
+            return false;
+        m_ficha.numejemplares = c.Eof() ? 0 : c.Campo(0).toInt();
+        return true;
+    }
+
+    // The copies through the asynchronous loader; a failure is shown and the load goes on.
+    void cargarEjemplares()
+    {
         SesionRecords &s = sesionRecords();
         s.EjemplaresAsyncEnCurso = true;
         s.EjemplaresAsyncTerminado = false;
-        if (CargaEjemplaresFichaAsync(idficha, ficha, mensajeError) < 0)
+        if (CargaEjemplaresFichaAsync(m_idficha, m_ficha, m_mensajeError) < 0)
             core::dialogos().Mensaje(QStringLiteral("Ha ocurrido un error al cargar los ejemplares de la ficha") + CRLF
-                                         + mensajeError,
+                                         + m_mensajeError,
                                      Botones::Aceptar, Icono::Critico, QStringLiteral("Error al cargar ejemplares ASYNC"));
         s.EjemplaresAsyncEnCurso = true;
         s.EjemplaresAsyncTerminado = true;
     }
-    avanza(60);
 
-    if (ficha.idtipomaterial == 16)
-        cargarRevistaAnalitica(id, ficha, false);
-    avanza(70);
-
-    const QString sqlTags =
-        QStringLiteral("SELECT indicador1 as ind1,indicador2 as ind2,numetiqueta as tag,"
-                       " subcampo,analisis.referenciacatalogos2(contenido,idlink,tabla) as datos,contenido,jerarquia,posicion"
-                       " FROM analisis.etiquetasmarc WHERE idficha=")
-        + id + QStringLiteral(" ORDER BY idregistro, tag, jerarquia, posicion, subcampo");
-    // The display functions are created once at most per load.
-    for (bool creadas = false;;) {
-        core::Recordset tags = core::ExecuteSQLrs(sqlTags, cuenta, error);
-        if (error.isEmpty() && tags.valido()) {
-            ficha.etiquetas = GetTagMarcsFromRS(tags, mensajeError);
-            if (!ficha.etiquetas.EsArreglo())
-                ficha.etiquetas = Arreglo2D::Tabla(8, 0);
-            avanza(100);
-            return 0;
+    // The tag rows. When the server lacks its display functions, a superuser creates them
+    // (once at most per load) and the query runs again; anyone else is told to and the
+    // program ends.
+    qint16 cargarEtiquetas()
+    {
+        const QString sqlTags =
+            QStringLiteral("SELECT indicador1 as ind1,indicador2 as ind2,numetiqueta as tag,"
+                           " subcampo,analisis.referenciacatalogos2(contenido,idlink,tabla) as datos,contenido,jerarquia,posicion"
+                           " FROM analisis.etiquetasmarc WHERE idficha=")
+            + m_id + QStringLiteral(" ORDER BY idregistro, tag, jerarquia, posicion, subcampo");
+        for (bool creadas = false;;) {
+            core::Recordset tags = ExecuteSQLrs(sqlTags);
+            if (m_error.isEmpty() && tags.valido()) {
+                m_ficha.etiquetas = GetTagMarcsFromRS(tags, m_mensajeError);
+                if (!m_ficha.etiquetas.EsArreglo())
+                    m_ficha.etiquetas = Arreglo2D::Tabla(8, 0);
+                avanza(100);
+                return 0;
+            }
+            m_mensajeError = QStringLiteral("Ocurrió un error critico al cargar las etiquetas MARC ") + CRLF + m_error;
+            if (creadas || !faltanFuncionesDespliegue(m_error))
+                return -1;
+            if (core::sesion().NivelUsuario != QLatin1String("SUPERUSUARIO")) {
+                core::dialogos().Mensaje(
+                    QStringLiteral("Se ha detectado que la estructura de la base de datos no contiene una función crítica "
+                                   "para el despliegue de los datos.")
+                        + CRLF
+                        + QStringLiteral("Es necesario que utilice una cuenta de 'SUPERUSUARIO' y repita esta misma "
+                                         "búsqueda para que se actualice su sistema."),
+                    Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Importante - actualización necesaria"));
+                core::dialogos().Terminar(0);
+                return -1;
+            }
+            QString errorCreacion;
+            if (!crearFuncionesDespliegue(errorCreacion)) {
+                core::dialogos().Mensaje(errorCreacion, Botones::Aceptar, Icono::Exclamacion,
+                                         QStringLiteral("[refcatalogos2-cargarficha] error en actualización"));
+                return -2;
+            }
+            creadas = true;
         }
-        mensajeError = QStringLiteral("Ocurrió un error critico al cargar las etiquetas MARC ") + CRLF + error;
-        if (creadas || !faltanFuncionesDespliegue(error))
-            return -1;
-        if (core::sesion().NivelUsuario != QLatin1String("SUPERUSUARIO")) {
-            core::dialogos().Mensaje(
-                QStringLiteral("Se ha detectado que la estructura de la base de datos no contiene una función crítica "
-                               "para el despliegue de los datos.")
-                    + CRLF
-                    + QStringLiteral("Es necesario que utilice una cuenta de 'SUPERUSUARIO' y repita esta misma búsqueda "
-                                     "para que se actualice su sistema."),
-                Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Importante - actualización necesaria"));
-            core::dialogos().Terminar(0);
-            return -1;
-        }
-        QString errorCreacion;
-        if (!crearFuncionesDespliegue(errorCreacion)) {
-            core::dialogos().Mensaje(errorCreacion, Botones::Aceptar, Icono::Exclamacion,
-                                     QStringLiteral("[refcatalogos2-cargarficha] error en actualización"));
-            return -2;
-        }
-        creadas = true;
     }
+
+    const QString m_id;
+    const qint32 m_idficha;
+    DatosFicha &m_ficha;
+    QString &m_mensajeError;
+    const std::function<void(int)> &m_progreso;
+    const QString m_filtro;
+    long m_cuenta = 0;
+    QString m_error;
+};
+
+qint16 cargar(qint32 idficha, DatosFicha &ficha, const QString &filtroEstatus, QString &mensajeError,
+              bool soloEncabezado, const std::function<void(int)> &progreso, bool sinEjemplares)
+{
+    Carga carga(idficha, ficha, filtroEstatus, mensajeError, progreso);
+    return soloEncabezado ? carga.encabezado() : carga.completa(sinEjemplares);
 }
 
 // The copies layout's trailing material columns (ANA_EJEMP_TPM "1").
@@ -383,7 +436,7 @@ qint32 CargaEjemplaresFicha(qint32 idficha, DatosFicha &ficha, QString &mensajeE
         "f.idfinanciamiento = ed.idfinanciamiento AND ed.tiposoldon = 'S' "
         "WHERE e.idficha=");
     QString sql;
-    if (ficha.idtipomaterial == 15) {
+    if (ficha.idtipomaterial == core::TipoMaterialRevista) {
         sql = ColumnasIniciales
             + QStringLiteral("e.accesible,e.analista,e.revanio,e.revvol,e.revnum,e.revejemplar,e.revnumespecial,"
                              "e.revnotaejemplar, e.idholding, "
@@ -423,7 +476,7 @@ qint32 CargaEjemplaresFichaAsync(qint32 idficha, DatosFicha &ficha, QString &men
         + id + QStringLiteral(") GROUP BY idholding) h") + CRLF
         + QStringLiteral("ON ej.idholding = h.idholding) ana ON t.no_adqui = ana.no_adqui ORDER BY ");
     QString sql;
-    if (ficha.idtipomaterial == 15) {
+    if (ficha.idtipomaterial == core::TipoMaterialRevista) {
         sql = QStringLiteral("SELECT idejemplar, idficha, ficha_no, t.no_adqui, fechaingreso, idbiblioteca, idescuela, "
                              "idcoleccion, accesible, analista, revanio, revvol, revnum, revejemplar, revnumespecial, "
                              "revnotaejemplar, ")

@@ -1,4 +1,5 @@
 #include "herramientas_marc.h"
+#include "registros_prueba.h"
 #include "interchange/cadena_marc.h"
 #include "interchange/escritura_iso.h"
 #include "interchange/fijos008.h"
@@ -58,7 +59,7 @@ DatosFicha ficha(const QList<Fila> &filas, const QString &fijos = QString())
     f.idficha = 10;
     f.ficha_no = 77;
     f.idbiblioteca = 1;
-    f.fechaficha = QDateTime(QDate(2019, 9, 7), QTime(14, 5, 9));
+    f.fecha1 = u("2001");
     f.datosfijos = fijos;
     f.etiquetas = tabla(filas);
     return f;
@@ -138,11 +139,11 @@ TEST(generaISO, RegistroMarc21)
 
     QString texto008;
     QString l1, l2;
-    ASSERT_TRUE(Codifica008MARC(kFijos, u("2019-09-07 14:05:09"), l1, l2, texto008));
+    ASSERT_TRUE(Codifica008MARC(kFijos, u("2001"), l1, l2, texto008));
     const QList<QPair<QByteArray, QByteArray>> esperado = {
         {"001", "77"},
         {"003", "MX-QUIRVA"},
-        {"040", "##\x1F" "aMX-QUIRVA"},
+        {"040", "  \x1F" "aMX-QUIRVA"},
         {"008", texto008.toLatin1()},
         {"040", "  \x1F" "aDLC"},
         {"100", "1 \x1F" "aP\x82rez, Ana,\x1F" "d1950-"},
@@ -187,6 +188,72 @@ TEST(generaISO, DatosFijosEInstitucion)
     ASSERT_TRUE(generaISO(ficha({}), 1, buf3, error, u("X")));
     EXPECT_EQ(buf3.data().at(primero - 1), '\x1D');
     EXPECT_EQ(buf3.data().mid(primero, 5), buf3.data().left(5));
+}
+
+TEST(generaISO, FechaDeEntradaEIndicadoresDel040)
+{
+    // 008/00-05 is the record's fecha1 when it reads as a date, "000000" otherwise (a
+    // year alone, or none); the record's other dates do not reach it.
+    struct Fecha {
+        const char *fecha1;
+        QByteArray esperado;
+    };
+    for (const Fecha &c : {Fecha{"1993", "000000"}, Fecha{"", "000000"}, Fecha{"2019-09-07", "190907"}}) {
+        DatosFicha f = ficha({}, kFijos);
+        f.fecha1 = u(c.fecha1);
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        QString error;
+        ASSERT_TRUE(generaISO(f, 1, buf, error, u("X")));
+        const Leido l = leer(buf.data());
+        ASSERT_EQ(l.campos.size(), 4);
+        EXPECT_EQ(l.campos[3].first, b("008"));
+        EXPECT_EQ(l.campos[3].second.left(6), c.esperado) << c.fecha1;
+    }
+
+    // The 040's indicators follow the null-indicator option, blank for none or "#".
+    struct Nulo {
+        const char *opcion;
+        QByteArray indicadores;
+    };
+    for (const Nulo &c : {Nulo{"", "  "}, Nulo{"#", "  "}, Nulo{"_", "__"}, Nulo{"0", "00"}}) {
+        sesionInterchange().CaracterIndicadorNulo = u(c.opcion);
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        QString error;
+        ASSERT_TRUE(generaISO(ficha({}), 1, buf, error, u("X")));
+        const Leido l = leer(buf.data());
+        ASSERT_GE(l.campos.size(), 3);
+        EXPECT_EQ(l.campos[2], (QPair<QByteArray, QByteArray>{"040", c.indicadores + "\x1F" "aX"})) << c.opcion;
+    }
+    ReiniciarSesionInterchange();
+}
+
+TEST(generaISO, CaracteresReservadosEnLosDatos)
+{
+    // A tag row or the institution code holding a delimiter or terminator: the record is
+    // refused with its text and nothing is written.
+    struct Caso {
+        const char *nombre;
+        QList<Fila> filas;
+        QString institucion;
+        QString error;
+    };
+    const QList<Caso> casos = {
+        {"fin de registro", {{245, u("a"), u("Uno\x1D" "dos"), u("1"), u("0")}}, u("X"), u("El campo 245 contiene el carácter de control 1D")},
+        {"fin de campo", {{500, u("a"), u("a\x1E" "b"), QVariant(), QVariant()}}, u("X"), u("El campo 500 contiene el carácter de control 1E")},
+        {"delimitador", {{650, u("x"), u("a\x1F" "b"), u("#"), u("4")}}, u("X"), u("El campo 650 contiene el carácter de control 1F")},
+        {"indicador", {{245, u("a"), u("T"), u("\x1D"), u("0")}}, u("X"), u("El campo 245 contiene el carácter de control 1D")},
+        {"institucion", {}, u("MX\x1F" "b"), u("El campo 003 contiene el carácter de control 1F")},
+    };
+    for (const Caso &c : casos) {
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        QString error;
+        EXPECT_FALSE(generaISO(ficha(c.filas), 1, buf, error, c.institucion)) << c.nombre;
+        EXPECT_TRUE(error.startsWith(u("[EscribeRegistroISO] ") + c.error)) << error.toStdString();
+        EXPECT_TRUE(buf.data().isEmpty()) << c.nombre;
+    }
 }
 
 TEST(generaISO, Utf8)
@@ -359,4 +426,36 @@ TEST(generaISO, FallaEn008IndicadorNuloYEscrituraFallida)
     soloLectura.open(QIODevice::ReadOnly);
     EXPECT_FALSE(generaISO(ficha({}), 1, soloLectura, error, u("X")));
     EXPECT_TRUE(error.startsWith(u("[EscribeRegistroISO] No se pudo escribir el registro"))) << error.toStdString();
+}
+
+TEST(generaISO, RegistroLeidoConFinDeRegistroEnUnSubcampo)
+{
+    // Read, stored as tag rows and exported: the 0x1D inside the subfield never reaches the
+    // written file, which yaz-marcdump reads without a warning.
+    const QByteArray iso =
+        RegistroISO("cam  ", {{"001", "5"}, {"245", "10\x1F" "aUno\x1D" "dos /\x1F" "cAutor."}, {"500", "  \x1F" "aNota"}});
+    Archivo a;
+    QString m;
+    bool completo = true;
+    ASSERT_TRUE(a.ProcesarArchivo(m, completo, iso));
+    ASSERT_EQ(a.NumeroRegistros(), 1);
+    const QString cadena = a.GeneraEtiquetasMARC(0, m);
+    EXPECT_FALSE(cadena.contains(QChar(0x1D)));
+    EXPECT_TRUE(cadena.contains(u("^aUno dos /"))) << cadena.toStdString();
+
+    DatosFicha f = ficha({});
+    f.etiquetas = prepara(cadena, CodificacionISO::Cp850).filas;
+    QTemporaryDir dir;
+    const QString salida = dir.filePath(u("reservado.mrc"));
+    QFile archivo(salida);
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    QString error;
+    ASSERT_TRUE(generaISO(f, 1, archivo, error, u("MX-QUIRVA"))) << error.toStdString();
+    archivo.close();
+    if (!HayYazMarcdump())
+        GTEST_SKIP() << "yaz-marcdump no está instalado";
+    EXPECT_EQ(Advertencias(salida), QByteArray());
+    const QList<RegistroYaz> yaz = LeeLineasYaz(salida);
+    ASSERT_EQ(yaz.size(), 1);
+    EXPECT_TRUE(yaz[0].campos.contains("245 10 $a Uno dos / $c Autor.")) << yaz[0].campos.join('\n').toStdString();
 }

@@ -171,7 +171,9 @@ TEST(ProcesarArchivo, UnaLineaEnvueltoYMarcaDeOrden)
     ASSERT_EQ(plano.archivo.NumeroRegistros(), 3);
     EXPECT_TRUE(plano.mensaje.isEmpty());
     EXPECT_TRUE(plano.avisos.isEmpty());
+    // Width 62 breaks a line inside the second record's length digits.
     for (const QByteArray &variante : {envuelto(tres, 80, "\r\n"), envuelto(tres, 80, "\n"), envuelto(tres, 80, "\r"),
+                                       envuelto(tres, 62, "\r\n"),
                                        b("\xEF\xBB\xBF") + tres, tres + "\r\n", envuelto(tres, 80, "\r\n") + "\r\n"}) {
         Lectura otra(variante);
         ASSERT_TRUE(otra.resultado);
@@ -186,6 +188,40 @@ TEST(ProcesarArchivo, UnaLineaEnvueltoYMarcaDeOrden)
     Lectura lineas(porLinea);
     ASSERT_EQ(lineas.archivo.NumeroRegistros(), 2);
     EXPECT_EQ(lineas.archivo.RegistroX(1)->losdatos().Campo(1), b("  \x1F" "aNota\r\nen dos lineas"));
+}
+
+TEST(ProcesarArchivo, UnaLongitudFalsaNoCambiaOtrosRegistros)
+{
+    // A good record with line breaks in its note, then a record whose length lies: the
+    // good record is read as it stands, whatever comes after it.
+    const QByteArray nota = b("  \x1F" "aPrimera linea\r\nsegunda linea");
+    const QByteArray bueno = RegistroISO(kUnByte, {{"001", "1"}, {"520", nota}});
+    const QByteArray otro = RegistroISO(kUnByte, {{"001", "3"}, {"500", "  \x1F" "aNota\r\nen dos lineas"}});
+    const auto conLargo = [](QByteArray r, int diferencia) {
+        r.replace(0, 5, QByteArray::number(r.size() + diferencia).rightJustified(5, '0'));
+        return r;
+    };
+    const QByteArray segundo = RegistroISO(kUnByte, {{"001", "2"}, {"245", "10\x1F" "aDos"}});
+    const QByteArray segundoConNota =
+        RegistroISO(kUnByte, {{"001", "2"}, {"245", "10\x1F" "aDos"}, {"500", "  \x1F" "aUna\r\nnota"}});
+    struct Caso {
+        const char *nombre;
+        QByteArray texto;
+    };
+    const QList<Caso> casos = {
+        {"largo que pasa del final", bueno + conLargo(segundo, 500) + otro},
+        {"largo de mas entre lineas", bueno + "\r\n" + conLargo(segundo, 10) + "\r\n" + otro + "\r\n"},
+        {"largo de menos", bueno + conLargo(segundoConNota, -8) + otro},
+    };
+    const QString esperada = Lectura(bueno).cadena(0);
+    ASSERT_TRUE(esperada.contains(u("^aPrimera linea\r\nsegunda linea")));
+    for (const Caso &c : casos) {
+        Lectura l(c.texto);
+        ASSERT_TRUE(l.resultado) << c.nombre;
+        ASSERT_GE(l.archivo.NumeroRegistros(), 1) << c.nombre;
+        EXPECT_EQ(l.archivo.RegistroX(0)->losdatos().Campo(1), nota) << c.nombre;
+        EXPECT_EQ(l.cadena(0), esperada) << c.nombre;
+    }
 }
 
 TEST(ProcesarArchivo, FuentesQueNoSonISO)
@@ -339,7 +375,7 @@ TEST(GeneraEtiquetasMARC, ReparacionesYPaginaDeCodigos)
         {"Espa\xE4" "na \xE4\xD1 \xE4N \xA5", "España Ñ Ñ Ñ"},
         {"\xC3\xB1\xC3\xB3\xC3\xA1\xC3\xAD\xC3\xAF\xC3\xBC", "ñóáíïü"},
         {"\xA0\x82\xA1\xA2\xA3\xA4\x81\x9A\x85\x8A\x8D\x95\x97\xB5\x90\xD6\xE0\xE9\xB7\xD4\xE3\xEB", "áéíóúñüÜàèìòùÁÉÍÓÚÀÈÒÙ"},
-        {"x\x1Ey", "x y"},
+        {"x\x1Ey\x1Dz", "x y z"},
         {"\xE7", "ç"},
     };
     for (const Caso &c : casos) {
@@ -359,6 +395,9 @@ TEST(GeneraEtiquetasMARC, RegistrosUTF8)
     // Bytes that are not UTF-8 are kept, read the single-byte way.
     Lectura l3(RegistroISO(kLibro, {{"245", "10\x1F" "aM\xE9xico"}}));
     EXPECT_EQ(l3.cadena(0), u("¦24510^aMÚxicoÌ"));
+    // Terminators inside a field become blanks.
+    Lectura l4(RegistroISO(kLibro, {{"500", "  \x1F" "ax\x1Dy\x1Ez"}}));
+    EXPECT_EQ(l4.cadena(0), u("¦500##^ax y zÌ"));
 }
 
 TEST(GeneraEtiquetasMARC, RegistroInexistente)
