@@ -6,6 +6,7 @@
 #include "core/sesion.h"
 #include "core/ui/controles_tema.h"
 #include "core/ui/twips.h"
+#include "shell/inicio_sesion.h"
 #include "shell/menu.h"
 #include "shell/sesion_shell.h"
 #include "shell/ui/frm_configuraciones.h"
@@ -18,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +41,8 @@ protected:
         shell::LlenarTablasMenu();
         shell::VerificarTeclasRapidas();
         dialogosPrueba().Limpiar();
+        // The login window starts from no session file.
+        QFile::remove(shell::RutaArchivoSesion());
     }
     void TearDown() override
     {

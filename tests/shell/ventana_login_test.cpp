@@ -77,6 +77,11 @@ protected:
             return;
         shell::sesionShell().FechaVersionModulo = QStringLiteral(" [20190927]");
     }
+    void TearDown() override
+    {
+        QFile::remove(shell::RutaArchivoSesion());
+        ShellBD::TearDown();
+    }
 
     void Llenar(FrmIniciarSesion *v, const QString &usuario, const QString &puerto = {})
     {
