@@ -1,6 +1,6 @@
 // Layout of the shell's windows: every text reads whole and every frame shows, whatever
 // the lengths of the names and descriptions they carry.
-#include "support/dialogos_prueba.h"
+#include "tests/shell/fixture_shell.h"
 
 #include "core/configuracion.h"
 #include "core/sesion.h"
@@ -34,12 +34,7 @@ class Disposicion : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        shell::ui::ReiniciarVentanasShell();
-        shell::ReiniciarSesionShell();
-        core::ReiniciarConfiguracion();
-        shell::ui::InstalarVentanasShell();
-        shell::LlenarTablasMenu();
-        shell::VerificarTeclasRapidas();
+        ShellLimpio();
         dialogosPrueba().Limpiar();
         // The login window starts from no session file.
         QFile::remove(shell::RutaArchivoSesion());
