@@ -191,7 +191,7 @@ TEST_F(ReglasConexion, GuardaAnidadaSinConfirmarHaceFallarLaExterna)
 
 TEST_F(ReglasConexion, BloqueoDeNumeracionSoloDentroDeUnaTransaccion)
 {
-    const QString bloqueos = QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'");
+    const QString bloqueos = QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()");
     QString error;
     EXPECT_FALSE(BloquearNumeracion(QStringLiteral("analisis.fichas"), 1, error));
     EXPECT_FALSE(error.isEmpty());
