@@ -37,7 +37,7 @@ struct EnlacesRecords {
 };
 
 EnlacesRecords &enlacesRecords();
-/// Puts every link back to its safe behaviour (tests call it between cases).
+/// Puts every link back to its safe behaviour (ReiniciarSesionRecords calls it too).
 void ReiniciarEnlacesRecords();
 
 }  // namespace q9::records

@@ -1,6 +1,7 @@
 #include "records/sesion_records.h"
 
 #include "core/sesion.h"
+#include "records/enlaces_records.h"
 
 namespace q9::records {
 
@@ -15,6 +16,11 @@ SesionRecords &sesionRecords()
     return g_sesion;
 }
 
-void ReiniciarSesionRecords() { g_sesion = SesionRecords(); }
+void ReiniciarSesionRecords()
+{
+    g_sesion = SesionRecords();
+    // The links go back to their safe behaviour with the session's values.
+    ReiniciarEnlacesRecords();
+}
 
 }  // namespace q9::records
