@@ -166,6 +166,12 @@ TEST_F(GrabarFicha, AnaliticaNuevaTomaLaRevistaYQuedaVisible)
                         .arg(f.idficha))
                   .toInt(),
               0);
+    // A modified analytic takes its own classification when it has one.
+    h.filas.append({82, "04", "^a972.01^bM45", "", "", false});
+    ASSERT_TRUE(GrabarFichaenBD(f, "MODIFICACION", mensaje, 0, "", h)) << qPrintable(mensaje);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT clasificacion||'|'||tipoficha FROM analisis.fichas WHERE idficha=%1").arg(f.idficha))
+                  .toString(),
+              "972.01 M45|A");
 }
 
 TEST_F(GrabarFicha, PreguntaDeBibliotecaSeCancela)
@@ -200,9 +206,17 @@ TEST_F(GrabarFicha, FilasDeEtiquetasYSusEnlaces)
               {651, "#0", "^a(Ciudad de México)"},
               {700, "1#", "^aIV. Colección"},
               {856, "40", "^uhttp://a.mx^zVer^uhttp://b.mx"},
-              {500, "##", "^aNota en" + CRLF + "dos líneas"}});
+              {500, "##", "^aNota en" + CRLF + "dos líneas"},
+              {610, "2#", "^aUniversidad, Facultad"},
+              {300, "##", "^a^bTexto"}});
     DatosFicha f;
     const qint32 id = nueva(h, f);
+    EXPECT_EQ(Valor("SELECT count(*) FROM catalogos.autoridades WHERE tabla='B' AND contenido='Universidad Facultad'").toInt(), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(subcampo||contenido, ',') FROM analisis.etiquetasmarc WHERE idficha=%1 AND "
+                                   "numetiqueta=300")
+                        .arg(id))
+                  .toString(),
+              "bTexto");
     const QString r = filas(id);
     EXPECT_TRUE(r.contains("650a: @@") || r.contains("650a:@@")) << qPrintable(r);
     // Heading, subdivision and second heading of the 650; the 856 the same; IV gives 4.
@@ -234,6 +248,21 @@ TEST_F(GrabarFicha, FilasDeEtiquetasYSusEnlaces)
         if (cargada.etiquetas.Texto(EtqTag, i).toInt() == 650 || cargada.etiquetas.Texto(EtqTag, i).toInt() == 651)
             textos << cargada.etiquetas.Texto(EtqDatos, i).trimmed();
     EXPECT_EQ(textos.join("|"), QString::fromUtf8("Historia|-Siglo XX|México|Ciudad de México)"));
+}
+
+TEST(SaltosDeLinea, SegunLaEtiqueta)
+{
+    struct Caso { long tag; QString texto, esperado; };
+    const Caso casos[] = {
+        {650, "^a" + CRLF + "^aHistoria", CRLF + "^aHistoria"},
+        {245, "^aHistoria de" + CRLF + "la ciudad", "^aHistoria de la ciudad"},
+        {245, "^aTitulo :" + CRLF + "^bsub", "^aTitulo :" + CRLF + "^bsub"},
+        {82, "^a" + CRLF + "^b5", "^a" + CRLF + "^b5"},
+        {650, "^a", ""},
+        {520, "^aResumen" + CRLF + "sigue" + CRLF + "^bx", "^aResumensigue" + CRLF + "^bx"},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(LimpiaSaltosDeLinea(c.tag, c.texto), c.esperado) << c.tag << " " << qPrintable(c.texto);
 }
 
 TEST_F(GrabarFicha, EnlaceDeAutoridadNuevaYEncontrada)
