@@ -340,8 +340,19 @@ bool Conexion::Abrir(const QString &cadena, QString &error, int segundos)
     return true;
 }
 
+namespace {
+std::function<void(const QString &)> g_observadorSql;
+}  // namespace
+
+void InstalarObservadorSQL(std::function<void(const QString &sql)> observador)
+{
+    g_observadorSql = std::move(observador);
+}
+
 Conexion::Resultado Conexion::Ejecutar(const QString &sql, const QVariantList &parametros)
 {
+    if (g_observadorSql)
+        g_observadorSql(sql);
     Resultado res;
     if (!m_pg) {
         res.sqlstate = QStringLiteral("08003");

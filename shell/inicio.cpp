@@ -69,6 +69,13 @@ QString detalleErrorArchivo(int numero, const QString &descripcion, const QStrin
 
 void EstablecerCarpetaDatosPrograma(const QString &carpeta) { g_carpetaDatos = carpeta; }
 
+QString CarpetaDatosPrograma()
+{
+    if (!g_carpetaDatos.isEmpty())
+        return g_carpetaDatos;
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share"));
+}
+
 QString ResolverArchivoAyuda()
 {
     const QString configurado = QSettings().value(QStringLiteral("Ayuda/Archivo")).toString();
@@ -210,7 +217,8 @@ void InicializarModulo()
         ventanas().ArmarRevisionActualizaciones();
 
     // 18.
-    enlaces().ActualizarEstructuras();
+    if (!enlaces().ActualizarEstructuras())
+        return;
 
     // 19.
     if (!enlaces().LimpiarFichasParaIndizar())

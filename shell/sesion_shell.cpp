@@ -1,6 +1,7 @@
 #include "shell/sesion_shell.h"
 
 #include "core/configuracion.h"
+#include "shell/actualizaciones.h"
 
 namespace q9::shell {
 
@@ -20,10 +21,9 @@ EnlacesShell enlacesIniciales()
         return true;
     };
     e.InicializaTablaTagsMARC = [] {};
-    e.ActualizarEstructuras = [] {
-        core::CargarConfiguracion();
-        core::config().HayCarpetaCompartida = core::VerificarCarpetaCompartida();
-    };
+    e.ActualizarEstructuras = [] { return ActualizarEstructurasBD(); };
+    e.GeneraXMLEtiquetasLibros = [] { return QString(); };
+    e.TextoIlustraciones = [](const QString &) { return QString(); };
     return e;
 }
 

@@ -1,0 +1,229 @@
+/// An older shared database for the upgrade tests: a clone of the test template taken
+/// back to the structure, versions, keys and data that the start-up's upgrades expect to
+/// find, and a view of a database's catalogue to compare one with a fresh one.
+#pragma once
+
+#include "fixture_shell.h"
+
+#include "core/literales.h"
+#include "shell/inicio.h"
+
+#include <QProcessEnvironment>
+#include <QThread>
+
+namespace q9::pruebas {
+
+/// The structure and stored values of a database, as texts that compare whole.
+struct CatalogoBD {
+    QString columnas, restricciones, indices, secuencias, funciones, versiones, llaves, tipo19, plantillas;
+    bool operator==(const CatalogoBD &) const = default;
+};
+
+inline QString textoAdministrador(const QString &bd, const QString &consulta)
+{
+    return ValorAdministrador(bd, QStringLiteral("SELECT coalesce(string_agg(t, E'\\n' ORDER BY t), '') FROM (")
+                                      + consulta + QStringLiteral(") AS x(t)"))
+        .toString();
+}
+
+inline CatalogoBD LeerCatalogo(const QString &bd)
+{
+    const QString esquemas =
+        QStringLiteral("n.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')");
+    CatalogoBD c;
+    c.columnas = textoAdministrador(
+        bd, QStringLiteral("SELECT concat_ws('|', n.nspname, r.relname, a.attname, format_type(a.atttypid, "
+                           "a.atttypmod), a.attnotnull, pg_get_expr(d.adbin, d.adrelid)) FROM pg_attribute a JOIN "
+                           "pg_class r ON r.oid = a.attrelid JOIN pg_namespace n ON n.oid = r.relnamespace LEFT JOIN "
+                           "pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE r.relkind IN ('r', "
+                           "'v', 'm', 'p') AND a.attnum > 0 AND NOT a.attisdropped AND ")
+                + esquemas);
+    c.restricciones = textoAdministrador(
+        bd, QStringLiteral("SELECT concat_ws('|', n.nspname, r.relname, c.conname, pg_get_constraintdef(c.oid)) FROM "
+                           "pg_constraint c JOIN pg_class r ON r.oid = c.conrelid JOIN pg_namespace n ON n.oid = "
+                           "r.relnamespace WHERE ")
+                + esquemas);
+    c.indices = textoAdministrador(
+        bd, QStringLiteral("SELECT concat_ws('|', schemaname, indexname, indexdef) FROM pg_indexes WHERE schemaname "
+                           "NOT IN ('pg_catalog', 'information_schema', 'pg_toast')"));
+    c.secuencias = textoAdministrador(
+        bd, QStringLiteral("SELECT concat_ws('|', schemaname, sequencename, data_type, start_value, min_value, "
+                           "max_value, increment_by, cycle) FROM pg_sequences"));
+    c.funciones = textoAdministrador(
+        bd, QStringLiteral("SELECT concat_ws('|', n.nspname, p.proname, pg_get_function_identity_arguments(p.oid), "
+                           "pg_get_function_result(p.oid), p.prosrc) FROM pg_proc p JOIN pg_namespace n ON n.oid = "
+                           "p.pronamespace WHERE ")
+                + esquemas);
+    c.versiones = textoAdministrador(
+        bd, QStringLiteral("SELECT concat_ws('|', esquema, tabla, version) FROM config_quirva.tablaver"));
+    c.llaves = textoAdministrador(
+        bd, QStringLiteral("SELECT concat_ws('|', descripcion, md5(valor)) FROM config_quirva.configuracion WHERE "
+                           "descripcion IN ('XMLETIQUETASLIBROS', 'AYUDA_MARC3', 'ACTUALIZA_SOL', "
+                           "'ANA_UPDATE_TAG773v2', 'ANA_VISIBILIDAD_FICHAS', 'UPDATE_TIPOS', 'NORMALIDBIBLIO', "
+                           "'NORMALIDEJEMPLAR', 'ACTMATERIAL', 'ACT260', 'ANA_EJEMP_TPM', 'ANA_ENVIODPI_AUTO')"));
+    c.tipo19 = textoAdministrador(
+        bd, QStringLiteral("SELECT concat_ws('|', idtipomaterial, nombre) FROM catalogos.tiposmateriales WHERE "
+                           "idtipomaterial = 19"));
+    c.plantillas = textoAdministrador(
+        bd, QStringLiteral("SELECT concat_ws('|', nombre, version, md5(rtrim(plantilla, E'\\r\\n'))) FROM "
+                           "reportes.plantillas WHERE nombre IN ('FICHAC', 'FICHAWEB', 'FICHAWEB_TABLA', 'VISTAMARC')"));
+    return c;
+}
+
+/// The statements that take a fresh database back to an older one.
+inline QString SqlBaseAntigua()
+{
+    return QStringLiteral(R"SQL(
+-- structure of steps 2, 6, 11, 12 and 22
+ALTER TABLE analisis.enviosdpi DROP COLUMN frecibiobib, DROP COLUMN notas;
+ALTER TABLE analisis.ejemplares DROP COLUMN esmatcomp, DROP COLUMN idmatcomp, DROP COLUMN idtipomaterial;
+ALTER TABLE analisis.fichas DROP COLUMN esvisibleconsultas;
+ALTER TABLE analisis.holdings DROP COLUMN numesp;
+DROP TABLE analisis.depurados;
+ALTER TABLE analisis.ejemplares ALTER COLUMN idescuela SET NOT NULL;
+-- the copies' volume was a whole number
+ALTER TABLE analisis.ejemplares ALTER COLUMN volumen DROP DEFAULT;
+ALTER TABLE analisis.ejemplares ALTER COLUMN volumen TYPE integer USING NULLIF(volumen, '')::integer;
+ALTER TABLE analisis.ejemplares ALTER COLUMN volumen SET DEFAULT 0;
+-- versions
+UPDATE config_quirva.tablaver SET version = v.version
+  FROM (VALUES ('analisis', 'fichas', 2), ('analisis', 'enviosdpi', 1), ('config_quirva', 'configuracion', 3),
+               ('analisis', 'holdings', 1), ('analisis', 'ejemplaresdetallesdpi', 0),
+               ('analisis', 'etiquetasmarc', 3), ('analisis', 'ejemplares', 4)) AS v(esquema, tabla, version)
+ WHERE tablaver.esquema = v.esquema AND tablaver.tabla = v.tabla;
+DELETE FROM config_quirva.tablaver WHERE esquema = 'analisis' AND tabla = 'depurados';
+-- upgrade keys, dictionary, material type 19, templates, capture formats
+DELETE FROM config_quirva.configuracion
+ WHERE descripcion IN ('ACTUALIZA_SOL', 'ANA_UPDATE_TAG773v2', 'ANA_VISIBILIDAD_FICHAS', 'UPDATE_TIPOS',
+                       'NORMALIDBIBLIO', 'NORMALIDEJEMPLAR', 'ACTMATERIAL', 'ACT260', 'ANA_EJEMP_TPM',
+                       'ANA_ENVIODPI_AUTO');
+UPDATE config_quirva.configuracion SET valor = '5' WHERE descripcion = 'AYUDA_MARC3';
+UPDATE config_quirva.configuracion
+   SET valor = replace(replace(valor, 'Páginas o Volúmenes : Ilustraciones ; Dimensiones',
+                               'Páginas o Vols. / Dimensiones'),
+                       'Lugar : Editorial, fecha de publicación ', 'Lugar : Editorial ') || '<!-- v5 -->'
+ WHERE descripcion = 'XMLETIQUETASLIBROS';
+DELETE FROM catalogos.tiposmateriales WHERE idtipomaterial = 19;
+UPDATE reportes.plantillas SET version = 1, plantilla = '<xsl:stylesheet version="1.0"/>'
+ WHERE nombre IN ('FICHAC', 'FICHAWEB', 'FICHAWEB_TABLA', 'VISTAMARC');
+UPDATE config_quirva.formatoscaptura SET etiquetas = '020,100,245,240,500,856,999' WHERE tipomaterial = 16;
+UPDATE config_quirva.formatoscaptura SET etiquetas = '022,245,770,780,852' WHERE tipomaterial = 15;
+-- records each data step changes: a book, a serial, an analytic
+INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, titulo, autor, editorial)
+VALUES (9001, 1, 6, 1, 'M', 'Uno dos', 'viejo', 'vieja'),
+       (9002, 2, 2, 15, 'M', 'Revista', 'viejo', 'vieja'),
+       (9003, 3, 2, 16, 'A', 'Artículo', 'viejo', 'vieja');
+INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, subcampo, contenido, etiquetasinfo, tipo, posicion)
+VALUES (9001, 8, '', rpad('000101s2001    mx', 39) || 'a#b#' || repeat(' ', 15), NULL, NULL, 1),
+       (9001, 100, 'a', 'Pérez, Juan,', 'Pérez, Juan,', NULL, 1),
+       (9001, 245, 'a', 'Uno dos', 'Uno[<ENTER>]dos', NULL, 1),
+       (9001, 260, 'a', 'México', 'Mexico', NULL, 1),
+       (9001, 260, 'b', 'Trillas', NULL, NULL, 2),
+       (9002, 770, 'a', 'Anterior', 'Anterior', NULL, 1),
+       (9002, 780, 'a', 'Precede', 'Precede', NULL, 1),
+       (9003, 240, 'a', 'Vol. 1', 'Vol. 1', NULL, 1);
+INSERT INTO indizados.palabras (idficha, ficha_no, idbiblioteca, palabra, campo, subcampo, tipo, tipomat, poscampo,
+                               posficha)
+VALUES (9001, 1, 6, 'ENTER', 245, 'a', 1, 1, 2, 2), (9001, 1, 6, 'UNO', 245, 'a', 1, 1, 1, 1);
+INSERT INTO catalogos.autoridades (idautoridad, tabla, contenido) VALUES (9001, 'A', 'Autor[<ENTER>]uno');
+SELECT setval('analisis.ejemplares_idejemplar_seq', 600);
+SELECT setval('analisis.ejemplaresdetallesdpi_idejemplar_seq', 600);
+-- copies: 502 shares its id between two records; 503 has no processing row
+INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, idescuela, volumen)
+VALUES (500, 9001, 1, 'A1', 6, 1, 2), (501, 9002, 2, 'B1', 2, 1, 0), (502, 9003, 3, 'C1', 2, 1, 0),
+       (502, 9001, 1, 'C2', 2, 1, 0), (503, 9002, 2, 'D1', 2, 1, 0);
+INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, numadqui, idficha, ficha_no, idbiblioteca, idescuela,
+                                           idfinanciamiento, tiposoldon)
+VALUES (500, 'A1', 9001, 1, 6, NULL, 3, 'D'), (501, 'B1', 9002, 2, NULL, 1, 0, 'D'),
+       (502, 'C1', 9003, 3, 2, 1, 0, 'D');
+INSERT INTO analisis.holdings (idholding, idbiblioteca, idficha, anio, vol, num) VALUES (700, 2, 9002, 2001, 3, 2);
+)SQL");
+}
+
+/// Runs the chain on a database of its own: a fresh clone, or one taken back.
+class ActualizacionesBD : public ShellBD {
+protected:
+    void SetUp() override
+    {
+        ShellBD::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        shell::EstablecerCarpetaDatosPrograma(QStringLiteral(QUIRVA_RAIZ "/share"));
+        core::InstalarObservadorSQL({});
+    }
+
+    void TearDown() override
+    {
+        core::InstalarObservadorSQL({});
+        core::ReiniciarSesion();
+        for (const QString &bd : m_bases)
+            SqlAdministrador(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(bd));
+        ShellBD::TearDown();
+    }
+
+    /// A new clone of the template named after the suite and `sufijo`.
+    QString Clonar(const QString &sufijo)
+    {
+        const QString bd = (NombreBD() + QLatin1Char('_') + sufijo).left(63);
+        const QString plantilla = qEnvironmentVariable("Q9_PLANTILLA_PRUEBA", QStringLiteral("quirva9"));
+        SqlAdministrador(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(bd));
+        QString e;
+        for (int intento = 0; intento < 20; ++intento) {
+            e = SqlAdministrador(QStringLiteral("postgres"),
+                                 QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\"").arg(bd, plantilla));
+            if (e.isEmpty())
+                break;
+            QThread::msleep(100);
+        }
+        EXPECT_TRUE(e.isEmpty()) << qPrintable(e);
+        m_bases << bd;
+        return bd;
+    }
+
+    /// An older database, connected as the session's, with the session of a user of
+    /// `nivel` and the configuration loaded as the login loads it.
+    void AbrirBaseAntigua(const QString &nivel = QStringLiteral("SUPERUSUARIO"), const QString &extra = {})
+    {
+        m_bd = Clonar(QStringLiteral("v"));
+        m_diccionario = ValorAdministrador(m_bd, QStringLiteral("SELECT valor FROM config_quirva.configuracion WHERE "
+                                                                "descripcion = 'XMLETIQUETASLIBROS'"))
+                            .toString();
+        const QString e = SqlAdministrador(m_bd, SqlBaseAntigua() + extra);
+        ASSERT_TRUE(e.isEmpty()) << qPrintable(e);
+        Conectar(m_bd, nivel);
+    }
+
+    void Conectar(const QString &bd, const QString &nivel)
+    {
+        core::ReiniciarSesion();
+        core::ReiniciarConfiguracion();
+        core::SesionCore &s = core::sesion();
+        s.CadenaConexion = Servidor().Cadena(bd);
+        s.UsuarioActual = Servidor().usuario;
+        s.UsuarioSesion = Servidor().usuario;
+        s.NivelUsuario = nivel;
+        QString error;
+        ASSERT_TRUE(core::conServidor(s.CadenaConexion, error)) << qPrintable(error);
+        core::CargarConfiguracion();
+        // What app/ fills in: the dictionary generator and the illustration terms.
+        const QString diccionario = m_diccionario.chopped(m_diccionario.endsWith(QLatin1Char(' ')) ? 1 : 0);
+        shell::enlaces().GeneraXMLEtiquetasLibros = [diccionario] { return core::EscaparTextoSQL(diccionario, false); };
+        shell::enlaces().TextoIlustraciones = [](const QString &c) {
+            const QString t = c.toUpper();
+            return t == QLatin1String("A") ? QStringLiteral("il.") : t == QLatin1String("B") ? QStringLiteral("mapas") : QString();
+        };
+    }
+
+    QString Sql1(const QString &consulta) { return ValorAdministrador(m_bd, consulta).toString(); }
+    void SqlV(const QString &sql)
+    {
+        const QString e = SqlAdministrador(m_bd, sql);
+        ASSERT_TRUE(e.isEmpty()) << qPrintable(e);
+    }
+
+    QString m_bd;
+    QString m_diccionario;
+    QStringList m_bases;
+};
+
+}  // namespace q9::pruebas
