@@ -214,6 +214,35 @@ protected:
         };
     }
 
+    /// A fresh database (nothing to upgrade) after `sql`, connected as the session's.
+    void AbrirBaseNueva(const QString &sql, const QString &nivel = QStringLiteral("SUPERUSUARIO"))
+    {
+        m_bd = Clonar(QStringLiteral("f"));
+        m_diccionario = ValorAdministrador(m_bd, QStringLiteral("SELECT valor FROM config_quirva.configuracion WHERE "
+                                                                "descripcion = 'XMLETIQUETASLIBROS'"))
+                            .toString();
+        if (!sql.isEmpty()) {
+            const QString e = SqlAdministrador(m_bd, sql);
+            ASSERT_TRUE(e.isEmpty()) << qPrintable(e);
+        }
+        Conectar(m_bd, nivel);
+    }
+
+    /// Every SQL text sent from now on.
+    QStringList &Observar()
+    {
+        m_enviados.clear();
+        core::InstalarObservadorSQL([this](const QString &sql) { m_enviados << sql; });
+        return m_enviados;
+    }
+    bool Enviado(const QString &parte) const
+    {
+        for (const QString &s : m_enviados)
+            if (s.contains(parte))
+                return true;
+        return false;
+    }
+
     QString Sql1(const QString &consulta) { return ValorAdministrador(m_bd, consulta).toString(); }
     void SqlV(const QString &sql)
     {
@@ -223,6 +252,7 @@ protected:
 
     QString m_bd;
     QString m_diccionario;
+    QStringList m_enviados;
     QStringList m_bases;
 };
 
