@@ -27,6 +27,13 @@ using core::Icono;
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
+std::function<void(int)> g_alPaso;
+
+void paso(int n)
+{
+    if (g_alPaso)
+        g_alPaso(n);
+}
 
 const QString &nivel() { return core::sesion().NivelUsuario; }
 bool esSuper() { return nivel() == QLatin1String("SUPERUSUARIO"); }
@@ -627,6 +634,8 @@ QString TextoIlustracionesDatosFijos(const QString &codigos, bool &fila)
     return texto;
 }
 
+void ObservarPasosActualizacion(std::function<void(int paso)> alPaso) { g_alPaso = std::move(alPaso); }
+
 bool ActualizarEstructurasBD()
 {
     core::ConfiguracionSesion &c = core::config();
@@ -634,6 +643,7 @@ bool ActualizarEstructurasBD()
     const QString analisis = QStringLiteral("analisis");
 
     // 1. Author texts of records.
+    paso(1);
     if (!version.leer(analisis, QStringLiteral("fichas"), 2))
         return sinVersion(analisis, QStringLiteral("fichas"));
     if (version.numero() <= 2) {
@@ -646,6 +656,7 @@ bool ActualizarEstructurasBD()
     QCoreApplication::processEvents();
 
     // 2. Shipment columns (a missing row reads the previous version).
+    paso(2);
     version.leer(analisis, QStringLiteral("enviosdpi"), 1);
     if (version.numero() <= 1) {
         if (esSuper())
@@ -655,6 +666,7 @@ bool ActualizarEstructurasBD()
     }
 
     // 3. Material type 19.
+    paso(3);
     version.vaciar();
     if (!version.leer(QStringLiteral("config_quirva"), QStringLiteral("configuracion"), 4))
         return sinVersion(QStringLiteral("config_quirva"), QStringLiteral("configuracion"));
@@ -666,13 +678,16 @@ bool ActualizarEstructurasBD()
     }
 
     // 4. Tag dictionary.
+    paso(4);
     if (esSuper() && core::vb::Val(c.AyudaMARC3) < 6)
         diccionarioEtiquetas();
 
     // 5. Second reference to the session's connection.
+    paso(5);
     sesionShell().ConexionPrincipal = &core::ConexionBD();
 
     // 6. Copy and record columns.
+    paso(6);
     if (esSuper() || esAdministrador()) {
         const bool faltan =
             !core::ExisteColumna(analisis, QStringLiteral("fichas"), QStringLiteral("esvisibleconsultas"))
@@ -688,6 +703,7 @@ bool ActualizarEstructurasBD()
     }
 
     // 7. Request types of library 6.
+    paso(7);
     if (c.ActualizaSolicitudes.isEmpty()) {
         if (esSuper())
             solicitudesBiblioteca6();
@@ -696,14 +712,17 @@ bool ActualizarEstructurasBD()
     }
 
     // 8. Tags 362 and 773.
+    paso(8);
     if (c.ActualizacionTag773 != QLatin1String("1") && esSuper() && !etiquetas362y773())
         return false;
 
     // 9. Record visibility key.
+    paso(9);
     if (c.VisibilidadFichas != QLatin1String("1") && !visibilidadFichas())
         return false;
 
     // 10. Tag types of the full-text index.
+    paso(10);
     if (c.BusquedaTextoCompleto == QLatin1String("1") && !c.ActualizarTipos) {
         if (esSuper())
             mostrarDistractor(1);
@@ -712,6 +731,7 @@ bool ActualizarEstructurasBD()
     }
 
     // 11. Holdings column.
+    paso(11);
     version.leer(analisis, QStringLiteral("holdings"), 1);
     if (version.numero() <= 1) {
         if (esSuper())
@@ -721,6 +741,7 @@ bool ActualizarEstructurasBD()
     }
 
     // 12. Purged-copies table (no row reads as 0).
+    paso(12);
     version.vaciar();
     version.leer(analisis, QStringLiteral("depurados"), 1);
     if (version.numeroInicial() <= 0) {
@@ -732,6 +753,7 @@ bool ActualizarEstructurasBD()
 
     // 13 to 16. Normalisations that need a SUPERUSUARIO. A successful mode 2 sets its
     // flag, so mode 3 follows in the same start.
+    paso(13);
     auto normalizacion = [](bool corre, int modo) {
         if (!corre)
             return;
@@ -746,6 +768,7 @@ bool ActualizarEstructurasBD()
     normalizacion(!c.Actualizar260, 5);
 
     // 17 to 19. Normalisations found by the data, for any user.
+    paso(17);
     if (hayFilas(QStringLiteral("SELECT * FROM analisis.etiquetasmarc WHERE numetiqueta=8 AND etiquetasinfo ISNULL "
                                 "LIMIT 1;")))
         mostrarDistractor(6);
@@ -757,10 +780,12 @@ bool ActualizarEstructurasBD()
         mostrarDistractor(8);
 
     // 20. Configuration loaded again.
+    paso(20);
     core::CargarConfiguracion();
     c.HayCarpetaCompartida = core::VerificarCarpetaCompartida();
 
     // 21. 300 $b from the fixed field.
+    paso(21);
     version.vaciar();
     if (!version.leer(analisis, QStringLiteral("etiquetasmarc"), 4))
         return sinVersion(analisis, QStringLiteral("etiquetasmarc"));
@@ -772,6 +797,7 @@ bool ActualizarEstructurasBD()
     }
 
     // 22. Copy volume column (a missing row reads step 21's version).
+    paso(22);
     version.leer(analisis, QStringLiteral("ejemplares"), 5);
     if (version.numero() <= 4) {
         if (esSuper())
@@ -781,11 +807,13 @@ bool ActualizarEstructurasBD()
     }
 
     // 23. Record-view templates of version 1.
+    paso(23);
     if (core::ExisteColumna(QStringLiteral("reportes"), QStringLiteral("plantillas"), QStringLiteral("idplantilla"))
         && !plantillasVersion2())
         return false;
 
     // 24. Two label texts of the tag dictionary.
+    paso(24);
     rotulosDiccionario();
     return true;
 }

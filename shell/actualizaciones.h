@@ -4,12 +4,17 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace q9::shell {
 
 /// Steps 1 to 24 of the upgrade chain, in order (the start-up empties the re-index list
 /// after it). False when the start-up must end here: a table without its version row at
 /// the gates of steps 1, 3 or 21 (after a message), or the program was ended.
 bool ActualizarEstructurasBD();
+/// Calls `alPaso` with the number of each step of the chain as it begins (1 to 24);
+/// an empty function removes it. For measurements.
+void ObservarPasosActualizacion(std::function<void(int paso)> alPaso);
 
 /// The analytics format's tag list with 240 and 999 dropped and 773 put before the first
 /// tag above 700.
