@@ -7,13 +7,12 @@
 // login, password and level, separated by tabs.
 #include "core/clave.h"
 #include "core/conexion.h"
+#include "core/identificadores.h"
 #include "core/sesion.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QTextStream>
-
-#include <libpq-fe.h>
 
 #include <cstdio>
 
@@ -41,15 +40,6 @@ QString claveNueva()
     for (int i = 0; i < 16; ++i)
         c += letras.at(QRandomGenerator::system()->bounded(letras.size()));
     return c;
-}
-
-QString identificador(PGconn *pg, const QString &nombre)
-{
-    const QByteArray n = nombre.toUtf8();
-    char *e = PQescapeIdentifier(pg, n.constData(), n.size());
-    const QString r = QString::fromUtf8(e);
-    PQfreemem(e);
-    return r;
 }
 
 bool ejecutar(const QString &sql, const QVariantList &params = {})
@@ -84,45 +74,64 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "quirva9-demo: %s\n", qPrintable(error));
         return 1;
     }
-    PGconn *pg = q9::core::ConexionBD().handle();
-    QTextStream salida(stdout);
-    for (const Demo &d : Logins) {
-        const QString login = QString::fromLatin1(d.login);
-        const QString clave = claveNueva();
-        // The password reaches the server only as a SCRAM verifier.
-        char *v = PQencryptPasswordConn(pg, clave.toUtf8().constData(), d.login, "scram-sha-256");
-        if (!v) {
-            std::fprintf(stderr, "quirva9-demo: %s\n", PQerrorMessage(pg));
+    q9::core::Conexion &c = q9::core::ConexionBD();
+    // All the logins or none: a failure part way leaves every role as it was, so no
+    // login is left with a password that nobody was shown.
+    QStringList lineas;
+    {
+        q9::core::Transaccion t(c);
+        if (!t.Iniciada()) {
+            std::fprintf(stderr, "quirva9-demo: %s\n", qPrintable(t.Error()));
             return 1;
         }
-        const QString verificador = QString::fromLatin1(v);
-        PQfreemem(v);
-        const QString rol = identificador(pg, login);
-        long cuenta = 0;
-        const q9::core::Recordset existe = q9::core::ExecuteSQLrsParams(
-            QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = $1"), {login}, cuenta, error);
-        const QString atributos = d.superusuario ? QStringLiteral(" SUPERUSER CREATEROLE") : QString();
-        const QString verbo = existe.valido() && !existe.Eof() ? QStringLiteral("ALTER ROLE ") : QStringLiteral("CREATE ROLE ");
-        if (!ejecutar(verbo + rol + QStringLiteral(" LOGIN") + atributos + QStringLiteral(" PASSWORD '") + verificador
-                      + QLatin1Char('\''))
-            || !ejecutar(QStringLiteral("GRANT %1 TO %2").arg(QString::fromLatin1(d.grupo), rol))
-            || !ejecutar(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(identificador(pg, base), rol)))
-            return 1;
-        // Rights string: empty password slot, the group digits, every module.
-        QString e;
-        const QString derechos = q9::core::CodificaClave(QStringLiteral(",") + QString::fromLatin1(d.digitos)
-                                                             + QStringLiteral(",111111"),
-                                                         &e);
-        if (!e.isEmpty()) {
-            std::fprintf(stderr, "quirva9-demo: %s\n", qPrintable(e));
+        for (const Demo &d : Logins) {
+            const QString login = QString::fromLatin1(d.login);
+            const QString clave = claveNueva();
+            // The password reaches the server only as a SCRAM verifier.
+            const QString verificador = q9::core::VerificadorClave(c, login, clave, error);
+            if (verificador.isEmpty()) {
+                std::fprintf(stderr, "quirva9-demo: %s\n", qPrintable(error));
+                return 1;
+            }
+            const QString rol = q9::core::EscaparIdentificador(c, login);
+            long cuenta = 0;
+            const q9::core::Recordset existe = q9::core::ExecuteSQLrsParams(
+                QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = $1"), {login}, cuenta, error);
+            if (!existe.valido()) {
+                std::fprintf(stderr, "quirva9-demo: %s\n", qPrintable(error));
+                return 1;
+            }
+            const QString atributos = d.superusuario ? QStringLiteral(" SUPERUSER CREATEROLE") : QString();
+            const QString verbo = existe.Eof() ? QStringLiteral("CREATE ROLE ") : QStringLiteral("ALTER ROLE ");
+            if (!ejecutar(verbo + rol + QStringLiteral(" LOGIN") + atributos + QStringLiteral(" PASSWORD '")
+                          + verificador + QLatin1Char('\''))
+                || !ejecutar(QStringLiteral("GRANT %1 TO %2").arg(QString::fromLatin1(d.grupo), rol))
+                || !ejecutar(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2")
+                                 .arg(q9::core::EscaparIdentificador(c, base), rol)))
+                return 1;
+            // Rights string: empty password slot, the group digits, every module.
+            QString e;
+            const QString derechos = q9::core::CodificaClave(QStringLiteral(",") + QString::fromLatin1(d.digitos)
+                                                                 + QStringLiteral(",111111"),
+                                                             &e);
+            if (!e.isEmpty()) {
+                std::fprintf(stderr, "quirva9-demo: %s\n", qPrintable(e));
+                return 1;
+            }
+            if (!ejecutar(QStringLiteral("INSERT INTO catalogos.analistas (usuario, nombre, clave, idbiblioteca) "
+                                         "VALUES ($1, $2, $3, 1) ON CONFLICT (usuario) DO UPDATE SET clave = EXCLUDED.clave"),
+                          {login, QStringLiteral("Usuario de demostración (") + login + QLatin1Char(')'), derechos}))
+                return 1;
+            lineas << login + QLatin1Char('\t') + clave + QLatin1Char('\t') + QString::fromLatin1(d.nivel);
+        }
+        if (!t.Confirmar()) {
+            std::fprintf(stderr, "quirva9-demo: %s\n", qPrintable(t.Error()));
             return 1;
         }
-        if (!ejecutar(QStringLiteral("INSERT INTO catalogos.analistas (usuario, nombre, clave, idbiblioteca) "
-                                     "VALUES ($1, $2, $3, 1) ON CONFLICT (usuario) DO UPDATE SET clave = EXCLUDED.clave"),
-                      {login, QStringLiteral("Usuario de demostración (") + login + QLatin1Char(')'), derechos}))
-            return 1;
-        salida << login << '\t' << clave << '\t' << QString::fromLatin1(d.nivel) << '\n';
     }
+    QTextStream salida(stdout);
+    for (const QString &l : lineas)
+        salida << l << '\n';
     salida.flush();
     q9::core::ConexionBD().Cerrar();
     return 0;

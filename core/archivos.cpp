@@ -5,7 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace q9::core {
 
@@ -79,12 +83,45 @@ bool CrearCarpetaPrivada(const QString &ruta)
             break;
         actual = padre;
     }
-    for (const QString &c : faltan) {
-        if (!QDir().mkdir(c))
+    for (const QString &c : faltan)
+        if (!QDir().mkdir(c, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
             return false;
-        QFile::setPermissions(c, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
     return QFileInfo(limpia).isDir();
+}
+
+MascaraPrivada::MascaraPrivada() : m_anterior(::umask(077)) {}
+
+MascaraPrivada::~MascaraPrivada() { ::umask(m_anterior); }
+
+bool EscribirArchivoPrivado(const QString &ruta, const QByteArray &datos, QString &error)
+{
+    const QString r = NormalizarRuta(ruta);
+    const QString carpeta = QFileInfo(r).absolutePath();
+    if (!CrearCarpetaPrivada(carpeta)) {
+        error = QStringLiteral("No se pudo crear la carpeta ") + carpeta;
+        return false;
+    }
+    const MascaraPrivada mascara;
+    QSaveFile f(r);
+    // An existing file keeps its rights through QSaveFile: narrow them on the new copy
+    // before any data reaches it.
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        error = f.errorString();
+        return false;
+    }
+    if (f.write(datos) != datos.size() || !f.commit()) {
+        error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+void GuardarAjuste(const QString &llave, const QVariant &valor)
+{
+    const MascaraPrivada mascara;
+    QSettings ajustes;
+    ajustes.setValue(llave, valor);
+    ajustes.sync();
 }
 
 QString CarpetaDatosUsuario(QString *error)

@@ -1,8 +1,13 @@
-/// Small file helpers: existence test, key lines of parameter files, the per-user data folder.
+/// Small file helpers: existence test, key lines of parameter files, the per-user data
+/// folder, and files and folders that are private to the user from the moment they exist.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <sys/types.h>
 
 namespace q9::core {
 
@@ -22,8 +27,30 @@ QString ValorParametro(const QString &linea, const QString &llave);
 /// with mode 0700 when missing. Empty when it cannot be made; `error` then says why.
 QString CarpetaDatosUsuario(QString *error = nullptr);
 
-/// Creates `ruta` and its missing parents; the folders it creates get mode 0700.
+/// Creates `ruta` and its missing parents, each made with mode 0700.
 bool CrearCarpetaPrivada(const QString &ruta);
+
+/// While it lives, every file and folder the process creates is private (umask 077):
+/// for writers that create files on their own (QSettings, QSaveFile), so that no file
+/// exists for a moment with wider rights. The process runs on one thread.
+class MascaraPrivada {
+public:
+    MascaraPrivada();
+    ~MascaraPrivada();
+    MascaraPrivada(const MascaraPrivada &) = delete;
+    MascaraPrivada &operator=(const MascaraPrivada &) = delete;
+
+private:
+    mode_t m_anterior;
+};
+
+/// Replaces `ruta` whole with `datos` (QSaveFile), the file mode 0600 before its first
+/// byte; missing folders are made with CrearCarpetaPrivada. False with `error` on failure.
+bool EscribirArchivoPrivado(const QString &ruta, const QByteArray &datos, QString &error);
+
+/// Writes one value to the program's settings file (Analisis.conf), which is created
+/// with mode 0600 in a folder of mode 0700.
+void GuardarAjuste(const QString &llave, const QVariant &valor);
 
 /// "\" read as "/", so that paths written either way work.
 QString NormalizarRuta(const QString &ruta);

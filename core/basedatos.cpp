@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/dialogos.h"
+#include "core/identificadores.h"
 #include "core/literales.h"
 #include "core/vb.h"
 
@@ -10,21 +11,36 @@
 
 namespace q9::core {
 
+QString DescripcionErrorSQL(const QString &error, const QString &numero)
+{
+    QString d = error.section(QStringLiteral("\r\n"), 0, 0);
+    if (d.startsWith(QLatin1String("Error: ")))
+        d = d.mid(7);
+    if (!numero.isEmpty() && d.startsWith(numero))
+        d = d.mid(numero.size());
+    return d.trimmed();
+}
+
 double SiguienteValorSecuencia(const QString &secuencia, const QString &columna, const QString &tabla)
 {
     // Moves the sequence up to the column's maximum, never back below where it stands.
+    // The three names enter as quoted identifiers (schema and name apart), the sequence
+    // also as the text its regclass reads.
+    const Conexion &c = ConexionBD();
     const int punto = columna.lastIndexOf(QLatin1Char('.'));
-    const QString col = punto < 0 ? columna : columna.mid(punto + 1);
+    const QString col = EscaparIdentificador(c, punto < 0 ? columna : columna.mid(punto + 1));
+    const QString seq = EscaparNombreCalificado(c, secuencia);
+    const QString tab = EscaparNombreCalificado(c, tabla);
     QString error;
     long filas = 0;
     const QString alinear =
-        QStringLiteral("SELECT setval('%1'::regclass, m) FROM (SELECT max(%2) AS m FROM %3) s "
-                       "WHERE m IS NOT NULL AND m > (SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %1);")
-            .arg(secuencia, col, tabla);
-    if (!ExecuteSQLaction(alinear, filas, error))
+        QStringLiteral("SELECT setval($1::regclass, m) FROM (SELECT max(%1) AS m FROM %2) s "
+                       "WHERE m IS NOT NULL AND m > (SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %3);")
+            .arg(col, tab, seq);
+    if (!ExecuteSQLactionParams(alinear, {seq}, filas, error))
         return 0;
     long cuenta = 0;
-    Recordset rs = ExecuteSQLrs(QStringLiteral("SELECT nextval('%1'::regclass);").arg(secuencia), cuenta, error);
+    Recordset rs = ExecuteSQLrsParams(QStringLiteral("SELECT nextval($1::regclass);"), {seq}, cuenta, error);
     if (!rs.valido() || rs.Eof())
         return 1;
     return rs.Campo(0).toDouble();
@@ -45,12 +61,8 @@ void ActualizaEdoVisibilidadFichas(long idficha, bool avisar, long &filas)
         // The box shows the error number and the server's description, not the whole
         // error text with its source and SQL lines.
         const QString numero = UltimoSQLSTATE();
-        QString descripcion = error.section(QStringLiteral("\r\n"), 0, 0);
-        const QString prefijo = QStringLiteral("Error: ") + numero;
-        if (!numero.isEmpty() && descripcion.startsWith(prefijo))
-            descripcion = descripcion.mid(prefijo.size()).trimmed();
         dialogos().Mensaje(QStringLiteral("Ocurrio un error inesperado, ") + numero + QStringLiteral(", ")
-                               + descripcion,
+                               + DescripcionErrorSQL(error, numero),
                            Botones::Aceptar, Icono::Exclamacion, QStringLiteral("[ActualizaEdoVisibilidadFichas]"));
     }
 }

@@ -1,10 +1,18 @@
-/// Sequences, schema introspection, version checks and the server's clock.
+/// Sequences, schema introspection, version checks, the server's clock, and the parts of
+/// an error text of the query routines.
 #pragma once
 
 #include <QString>
 
 namespace q9::core {
 
+/// The server's description in an error text of ExecuteSQLrs/ExecuteSQLaction: its first
+/// line without "Error: " and the error number `numero` (the SQLSTATE) in front.
+QString DescripcionErrorSQL(const QString &error, const QString &numero);
+
+/// The sequence moved up to the column's largest value, then its next value. The names
+/// ("esquema.secuencia", "esquema.tabla.columna", "esquema.tabla") enter the SQL as
+/// quoted identifiers, schema and name apart.
 double SiguienteValorSecuencia(const QString &secuencia, const QString &columna, const QString &tabla);
 void ActualizaEdoVisibilidadFichas(long idficha, bool avisar, long &filas);
 long ObtenerLlavesForaneas(const QString &tabla, QString &lista);

@@ -1,6 +1,7 @@
 #include "core/configuracion.h"
 
 #include "core/archivos.h"
+#include "core/basedatos.h"
 #include "core/dialogos.h"
 #include "core/literales.h"
 #include "core/sesion.h"
@@ -114,7 +115,7 @@ bool contieneUsuario(const QString &lista, const QString &usuario)
     return lista.contains(QLatin1Char('|') + usuario + QLatin1Char('|'));
 }
 
-// Step a: the printer lines of "config.dat" in the per-user data folder.
+// The printer lines of "config.dat" in the per-user data folder.
 void lineasImpresora(ConfiguracionSesion &c, Carga &carga)
 {
     const QString carpeta = CarpetaDatosUsuario();
@@ -162,7 +163,7 @@ void lineasImpresora(ConfiguracionSesion &c, Carga &carga)
         c.ImpresoraAnchoLinea = 20;
 }
 
-// Step e: the name of the active capture format.
+// The name of the active capture format.
 void nombreFormatoActual(ConfiguracionSesion &c)
 {
     c.NombreFormatoActual = QStringLiteral("LIBROS - Default");
@@ -253,6 +254,9 @@ void CargarConfiguracion()
     }
     Carga k(rs);
 
+    // The numbers at the right are the keys' numbers in the load's order; a conversion
+    // that fails reports its key's number as the line in the error box ("en la línea").
+
     c.SabadosLaborables = k.Bandera("SABADOS");                                    // 1
     c.DomingosLaborables = k.Bandera("DOMINGOS");                                  // 2
     c.Estanteria = k.Texto("ESTANTERIA");                                          // 3
@@ -279,8 +283,8 @@ void CargarConfiguracion()
     c.ImpresoraInterlineado = k.Byte("IMPRESORA_INTERLINEADO", 11, QStringLiteral("20"));
     c.ImpresoraLineasFinal = k.Byte("IMPRESORA_LINEAS_FINAL", 12, QStringLiteral("0"));
     c.ImpresoraAnchoLinea = k.Byte("IMPRESORA_ANCHO_LINEA", 13, QStringLiteral("40"));
-    lineasImpresora(c, k);                                                         // step a
-    if (!c.Impresora.isEmpty() && !c.Impresora.startsWith(QLatin1String("\\\\"))) {  // step b
+    lineasImpresora(c, k);                                                         // config.dat
+    if (!c.Impresora.isEmpty() && !c.Impresora.startsWith(QLatin1String("\\\\"))) {  // network name
         const QString equipo = qEnvironmentVariable("ComputerName", QSysInfo::machineHostName());
         c.Impresora = QStringLiteral("\\\\") + equipo + QLatin1Char('\\') + c.Impresora;
     }
@@ -327,7 +331,7 @@ void CargarConfiguracion()
     c.HorarioApertura = k.Texto("HORA_APERTURA");                                  // 37
     c.HorarioCierre = k.Texto("HORA_CIERRE");                                      // 38
     c.ActualizarTipos = k.Bandera("UPDATE_TIPOS");                                 // 39
-    if (c.HorarioApertura.isEmpty())                                               // step c
+    if (c.HorarioApertura.isEmpty())                                               // hour lists
         c.HorarioApertura = QStringLiteral("[07:00:00][07:00:00][07:00:00]");
     if (c.HorarioCierre.isEmpty())
         c.HorarioCierre = QStringLiteral("[23:59:59][23:59:59][23:59:59]");
@@ -373,7 +377,7 @@ void CargarConfiguracion()
     c.ActualizarMaterial = k.Bandera("ACTMATERIAL");                               // 45
     c.Actualizar260 = k.Bandera("ACT260");                                         // 46
     c.ColeccionGlobal = k.Texto("COLECCION_GLOBAL");                               // 47
-    if (c.ColeccionGlobal.isEmpty()) {                                             // step d
+    if (c.ColeccionGlobal.isEmpty()) {                                             // default collection
         c.ColeccionGlobal = QStringLiteral("500 - Colección");
         QString e;
         GuardarValorConfiguracion(c.ColeccionGlobal, QStringLiteral("COLECCION_GLOBAL"), &e);
@@ -389,7 +393,7 @@ void CargarConfiguracion()
     c.RutaArchivosCompartidos = k.Texto("ARCHIVOSCOMPARTIDOS");                    // 54
     c.ArchivosCompartidosAdq = k.Texto("ARCHIVOSCOMPARTIDOSADQ");                  // 55
     c.ServidoresZ3950 = k.Texto("SERVERZ_IP_PORT");                                // 56
-    nombreFormatoActual(c);                                                        // step e
+    nombreFormatoActual(c);                                                        // capture format
     c.EjemplaresConTipoMaterial = k.Texto("ANA_EJEMP_TPM");                        // 57
     c.BusquedaTextoCompleto = k.Texto("ANA_FULLTEXTSEARCH");                       // 58
     c.VisibilidadFichas = k.Texto("ANA_VISIBILIDAD_FICHAS");                       // 59
@@ -432,7 +436,8 @@ bool CargarConfiguracionBase(QString &error)
     QString e;
     Recordset rs = ExecuteSQLrs(QStringLiteral("SELECT * FROM config_quirva.configuracion"), cuenta, e);
     if (!rs.valido()) {
-        error = QStringLiteral("Ocurrió el error: ") + UltimoSQLSTATE() + QLatin1Char(' ') + e;
+        const QString numero = UltimoSQLSTATE();
+        error = QStringLiteral("Ocurrió el error: ") + numero + QLatin1Char(' ') + DescripcionErrorSQL(e, numero);
         return false;
     }
     ConfiguracionSesion &c = g_config;
@@ -502,35 +507,38 @@ QString ObtenerValorConfiguracion(const QString &llave, bool &encontrado)
     return valor;
 }
 
+QString SentenciaGuardarValorConfiguracion(const QString &valor, const QString &llave)
+{
+    const QString v = vb::Trim(DuplicarApostrofos(valor));
+    const QString k = DuplicarApostrofos(llave);
+    // Update the key's rows, or add one when it has none, in one transaction under a lock
+    // on the key: two stations that save a new key at once wait for each other, and the
+    // second one then updates the row the first one added.
+    return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('config_quirva.configuracion'), hashtext('") + k
+           + QStringLiteral("')); WITH cambiados AS (UPDATE config_quirva.configuracion SET valor = '") + v
+           + QStringLiteral("' WHERE descripcion = '") + k
+           + QStringLiteral("' RETURNING id), nuevos AS (INSERT INTO config_quirva.configuracion (descripcion, valor) "
+                            "SELECT '")
+           + k + QStringLiteral("', '") + v
+           + QStringLiteral("' WHERE NOT EXISTS (SELECT 1 FROM cambiados) RETURNING id) "
+                            "SELECT (SELECT count(*) FROM cambiados) + (SELECT count(*) FROM nuevos)");
+}
+
 bool GuardarValorConfiguracion(const QString &valor, const QString &llave, QString *error)
 {
     if (error)
         error->clear();
     if (!ConexionBD().Abierta())
         return false;
-    const QString v = vb::Trim(DuplicarApostrofos(valor));
-    const QString k = DuplicarApostrofos(llave);
-    long filas = 0;
+    long cuenta = 0;
     QString e;
-    if (!ExecuteSQLaction(QStringLiteral("UPDATE config_quirva.configuracion SET valor = '") + v
-                              + QStringLiteral("' WHERE descripcion = '") + k + QLatin1Char('\''),
-                          filas, e)) {
+    Recordset rs = ExecuteSQLrs(SentenciaGuardarValorConfiguracion(valor, llave), cuenta, e);
+    if (!rs.valido()) {
         if (error)
             *error = e;
         return false;
     }
-    if (filas > 0)
-        return true;
-    if (!ConexionBD().Abierta())
-        return false;
-    if (!ExecuteSQLaction(QStringLiteral("INSERT INTO config_quirva.configuracion (id, descripcion, valor) VALUES (DEFAULT, '")
-                              + k + QStringLiteral("', '") + v + QStringLiteral("')"),
-                          filas, e)) {
-        if (error)
-            *error = e;
-        return false;
-    }
-    return filas > 0;
+    return !rs.Eof() && rs.Campo(0).toLongLong() > 0;
 }
 
 bool VerificarCarpetaCompartida(QString *error)

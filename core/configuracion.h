@@ -94,6 +94,9 @@ QString ValorConfiguracionRS(const QString &llave, const Recordset &rs);
 QString ObtenerValorConfiguracion(const QString &llave, bool &encontrado);
 /// `error` (optional) receives the text of a failing statement.
 bool GuardarValorConfiguracion(const QString &valor, const QString &llave, QString *error = nullptr);
+/// The one SQL text GuardarValorConfiguracion sends: the key's rows updated, or one row
+/// added when it has none, under a lock on the key; its one row counts the rows written.
+QString SentenciaGuardarValorConfiguracion(const QString &valor, const QString &llave);
 /// `error` (optional) receives the text of a failing query or of a folder that could not be made.
 bool VerificarCarpetaCompartida(QString *error = nullptr);
 

@@ -1,5 +1,7 @@
 #include "core/confirmacion_borrado.h"
 
+#include "core/archivos.h"
+
 #include <QSettings>
 
 namespace q9::core {
@@ -30,10 +32,8 @@ bool LeerOpcionBorrado(bool ejemplar)
 
 void GuardarOpcionBorrado(bool ejemplar, bool marcado)
 {
-    QSettings ajustes;
-    ajustes.setValue(QStringLiteral("Options/") + ClaveOpcionBorrado(ejemplar),
-                     marcado ? QStringLiteral("1") : QStringLiteral("0"));
-    ajustes.sync();
+    GuardarAjuste(QStringLiteral("Options/") + ClaveOpcionBorrado(ejemplar),
+                  marcado ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 } // namespace q9::core

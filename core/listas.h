@@ -55,8 +55,9 @@ public:
     void MarcarTodo() override { marcado = true; }
 };
 
-/// The parts of the query of LlenarComboTabla. The texts are the program's own: a value
-/// from outside goes into ValorCondicion only as a literal built with FormatoSQL.
+/// The parts of the query of LlenarComboTabla, put into the SQL text as they stand. Every
+/// part, the condition included, holds only the program's own constants (names, operators,
+/// numbers written in the code): no caller puts typed, read or received text in any of them.
 struct ConsultaComboDatos {
     QString Campos;
     QString Tabla;
@@ -73,6 +74,8 @@ QString TextoFilaLista(const Recordset &rs, bool ceros);
 
 /// First entry (given text or "TODAS LAS " + table) with data 0, then one entry per row
 /// with the last numeric column as its data. False, and the list empty, without rows.
+/// The query is built from the parts as they stand: callers pass the program's own
+/// constants only (see ConsultaComboDatos), never a value from outside.
 bool LlenarComboTabla(const ConsultaComboDatos &consulta, DestinoLista &lista, const QString &primerTexto = {});
 bool LlenarComboTabla(DestinoLista &lista, const QString &primerTexto = {});
 /// A SELECT's rows, or the pieces of a literal list "(A, B, C)". No item data.

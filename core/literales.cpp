@@ -16,14 +16,15 @@ QString numeroTexto(double d)
     return QString::number(d, 'g', 15);
 }
 
-// "value + 0": numbers as they are, texts when they read whole as a number.
+// "value + 0": numbers as they are, texts when they read whole as a number. An infinity
+// or a NaN is no number: SQL has no literal for it.
 bool comoNumero(const QVariant &v, double &d)
 {
     switch (v.typeId()) {
     case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
     case QMetaType::Double: case QMetaType::Float:
         d = v.toDouble();
-        return true;
+        return std::isfinite(d);
     case QMetaType::Bool:
         d = v.toBool() ? -1 : 0;
         return true;
@@ -39,7 +40,7 @@ bool comoNumero(const QVariant &v, double &d)
     d = limpio.toDouble(&ok);
     if (!ok)
         d = vb::Val(limpio);
-    return true;
+    return std::isfinite(d);
 }
 
 QDateTime comoFecha(const QVariant &v, bool &ok)

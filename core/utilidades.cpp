@@ -69,7 +69,8 @@ void HabilitarControles(QObject *ventana, bool habilitado)
 void AgregarLineaArchivo(const QString &ruta, const QString &linea)
 {
     QFile f(NormalizarRuta(ruta));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+    // A file made here is the user's alone from the start.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return;
     f.write(AWindows1252(linea) + QByteArrayLiteral("\r\n"));
     f.close();

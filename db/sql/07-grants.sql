@@ -2,7 +2,9 @@
 -- administration gives (q9_super ALL; the other three read and write every
 -- table; all four use, read and advance every sequence), applied to every
 -- schema of the module, and as default privileges for objects the bootstrap
--- owner creates later.
+-- owner creates later. The analysts' table holds every analyst's module rights:
+-- only q9_super and q9_admin write it, the two lower levels read it (the program's
+-- own grants follow the same rule, core/permisos.h).
 
 DO $$
 DECLARE
@@ -26,5 +28,7 @@ BEGIN
     EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE %I IN SCHEMA %I GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO q9_admin, q9_usuario1, q9_usuario2', dueno, s);
     EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE %I IN SCHEMA %I GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO q9_super, q9_admin, q9_usuario1, q9_usuario2', dueno, s);
   END LOOP;
+
+  REVOKE INSERT, UPDATE, DELETE ON TABLE catalogos.analistas FROM q9_usuario1, q9_usuario2;
 END
 $$;

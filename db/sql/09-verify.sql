@@ -204,7 +204,15 @@ BEGIN
     RAISE EXCEPTION 'Verificación fallida [privilegios]: q9_usuario2 ve % de 6 columnas en information_schema', n;
   END IF;
 
-  -- 12. The initial login, when one was asked for.
+  -- 12. The analysts' table: only the administrative levels write it; all read it.
+  IF has_table_privilege('q9_usuario1', 'catalogos.analistas', 'INSERT, UPDATE, DELETE')
+     OR has_table_privilege('q9_usuario2', 'catalogos.analistas', 'INSERT, UPDATE, DELETE')
+     OR NOT has_table_privilege('q9_usuario2', 'catalogos.analistas', 'SELECT')
+     OR NOT has_table_privilege('q9_admin', 'catalogos.analistas', 'UPDATE') THEN
+    RAISE EXCEPTION 'Verificación fallida [privilegios]: catalogos.analistas no es solo de la administración';
+  END IF;
+
+  -- 13. The initial login, when one was asked for.
   IF login <> '' THEN
     IF NOT EXISTS (SELECT 1 FROM pg_user WHERE usename = login) THEN
       RAISE EXCEPTION 'Verificación fallida [login]: pg_user no muestra %', login;

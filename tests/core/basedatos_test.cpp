@@ -25,6 +25,23 @@ TEST_F(BaseDatos, SiguienteValorSecuenciaNuncaRetrocede)
     EXPECT_EQ(SiguienteValorSecuencia("analisis.no_existe_seq", "analisis.holdings.idholding", "analisis.holdings"), 0);
 }
 
+// The names enter as identifiers: odd names work, and SQL in a name runs nowhere.
+TEST_F(BaseDatos, SiguienteValorSecuenciaConNombresComoIdentificadores)
+{
+    Sql("DROP TABLE IF EXISTS analisis.\"o'tra \"\"tabla\"; CREATE TABLE analisis.\"o'tra \"\"tabla\" (id serial); "
+        "INSERT INTO analisis.\"o'tra \"\"tabla\" (id) VALUES (41);");
+    EXPECT_EQ(SiguienteValorSecuencia("analisis.o'tra \"tabla_id_seq", "analisis.o'tra \"tabla.id",
+                                      "analisis.o'tra \"tabla"),
+              42);
+    EXPECT_EQ(SiguienteValorSecuencia("analisis.holdings_idholding_seq", "analisis.holdings.idholding",
+                                      "analisis.holdings; DROP TABLE analisis.ejemplares; --"),
+              0);
+    EXPECT_EQ(SiguienteValorSecuencia("analisis.holdings_idholding_seq'::regclass); DROP TABLE analisis.ejemplares; --",
+                                      "analisis.holdings.idholding", "analisis.holdings"),
+              0);
+    EXPECT_EQ(Valor("SELECT to_regclass('analisis.ejemplares') IS NOT NULL").toString(), "t");
+}
+
 TEST_F(BaseDatos, SiguienteValorSecuenciaEnTablaVacia)
 {
     Sql("TRUNCATE analisis.recepcionesdpi; SELECT setval('analisis.recepcionesdpi_idrecepciondpi_seq', 1, false);");

@@ -6,10 +6,17 @@
 #include "support/dialogos_prueba.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
 
 using namespace q9::core;
 using q9::pruebas::dialogosPrueba;
@@ -267,7 +274,7 @@ TEST_F(ConfiguracionTest, GuardarLlaveAusenteActualizaEInserta)
     const QString valor = QStringLiteral("C:\\Quirva\\it's 'x' \\'");
     const long long antes = ConexionBD().ContadorSentencias();
     EXPECT_TRUE(GuardarValorConfiguracion(valor, QStringLiteral("LLAVE_NUEVA")));
-    EXPECT_EQ(ConexionBD().ContadorSentencias() - antes, 2);  // UPDATE, then INSERT
+    EXPECT_EQ(ConexionBD().ContadorSentencias() - antes, 1);  // update or insert, one text
     EXPECT_EQ(Valor("SELECT valor FROM config_quirva.configuracion WHERE descripcion = 'LLAVE_NUEVA'").toString(), valor);
 
     bool encontrado = false;
@@ -289,6 +296,67 @@ TEST_F(ConfiguracionTest, GuardarLlaveAusenteActualizaEInserta)
 
     ConexionBD().Cerrar();
     EXPECT_FALSE(GuardarValorConfiguracion(QStringLiteral("z"), QStringLiteral("DOBLE")));
+}
+
+TEST_F(ConfiguracionTest, UnaEstacionQueGuardaLaMismaLlaveNuevaEsperaALaOtra)
+{
+    // Another station is in the middle of saving the key: its row is added, not yet committed.
+    Conexion otra;
+    QString error;
+    ASSERT_TRUE(otra.Abrir(sesion().CadenaConexion, error)) << qPrintable(error);
+    ASSERT_TRUE(otra.Ejecutar(QStringLiteral("BEGIN")).ok);
+    const auto suya = otra.Ejecutar(SentenciaGuardarValorConfiguracion(QStringLiteral("suya"), QStringLiteral("CARRERA")));
+    ASSERT_TRUE(suya.ok) << qPrintable(suya.mensaje);
+
+    bool guardado = false;
+    std::thread estacion([&] { guardado = GuardarValorConfiguracion(QStringLiteral("mia"), QStringLiteral("CARRERA")); });
+    // This station waits for the other's lock; then the other commits.
+    QElapsedTimer reloj;
+    reloj.start();
+    while (Valor("SELECT count(*) FROM pg_locks l JOIN pg_database d ON d.oid = l.database "
+                 "WHERE d.datname = current_database() AND l.locktype = 'advisory' AND NOT l.granted")
+                   .toInt()
+               == 0
+           && reloj.elapsed() < 20000)
+        QThread::msleep(20);
+    EXPECT_EQ(Valor("SELECT count(*) FROM config_quirva.configuracion WHERE descripcion = 'CARRERA'").toInt(), 0);
+    EXPECT_TRUE(otra.Ejecutar(QStringLiteral("COMMIT")).ok);
+    estacion.join();
+
+    EXPECT_TRUE(guardado);
+    EXPECT_EQ(Valor("SELECT string_agg(valor, ',') FROM config_quirva.configuracion WHERE descripcion = 'CARRERA'"),
+              QVariant("mia"));
+}
+
+TEST_F(ConfiguracionTest, EstacionesQueGuardanALaVezDejanUnaFilaPorLlave)
+{
+    constexpr int Estaciones = 6;
+    constexpr int Llaves = 15;
+    QString error;
+    std::vector<std::unique_ptr<Conexion>> conexiones;
+    for (int i = 0; i < Estaciones; ++i) {
+        conexiones.push_back(std::make_unique<Conexion>());
+        ASSERT_TRUE(conexiones.back()->Abrir(sesion().CadenaConexion, error)) << qPrintable(error);
+    }
+    std::atomic<int> listas{0};
+    std::atomic<int> fallas{0};
+    std::vector<std::thread> hilos;
+    for (int i = 0; i < Estaciones; ++i)
+        hilos.emplace_back([&, i] {
+            ++listas;
+            while (listas < Estaciones)
+                std::this_thread::yield();
+            for (int k = 0; k < Llaves; ++k)
+                if (!conexiones[i]->Ejecutar(SentenciaGuardarValorConfiguracion(QString::number(i),
+                                                                                QStringLiteral("SIMULTANEA_%1").arg(k)))
+                         .ok)
+                    ++fallas;
+        });
+    for (auto &h : hilos)
+        h.join();
+    EXPECT_EQ(fallas, 0);
+    EXPECT_EQ(Valor("SELECT count(*) FROM config_quirva.configuracion WHERE descripcion LIKE 'SIMULTANEA%'").toInt(),
+              Llaves);
 }
 
 TEST_F(ConfiguracionTest, ObtenerValorDeBlancosNoSeEncuentra)
@@ -319,7 +387,8 @@ TEST_F(ConfiguracionTest, CargaBaseTomaLaUltimaFila)
     const bool ok = IniciarConexionBD(error, cadena);
     Sql("ALTER TABLE config_quirva.configuracion_x RENAME TO configuracion");
     EXPECT_FALSE(ok);
-    EXPECT_TRUE(error.startsWith("err.02. Ocurrió el error: 42P01")) << qPrintable(error);
+    // Number, blank, description: no source line, no SQL, no second number.
+    EXPECT_EQ(error, "err.02. Ocurrió el error: 42P01 relation \"config_quirva.configuracion\" does not exist");
     EXPECT_TRUE(ConexionBD().Abierta());
 }
 

@@ -189,8 +189,9 @@ TEST_F(ListasTest, ListViewFallasYMarcado)
     EXPECT_EQ(dialogosPrueba().cajas.size(), 2);
 
     LlenarListViewSQL(QStringLiteral("SELECT * FROM no_existe"), l, total);
+    // The box holds the server's description alone: no number, source or SQL.
     ASSERT_EQ(dialogosPrueba().cajas.size(), 3);
-    EXPECT_TRUE(dialogosPrueba().cajas[2].texto.contains("42P01"));
+    EXPECT_EQ(dialogosPrueba().cajas[2].texto, "relation \"no_existe\" does not exist");
 
     QTreeWidget arbol;
     arbol.setColumnCount(2);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace q9::core;
 
 struct CasoLiteral {
@@ -40,7 +42,12 @@ INSTANTIATE_TEST_SUITE_P(Casos, FormatoSQLTest, ::testing::Values(
     CasoLiteral{QString("quizá"), 4, "NULL"},
     CasoLiteral{QString("x"), 5, ""},
     CasoLiteral{QString("x"), -1, ""},
-    CasoLiteral{QString(QChar(0)) + "a", 2, "'a'"}));
+    CasoLiteral{QString(QChar(0)) + "a", 2, "'a'"},
+    // SQL has no literal for these: they are no numbers.
+    CasoLiteral{std::numeric_limits<double>::infinity(), 0, "NULL"},
+    CasoLiteral{-std::numeric_limits<double>::infinity(), 1, "NULL"},
+    CasoLiteral{std::numeric_limits<double>::quiet_NaN(), 0, "NULL"},
+    CasoLiteral{QString("1e999"), 0, "NULL"}));
 
 TEST(Literales, HermanosDeFormatoSQL)
 {
@@ -63,6 +70,7 @@ TEST(Literales, HermanosDeFormatoSQL)
     EXPECT_EQ(FormatoTextoCampo(QString("x"), 9).toString(), "");
     EXPECT_EQ(FormatoSQLCampo(QDate(2019, 9, 7), 3), "'2019-09-07 00:00:00'");
     EXPECT_EQ(FormatoSQLCampo(QString("12"), 0), "12");
+    EXPECT_EQ(FormatoSQLCampo(std::numeric_limits<double>::infinity(), 0), "NULL");
 }
 
 // Every literal must read back from the server exactly as the text it was built from.
