@@ -69,8 +69,8 @@ void EstablecerCarpetaDatosPrograma(const QString &carpeta) { sesionShell().Carp
 
 QString CarpetaDatosPrograma()
 {
-    if (!g_carpetaDatos.isEmpty())
-        return g_carpetaDatos;
+    if (const QString &c = sesionShell().CarpetaDatosPrograma; !c.isEmpty())
+        return c;
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share"));
 }
 

@@ -136,6 +136,7 @@ protected:
         QString error;
         ASSERT_TRUE(core::conServidor(s.CadenaConexion, error)) << qPrintable(error);
         core::CargarConfiguracion();
+        shell::EstablecerCarpetaDatosPrograma(QStringLiteral(QUIRVA_RAIZ "/share"));
         // What app/ fills in: the dictionary generator and the illustration terms.
         const QString diccionario = m_diccionario.chopped(m_diccionario.endsWith(QLatin1Char(' ')) ? 1 : 0);
         shell::enlaces().GeneraXMLEtiquetasLibros = [diccionario] { return core::EscaparTextoSQL(diccionario, false); };
