@@ -1,6 +1,7 @@
 // QUIRVA9 - Módulo de Análisis.
 #include "core/ui/dialogos_qt.h"
 #include "records/texto_etiqueta.h"
+#include "search/textos_tarjeta.h"
 #include "shell/sesion_shell.h"
 #include "shell/inicio.h"
 #include "shell/ui/ventanas_shell.h"
@@ -25,6 +26,7 @@ int main(int argc, char **argv)
     q9::shell::ui::InstalarVentanasShell();
     // The subsystems built so far take their part in the start-up.
     q9::shell::enlaces().InicializaTablaTagsMARC = [] { q9::records::InicializaTablaTagsMARC(); };
+    q9::shell::enlaces().TextoIlustraciones = [](const QString &c) { return q9::search::TextoIlustraciones(c); };
 
     q9::shell::Main();
 
