@@ -14,6 +14,7 @@ namespace q9::core {
 
 namespace {
 std::unique_ptr<Conexion> g_conexionAsincrona;
+bool g_cancelar = false;
 
 QString errorDe(PGresult *r, PGconn *c)
 {
@@ -25,9 +26,12 @@ QString errorDe(PGresult *r, PGconn *c)
 }
 }  // namespace
 
+bool &CancelarEjecucion() { return g_cancelar; }
+
 bool EjecutarSQLAsincrono(const QString &sql, const std::function<void()> &turno, QString &error)
 {
     error.clear();
+    g_cancelar = false;
     // A new connection for every run, from the session's parameters (never a text
     // holding the password).
     g_conexionAsincrona = std::make_unique<Conexion>();
@@ -51,6 +55,17 @@ bool EjecutarSQLAsincrono(const QString &sql, const std::function<void()> &turno
             ::poll(&p, 1, 10);
         if (!PQconsumeInput(c)) {
             error += errorDe(nullptr, c);
+            return false;
+        }
+        if (g_cancelar) {
+            if (PGcancel *cancelar = PQgetCancel(c)) {
+                char buf[256];
+                PQcancel(cancelar, buf, sizeof buf);
+                PQfreeCancel(cancelar);
+            }
+            while (PGresult *r = PQgetResult(c))
+                PQclear(r);
+            error = QStringLiteral("Operación cancelada por el usuario");
             return false;
         }
         if (PQisBusy(c))

@@ -15,6 +15,10 @@ namespace q9::core {
 /// The second connection stays open until the next run replaces it.
 bool EjecutarSQLAsincrono(const QString &sql, const std::function<void()> &turno, QString &error);
 
+/// The cancel flag of those runs: cleared when a run starts; a run that finds it set asks
+/// the server to cancel and answers "Operación cancelada por el usuario".
+bool &CancelarEjecucion();
+
 /// `nombre` quoted as an SQL identifier by the server's own rules (PQescapeIdentifier on
 /// the session's connection); a double-quoted text with inner quotes doubled when the
 /// connection is closed.

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -354,11 +355,24 @@ frmMonitor::frmMonitor()
     Frame2->setToolTip(
         QStringLiteral("El contenido de este frame es unicamente de respaldo, no se ve en ejecucion"));
     Frame2->hide();
+    Frame2->setGeometry(tw(120, 900, 10830, 4335));
     lblToolTip = new QLabel(Frame2);
     lblToolTip->setObjectName(QStringLiteral("lblToolTip"));
     lblToolTip->hide();
-    mnuConfigurar = new QMenu(this);
-    mnuConfigurar->setObjectName(QStringLiteral("mnuConfigurar"));
+    Picture1 = new QWidget(Frame2);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(tw(120, 600, 10200, 3615));
+    lblItem << new QLabel(Picture1);
+    lblItem[0]->setObjectName(QStringLiteral("lblItem"));
+    VScroll1 = new QScrollBar(Qt::Vertical, Frame2);
+    VScroll1->setObjectName(QStringLiteral("VScroll1"));
+    VScroll1->setGeometry(tw(10350, 600, 255, 3615));
+    const char *cabeceras[] = {"Num.", "Conexión", "Estado", "Num. de Cuenta"};
+    for (int i = 0; i < 4; ++i) {
+        auto *b = new core::MyButton(QString::fromUtf8(cabeceras[i]), Frame2);
+        b->setObjectName(QStringLiteral("cmdCabecera%1").arg(i));
+        b->setGeometry(tw(120 + i * 2550, 240, 2550, 315));
+    }
     const struct {
         const char *nombre;
         QString texto, mensaje;
@@ -366,8 +380,9 @@ frmMonitor::frmMonitor()
                 {"mnuReiniciar", QStringLiteral("Reiniciar Equipo"), QStringLiteral("|REINICIAR_PC|")},
                 {"mnuApagar", QStringLiteral("Apagar Equipo"), QStringLiteral("|APAGAR_PC|")}};
     for (const auto &m : menu) {
-        QAction *a = mnuConfigurar->addAction(m.texto);
+        auto *a = new QAction(m.texto, this);
         a->setObjectName(QString::fromLatin1(m.nombre));
+        mnuConfigurar << a;
         const QString mensaje = m.mensaje;
         connect(a, &QAction::triggered, this, [mensaje] {
             if (EnlaceEstaciones *e = EnlaceBarra())
@@ -398,7 +413,7 @@ frmMonitor::frmMonitor()
     connect(ListPC, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         const QTreeWidgetItem *i = ListPC->currentItem();
         if (i && i->text(1).contains(QStringLiteral("Conectado")) && !i->text(1).contains(QStringLiteral("Desconectado")))
-            mnuConfigurar->popup(ListPC->viewport()->mapToGlobal(p));
+            QMenu::exec(mnuConfigurar, ListPC->viewport()->mapToGlobal(p));
     });
     connect(List1, &QListWidget::itemDoubleClicked, this, &frmMonitor::List1_DblClick);
     core::AplicarTemaBotones(this);
@@ -429,6 +444,28 @@ void frmMonitor::cajaError(const QString &lugar, int numero, const QString &desc
     dialogos().Mensaje(QStringLiteral("Ocurrio el error ") + QString::number(numero) + QStringLiteral(": ") + descripcion
                            + QStringLiteral(" en Formulario Monitor[") + lugar + QStringLiteral("] : "),
                        Botones::Aceptar, Icono::Critico, TituloServicios);
+}
+
+int frmMonitor::ItemsMarcados() const
+{
+    int n = 0;
+    for (int i = 1; i < lblItem.size(); ++i)
+        if (lblItem[i]->palette().color(QPalette::Window) == palette().color(QPalette::Highlight))
+            ++n;
+    return n;
+}
+
+void frmMonitor::ConfigurarLista()
+{
+    const int alto = lblItem[0]->height() > 0 ? lblItem[0]->height() : tw(315);
+    const int caben = Picture1->height() / alto;
+    const int etiquetas = int(lblItem.size()) - 1;
+    VScroll1->setVisible(etiquetas > caben);
+    if (etiquetas > caben) {
+        VScroll1->setMaximum(etiquetas - caben);
+        VScroll1->setSingleStep(1);
+        VScroll1->setPageStep(10);
+    }
 }
 
 int frmMonitor::filaSeleccionada() const
@@ -487,6 +524,7 @@ void frmMonitor::Form_Activate()
         fila->setTextAlignment(3, Qt::AlignCenter);
         QCoreApplication::processEvents();
     }
+    ConfigurarLista();
     Conectar_Click();
 }
 

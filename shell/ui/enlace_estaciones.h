@@ -8,7 +8,8 @@
 
 class QLabel;
 class QListWidget;
-class QMenu;
+class QAction;
+class QScrollBar;
 class QTcpServer;
 class QTcpSocket;
 class QTimer;
@@ -77,13 +78,21 @@ public:
     core::MyButton *BtnConectar, *BtnHabilitar, *BtnInhabilitar, *BtnMensaje, *BtnCerrar;
     QListWidget *List1;
     QLabel *EtPuerto, *lblPuertoActivo, *lblToolTip;
+    /// The older row layout, kept but never visible.
     QWidget *Frame2;
-    QMenu *mnuConfigurar;
+    QVector<QLabel *> lblItem;   // element 0 only
+    QWidget *Picture1;
+    QScrollBar *VScroll1;
+    /// The pop-up menu's entries (the menu is made when it pops up).
+    QList<QAction *> mnuConfigurar;
     QTimer *tmrMuestraUrls, *tmrMuestraPantalla;
     long NumComputadoras = 0;
     int PCPantalla = 0;
 
-    int ItemsMarcados() const { return 0; }
+    /// Labels of the older layout that carry the highlight colour (only element 0 exists).
+    int ItemsMarcados() const;
+    /// Shows the older layout's scroll bar when its labels do not fit.
+    void ConfigurarLista();
     void Form_Activate();
     void Conectar_Click();
     void Habilitar_Click(bool habilitar);

@@ -144,6 +144,7 @@ frmUpdateGral::frmUpdateGral() : QDialog(nullptr, BordeFijo)
     PBar1->setObjectName(QStringLiteral("PBar1"));
     PBar1->setGeometry(tw(240, 1800, 7935, 300));
     PBar1->setTextVisible(false);
+    PBar1->setMinimum(1);
     cmdCancelar = new core::MyButton(QStringLiteral("&Cancelar"), panelBody);
     cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
     cmdCancelar->setGeometry(tw(6720, 2520, 1455, 495));

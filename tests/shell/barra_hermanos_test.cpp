@@ -2,6 +2,7 @@
 
 #include "core/codificacion.h"
 #include "core/configuracion.h"
+#include "core/ui/controles_tema.h"
 #include "shell/enlace_estaciones.h"
 #include "shell/ui/alertas_barra.h"
 #include "shell/ui/enlace_estaciones.h"
@@ -13,6 +14,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace q9::pruebas {
 namespace {
@@ -162,6 +164,44 @@ TEST_F(BarraHermanos, ComoModuloDePrestamosAvisaAlDeudorVencido)
     // The same day a second run writes nothing more.
     alertas->tmrAlerts_Timer();
     EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM prestamo.alertas")).toString(), QStringLiteral("1"));
+}
+
+TEST_F(BarraHermanos, MonitorDeComputadoras)
+{
+    MostrarBarra();
+    shell::LlenarNombresEstadoSocket();
+    shell::ui::frmMonitor *m = shell::ui::Monitor(true);
+    m->Form_Activate();
+    EXPECT_EQ(dialogosPrueba().Textos(), QStringList{QStringLiteral("Aún no existen computadoras registradas en el catálogo.")});
+    EXPECT_EQ(m->ListPC->topLevelItemCount(), 0);
+
+    Sql(QStringLiteral("INSERT INTO catalogos.computadoras (idcomputadora, direccionip, disponible) VALUES (1, '', true), "
+                       "(2, '', false), (3, '', false);"
+                       "INSERT INTO servicios.prestamos (no_cuenta, idcomputadora, tipoprestamo) VALUES ('X9', 2, 0), "
+                       "('X8', 3, 1)"));
+    dialogosPrueba().Limpiar();
+    m->Form_Activate();
+    ASSERT_EQ(m->ListPC->topLevelItemCount(), 3);
+    QStringList filas;
+    for (int i = 0; i < 3; ++i) {
+        const QTreeWidgetItem *f = m->ListPC->topLevelItem(i);
+        filas << f->text(0) + QLatin1Char('|') + f->text(1) + QLatin1Char('|') + f->text(2) + QLatin1Char('|') + f->text(3);
+    }
+    EXPECT_EQ(filas, (QStringList{QStringLiteral("1|Desconectado    |Disponible|"),
+                                  QStringLiteral("2|Desconectado    |Prestada|X9"),
+                                  QStringLiteral("3|Desconectado    |Prestada|")}));
+
+    // A computer that is not connected: only "Conectar" stays enabled, and why is told.
+    m->ListPC->setCurrentItem(m->ListPC->topLevelItem(1));
+    m->ListPC_Click();
+    EXPECT_TRUE(m->BtnConectar->isEnabled());
+    EXPECT_FALSE(m->BtnHabilitar->isEnabled() || m->BtnInhabilitar->isEnabled() || m->BtnMensaje->isEnabled());
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("[Módulo de Servicios]"));
+    // "Habilitar" confirms all the same.
+    m->Habilitar_Click(true);
+    EXPECT_EQ(dialogosPrueba().Textos().last(), QStringLiteral("¡Computadora habilitada de manera exitosa!"));
+    EXPECT_FALSE(m->isVisible());
 }
 
 TEST(RespuestaUrls, LineasDeLaRespuesta)
