@@ -128,6 +128,17 @@ bool sinVersion(const QString &esquema, const QString &tabla)
     return false;
 }
 
+// A pending step that only a SUPERUSUARIO applies; everybody else gets `otros`.
+void soloSuperusuario(bool pendiente, const std::function<void()> &aplicar, void (*otros)() = rechazo)
+{
+    if (!pendiente)
+        return;
+    if (esSuper())
+        aplicar();
+    else
+        otros();
+}
+
 void mostrarDistractor(int modo)
 {
     sesionShell().ModoActualizacion = modo;
@@ -646,24 +657,14 @@ bool ActualizarEstructurasBD()
     paso(1);
     if (!version.leer(analisis, QStringLiteral("fichas"), 2))
         return sinVersion(analisis, QStringLiteral("fichas"));
-    if (version.numero() <= 2) {
-        if (esSuper())
-            autoresFichas();
-        else
-            rechazo();
-    }
+    soloSuperusuario(version.numero() <= 2, autoresFichas);
     dialogos().RelojOcupado(false);
     QCoreApplication::processEvents();
 
     // 2. Shipment columns (a missing row reads the previous version).
     paso(2);
     version.leer(analisis, QStringLiteral("enviosdpi"), 1);
-    if (version.numero() <= 1) {
-        if (esSuper())
-            columnasEnvios();
-        else
-            rechazo();
-    }
+    soloSuperusuario(version.numero() <= 1, columnasEnvios);
 
     // 3. Material type 19.
     paso(3);
@@ -704,12 +705,7 @@ bool ActualizarEstructurasBD()
 
     // 7. Request types of library 6.
     paso(7);
-    if (c.ActualizaSolicitudes.isEmpty()) {
-        if (esSuper())
-            solicitudesBiblioteca6();
-        else
-            avisoActualizacion();
-    }
+    soloSuperusuario(c.ActualizaSolicitudes.isEmpty(), solicitudesBiblioteca6, avisoActualizacion);
 
     // 8. Tags 362 and 773.
     paso(8);
@@ -723,49 +719,27 @@ bool ActualizarEstructurasBD()
 
     // 10. Tag types of the full-text index.
     paso(10);
-    if (c.BusquedaTextoCompleto == QLatin1String("1") && !c.ActualizarTipos) {
-        if (esSuper())
-            mostrarDistractor(1);
-        else
-            avisoActualizacion();
-    }
+    soloSuperusuario(c.BusquedaTextoCompleto == QLatin1String("1") && !c.ActualizarTipos, [] { mostrarDistractor(1); },
+                     avisoActualizacion);
 
     // 11. Holdings column.
     paso(11);
     version.leer(analisis, QStringLiteral("holdings"), 1);
-    if (version.numero() <= 1) {
-        if (esSuper())
-            columnaHoldings();
-        else
-            rechazo();
-    }
+    soloSuperusuario(version.numero() <= 1, columnaHoldings);
 
     // 12. Purged-copies table (no row reads as 0).
     paso(12);
     version.vaciar();
     version.leer(analisis, QStringLiteral("depurados"), 1);
-    if (version.numeroInicial() <= 0) {
-        if (esSuper())
-            tablaDepurados();
-        else
-            rechazo();
-    }
+    soloSuperusuario(version.numeroInicial() <= 0, tablaDepurados);
 
     // 13 to 16. Normalisations that need a SUPERUSUARIO. A successful mode 2 sets its
     // flag, so mode 3 follows in the same start.
     paso(13);
-    auto normalizacion = [](bool corre, int modo) {
-        if (!corre)
-            return;
-        if (esSuper())
-            mostrarDistractor(modo);
-        else
-            rechazo();
-    };
-    normalizacion(!c.NormalizarIdBiblio, 2);
-    normalizacion(!c.NormalizarIdEjemplar && c.NormalizarIdBiblio, 3);
-    normalizacion(!c.ActualizarMaterial, 4);
-    normalizacion(!c.Actualizar260, 5);
+    soloSuperusuario(!c.NormalizarIdBiblio, [] { mostrarDistractor(2); });
+    soloSuperusuario(!c.NormalizarIdEjemplar && c.NormalizarIdBiblio, [] { mostrarDistractor(3); });
+    soloSuperusuario(!c.ActualizarMaterial, [] { mostrarDistractor(4); });
+    soloSuperusuario(!c.Actualizar260, [] { mostrarDistractor(5); });
 
     // 17 to 19. Normalisations found by the data, for any user.
     paso(17);
@@ -799,12 +773,7 @@ bool ActualizarEstructurasBD()
     // 22. Copy volume column (a missing row reads step 21's version).
     paso(22);
     version.leer(analisis, QStringLiteral("ejemplares"), 5);
-    if (version.numero() <= 4) {
-        if (esSuper())
-            columnaVolumen();
-        else
-            rechazo();
-    }
+    soloSuperusuario(version.numero() <= 4, columnaVolumen);
 
     // 23. Record-view templates of version 1.
     paso(23);

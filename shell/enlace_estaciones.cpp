@@ -13,17 +13,29 @@ namespace q9::shell {
 namespace {
 EstadoEnlace g_estado;
 QString g_nombreModulo;
+
+// The one reset of the program's state puts these values back too.
+void registrar() { [[maybe_unused]] static const bool r = (core::RegistrarReinicio(ReiniciarEnlace), true); }
 }  // namespace
 
-QString NombreModuloBarra() { return g_nombreModulo.isEmpty() ? NombreModulo : g_nombreModulo; }
+QString NombreModuloBarra()
+{
+    registrar();
+    return g_nombreModulo.isEmpty() ? NombreModulo : g_nombreModulo;
+}
 
 void FijarModuloParaPruebas(const QString &nombre, int tipoModulo)
 {
+    registrar();
     g_nombreModulo = nombre;
     core::sesion().TipoModulo = tipoModulo;
 }
 
-EstadoEnlace &estadoEnlace() { return g_estado; }
+EstadoEnlace &estadoEnlace()
+{
+    registrar();
+    return g_estado;
+}
 
 void LlenarNombresEstadoSocket()
 {
