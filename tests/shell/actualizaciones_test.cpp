@@ -3,6 +3,9 @@
 #include "core/conexion.h"
 #include "shell/actualizaciones.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 namespace q9::pruebas {
@@ -308,6 +311,100 @@ TEST_F(Actualizaciones, NivelesPorDebajoDeSuperusuario)
                    QStringLiteral("USUARIO-NIVEL2"));
     EXPECT_TRUE(shell::ActualizarEstructurasBD());
     EXPECT_EQ(dialogosPrueba().Textos(), QStringList{Rechazo});
+}
+
+}  // namespace
+}  // namespace q9::pruebas
+
+namespace q9::pruebas {
+namespace {
+
+TEST_F(Actualizaciones, TablaDepuradosConUnUsuarioDeNombreLargoYComillas)
+{
+    const QString rol = QStringLiteral("q9 o'ne\"rol");
+    AbrirBaseNueva(QStringLiteral("DROP TABLE analisis.depurados; DELETE FROM config_quirva.tablaver WHERE tabla = "
+                                  "'depurados'; UPDATE config_quirva.tablaver SET version = 0 WHERE tabla = "
+                                  "'ejemplaresdetallesdpi';"
+                                  "DO $$BEGIN CREATE ROLE \"q9 o'ne\"\"rol\" NOLOGIN; EXCEPTION WHEN duplicate_object "
+                                  "THEN NULL; END$$;"));
+    ASSERT_FALSE(HasFatalFailure());
+    core::sesion().UsuarioActual = rol;
+    core::sesion().UsuarioSesion = QStringLiteral("usuario-de-sesion-largo");
+    EXPECT_TRUE(shell::ActualizarEstructurasBD());
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(QLatin1Char('\n')));
+    EXPECT_EQ(Sql1(QStringLiteral("SELECT string_agg(tabla || ':' || version || ':' || usuario, ',' ORDER BY tabla) FROM "
+                                  "config_quirva.tablaver WHERE tabla IN ('depurados', 'ejemplaresdetallesdpi')")),
+              QStringLiteral("depurados:1:usuario-de,ejemplaresdetallesdpi:1:") + rol.left(10));
+    EXPECT_EQ(Sql1(QStringLiteral("SELECT has_table_privilege('q9 o''ne\"rol', 'analisis.depurados', 'INSERT')")),
+              QStringLiteral("t"));
+    EXPECT_EQ(Sql1(QStringLiteral("SELECT character_maximum_length FROM information_schema.columns WHERE table_name = "
+                                  "'depurados' AND column_name = 'numadqui'")),
+              QStringLiteral("20"));
+    EXPECT_EQ(Sql1(QStringLiteral("SELECT has_sequence_privilege('q9_usuario2', 'analisis.depurados_iddepurado_seq', "
+                                  "'USAGE')")),
+              QStringLiteral("t"));
+    SqlAdministrador(m_bd, QStringLiteral("DROP OWNED BY \"q9 o'ne\"\"rol\"; DROP ROLE \"q9 o'ne\"\"rol\""));
+}
+
+TEST_F(Actualizaciones, Descripcion300bMarcaSoloSiTodasLasFichasQuedaron)
+{
+    AbrirBaseNueva(QStringLiteral(
+        "UPDATE config_quirva.tablaver SET version = 3 WHERE tabla = 'etiquetasmarc';"
+        "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial) VALUES (9201, 1, 1, 1), (9202, 2, "
+        "1, 1), (9203, 3, 1, 1);"
+        "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, subcampo, contenido, etiquetasinfo) VALUES "
+        "(9201, 8, '', rpad('x', 39) || 'a#b#' || repeat(' ', 15), 'x'), (9202, 8, '', rpad('x', 39) || 'b###' || "
+        "repeat(' ', 15), 'x'), (9203, 8, '', rpad('x', 39) || '####' || repeat(' ', 15), 'x');"
+        "CREATE FUNCTION public.sin_9202() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF NEW.idficha = 9202 THEN RAISE "
+        "EXCEPTION 'ficha 9202 rechazada'; END IF; RETURN NEW; END$$;"
+        "CREATE TRIGGER sin_9202 BEFORE INSERT ON analisis.etiquetasmarc FOR EACH ROW EXECUTE FUNCTION public.sin_9202();"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(shell::ActualizarEstructurasBD());
+    EXPECT_EQ(Sql1(QStringLiteral("SELECT string_agg(idficha || ':' || contenido || ':' || etiquetasinfo || ':' || tipo, "
+                                  "',') FROM analisis.etiquetasmarc WHERE numetiqueta = 300")),
+              QStringLiteral("9201:il., mapas:il., mapas:0"));
+    EXPECT_EQ(Sql1(QStringLiteral("SELECT version FROM config_quirva.tablaver WHERE tabla = 'etiquetasmarc'")),
+              QStringLiteral("3"));
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.startsWith(QStringLiteral("No se actualizó la ficha \r\n")));
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.contains(QStringLiteral("ficha 9202 rechazada")));
+
+    // Once the record takes its row, the mark follows.
+    SqlV(QStringLiteral("DROP TRIGGER sin_9202 ON analisis.etiquetasmarc"));
+    Conectar(m_bd, QStringLiteral("SUPERUSUARIO"));
+    dialogosPrueba().Limpiar();
+    EXPECT_TRUE(shell::ActualizarEstructurasBD());
+    EXPECT_EQ(Sql1(QStringLiteral("SELECT string_agg(idficha || ':' || contenido, ',' ORDER BY idficha) FROM "
+                                  "analisis.etiquetasmarc WHERE numetiqueta = 300")),
+              QStringLiteral("9201:il., mapas,9202:mapas"));
+    EXPECT_EQ(Sql1(QStringLiteral("SELECT version FROM config_quirva.tablaver WHERE tabla = 'etiquetasmarc'")),
+              QStringLiteral("4"));
+}
+
+TEST_F(Actualizaciones, PlantillasDesdeLosArchivosDelPrograma)
+{
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    QDir(carpeta.path()).mkpath(QStringLiteral("plantillas/vistas"));
+    auto escribir = [&](const QString &nombre, const QByteArray &datos) {
+        QFile f(carpeta.path() + QStringLiteral("/plantillas/vistas/") + nombre);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(datos);
+    };
+    // Declared Latin-1, with a Latin-1 "á"; names differ from the rows only in case.
+    escribir(QStringLiteral("fichaC.xsl"), QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<x a='\xe1'/>\n"));
+    escribir(QStringLiteral("FichaWeb.XSL"), QStringLiteral("<?xml version=\"1.0\"?>\n<y b='ñ\\n'/>\r\n").toUtf8());
+    escribir(QStringLiteral("vistaMARC.xsl"), QByteArray("   \r\n"));
+    AbrirBaseNueva(QStringLiteral("UPDATE reportes.plantillas SET version = 1, plantilla = 'vieja' WHERE nombre IN "
+                                  "('FICHAC', 'FICHAWEB', 'VISTAMARC')"));
+    ASSERT_FALSE(HasFatalFailure());
+    shell::EstablecerCarpetaDatosPrograma(carpeta.path());
+    EXPECT_TRUE(shell::ActualizarEstructurasBD());
+    EXPECT_EQ(Sql1(QStringLiteral("SELECT string_agg(nombre || '|' || version || '|' || plantilla, E'\\n' ORDER BY nombre) "
+                                  "FROM reportes.plantillas WHERE nombre IN ('FICHAC', 'FICHAWEB', 'VISTAMARC')")),
+              QStringLiteral("FICHAC|2|<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<x a='á'/>\n\n"
+                             "FICHAWEB|2|<?xml version=\"1.0\"?>\n<y b='ñ\\n'/>\r\n\n"
+                             "VISTAMARC|1|vieja"));
 }
 
 }  // namespace

@@ -90,6 +90,34 @@ TEST_F(VentanasActualizacion, Modo3SinNadaQueCorregirCierraLaRecepcionEnCero)
     EXPECT_TRUE(core::config().NormalizarIdEjemplar);
 }
 
+TEST_F(VentanasActualizacion, Modo3ConUnaFilaRechazadaNoEscribeSuLlave)
+{
+    AbrirBaseNueva(QStringLiteral(
+        "DELETE FROM config_quirva.configuracion WHERE descripcion = 'NORMALIDEJEMPLAR';"
+        "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial) VALUES (9301, 1, 1, 1);"
+        "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, idescuela) VALUES "
+        "(1, 9301, 1, 'M1', 1, NULL), (2, 9301, 1, 'M2', 1, 4);"
+        "SELECT setval('analisis.ejemplares_idejemplar_seq', 10);"
+        "CREATE FUNCTION public.sin_m2() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF NEW.numadqui = 'M2' THEN RAISE "
+        "EXCEPTION 'M2 rechazado'; END IF; RETURN NEW; END$$;"
+        "CREATE TRIGGER sin_m2 BEFORE INSERT ON analisis.ejemplaresdetallesdpi FOR EACH ROW EXECUTE FUNCTION "
+        "public.sin_m2();"));
+    ASSERT_FALSE(HasFatalFailure());
+    TituloDurante(3);
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1) << qPrintable(dialogosPrueba().Textos().join(QLatin1Char('\n')));
+    EXPECT_EQ(dialogosPrueba().cajas[0].icono, Icono::Ninguno);
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.startsWith(QStringLiteral("Error\r\n")));
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.contains(QStringLiteral("M2 rechazado")));
+    // The rejected copy keeps its id; the other got a fresh one and its processing row.
+    EXPECT_EQ(Sql1(QStringLiteral("SELECT string_agg(e.no_adqui || ':' || e.idejemplar || ':' || coalesce(d.origen, '-') "
+                                  "|| ':' || coalesce(d.idescuela::text, '-'), ',' ORDER BY e.no_adqui) FROM "
+                                  "analisis.ejemplares e LEFT JOIN analisis.ejemplaresdetallesdpi d ON d.idejemplar = "
+                                  "e.idejemplar")),
+              QStringLiteral("M1:11:Q9:-,M2:2:-:-"));
+    EXPECT_EQ(Llave(QStringLiteral("NORMALIDEJEMPLAR")), QString());
+    EXPECT_FALSE(core::config().NormalizarIdEjemplar);
+}
+
 TEST_F(VentanasActualizacion, Modo4RespetaElTipoPropioDeCadaEjemplar)
 {
     AbrirBaseNueva(QStringLiteral(
