@@ -6,6 +6,7 @@
 #include "shell/enlace_estaciones.h"
 #include "shell/ui/alertas_barra.h"
 #include "shell/ui/enlace_estaciones.h"
+#include "shell/ui/frm_monitor.h"
 #include "shell/ui/frm_inicial.h"
 
 #include <QApplication>
