@@ -72,8 +72,9 @@ TEST_F(VentanasActualizacion, ModosQueGuardanSuLlaveYSuBandera)
         TituloDurante(c.modo);
         EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(QLatin1Char('\n')));
         EXPECT_EQ(Llave(llave), QStringLiteral("1")) << c.modo;
-        if (c.modo != 1)
+        if (c.modo != 1) {
             EXPECT_TRUE(core::config().*c.bandera) << c.modo;
+        }
     }
 }
 
