@@ -4,6 +4,7 @@
 #include "core/configuracion.h"
 #include "core/ui/controles_tema.h"
 #include "shell/enlace_estaciones.h"
+#include "shell/inicio.h"
 #include "shell/ui/alertas_barra.h"
 #include "shell/ui/enlace_estaciones.h"
 #include "shell/ui/frm_monitor.h"
@@ -62,9 +63,23 @@ protected:
 
 TEST_F(BarraHermanos, EnEsteModuloNadaArrancaNiConsultaLosModulosHermanos)
 {
+    // The whole start-up of this module, its login showing the splash and the main bar.
+    CrearAnalista(QStringLiteral("dorm1"), QStringLiteral("clave-dorm"), QStringLiteral("q9_admin"),
+                  QStringLiteral(",101,111111"));
+    core::ConexionBD().Cerrar();
     QStringList enviados;
     core::InstalarObservadorSQL([&](const QString &sql) { enviados << sql; });
-    shell::ui::frmInicial *b = MostrarBarra();
+    shell::ventanas().MostrarInicioSesion = [&] {
+        const auto s = shell::IniciarSesion(Campos(QStringLiteral("dorm1"), QStringLiteral("clave-dorm")), [] {});
+        ASSERT_EQ(s.resultado, shell::ResultadoInicioSesion::Aceptado);
+        shell::ui::MostrarSplashYBarraPrincipal();
+    };
+    shell::Main();
+    EXPECT_EQ(core::sesion().TipoModulo, 5);
+    EXPECT_FALSE(dialogosPrueba().terminado);
+    shell::ui::frmInicial *b = shell::ui::BarraPrincipal();
+    ASSERT_TRUE(b && b->isVisible());
+    Esperar([] { return false; });  // the bar's timers run for a while
     auto *enlace = b->findChild<shell::ui::EnlaceEstaciones *>(QStringLiteral("EnlaceEstaciones"));
     auto *alertas = b->findChild<shell::ui::AlertasBarra *>(QStringLiteral("AlertasBarra"));
     ASSERT_TRUE(enlace && alertas);
