@@ -41,6 +41,7 @@ bool EjecutarSQLAsincrono(const QString &sql, const std::function<void()> &turno
         return false;
     }
     PGconn *c = g_conexionAsincrona->handle();
+    NotificarObservadorSQL(sql);
     if (!PQsendQuery(c, sql.toUtf8().constData())) {
         error = errorDe(nullptr, c);
         return false;

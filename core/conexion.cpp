@@ -487,10 +487,15 @@ void InstalarObservadorSQL(std::function<void(const QString &sql)> observador)
     g_observadorSql = std::move(observador);
 }
 
-Conexion::Resultado Conexion::Ejecutar(const QString &sql, const QVariantList &parametros)
+void NotificarObservadorSQL(const QString &sql)
 {
     if (g_observadorSql)
         g_observadorSql(sql);
+}
+
+Conexion::Resultado Conexion::Ejecutar(const QString &sql, const QVariantList &parametros)
+{
+    NotificarObservadorSQL(sql);
     Resultado res;
     auto perdida = [&](const QString &codigo, const QString &mensaje) {
         res.sqlstate = codigo;

@@ -91,6 +91,18 @@ void cajaError(const QString &error)
     dialogos().Mensaje(QStringLiteral("Error") + CRLF + error, Botones::Aceptar, Icono::Ninguno);
 }
 
+// A key written as the configuration store writes it: its row updated, or added when missing.
+QString sqlGuardarLlave(const QString &llave, const QString &valor)
+{
+    const QString k = core::FormatoSQL(llave, 2), v = core::FormatoSQL(valor, 2);
+    return QStringLiteral("\r\nUPDATE config_quirva.configuracion SET valor = ") + v
+           + QStringLiteral(" WHERE descripcion = ") + k
+           + QStringLiteral(";\r\nINSERT INTO config_quirva.configuracion (descripcion, valor) SELECT ") + k
+           + QStringLiteral(", ") + v
+           + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM config_quirva.configuracion WHERE descripcion = ") + k
+           + QStringLiteral(");");
+}
+
 QString numeroONulo(const core::Recordset &rs, const QString &campo)
 {
     return rs.EsNulo(campo) ? QStringLiteral("NULL") : QString::number(rs.Campo(campo).toLongLong());
@@ -313,9 +325,14 @@ void ActualizarColumnasEjemplaresFichas(const AvanceActualizacion &avance)
         int valor = 1, maximo = 1000;
         if (avance.barra)
             avance.barra(valor, maximo);
+        // The keys travel in the same text: the server applies the change and its keys
+        // together or neither.
+        QString sql = p.sql;
+        for (int i = 0; i < p.llaves.size(); ++i)
+            sql += sqlGuardarLlave(p.llaves[i], p.valores[i]);
         QString e;
         const bool ok = core::EjecutarSQLAsincrono(
-            p.sql,
+            sql,
             [&] {
                 if (valor + 1 >= maximo)
                     maximo *= 2;
@@ -332,8 +349,6 @@ void ActualizarColumnasEjemplaresFichas(const AvanceActualizacion &avance)
                                QStringLiteral("QUIRVA9 - Actualización de estructura de datos"));
             continue;
         }
-        for (int i = 0; i < p.llaves.size(); ++i)
-            core::GuardarValorConfiguracion(p.valores[i], p.llaves[i]);
         const QString fin = core::HoraConMilisegundos(formato);
         if (core::TiempoTranscurrido(fin, inicio, QStringLiteral("ss")).toInt() >= 4)
             dialogos().Mensaje(QStringLiteral("La actualización de la estructura interna de datos de QUIRVA9\r\nha "

@@ -141,7 +141,9 @@ TEST_F(VentanasActualizacion, VentanaDeColumnas)
                                   "('ANA_VISIBILIDAD_FICHAS', 'ANA_EJEMP_TPM', 'ANA_ENVIODPI_AUTO')"));
     ASSERT_FALSE(HasFatalFailure());
     QString titulo, estatus;
-    core::InstalarObservadorSQL([&](const QString &) {
+    QStringList enviados;
+    core::InstalarObservadorSQL([&](const QString &sql) {
+        enviados << sql;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("frmUpdateGral")) {
                 titulo = w->windowTitle();
@@ -153,6 +155,9 @@ TEST_F(VentanasActualizacion, VentanaDeColumnas)
     shell::ventanas().MostrarUpdateGral();
     core::InstalarObservadorSQL({});
     EXPECT_EQ(titulo, QStringLiteral("QUIRVA9 - Actualización de estructura de datos"));
+    EXPECT_FALSE(enviados.join(QLatin1Char('\n')).contains(QStringLiteral("ALTER TABLE analisis.ejemplares")));
+    EXPECT_TRUE(enviados.join(QLatin1Char('\n')).contains(QStringLiteral("ALTER TABLE analisis.fichas ADD column "
+                                                                          "esvisibleconsultas boolean DEFAULT false;")));
     EXPECT_EQ(estatus, QStringLiteral("Actualizando tabla de fichas - visibilidad de fichas en consultas"));
     EXPECT_EQ(Sql1(QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE table_name = 'fichas' AND "
                                   "column_name = 'esvisibleconsultas'")),
