@@ -616,6 +616,23 @@ QString reconstruirLista(QString resto, long limite, const QString &nueva, bool 
     return resultado;
 }
 
+// Steps 3 and 21: the version text emptied, then a table that must have its row and whose
+// version below `objetivo` leaves the step pending; false when the start-up ends here.
+bool pasoConVersion(TextoVersion &version, const QString &esquema, const QString &tabla, int objetivo,
+                    bool (*aplicar)())
+{
+    version.vaciar();
+    if (!version.leer(esquema, tabla, objetivo))
+        return sinVersion(esquema, tabla);
+    if (version.numero() >= objetivo)
+        return true;
+    if (!esSuper()) {
+        avisoActualizacion();
+        return true;
+    }
+    return aplicar();
+}
+
 }  // namespace
 
 QString ListaFormatoAnaliticas(const QString &etiquetas)
@@ -668,15 +685,8 @@ bool ActualizarEstructurasBD()
 
     // 3. Material type 19.
     paso(3);
-    version.vaciar();
-    if (!version.leer(QStringLiteral("config_quirva"), QStringLiteral("configuracion"), 4))
-        return sinVersion(QStringLiteral("config_quirva"), QStringLiteral("configuracion"));
-    if (version.numero() < 4) {
-        if (!esSuper())
-            avisoActualizacion();
-        else if (!tipoMaterial19())
-            return false;
-    }
+    if (!pasoConVersion(version, QStringLiteral("config_quirva"), QStringLiteral("configuracion"), 4, tipoMaterial19))
+        return false;
 
     // 4. Tag dictionary.
     paso(4);
@@ -760,15 +770,8 @@ bool ActualizarEstructurasBD()
 
     // 21. 300 $b from the fixed field.
     paso(21);
-    version.vaciar();
-    if (!version.leer(analisis, QStringLiteral("etiquetasmarc"), 4))
-        return sinVersion(analisis, QStringLiteral("etiquetasmarc"));
-    if (version.numero() < 4) {
-        if (!esSuper())
-            avisoActualizacion();
-        else if (!descripcionFisica300b())
-            return false;
-    }
+    if (!pasoConVersion(version, analisis, QStringLiteral("etiquetasmarc"), 4, descripcionFisica300b))
+        return false;
 
     // 22. Copy volume column (a missing row reads step 21's version).
     paso(22);
