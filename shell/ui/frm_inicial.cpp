@@ -12,6 +12,7 @@
 #include "shell/ui/ayuda.h"
 #include "shell/ui/enlace_estaciones.h"
 #include "shell/ui/estilo.h"
+#include "shell/ui/frm_iniciar_sesion.h"
 #include "shell/ui/frm_minibarra.h"
 #include "shell/ui/frm_secundario.h"
 #include "shell/ui/frm_usuario_info.h"
@@ -108,6 +109,8 @@ frmInicial::frmInicial() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     lblUsuario->setGeometry(tw(8940, 430, 2655, 495));
     lblUsuario->setAlignment(Qt::AlignRight | Qt::AlignTop);
     lblUsuario->setTextFormat(Qt::PlainText);
+    // A name too wide for one line puts the build date on a second one.
+    lblUsuario->setWordWrap(true);
     lblUsuario->setFont(Fuente(QStringLiteral("Verdana"), 8.25));
     colorEtiqueta(lblUsuario, Color(0x808080));
 
@@ -199,9 +202,8 @@ frmInicial::frmInicial() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     setWindowTitle(NombreModulo);
     lblModulo->setText(NombreModulo);
     lblModulo->adjustSize();
-    lblInstitucion->setText(s.InstitucionBarra + QStringLiteral(". ")
-                            + QString(core::config().NombreBiblioteca).replace(QStringLiteral(" ~ "), QStringLiteral(" ")));
-    lblInstitucion->adjustSize();
+    MostrarInstitucion(s.InstitucionBarra + QStringLiteral(". ")
+                       + QString(core::config().NombreBiblioteca).replace(QStringLiteral(" ~ "), QStringLiteral(" ")));
     frmInicialAltura = 1335;
     m_alfaAnimacion = 240;
     m_porcentajeAltura = 100;
@@ -230,6 +232,19 @@ frmInicial::frmInicial() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     // The sibling modules' station link and loan alerts, silent in this module.
     new AlertasBarra(this);
     (new EnlaceEstaciones(this))->PasoInicial();
+}
+
+void frmInicial::MostrarInstitucion(const QString &texto)
+{
+    // The line ends before the user text: a longer one is elided and shown whole in its tooltip.
+    const int ancho = lblUsuario->x() - tw(120) - lblInstitucion->x();
+    const QFontMetrics fm(lblInstitucion->font());
+    const QString corto = fm.elidedText(texto, Qt::ElideRight, ancho);
+    lblInstitucion->setText(corto);
+    lblInstitucion->setToolTip(corto == texto ? QString() : texto);
+    lblInstitucion->adjustSize();
+    if (lblInstitucion->width() > ancho)
+        lblInstitucion->resize(ancho, lblInstitucion->height());
 }
 
 frmInicial::~frmInicial()
@@ -471,8 +486,9 @@ void frmInicial::tmrAnimacion_Timer()
 
 void frmInicial::Timer1_Timer()
 {
-    // A reconnection yields to the event loop: a tick never runs inside another.
-    if (m_enTick)
+    // A reconnection yields to the event loop: a tick never runs inside another, nor
+    // while a login or change of user replaces the session's connection.
+    if (m_enTick || InicioSesionEnCurso())
         return;
     m_enTick = true;
     if (!geometry().contains(QCursor::pos())) {
@@ -498,10 +514,15 @@ void frmInicial::tmrUpdates_Timer()
 
 void frmInicial::Form_Activate()
 {
+    if (lblUsuario->text().contains(core::sesion().UsuarioActual, Qt::CaseInsensitive))
+        return;
+    RefrescarUsuario();
+}
+
+void frmInicial::RefrescarUsuario()
+{
     SesionShell &s = sesionShell();
     const core::SesionCore &cs = core::sesion();
-    if (lblUsuario->text().contains(cs.UsuarioActual, Qt::CaseInsensitive))
-        return;
     lblUsuario->setText(cs.UsuarioActual + s.FechaVersionModulo);
     lblDummyUsuario->setToolTip(s.IPServidorActivo + QLatin1Char(':') + QString::number(s.PuertoServidorActivo)
                                 + QStringLiteral(" [") + s.PerfilUsuario + QLatin1Char(']'));
