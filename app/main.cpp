@@ -1,9 +1,6 @@
 // QUIRVA9 - Módulo de Análisis.
 #include "core/ui/dialogos_qt.h"
-#include "index/pendientes.h"
-#include "index/ui/frm_indizar.h"
-#include "index/ui/frm_indizar_gral.h"
-#include "records/enlaces_records.h"
+#include "index/ui/instalacion.h"
 #include "records/texto_etiqueta.h"
 #include "shell/sesion_shell.h"
 #include "shell/inicio.h"
@@ -29,17 +26,9 @@ int main(int argc, char **argv)
     q9::shell::ui::InstalarVentanasShell();
     // The subsystems built so far take their part in the start-up.
     q9::shell::enlaces().InicializaTablaTagsMARC = [] { q9::records::InicializaTablaTagsMARC(); };
-    // The word index: the pending list at start-up and exit, the re-index after a save.
-    q9::shell::enlaces().LimpiarFichasParaIndizar = [] { return q9::indice::LimpiarFichasParaIndizar(); };
-    q9::shell::enlaces().NumFichasParaIndizar = [] { return long(q9::indice::NumFichasParaIndizar()); };
-    q9::shell::enlaces().actualizaIndexado = [](long idficha, long idbiblioteca, QString &error) {
-        return q9::indice::ui::actualizaIndexado(idficha, idbiblioteca, error);
-    };
-    q9::records::enlacesRecords().actualizaIndexado = q9::shell::enlaces().actualizaIndexado;
-    q9::records::enlacesRecords().CargaFichasParaIndizar = [](long idficha, long idbiblioteca, long ficha_no) {
-        return q9::indice::CargaFichasParaIndizar(qint32(idficha), qint32(idbiblioteca), qint32(ficha_no));
-    };
-    q9::indice::ui::RegistrarActividadesIndice();
+    // The word index: the pending list at start-up and exit, the re-index after a save,
+    // and its console.
+    q9::indice::ui::InstalarIndice();
 
     q9::shell::Main();
 
