@@ -3,6 +3,7 @@
 #include "core/dialogos.h"
 #include "core/identificadores.h"
 #include "core/sesion.h"
+#include "core/sqlstate.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -194,6 +195,165 @@ QString limpiar(const char *mensaje)
 
 // ---------------------------------------------------------------- Conexion
 
+namespace {
+
+struct CerrarPg {
+    void operator()(PGconn *c) const { PQfinish(c); }
+};
+using Pg = std::unique_ptr<PGconn, CerrarPg>;
+
+// libpq's keyword/value arrays for an ODBC-style string. Every connection keeps TCP
+// keepalives and a user time-out, so the system itself gives up on a peer that stops
+// acknowledging, and a statement on it returns.
+class ParametrosPg {
+public:
+    ParametrosPg(const QString &cadena, int segundos)
+    {
+        for (const auto &[k, v] : PartesCadenaConexion(cadena)) {
+            if (k == QLatin1String("SERVER"))
+                poner("host", v);
+            else if (k == QLatin1String("PORT"))
+                poner("port", v);
+            else if (k == QLatin1String("DATABASE"))
+                poner("dbname", v);
+            else if (k == QLatin1String("UID"))
+                poner("user", v);
+            else if (k == QLatin1String("PWD"))
+                poner("password", v);
+        }
+        poner("connect_timeout", QString::number(qMax(1, segundos)));
+        poner("application_name", QStringLiteral("QUIRVA"));
+        poner("client_encoding", QStringLiteral("UTF8"));
+        poner("keepalives", QStringLiteral("1"));
+        poner("keepalives_idle", QStringLiteral("10"));
+        poner("keepalives_interval", QStringLiteral("3"));
+        poner("keepalives_count", QStringLiteral("3"));
+        poner("tcp_user_timeout", QStringLiteral("10000"));
+        for (int i = 0; i < m_llaves.size(); ++i) {
+            m_k << m_llaves[i].constData();
+            m_v << m_valores[i].constData();
+        }
+        m_k << nullptr;
+        m_v << nullptr;
+    }
+    const char *const *llaves() const { return m_k.constData(); }
+    const char *const *valores() const { return m_v.constData(); }
+
+private:
+    void poner(const char *k, const QString &v)
+    {
+        m_llaves << QByteArray(k);
+        m_valores << v.toUtf8();
+    }
+    QByteArrayList m_llaves, m_valores;
+    QVector<const char *> m_k, m_v;
+};
+
+enum class Apertura { Abierta, Inalcanzable, Fallida };
+
+// libpq has a socket connected to the server once it leaves these states.
+bool servidorAlcanzado(ConnStatusType st)
+{
+    return st != CONNECTION_STARTED && st != CONNECTION_NEEDED && st != CONNECTION_BAD;
+}
+
+// Opens a libpq connection on `cadena` within `segundos`, yielding to the event loop
+// while it waits when `ceder`. The attempt is unreachable when it failed before a socket
+// to the server was connected, or when the time ran out; a server that accepts and then
+// says nothing is therefore unreachable too. `mensaje` is libpq's text.
+Apertura abrirPg(const QString &cadena, int segundos, bool ceder, Pg &conexion, QString &mensaje)
+{
+    const ParametrosPg p(cadena, segundos);
+    conexion.reset(PQconnectStartParams(p.llaves(), p.valores(), 0));
+    if (!conexion) {
+        mensaje = QStringLiteral("out of memory");
+        return Apertura::Fallida;
+    }
+    PGconn *c = conexion.get();
+    bool alcanzado = servidorAlcanzado(PQstatus(c));
+    QElapsedTimer reloj;
+    reloj.start();
+    const qint64 limite = qMax(1, segundos) * 1000LL;
+    PostgresPollingStatusType estado = PGRES_POLLING_WRITING;
+    while (PQstatus(c) != CONNECTION_BAD && estado != PGRES_POLLING_FAILED) {
+        if (estado == PGRES_POLLING_OK)
+            return Apertura::Abierta;
+        const qint64 resto = limite - reloj.elapsed();
+        if (resto <= 0) {
+            mensaje = QStringLiteral("timeout expired");
+            return Apertura::Inalcanzable;
+        }
+        pollfd f{PQsocket(c), static_cast<short>(estado == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const int listo = f.fd >= 0 ? ::poll(&f, 1, static_cast<int>(qMin<qint64>(resto, 10))) : 1;
+        if (ceder)
+            QCoreApplication::processEvents();
+        if (listo != 0) {
+            estado = PQconnectPoll(c);
+            alcanzado = alcanzado || servidorAlcanzado(PQstatus(c));
+        }
+    }
+    mensaje = limpiar(PQerrorMessage(c));
+    return alcanzado ? Apertura::Fallida : Apertura::Inalcanzable;
+}
+
+// Whether a server still answers on `cadena`: a second connection reaches it (a refusal
+// from the server counts as an answer).
+bool servidorResponde(const QString &cadena, int segundos)
+{
+    Pg prueba;
+    QString mensaje;
+    return abrirPg(cadena, segundos, false, prueba, mensaje) != Apertura::Inalcanzable;
+}
+
+// Waits for the whole reply to the statement just sent and returns it as PQexec would
+// (the last result). Between bytes from the server nothing yields to the event loop.
+// After SegundosSilencio without a byte, a second connection checks the server: when
+// that cannot reach it either, the reply is given up and `perdida` set.
+PGresult *recogerRespuesta(PGconn *c, const QString &cadena, int segundos, bool &perdida)
+{
+    PGresult *ultimo = nullptr;
+    QElapsedTimer silencio;
+    silencio.start();
+    for (;;) {
+        while (PQisBusy(c) && PQstatus(c) != CONNECTION_BAD) {
+            pollfd f{PQsocket(c), POLLIN, 0};
+            const int listo = ::poll(&f, 1, 200);
+            if (listo > 0) {
+                if (!PQconsumeInput(c))
+                    break;
+                silencio.restart();
+            } else if (listo == 0 && silencio.elapsed() >= Conexion::SegundosSilencio * 1000LL) {
+                if (!servidorResponde(cadena, segundos)) {
+                    PQclear(ultimo);
+                    perdida = true;
+                    return nullptr;
+                }
+                silencio.restart();
+            }
+        }
+        PGresult *r = PQgetResult(c);
+        if (!r)
+            break;
+        PQclear(ultimo);
+        ultimo = r;
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_COPY_IN || st == PGRES_COPY_OUT || st == PGRES_COPY_BOTH || PQstatus(c) == CONNECTION_BAD)
+            break;
+    }
+    perdida = PQstatus(c) == CONNECTION_BAD;
+    return ultimo;
+}
+
+// A FATAL message that reaches an idle session announces that the server is closing it.
+void avisoDelServidor(void *fatal, const PGresult *r)
+{
+    const char *severidad = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+    if (severidad && (qstrcmp(severidad, "FATAL") == 0 || qstrcmp(severidad, "PANIC") == 0))
+        *static_cast<bool *>(fatal) = true;
+}
+
+}  // namespace
+
 void Conexion::Liberar::operator()(pg_conn *c) const { PQfinish(c); }
 
 Conexion::Conexion() = default;
@@ -206,6 +366,7 @@ void Conexion::Cerrar()
     m_pg.reset();
     m_cadena.clear();
     m_transaccion = 0;
+    ++m_generacion;
 }
 
 QList<QPair<QString, QString>> PartesCadenaConexion(const QString &cadena)
@@ -261,159 +422,175 @@ bool Conexion::Abrir(const QString &cadena, QString &error, int segundos)
 {
     m_pg.reset();
     m_transaccion = 0;
+    ++m_generacion;
+    m_inalcanzable = false;
     QCoreApplication::processEvents();
 
-    QByteArrayList llaves, valores;
-    auto poner = [&](const char *k, const QString &v) {
-        llaves << QByteArray(k);
-        valores << v.toUtf8();
-    };
-    for (const auto &[k, v] : PartesCadenaConexion(cadena)) {
-        if (k == QLatin1String("SERVER"))
-            poner("host", v);
-        else if (k == QLatin1String("PORT"))
-            poner("port", v);
-        else if (k == QLatin1String("DATABASE"))
-            poner("dbname", v);
-        else if (k == QLatin1String("UID"))
-            poner("user", v);
-        else if (k == QLatin1String("PWD"))
-            poner("password", v);
-    }
-    poner("connect_timeout", QString::number(qMax(2, segundos)));
-    poner("application_name", QStringLiteral("QUIRVA"));
-    poner("client_encoding", QStringLiteral("UTF8"));
-    QVector<const char *> k, v;
-    for (int i = 0; i < llaves.size(); ++i) {
-        k << llaves[i].constData();
-        v << valores[i].constData();
-    }
-    k << nullptr;
-    v << nullptr;
-
-    std::unique_ptr<pg_conn, Liberar> nueva(PQconnectStartParams(k.data(), v.data(), 0));
-    auto fallo = [&](const QString &numero, const QString &descripcion) {
-        error = numero + QLatin1Char(' ') + descripcion;
+    auto fallo = [&](const QString &descripcion) {
+        error = QString(sqlstate::SinConexionPosible) + QLatin1Char(' ') + descripcion;
         return false;
     };
-    if (!nueva)
-        return fallo(QStringLiteral("08001"), QStringLiteral("could not connect to server: out of memory"));
-
-    QElapsedTimer reloj;
-    reloj.start();
-    const qint64 limite = (qMax(2, segundos) + 2) * 1000LL;
-    PostgresPollingStatusType estado = PGRES_POLLING_WRITING;
-    while (PQstatus(nueva.get()) != CONNECTION_BAD) {
-        if (estado == PGRES_POLLING_OK)
-            break;
-        if (estado == PGRES_POLLING_FAILED)
-            break;
-        pollfd p{PQsocket(nueva.get()), static_cast<short>(estado == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
-        const int listo = p.fd >= 0 ? ::poll(&p, 1, 10) : 1;
-        QCoreApplication::processEvents();
-        if (reloj.elapsed() > limite)
-            return fallo(QStringLiteral("5000"),
-                         QStringLiteral("Se agotó el tiempo de espera para establecer la conexión con el servidor"));
-        if (listo != 0)
-            estado = PQconnectPoll(nueva.get());
+    Pg nueva;
+    QString mensaje;
+    switch (abrirPg(cadena, segundos, true, nueva, mensaje)) {
+    case Apertura::Abierta:
+        break;
+    case Apertura::Inalcanzable:
+        // The old driver's words for a server it could not reach, which the program's
+        // messages look for.
+        m_inalcanzable = true;
+        return fallo(QStringLiteral("could not connect to server: ") + mensaje);
+    case Apertura::Fallida:
+        return fallo(mensaje);
     }
-    if (PQstatus(nueva.get()) != CONNECTION_OK) {
-        QString m = limpiar(PQerrorMessage(nueva.get()));
-        // The old driver's words for a server that cannot be reached, which the
-        // program's messages look for.
-        static const QRegularExpression inalcanzable(QStringLiteral(
-            "Connection refused|No such file or directory|timeout expired|could not translate host name|"
-            "Network is unreachable|No route to host|could not connect|Connection timed out|server closed the connection"));
-        if (m.contains(inalcanzable))
-            m = QStringLiteral("could not connect to server: ") + m;
-        return fallo(QStringLiteral("08001"), m);
-    }
-    PGresult *r = PQexec(nueva.get(),
-                         "SET standard_conforming_strings = off; SET escape_string_warning = off; "
-                         "SET DateStyle = 'ISO, MDY'; SET application_name = 'QUIRVA';");
+    PQsetNoticeReceiver(nueva.get(), avisoDelServidor, &m_avisoFatal);
+    m_avisoFatal = false;
+    if (PQsendQuery(nueva.get(), "SET standard_conforming_strings = off; SET escape_string_warning = off; "
+                                 "SET DateStyle = 'ISO, MDY'; SET application_name = 'QUIRVA';")
+        == 0)
+        return fallo(limpiar(PQerrorMessage(nueva.get())));
+    bool perdida = false;
+    PGresult *r = recogerRespuesta(nueva.get(), cadena, segundos, perdida);
     const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
     const QString m = r ? limpiar(PQresultErrorMessage(r)) : limpiar(PQerrorMessage(nueva.get()));
     PQclear(r);
     if (!ok)
-        return fallo(QStringLiteral("08001"), m);
-    m_pg = std::move(nueva);
+        return fallo(m.isEmpty() ? QStringLiteral("server closed the connection unexpectedly") : m);
+    m_pg.reset(nueva.release());
     m_cadena = cadena;
+    m_segundos = segundos;
+    return true;
+}
+
+bool Conexion::perdidaEnReposo()
+{
+    // What the server sent while the session sat idle: a FATAL notice, then the end.
+    PGconn *c = m_pg.get();
+    while (PQstatus(c) == CONNECTION_OK && !m_avisoFatal) {
+        pollfd f{PQsocket(c), POLLIN, 0};
+        if (f.fd < 0 || ::poll(&f, 1, 0) <= 0 || !PQconsumeInput(c))
+            break;
+        PQisBusy(c);  // parses it, so a FATAL reaches the notice receiver
+    }
+    if (PQstatus(c) == CONNECTION_OK && !m_avisoFatal)
+        return false;
+    m_pg.reset();
     return true;
 }
 
 Conexion::Resultado Conexion::Ejecutar(const QString &sql, const QVariantList &parametros)
 {
     Resultado res;
-    if (!m_pg) {
-        res.sqlstate = QStringLiteral("08003");
-        res.mensaje = QStringLiteral("no connection to the server - connection dead");
+    auto perdida = [&](const QString &codigo, const QString &mensaje) {
+        res.sqlstate = codigo;
+        res.mensaje = mensaje + QStringLiteral(" - connection dead");
         res.conexionPerdida = true;
         return res;
-    }
-    ++m_contador;
+    };
+
+    // libpq takes texts up to their first NUL: a value with one would be cut silently.
     const QByteArray texto = sql.toUtf8();
-    PGresult *r = nullptr;
-    if (parametros.isEmpty()) {
-        r = PQexec(m_pg.get(), texto.constData());
-    } else {
-        QByteArrayList datos;
-        QVector<const char *> ptrs;
-        for (const QVariant &p : parametros)
-            datos << (p.isValid() && !p.isNull() ? textoParametro(p) : QByteArray());
-        for (int i = 0; i < parametros.size(); ++i)
-            ptrs << (parametros[i].isValid() && !parametros[i].isNull() ? datos[i].constData() : nullptr);
-        r = PQexecParams(m_pg.get(), texto.constData(), ptrs.size(), nullptr, ptrs.data(), nullptr, nullptr, 0);
+    QByteArrayList datos;
+    QVector<const char *> ptrs;
+    bool conNul = texto.contains('\0');
+    for (const QVariant &p : parametros) {
+        datos << (p.isValid() && !p.isNull() ? textoParametro(p) : QByteArray());
+        conNul = conNul || datos.last().contains('\0');
     }
+    if (conNul) {
+        res.sqlstate = sqlstate::CaracterNoValido;
+        res.mensaje = QStringLiteral("invalid byte sequence for encoding \"UTF8\": 0x00");
+        return res;
+    }
+    for (int i = 0; i < parametros.size(); ++i)
+        ptrs << (parametros[i].isValid() && !parametros[i].isNull() ? datos[i].constData() : nullptr);
+
+    if (!m_pg)
+        return perdida(sqlstate::ConexionInexistente, QStringLiteral("no connection to the server"));
+    if (perdidaEnReposo())
+        return perdida(sqlstate::ConexionFallida, QStringLiteral("server closed the connection unexpectedly"));
+
+    ++m_contador;
+    const int enviado = parametros.isEmpty() ? PQsendQuery(m_pg.get(), texto.constData())
+                                             : PQsendQueryParams(m_pg.get(), texto.constData(), ptrs.size(), nullptr,
+                                                                 ptrs.data(), nullptr, nullptr, 0);
+    if (!enviado) {
+        // Nothing complete left: the server cannot have run it.
+        const QString m = limpiar(PQerrorMessage(m_pg.get()));
+        if (PQstatus(m_pg.get()) == CONNECTION_BAD) {
+            m_pg.reset();
+            return perdida(sqlstate::ConexionFallida, m);
+        }
+        res.mensaje = m;
+        return res;
+    }
+    res.enviada = true;
+    bool sinRespuesta = false;
+    PGresult *r = recogerRespuesta(m_pg.get(), m_cadena, m_segundos, sinRespuesta);
     const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK || st == PGRES_EMPTY_QUERY) {
         res.ok = true;
         res.rs = recordsetDe(r);
         res.filasAfectadas = QByteArray(PQcmdTuples(r)).toLongLong();
-    } else {
-        res.sqlstate = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
-        const char *primario = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-        res.mensaje = primario ? limpiar(primario) : limpiar(PQerrorMessage(m_pg.get()));
-        if (res.mensaje.isEmpty())
-            res.mensaje = limpiar(PQerrorMessage(m_pg.get()));
-        res.conexionPerdida = PQstatus(m_pg.get()) == CONNECTION_BAD || res.sqlstate.startsWith(QLatin1String("08"))
-                              || res.sqlstate == QLatin1String("57P01");
-        if (res.conexionPerdida) {
-            if (res.sqlstate.isEmpty())
-                res.sqlstate = QStringLiteral("08006");
-            res.mensaje += QStringLiteral(" - connection dead");
-        }
+        PQclear(r);
+        return res;
     }
+    if (!r) {
+        // A silent server: the connection is dropped, so the next statement opens anew.
+        m_pg.reset();
+        return perdida(sqlstate::ConexionFallida, QStringLiteral("no response from the server"));
+    }
+    res.sqlstate = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    const char *primario = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+    res.mensaje = primario ? limpiar(primario) : QString();
+    if (res.mensaje.isEmpty())
+        res.mensaje = limpiar(PQerrorMessage(m_pg.get()));
     PQclear(r);
+    if (sinRespuesta || sqlstate::EsConexionPerdida(res.sqlstate)) {
+        if (PQstatus(m_pg.get()) == CONNECTION_BAD)
+            m_pg.reset();
+        return perdida(res.sqlstate.isEmpty() ? QString(sqlstate::ConexionFallida) : res.sqlstate, res.mensaje);
+    }
     return res;
 }
 
 // ---------------------------------------------------------------- Transaccion
 
-Transaccion::Transaccion(Conexion &c) : m_c(c)
+Transaccion::Transaccion(Conexion &c) : m_c(c), m_generacion(c.m_generacion)
 {
     if (m_c.m_transaccion > 0) {
-        m_externa = true;
+        m_anidada = true;
         m_iniciada = true;
         ++m_c.m_transaccion;
         return;
     }
-    const auto r = m_c.Ejecutar(QStringLiteral("BEGIN"));
+    auto r = m_c.Ejecutar(QStringLiteral("BEGIN"));
+    // Nothing has run yet, so the session's connection found lost is opened again.
+    if (!r.ok && r.conexionPerdida && !r.enviada && &m_c == &ConexionBD()) {
+        QString e;
+        if (conServidor(sesion().CadenaConexion, e))
+            r = m_c.Ejecutar(QStringLiteral("BEGIN"));
+    }
+    m_generacion = m_c.m_generacion;
     m_iniciada = r.ok;
-    if (r.ok)
+    if (r.ok) {
         m_c.m_transaccion = 1;
-    else
+        m_c.m_transaccionFallida = false;
+    } else {
         m_error = r.mensaje;
+    }
 }
 
 Transaccion::~Transaccion()
 {
-    if (!m_iniciada || m_terminada)
+    // A connection opened since then has no transaction of ours: the server ended it.
+    if (!m_iniciada || m_terminada || m_generacion != m_c.m_generacion)
         return;
     --m_c.m_transaccion;
-    if (!m_externa && m_c.m_pg)
+    if (m_anidada)
+        m_c.m_transaccionFallida = true;
+    else if (m_c.m_pg)
         m_c.Ejecutar(QStringLiteral("ROLLBACK"));
-    if (m_c.m_transaccion < 0)
-        m_c.m_transaccion = 0;
 }
 
 bool Transaccion::Confirmar()
@@ -421,14 +598,27 @@ bool Transaccion::Confirmar()
     if (!m_iniciada || m_terminada)
         return false;
     m_terminada = true;
+    const QString deshecha = QStringLiteral("La transacción tuvo un error y se deshizo");
+    if (m_generacion != m_c.m_generacion) {
+        m_error = deshecha;
+        return false;
+    }
     --m_c.m_transaccion;
-    if (m_externa)
-        return true;
     // A COMMIT of a failed transaction answers ROLLBACK without an error: the work is
-    // lost, so that is a failure.
-    if (m_c.m_pg && PQtransactionStatus(m_c.m_pg.get()) == PQTRANS_INERROR) {
-        m_c.Ejecutar(QStringLiteral("ROLLBACK"));
-        m_error = QStringLiteral("La transacción tuvo un error y se deshizo");
+    // lost, so that is a failure; so is a part that a nested guard left unconfirmed.
+    const bool fallida = m_c.m_transaccionFallida
+                         || (m_c.m_pg && PQtransactionStatus(m_c.m_pg.get()) == PQTRANS_INERROR);
+    if (m_anidada) {
+        if (!fallida)
+            return true;
+        m_c.m_transaccionFallida = true;
+        m_error = deshecha;
+        return false;
+    }
+    if (fallida) {
+        if (m_c.m_pg)
+            m_c.Ejecutar(QStringLiteral("ROLLBACK"));
+        m_error = deshecha;
         return false;
     }
     const auto r = m_c.Ejecutar(QStringLiteral("COMMIT"));
@@ -443,13 +633,12 @@ bool Transaccion::Confirmar()
 
 namespace {
 Conexion g_conexion;
-QString g_ultimoSqlstate;
 constexpr int MaxCorridas = 3;
 }  // namespace
 
 Conexion &ConexionBD() { return g_conexion; }
 
-QString UltimoSQLSTATE() { return g_ultimoSqlstate; }
+QString UltimoSQLSTATE() { return sesion().UltimoSqlstate; }
 
 bool conServidor(const QString &cadena, QString &error, const QString &)
 {
@@ -457,7 +646,9 @@ bool conServidor(const QString &cadena, QString &error, const QString &)
     if (g_conexion.Abrir(cadena, e, sesion().SegundosConexion))
         return true;
     error = QStringLiteral("Ocurrió el error: ") + e + QStringLiteral("\r\n") + OcultarClave(cadena);
-    if (error.contains(QLatin1String("timeout occured")) || error.contains(QLatin1String("could not connect"))) {
+    // The server could not be reached (told by libpq's state, not by its words): the
+    // text then holds the old driver's "could not connect" that these boxes answer.
+    if (g_conexion.Inalcanzable()) {
         dialogos().Mensaje(QStringLiteral("Ha ocurrido un error crítico con la conexión del servidor.\r\n"
                                           "Por favor verifique el estado de su servidor de datos PostgreSQL.\r\n"
                                           "No podrá continuar con este proceso."),
@@ -477,7 +668,9 @@ namespace {
 
 // Runs `sql` with the reconnect-and-run-again rule; `rutina` names the caller in the
 // error text; `conBlanco` puts a blank between the error number and its description;
-// `sqlMostrado` (when given) is the text the error shows after "[cadSQL]:".
+// `sqlMostrado` (when given) is the text the error shows after "[cadSQL]:". Only SQL that
+// never left is run again: a lost reply may have been run, and inside a transaction a
+// new connection would silently lose the earlier work (the guard then fails).
 Conexion::Resultado ejecutarConReintento(const QString &sql, const QVariantList &params, const QString &rutina,
                                          bool conBlanco, QString &error, bool &conexionFallida,
                                          const QString &sqlMostrado = {})
@@ -486,16 +679,15 @@ Conexion::Resultado ejecutarConReintento(const QString &sql, const QVariantList 
     for (int corrida = 1;; ++corrida) {
         Conexion::Resultado r = g_conexion.Ejecutar(sql, params);
         if (r.ok) {
-            g_ultimoSqlstate.clear();
+            sesion().UltimoSqlstate.clear();
             error.clear();
             return r;
         }
-        g_ultimoSqlstate = r.sqlstate;
+        sesion().UltimoSqlstate = r.sqlstate;
         error = QStringLiteral("Error: ") + r.sqlstate + (conBlanco ? QStringLiteral(" ") : QString()) + r.mensaje
                 + QStringLiteral("\r\n[Source]: public function ") + rutina + QStringLiteral("\r\n[cadSQL]:")
                 + OcultarVerificador(sqlMostrado.isNull() ? sql : sqlMostrado);
-        // Inside a transaction a new connection would silently lose its earlier work.
-        if (!r.conexionPerdida || corrida >= MaxCorridas || g_conexion.ProfundidadTransaccion() > 0)
+        if (!r.conexionPerdida || r.enviada || corrida >= MaxCorridas || g_conexion.ProfundidadTransaccion() > 0)
             return r;
         if (!conServidor(sesion().CadenaConexion, error)) {
             conexionFallida = true;
@@ -508,11 +700,12 @@ Conexion::Resultado ejecutarConReintento(const QString &sql, const QVariantList 
 bool asegurarConexion(QString &error, bool soloSiNueva)
 {
     const bool falta = soloSiNueva ? g_conexion.ConnectionString().isEmpty() : !g_conexion.Abierta();
-    if (!falta)
+    // Inside a transaction the statement itself reports the lost connection.
+    if (!falta || g_conexion.ProfundidadTransaccion() > 0)
         return true;
     if (!conServidor(sesion().CadenaConexion, error)) {
         // No statement ran: a caller must not read the previous failure's SQLSTATE.
-        g_ultimoSqlstate = QStringLiteral("08001");
+        sesion().UltimoSqlstate = sqlstate::SinConexionPosible;
         return false;
     }
     error.clear();
@@ -608,6 +801,14 @@ bool ExecuteSQLconProgreso(const QString &sql, const std::function<void(int)> &p
 
 bool BloquearNumeracion(const QString &tabla, long long llave, QString &error)
 {
+    // The lock lasts as long as the transaction: in autocommit it would end at once.
+    if (ConexionBD().ProfundidadTransaccion() == 0) {
+        sesion().UltimoSqlstate = sqlstate::SinTransaccion;
+        error = QStringLiteral("Error: ") + sesion().UltimoSqlstate
+                + QStringLiteral(" no hay una transacción abierta para bloquear la numeración de ") + tabla
+                + QStringLiteral("\r\n[Source]: public function BloquearNumeracion");
+        return false;
+    }
     long filas = 0;
     return ExecuteSQLactionParams(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext($1), $2::integer)"),
                                   {tabla, static_cast<qlonglong>(llave)}, filas, error);

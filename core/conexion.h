@@ -77,13 +77,18 @@ public:
     /// fresh holder or after a failed open.
     const QString &ConnectionString() const { return m_cadena; }
     bool Abierta() const;
-    /// Opens on an ODBC-style string, bounded by `segundos`, yielding to the event loop.
+    /// Opens on an ODBC-style string within `segundos`, yielding to the event loop.
     /// False with `error` (password redacted) on failure.
     bool Abrir(const QString &cadena, QString &error, int segundos = 5);
+    /// Whether the last failed open never heard from a server: nothing listened, the
+    /// address could not be reached, or nothing answered within the time allowed. Its
+    /// error text then starts "could not connect to server: ".
+    bool Inalcanzable() const { return m_inalcanzable; }
     void Cerrar();
 
     /// Runs SQL text (several statements allowed). On failure returns false with the
-    /// server's SQLSTATE and message.
+    /// server's SQLSTATE and message. A server that stays silent is given up after
+    /// `SegundosSilencio` plus a failed attempt to open a second connection to it.
     struct Resultado {
         bool ok = false;
         Recordset rs;
@@ -91,8 +96,15 @@ public:
         QString sqlstate;
         QString mensaje;
         bool conexionPerdida = false;
+        /// Whether the statement left for the server. A connection lost after that may
+        /// have run it, so it is not run again.
+        bool enviada = false;
     };
     Resultado Ejecutar(const QString &sql, const QVariantList &parametros = {});
+
+    /// Seconds without a byte from the server before a statement checks that the server
+    /// still answers.
+    static constexpr int SegundosSilencio = 10;
 
     /// Statements sent since the connection was created (tests count queries with it).
     long long ContadorSentencias() const { return m_contador; }
@@ -102,14 +114,25 @@ public:
 private:
     friend class Transaccion;
     struct Liberar { void operator()(pg_conn *c) const; };
+    bool perdidaEnReposo();
     std::unique_ptr<pg_conn, Liberar> m_pg;
     QString m_cadena;
+    int m_segundos = 5;
+    bool m_inalcanzable = false;
+    /// The server announced that it is closing the session (a FATAL notice).
+    bool m_avisoFatal = false;
     long long m_contador = 0;
     int m_transaccion = 0;
+    /// Counts opens and closes, so a transaction guard knows its connection was replaced.
+    int m_generacion = 0;
+    /// A nested guard ended without Confirmar(): the outer transaction must not commit.
+    bool m_transaccionFallida = false;
 };
 
 /// A transaction on a connection: BEGIN now, ROLLBACK at destruction unless Confirmar()
-/// committed it. Nested guards share the outer transaction.
+/// committed it. Nested guards share the outer transaction: one that ends without
+/// Confirmar() makes the outer Confirmar() roll back and fail. A connection lost inside
+/// the transaction is never replaced for its statements; Confirmar() then fails.
 class Transaccion {
 public:
     explicit Transaccion(Conexion &c);
@@ -123,7 +146,8 @@ public:
 private:
     Conexion &m_c;
     bool m_iniciada = false;
-    bool m_externa = false;
+    bool m_anidada = false;
+    int m_generacion = 0;
     bool m_terminada = false;
     QString m_error;
 };
@@ -137,15 +161,21 @@ QString OcultarClave(const QString &texto);
 Conexion &ConexionBD();
 
 /// (Re)opens ConexionBD on `cadena`. True when open and tagged; else false with `error`.
+/// A server that cannot be reached also shows the two boxes of a lost server.
 bool conServidor(const QString &cadena, QString &error, const QString &noUsado = {});
 
+/// Queries and statements on ConexionBD. A connection found lost before the SQL is sent
+/// is opened again through conServidor and the SQL run again (three runs at most); a
+/// reply lost after sending is reported as a failure, since the server may have run it;
+/// inside a transaction guard the connection is never replaced.
 Recordset ExecuteSQLrs(const QString &sql, long &cuenta, QString &error, const QString &clausulaCuenta = {});
 bool ExecuteSQLaction(const QString &sql, long &filas, QString &error);
 /// Progress is reported through `progreso` (0..1000) when `conBarra`.
 bool ExecuteSQLconProgreso(const QString &sql, const std::function<void(int)> &progreso, long noUsado,
                            QString &error, bool conBarra);
 
-/// Bound-parameter variants for values from outside the program.
+/// Bound-parameter variants for values from outside the program. A NUL inside a value
+/// (or inside the SQL text) is refused with SQLSTATE 22021, nothing sent.
 Recordset ExecuteSQLrsParams(const QString &sql, const QVariantList &params, long &cuenta, QString &error);
 bool ExecuteSQLactionParams(const QString &sql, const QVariantList &params, long &filas, QString &error);
 
@@ -153,6 +183,7 @@ bool ExecuteSQLactionParams(const QString &sql, const QVariantList &params, long
 QString UltimoSQLSTATE();
 
 /// Takes a transaction-scoped advisory lock for "max + 1" numbering of `tabla` per `llave`.
+/// Outside a transaction guard there is no lock to hold: false with an error text.
 bool BloquearNumeracion(const QString &tabla, long long llave, QString &error);
 
 }  // namespace q9::core

@@ -6,6 +6,7 @@
 #include "core/conexion.h"
 #include "core/dialogos.h"
 #include "core/sesion.h"
+#include "core/sqlstate.h"
 #include "core/utilidades.h"
 #include "core/vb.h"
 
@@ -16,8 +17,6 @@
 namespace q9::core {
 
 namespace {
-
-ConsultaComboDatos g_consultaCombo;
 
 bool esEntero(int tipo) { return tipo == adInteger || tipo == adBigInt; }
 
@@ -66,7 +65,7 @@ QStringList ListaMemoria::Textos() const
     return t;
 }
 
-ConsultaComboDatos &ConsultaCombo() { return g_consultaCombo; }
+ConsultaComboDatos &ConsultaCombo() { return sesion().ConsultaCombo; }
 
 QString TextoFilaLista(const Recordset &rs, bool ceros)
 {
@@ -117,7 +116,7 @@ bool LlenarComboTabla(const ConsultaComboDatos &consulta, DestinoLista &lista, c
 
 bool LlenarComboTabla(DestinoLista &lista, const QString &primerTexto)
 {
-    return LlenarComboTabla(g_consultaCombo, lista, primerTexto);
+    return LlenarComboTabla(ConsultaCombo(), lista, primerTexto);
 }
 
 void LlenarComboSQL(const QString &texto, DestinoLista &lista, bool agregar)
@@ -185,7 +184,7 @@ void LlenarListViewSQL(const QString &sql, DestinoListView &lista, double &colum
     if (!rs.valido()) {
         // A connection left inside an aborted transaction that no guard of ours holds is
         // useless for every later statement: open it again.
-        if (UltimoSQLSTATE() == QLatin1String("25P02") && ConexionBD().ProfundidadTransaccion() == 0) {
+        if (UltimoSQLSTATE() == sqlstate::TransaccionAbortada && ConexionBD().ProfundidadTransaccion() == 0) {
             ConexionBD().Cerrar();
             QString e;
             if (!IniciarConexionBD(e, sesion().CadenaConexion))

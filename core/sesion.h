@@ -1,6 +1,9 @@
 /// Program-wide values of the core, under the names the program uses for them.
 #pragma once
 
+#include "core/codigos.h"
+#include "core/listas.h"
+
 #include <QString>
 
 namespace q9::core {
@@ -10,13 +13,23 @@ struct SesionCore {
     QString UsuarioActual;    // database login
     QString UsuarioSesion;    // login as typed at the login window
     QString NivelUsuario;     // SUPERUSUARIO, ADMINISTRADOR, USUARIO-NIVEL1, USUARIO-NIVEL2
-    int TipoModulo = 5;
+    int TipoModulo = ModuloAnalisis;
     /// Seconds a connection open may take before it is given up.
     int SegundosConexion = 5;
+    /// SQLSTATE of the last failed statement of ExecuteSQL* (UltimoSQLSTATE()).
+    QString UltimoSqlstate;
+    /// The query that windows fill before calling LlenarComboTabla (ConsultaCombo()).
+    ConsultaComboDatos ConsultaCombo;
 };
 
 SesionCore &sesion();
-/// Puts every core session value back to its start value and drops the connection.
+
+/// Adds the reset of a higher area's program-wide values to ReiniciarSesion. Each area
+/// registers its own when its values are first used.
+void RegistrarReinicio(void (*reiniciar)());
+/// The one reset of all program-wide state: every core value (session, configuration,
+/// the deletion confirmations) and every registered area's values back to their start
+/// values, and the connection dropped. Tests call it between cases.
 void ReiniciarSesion();
 
 }  // namespace q9::core

@@ -5,6 +5,7 @@
 #include "core/dialogos.h"
 #include "core/literales.h"
 #include "core/sesion.h"
+#include "core/sqlstate.h"
 #include "core/vb.h"
 #include "records/sesion_records.h"
 
@@ -55,7 +56,7 @@ QString mensajeServidor(const QString &error)
 
 bool faltanFuncionesDespliegue(const QString &error)
 {
-    if (core::UltimoSQLSTATE() != QLatin1String("42883"))
+    if (core::UltimoSQLSTATE() != core::sqlstate::FuncionInexistente)
         return false;
     const QString m = mensajeServidor(error);
     return m.contains(QLatin1String("analisis.catalogos2(")) || m.contains(QLatin1String("analisis.referenciacatalogos2("));

@@ -30,8 +30,6 @@ using core::Respuesta;
 
 namespace {
 
-QString g_carpetaDatos;
-
 // The eight date digits of the version text.
 QString fechaVersion()
 {
@@ -67,7 +65,7 @@ QString detalleErrorArchivo(int numero, const QString &descripcion, const QStrin
 
 }  // namespace
 
-void EstablecerCarpetaDatosPrograma(const QString &carpeta) { g_carpetaDatos = carpeta; }
+void EstablecerCarpetaDatosPrograma(const QString &carpeta) { sesionShell().CarpetaDatosPrograma = carpeta; }
 
 QString ResolverArchivoAyuda()
 {
@@ -78,8 +76,9 @@ QString ResolverArchivoAyuda()
     const QString programa = QCoreApplication::applicationDirPath();
     lugares << programa + QStringLiteral("/ayuda/index.html")
             << QDir::cleanPath(programa + QStringLiteral("/../share/ayuda/index.html"));
-    if (!g_carpetaDatos.isEmpty())
-        lugares << g_carpetaDatos + QStringLiteral("/ayuda/index.html");
+    const QString datos = sesionShell().CarpetaDatosPrograma;
+    if (!datos.isEmpty())
+        lugares << datos + QStringLiteral("/ayuda/index.html");
     for (const QString &l : lugares)
         if (QFileInfo(l).isFile())
             return l;

@@ -2,6 +2,7 @@
 
 #include "core/archivos.h"
 #include "core/clave.h"
+#include "core/codigos.h"
 #include "core/codificacion.h"
 #include "core/configuracion.h"
 #include "core/conexion.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -219,10 +219,10 @@ int FilaErrorInicioSesion(const QString &descripcion)
     return descripcion.isEmpty() ? 0 : 7;
 }
 
-SeleccionInicioSesion MapearErrorInicioSesion(const QString &descripcion, const QString &numero, int linea,
-                                              const QString &puerto, const QString &password)
+SeleccionInicioSesion MostrarFilaErrorInicioSesion(int fila, const QString &descripcion, const QString &numero,
+                                                   int linea, const QString &puerto, const QString &password)
 {
-    switch (FilaErrorInicioSesion(descripcion)) {
+    switch (fila) {
     case 1:
         dialogos().Mensaje(QStringLiteral("El nombre de usuario o el password que proporcionó es incorrecto, ambos son "
                                           "sensibles a mayúsculas y minúsculas, tenga presente lo anterior e "
@@ -261,82 +261,146 @@ SeleccionInicioSesion MapearErrorInicioSesion(const QString &descripcion, const 
     }
 }
 
-SalidaInicioSesion IniciarSesion(const CamposInicioSesion &campos, const std::function<void()> &cerrarVentana)
+SeleccionInicioSesion MapearErrorInicioSesion(const QString &descripcion, const QString &numero, int linea,
+                                              const QString &puerto, const QString &password)
 {
-    SesionShell &s = sesionShell();
-    core::SesionCore &cs = core::sesion();
-    SalidaInicioSesion salida;
+    return MostrarFilaErrorInicioSesion(FilaErrorInicioSesion(descripcion), descripcion, numero, linea, puerto,
+                                        password);
+}
 
-    // 1. Loopback addresses are refused.
-    const QString servidor = campos.servidor.trimmed();
-    if (servidor == QLatin1String("127.0.0.1") || servidor == QLatin1String("localhost")) {
+// ---------------------------------------------------------------- the accept handler
+//
+// The accept handler runs the login's steps in order. The numbers in the comments below
+// are those steps' numbers, which are also the line numbers that the error boxes report
+// ("en la línea N").
+
+namespace {
+
+// One press of Accept: the fields as typed, the hourglass while it runs, and what the
+// window gets back. Each step returns false when it ended the attempt.
+class IntentoInicio {
+public:
+    IntentoInicio(const CamposInicioSesion &campos, const std::function<void()> &cerrarVentana)
+        : m_campos(campos), m_cerrarVentana(cerrarVentana)
+    {
+    }
+    ~IntentoInicio() { quitarReloj(); }
+
+    SalidaInicioSesion Ejecutar()
+    {
+        if (rechazarDireccionLocal() || rechazarUsuarioVacio())
+            return m_salida;
+        if (!conectar())
+            return m_salida;
+        ajustarMenu();
+        if (!verificarDerechos())
+            return m_salida;
+        guardarValoresSesion();
+        cerrarEnCambioDeUsuario();
+        if (!registrarSesion() || !avisarRespaldos() || !cargarPlantillas())
+            return m_salida;
+        // 23. Close the window.
+        if (!m_cerrada && m_cerrarVentana)
+            m_cerrarVentana();
+        m_salida.resultado = ResultadoInicioSesion::Aceptado;
+        return m_salida;
+    }
+
+private:
+    // 1. Loopback addresses are refused; nothing else changes.
+    bool rechazarDireccionLocal()
+    {
+        const QString servidor = m_campos.servidor.trimmed();
+        if (servidor != QLatin1String("127.0.0.1") && servidor != QLatin1String("localhost"))
+            return false;
         dialogos().Mensaje(QStringLiteral("La dirección IP que introdujo no puede ser utilizada para ejecutar los "
                                           "módulos de QUIRVA9.\r\n\r\nUtilice la IP real del servidor que previamente se "
                                           "habilitó en el módulo QUIRVA9 Administración en la sección \"Permisos\"."),
                            Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Control de acceso"));
-        return salida;
+        return true;
     }
 
-    // 2-3.
-    dialogos().RelojOcupado(true);
-    auto reloj = qScopeGuard([] { dialogos().RelojOcupado(false); });
-    ceder();
-    core::Conexion &cn = core::ConexionBD();
-    if (cn.Abierta()) {
-        cn.Cerrar();
+    // An empty user name never reaches the server, which would take it for the
+    // operating-system account: it gets the wrong-name message and nothing else changes.
+    bool rechazarUsuarioVacio()
+    {
+        if (!m_campos.usuario.trimmed().isEmpty())
+            return false;
+        MostrarFilaErrorInicioSesion(1, {}, {}, 1, m_campos.puerto, m_campos.password);
+        m_salida.resultado = ResultadoInicioSesion::Fallido;
+        m_salida.seleccionar = SeleccionInicioSesion::Usuario;
+        return true;
+    }
+
+    // 2-7. Hourglass; the session's old connection closed; the new one opened under the
+    // user's own login, with the second driver after a driver error; the server session
+    // named. The values go to libpq one by one.
+    bool conectar()
+    {
+        core::SesionCore &cs = core::sesion();
+        dialogos().RelojOcupado(true);
+        m_reloj = true;
         ceder();
+        core::Conexion &cn = core::ConexionBD();
+        if (cn.Abierta()) {
+            cn.Cerrar();
+            ceder();
+        }
+        cs.CadenaConexion = CadenaConexionInicio(DriverPrimero, m_campos, true);
+        QString primero;
+        if (!cn.Abrir(cs.CadenaConexion, primero, cs.SegundosConexion)) {
+            // Only the first attempt's text is mapped, and whether it reached a server.
+            const bool inalcanzable = cn.Inalcanzable();
+            bool abierta = false;
+            if (primero.contains(QLatin1String("ODBC"), Qt::CaseInsensitive)) {
+                cs.CadenaConexion = CadenaConexionInicio(DriverSegundo, m_campos, true);
+                QString segundo;
+                abierta = cn.Abrir(cs.CadenaConexion, segundo, cs.SegundosConexion);
+            }
+            if (!abierta)
+                return falloApertura(primero, 4, inalcanzable);
+        }
+        const auto r = cn.Ejecutar(QStringLiteral("SET application_name = 'QUIRVA';"));
+        ceder();
+        if (r.ok)
+            return true;
+        cn.Cerrar();
+        return falloApertura(r.sqlstate + QLatin1Char(' ') + r.mensaje, 7, false);
     }
 
-    auto fallo = [&](const QString &texto, int linea) {
-        dialogos().RelojOcupado(false);
-        reloj.dismiss();
+    // The error mapping of a failed open: a server that could not be reached has the
+    // unreachable row whatever the words of its text.
+    bool falloApertura(const QString &texto, int linea, bool inalcanzable)
+    {
+        quitarReloj();
         ceder();
         QString numero, descripcion;
         separarError(texto, numero, descripcion);
-        salida.resultado = ResultadoInicioSesion::Fallido;
-        salida.seleccionar = MapearErrorInicioSesion(texto, numero, linea, campos.puerto, campos.password);
-        if (FilaErrorInicioSesion(texto) == 6)
-            cs.CadenaConexion = CadenaConexionInicio(DriverSegundo, campos, false);
-        return salida;
-    };
-
-    // 4-6. Open under the user's own login; the values go to libpq one by one.
-    cs.CadenaConexion = CadenaConexionInicio(DriverPrimero, campos, true);
-    QString primero;
-    if (!cn.Abrir(cs.CadenaConexion, primero, cs.SegundosConexion)) {
-        bool abierta = false;
-        if (primero.contains(QLatin1String("ODBC"), Qt::CaseInsensitive)) {
-            cs.CadenaConexion = CadenaConexionInicio(DriverSegundo, campos, true);
-            QString segundo;
-            abierta = cn.Abrir(cs.CadenaConexion, segundo, cs.SegundosConexion);
-        }
-        if (!abierta)
-            return fallo(primero, 4);
+        const int fila = inalcanzable ? 2 : FilaErrorInicioSesion(texto);
+        m_salida.resultado = ResultadoInicioSesion::Fallido;
+        m_salida.seleccionar = MostrarFilaErrorInicioSesion(fila, texto, numero, linea, m_campos.puerto,
+                                                            m_campos.password);
+        if (fila == 6)
+            core::sesion().CadenaConexion = CadenaConexionInicio(DriverSegundo, m_campos, false);
+        return false;
     }
 
-    // 7.
+    // 8-9. The traceability item, on home-site servers only; indexing mode.
+    void ajustarMenu()
     {
-        const auto r = cn.Ejecutar(QStringLiteral("SET application_name = 'QUIRVA';"));
-        ceder();
-        if (!r.ok) {
-            soltarConexion();
-            return fallo(r.sqlstate + QLatin1Char(' ') + r.mensaje, 7);
-        }
-    }
-
-    // 8. The traceability item, on home-site servers only.
-    if (cs.TipoModulo == 5) {
+        if (core::sesion().TipoModulo != core::ModuloAnalisis)
+            return;
         bool hay = false;
         const QString prefijo = core::ObtenerValorConfiguracion(QStringLiteral("SEDE_PREFIJO_RED"), hay);
-        s.Actividades[2][5] = EsServidorSede(campos.servidor, prefijo) ? QStringLiteral("Trazabilidad de ejemplares")
-                                                                       : QString();
+        sesionShell().Actividades[2][5] = EsServidorSede(m_campos.servidor, prefijo)
+                                              ? QStringLiteral("Trazabilidad de ejemplares")
+                                              : QString();
+        sesionShell().ModoIndizado = 1;
     }
-    // 9.
-    if (cs.TipoModulo == 5)
-        s.ModoIndizado = 1;
 
-    // 10-15. The analyst and this module's right; the name is bound, and a lookup that
-    // fails refuses the login.
+    // 10-15. The analyst and this module's right, and the profile from the group. The
+    // name is bound, and a lookup that fails refuses the login.
+    bool verificarDerechos()
     {
         long cuenta = 0;
         QString error;
@@ -344,29 +408,18 @@ SalidaInicioSesion IniciarSesion(const CamposInicioSesion &campos, const std::fu
             QStringLiteral("SELECT analistas.usuario, analistas.clave, pg_group.groname FROM pg_user, pg_group, "
                            "catalogos.analistas WHERE pg_user.usesysid = ANY(pg_group.grolist) AND usuario = usename "
                            "AND usuario = $1"),
-            {campos.usuario.trimmed()}, cuenta, error);
+            {m_campos.usuario.trimmed()}, cuenta, error);
         if (!rs.valido()) {
             soltarConexion();
-            dialogos().RelojOcupado(false);
-            reloj.dismiss();
-            ceder();
-            errorImprevisto(core::UltimoSQLSTATE(), 10, error, campos.password);
-            salida.resultado = ResultadoInicioSesion::Fallido;
-            return salida;
+            return falloImprevisto(core::UltimoSQLSTATE(), 10, error);
         }
         if (rs.Eof()) {
             rs.Close();
             soltarConexion();
-            dialogos().RelojOcupado(false);
-            reloj.dismiss();
-            ceder();
-            dialogos().Mensaje(QStringLiteral("No se localizaron los permisos correspondientes a este usuario.\r\n\r\n"
-                                              "Por favor, verifique lo anterior en el módulo QUIRVA9 Administración en "
-                                              "la sección \"Usuarios\"."),
-                               Botones::Aceptar, Icono::Informacion, TituloAcceso);
-            salida.resultado = ResultadoInicioSesion::Rechazado;
-            salida.seleccionar = SeleccionInicioSesion::Usuario;
-            return salida;
+            return rechazo(QStringLiteral("No se localizaron los permisos correspondientes a este usuario.\r\n\r\n"
+                                          "Por favor, verifique lo anterior en el módulo QUIRVA9 Administración en "
+                                          "la sección \"Usuarios\"."),
+                           Icono::Informacion, SeleccionInicioSesion::Usuario);
         }
         QString errorClave;
         const QString derechos = core::DecodificaClave(rs.Texto(QStringLiteral("clave")), &errorClave);
@@ -375,91 +428,93 @@ SalidaInicioSesion IniciarSesion(const CamposInicioSesion &campos, const std::fu
         rs.Close();
         if (!errorClave.isEmpty()) {
             soltarConexion();
-            dialogos().RelojOcupado(false);
-            reloj.dismiss();
-            ceder();
             QString numero, descripcion;
             separarError(errorClave, numero, descripcion);
-            errorImprevisto(numero, 13, descripcion, campos.password);
-            salida.resultado = ResultadoInicioSesion::Fallido;
-            return salida;
+            return falloImprevisto(numero, 13, descripcion);
         }
-        if (!TienePermisoModulo(derechos, cs.TipoModulo)) {
+        if (!TienePermisoModulo(derechos, core::sesion().TipoModulo)) {
             soltarConexion();
-            dialogos().RelojOcupado(false);
-            reloj.dismiss();
-            ceder();
-            dialogos().Mensaje(QStringLiteral("No tiene permiso de acceso a este módulo."), Botones::Aceptar,
-                               Icono::Critico, TituloAcceso);
-            salida.resultado = ResultadoInicioSesion::Rechazado;
-            return salida;
+            return rechazo(QStringLiteral("No tiene permiso de acceso a este módulo."), Icono::Critico,
+                           SeleccionInicioSesion::Ninguna);
         }
         if (conGrupo)
-            s.PerfilUsuario = PerfilDeGrupoLogin(grupo);
+            sesionShell().PerfilUsuario = PerfilDeGrupoLogin(grupo);
         ceder();
+        return true;
+    }
+
+    // A refusal of the rights check, in the "Acceso al sistema" box.
+    bool rechazo(const QString &texto, Icono icono, SeleccionInicioSesion seleccionar)
+    {
+        quitarReloj();
+        ceder();
+        dialogos().Mensaje(texto, Botones::Aceptar, icono, TituloAcceso);
+        m_salida.resultado = ResultadoInicioSesion::Rechazado;
+        m_salida.seleccionar = seleccionar;
+        return false;
     }
 
     // 16. The session values, as typed.
-    s.IPServidor = campos.servidor;
-    s.PuertoServidor = campos.puerto;
-    s.UsuarioLogin = campos.usuario;
-    s.PasswordLogin = campos.password;
-    cs.UsuarioActual = campos.usuario;
-    s.IPServidorActivo = s.IPServidor;
-    s.PuertoServidorActivo = static_cast<long>(core::vb::Val(s.PuertoServidor));
-    if (cs.UsuarioSesion.isEmpty())
-        cs.UsuarioSesion = cs.UsuarioActual;
+    void guardarValoresSesion()
+    {
+        SesionShell &s = sesionShell();
+        core::SesionCore &cs = core::sesion();
+        s.IPServidor = m_campos.servidor;
+        s.PuertoServidor = m_campos.puerto;
+        s.UsuarioLogin = m_campos.usuario;
+        s.PasswordLogin = m_campos.password;
+        cs.UsuarioActual = m_campos.usuario;
+        s.IPServidorActivo = s.IPServidor;
+        s.PuertoServidorActivo = static_cast<long>(core::vb::Val(s.PuertoServidor));
+        if (cs.UsuarioSesion.isEmpty())
+            cs.UsuarioSesion = cs.UsuarioActual;
+    }
 
-    // 17. A change of user closes the window at once; the rest still runs.
-    bool cerrada = false;
-    if (s.CambioDeUsuario) {
+    // 17. A change of user makes the session active and closes the window at once; the
+    // rest still runs.
+    void cerrarEnCambioDeUsuario()
+    {
+        SesionShell &s = sesionShell();
+        if (!s.CambioDeUsuario)
+            return;
+        core::SesionCore &cs = core::sesion();
         s.SesionActiva = true;
         cs.UsuarioSesion = cs.UsuarioActual;
         bool hay = false;
         const QString restrictivo = core::ObtenerValorConfiguracion(QStringLiteral("PERFIL_RESTRICTIVO"), hay);
-        core::config().EnPerfilRestrictivo =
-            restrictivo.contains(QLatin1Char('|') + cs.UsuarioSesion + QLatin1Char('|'));
-        if (cerrarVentana)
-            cerrarVentana();
-        cerrada = true;
+        core::config().EnPerfilRestrictivo = restrictivo.contains(QLatin1Char('|') + cs.UsuarioSesion + QLatin1Char('|'));
+        if (m_cerrarVentana)
+            m_cerrarVentana();
+        m_cerrada = true;
         // The level follows the login that just succeeded, whatever a later step reports.
         DerivarPerfilUsuario();
     }
 
-    // 18.
-    core::CargarConfiguracion();
-    s.InstitucionBarra = QString(core::config().NombreInstitucion).replace(QStringLiteral(" ~ "), QStringLiteral(" "));
-
-    // 19. The session file: never the password.
+    // 18-19. The configuration loaded and the session registered: the session file
+    // written (never the password) and the session made active.
+    bool registrarSesion()
     {
+        core::CargarConfiguracion();
+        sesionShell().InstitucionBarra =
+            QString(core::config().NombreInstitucion).replace(QStringLiteral(" ~ "), QStringLiteral(" "));
         QString error;
-        if (!EscribirArchivoSesion({campos.usuario, campos.servidor, campos.puerto, campos.opciones}, error)) {
-            dialogos().RelojOcupado(false);
-            reloj.dismiss();
-            ceder();
-            errorImprevisto(QStringLiteral("75"), 19, error, campos.password);
-            salida.resultado = ResultadoInicioSesion::Fallido;
-            return salida;
-        }
-        dialogos().RelojOcupado(false);
-        reloj.dismiss();
+        if (!EscribirArchivoSesion({m_campos.usuario, m_campos.servidor, m_campos.puerto, m_campos.opciones}, error))
+            return falloImprevisto(QStringLiteral("75"), 19, error);
+        quitarReloj();
         ceder();
-        s.SesionActiva = true;
+        sesionShell().SesionActiva = true;
+        return true;
     }
 
-    // 20. Automatic backups.
+    // 20. The notices about automatic backups.
+    bool avisarRespaldos()
     {
         long cuenta = 0;
         QString error;
         core::Recordset rs =
             core::ExecuteSQLrs(QStringLiteral("SELECT descripcion, valor FROM config_quirva.configuracion"), cuenta, error);
-        if (!rs.valido()) {
-            QString numero, descripcion;
-            separarError(error, numero, descripcion);
-            errorImprevisto(core::UltimoSQLSTATE(), 20, error, campos.password);
-            salida.resultado = ResultadoInicioSesion::Fallido;
-            return salida;
-        }
+        if (!rs.valido())
+            return falloImprevisto(core::UltimoSQLSTATE(), 20, error);
         const QString config = core::ValorConfiguracionRS(QStringLiteral("RESPALDOCONFIG"), rs);
         const QString okRespaldo = core::ValorConfiguracionRS(QStringLiteral("RESPALDOOK"), rs);
         rs.Close();
@@ -468,11 +523,8 @@ SalidaInicioSesion IniciarSesion(const CamposInicioSesion &campos, const std::fu
         bool realizado = true;
         if (convertido && configurado && !okRespaldo.isEmpty())
             realizado = leerVerdad(okRespaldo, convertido);
-        if (!convertido) {
-            errorImprevisto(QStringLiteral("13"), 20, QStringLiteral("No coinciden los tipos"), campos.password);
-            salida.resultado = ResultadoInicioSesion::Fallido;
-            return salida;
-        }
+        if (!convertido)
+            return falloImprevisto(QStringLiteral("13"), 20, QStringLiteral("No coinciden los tipos"));
         if (!configurado) {
             dialogos().Mensaje(
                 QStringLiteral("! ! ! I M P O R T A N T E ¡ ¡ ¡\r\n\r\nEs necesario programar los respaldos automáticos, "
@@ -492,24 +544,25 @@ SalidaInicioSesion IniciarSesion(const CamposInicioSesion &campos, const std::fu
                                "archivo más reciente, ahi deberá indicar la causa por la cual no se generó el respaldo."),
                 Botones::Aceptar, Icono::Critico, QStringLiteral("Respaldos automáticos"));
         }
+        return true;
     }
 
-    // 21.
-    core::config().HayCarpetaCompartida = core::VerificarCarpetaCompartida();
-
-    // 22. Without a shared folder the record views use the templates kept in the database.
-    if (cs.TipoModulo == 5 && !core::config().HayCarpetaCompartida) {
+    // 21-22. The shared folder looked for; without one the record views use the
+    // templates kept in the database.
+    bool cargarPlantillas()
+    {
+        core::config().HayCarpetaCompartida = core::VerificarCarpetaCompartida();
+        if (core::sesion().TipoModulo != core::ModuloAnalisis || core::config().HayCarpetaCompartida)
+            return true;
         long cuenta = 0;
         QString error;
         core::Recordset rs = core::ExecuteSQLrs(
             QStringLiteral("SELECT nombre, plantilla, version FROM reportes.plantillas WHERE nombre = 'FICHAC' OR "
                            "nombre = 'FICHAWEB' OR nombre = 'FICHAWEB_TABLA' OR nombre = 'VISTAMARC'"),
             cuenta, error);
-        if (!rs.valido()) {
-            errorImprevisto(core::UltimoSQLSTATE(), 22, error, campos.password);
-            salida.resultado = ResultadoInicioSesion::Fallido;
-            return salida;
-        }
+        if (!rs.valido())
+            return falloImprevisto(core::UltimoSQLSTATE(), 22, error);
+        SesionShell &s = sesionShell();
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
             const QString nombre = rs.Texto(QStringLiteral("nombre")).trimmed();
             const QString plantilla = rs.Texto(QStringLiteral("plantilla"));
@@ -522,13 +575,38 @@ SalidaInicioSesion IniciarSesion(const CamposInicioSesion &campos, const std::fu
             else if (nombre == QLatin1String("VISTAMARC"))
                 s.PlantillaVistaMARC = plantilla;
         }
+        return true;
     }
 
-    // 23.
-    if (!cerrada && cerrarVentana)
-        cerrarVentana();
-    salida.resultado = ResultadoInicioSesion::Aceptado;
-    return salida;
+    // Row 7 of the error table for the failure of step `linea`.
+    bool falloImprevisto(const QString &numero, int linea, const QString &descripcion)
+    {
+        quitarReloj();
+        ceder();
+        errorImprevisto(numero, linea, descripcion, m_campos.password);
+        m_salida.resultado = ResultadoInicioSesion::Fallido;
+        return false;
+    }
+
+    void quitarReloj()
+    {
+        if (m_reloj)
+            dialogos().RelojOcupado(false);
+        m_reloj = false;
+    }
+
+    const CamposInicioSesion &m_campos;
+    const std::function<void()> &m_cerrarVentana;
+    SalidaInicioSesion m_salida;
+    bool m_reloj = false;    // the hourglass is shown
+    bool m_cerrada = false;  // the window was closed at step 17
+};
+
+}  // namespace
+
+SalidaInicioSesion IniciarSesion(const CamposInicioSesion &campos, const std::function<void()> &cerrarVentana)
+{
+    return IntentoInicio(campos, cerrarVentana).Ejecutar();
 }
 
 bool CancelarInicioSesion()

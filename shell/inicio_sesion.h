@@ -47,11 +47,17 @@ QString BaseDatosInicio();
 QString CadenaConexionInicio(const QString &driver, const CamposInicioSesion &c, bool braces);
 
 /// The accept handler. `cerrarVentana` closes the login window (at once on a change of
-/// user, else at the end). Messages go through the dialog seam.
+/// user, else at the end). Messages go through the dialog seam. An empty user name is
+/// refused before anything is sent; a server that cannot be reached (or does not answer
+/// within `SegundosConexion`) gets the unreachable-server message.
 SalidaInicioSesion IniciarSesion(const CamposInicioSesion &campos, const std::function<void()> &cerrarVentana);
 
 /// Row of the login's error table that a failure text falls on (0 for an empty text).
 int FilaErrorInicioSesion(const QString &descripcion);
+/// Shows the message of row `fila` of the login's error table (row 7 with `numero`,
+/// `linea` and `descripcion`); returns the text box to select.
+SeleccionInicioSesion MostrarFilaErrorInicioSesion(int fila, const QString &descripcion, const QString &numero,
+                                                   int linea, const QString &puerto, const QString &password);
 /// Shows the message of a failed open for `descripcion`, as the login maps it.
 SeleccionInicioSesion MapearErrorInicioSesion(const QString &descripcion, const QString &numero, int linea,
                                               const QString &puerto, const QString &password);

@@ -1,6 +1,7 @@
 #include "shell/sesion_shell.h"
 
 #include "core/configuracion.h"
+#include "core/sesion.h"
 
 namespace q9::shell {
 
@@ -30,6 +31,8 @@ EnlacesShell enlacesIniciales()
 bool g_iniciado = false;
 void asegurar()
 {
+    // The one reset of the program's state puts the shell's values back too.
+    [[maybe_unused]] static const bool registrado = (core::RegistrarReinicio(ReiniciarSesionShell), true);
     if (!g_iniciado) {
         g_enlaces = enlacesIniciales();
         g_iniciado = true;
@@ -37,7 +40,11 @@ void asegurar()
 }
 }  // namespace
 
-SesionShell &sesionShell() { return g_sesion; }
+SesionShell &sesionShell()
+{
+    asegurar();
+    return g_sesion;
+}
 
 EnlacesShell &enlaces()
 {

@@ -32,6 +32,7 @@ struct SesionShell {
     QString InstitucionBarra;
     bool RutaCompartidaInaccesible = false;
     QString ArchivoAyuda;            // the help's start page
+    QString CarpetaDatosPrograma;    // the installed data folder (help, templates)
 
     // Login
     /// Database the login opens; empty: the setting "Conexion/BaseDatos", else quirva9.

@@ -105,10 +105,11 @@ TEST_F(ConexionBDTest, VariasSentenciasYFilasAfectadas)
     long filas = 0;
     QString error;
     ASSERT_TRUE(ExecuteSQLaction("INSERT INTO catalogos.colecciones VALUES (70,'A','',''),(71,'B','','');"
-                                 "UPDATE catalogos.colecciones SET ubicacion='x' WHERE idcoleccion >= 70;",
+                                 "UPDATE catalogos.colecciones SET ubicacion='x' WHERE idcoleccion IN (70, 71);",
                                  filas, error))
         << qPrintable(error);
     EXPECT_EQ(filas, 2);
+    Sql("DELETE FROM catalogos.colecciones WHERE idcoleccion IN (70, 71)");
 }
 
 TEST_F(ConexionBDTest, ReconectaTrasPerderLaSesionYConservaLosAjustes)
@@ -118,7 +119,8 @@ TEST_F(ConexionBDTest, ReconectaTrasPerderLaSesionYConservaLosAjustes)
     Recordset rs = ExecuteSQLrs("SELECT pg_backend_pid()", cuenta, error);
     ASSERT_TRUE(rs.valido());
     const QString pid = rs.Texto(0);
-    Sql("SELECT pg_terminate_backend(" + pid + ")");
+    // Waits until the backend is gone, so the next call finds the connection lost before sending.
+    Sql("SELECT pg_terminate_backend(" + pid + ", 5000)");
 
     rs = ExecuteSQLrs("SELECT pg_backend_pid(), current_setting('application_name'), "
                       "current_setting('standard_conforming_strings'), current_setting('DateStyle')",
@@ -131,7 +133,7 @@ TEST_F(ConexionBDTest, ReconectaTrasPerderLaSesionYConservaLosAjustes)
     EXPECT_EQ(rs.Texto(3), "ISO, MDY");
 
     // The statement variant reconnects too.
-    Sql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'QUIRVA' AND datname = '"
+    Sql("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE application_name = 'QUIRVA' AND datname = '"
         + NombreBD() + "'");
     long filas = 0;
     EXPECT_TRUE(ExecuteSQLaction("SELECT 1;", filas, error)) << qPrintable(error);
@@ -146,13 +148,20 @@ TEST_F(ConexionBDTest, DentroDeUnaTransaccionNoReintentaEnOtraConexion)
         Transaccion t(ConexionBD());
         ASSERT_TRUE(t.Iniciada());
         ASSERT_TRUE(ExecuteSQLaction("INSERT INTO catalogos.colecciones VALUES (80,'T','','')", filas, error));
-        Sql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'QUIRVA' AND datname = '"
+        Sql("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE application_name = 'QUIRVA' AND datname = '"
             + NombreBD() + "'");
         EXPECT_FALSE(ExecuteSQLaction("INSERT INTO catalogos.colecciones VALUES (81,'U','','')", filas, error));
         EXPECT_TRUE(error.contains("connection dead")) << qPrintable(error);
+        // Nor does a later statement of the same transaction open a new connection.
+        EXPECT_FALSE(ExecuteSQLaction("INSERT INTO catalogos.colecciones VALUES (82,'V','','')", filas, error));
+        EXPECT_FALSE(ConexionBD().Abierta());
         EXPECT_FALSE(t.Confirmar());
+        EXPECT_FALSE(t.Error().isEmpty());
     }
-    EXPECT_EQ(Valor("SELECT count(*) FROM catalogos.colecciones WHERE idcoleccion IN (80,81)").toInt(), 0);
+    EXPECT_EQ(Valor("SELECT count(*) FROM catalogos.colecciones WHERE idcoleccion IN (80,81,82)").toInt(), 0);
+    // Outside the transaction the next statement reconnects.
+    EXPECT_TRUE(ExecuteSQLaction("SELECT 1;", filas, error)) << qPrintable(error);
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
 }
 
 TEST_F(ConexionBDTest, TransaccionSinConfirmarSeDeshace)
@@ -170,6 +179,7 @@ TEST_F(ConexionBDTest, TransaccionSinConfirmarSeDeshace)
     }
     EXPECT_EQ(Valor("SELECT string_agg(idcoleccion::text, ',') FROM catalogos.colecciones WHERE idcoleccion IN (90,91)"),
               QVariant("91"));
+    Sql("DELETE FROM catalogos.colecciones WHERE idcoleccion = 91");
 }
 
 TEST_F(ConexionBDTest, TransaccionConUnaSentenciaFallidaNoSeConfirma)

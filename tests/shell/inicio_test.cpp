@@ -19,7 +19,7 @@ using shell::ResultadoInicioSesion;
 
 TEST_F(ShellBD, InicializarModuloCorreCadaPasoEnOrden)
 {
-    CrearAnalista(QStringLiteral("h4admin"), QStringLiteral("clave-h4"), QStringLiteral("q9_admin"),
+    CrearAnalista(QStringLiteral("admin1"), QStringLiteral("clave-prueba"), QStringLiteral("q9_admin"),
                   QStringLiteral(",101,111111"));
     core::ConexionBD().Cerrar();
     QStringList pasos;
@@ -27,7 +27,7 @@ TEST_F(ShellBD, InicializarModuloCorreCadaPasoEnOrden)
     shell::ventanas().MostrarInicioSesion = [&] {
         pasos << QStringLiteral("login");
         // What the accepted login leaves: the session, the splash and the main bar.
-        const auto s = shell::IniciarSesion(Campos(QStringLiteral("h4admin"), QStringLiteral("clave-h4")), [] {});
+        const auto s = shell::IniciarSesion(Campos(QStringLiteral("admin1"), QStringLiteral("clave-prueba")), [] {});
         ASSERT_EQ(s.resultado, ResultadoInicioSesion::Aceptado);
         shell::ui::MostrarSplashYBarraPrincipal();
     };
@@ -51,9 +51,9 @@ TEST_F(ShellBD, InicializarModuloCorreCadaPasoEnOrden)
     shell::ui::frmInicial *barra = shell::ui::BarraPrincipal();
     ASSERT_NE(barra, nullptr);
     EXPECT_TRUE(barra->tmrUpdates->isActive());
-    EXPECT_EQ(barra->lblUsuario->toolTip(), QStringLiteral("h4admin [Administrador]"));
+    EXPECT_EQ(barra->lblUsuario->toolTip(), QStringLiteral("admin1 [Administrador]"));
     EXPECT_TRUE(barra->lblDummyUsuario->toolTip().startsWith(QStringLiteral("activo: [127.0.0.2:")));
-    EXPECT_EQ(barra->lblUsuario->text(), QStringLiteral("h4admin [20190927]"));
+    EXPECT_EQ(barra->lblUsuario->text(), QStringLiteral("admin1 [20190927]"));
     // A failed emptying of the pending list says so; the start-up ends normally.
     EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{QStringLiteral("[Q9_InitMod] LimpiarFichasParaIndizar")});
     EXPECT_FALSE(dialogosPrueba().terminado);
