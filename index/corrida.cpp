@@ -424,16 +424,19 @@ bool CorridaIndizado::LimpiarTablaIndices(qint32 queIDficha, qint32 queBib)
     texto(ControlCorrida::lblTipoIndexado, TipoGeneral + QStringLiteral("Limpiando tablas de indices"));
     QString sql;
     QVariantList params;
+    // Two stations re-indexing the same record take turns, so neither keeps the other's
+    // rows beside its own.
+    QList<qint64> turnos;
     if (m_alcance == AlcanceCorrida::Pendientes) {
         texto(ControlCorrida::lblTipoIndexado, QStringLiteral("Tipo: Indexado parcial    --> preparando indices"));
         sql = QStringLiteral("delete from indizados.palabras WHERE idficha = ANY($1::integer[])");
-        QList<qint64> ids;
         for (qint32 id : m_ids)
-            ids << id;
-        params << ListaIds(ids);
+            turnos << id;
+        params << ListaIds(turnos);
     } else if (queIDficha > 0) {
         texto(ControlCorrida::lblTipoIndexado, QStringLiteral("Tipo: Indexado por ficha    --> preparando indices"));
         sql = QStringLiteral("delete from indizados.palabras WHERE idficha=") + QString::number(queIDficha);
+        turnos << queIDficha;
     } else {
         // Library and whole runs build a new table beside the one in use; writers wait
         // until it is swapped in, readers go on reading the previous index.
@@ -443,7 +446,7 @@ bool CorridaIndizado::LimpiarTablaIndices(qint32 queIDficha, qint32 queBib)
                                   || ft.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
         QString error;
         long cuenta = 0;
-        if (!ejecutar(QStringLiteral("LOCK TABLE indizados.palabras IN SHARE MODE;"), error)) {
+        if (!ejecutar(QStringLiteral("LOCK TABLE indizados.palabras IN SHARE ROW EXCLUSIVE MODE;"), error)) {
             if (!estructuraFaltante(core::UltimoSQLSTATE(), 0))
                 fallaPaso(QStringLiteral("[LimpiarTablaIndices]"), error);
             return false;
@@ -466,8 +469,11 @@ bool CorridaIndizado::LimpiarTablaIndices(qint32 queIDficha, qint32 queBib)
     }
     QString error;
     long filas = 0;
-    const bool ok = params.isEmpty() ? core::ExecuteSQLaction(sql, filas, error)
-                                     : core::ExecuteSQLactionParams(sql, params, filas, error);
+    const bool ok = core::ExecuteSQLactionParams(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('indizados.palabras'), "
+                                                                "id) FROM unnest($1::integer[]) id ORDER BY id"),
+                                                 {ListaIds(turnos)}, filas, error)
+                    && (params.isEmpty() ? core::ExecuteSQLaction(sql, filas, error)
+                                         : core::ExecuteSQLactionParams(sql, params, filas, error));
     if (ok)
         return true;
     if (!estructuraFaltante(core::UltimoSQLSTATE(), 0))
