@@ -419,6 +419,14 @@ bool CorridaIndizado::PreparaExisteTablaIndices(qint32 queIDficha)
     return true;
 }
 
+QList<qint64> CorridaIndizado::idsPendientes() const
+{
+    QList<qint64> ids;
+    for (qint32 id : m_ids)
+        ids << id;
+    return ids;
+}
+
 bool CorridaIndizado::LimpiarTablaIndices(qint32 queIDficha, qint32 queBib)
 {
     texto(ControlCorrida::lblTipoIndexado, TipoGeneral + QStringLiteral("Limpiando tablas de indices"));
@@ -430,8 +438,7 @@ bool CorridaIndizado::LimpiarTablaIndices(qint32 queIDficha, qint32 queBib)
     if (m_alcance == AlcanceCorrida::Pendientes) {
         texto(ControlCorrida::lblTipoIndexado, QStringLiteral("Tipo: Indexado parcial    --> preparando indices"));
         sql = QStringLiteral("delete from indizados.palabras WHERE idficha = ANY($1::integer[])");
-        for (qint32 id : m_ids)
-            turnos << id;
+        turnos = idsPendientes();
         params << ListaIds(turnos);
     } else if (queIDficha > 0) {
         texto(ControlCorrida::lblTipoIndexado, QStringLiteral("Tipo: Indexado por ficha    --> preparando indices"));
@@ -643,10 +650,7 @@ bool CorridaIndizado::GenerarIndices(qint32 queIDficha, qint32 queBib, bool Most
     QVariantList params;
     if (m_alcance == AlcanceCorrida::Pendientes) {
         sql = QStringLiteral("SELECT distinct idficha FROM analisis.fichas WHERE idficha = ANY($1::integer[])");
-        QList<qint64> ids;
-        for (qint32 id : m_ids)
-            ids << id;
-        params << ListaIds(ids);
+        params << ListaIds(idsPendientes());
     } else if (queIDficha >= 1) {
         sql = QStringLiteral("SELECT distinct idficha FROM analisis.fichas WHERE idficha= ") + QString::number(queIDficha);
     } else if (queBib >= 1) {
