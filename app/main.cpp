@@ -1,5 +1,6 @@
 // QUIRVA9 - Módulo de Análisis.
 #include "core/ui/dialogos_qt.h"
+#include "index/ui/instalacion.h"
 #include "records/texto_etiqueta.h"
 #include "search/textos_tarjeta.h"
 #include "shell/sesion_shell.h"
@@ -27,6 +28,9 @@ int main(int argc, char **argv)
     // The subsystems built so far take their part in the start-up.
     q9::shell::enlaces().InicializaTablaTagsMARC = [] { q9::records::InicializaTablaTagsMARC(); };
     q9::shell::enlaces().TextoIlustraciones = [](const QString &c) { return q9::search::TextoIlustraciones(c); };
+    // The word index: the pending list at start-up and exit, the re-index after a save,
+    // and its console.
+    q9::indice::ui::InstalarIndice();
 
     q9::shell::Main();
 
