@@ -1,11 +1,10 @@
 // QUIRVA9 - Módulo de Análisis.
-#include "core/ui/frm_msg.h"
 #include "core/ui/dialogos_qt.h"
-#include "index/pendientes.h"
-#include "index/ui/frm_indizar.h"
-#include "index/ui/frm_indizar_gral.h"
+#include "core/ui/frm_msg.h"
+#include "index/ui/instalacion.h"
 #include "records/enlaces_records.h"
 #include "records/texto_etiqueta.h"
+#include "search/textos_tarjeta.h"
 #include "shell/sesion_shell.h"
 #include "shell/inicio.h"
 #include "shell/ui/ventanas_shell.h"
@@ -30,17 +29,10 @@ int main(int argc, char **argv)
     q9::shell::ui::InstalarVentanasShell();
     // The subsystems built so far take their part in the start-up.
     q9::shell::enlaces().InicializaTablaTagsMARC = [] { q9::records::InicializaTablaTagsMARC(); };
-    // The word index: the pending list at start-up and exit, the re-index after a save.
-    q9::shell::enlaces().LimpiarFichasParaIndizar = [] { return q9::indice::LimpiarFichasParaIndizar(); };
-    q9::shell::enlaces().NumFichasParaIndizar = [] { return long(q9::indice::NumFichasParaIndizar()); };
-    q9::shell::enlaces().actualizaIndexado = [](long idficha, long idbiblioteca, QString &error) {
-        return q9::indice::ui::actualizaIndexado(idficha, idbiblioteca, error);
-    };
-    q9::records::enlacesRecords().actualizaIndexado = q9::shell::enlaces().actualizaIndexado;
-    q9::records::enlacesRecords().CargaFichasParaIndizar = [](long idficha, long idbiblioteca, long ficha_no) {
-        return q9::indice::CargaFichasParaIndizar(qint32(idficha), qint32(idbiblioteca), qint32(ficha_no));
-    };
-    q9::indice::ui::RegistrarActividadesIndice();
+    q9::shell::enlaces().TextoIlustraciones = [](const QString &c) { return q9::search::TextoIlustraciones(c); };
+    // The word index: the pending list at start-up and exit, the re-index after a save,
+    // and its console.
+    q9::indice::ui::InstalarIndice();
     // The record deletion asks through the core's confirmation window.
     q9::records::enlacesRecords().MostrarFrmMsg = [] { q9::core::FrmMsg::Mostrar(); };
 

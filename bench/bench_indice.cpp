@@ -249,6 +249,10 @@ int main(int argc, char **argv)
                 reindexados, percentil(ms, 0.5), percentil(ms, 0.95));
     // (c) searches
     const int busquedas = a.size() > 4 ? a[4].toInt() : 1000;
+    if (busquedas <= 0) {
+        q9::core::ConexionBD().Cerrar();
+        return 0;
+    }
     std::printf("(c) preparando texto completo de comparación...\n");
     std::fflush(stdout);
     if (!ejecutar(QStringLiteral("DROP TABLE IF EXISTS public.bench_fts; CREATE TABLE public.bench_fts AS SELECT idficha, "

@@ -478,8 +478,24 @@ bool Conexion::perdidaEnReposo()
     return true;
 }
 
+namespace {
+std::function<void(const QString &)> g_observadorSql;
+}  // namespace
+
+void InstalarObservadorSQL(std::function<void(const QString &sql)> observador)
+{
+    g_observadorSql = std::move(observador);
+}
+
+void NotificarObservadorSQL(const QString &sql)
+{
+    if (g_observadorSql)
+        g_observadorSql(sql);
+}
+
 Conexion::Resultado Conexion::Ejecutar(const QString &sql, const QVariantList &parametros)
 {
+    NotificarObservadorSQL(sql);
     Resultado res;
     auto perdida = [&](const QString &codigo, const QString &mensaje) {
         res.sqlstate = codigo;

@@ -182,6 +182,12 @@ bool ExecuteSQLactionParams(const QString &sql, const QVariantList &params, long
 /// SQLSTATE of the last failed statement of ExecuteSQL* (empty after success).
 QString UltimoSQLSTATE();
 
+/// Installs a watcher that sees every SQL text before it is sent on any connection
+/// (tests check what a run sends); an empty function removes it.
+void InstalarObservadorSQL(std::function<void(const QString &sql)> observador);
+/// Shows `sql` to that watcher (for texts sent past `Conexion::Ejecutar`).
+void NotificarObservadorSQL(const QString &sql);
+
 /// Takes a transaction-scoped advisory lock for "max + 1" numbering of `tabla` per `llave`.
 /// Outside a transaction guard there is no lock to hold: false with an error text.
 bool BloquearNumeracion(const QString &tabla, long long llave, QString &error);

@@ -252,19 +252,25 @@ bool CargaMasiva::Cargar(const QList<qint64> &ids, const std::function<void(long
 
 bool CargaMasiva::CrearIndices(const std::function<void(long)> &ceder)
 {
+    // The longest builds (the words themselves) start first and may use the server's
+    // parallel workers. The key's index is built like the others (an ALTER TABLE would
+    // lock them out) and becomes the key at the swap. The statistics go last: they wait
+    // for the builds.
     QStringList sentencias;
-    // The key's index is built like the others (an ALTER TABLE would lock them out) and
-    // becomes the key at the swap. The statistics go last: they wait for the builds.
-    sentencias << QStringLiteral("CREATE UNIQUE INDEX nueva_palabras_pkey ON indizados.palabras_nueva USING btree (id)");
-    for (const IndicePalabras &i : IndicesPalabras())
+    QList<IndicePalabras> indices = IndicesPalabras();
+    std::stable_sort(indices.begin(), indices.end(), [](const IndicePalabras &a, const IndicePalabras &b) {
+        return QByteArray(a.definicion).contains("(palabra") > QByteArray(b.definicion).contains("(palabra");
+    });
+    for (const IndicePalabras &i : indices)
         sentencias << QStringLiteral("CREATE INDEX %1 ON indizados.palabras_nueva %2")
                           .arg(temporal(i.nombre), QLatin1String(i.definicion));
+    sentencias.insert(2, QStringLiteral("CREATE UNIQUE INDEX nueva_palabras_pkey ON indizados.palabras_nueva USING btree (id)"));
     sentencias << QStringLiteral("ANALYZE indizados.palabras_nueva");
     std::atomic<int> siguiente{0};
     std::atomic<long> hechos{0};
     return enParalelo(
         [&](int k) {
-            if (!ejecutar(k, QStringLiteral("SET maintenance_work_mem = '256MB'")))
+            if (!ejecutar(k, QStringLiteral("SET maintenance_work_mem = '256MB'; SET max_parallel_maintenance_workers = 2")))
                 return;
             for (int i = siguiente.fetch_add(1); i < sentencias.size() && !m_abortar; i = siguiente.fetch_add(1)) {
                 if (!ejecutar(k, sentencias[i]))

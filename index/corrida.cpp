@@ -419,21 +419,31 @@ bool CorridaIndizado::PreparaExisteTablaIndices(qint32 queIDficha)
     return true;
 }
 
+QList<qint64> CorridaIndizado::idsPendientes() const
+{
+    QList<qint64> ids;
+    for (qint32 id : m_ids)
+        ids << id;
+    return ids;
+}
+
 bool CorridaIndizado::LimpiarTablaIndices(qint32 queIDficha, qint32 queBib)
 {
     texto(ControlCorrida::lblTipoIndexado, TipoGeneral + QStringLiteral("Limpiando tablas de indices"));
     QString sql;
     QVariantList params;
+    // Two stations re-indexing the same record take turns, so neither keeps the other's
+    // rows beside its own.
+    QList<qint64> turnos;
     if (m_alcance == AlcanceCorrida::Pendientes) {
         texto(ControlCorrida::lblTipoIndexado, QStringLiteral("Tipo: Indexado parcial    --> preparando indices"));
         sql = QStringLiteral("delete from indizados.palabras WHERE idficha = ANY($1::integer[])");
-        QList<qint64> ids;
-        for (qint32 id : m_ids)
-            ids << id;
-        params << ListaIds(ids);
+        turnos = idsPendientes();
+        params << ListaIds(turnos);
     } else if (queIDficha > 0) {
         texto(ControlCorrida::lblTipoIndexado, QStringLiteral("Tipo: Indexado por ficha    --> preparando indices"));
         sql = QStringLiteral("delete from indizados.palabras WHERE idficha=") + QString::number(queIDficha);
+        turnos << queIDficha;
     } else {
         // Library and whole runs build a new table beside the one in use; writers wait
         // until it is swapped in, readers go on reading the previous index.
@@ -443,7 +453,7 @@ bool CorridaIndizado::LimpiarTablaIndices(qint32 queIDficha, qint32 queBib)
                                   || ft.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
         QString error;
         long cuenta = 0;
-        if (!ejecutar(QStringLiteral("LOCK TABLE indizados.palabras IN SHARE MODE;"), error)) {
+        if (!ejecutar(QStringLiteral("LOCK TABLE indizados.palabras IN SHARE ROW EXCLUSIVE MODE;"), error)) {
             if (!estructuraFaltante(core::UltimoSQLSTATE(), 0))
                 fallaPaso(QStringLiteral("[LimpiarTablaIndices]"), error);
             return false;
@@ -466,8 +476,11 @@ bool CorridaIndizado::LimpiarTablaIndices(qint32 queIDficha, qint32 queBib)
     }
     QString error;
     long filas = 0;
-    const bool ok = params.isEmpty() ? core::ExecuteSQLaction(sql, filas, error)
-                                     : core::ExecuteSQLactionParams(sql, params, filas, error);
+    const bool ok = core::ExecuteSQLactionParams(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('indizados.palabras'), "
+                                                                "id) FROM unnest($1::integer[]) id ORDER BY id"),
+                                                 {ListaIds(turnos)}, filas, error)
+                    && (params.isEmpty() ? core::ExecuteSQLaction(sql, filas, error)
+                                         : core::ExecuteSQLactionParams(sql, params, filas, error));
     if (ok)
         return true;
     if (!estructuraFaltante(core::UltimoSQLSTATE(), 0))
@@ -637,10 +650,7 @@ bool CorridaIndizado::GenerarIndices(qint32 queIDficha, qint32 queBib, bool Most
     QVariantList params;
     if (m_alcance == AlcanceCorrida::Pendientes) {
         sql = QStringLiteral("SELECT distinct idficha FROM analisis.fichas WHERE idficha = ANY($1::integer[])");
-        QList<qint64> ids;
-        for (qint32 id : m_ids)
-            ids << id;
-        params << ListaIds(ids);
+        params << ListaIds(idsPendientes());
     } else if (queIDficha >= 1) {
         sql = QStringLiteral("SELECT distinct idficha FROM analisis.fichas WHERE idficha= ") + QString::number(queIDficha);
     } else if (queBib >= 1) {

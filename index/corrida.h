@@ -100,6 +100,7 @@ private:
     void listarNoIndizada(const QString &archivo, qint64 idficha, const QString &error);
     void marcarFallida(qint64 idficha, const QVector<FilaEtiqueta> &filas);
     void fase(const QString &nombre);
+    QList<qint64> idsPendientes() const;
 
     AlcanceCorrida m_alcance = AlcanceCorrida::Acervo;
     QList<qint32> m_ids;  // ids of a pending-list run

@@ -68,6 +68,13 @@ QString detalleErrorArchivo(int numero, const QString &descripcion, const QStrin
 
 void EstablecerCarpetaDatosPrograma(const QString &carpeta) { sesionShell().CarpetaDatosPrograma = carpeta; }
 
+QString CarpetaDatosPrograma()
+{
+    if (const QString &c = sesionShell().CarpetaDatosPrograma; !c.isEmpty())
+        return c;
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share"));
+}
+
 QString ResolverArchivoAyuda()
 {
     const QString configurado = QSettings().value(QStringLiteral("Ayuda/Archivo")).toString();
@@ -209,8 +216,9 @@ void InicializarModulo()
     if (ventanas().ArmarRevisionActualizaciones)
         ventanas().ArmarRevisionActualizaciones();
 
-    // Structure upgrades.
-    enlaces().ActualizarEstructuras();
+    // Structure upgrades; a missing table version or an ended program ends the start-up.
+    if (!enlaces().ActualizarEstructuras())
+        return;
 
     // The list of records waiting for re-indexing starts empty.
     if (!enlaces().LimpiarFichasParaIndizar())

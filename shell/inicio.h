@@ -38,6 +38,8 @@ QString HostSoporte();
 
 /// The program's own data folder (help pages, templates), set by the program's entry.
 void EstablecerCarpetaDatosPrograma(const QString &carpeta);
+/// That folder; beside the program ("../share") when none was set.
+QString CarpetaDatosPrograma();
 /// The start page of the help, where it is found; the first place looked at otherwise.
 QString ResolverArchivoAyuda();
 

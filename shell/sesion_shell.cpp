@@ -2,6 +2,7 @@
 
 #include "core/configuracion.h"
 #include "core/sesion.h"
+#include "shell/actualizaciones.h"
 
 namespace q9::shell {
 
@@ -21,10 +22,9 @@ EnlacesShell enlacesIniciales()
         return true;
     };
     e.InicializaTablaTagsMARC = [] {};
-    e.ActualizarEstructuras = [] {
-        core::CargarConfiguracion();
-        core::config().HayCarpetaCompartida = core::VerificarCarpetaCompartida();
-    };
+    e.ActualizarEstructuras = [] { return ActualizarEstructurasBD(); };
+    e.GeneraXMLEtiquetasLibros = [] { return QString(); };
+    e.TextoIlustraciones = [](const QString &) { return QString(); };
     return e;
 }
 

@@ -9,6 +9,10 @@
 
 #include <functional>
 
+namespace q9::core {
+class Conexion;
+}
+
 namespace q9::shell {
 
 /// The program's version text: release, a blank, the build date in brackets.
@@ -70,6 +74,13 @@ struct SesionShell {
 
     // User information window: the connection string when the last change of user began.
     QString cadenaConexionPrevia;
+
+    // Structure upgrades
+    /// Normalisation run of the update window, set before each showing (1 to 8).
+    int ModoActualizacion = 0;
+    /// Second reference to the session's connection, taken by the upgrade chain; the
+    /// program has one connection holder, so it names that holder.
+    core::Conexion *ConexionPrincipal = nullptr;
 };
 
 SesionShell &sesionShell();
@@ -87,9 +98,14 @@ struct EnlacesShell {
     std::function<bool(long idficha, long idbiblioteca, QString &error)> actualizaIndexado;
     /// Fills the display-order table of MARC tags.
     std::function<void()> InicializaTablaTagsMARC;
-    /// The ordered structure upgrades of the start-up. Until they are built, only the
-    /// configuration reload that the chain makes midway runs.
-    std::function<void()> ActualizarEstructuras;
+    /// The ordered structure upgrades of the start-up; false when the start-up must end
+    /// there (a missing table version, or the program was ended).
+    std::function<bool()> ActualizarEstructuras;
+    /// The built-in tag dictionary as one XML text, apostrophes and backslashes already
+    /// doubled. Empty until the capture definitions fill it: the upgrade then stores nothing.
+    std::function<QString()> GeneraXMLEtiquetasLibros;
+    /// The terms of the illustration codes of the fixed field ("a#b#" gives "il., mapas").
+    std::function<QString(const QString &codigos)> TextoIlustraciones;
 };
 
 EnlacesShell &enlaces();
@@ -110,6 +126,10 @@ struct VentanasShell {
     std::function<bool(const QString &ventana)> AbrirVentanaActividad;
     /// Unloads every loaded window.
     std::function<void()> DescargarFormularios;
+    /// Shows the update window modally for `ModoActualizacion`; returns when it closed.
+    std::function<void()> MostrarDistractor;
+    /// Shows the copy and record column window modally; returns when it closed.
+    std::function<void()> MostrarUpdateGral;
 };
 
 VentanasShell &ventanas();

@@ -215,3 +215,59 @@ CREATE TABLE IF NOT EXISTS inventarios.ejemplaresaborrar (
   analista        character varying(10),
   fechaeliminado  timestamp without time zone
 );
+
+-- Services module: the lending computers and their agents' port (read only here,
+-- by the station link and monitor of the main bar, which never start in this module).
+CREATE TABLE IF NOT EXISTS catalogos.computadoras (
+  idcomputadora integer NOT NULL,
+  direccionip   character varying(50) DEFAULT '',
+  disponible    boolean DEFAULT true,
+  CONSTRAINT computadoras_pkey PRIMARY KEY (idcomputadora)
+);
+
+CREATE TABLE IF NOT EXISTS servicios.configuracion (
+  puerto     integer,
+  vecesautop integer,
+  habilitado boolean DEFAULT false
+);
+
+CREATE TABLE IF NOT EXISTS servicios.prestamos (
+  no_cuenta     character varying(20),
+  idcomputadora integer,
+  tipoprestamo  integer
+);
+
+-- Loans module: borrowers and the e-mail alert rows of its mail service.
+CREATE TABLE IF NOT EXISTS catalogos.usuarios (
+  no_cuenta character varying(20) NOT NULL,
+  nombre    text,
+  correo    text,
+  CONSTRAINT usuarios_pkey PRIMARY KEY (no_cuenta)
+);
+
+CREATE TABLE IF NOT EXISTS prestamo.alertas (
+  idalerta  serial NOT NULL,
+  tipo      integer,
+  auto      boolean DEFAULT false,
+  analista  character varying(10),
+  f_envio   timestamp without time zone,
+  f_entrega timestamp without time zone,
+  no_cuenta character varying(20),
+  email     text,
+  detalle   text,
+  asunto    text,
+  enviado   boolean DEFAULT false,
+  CONSTRAINT alertas_pkey PRIMARY KEY (idalerta)
+);
+
+-- An address with one "@", a name before it and a dotted domain after it.
+DO $$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+                  WHERE n.nspname = 'prestamo' AND p.proname = 'is_emailaddress') THEN
+    CREATE FUNCTION prestamo.is_emailaddress(text) RETURNS boolean
+      LANGUAGE sql IMMUTABLE
+      AS $f$SELECT coalesce($1 ~ '^[^@[:space:]]+@[^@[:space:]]+\.[^@[:space:]]+$', false)$f$;
+  END IF;
+END
+$$;

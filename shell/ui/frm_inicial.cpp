@@ -8,7 +8,9 @@
 #include "shell/menu.h"
 #include "shell/perfil.h"
 #include "shell/sesion_shell.h"
+#include "shell/ui/alertas_barra.h"
 #include "shell/ui/ayuda.h"
+#include "shell/ui/enlace_estaciones.h"
 #include "shell/ui/estilo.h"
 #include "shell/ui/frm_iniciar_sesion.h"
 #include "shell/ui/frm_minibarra.h"
@@ -227,6 +229,9 @@ frmInicial::frmInicial() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     for (Etiqueta *e : {imgUsuarioOver, imgInformacionOver, imgAyudaOver, imgMinimizarOver, imgMinibarraOver, imgCerrarOver})
         e->raise();
     Timer1->start();
+    // The sibling modules' station link and loan alerts, silent in this module.
+    new AlertasBarra(this);
+    (new EnlaceEstaciones(this))->PasoInicial();
 }
 
 void frmInicial::MostrarInstitucion(const QString &texto)

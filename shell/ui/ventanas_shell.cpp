@@ -1,4 +1,5 @@
 #include "shell/ui/ventanas_shell.h"
+#include "shell/ui/frm_distractor.h"
 
 #include "core/ui/twips.h"
 #include "shell/sesion_shell.h"
@@ -260,6 +261,7 @@ void ReiniciarVentanasShell()
 void InstalarVentanasShell()
 {
     VentanasShell &v = ventanas();
+    InstalarVentanasActualizacion();
     v.MostrarInicioSesion = [] { MostrarInicioSesion(nullptr); };
     v.TooltipsBarra = [](const QString &usuario, const QString &servidor) {
         if (frmInicial *b = BarraPrincipal()) {

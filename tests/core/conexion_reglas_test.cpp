@@ -191,14 +191,7 @@ TEST_F(ReglasConexion, GuardaAnidadaSinConfirmarHaceFallarLaExterna)
 
 TEST_F(ReglasConexion, BloqueoDeNumeracionSoloDentroDeUnaTransaccion)
 {
-    // Counted on the program's own connection: its backend holds the locks.
-    auto bloqueos = [] {
-        long n = 0;
-        QString e;
-        Recordset rs = ExecuteSQLrs(
-            QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()"), n, e);
-        return rs.valido() && !rs.Eof() ? rs.Campo(0).toInt() : -1;
-    };
+    const QString bloqueos = QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND database = (SELECT oid FROM pg_database WHERE datname = current_database())");
     QString error;
     EXPECT_FALSE(BloquearNumeracion(QStringLiteral("analisis.fichas"), 1, error));
     EXPECT_FALSE(error.isEmpty());
@@ -206,10 +199,10 @@ TEST_F(ReglasConexion, BloqueoDeNumeracionSoloDentroDeUnaTransaccion)
     {
         Transaccion t(ConexionBD());
         EXPECT_TRUE(BloquearNumeracion(QStringLiteral("analisis.fichas"), 1, error)) << qPrintable(error);
-        EXPECT_EQ(bloqueos(), 1);
+        EXPECT_EQ(Valor(bloqueos).toInt(), 1);
         EXPECT_TRUE(t.Confirmar());
     }
-    EXPECT_EQ(bloqueos(), 0);
+    EXPECT_EQ(Valor(bloqueos).toInt(), 0);
 }
 
 TEST_F(ReglasConexion, UnNulDentroDeUnValorSeRechazaSinEnviarNada)

@@ -4,6 +4,8 @@
 #include "core/conexion.h"
 #include "index/ui/frm_indizar_gral.h"
 #include "index/ui/frm_update_visibilidad.h"
+#include "index/ui/instalacion.h"
+#include "records/enlaces_records.h"
 #include "shell/ui/registro_actividades.h"
 
 #include <QLabel>
@@ -81,11 +83,26 @@ TEST_F(Consola, CompactacionPideSuperusuarioDeLaBase)
     EXPECT_FALSE(c.PBarGral->isVisibleTo(&c));
 }
 
-TEST_F(Consola, ElMenuLaAbreDesdeElRegistro)
+TEST_F(Consola, LaInstalacionRegistraLaConsolaYLlenaLosEnlaces)
 {
-    ui::RegistrarActividadesIndice();
+    ui::InstalarIndice();
     EXPECT_TRUE(shell::ui::ActividadRegistrada(QStringLiteral("frmIndizarGral")));
     shell::ui::QuitarRegistroActividad(QStringLiteral("frmIndizarGral"));
+
+    // The save's road: a re-index that fails lists the record, and the exit finds it.
+    Ficha(95, 950, 1, {{245, "a", QStringLiteral("Guardada")}});
+    Sql(QStringLiteral("UPDATE analisis.fichas SET idtipomaterial = NULL WHERE idficha = 95"));
+    QString error;
+    EXPECT_FALSE(records::enlacesRecords().actualizaIndexado(95, 0, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(records::enlacesRecords().CargaFichasParaIndizar(95, 1, 950));
+    EXPECT_EQ(shell::enlaces().NumFichasParaIndizar(), 1);
+    Sql(QStringLiteral("UPDATE analisis.fichas SET idtipomaterial = 1 WHERE idficha = 95"));
+    EXPECT_TRUE(shell::enlaces().actualizaIndexado(0, 0, error)) << qPrintable(error);
+    EXPECT_EQ(shell::enlaces().NumFichasParaIndizar(), 0);
+    EXPECT_EQ(Palabras(95).size(), 2);
+    EXPECT_TRUE(shell::enlaces().LimpiarFichasParaIndizar());
+    records::ReiniciarEnlacesRecords();
 }
 
 class Visibilidad : public IndiceBD {

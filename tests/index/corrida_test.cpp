@@ -247,6 +247,18 @@ TEST_F(Corrida, ListaPendienteSinIdsYFichaSinEtiquetas)
     EXPECT_TRUE(f.readAll().contains("Ficha -> 70\r\n"));
 }
 
+TEST_F(Corrida, LasClasesDePalabraSonLasDeLosRenglonesGuardados)
+{
+    // The tag rows' stored type and the index's word class come from one table.
+    QStringList clases;
+    for (int tag = 0; tag < 1000; ++tag)
+        clases << QString::number(ClasePalabra(tag));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(analisis.actualiza_tipos(t)::text, ',' ORDER BY t) FROM "
+                                   "generate_series(0, 999) t"))
+                  .toString(),
+              clases.join(QLatin1Char(',')));
+}
+
 TEST(TextoAvance, PorcentajeConDosDecimales)
 {
     EXPECT_EQ(CorridaIndizado::TextoAvance(false, 0, 5, 10, QLatin1Char('.')),

@@ -40,7 +40,10 @@ TEST_F(ShellBD, InicializarModuloCorreCadaPasoEnOrden)
     shell::sesionShell().BaseDatos = NombreBD();
     shell::enlaces().LimpiarFichasMarcadas = [&] { pasos << QStringLiteral("marcadas"); return true; };
     shell::enlaces().InicializaTablaTagsMARC = [&] { pasos << QStringLiteral("tags"); };
-    shell::enlaces().ActualizarEstructuras = [&] { pasos << QStringLiteral("estructuras"); };
+    shell::enlaces().ActualizarEstructuras = [&] {
+        pasos << QStringLiteral("estructuras");
+        return true;
+    };
     shell::enlaces().LimpiarFichasParaIndizar = [&] { pasos << QStringLiteral("pendientes"); return false; };
 
     shell::Main();

@@ -160,7 +160,7 @@ TEST_F(VentanaLogin, SplashAlPrimerLoginAntesDeLaBarraYSoloTresSegundos)
     core::ConexionBD().Cerrar();
     shell::enlaces().LimpiarFichasMarcadas = [] { return true; };
     shell::enlaces().InicializaTablaTagsMARC = [] {};
-    shell::enlaces().ActualizarEstructuras = [] {};
+    shell::enlaces().ActualizarEstructuras = [] { return true; };
     shell::enlaces().LimpiarFichasParaIndizar = [] { return true; };
 
     // The order in which the windows first show, and when the splash is first painted.
