@@ -1,8 +1,11 @@
 // QUIRVA9 - Módulo de Análisis.
+#include "capture/diccionario.h"
+#include "capture/ui/frm_formatos_main.h"
 #include "core/ui/dialogos_qt.h"
 #include "records/texto_etiqueta.h"
 #include "shell/sesion_shell.h"
 #include "shell/inicio.h"
+#include "shell/ui/registro_actividades.h"
 #include "shell/ui/ventanas_shell.h"
 
 #include <QApplication>
@@ -25,6 +28,11 @@ int main(int argc, char **argv)
     q9::shell::ui::InstalarVentanasShell();
     // The subsystems built so far take their part in the start-up.
     q9::shell::enlaces().InicializaTablaTagsMARC = [] { q9::records::InicializaTablaTagsMARC(); };
+    q9::shell::enlaces().GeneraXMLEtiquetasLibros = [] { return q9::capture::GeneraXMLEtiquetasLibros(); };
+    // The capture formats' catalogue, opened by name; its level check runs first.
+    q9::shell::ui::RegistrarActividad(QStringLiteral("frmFormatosMain"), []() -> QWidget * {
+        return q9::capture::ui::CrearCatalogoFormatos();
+    });
 
     q9::shell::Main();
 

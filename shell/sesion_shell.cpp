@@ -25,6 +25,7 @@ EnlacesShell enlacesIniciales()
         core::CargarConfiguracion();
         core::config().HayCarpetaCompartida = core::VerificarCarpetaCompartida();
     };
+    e.GeneraXMLEtiquetasLibros = [] { return QString(); };
     return e;
 }
 

@@ -86,6 +86,9 @@ struct EnlacesShell {
     /// The ordered structure upgrades of the start-up. Until they are built, only the
     /// configuration reload that the chain makes midway runs.
     std::function<void()> ActualizarEstructuras;
+    /// The built-in tag dictionary as one XML text, apostrophes and backslashes already
+    /// doubled. Empty until the capture definitions fill it: the upgrade then stores nothing.
+    std::function<QString()> GeneraXMLEtiquetasLibros;
 };
 
 EnlacesShell &enlaces();
