@@ -58,7 +58,12 @@ void LlenaCapturaConFicha(records::HojaCaptura &HojaCaptura, records::DatosFicha
             ficha.isbn.clear();
         }
     }
+    SeparaOcurrencias(HojaCaptura, ficha);
+    HojaCaptura.LockEtiquetas(true);
+}
 
+void SeparaOcurrencias(records::HojaCaptura &HojaCaptura, const records::DatosFicha &ficha)
+{
     for (qint16 r = 0; r <= HojaCaptura.CountEtiquetas(); ++r) {
         const qint16 tag = HojaCaptura.NumEtiqueta(r);
         const QString texto = HojaCaptura.ValorEtiqueta(r);
@@ -91,7 +96,6 @@ void LlenaCapturaConFicha(records::HojaCaptura &HojaCaptura, records::DatosFicha
             ++k;
         }
     }
-    HojaCaptura.LockEtiquetas(true);
 }
 
 }  // namespace q9::capture

@@ -17,4 +17,9 @@ void CargaInicial(records::HojaCaptura &HojaCaptura, records::DatosFicha &ficha,
 /// record has none, and is then emptied.
 void LlenaCapturaConFicha(records::HojaCaptura &HojaCaptura, records::DatosFicha &ficha);
 
+/// Cuts each row holding several occurrences of its tag (at "^a"; "^u" for 856, "^b" for
+/// a 502 that has one) into rows of one occurrence each, with the indicators of the
+/// record's matching row. A 260 with several places is left whole.
+void SeparaOcurrencias(records::HojaCaptura &HojaCaptura, const records::DatosFicha &ficha);
+
 }  // namespace q9::capture

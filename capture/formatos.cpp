@@ -160,19 +160,20 @@ bool GrabarFormato(const DatosFormato &datos, const core::Recordset &anterior, Q
         return false;
     }
     long n = 0;
+    if (!core::BloquearNumeracion(QStringLiteral("config_quirva.formatoscaptura"), 0, error))
+        return false;
+    // The id is taken before the replaced row goes, so a successor never reuses it.
+    QString e;
+    core::Recordset rs = core::ExecuteSQLrs(QStringLiteral("SELECT max(idformato) FROM config_quirva.formatoscaptura;"), n, e);
+    long long id = 10;
+    if (e.isEmpty() && rs.valido() && !rs.Eof() && !rs.EsNulo(0))
+        id = rs.Campo(0).toLongLong() + 1;
     if (modificar && anterior.Texto(QStringLiteral("tipoformato")) == QLatin1String("P")
         && !core::ExecuteSQLaction(QStringLiteral("DELETE FROM config_quirva.formatoscaptura WHERE clave=")
                                        + core::FormatoSQL(anterior.Texto(QStringLiteral("clave")), 2)
                                        + QStringLiteral(" AND tipoformato='P'"),
                                    n, error))
         return false;
-    if (!core::BloquearNumeracion(QStringLiteral("config_quirva.formatoscaptura"), 0, error))
-        return false;
-    QString e;
-    core::Recordset rs = core::ExecuteSQLrs(QStringLiteral("SELECT max(idformato) FROM config_quirva.formatoscaptura;"), n, e);
-    long long id = 10;
-    if (e.isEmpty() && rs.valido() && !rs.Eof() && !rs.EsNulo(0))
-        id = rs.Campo(0).toLongLong() + 1;
 
     const QString clave = datos.clave.left(6).trimmed().toUpper();
     QString sql = QStringLiteral("INSERT INTO config_quirva.formatoscaptura (idformato,clave,descripcion,etiquetas,modulo,"
