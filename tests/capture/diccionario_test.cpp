@@ -300,8 +300,12 @@ TEST_F(DiccionarioBD, LaFormaLiteralSeGuardaYSeLeeSencilla)
 
 TEST_F(DiccionarioBD, LaSemillaEsElMaestroConElParcheYUnBlanco)
 {
+    // Read from the database as db/ made it (other cases here store their own).
     const QString guardado =
-        Valor("SELECT valor FROM config_quirva.configuracion WHERE descripcion = 'XMLETIQUETASLIBROS'").toString();
+        pruebas::ValorAdministrador(qEnvironmentVariable("Q9_PLANTILLA_PRUEBA", QStringLiteral("quirva9")),
+                                    QStringLiteral("SELECT valor FROM config_quirva.configuracion "
+                                                   "WHERE descripcion = 'XMLETIQUETASLIBROS'"))
+            .toString();
     EXPECT_EQ(guardado, pruebas::ConParche(pruebas::DiccionarioGuardado()) + QStringLiteral(" "));
     core::DocumentoXML d;
     ASSERT_TRUE(d.Cargar(guardado));
