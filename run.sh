@@ -7,8 +7,8 @@
 #
 # Environment (optional):
 #   QUIRVA_BUILD    build folder (default: build/)
-#   QUIRVA_PUERTO   port of the local cluster, at most 4 digits (default 5432; it names
-#                   the socket only, nothing listens on the network)
+#   QUIRVA_PUERTO   port of the local cluster (default 5432; it names the socket only,
+#                   nothing listens on the network)
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")" && pwd)
 cd "$raiz"
@@ -28,8 +28,8 @@ configuracion=${XDG_CONFIG_HOME:-$HOME/.config}/QUIRVA/Analisis
 sesion=$configuracion/Q9.pres.sesion.cnf
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 
-if [[ ! $puerto =~ ^[0-9]{1,4}$ ]]; then
-  echo "run.sh: QUIRVA_PUERTO debe tener a lo más 4 dígitos (la ventana de inicio de sesión no acepta más)." >&2
+if [[ ! $puerto =~ ^[0-9]{1,5}$ ]] || (( 10#$puerto < 1 || 10#$puerto > 65535 )); then
+  echo "run.sh: QUIRVA_PUERTO debe ser un número de puerto (1 a 65535)." >&2
   exit 2
 fi
 

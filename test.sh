@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Runs the tests: installs what is missing, builds, starts a throwaway PostgreSQL
-# cluster, creates the database from db/ and runs ctest. The cluster is removed on exit.
+# Runs the tests: installs what is missing, builds (warnings are errors), starts a throwaway
+# PostgreSQL cluster, creates the database from db/ and runs ctest: every test on its own,
+# each test program whole in shuffled order, and the check that logic libraries include no
+# widget header. The cluster is removed on exit.
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")" && pwd)
 cd "$raiz"
 scripts/dependencias.sh
-scripts/compilar.sh
+# The test build takes every compiler warning as an error.
+QUIRVA_WERROR=ON scripts/compilar.sh
 
 cluster=$(mktemp -d /tmp/quirva-pruebas.XXXXXX)
 puerto=${QUIRVA_PUERTO_PRUEBAS:-$((20000 + RANDOM % 20000))}

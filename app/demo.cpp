@@ -9,6 +9,7 @@
 #include "core/conexion.h"
 #include "core/identificadores.h"
 #include "core/sesion.h"
+#include "index/corrida.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -133,6 +134,15 @@ int main(int argc, char **argv)
     for (const QString &l : lineas)
         salida << l << '\n';
     salida.flush();
+    // The demo collection's word index, built by the program's own indexing run, so the
+    // first word search finds the demo records.
+    q9::core::sesion().NivelUsuario = QStringLiteral("SUPERUSUARIO");
+    q9::indice::CorridaIndizado corrida;
+    corrida.UsuarioLogin = QStringLiteral("postgres");
+    if (!corrida.main_indices()) {
+        std::fprintf(stderr, "quirva9-demo: indizado: %s\n", qPrintable(corrida.Error()));
+        return 1;
+    }
     q9::core::ConexionBD().Cerrar();
     return 0;
 }

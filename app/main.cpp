@@ -2,6 +2,7 @@
 #include "capture/diccionario.h"
 #include "capture/ui/frm_formatos_main.h"
 #include "core/ui/dialogos_qt.h"
+#include "index/ui/instalacion.h"
 #include "records/texto_etiqueta.h"
 #include "shell/sesion_shell.h"
 #include "shell/inicio.h"
@@ -33,6 +34,9 @@ int main(int argc, char **argv)
     q9::shell::ui::RegistrarActividad(QStringLiteral("frmFormatosMain"), []() -> QWidget * {
         return q9::capture::ui::CrearCatalogoFormatos();
     });
+    // The word index: the pending list at start-up and exit, the re-index after a save,
+    // and its console.
+    q9::indice::ui::InstalarIndice();
 
     q9::shell::Main();
 

@@ -1,6 +1,7 @@
 #include "capture/modelo_hoja.h"
 
 #include "core/archivos.h"
+#include "core/codigos.h"
 #include "core/codificacion.h"
 #include "core/configuracion.h"
 #include "core/dialogos.h"
@@ -742,7 +743,8 @@ bool ModeloHoja::PrefijoEntrada(int i)
     QString &t = m_filas[i].texto;
     if (t.isEmpty() || t.startsWith(QLatin1Char('^')))
         return false;
-    const bool analitica = records::FichaEdicion().idtipomaterial == 16 && m_def[size_t(i)].numero == 773;
+    const bool analitica = records::FichaEdicion().idtipomaterial == core::TipoMaterialAnalitica
+        && m_def[size_t(i)].numero == 773;
     t.prepend(analitica ? QStringLiteral("^g") : QStringLiteral("^a"));
     Cambiada(i);
     return true;

@@ -1,13 +1,13 @@
 #include "capture/sugerencias.h"
 
 #include "core/dialogos.h"
+#include "core/identificadores.h"
 #include "core/sesion.h"
 #include "core/vb.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
 
-#include <libpq-fe.h>
 
 namespace q9::capture {
 
@@ -163,18 +163,10 @@ core::Recordset Sugerencias::BuscaSugerencia(const QString &Entrada, const QStri
         return core::ExecuteSQLrs(cadSQL, cuenta, e, {});
     if (!NombreTablaValido(QueTabla))
         return {};
-    QStringList partes;
-    for (const QString &p : QueTabla.split(QLatin1Char('.'))) {
-        const QByteArray b = p.toUtf8();
-        char *q = PQescapeIdentifier(core::ConexionBD().handle(), b.constData(), size_t(b.size()));
-        if (!q)
-            return {};
-        partes << QString::fromUtf8(q);
-        PQfreemem(q);
-    }
     // The typed text is a bound parameter: a case-insensitive regular expression, or the
     // literal text when it is not a valid one.
-    const QString sql = QStringLiteral("SELECT descriptor,iddescriptor FROM ") + partes.join(QLatin1Char('.'))
+    const QString sql = QStringLiteral("SELECT descriptor,iddescriptor FROM ")
+        + core::EscaparNombreCalificado(core::ConexionBD(), QueTabla)
         + QStringLiteral(" WHERE descriptor ~* $1 ORDER BY 1 ASC LIMIT 5");
     core::Recordset rs = core::ExecuteSQLrsParams(sql, {Entrada + QStringLiteral(".*")}, cuenta, e);
     if (!rs.valido() && core::UltimoSQLSTATE() == QLatin1String("2201B"))

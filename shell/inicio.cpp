@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QSysInfo>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include <exception>
@@ -156,12 +157,12 @@ void InicializarModulo()
     core::SesionCore &cs = core::sesion();
     core::ConfiguracionSesion &c = core::config();
 
-    // 1-3.
+    // Windows release, help file, hot-key display off.
     s.EsWindowsVista = NombreVersionWindows() == QLatin1String("Windows Vista");
     s.ArchivoAyuda = ResolverArchivoAyuda();
     s.TeclaRapidaActiva = false;
 
-    // 4. Menu tables.
+    // Menu tables.
     s.PerfilUsuario = QStringLiteral("perfil");
     s.DescripcionPerfil = QStringLiteral("Breve descripción del perfil de usuario.");
     LlenarTablasMenu();
@@ -169,49 +170,49 @@ void InicializarModulo()
         c.InstitucionReportes = InstitucionPredeterminada;
     s.InstitucionBarra = c.InstitucionReportes;
 
-    // 5-6. Hot keys.
+    // Hot keys: each group has one, and no two are the same.
     if (!VerificarTeclasRapidas())
         return;
 
-    // 7-8.
+    // Module type and the build date shown beside the user name.
     s.AnimacionLibre = true;
     cs.TipoModulo = 5;
     s.FechaVersionModulo = QLatin1Char(' ') + VersionModulo.mid(VersionModulo.indexOf(QStringLiteral(" [")) + 1);
 
-    // 9. Login.
+    // Login.
     if (ventanas().MostrarInicioSesion)
         ventanas().MostrarInicioSesion();
 
-    // 10, 12. Profile and level; a failing query ends the start-up here.
+    // Profile and level; a failing query ends the start-up here.
     if (!DerivarPerfilUsuario())
         return;
 
-    // 11.
+    // Tooltips of the main bar's user text.
     if (ventanas().TooltipsBarra)
         ventanas().TooltipsBarra(cs.UsuarioActual + QStringLiteral(" [") + s.PerfilUsuario + QLatin1Char(']'),
                                  QStringLiteral("activo: [") + s.IPServidorActivo + QLatin1Char(':')
                                      + QString::number(s.PuertoServidorActivo) + QLatin1Char(']'));
 
-    // 13. Defaults until the configuration is loaded again in step 18.
+    // Defaults until the upgrades load the configuration again.
     c.InstitucionReportes = InstitucionPredeterminada;
     c.Departamento = QStringLiteral("Biblioteca");
 
-    // 14.
+    // MARC tags in display order.
     enlaces().InicializaTablaTagsMARC();
 
-    // 15.
+    // Can the shared templates folder be written?
     PruebaCarpetaCompartida();
 
-    // 16-17.
+    // Module version, then the one-time update check.
     if (!VerificarVersionModulo())
         return;
     if (ventanas().ArmarRevisionActualizaciones)
         ventanas().ArmarRevisionActualizaciones();
 
-    // 18.
+    // Structure upgrades.
     enlaces().ActualizarEstructuras();
 
-    // 19.
+    // The list of records waiting for re-indexing starts empty.
     if (!enlaces().LimpiarFichasParaIndizar())
         dialogos().Mensaje(QStringLiteral("Error al inicializar lista temporal de fichas pendientes de indexado"),
                            Botones::Aceptar, Icono::Critico, QStringLiteral("[Q9_InitMod] LimpiarFichasParaIndizar"));
@@ -242,16 +243,20 @@ void PruebaCarpetaCompartida()
     if (!QFileInfo(enUso).isFile())
         return;
 
-    enUso = base + QStringLiteral("plantillas/vistas/prueba.txt");
-    QFile prueba(enUso);
+    // A new file of its own name, created exclusively: whatever already lies in the
+    // folder (a file, a link planted there) is never opened, followed or overwritten.
+    QTemporaryFile prueba(base + QStringLiteral("plantillas/vistas/prueba.XXXXXX.txt"));
+    prueba.setAutoRemove(false);
+    enUso = prueba.fileTemplate();
     QString descripcion;
-    if (!prueba.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!prueba.open()) {
         descripcion = prueba.errorString();
     } else {
-        const bool escrito = prueba.write("prueba de escritura\r\n") > 0;
-        prueba.close();
+        enUso = prueba.fileName();
+        const bool escrito = prueba.write("prueba de escritura\r\n") > 0 && prueba.flush();
         if (!escrito)
             descripcion = prueba.errorString();
+        prueba.close();
         if (!prueba.remove() && descripcion.isEmpty())
             descripcion = prueba.errorString();
     }

@@ -12,10 +12,10 @@ void Main();
 /// The start-up procedure, every step in order.
 void InicializarModulo();
 
-/// Step 15 of the start-up: the shared templates folder is tested for writing.
+/// The start-up's test of the shared templates folder: can a file be written there?
 void PruebaCarpetaCompartida();
 
-/// Step 16: compares the module's version with the database's. False when the program
+/// Compares the module's version with the database's. False when the program
 /// was ended (outdated module, or a configuration that cannot be read).
 bool VerificarVersionModulo();
 

@@ -346,10 +346,12 @@ QFont CapturaQ9::FuenteContenido(bool redondear) const
     return fu;
 }
 
+// Captions are made from the definitions when the rows are built or inserted; a row
+// whose controls come later shows the caption of that moment.
 void CapturaQ9::PonerCaption(int i)
 {
-    QLabel *l = F(i)->lblNombre;
-    l->setText(m_modelo.Caption(i));
+    QLabel *l = m_filas[i]->lblNombre;
+    l->setText(i < m_captions.size() ? m_captions[i] : m_modelo.Caption(i));
     l->adjustSize();
 }
 
@@ -440,12 +442,16 @@ void CapturaQ9::Materializar(int i)
     Nombrar(i);
     PonerCaption(i);
     PonerPistas(i);
-    const QFont contenido = m_filas[0]->txtTexto->font();
-    f->txtTexto->setFont(contenido);
-    f->txtIndicadores->setFont(contenido);
+    // The content style as the layout gives it (not the template row's, which may be the
+    // active row).
+    const QFont contenido = FuenteContenido(m_modelo.CompuertaAbierta());
+    const QColor fondo = m_modelo.Enabled() || !m_modelo.CompuertaAbierta()
+        ? Color(QStringLiteral("contenido/cfondo"))
+        : ColorWindows(kGrisInactivo, palette());
     for (QWidget *w : std::initializer_list<QWidget *>{f->txtTexto, f->txtIndicadores}) {
-        PonerColor(w, QPalette::Base, m_filas[0]->txtTexto->palette().color(QPalette::Base));
-        PonerColor(w, QPalette::Text, m_filas[0]->txtTexto->palette().color(QPalette::Text));
+        w->setFont(contenido);
+        PonerColor(w, QPalette::Base, fondo);
+        PonerColor(w, QPalette::Text, Color(QStringLiteral("contenido/color")));
     }
     f->anchoSel = m_filas[0]->lblEjemplo->x() - 10;
     Horizontal(i, m_picture3->width());
@@ -570,6 +576,9 @@ void CapturaQ9::Reconstruir()
     // The rows the model holds (after EliminaControles only the template).
     const int creadas = m_modelo.FilasExistentes() - 1;
     m_filas.resize(creadas + 1);
+    m_captions.resize(creadas + 1);
+    for (int i = 0; i <= creadas; ++i)
+        m_captions[i] = m_modelo.Caption(i);
     Nombrar(0);
     PonerCaption(0);
     EstilosNormales(0);
@@ -599,6 +608,7 @@ void CapturaQ9::Reconstruir()
 void CapturaQ9::FilaInsertada(int pos)
 {
     m_filas.insert(pos, nullptr);
+    m_captions.insert(pos, m_modelo.Caption(pos));
     m_top.insert(pos, 0);
     m_alto.insert(pos, 0);
     for (int i = pos + 1; i < m_filas.size(); ++i)

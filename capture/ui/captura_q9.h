@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
@@ -126,6 +127,7 @@ private:
     QScrollBar *m_scroll = nullptr;
     QVector<Fila *> m_filas;  // null: a row whose controls are not built yet
     QVector<int> m_top, m_alto;  // every row's top and box height
+    QStringList m_captions;      // every row's caption as built
     QTimer *m_creador = nullptr;
     QLabel *m_segunda = nullptr;
     int m_filaSegunda = -1;

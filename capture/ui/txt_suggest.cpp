@@ -70,8 +70,11 @@ void txtSuggest::Mostrar()
         m_entrada->setText(m_l.Entrada());
         m_entrada->end(false);
     }
-    if (m_lista->count() != m_l.Lista().size()
-        || (m_lista->count() > 0 && m_lista->item(0)->data(Qt::UserRole).toInt() != m_l.Lista()[0].id)) {
+    bool igual = m_lista->count() == m_l.Lista().size();
+    for (int i = 0; igual && i < m_lista->count(); ++i)
+        igual = m_lista->item(i)->text() == m_l.Lista()[i].texto
+            && m_lista->item(i)->data(Qt::UserRole).toInt() == m_l.Lista()[i].id;
+    if (!igual) {
         m_lista->clear();
         for (const Sugerencias::Item &it : m_l.Lista()) {
             auto *w = new QListWidgetItem(it.texto, m_lista);

@@ -18,7 +18,8 @@ CREATE INDEX IF NOT EXISTS ordena_crossref_letra_idx ON analisis.crossref ( uppe
 CREATE INDEX IF NOT EXISTS ordena_crossref_tabla_idx ON analisis.crossref ( tabla );
 CREATE INDEX IF NOT EXISTS ordena_crossref_numtag_idx ON analisis.crossref ( numetiqueta );
 
--- The six that whole index runs drop and re-create (state after a first run).
+-- The word index's secondary indexes, as a first library or whole run leaves them:
+-- these six, and the two further down, are the set every such run builds again.
 CREATE INDEX IF NOT EXISTS palabras_palabra_idx ON indizados.palabras USING btree (palabra);
 CREATE INDEX IF NOT EXISTS palabras_campo_idx ON indizados.palabras USING btree (campo);
 CREATE INDEX IF NOT EXISTS palabras_tipo_idx ON indizados.palabras USING btree (tipo);
@@ -64,8 +65,8 @@ CREATE INDEX IF NOT EXISTS depurados_idejemplar_numadqui_idx ON analisis.depurad
 CREATE INDEX IF NOT EXISTS productividad_idinterno_idx ON analisis.productividad (idinterno);
 CREATE INDEX IF NOT EXISTS productividad_operacion_idx ON analisis.productividad (operacion, idbiblioteca, numadqui, fecha DESC);
 
--- indizados.palabras: the one-record re-index after every save deletes by idficha.
--- Neither index is among the six that whole runs drop.
+-- indizados.palabras: the one-record re-index after every save deletes by idficha;
+-- prefix searches read words by pattern.
 CREATE INDEX IF NOT EXISTS palabras_idficha_idx ON indizados.palabras (idficha);
 CREATE INDEX IF NOT EXISTS palabras_palabra_pattern_idx ON indizados.palabras (palabra varchar_pattern_ops);
 

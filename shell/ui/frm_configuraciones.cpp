@@ -45,9 +45,11 @@ FrmConfiguraciones::FrmConfiguraciones(QWidget *dueno) : QDialog(dueno)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("QUIRVA9 - Configuración general"));
     setFont(Fuente(QStringLiteral("Tahoma"), 8.25));
-    setFixedSize(tw(7740), tw(4995 - 510));
+    // Tall enough for the body panel's bottom border and a margin under it, as at its left.
+    setFixedSize(tw(7740), tw(915 + 3690 + 360));
 
     auto *banda = new QLabel(this);
+    banda->setObjectName(QStringLiteral("imgCabecera"));
     banda->setGeometry(0, 0, width(), tw(480));
     banda->setPixmap(Cabecera(banda->size()));
     banda->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -144,10 +146,8 @@ void FrmConfiguraciones::BtnGuardar_Click()
     QString error;
     const bool ok = GuardarConfiguracionesGenerales(OptOfficeSI->isChecked(), TxtInstitucion->text(),
                                                     TxtBiblioteca->text(), error);
-    if (frmInicial *barra = BarraPrincipal()) {
-        barra->lblInstitucion->setText(TextoInstitucionBarra());
-        barra->lblInstitucion->adjustSize();
-    }
+    if (frmInicial *barra = BarraPrincipal())
+        barra->MostrarInstitucion(TextoInstitucionBarra());
     core::dialogos().RelojOcupado(false);
     if (!ok) {
         // A failed write is reported; the window stays open with what was typed.

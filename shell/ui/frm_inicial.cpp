@@ -10,6 +10,7 @@
 #include "shell/sesion_shell.h"
 #include "shell/ui/ayuda.h"
 #include "shell/ui/estilo.h"
+#include "shell/ui/frm_iniciar_sesion.h"
 #include "shell/ui/frm_minibarra.h"
 #include "shell/ui/frm_secundario.h"
 #include "shell/ui/frm_usuario_info.h"
@@ -106,6 +107,8 @@ frmInicial::frmInicial() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     lblUsuario->setGeometry(tw(8940, 430, 2655, 495));
     lblUsuario->setAlignment(Qt::AlignRight | Qt::AlignTop);
     lblUsuario->setTextFormat(Qt::PlainText);
+    // A name too wide for one line puts the build date on a second one.
+    lblUsuario->setWordWrap(true);
     lblUsuario->setFont(Fuente(QStringLiteral("Verdana"), 8.25));
     colorEtiqueta(lblUsuario, Color(0x808080));
 
@@ -197,9 +200,8 @@ frmInicial::frmInicial() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     setWindowTitle(NombreModulo);
     lblModulo->setText(NombreModulo);
     lblModulo->adjustSize();
-    lblInstitucion->setText(s.InstitucionBarra + QStringLiteral(". ")
-                            + QString(core::config().NombreBiblioteca).replace(QStringLiteral(" ~ "), QStringLiteral(" ")));
-    lblInstitucion->adjustSize();
+    MostrarInstitucion(s.InstitucionBarra + QStringLiteral(". ")
+                       + QString(core::config().NombreBiblioteca).replace(QStringLiteral(" ~ "), QStringLiteral(" ")));
     frmInicialAltura = 1335;
     m_alfaAnimacion = 240;
     m_porcentajeAltura = 100;
@@ -225,6 +227,19 @@ frmInicial::frmInicial() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     for (Etiqueta *e : {imgUsuarioOver, imgInformacionOver, imgAyudaOver, imgMinimizarOver, imgMinibarraOver, imgCerrarOver})
         e->raise();
     Timer1->start();
+}
+
+void frmInicial::MostrarInstitucion(const QString &texto)
+{
+    // The line ends before the user text: a longer one is elided and shown whole in its tooltip.
+    const int ancho = lblUsuario->x() - tw(120) - lblInstitucion->x();
+    const QFontMetrics fm(lblInstitucion->font());
+    const QString corto = fm.elidedText(texto, Qt::ElideRight, ancho);
+    lblInstitucion->setText(corto);
+    lblInstitucion->setToolTip(corto == texto ? QString() : texto);
+    lblInstitucion->adjustSize();
+    if (lblInstitucion->width() > ancho)
+        lblInstitucion->resize(ancho, lblInstitucion->height());
 }
 
 frmInicial::~frmInicial()
@@ -466,8 +481,9 @@ void frmInicial::tmrAnimacion_Timer()
 
 void frmInicial::Timer1_Timer()
 {
-    // A reconnection yields to the event loop: a tick never runs inside another.
-    if (m_enTick)
+    // A reconnection yields to the event loop: a tick never runs inside another, nor
+    // while a login or change of user replaces the session's connection.
+    if (m_enTick || InicioSesionEnCurso())
         return;
     m_enTick = true;
     if (!geometry().contains(QCursor::pos())) {
@@ -493,10 +509,15 @@ void frmInicial::tmrUpdates_Timer()
 
 void frmInicial::Form_Activate()
 {
+    if (lblUsuario->text().contains(core::sesion().UsuarioActual, Qt::CaseInsensitive))
+        return;
+    RefrescarUsuario();
+}
+
+void frmInicial::RefrescarUsuario()
+{
     SesionShell &s = sesionShell();
     const core::SesionCore &cs = core::sesion();
-    if (lblUsuario->text().contains(cs.UsuarioActual, Qt::CaseInsensitive))
-        return;
     lblUsuario->setText(cs.UsuarioActual + s.FechaVersionModulo);
     lblDummyUsuario->setToolTip(s.IPServidorActivo + QLatin1Char(':') + QString::number(s.PuertoServidorActivo)
                                 + QStringLiteral(" [") + s.PerfilUsuario + QLatin1Char(']'));

@@ -35,8 +35,12 @@ public:
     void Timer1_Timer();
     void tmrAnimacion_Timer();
     void tmrUpdates_Timer();
-    /// Refresh of the user texts after a change of user.
+    /// Refresh of the user texts on activation, unless the label already names the user.
     void Form_Activate();
+    /// The user texts and the profile description rebuilt for the user now logged in.
+    void RefrescarUsuario();
+    /// The institution and library line.
+    void MostrarInstitucion(const QString &texto);
     /// Key handling of the window (key codes as the program tests them).
     void Form_KeyDown(int codigo, Qt::KeyboardModifiers shift);
 

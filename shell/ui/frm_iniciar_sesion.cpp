@@ -27,6 +27,12 @@ using core::tw;
 
 namespace {
 
+bool g_intentoEnCurso = false;
+
+// The system counts a window's height with its title bar and borders; with this frame
+// the lower footer line ends at the client area's foot in both heights, as at design.
+constexpr int MarcoTwips = 480;
+
 QLabel *etiqueta(QWidget *padre, const QString &texto, const QRect &r, Qt::Alignment a = Qt::AlignRight | Qt::AlignVCenter)
 {
     auto *l = new QLabel(texto, padre);
@@ -50,6 +56,8 @@ QPixmap cabeceraInicio(const QSize &tamano)
 
 }  // namespace
 
+bool InicioSesionEnCurso() { return g_intentoEnCurso; }
+
 FrmIniciarSesion::FrmIniciarSesion(QWidget *dueno) : QDialog(dueno)
 {
     setObjectName(QStringLiteral("FrmIniciarSesion"));
@@ -66,17 +74,19 @@ FrmIniciarSesion::FrmIniciarSesion(QWidget *dueno) : QDialog(dueno)
     imgCabecera = new QLabel(this);
     imgCabecera->setObjectName(QStringLiteral("imgCabecera"));
     imgCabecera->setScaledContents(true);
-    auto *franja = new QLabel(this);
-    franja->setObjectName(QStringLiteral("imgFranja"));
-    franja->setGeometry(tw(-105, -30, 1200, 3750));
-    franja->setPixmap(Cabecera(franja->size()));
+    imgFranja = new QLabel(this);
+    imgFranja->setObjectName(QStringLiteral("imgFranja"));
+    imgFranja->setGeometry(tw(-105, -30, 1200, 3750));
+    imgFranja->setPixmap(Cabecera(imgFranja->size()));
+    imgFranja->setScaledContents(true);
     auto *logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("imgLogo"));
     logo->setGeometry(tw(1110, 240, 2265, 435));
     logo->setPixmap(LogoModulo(logo->size(), true));
-    auto *borde = new QFrame(this);
-    borde->setGeometry(tw(1095), 0, 1, tw(3700));
-    borde->setStyleSheet(QStringLiteral("background: #a0a0a0;"));
+    m_borde = new QFrame(this);
+    m_borde->setObjectName(QStringLiteral("lineaFranja"));
+    m_borde->setGeometry(tw(1095), 0, 1, tw(3700));
+    m_borde->setStyleSheet(QStringLiteral("background: #a0a0a0;"));
 
     EtActualizacion = new QLabel(this);
     EtActualizacion->setObjectName(QStringLiteral("EtActualizacion"));
@@ -103,17 +113,33 @@ FrmIniciarSesion::FrmIniciarSesion(QWidget *dueno) : QDialog(dueno)
 
     picOpciones = new QWidget(this);
     picOpciones->setObjectName(QStringLiteral("picOpciones"));
-    picOpciones->setGeometry(tw(1260, 1700, 4275, 705));
+    // The panel reaches from the side strip's edge, so that its labels read whole in this
+    // font; its text boxes stay where the design puts them, under the user's and password's.
+    const int izquierda = tw(1095) + 2;
+    const int corrimiento = tw(1260) - izquierda;
+    picOpciones->setGeometry(izquierda, tw(1700), tw(4275) + corrimiento, tw(705));
     picOpciones->hide();
-    etiqueta(picOpciones, QStringLiteral("IP del servidor:"), QRect(0, 0, tw(1200), tw(285)));
     TxtIpServidor = new QLineEdit(picOpciones);
     TxtIpServidor->setObjectName(QStringLiteral("TxtIpServidor"));
-    TxtIpServidor->setGeometry(tw(1260, 0, 2775, 285));
-    etiqueta(picOpciones, QStringLiteral("Puerto:"), QRect(0, tw(360), tw(1200), tw(285)));
+    TxtIpServidor->setGeometry(tw(1260) + corrimiento, 0, tw(2775), tw(285));
     TxtPuerto = new QLineEdit(picOpciones);
     TxtPuerto->setObjectName(QStringLiteral("TxtPuerto"));
-    TxtPuerto->setGeometry(tw(1260, 360, 2775, 285));
-    TxtPuerto->setMaxLength(4);
+    TxtPuerto->setGeometry(tw(1260) + corrimiento, tw(360), tw(2775), tw(285));
+    const int anchoEtiqueta = TxtIpServidor->x() - 6;
+    etiqueta(picOpciones, QStringLiteral("IP del servidor:"), QRect(0, 0, anchoEtiqueta, tw(285)))
+        ->setObjectName(QStringLiteral("lblIpServidor"));
+    etiqueta(picOpciones, QStringLiteral("Puerto:"), QRect(0, tw(360), anchoEtiqueta, tw(285)))
+        ->setObjectName(QStringLiteral("lblPuerto"));
+    // No QLineEdit length limit: it would also cut a longer port that the session file
+    // gives. The four characters of typing are kept by the key filter and the edit guard.
+    connect(TxtPuerto, &QLineEdit::textChanged, this, [this](const QString &t) { m_puertoPrevio = t; });
+    connect(TxtPuerto, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (t.size() > 4 && t.size() > m_puertoPrevio.size()) {
+            const int cursor = TxtPuerto->cursorPosition() - (t.size() - m_puertoPrevio.size());
+            TxtPuerto->setText(m_puertoPrevio);
+            TxtPuerto->setCursorPosition(qMax(0, cursor));
+        }
+    });
 
     BtnAceptar = new core::MyButton(QStringLiteral("&Aceptar"), this);
     BtnAceptar->setObjectName(QStringLiteral("BtnAceptar"));
@@ -171,7 +197,7 @@ FrmIniciarSesion::FrmIniciarSesion(QWidget *dueno) : QDialog(dueno)
     imgCabecera->setGeometry(0, tw(-120), width(), tw(1200));
     imgCabecera->setPixmap(cabeceraInicio(imgCabecera->size()));
     imgCabecera->lower();
-    franja->lower();
+    imgFranja->lower();
     // The login never runs a script found beside the program.
 
     if (const QScreen *pantalla = QGuiApplication::primaryScreen()) {
@@ -183,7 +209,8 @@ FrmIniciarSesion::FrmIniciarSesion(QWidget *dueno) : QDialog(dueno)
 void FrmIniciarSesion::chkOpciones_Click()
 {
     if (height() == m_alturaInicial) {
-        setFixedHeight(tw(4215));
+        // 4215 is the window's outer height: the client area is that less the frame.
+        setFixedHeight(tw(4215 - MarcoTwips));
         Line3->setGeometry(tw(1095), tw(3180), tw(6000) - tw(1095), 1);
         BtnAceptar->move(BtnAceptar->x(), tw(2730));
         BtnCancelar->move(BtnCancelar->x(), tw(2730));
@@ -200,6 +227,9 @@ void FrmIniciarSesion::chkOpciones_Click()
         chkOpciones->move(chkOpciones->x(), tw(1710));
     }
     picOpciones->setVisible(chkOpciones->isChecked());
+    // The side strip and its edge reach the window's foot in both heights.
+    imgFranja->resize(imgFranja->width(), height() - imgFranja->y());
+    m_borde->resize(m_borde->width(), height());
 }
 
 void FrmIniciarSesion::Form_Activate()
@@ -229,17 +259,25 @@ void FrmIniciarSesion::cerrarDesdeInicio()
     done(QDialog::Accepted);
 }
 
+bool FrmIniciarSesion::puertoAdmite(const QString &tecleado) const
+{
+    return TxtPuerto->text().size() - TxtPuerto->selectedText().size() + tecleado.size() <= 4;
+}
+
 void FrmIniciarSesion::BtnAceptar_Click()
 {
     // Enter in a field calls this directly: an attempt already running is not restarted.
     if (m_ocupado)
         return;
     m_ocupado = true;
+    // The main bar's keep-alive waits while the session's connection is being replaced.
+    g_intentoEnCurso = true;
     BtnAceptar->setEnabled(false);
     CamposInicioSesion campos{TxtUsuario->text(), TxtPassword->text(), TxtIpServidor->text(), TxtPuerto->text(),
                               chkOpciones->isChecked()};
     const SalidaInicioSesion salida = IniciarSesion(campos, [this] { cerrarDesdeInicio(); });
     m_ocupado = false;
+    g_intentoEnCurso = false;
     if (salida.resultado != ResultadoInicioSesion::Aceptado) {
         BtnAceptar->setEnabled(true);
         QLineEdit *t = salida.seleccionar == SeleccionInicioSesion::Usuario    ? TxtUsuario
@@ -294,6 +332,8 @@ bool FrmIniciarSesion::eventFilter(QObject *o, QEvent *e)
             if (!permitido && c != QLatin1Char('\b') && c != QLatin1Char('\r') && c != QLatin1Char('\n')
                 && k->key() != Qt::Key_Backspace && k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter
                 && k->key() != Qt::Key_Delete)
+                return true;
+            if (permitido && !puertoAdmite(t))
                 return true;
         }
         if (o == TxtUsuario && !t.isEmpty()) {

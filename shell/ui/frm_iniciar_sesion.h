@@ -14,6 +14,9 @@ class MyButton;
 
 namespace q9::shell::ui {
 
+/// True while a login or a change of user is connecting (its accept handler runs).
+bool InicioSesionEnCurso();
+
 class FrmIniciarSesion : public QDialog {
     Q_OBJECT
 public:
@@ -29,6 +32,8 @@ public:
     core::MyButton *BtnCancelar;
     QLabel *EtActualizacion;
     QLabel *imgCabecera;
+    /// The side strip.
+    QLabel *imgFranja;
     QFrame *Line3;
     QLabel *Label6;
     QLabel *Label7;
@@ -51,6 +56,10 @@ protected:
 
 private:
     void cerrarDesdeInicio();
+    /// Typing keeps the port to four characters; a longer text read from the session file stays whole.
+    bool puertoAdmite(const QString &tecleado) const;
+    QString m_puertoPrevio;
+    QFrame *m_borde = nullptr;
     int m_alturaInicial = 0;
     bool m_cerrando = false;
     bool m_ocupado = false;

@@ -248,7 +248,8 @@ void frmInicialMinibarra::closeEvent(QCloseEvent *e)
 
 // ---------------------------------------------------------------- splash
 
-frmSplash1::frmSplash1() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
+frmSplash1::frmSplash1()
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmSplash1"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 
 namespace q9::shell::ui {
@@ -72,13 +73,20 @@ frmSecundario::frmSecundario() : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixe
     labelInfo->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 3px;").arg(Color(0x800000).name()));
     labelInfo->setGeometry(tw(4245, 240, 3450, 375));
     fraDescripcion = Panel(fraPanelCentral, QStringLiteral("fraDescripcion"), tw(4200, 720, 3495, 2235), 12632256);
-    lblDescripcion = new QLabel(fraDescripcion);
+    areaDescripcion = new QScrollArea(fraDescripcion);
+    areaDescripcion->setObjectName(QStringLiteral("areaDescripcion"));
+    areaDescripcion->setFrameShape(QFrame::NoFrame);
+    areaDescripcion->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    areaDescripcion->setWidgetResizable(true);
+    areaDescripcion->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    areaDescripcion->setGeometry(tw(270, 150, 2940, 1935));
+    lblDescripcion = new QLabel;
     lblDescripcion->setObjectName(QStringLiteral("lblDescripcion"));
     lblDescripcion->setFont(Fuente(QStringLiteral("Verdana"), 8.25));
     lblDescripcion->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(Color(0x303030).name()));
     lblDescripcion->setWordWrap(true);
     lblDescripcion->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblDescripcion->setGeometry(tw(270, 150, 2940, 1935));
+    areaDescripcion->setWidget(lblDescripcion);
 
     tmrAnimacionSec = new QTimer(this);
     tmrAnimacionSec->setObjectName(QStringLiteral("tmrAnimacionSec"));
@@ -186,6 +194,7 @@ void frmSecundario::AjustarAlturaPaneles(int filas, bool)
 {
     fraPanelCentral->resize(fraPanelCentral->width(), fraPanelCentral->height() + filas * tw(600));
     fraDescripcion->resize(fraDescripcion->width(), fraDescripcion->height() + filas * tw(600));
+    areaDescripcion->resize(areaDescripcion->width(), areaDescripcion->height() + filas * tw(600));
     PasoAnimacion = 0;
     tmrAnimacionSec->start();
 }

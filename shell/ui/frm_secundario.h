@@ -7,6 +7,7 @@
 class QFrame;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 
 namespace q9::core {
@@ -40,6 +41,8 @@ public:
     core::MyFrame *fraDescripcion;
     QLabel *labelInfo;
     QLabel *lblDescripcion;
+    /// Holds `lblDescripcion`: a description longer than its box scrolls.
+    QScrollArea *areaDescripcion;
     QTimer *tmrAnimacionSec;
 
     int BotonesCargados = 0;

@@ -107,7 +107,7 @@ void frmUsuarioInfo::btnCambiarUsuario_Click()
     close();
     s.cadenaConexionPrevia = core::sesion().CadenaConexion;
     const QString usuarioPrevio = core::sesion().UsuarioActual;
-    MostrarInicioSesion(BarraPrincipal());
+    CambiarUsuario();
     // A login that did not succeed leaves the previous session's string for reconnections;
     // a successful one keeps its own.
     if (!core::ConexionBD().Abierta() && core::sesion().UsuarioActual == usuarioPrevio)

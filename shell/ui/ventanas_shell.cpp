@@ -10,6 +10,8 @@
 #include "shell/ui/registro_actividades.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QLabel>
 #include <QTimer>
 #include <QGuiApplication>
@@ -80,6 +82,9 @@ void CambiarUsuario()
     s.CambioDeUsuario = true;
     s.SesionActiva = false;
     MostrarInicioSesion(BarraPrincipal());
+    // The bar names the new user at once, whatever window the desktop activates next.
+    if (frmInicial *barra = BarraPrincipal(); barra && s.SesionActiva)
+        barra->RefrescarUsuario();
 }
 
 void MostrarSplashYBarraPrincipal()
@@ -89,9 +94,16 @@ void MostrarSplashYBarraPrincipal()
         return;
     auto *splash = new frmSplash1();
     splash->show();
+    splash->raise();
+    // The start-up goes on without the event loop: the splash is painted now, before
+    // the bar, or it would first show when its three seconds are nearly over.
+    QElapsedTimer espera;
+    espera.start();
+    while (splash->windowHandle() && !splash->windowHandle()->isExposed() && espera.elapsed() < 250)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 25);
+    splash->repaint();
     barra = CargarBarraPrincipal();
     barra->show();
-    barra->raise();
     splash->raise();
 }
 

@@ -98,6 +98,35 @@ TEST_F(CapturaQ9Test, GeometriaConMetricasFijas)
     EXPECT_EQ(hoja->Fondo(1)->y(), 70);
 }
 
+TEST_F(CapturaQ9Test, RedimensionarYPasosDeLaBarra)
+{
+    Cargar(EtiquetasRepetidas(30, "300"));
+    ASSERT_FALSE(hoja->modelo().SinScroll());
+    const int d = hoja->Picture3()->height();
+    EXPECT_EQ(hoja->Scroll()->pageStep(), qRound(3.0 * d / 29));  // after a resize
+    hoja->modelo().Reacomodar();
+    EXPECT_EQ(hoja->Scroll()->pageStep(), qRound(double(d) / 29));
+    EXPECT_EQ(hoja->modelo().ScrollChange(), qRound(double(d) / 29));
+    // With NoRefreshResize a resize leaves the rows' widths and places.
+    const int ancho = hoja->txtTexto(3)->width();
+    hoja->modelo().setNoRefreshResize(true);
+    hoja->resize(600, 400);
+    EXPECT_EQ(hoja->txtTexto(3)->width(), ancho);
+    EXPECT_EQ(hoja->Picture1()->width(), 595);
+    hoja->modelo().setNoRefreshResize(false);
+    hoja->resize(650, 400);
+    EXPECT_EQ(hoja->txtTexto(3)->width(), hoja->Picture3()->width() - 55);
+    // All rows fit: no bar, and the rows' container fills the surface less 2.
+    Cargar({{"245", "Título"}, {"300", "Descr"}});
+    hoja->resize(640, 400);
+    EXPECT_TRUE(hoja->modelo().SinScroll());
+    EXPECT_EQ(hoja->Picture3()->width(), hoja->Picture1()->width() - 2);
+    // A single row taller than the control does not divide by zero.
+    Cargar({{"520", "Resumen", "1"}});
+    hoja->resize(640, 40);
+    EXPECT_EQ(hoja->modelo().CountEtiquetas(), 0);
+}
+
 TEST_F(CapturaQ9Test, PistasF6YF7)
 {
     Cargar({{"650", "Materia"}, {"099", "a"}, {"401", "b"}, {"100", "c"}, {"400", "d"}, {"050", "e"}, {"082", "f"},
@@ -109,10 +138,15 @@ TEST_F(CapturaQ9Test, PistasF6YF7)
                           Caso{9, true, ""}, Caso{10, true, ""}}) {
         EXPECT_EQ(hoja->lblF6(c.fila)->isVisibleTo(hoja.get()), c.f6) << c.fila;
         EXPECT_EQ(hoja->lblF7(c.fila)->isVisibleTo(hoja.get()), *c.f7 != 0) << c.fila;
-        if (*c.f7)
+        if (*c.f7) {
             EXPECT_EQ(hoja->lblF7(c.fila)->text(), c.f7);
+        }
     }
     EXPECT_EQ(hoja->lblF6(1)->text(), "F6: Repetir");
+    // A new name shows in the caption only when the rows are built again.
+    hoja->modelo().AsignaNombreaEtiqueta(655, "Género/forma");
+    EXPECT_EQ(hoja->modelo().NombreEtiqueta(10), "Género/forma");
+    EXPECT_EQ(hoja->lblNombre(10)->text(), "655 - j");
     EXPECT_EQ(hoja->lblNombre(8)->text(), "856 - h");
     // The template row loses the hint of the previous definitions.
     Cargar({{"630", "Título uniforme"}, {"655", "Género"}});
@@ -160,6 +194,8 @@ TEST_F(CapturaQ9Test, F6RepiteLasFilasRepetibles)
         EXPECT_EQ(hoja->modelo().ValorEtiquetaInd(qint16(fila + 1)), ind) << tag;
         EXPECT_EQ(hoja->txtIndicadores(fila + 1)->text(), ind) << tag;
         EXPECT_TRUE(hoja->txtTexto(fila + 1)->hasFocus()) << tag;
+        EXPECT_FALSE(hoja->txtTexto(fila)->font().bold()) << tag;  // row i left, the new row active
+        EXPECT_TRUE(hoja->txtTexto(fila + 1)->font().bold()) << tag;
         EXPECT_EQ(hoja->modelo().Caption(fila + 1), hoja->modelo().Caption(fila));
     }
     for (const char *tag : {"100", "245", "400"}) {
@@ -342,6 +378,61 @@ TEST_F(CapturaQ9Test, EntradaYSalidaDeUnaFila)
     Enfocar(2);
     EXPECT_EQ(hoja->txtIndicadores(2)->text(), "##");
     EXPECT_EQ(hoja->txtIndicadores(3)->text(), " /");
+}
+
+TEST_F(CapturaQ9Test, LasMitadesDelTituloSiguenAlCursor)
+{
+    Cargar({{"245", "Título / Mención de Responsabilidad"}, {"490", "Nota de serie / Mención de serie"}});
+    hoja->modelo().EntradaEtiqueta(0, "^aTítulo /^cAutor");
+    Enfocar(0);
+    const QColor normal(255, 255, 255), activo(0xFF, 0xFF, 0xCC);  // defaults: H00FFFFFF, H00CCFFFF
+    auto color = [](QWidget *w) { return w->palette().color(QPalette::WindowText); };
+    hoja->txtTexto(0)->moveCursor(QTextCursor::Start);
+    Tecla(0, Qt::Key_Right);
+    EXPECT_EQ(color(hoja->lblNombre(0)), activo);
+    EXPECT_EQ(color(hoja->lblNombreSegunda()), normal);
+    hoja->txtTexto(0)->moveCursor(QTextCursor::End);
+    Tecla(0, Qt::Key_Left);
+    EXPECT_EQ(color(hoja->lblNombre(0)), normal);
+    EXPECT_EQ(color(hoja->lblNombreSegunda()), activo);
+    // A 490 row splits its caption, but its colours stay.
+    hoja->modelo().EntradaEtiqueta(1, "^aSerie ;^v3");
+    Enfocar(1);
+    const QColor antes = color(hoja->lblNombreSegunda());
+    hoja->txtTexto(1)->moveCursor(QTextCursor::End);
+    Tecla(1, Qt::Key_Left);
+    EXPECT_EQ(color(hoja->lblNombreSegunda()), antes);
+}
+
+TEST_F(CapturaQ9Test, DarFocoYPasosDeLosIndicadores)
+{
+    Cargar(EtiquetasRepetidas(30, "300"));
+    hoja->modelo().EntradaEtiqueta(7, "texto");
+    Enfocar(2);
+    hoja->modelo().DarFoco(7, 40, 2);  // entry processing only
+    EXPECT_TRUE(hoja->txtTexto(2)->hasFocus());
+    EXPECT_EQ(Texto(7), "^atexto");
+    hoja->modelo().DarFoco(7);
+    EXPECT_TRUE(hoja->txtTexto(7)->hasFocus());
+
+    const int paso = hoja->Scroll()->maximum() / (30 - 1 - 3);
+    ASSERT_GT(paso, 3);
+    hoja->txtIndicadores(5)->setFocus();
+    QApplication::processEvents();
+    hoja->modelo().setScrollValue(3);
+    QTest::keyClick(hoja->txtIndicadores(5), Qt::Key_Up);
+    EXPECT_TRUE(hoja->txtIndicadores(4)->hasFocus());
+    EXPECT_EQ(hoja->Scroll()->value(), 1);  // not 0
+    hoja->txtIndicadores(10)->setFocus();
+    QApplication::processEvents();
+    hoja->modelo().setScrollValue(hoja->modelo().ScrollMaxValue() - 1);
+    QTest::keyClick(hoja->txtIndicadores(10), Qt::Key_Down);
+    EXPECT_EQ(hoja->Scroll()->value(), hoja->Scroll()->maximum());
+    // Ctrl moves without scrolling.
+    hoja->modelo().setScrollValue(100);
+    QTest::keyClick(hoja->txtIndicadores(11), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_TRUE(hoja->txtIndicadores(12)->hasFocus());
+    EXPECT_EQ(hoja->Scroll()->value(), 100);
 }
 
 TEST_F(CapturaQ9Test, FlechasEnLosIndicadores)

@@ -149,8 +149,9 @@ TEST(DocumentoXMLTest, IgnoraLaCodificacionDeclaradaYNoResuelveEntidades)
     }
     // An external entity is never fetched nor expanded.
     const QString xxe = "<?xml version='1.0'?><!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><r><m>&e;</m></r>";
-    if (d.Cargar(xxe))
+    if (d.Cargar(xxe)) {
         EXPECT_FALSE(d.Seleccionar("//r/m").value(0).Texto().contains("root"));
+    }
     ASSERT_FALSE(d.Cargar("<r>\n<a></b></r>"));
     EXPECT_EQ(d.Error().linea, 2);
     EXPECT_FALSE(d.Error().razon.isEmpty());
@@ -276,8 +277,9 @@ TEST(AparienciaTest, ColoresComoTexto)
                           Caso{"H00CCFFF", true, 0x000CCFFF}, Caso{"h00ffffff", true, 0xFFFFFF},
                           Caso{"HZZ", false, 0}, Caso{"00CC9966", false, 0}, Caso{"H123456789", false, 0}}) {
         EXPECT_EQ(LeeColor(k.texto, c), k.ok) << k.texto;
-        if (k.ok)
+        if (k.ok) {
             EXPECT_EQ(c, k.valor) << k.texto;
+        }
     }
 }
 

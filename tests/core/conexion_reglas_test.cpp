@@ -191,7 +191,7 @@ TEST_F(ReglasConexion, GuardaAnidadaSinConfirmarHaceFallarLaExterna)
 
 TEST_F(ReglasConexion, BloqueoDeNumeracionSoloDentroDeUnaTransaccion)
 {
-    const QString bloqueos = QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'");
+    const QString bloqueos = QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND database = (SELECT oid FROM pg_database WHERE datname = current_database())");
     QString error;
     EXPECT_FALSE(BloquearNumeracion(QStringLiteral("analisis.fichas"), 1, error));
     EXPECT_FALSE(error.isEmpty());

@@ -14,6 +14,8 @@ namespace {
 
 class Demo : public q9::pruebas::BaseDatosPrueba {
 protected:
+    q9::pruebas::TurnoRoles turno;  // the demo logins belong to the whole cluster
+
     int Ejecutar(QString &salida, QString &errores)
     {
         QProcess p;

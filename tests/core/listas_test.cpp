@@ -221,7 +221,7 @@ TEST_F(ListasTest, ListViewReabreUnaConexionEnTransaccionAbortada)
     // A failed reopening shows its error without the connection string or password.
     ASSERT_TRUE(ExecuteSQLaction(QStringLiteral("BEGIN"), filas, error));
     EXPECT_FALSE(ExecuteSQLaction(QStringLiteral("SELECT 1/0"), filas, error));
-    sesion().CadenaConexion = Servidor().Cadena(QStringLiteral("no_existe_h3a"), QStringLiteral("postgres"),
+    sesion().CadenaConexion = Servidor().Cadena(QStringLiteral("base_inexistente"), QStringLiteral("postgres"),
                                                 QStringLiteral("Secreto99"));
     LlenarListViewSQL(QStringLiteral("SELECT 1"), l, total);
     ASSERT_FALSE(dialogosPrueba().cajas.isEmpty());
@@ -251,16 +251,16 @@ TEST_F(ListasTest, TiposDeMaterial)
 
 TEST_F(ListasTest, AnalistasUnaEntradaPorGrupoConDerechoAlModulo)
 {
-    CrearLogin(QStringLiteral("h3a_ana"), QStringLiteral("x1"), QStringLiteral("q9_admin"));
-    Sql("GRANT q9_usuario1 TO h3a_ana");
-    CrearLogin(QStringLiteral("h3a_beto"), QStringLiteral("x2"), QStringLiteral("q9_admin"));
-    CrearLogin(QStringLiteral("h3a_cris"), QStringLiteral("x3"), QStringLiteral("q9_admin"));
-    Sql("DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'h3a_dani') THEN CREATE ROLE h3a_dani LOGIN; END IF; END$$");
+    CrearLogin(QStringLiteral("ana"), QStringLiteral("x1"), QStringLiteral("q9_admin"));
+    Sql("GRANT q9_usuario1 TO ana");
+    CrearLogin(QStringLiteral("beto"), QStringLiteral("x2"), QStringLiteral("q9_admin"));
+    CrearLogin(QStringLiteral("cris"), QStringLiteral("x3"), QStringLiteral("q9_admin"));
+    Sql("DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'dani') THEN CREATE ROLE dani LOGIN; END IF; END$$");
     struct { const char *usuario; const char *derechos; } analistas[] = {
-        {"h3a_ana", ",111,00001"},   // cataloguing only
-        {"h3a_beto", ",111,11110"},  // every module but cataloguing
-        {"h3a_cris", ",111,1111"},   // too few module digits
-        {"h3a_dani", ",111,11111"},  // in no database group
+        {"ana", ",111,00001"},   // cataloguing only
+        {"beto", ",111,11110"},  // every module but cataloguing
+        {"cris", ",111,1111"},   // too few module digits
+        {"dani", ",111,11111"},  // in no database group
     };
     for (const auto &a : analistas) {
         QString error;
@@ -273,7 +273,7 @@ TEST_F(ListasTest, AnalistasUnaEntradaPorGrupoConDerechoAlModulo)
     m.Agregar(QStringLiteral("previa"));
     QString error;
     ASSERT_TRUE(CargarComboAnalistas(m, false, &error)) << qPrintable(error);
-    EXPECT_EQ(m.Textos(), QStringList({"h3a_ana", "h3a_ana"}));
+    EXPECT_EQ(m.Textos(), QStringList({"ana", "ana"}));
     ASSERT_TRUE(CargarComboAnalistas(m, true, &error));
     EXPECT_EQ(m.elementos.size(), 4);
 }

@@ -175,7 +175,7 @@ TEST(Archivos, BuscarParametroYExisteArchivo)
     EXPECT_EQ(BuscarParametroEnArchivo(ruta, lineas, QStringLiteral("OTRA")), -1);
 }
 
-TEST(Utilidades, ArchivosProgramasYControles)
+TEST(Utilidades, AgregarLineaArchivoEscribeLatin1ConCRLF)
 {
     QTemporaryDir dir;
     const QString ruta = dir.filePath(QStringLiteral("bitacora.txt"));
@@ -184,23 +184,46 @@ TEST(Utilidades, ArchivosProgramasYControles)
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("a\xF1o 1\r\nl\xEDnea 2\r\n"));
-    f.close();
-    AgregarLineaArchivo(dir.filePath(QStringLiteral("no/existe/x.txt")), QStringLiteral("x"));  // silent
+}
 
-    dialogosPrueba().Limpiar();
+TEST(Utilidades, AgregarLineaArchivoCallaSiNoHayCarpeta)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("no/existe/x.txt"));
+    AgregarLineaArchivo(ruta, QStringLiteral("x"));
+    EXPECT_FALSE(QFile::exists(ruta));
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
+}
+
+TEST(Utilidades, ExecuteWScriptPasaLosArgumentosSinShell)
+{
     ExecuteWScript(QStringLiteral("/usr/bin/actualizador"), {QStringLiteral("/m:5"), QStringLiteral("a b; rm -rf x")}, true);
     ASSERT_EQ(dialogosPrueba().programas.size(), 1);
+    EXPECT_EQ(dialogosPrueba().programas[0].first, QStringLiteral("/usr/bin/actualizador"));
     EXPECT_EQ(dialogosPrueba().programas[0].second, QStringList({"/m:5", "a b; rm -rf x"}));
+}
+
+TEST(Utilidades, EliminarArchivo)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("borrar.txt"));
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
     EXPECT_TRUE(EliminarArchivo(ruta));
     EXPECT_FALSE(QFile::exists(ruta));
+}
 
+TEST(Utilidades, SeleccionarCarpetaDevuelveVacioAlCancelar)
+{
     dialogosPrueba().archivos.enqueue(QStringLiteral("/srv/novedades"));
     EXPECT_EQ(SeleccionarCarpeta(QStringLiteral("Carpeta")), "/srv/novedades");
     EXPECT_EQ(SeleccionarCarpeta(QStringLiteral("Carpeta")), "");
-    dialogosPrueba().Limpiar();
+}
 
+TEST(Utilidades, HabilitarControlesRespetaLasVentanasPropias)
+{
     QWidget ventana;
-    ventana.setObjectName(QStringLiteral("G1FI_3"));
     auto *boton = new QPushButton(&ventana);
     auto *texto = new QLineEdit(&ventana);
     auto *accion = new QAction(&ventana);
@@ -217,8 +240,14 @@ TEST(Utilidades, ArchivosProgramasYControles)
     EXPECT_TRUE(botonDialogo->isEnabled());
     HabilitarControles(&ventana, true);
     EXPECT_TRUE(boton->isEnabled());
+    EXPECT_TRUE(texto->isEnabled());
     EXPECT_TRUE(accion->isEnabled());
+}
 
+TEST(Utilidades, EstaCargadoFormularioPorNombreExacto)
+{
+    QWidget ventana;
+    ventana.setObjectName(QStringLiteral("G1FI_3"));
     EXPECT_TRUE(EstaCargadoFormulario(QStringLiteral("G1FI_3")));
     EXPECT_FALSE(EstaCargadoFormulario(QStringLiteral("g1fi_3")));
     EXPECT_FALSE(EstaCargadoFormulario(QStringLiteral("G1FI_0")));

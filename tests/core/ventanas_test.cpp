@@ -86,12 +86,6 @@ void EnviarRueda(QWidget *w, int rotacion, Qt::KeyboardModifiers mods = Qt::NoMo
     QCoreApplication::sendEvent(w, &e);
 }
 
-QString CarpetaCapturas()
-{
-    const QString c = qEnvironmentVariable("QUIRVA_CAPTURAS");
-    return c.isEmpty() ? QDir::currentPath() : c;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -244,8 +238,9 @@ TEST(Temas, AplicarTemaPanelSinTituloYSinNegrita)
 
     // A control that is not a panel refuses the first property; nothing after it is set.
     QLabel etiqueta;
+    const QFont fuenteEtiqueta = etiqueta.font();
     EXPECT_FALSE(AplicarTemaPanel(&etiqueta, QStringLiteral("x"), false, false));
-    EXPECT_NE(etiqueta.font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(etiqueta.font(), fuenteEtiqueta);
 }
 
 TEST(Temas, EstiloPanelYPanelSinEncabezado)
@@ -322,9 +317,11 @@ TEST(Rueda, UnaMuescaDesplazaUnaLineaLaRejillaTomada)
         EnviarRueda(lista.viewport(), -120);
         EXPECT_EQ(barra->value(), 2);
     }
-    // Released with the object: the list scrolls on its own again.
+    // Released with the object: the list scrolls on its own again, by the desktop's wheel
+    // step and not by the one line of the take.
+    ASSERT_GT(QApplication::wheelScrollLines(), 1);
     EnviarRueda(lista.viewport(), -120);
-    EXPECT_NE(barra->value(), 3);
+    EXPECT_EQ(barra->value(), 2 + QApplication::wheelScrollLines());
 }
 
 class VentanaConRueda : public QWidget {
@@ -569,46 +566,6 @@ TEST(VisorHTML, ImprimeAPdf)
     p.start(pdftotext, {pdf, QStringLiteral("-")});
     ASSERT_TRUE(p.waitForFinished(20000));
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("Ejemplar 000123")));
-}
-
-// ---------------------------------------------------------------------------------------
-// Screenshots for review (nothing is asserted about the pixels)
-
-TEST(Capturas, FrmMsgYAyudaEjemplos)
-{
-    ReiniciarEstadoBorrado();
-    estadoBorrado().BorrandoEjemplar = true;
-    FrmMsg msg;
-    msg.show();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(msg.grab().save(QDir(CarpetaCapturas()).filePath(QStringLiteral("FrmMsg.png"))));
-    ReiniciarEstadoBorrado();
-
-    Ayuda_Ejemplos ayuda;
-    ayuda.setWindowTitle(Ayuda_Ejemplos::TituloEtiqueta(20));
-    ayuda.WebBrowser1->EstablecerHtml(
-        QStringLiteral("<h3>020 - Número Internacional Normalizado para Libros (ISBN)</h3>"
-                       "<p><b>Ejemplo:</b></p><p><tt>020 ## ^a9683603912 :^c$150.00</tt></p>"));
-    ayuda.show();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(ayuda.grab().save(QDir(CarpetaCapturas()).filePath(QStringLiteral("Ayuda_Ejemplos.png"))));
-
-    // The themed panel and buttons as a window's load handler leaves them.
-    QWidget ventana;
-    ventana.resize(tw(6000), tw(2400));
-    auto *panel = new MyFrame(&ventana);
-    panel->setGeometry(tw(120, 120, 5760, 1600));
-    auto *campo = new QLineEdit(QStringLiteral("Texto de prueba"), panel);
-    campo->setGeometry(tw(240, 600, 3000, 300));
-    auto *aceptar = new MyButton(QStringLiteral("&Aceptar"), &ventana);
-    aceptar->setGeometry(tw(3000, 1860, 1335, 375));
-    auto *cancelar = new MyButton(QStringLiteral("&Cancelar"), &ventana);
-    cancelar->setGeometry(tw(4440, 1860, 1335, 375));
-    AplicarTemaPanel(panel, QStringLiteral("Datos del ejemplar"), true, true);
-    AplicarTemaBotones(&ventana);
-    ventana.show();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(ventana.grab().save(QDir(CarpetaCapturas()).filePath(QStringLiteral("Temas.png"))));
 }
 
 #include "ventanas_test.moc"

@@ -28,8 +28,9 @@ TEST_P(AsistenteMARCTest, ReescribeElCampo)
     AsistenteMARC(tag, texto, antes, despues);
     EXPECT_EQ(texto, QString::fromUtf8(c.esperado));
     EXPECT_EQ(antes, "");
-    if (tag == "245" || tag == "250" || tag == "260" || tag == "490")
+    if (tag == "245" || tag == "250" || tag == "260" || tag == "490") {
         EXPECT_EQ(despues, "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -269,14 +269,16 @@ TEST_F(CargaFicha, EjemplaresDeRevista)
         EXPECT_EQ(f.ejemplares.Columnas(), conMaterial ? 23 : 19);
         EXPECT_EQ(columna(f.ejemplares, 3), QStringList({"R2", "R1"}));
         EXPECT_EQ(columna(f.ejemplares, 17), QStringList({"0", "3"}));
-        if (conMaterial)
+        if (conMaterial) {
             EXPECT_EQ(columna(f.ejemplares, 22), QStringList({"Recursos Continuos", "Recursos Continuos"}));
+        }
         ASSERT_EQ(CargaEjemplaresFichaAsync(2001, f, error), 2) << qPrintable(error);
         EXPECT_EQ(f.ejemplares.Columnas(), conMaterial ? 23 : 19);
         EXPECT_EQ(columna(f.ejemplares, 3), QStringList({"R2", "R1"}));
         EXPECT_EQ(columna(f.ejemplares, 17), QStringList({"0", "3"}));
-        if (conMaterial)
+        if (conMaterial) {
             EXPECT_EQ(columna(f.ejemplares, 20), QStringList({"Recursos Continuos", "Recursos Continuos"}));
+        }
     }
 
     // An analytic takes the host serial's summary.
@@ -390,7 +392,7 @@ TEST_F(FuncionesDespliegue, OtroNivelVeElAvisoYElProgramaTermina)
 TEST_F(FuncionesDespliegue, SiLaCreacionFallaDevuelveMenosDos)
 {
     // A login without rights to create functions, with the SUPERUSUARIO level in the session.
-    const QString cadena = CrearLogin(QStringLiteral("h5lector"), QStringLiteral("Clave#1"), QStringLiteral("q9_usuario1"));
+    const QString cadena = CrearLogin(QStringLiteral("lector"), QStringLiteral("Clave#1"), QStringLiteral("q9_usuario1"));
     QString error;
     ASSERT_TRUE(q9::core::conServidor(cadena, error)) << qPrintable(error);
     q9::core::sesion().NivelUsuario = QStringLiteral("SUPERUSUARIO");

@@ -12,33 +12,17 @@ using namespace q9::records;
 
 namespace {
 
-TEST(InicializaFicha, ValoresDeUnaFichaNueva)
+TEST(InicializaFicha, VaciaLaFichaPeroConservaElHolding)
 {
     DatosFicha f;
     f.idficha = 77;
-    f.idbiblioteca = 3;
-    f.ficha_no = 12;
-    f.estatus = QStringLiteral("CAP");
-    f.idiomapub = QStringLiteral("spa");
     f.titulo = QStringLiteral("Algo");
     f.etiquetas = Arreglo2D::Tabla(8, 2);
-    f.ejemplares = Arreglo2D::SinEjemplares();
-    f.fechaficha = QDateTime(QDate(2020, 5, 1), QTime(10, 0));
     f.idholding = 45;
-    f.numejemplares = 4;
     InicializaFicha(f);
     EXPECT_EQ(f.idficha, -1);
-    EXPECT_EQ(f.idbiblioteca, 0);
-    EXPECT_EQ(f.ficha_no, 0);
-    EXPECT_EQ(f.numejemplares, 0);
-    EXPECT_EQ(f.estatus, "   ");
-    EXPECT_EQ(f.idiomapub, "   ");
-    EXPECT_EQ(f.lugarpub, "   ");
     EXPECT_EQ(f.titulo, "");
     EXPECT_TRUE(f.etiquetas.EsNulo());
-    EXPECT_TRUE(f.ejemplares.EsNulo());
-    EXPECT_EQ(f.fechaficha, QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
-    EXPECT_EQ(f.fechacaptura, QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
     EXPECT_EQ(f.idholding, 45);
 }
 

@@ -134,7 +134,7 @@ TEST_F(ContextoCatalogacion, EjemplaresAsignadosAlAnalista)
     EXPECT_EQ(l[2].idbiblioteca, 0);
 
     // Nothing waiting, and a login that holds an apostrophe.
-    for (const QString u : {QStringLiteral("pedro"), QStringLiteral("o'neil")}) {
+    for (const QString &u : {QStringLiteral("pedro"), QStringLiteral("o'neil")}) {
         q9::core::sesion().UsuarioActual = u;
         EXPECT_EQ(GetEjemplaresAsignados(), -1) << qPrintable(u);
         ASSERT_EQ(EjemplaresAsignados().size(), 1);

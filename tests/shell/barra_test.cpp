@@ -29,8 +29,8 @@ class Barra : public ShellBD {
 protected:
     void Entrar(const QString &login, const QString &grupo, const QString &derechos)
     {
-        CrearAnalista(login, QStringLiteral("clave-h4"), grupo, derechos);
-        ASSERT_EQ(ShellBD::Entrar(Campos(login, QStringLiteral("clave-h4"))).resultado, ResultadoInicioSesion::Aceptado);
+        CrearAnalista(login, QStringLiteral("clave-prueba"), grupo, derechos);
+        ASSERT_EQ(ShellBD::Entrar(Campos(login, QStringLiteral("clave-prueba"))).resultado, ResultadoInicioSesion::Aceptado);
         ASSERT_TRUE(shell::DerivarPerfilUsuario());
         dialogosPrueba().Limpiar();
     }
@@ -38,7 +38,10 @@ protected:
 
 TEST_F(Barra, KeepAliveMuestraYOcultaReconectando)
 {
-    Entrar(QStringLiteral("h4keep"), QStringLiteral("q9_admin"), QStringLiteral(",101,111111"));
+    // Roles belong to the whole cluster: a login of this process's own, so that turning it
+    // off never touches another test program running at the same time.
+    const QString login = QStringLiteral("vigia%1").arg(QCoreApplication::applicationPid() % 100000);
+    Entrar(login, QStringLiteral("q9_admin"), QStringLiteral(",101,111111"));
     shell::ui::frmInicial *barra = shell::ui::CargarBarraPrincipal();
     barra->show();
     barra->Timer1_Timer();
@@ -47,8 +50,8 @@ TEST_F(Barra, KeepAliveMuestraYOcultaReconectando)
                   cadena = core::sesion().CadenaConexion;
 
     // The backend goes away and the login may not come back yet: the tick fails.
-    Sql(QStringLiteral("ALTER ROLE h4keep NOLOGIN"));
-    Sql(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = 'h4keep'"));
+    Sql(QStringLiteral("ALTER ROLE %1 NOLOGIN").arg(login));
+    Sql(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '%1'").arg(login));
     barra->Timer1_Timer();
     EXPECT_TRUE(barra->lblReconnect->isVisible());
     EXPECT_EQ(barra->lblReconnect->text(), QStringLiteral("[Reconectando...]"));
@@ -56,23 +59,23 @@ TEST_F(Barra, KeepAliveMuestraYOcultaReconectando)
     barra->Timer1_Timer();
     EXPECT_TRUE(barra->lblReconnect->isVisible()) << "stays until a tick succeeds";
 
-    Sql(QStringLiteral("ALTER ROLE h4keep LOGIN"));
+    Sql(QStringLiteral("ALTER ROLE %1 LOGIN").arg(login));
     barra->Timer1_Timer();
     EXPECT_FALSE(barra->lblReconnect->isVisible());
     EXPECT_TRUE(core::ConexionBD().Abierta());
     EXPECT_EQ(core::sesion().UsuarioActual, usuario);
     EXPECT_EQ(core::sesion().NivelUsuario, nivel);
     EXPECT_EQ(core::sesion().CadenaConexion, cadena);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = 'h4keep' "
-                                   "AND application_name = 'QUIRVA'")).toInt(), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = '%1' "
+                                   "AND application_name = 'QUIRVA'").arg(login)).toInt(), 1);
     for (const Caja &c : dialogosPrueba().cajas)
-        EXPECT_FALSE(c.texto.contains(QLatin1String("clave-h4")));
+        EXPECT_FALSE(c.texto.contains(QLatin1String("clave-prueba")));
     EXPECT_FALSE(dialogosPrueba().terminado);
 }
 
 TEST_F(Barra, CtrlTAbreElSegundoGrupoConSieteActividades)
 {
-    Entrar(QStringLiteral("h4admin"), QStringLiteral("q9_admin"), QStringLiteral(",101,111111"));
+    Entrar(QStringLiteral("admin1"), QStringLiteral("q9_admin"), QStringLiteral(",101,111111"));
     shell::ui::frmInicial *barra = shell::ui::CargarBarraPrincipal();
     barra->show();
     ASSERT_EQ(barra->menuOpcion.size(), 3);
@@ -135,7 +138,7 @@ TEST_F(Barra, CtrlTAbreElSegundoGrupoConSieteActividades)
 
 TEST_F(Barra, ConfiguracionesGuardaRecargaYActualizaLaBarra)
 {
-    Entrar(QStringLiteral("h4admin"), QStringLiteral("q9_admin"), QStringLiteral(",101,111111"));
+    Entrar(QStringLiteral("admin1"), QStringLiteral("q9_admin"), QStringLiteral(",101,111111"));
     Sql(QStringLiteral("UPDATE config_quirva.configuracion SET valor = '1' WHERE descripcion = 'WORD'"));
     core::CargarConfiguracion();
     shell::ui::frmInicial *barra = shell::ui::CargarBarraPrincipal();
@@ -167,7 +170,7 @@ TEST_F(Barra, ConfiguracionesGuardaRecargaYActualizaLaBarra)
     dialogosPrueba().Limpiar();
     Sql(QStringLiteral("CREATE FUNCTION pg_temp_rechazo() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
                        "IF NEW.descripcion = 'BIBLIOTECA' THEN RAISE EXCEPTION 'escritura rechazada'; END IF; "
-                       "RETURN NEW; END$$; CREATE TRIGGER h4_rechazo BEFORE UPDATE ON config_quirva.configuracion "
+                       "RETURN NEW; END$$; CREATE TRIGGER rechaza_configuracion BEFORE UPDATE ON config_quirva.configuracion "
                        "FOR EACH ROW EXECUTE FUNCTION pg_temp_rechazo();"));
     {
         shell::ui::FrmConfiguraciones v;
@@ -175,7 +178,7 @@ TEST_F(Barra, ConfiguracionesGuardaRecargaYActualizaLaBarra)
         v.BtnGuardar_Click();
         EXPECT_NE(v.result(), QDialog::Accepted);
     }
-    Sql(QStringLiteral("DROP TRIGGER h4_rechazo ON config_quirva.configuracion; DROP FUNCTION pg_temp_rechazo();"));
+    Sql(QStringLiteral("DROP TRIGGER rechaza_configuracion ON config_quirva.configuracion; DROP FUNCTION pg_temp_rechazo();"));
     ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
     EXPECT_NE(dialogosPrueba().cajas[0].texto, QStringLiteral("La configuración ha sido guardada con éxito."));
     EXPECT_TRUE(dialogosPrueba().cajas[0].texto.contains(QLatin1String("BIBLIOTECA")));
@@ -184,7 +187,7 @@ TEST_F(Barra, ConfiguracionesGuardaRecargaYActualizaLaBarra)
 
 TEST_F(Barra, SalirDelModuloNoYSi)
 {
-    Entrar(QStringLiteral("h4admin"), QStringLiteral("q9_admin"), QStringLiteral(",101,111111"));
+    Entrar(QStringLiteral("admin1"), QStringLiteral("q9_admin"), QStringLiteral(",101,111111"));
     shell::ui::CargarBarraPrincipal()->show();
     QList<std::pair<long, long>> llamadas;
     shell::enlaces().NumFichasParaIndizar = [] { return 2L; };
@@ -218,7 +221,7 @@ TEST_F(Barra, SalirDelModuloNoYSi)
 
 TEST_F(Barra, VersionAntiguaPreguntaYTermina)
 {
-    Entrar(QStringLiteral("h4admin"), QStringLiteral("q9_admin"), QStringLiteral(",101,111111"));
+    Entrar(QStringLiteral("admin1"), QStringLiteral("q9_admin"), QStringLiteral(",101,111111"));
     Sql(QStringLiteral("UPDATE config_quirva.configuracion SET valor = 'R1.02 - 2020/01/15' WHERE descripcion = 'VER_ANALISIS'"));
     dialogosPrueba().respuestas.enqueue(Respuesta::Si);
     EXPECT_FALSE(shell::VerificarVersionModulo());

@@ -16,6 +16,18 @@
 
 namespace q9::pruebas {
 
+/// No shell window loaded, every shell and configuration value at its start, the shell's
+/// windows installed and the menu tables filled.
+inline void ShellLimpio()
+{
+    shell::ui::ReiniciarVentanasShell();
+    shell::ReiniciarSesionShell();
+    core::ReiniciarConfiguracion();
+    shell::ui::InstalarVentanasShell();
+    shell::LlenarTablasMenu();
+    shell::VerificarTeclasRapidas();
+}
+
 class ShellBD : public BaseDatosPrueba {
 protected:
     void SetUp() override
@@ -23,13 +35,8 @@ protected:
         BaseDatosPrueba::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        shell::ui::ReiniciarVentanasShell();
-        shell::ReiniciarSesionShell();
-        core::ReiniciarConfiguracion();
-        shell::ui::InstalarVentanasShell();
+        ShellLimpio();
         shell::sesionShell().BaseDatos = NombreBD();
-        shell::LlenarTablasMenu();
-        shell::VerificarTeclasRapidas();
     }
 
     void TearDown() override

@@ -39,15 +39,15 @@ struct CasoLogin {
 
 class Login : public ShellBD, public ::testing::WithParamInterface<CasoLogin> {};
 
-TEST_P(Login, MuestraLaCajaDeLaParte)
+TEST_P(Login, MuestraLaCajaQueCorresponde)
 {
     const CasoLogin &c = GetParam();
     if (c.usuario[0]) {
         if (c.derechos)
-            CrearAnalista(QString::fromUtf8(c.usuario), QStringLiteral("clave-h4"), QString::fromLatin1(c.grupo),
+            CrearAnalista(QString::fromUtf8(c.usuario), QStringLiteral("clave-prueba"), QString::fromLatin1(c.grupo),
                           QString::fromLatin1(c.derechos));
         else
-            CrearLogin(QString::fromUtf8(c.usuario), QStringLiteral("clave-h4"), QString::fromLatin1(c.grupo));
+            CrearLogin(QString::fromUtf8(c.usuario), QStringLiteral("clave-prueba"), QString::fromLatin1(c.grupo));
     }
     const QString cadenaAntes = core::sesion().CadenaConexion;
     shell::CamposInicioSesion campos = Campos(QString::fromUtf8(c.teclear[0] ? c.teclear : c.usuario),
@@ -69,15 +69,16 @@ TEST_P(Login, MuestraLaCajaDeLaParte)
     }
     EXPECT_EQ(cerrada, c.esperado == ResultadoInicioSesion::Aceptado);
     if (c.esperado != ResultadoInicioSesion::Aceptado && c.titulo
-        && QString::fromUtf8(c.titulo) == QLatin1String("Acceso al sistema"))
+        && QString::fromUtf8(c.titulo) == QLatin1String("Acceso al sistema")) {
         EXPECT_FALSE(core::ConexionBD().Abierta());
+    }
     if (QString::fromUtf8(c.nombre).startsWith(QLatin1String("loopback"))) {
         // Nothing else changes: the session's connection stays as it was.
         EXPECT_TRUE(core::ConexionBD().Abierta());
         EXPECT_EQ(core::sesion().CadenaConexion, cadenaAntes);
     }
     for (const Caja &k : d.cajas)
-        EXPECT_FALSE(k.texto.contains(QLatin1String("clave-h4")));
+        EXPECT_FALSE(k.texto.contains(QLatin1String("clave-prueba")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,32 +94,32 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("La dirección IP que introdujo no puede ser utilizada para ejecutar los módulos de "
                                  "QUIRVA9.\r\n\r\nUtilice la IP real del servidor que previamente se habilitó en el "
                                  "módulo QUIRVA9 Administración en la sección \"Permisos\".")},
-        CasoLogin{"clave_incorrecta", "h4pwd", "q9_admin", ",101,111111", "", "otra", nullptr, nullptr,
+        CasoLogin{"clave_incorrecta", "admin_pwd", "q9_admin", ",101,111111", "", "otra", nullptr, nullptr,
                   ResultadoInicioSesion::Fallido, "Inicio de sesión", TextoPassword},
         CasoLogin{"servidor_caido", "", "", nullptr, "alguien", "x", nullptr, "1", ResultadoInicioSesion::Fallido,
                   "Inicio de sesión",
                   QStringLiteral("Por favor, verifique que el puerto de conexión 1 no esté bloqueado por algún firewall "
                                  "o antivirus y que el servidor de base de datos esté iniciado.")},
-        CasoLogin{"sin_fila_analista", "h4sinfila", "q9_admin", nullptr, "", "clave-h4", nullptr, nullptr,
+        CasoLogin{"sin_fila_analista", "sin_fila", "q9_admin", nullptr, "", "clave-prueba", nullptr, nullptr,
                   ResultadoInicioSesion::Rechazado, "Acceso al sistema", TextoNoPermisos},
-        CasoLogin{"digito_modulo_cero", "h4modcero", "q9_usuario1", ",011,111101", "", "clave-h4", nullptr, nullptr,
+        CasoLogin{"digito_modulo_cero", "mod_cero", "q9_usuario1", ",011,111101", "", "clave-prueba", nullptr, nullptr,
                   ResultadoInicioSesion::Rechazado, "Acceso al sistema", TextoSinModulo},
-        CasoLogin{"cinco_digitos", "h4cinco", "q9_usuario1", ",011,11111", "", "clave-h4", nullptr, nullptr,
+        CasoLogin{"cinco_digitos", "cinco_dig", "q9_usuario1", ",011,11111", "", "clave-prueba", nullptr, nullptr,
                   ResultadoInicioSesion::Rechazado, "Acceso al sistema", TextoSinModulo},
-        CasoLogin{"apostrofo_enlazado", "h4o'neil", "q9_admin", ",101,111101", "", "clave-h4", nullptr, nullptr,
+        CasoLogin{"apostrofo_enlazado", "o'neil", "q9_admin", ",101,111101", "", "clave-prueba", nullptr, nullptr,
                   ResultadoInicioSesion::Rechazado, "Acceso al sistema", TextoSinModulo},
-        CasoLogin{"administrador", "h4admin", "q9_admin", ",101,111111", "", "clave-h4", nullptr, nullptr,
+        CasoLogin{"administrador", "admin1", "q9_admin", ",101,111111", "", "clave-prueba", nullptr, nullptr,
                   ResultadoInicioSesion::Aceptado, nullptr, QString()}),
     [](const auto &info) { return std::string(info.param.nombre); });
 
 TEST_F(ShellBD, AdministradorTienePerfilYNivel)
 {
-    CrearAnalista(QStringLiteral("h4admin"), QStringLiteral("clave-h4"), QStringLiteral("q9_admin"),
+    CrearAnalista(QStringLiteral("admin1"), QStringLiteral("clave-prueba"), QStringLiteral("q9_admin"),
                   QStringLiteral(",101,111111"));
-    ASSERT_EQ(Entrar(Campos(QStringLiteral("h4admin"), QStringLiteral("clave-h4"))).resultado,
+    ASSERT_EQ(Entrar(Campos(QStringLiteral("admin1"), QStringLiteral("clave-prueba"))).resultado,
               ResultadoInicioSesion::Aceptado);
     EXPECT_EQ(shell::sesionShell().PerfilUsuario, QStringLiteral("Administrador"));
-    EXPECT_EQ(core::sesion().UsuarioActual, QStringLiteral("h4admin"));
+    EXPECT_EQ(core::sesion().UsuarioActual, QStringLiteral("admin1"));
     EXPECT_TRUE(core::ConexionBD().Abierta());
     EXPECT_TRUE(shell::sesionShell().SesionActiva);
     EXPECT_FALSE(core::sesion().CadenaConexion.isEmpty());
@@ -130,11 +131,11 @@ TEST_F(ShellBD, AdministradorTienePerfilYNivel)
 
 TEST_F(ShellBD, CambioDeUsuarioDerivaElNivelDeNuevo)
 {
-    CrearAnalista(QStringLiteral("h4super"), QStringLiteral("clave-h4"), QStringLiteral("q9_super"),
+    CrearAnalista(QStringLiteral("super1"), QStringLiteral("clave-prueba"), QStringLiteral("q9_super"),
                   QStringLiteral(",111,111111"));
-    CrearAnalista(QStringLiteral("h4nivel2"), QStringLiteral("clave-h4"), QStringLiteral("q9_usuario2"),
+    CrearAnalista(QStringLiteral("nivel2"), QStringLiteral("clave-prueba"), QStringLiteral("q9_usuario2"),
                   QStringLiteral(",010,111111"));
-    ASSERT_EQ(Entrar(Campos(QStringLiteral("h4super"), QStringLiteral("clave-h4"))).resultado,
+    ASSERT_EQ(Entrar(Campos(QStringLiteral("super1"), QStringLiteral("clave-prueba"))).resultado,
               ResultadoInicioSesion::Aceptado);
     ASSERT_TRUE(shell::DerivarPerfilUsuario());
     EXPECT_EQ(core::sesion().NivelUsuario, QStringLiteral("SUPERUSUARIO"));
@@ -143,21 +144,21 @@ TEST_F(ShellBD, CambioDeUsuarioDerivaElNivelDeNuevo)
     shell::sesionShell().CambioDeUsuario = true;
     shell::sesionShell().SesionActiva = false;
     bool cerrada = false;
-    ASSERT_EQ(Entrar(Campos(QStringLiteral("h4nivel2"), QStringLiteral("clave-h4")), &cerrada).resultado,
+    ASSERT_EQ(Entrar(Campos(QStringLiteral("nivel2"), QStringLiteral("clave-prueba")), &cerrada).resultado,
               ResultadoInicioSesion::Aceptado);
     EXPECT_TRUE(cerrada);
-    EXPECT_EQ(core::sesion().UsuarioSesion, QStringLiteral("h4nivel2"));
+    EXPECT_EQ(core::sesion().UsuarioSesion, QStringLiteral("nivel2"));
     EXPECT_EQ(core::sesion().NivelUsuario, QStringLiteral("USUARIO-NIVEL2"));
     EXPECT_FALSE(shell::RechazoActividad(2, 2, core::sesion().NivelUsuario).isEmpty());
 }
 
 TEST_F(ShellBD, CambioDeUsuarioConFalloPosteriorTambienDerivaElNivel)
 {
-    CrearAnalista(QStringLiteral("h4super"), QStringLiteral("clave-h4"), QStringLiteral("q9_super"),
+    CrearAnalista(QStringLiteral("super1"), QStringLiteral("clave-prueba"), QStringLiteral("q9_super"),
                   QStringLiteral(",111,111111"));
-    CrearAnalista(QStringLiteral("h4nivel2"), QStringLiteral("clave-h4"), QStringLiteral("q9_usuario2"),
+    CrearAnalista(QStringLiteral("nivel2"), QStringLiteral("clave-prueba"), QStringLiteral("q9_usuario2"),
                   QStringLiteral(",010,111111"));
-    ASSERT_EQ(Entrar(Campos(QStringLiteral("h4super"), QStringLiteral("clave-h4"))).resultado,
+    ASSERT_EQ(Entrar(Campos(QStringLiteral("super1"), QStringLiteral("clave-prueba"))).resultado,
               ResultadoInicioSesion::Aceptado);
     ASSERT_TRUE(shell::DerivarPerfilUsuario());
     ASSERT_EQ(core::sesion().NivelUsuario, QStringLiteral("SUPERUSUARIO"));
@@ -168,13 +169,13 @@ TEST_F(ShellBD, CambioDeUsuarioConFalloPosteriorTambienDerivaElNivel)
     shell::sesionShell().CambioDeUsuario = true;
     shell::sesionShell().SesionActiva = false;
     bool cerrada = false;
-    const auto salida = Entrar(Campos(QStringLiteral("h4nivel2"), QStringLiteral("clave-h4")), &cerrada);
+    const auto salida = Entrar(Campos(QStringLiteral("nivel2"), QStringLiteral("clave-prueba")), &cerrada);
     Sql(QStringLiteral("UPDATE config_quirva.configuracion SET valor = '1' WHERE descripcion = 'RESPALDOCONFIG'"));
     EXPECT_EQ(salida.resultado, ResultadoInicioSesion::Fallido);
     EXPECT_TRUE(cerrada);
     ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
     EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("Inicio de Sesión"));
-    EXPECT_EQ(core::sesion().UsuarioActual, QStringLiteral("h4nivel2"));
+    EXPECT_EQ(core::sesion().UsuarioActual, QStringLiteral("nivel2"));
     EXPECT_EQ(core::sesion().NivelUsuario, QStringLiteral("USUARIO-NIVEL2"));
     EXPECT_FALSE(shell::RechazoActividad(2, 2, core::sesion().NivelUsuario).isEmpty());
 }
@@ -192,12 +193,12 @@ class Respaldos : public ShellBD, public ::testing::WithParamInterface<CasoRespa
 TEST_P(Respaldos, AvisoSegunLasLlaves)
 {
     const CasoRespaldo &c = GetParam();
-    CrearAnalista(QStringLiteral("h4admin"), QStringLiteral("clave-h4"), QStringLiteral("q9_admin"),
+    CrearAnalista(QStringLiteral("admin1"), QStringLiteral("clave-prueba"), QStringLiteral("q9_admin"),
                   QStringLiteral(",101,111111"));
     Sql(QStringLiteral("UPDATE config_quirva.configuracion SET valor = $$%1$$ WHERE descripcion = 'RESPALDOCONFIG';"
                        "UPDATE config_quirva.configuracion SET valor = $$%2$$ WHERE descripcion = 'RESPALDOOK'")
             .arg(QString::fromUtf8(c.config), QString::fromUtf8(c.ok)));
-    const auto salida = Entrar(Campos(QStringLiteral("h4admin"), QStringLiteral("clave-h4")));
+    const auto salida = Entrar(Campos(QStringLiteral("admin1"), QStringLiteral("clave-prueba")));
     Sql(QStringLiteral("UPDATE config_quirva.configuracion SET valor = '1' "
                        "WHERE descripcion IN ('RESPALDOCONFIG', 'RESPALDOOK')"));
     EXPECT_EQ(salida.resultado, c.esperado);
@@ -240,14 +241,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ShellBD, PrefijoDeSedeDaElElementoDeTrazabilidad)
 {
-    CrearAnalista(QStringLiteral("h4admin"), QStringLiteral("clave-h4"), QStringLiteral("q9_admin"),
+    CrearAnalista(QStringLiteral("admin1"), QStringLiteral("clave-prueba"), QStringLiteral("q9_admin"),
                   QStringLiteral(",101,111111"));
-    ASSERT_EQ(Entrar(Campos(QStringLiteral("h4admin"), QStringLiteral("clave-h4"))).resultado,
+    ASSERT_EQ(Entrar(Campos(QStringLiteral("admin1"), QStringLiteral("clave-prueba"))).resultado,
               ResultadoInicioSesion::Aceptado);
     EXPECT_TRUE(shell::sesionShell().Actividades[2][5].isEmpty()) << "off by default";
 
     Sql(QStringLiteral("UPDATE config_quirva.configuracion SET valor = '127.0.0' WHERE descripcion = 'SEDE_PREFIJO_RED'"));
-    ASSERT_EQ(Entrar(Campos(QStringLiteral("h4admin"), QStringLiteral("clave-h4"))).resultado,
+    ASSERT_EQ(Entrar(Campos(QStringLiteral("admin1"), QStringLiteral("clave-prueba"))).resultado,
               ResultadoInicioSesion::Aceptado);
     EXPECT_EQ(shell::sesionShell().Actividades[2][5], QStringLiteral("Trazabilidad de ejemplares"));
     Sql(QStringLiteral("UPDATE config_quirva.configuracion SET valor = '' WHERE descripcion = 'SEDE_PREFIJO_RED'"));
@@ -255,15 +256,15 @@ TEST_F(ShellBD, PrefijoDeSedeDaElElementoDeTrazabilidad)
 
 TEST_F(ShellBD, ArchivoDeSesionUnaLineaSinPassword)
 {
-    CrearAnalista(QStringLiteral("h4admin"), QStringLiteral("clave-h4"), QStringLiteral("q9_admin"),
+    CrearAnalista(QStringLiteral("admin1"), QStringLiteral("clave-prueba"), QStringLiteral("q9_admin"),
                   QStringLiteral(",101,111111"));
-    ASSERT_EQ(Entrar(Campos(QStringLiteral("h4admin"), QStringLiteral("clave-h4"))).resultado,
+    ASSERT_EQ(Entrar(Campos(QStringLiteral("admin1"), QStringLiteral("clave-prueba"))).resultado,
               ResultadoInicioSesion::Aceptado);
     QFile f(shell::RutaArchivoSesion());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    EXPECT_EQ(bytes, "\"h4admin\",\"127.0.0.2\",\"" + Servidor().puerto.toLatin1() + "\",0\r\n");
-    EXPECT_FALSE(bytes.contains("clave-h4"));
+    EXPECT_EQ(bytes, "\"admin1\",\"127.0.0.2\",\"" + Servidor().puerto.toLatin1() + "\",0\r\n");
+    EXPECT_FALSE(bytes.contains("clave-prueba"));
     EXPECT_EQ(f.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
 
     // Windows-1252, read back as written.

@@ -5,8 +5,13 @@
 #include "shell/ui/ayuda.h"
 #include "shell/ui/estilo.h"
 #include "shell/ui/frm_inicial.h"
+#include "core/ui/controles_tema.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QScreen>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -19,7 +24,7 @@ using shell::ResultadoInicioSesion;
 
 TEST_F(ShellBD, InicializarModuloCorreCadaPasoEnOrden)
 {
-    CrearAnalista(QStringLiteral("h4admin"), QStringLiteral("clave-h4"), QStringLiteral("q9_admin"),
+    CrearAnalista(QStringLiteral("admin1"), QStringLiteral("clave-prueba"), QStringLiteral("q9_admin"),
                   QStringLiteral(",101,111111"));
     core::ConexionBD().Cerrar();
     QStringList pasos;
@@ -27,7 +32,7 @@ TEST_F(ShellBD, InicializarModuloCorreCadaPasoEnOrden)
     shell::ventanas().MostrarInicioSesion = [&] {
         pasos << QStringLiteral("login");
         // What the accepted login leaves: the session, the splash and the main bar.
-        const auto s = shell::IniciarSesion(Campos(QStringLiteral("h4admin"), QStringLiteral("clave-h4")), [] {});
+        const auto s = shell::IniciarSesion(Campos(QStringLiteral("admin1"), QStringLiteral("clave-prueba")), [] {});
         ASSERT_EQ(s.resultado, ResultadoInicioSesion::Aceptado);
         shell::ui::MostrarSplashYBarraPrincipal();
     };
@@ -51,9 +56,9 @@ TEST_F(ShellBD, InicializarModuloCorreCadaPasoEnOrden)
     shell::ui::frmInicial *barra = shell::ui::BarraPrincipal();
     ASSERT_NE(barra, nullptr);
     EXPECT_TRUE(barra->tmrUpdates->isActive());
-    EXPECT_EQ(barra->lblUsuario->toolTip(), QStringLiteral("h4admin [Administrador]"));
+    EXPECT_EQ(barra->lblUsuario->toolTip(), QStringLiteral("admin1 [Administrador]"));
     EXPECT_TRUE(barra->lblDummyUsuario->toolTip().startsWith(QStringLiteral("activo: [127.0.0.2:")));
-    EXPECT_EQ(barra->lblUsuario->text(), QStringLiteral("h4admin [20190927]"));
+    EXPECT_EQ(barra->lblUsuario->text(), QStringLiteral("admin1 [20190927]"));
     // A failed emptying of the pending list says so; the start-up ends normally.
     EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{QStringLiteral("[Q9_InitMod] LimpiarFichasParaIndizar")});
     EXPECT_FALSE(dialogosPrueba().terminado);
@@ -127,6 +132,50 @@ TEST(Ayuda, SinPaginaLoDiceYConPaginaLaMuestra)
     ASSERT_NE(visor, nullptr);
     EXPECT_TRUE(visor->isVisible());
     delete visor;
+}
+
+TEST(Ayuda, CentradaYSeCierraConEscOConSuBoton)
+{
+    shell::ReiniciarSesionShell();
+    dialogosPrueba().Limpiar();
+    shell::sesionShell().ArchivoAyuda = QStringLiteral(QUIRVA_RAIZ "/share/ayuda/index.html");
+    auto abrir = [] {
+        shell::ui::MostrarAyuda(nullptr);
+        QWidget *visor = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("VisorAyuda") && w->isVisible())
+                visor = w;
+        return QPointer<QWidget>(visor);
+    };
+    auto cerrar = [](QWidget *w) {
+        if (w)
+            QMetaObject::invokeMethod(w, "close");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    QPointer<QWidget> visor = abrir();
+    ASSERT_TRUE(visor);
+    const QRect libre = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect marco = visor->frameGeometry();
+    EXPECT_NEAR(marco.left() - libre.left(), libre.right() - marco.right(), 2);
+    EXPECT_NEAR(marco.top() - libre.top(), libre.bottom() - marco.bottom(), 2);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(visor, &esc);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(visor) << "Esc closes the help";
+    cerrar(visor);
+
+    visor = abrir();
+    ASSERT_TRUE(visor);
+    auto *boton = visor->findChild<core::MyButton *>(QStringLiteral("BtnCerrar"));
+    ASSERT_NE(boton, nullptr);
+    EXPECT_EQ(boton->text(), QStringLiteral("&Cerrar"));
+    EXPECT_TRUE(boton->isVisible());
+    boton->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(visor) << "its button closes the help";
+    cerrar(visor);
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
 }
 
 }  // namespace

@@ -38,7 +38,10 @@ PGconn *conectarAdministrador(const QString &bd)
     const QByteArray h = s.host.toUtf8(), p = s.puerto.toUtf8(), u = s.usuario.toUtf8(), d = bd.toUtf8();
     const char *k[] = {"host", "port", "user", "dbname", "client_encoding", nullptr};
     const char *v[] = {h.constData(), p.constData(), u.constData(), d.constData(), "UTF8", nullptr};
-    return PQconnectdbParams(k, v, 0);
+    PGconn *c = PQconnectdbParams(k, v, 0);
+    // Notices ("does not exist, skipping", "is already a member") are expected here.
+    PQsetNoticeProcessor(c, [](void *, const char *) {}, nullptr);
+    return c;
 }
 
 QString g_nombreBD;
@@ -76,39 +79,66 @@ QVariant ValorAdministrador(const QString &bd, const QString &sql)
     return v;
 }
 
-void BaseDatosPrueba::SetUpTestSuite()
+TurnoRoles::TurnoRoles()
 {
-    const ServidorPrueba s = ServidorPrueba::DelEntorno();
-    if (!s.disponible)
+    if (!ServidorPrueba::DelEntorno().disponible)
         return;
+    conexion_ = conectarAdministrador(QStringLiteral("postgres"));
+    // Advisory locks belong to one database: every program takes this one in "postgres".
+    PGresult *r = PQexec(conexion_, "SET statement_timeout = '60s'; "
+                                    "SELECT pg_advisory_lock(hashtext('quirva-pruebas-roles'))");
+    const bool tomado = PQresultStatus(r) == PGRES_TUPLES_OK;
+    PQclear(r);
+    EXPECT_TRUE(tomado) << PQerrorMessage(conexion_);
+}
+
+TurnoRoles::~TurnoRoles()
+{
+    if (conexion_)
+        PQfinish(conexion_);  // ends the session and with it the lock
+}
+
+namespace {
+
+// A fresh clone of the template that the test script built, named after the suite and the
+// process; false (and the name cleared) when it cannot be made.
+bool clonarBase()
+{
     const auto *info = ::testing::UnitTest::GetInstance()->current_test_suite();
     QString suite = QString::fromLatin1(info ? info->name() : "suite").toLower();
     suite.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
     g_nombreBD = QStringLiteral("q9t_%1_%2").arg(::getpid()).arg(suite).left(63);
     const QString plantilla = qEnvironmentVariable("Q9_PLANTILLA_PRUEBA", QStringLiteral("quirva9"));
-    SqlAdministrador(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(g_nombreBD));
-    const QString e = SqlAdministrador(QStringLiteral("postgres"),
-                                       QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\"").arg(g_nombreBD, plantilla));
+    const QString crear = QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\"").arg(g_nombreBD, plantilla);
+    QString e = SqlAdministrador(QStringLiteral("postgres"), crear);
+    if (!e.isEmpty()) {  // left behind by a test that could not clean up
+        SqlAdministrador(QStringLiteral("postgres"),
+                         QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(g_nombreBD));
+        e = SqlAdministrador(QStringLiteral("postgres"), crear);
+    }
     if (!e.isEmpty()) {
         fprintf(stderr, "no se pudo clonar la base de prueba: %s\n", qPrintable(e));
         g_nombreBD.clear();
     }
+    return !g_nombreBD.isEmpty();
 }
 
-void BaseDatosPrueba::TearDownTestSuite()
+void borrarBase()
 {
-    core::ReiniciarSesion();
     if (!g_nombreBD.isEmpty())
         SqlAdministrador(QStringLiteral("postgres"),
                          QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(g_nombreBD));
     g_nombreBD.clear();
 }
 
+}  // namespace
+
 void BaseDatosPrueba::SetUp()
 {
     if (!Servidor().disponible)
         GTEST_SKIP() << "sin servidor de prueba (PGHOST)";
-    ASSERT_FALSE(g_nombreBD.isEmpty()) << "la base de prueba no se creó";
+    // Every test gets a database of its own, so that no test sees the rows another left.
+    ASSERT_TRUE(clonarBase()) << "la base de prueba no se creó";
     dialogosPrueba().Limpiar();
     core::ReiniciarSesion();
     core::sesion().CadenaConexion = Servidor().Cadena(g_nombreBD);
@@ -121,6 +151,7 @@ void BaseDatosPrueba::TearDown()
 {
     core::ReiniciarSesion();
     dialogosPrueba().Limpiar();
+    borrarBase();
 }
 
 QString BaseDatosPrueba::NombreBD() { return g_nombreBD; }

@@ -1,5 +1,6 @@
-/// Fixture for tests that use the database: each suite works in its own database,
-/// cloned from the template that the test script built with db/create-database.sh.
+/// Fixture for tests that use the database: each test works in a database of its own,
+/// cloned from the template that the test script built with db/create-database.sh and
+/// dropped when the test ends.
 #pragma once
 
 #include "support/qt_gtest.h"
@@ -8,6 +9,8 @@
 
 #include <QString>
 #include <QVariant>
+
+struct pg_conn;  // libpq's connection
 
 namespace q9::pruebas {
 
@@ -26,11 +29,20 @@ QString SqlAdministrador(const QString &bd, const QString &sql);
 /// First cell of a query run as the superuser (invalid QVariant for NULL or error).
 QVariant ValorAdministrador(const QString &bd, const QString &sql);
 
-class BaseDatosPrueba : public ::testing::Test {
+/// Held (for its lifetime) by a test that changes roles of fixed names, which the whole
+/// cluster shares: test programs running side by side take turns on them.
+class TurnoRoles {
 public:
-    static void SetUpTestSuite();
-    static void TearDownTestSuite();
+    TurnoRoles();
+    ~TurnoRoles();
+    TurnoRoles(const TurnoRoles &) = delete;
+    TurnoRoles &operator=(const TurnoRoles &) = delete;
 
+private:
+    ::pg_conn *conexion_ = nullptr;
+};
+
+class BaseDatosPrueba : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -1,6 +1,7 @@
-// Writes a picture of each control of the worksheet area: the worksheet with a row being
-// edited, and the type-ahead box with its list open.
-//   pantallas_captura [FOLDER]   (QT_QPA_PLATFORM=offscreen works)
+// Writes pictures of the worksheet controls for review by eye: CapturaQ9.png (a worksheet
+// with a title row being edited) and txtSuggest.png (the type-ahead box with its list
+// open), in the folder given as the argument (default: the current folder). Not a test.
+//   build/tools/capturas_hoja [carpeta]
 #include "capture/ui/captura_q9.h"
 #include "capture/ui/txt_suggest.h"
 #include "core/ui/twips.h"
@@ -18,6 +19,8 @@
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QString carpeta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QDir().mkpath(carpeta);

@@ -1,0 +1,317 @@
+// Word index benchmark, run by hand (see indice.sh): builds a seeded, repeatable
+// collection and measures
+//   (a) a whole-collection indexing run through the run class, by phase;
+//   (b) the re-index of one changed record, over random records (median, p95);
+//   (c) word searches of 2-3 words taken from real records, exact and prefix, shaped as
+//       the search window's word query, beside PostgreSQL full text over the same words.
+//
+//   bench_indice BASE [FICHAS=200000] [REINDEXADOS=1000] [BUSQUEDAS=1000]
+//
+// Connects through PGHOST/PGPORT/PGUSER to BASE, a database made by db/create-database.sh.
+// The collection is generated once; a later run reuses it.
+#include "core/conexion.h"
+#include "core/literales.h"
+#include "core/sesion.h"
+#include "core/sql_directo.h"
+#include "index/corrida.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+using q9::core::CampoCopia;
+
+// A vocabulary of Spanish- and English-looking words, drawn with a Zipf-like spread.
+struct Vocabulario {
+    QStringList palabras;
+    QVector<double> acumulada;
+    explicit Vocabulario(QRandomGenerator &g, int n = 40000)
+    {
+        static const char *silabas[] = {"ca", "de", "la", "ti", "mo", "ra", "pe", "so", "nu", "va", "li", "ter",
+                                        "con", "tion", "ing", "ment", "pro", "gra", "ma", "ci", "on", "es", "the",
+                                        "ber", "ham", "dad", "ria", "cul", "tu", "ral", "ñan", "dú", "á", "ló", "gi", "co"};
+        const int ns = int(sizeof(silabas) / sizeof(*silabas));
+        double suma = 0;
+        for (int i = 0; i < n; ++i) {
+            QString w;
+            const int largo = 1 + int(g.bounded(4));
+            for (int k = 0; k < largo; ++k)
+                w += QString::fromUtf8(silabas[g.bounded(ns)]);
+            palabras << w;
+            suma += 1.0 / std::pow(i + 1, 1.07);
+            acumulada << suma;
+        }
+        for (double &a : acumulada)
+            a /= suma;
+    }
+    const QString &una(QRandomGenerator &g) const
+    {
+        const double r = g.generateDouble();
+        return palabras[int(std::lower_bound(acumulada.begin(), acumulada.end(), r) - acumulada.begin())
+                        % palabras.size()];
+    }
+    QString frase(QRandomGenerator &g, int n) const
+    {
+        QStringList l;
+        for (int i = 0; i < n; ++i)
+            l << una(g);
+        l[0][0] = l[0][0].toUpper();
+        return l.join(QLatin1Char(' '));
+    }
+};
+
+bool ejecutar(const QString &sql)
+{
+    long filas = 0;
+    QString error;
+    if (!q9::core::ExecuteSQLaction(sql, filas, error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+long long valor(const QString &sql)
+{
+    long n = 0;
+    QString error;
+    q9::core::Recordset rs = q9::core::ExecuteSQLrs(sql, n, error);
+    return rs.Eof() ? -1 : rs.Campo(0).toLongLong();
+}
+
+bool copiar(const QString &copia, const QByteArray &datos)
+{
+    long long filas = 0;
+    QString estado, error;
+    if (!q9::core::CopiarDesdeTexto(copia, datos, filas, estado, error)) {
+        std::fprintf(stderr, "COPY: %s %s\n", qPrintable(estado), qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+bool generar(int fichas)
+{
+    QRandomGenerator g(20261212);
+    const Vocabulario v(g);
+    const int base = 1000000;
+    QElapsedTimer reloj;
+    reloj.start();
+    constexpr int Lote = 2000;
+    for (int desde = 0; desde < fichas; desde += Lote) {
+        QByteArray f, e, x;
+        for (int i = desde; i < qMin(fichas, desde + Lote); ++i) {
+            const int id = base + i;
+            const int bib = 1 + int(g.bounded(5));
+            const QString titulo = v.frase(g, 4 + int(g.bounded(7)));
+            const QString autor = v.una(g) + QStringLiteral(", ") + v.una(g);
+            const int anio = 1950 + int(g.bounded(75));
+            const QString isbn = QStringLiteral("978%1").arg(g.bounded(1000000000u), 10, 10, QLatin1Char('0'));
+            f += QStringLiteral("%1\t%2\t%3\t1\tL\tCAP\t").arg(id).arg(i + 1).arg(bib).toUtf8() + CampoCopia(titulo) + '\t'
+                 + CampoCopia(autor) + "\tLimusa\t" + isbn.toUtf8() + "\t" + QByteArray::number(anio) + "\n";
+            QList<std::pair<int, QString>> tags;
+            QString fijos(58, QLatin1Char(' '));
+            fijos.replace(6, 4, QString::number(anio));
+            fijos.replace(36, 3, g.bounded(2) ? QStringLiteral("mx ") : QStringLiteral("xxu"));
+            fijos.replace(53, 3, g.bounded(3) ? QStringLiteral("spa") : QStringLiteral("eng"));
+            tags << std::make_pair(8, fijos) << std::make_pair(20, isbn) << std::make_pair(100, autor)
+                 << std::make_pair(245, titulo) << std::make_pair(250, QStringLiteral("2a. ed."))
+                 << std::make_pair(260, QStringLiteral("México, D.F. : ") + v.una(g) + QStringLiteral(", ")
+                                            + QString::number(anio) + QLatin1Char('.'))
+                 << std::make_pair(300, QStringLiteral("%1 p. : il. ; 23 cm.").arg(100 + g.bounded(400)))
+                 << std::make_pair(490, v.frase(g, 3));
+            for (int k = 0; k < 3; ++k)
+                tags << std::make_pair(500, v.frase(g, 10 + int(g.bounded(8))));
+            tags << std::make_pair(505, v.frase(g, 20 + int(g.bounded(15))));
+            tags << std::make_pair(520, v.frase(g, 20 + int(g.bounded(15))));
+            for (int k = 0; k < 3; ++k)
+                tags << std::make_pair(650, v.frase(g, 2 + int(g.bounded(3))));
+            for (int k = 0; k < 2; ++k)
+                tags << std::make_pair(700, v.una(g) + QStringLiteral(", ") + v.una(g));
+            tags << std::make_pair(82, QStringLiteral("%1.%2").arg(g.bounded(1000)).arg(g.bounded(100)));
+            int pos = 0;
+            for (const auto &[tag, texto] : tags)
+                e += QByteArray::number(id) + '\t' + QByteArray::number(tag) + "\ta\t" + CampoCopia(texto) + '\t'
+                     + CampoCopia(texto) + "\t1\t" + QByteArray::number(++pos) + '\n';
+            const int copias = int(g.bounded(4));
+            for (int k = 0; k < copias; ++k)
+                x += QByteArray::number(id) + '\t' + QByteArray::number(i + 1) + "\tB" + QByteArray::number(id) + '-'
+                     + QByteArray::number(k) + '\t' + QByteArray::number(bib) + '\t'
+                     + QByteArray::number(1 + g.bounded(3)) + '\n';
+        }
+        if (!copiar(QStringLiteral("COPY analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, "
+                                   "estatus, titulo, autor, editorial, isbn, fecha1) FROM STDIN"),
+                    f)
+            || !copiar(QStringLiteral("COPY analisis.etiquetasmarc (idficha, numetiqueta, subcampo, contenido, "
+                                      "etiquetasinfo, jerarquia, posicion) FROM STDIN"),
+                       e)
+            || !copiar(QStringLiteral("COPY analisis.ejemplares (idficha, ficha_no, no_adqui, idbiblioteca, accesible) "
+                                      "FROM STDIN"),
+                       x))
+            return false;
+        if ((desde / Lote) % 10 == 0)
+            std::printf("  generadas %d fichas (%.0f s)\n", desde + Lote, reloj.elapsed() / 1000.0);
+        std::fflush(stdout);
+    }
+    return ejecutar(QStringLiteral("ANALYZE analisis.fichas; ANALYZE analisis.etiquetasmarc; ANALYZE analisis.ejemplares;"));
+}
+
+double percentil(QVector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[qMin(int(v.size()) - 1, int(std::ceil(p * v.size())) - 1)];
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    if (a.size() < 2) {
+        std::fprintf(stderr, "uso: bench_indice BASE [FICHAS] [REINDEXADOS]\n");
+        return 2;
+    }
+    const int fichas = a.size() > 2 ? a[2].toInt() : 200000;
+    const int reindexados = a.size() > 3 ? a[3].toInt() : 1000;
+    const QString cadena = QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER={%1};PORT=%2;DATABASE=%3;UID=%4;PWD={};")
+                               .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")),
+                                    a[1], qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
+    q9::core::sesion().CadenaConexion = cadena;
+    q9::core::sesion().NivelUsuario = QStringLiteral("SUPERUSUARIO");
+    q9::core::sesion().SegundosConexion = 30;
+    QString error;
+    if (!q9::core::conServidor(cadena, error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("núcleos: %d\n", QThread::idealThreadCount());
+    const long long hay = valor(QStringLiteral("SELECT count(*) FROM analisis.fichas WHERE idficha >= 1000000"));
+    if (hay < fichas) {
+        std::printf("generando %d fichas...\n", fichas);
+        ejecutar(QStringLiteral("DELETE FROM analisis.etiquetasmarc WHERE idficha >= 1000000; DELETE FROM "
+                                "analisis.ejemplares WHERE idficha >= 1000000; DELETE FROM analisis.fichas WHERE idficha "
+                                ">= 1000000;"));
+        if (!generar(fichas))
+            return 1;
+    }
+    const long long total = valor(QStringLiteral("SELECT count(*) FROM analisis.fichas"));
+    std::printf("fichas: %lld, renglones de etiquetas por ficha: %.1f\n", total,
+                double(valor(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc"))) / double(qMax(1LL, total)));
+
+    // (a) whole run
+    q9::indice::CorridaIndizado corrida;
+    corrida.UsuarioLogin = qEnvironmentVariable("PGUSER", QStringLiteral("postgres"));
+    QElapsedTimer reloj;
+    reloj.start();
+    if (!corrida.main_indices()) {
+        std::fprintf(stderr, "la corrida falló: %s\n", qPrintable(corrida.Error()));
+        return 1;
+    }
+    const double segundos = reloj.elapsed() / 1000.0;
+    std::printf("(a) acervo completo: %ld fichas, %lld palabras (%.1f por ficha) en %.1f s; %.0f fichas/s\n",
+                corrida.FichasIndizadas(), corrida.PalabrasEscritas(),
+                double(corrida.PalabrasEscritas()) / double(qMax(1L, corrida.FichasIndizadas())), segundos,
+                corrida.FichasIndizadas() / segundos);
+    for (const auto &[fase, s] : corrida.Fases())
+        std::printf("    %-12s %8.1f s\n", qPrintable(fase), s);
+    std::printf("    extrapolado a 1,000,000 fichas: %.1f min (meta: 10 min en 8 núcleos)\n",
+                1000000.0 / (corrida.FichasIndizadas() / segundos) / 60.0);
+
+    // (b) one changed record at a time
+    QRandomGenerator g(7);
+    QVector<double> ms;
+    for (int i = 0; i < reindexados; ++i) {
+        const qint32 id = 1000000 + qint32(g.bounded(quint32(qMax(1, fichas))));
+        ejecutar(QStringLiteral("UPDATE analisis.etiquetasmarc SET etiquetasinfo = etiquetasinfo || ' cambio%1' WHERE "
+                                "idficha = %2 AND numetiqueta = 245")
+                     .arg(i)
+                     .arg(id));
+        q9::indice::CorridaIndizado una;
+        una.elIDFicha = id;
+        una.UsuarioLogin = corrida.UsuarioLogin;
+        QElapsedTimer t;
+        t.start();
+        if (!una.main_indices()) {
+            std::fprintf(stderr, "reindexado de %d falló: %s\n", id, qPrintable(una.Error()));
+            return 1;
+        }
+        ms << t.nsecsElapsed() / 1e6;
+    }
+    std::printf("(b) una ficha cambiada, %d fichas al azar: mediana %.1f ms, p95 %.1f ms (meta: mediana <= 20 ms)\n",
+                reindexados, percentil(ms, 0.5), percentil(ms, 0.95));
+    // (c) searches
+    const int busquedas = a.size() > 4 ? a[4].toInt() : 1000;
+    if (busquedas <= 0) {
+        q9::core::ConexionBD().Cerrar();
+        return 0;
+    }
+    std::printf("(c) preparando texto completo de comparación...\n");
+    std::fflush(stdout);
+    if (!ejecutar(QStringLiteral("DROP TABLE IF EXISTS public.bench_fts; CREATE TABLE public.bench_fts AS SELECT idficha, "
+                                 "to_tsvector('simple', string_agg(palabra, ' ')) AS doc FROM indizados.palabras WHERE "
+                                 "ficha_no > 0 GROUP BY idficha; CREATE INDEX bench_fts_doc ON public.bench_fts USING "
+                                 "gin (doc); ANALYZE public.bench_fts; ANALYZE indizados.palabras;")))
+        return 1;
+    QList<QStringList> consultas;
+    while (consultas.size() < busquedas) {
+        const qint32 id = 1000000 + qint32(g.bounded(quint32(qMax(1, fichas))));
+        long n = 0;
+        QString e;
+        q9::core::Recordset rs = q9::core::ExecuteSQLrs(
+            QStringLiteral("SELECT palabra FROM indizados.palabras WHERE idficha = %1 AND campo NOT IN (8, 999) AND "
+                           "palabra ~ '^[A-ZÑ0-9]+$' ORDER BY random() LIMIT %2")
+                .arg(id)
+                .arg(2 + g.bounded(2)),
+            n, e);
+        QStringList palabras;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+            palabras << rs.Texto(0);
+        if (palabras.size() >= 2)
+            consultas << palabras;
+    }
+    for (const bool exacta : {true, false}) {
+        QVector<double> nuestras, fts;
+        int distintas = 0;
+        for (const QStringList &palabras : consultas) {
+            QStringList partes, terminos;
+            for (const QString &w : palabras) {
+                const QString literal = q9::core::EscaparTextoSQL(w, false);
+                partes << QStringLiteral("SELECT DISTINCT f.idficha, f.ficha_no, f.idbiblioteca FROM analisis.fichas f "
+                                         "INNER JOIN indizados.palabras p ON f.idficha = p.idficha LEFT JOIN "
+                                         "analisis.ejemplares e ON p.idficha = e.idficha WHERE  (p.palabra  ")
+                              + (exacta ? QStringLiteral("='") + literal + QStringLiteral("' ")
+                                        : QStringLiteral(" LIKE '") + literal + QStringLiteral("%' "))
+                              + QStringLiteral(") AND (p.ficha_no>0) ");
+                terminos << w.toLower() + (exacta ? QString() : QStringLiteral(":*"));
+            }
+            const QString nuestra = QStringLiteral("SELECT count(*) FROM (") + partes.join(QStringLiteral(" INTERSECT \r\n"))
+                                    + QStringLiteral(") r");
+            const QString completa = QStringLiteral("SELECT count(*) FROM public.bench_fts WHERE doc @@ to_tsquery('simple', '")
+                                     + terminos.join(QStringLiteral(" & ")) + QStringLiteral("')");
+            QElapsedTimer t;
+            t.start();
+            const long long a1 = valor(nuestra);
+            nuestras << t.nsecsElapsed() / 1e6;
+            t.start();
+            const long long a2 = valor(completa);
+            fts << t.nsecsElapsed() / 1e6;
+            if (a1 != a2)
+                ++distintas;
+        }
+        std::printf("(c) %s: nuestra p50 %.1f ms p95 %.1f ms; texto completo p50 %.1f ms p95 %.1f ms; razón p95 %.2f "
+                    "(meta: p95 <= 50 ms, razón <= 1); cuentas distintas: %d de %d\n",
+                    exacta ? "exacta" : "prefijo", percentil(nuestras, 0.5), percentil(nuestras, 0.95),
+                    percentil(fts, 0.5), percentil(fts, 0.95), percentil(nuestras, 0.95) / qMax(0.001, percentil(fts, 0.95)),
+                    distintas, int(consultas.size()));
+    }
+    q9::core::ConexionBD().Cerrar();
+    return 0;
+}

@@ -1,0 +1,298 @@
+#include "index/carga_masiva.h"
+
+#include "core/sesion.h"
+#include "core/sql_directo.h"
+#include "index/corrida.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QThread>
+
+#include <thread>
+
+namespace q9::indice::detail {
+
+namespace {
+
+constexpr int FichasPorLote = 500;
+
+qint64 entero(const core::Recordset &rs, int i)
+{
+    const QVariant v = rs.Campo(i);
+    return v.isValid() ? v.toLongLong() : Nulo;
+}
+
+QByteArray numeroCopia(qint64 v) { return v == Nulo ? QByteArrayLiteral("\\N") : QByteArray::number(v); }
+
+QString temporal(const char *nombre) { return QStringLiteral("nueva_") + QLatin1String(nombre); }
+
+}  // namespace
+
+const QString SeleccionEtiquetas = QStringLiteral(
+    "SELECT m.idficha,f.ficha_no,f.idbiblioteca,f.idtipomaterial,m.numetiqueta,m.subcampo, etiquetasinfo as palabra "
+    "FROM analisis.etiquetasmarc m inner join analisis.fichas f on f.idficha=m.idficha WHERE ");
+
+const QString CopiaPalabras = QStringLiteral(
+    "COPY indizados.palabras_nueva (idficha,ficha_no,idbiblioteca,palabra,campo,subcampo,tipo,tipomat,poscampo,"
+    "posficha,accesible) FROM STDIN");
+
+bool ErrorDeDatos(const QString &sqlstate)
+{
+    return sqlstate.startsWith(QLatin1String("22")) || sqlstate.startsWith(QLatin1String("23"));
+}
+
+FilaEtiqueta FilaDe(const core::Recordset &rs)
+{
+    FilaEtiqueta f;
+    f.idficha = entero(rs, 0);
+    f.ficha_no = entero(rs, 1);
+    f.idbiblioteca = entero(rs, 2);
+    f.idtipomaterial = entero(rs, 3);
+    f.numetiqueta = entero(rs, 4);
+    const QString sub = rs.Texto(5);
+    f.subcampo = sub.isEmpty() ? QLatin1Char(' ') : sub.at(0);
+    f.palabra = rs.Texto(6);
+    return f;
+}
+
+QVariant ListaIds(const QList<qint64> &ids)
+{
+    QVariantList l;
+    l.reserve(ids.size());
+    for (qint64 id : ids)
+        l << id;
+    return l;
+}
+
+void AgregarCopia(QByteArray &datos, const FilaPalabra &f)
+{
+    datos += numeroCopia(f.idficha) + '\t' + numeroCopia(f.ficha_no) + '\t' + numeroCopia(f.idbiblioteca) + '\t';
+    if (f.campo == 999 && f.palabra.isEmpty())
+        datos += "\\N";
+    else
+        datos += core::CampoCopia(PalabraAlmacenada(f.palabra));
+    datos += '\t' + numeroCopia(f.campo) + '\t' + core::CampoCopia(QString(f.subcampo)) + '\t'
+             + QByteArray::number(f.tipo) + '\t' + numeroCopia(f.tipomat) + '\t' + QByteArray::number(f.poscampo) + '\t'
+             + QByteArray::number(f.posficha) + "\t3\n";
+}
+
+CargaMasiva::CargaMasiva(int conexiones)
+{
+    for (int i = 0; i < qMax(1, conexiones); ++i)
+        m_conexiones.push_back(std::make_unique<core::Conexion>());
+}
+
+CargaMasiva::~CargaMasiva()
+{
+    if (m_creada && !m_intercambiada && !m_conexiones.empty() && m_conexiones[0]->Abierta())
+        m_conexiones[0]->Ejecutar(QStringLiteral("DROP TABLE IF EXISTS indizados.palabras_nueva"));
+}
+
+bool CargaMasiva::Abrir(QString &error)
+{
+    for (auto &c : m_conexiones) {
+        if (!c->Abrir(core::sesion().CadenaConexion, error, core::sesion().SegundosConexion)) {
+            error = core::OcultarClave(error);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CargaMasiva::fallar(const QString &sqlstate, const QString &error)
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    if (m_error.isEmpty()) {
+        m_error = error;
+        m_sqlstate = sqlstate;
+    }
+    m_abortar = true;
+}
+
+bool CargaMasiva::ejecutar(int k, const QString &sql)
+{
+    const auto r = m_conexiones[size_t(k)]->Ejecutar(sql);
+    if (!r.ok)
+        fallar(r.sqlstate, r.mensaje + QStringLiteral("\r\n[cadSQL]:") + sql);
+    return r.ok;
+}
+
+bool CargaMasiva::CrearTablaNueva(qint64 primerId, qint32 bibliotecaReindexada)
+{
+    if (!ejecutar(0, QStringLiteral("SET client_min_messages = warning; DROP TABLE IF EXISTS indizados.palabras_nueva; "
+                                    "DROP SEQUENCE IF EXISTS indizados.palabras_nueva_id_seq;")))
+        return false;
+    m_creada = true;
+    if (!ejecutar(0, QStringLiteral("CREATE SEQUENCE indizados.palabras_nueva_id_seq START WITH %1 CACHE 1000; CREATE TABLE "
+                                    "indizados.palabras_nueva (LIKE indizados.palabras INCLUDING DEFAULTS); ALTER TABLE "
+                                    "indizados.palabras_nueva ALTER COLUMN id SET DEFAULT "
+                                    "nextval('indizados.palabras_nueva_id_seq'::regclass); ALTER SEQUENCE "
+                                    "indizados.palabras_nueva_id_seq OWNED BY indizados.palabras_nueva.id;")
+                             .arg(qMax<qint64>(1, primerId))))
+        return false;
+    if (bibliotecaReindexada > 0) {
+        const QString columnas = QStringLiteral("id,idficha,ficha_no,idbiblioteca,palabra,campo,subcampo,tipo,tipomat,"
+                                                "poscampo,posficha,accesible,peso,ranking");
+        return ejecutar(0, QStringLiteral("INSERT INTO indizados.palabras_nueva (%1) SELECT %1 FROM indizados.palabras "
+                                          "WHERE idbiblioteca IS DISTINCT FROM %2")
+                               .arg(columnas)
+                               .arg(bibliotecaReindexada));
+    }
+    return true;
+}
+
+void CargaMasiva::trabajador(int k)
+{
+    core::Conexion &c = *m_conexiones[size_t(k)];
+    const int lotes = int((m_ids.size() + FichasPorLote - 1) / FichasPorLote);
+    long indizadas = 0;
+    long long palabras = 0;
+    QList<qint64> sinEtiquetas;
+    QList<Fallida> fallidas;
+    while (!m_abortar) {
+        const int lote = m_siguiente.fetch_add(1);
+        if (lote >= lotes)
+            break;
+        const QList<qint64> ids = m_ids.mid(qsizetype(lote) * FichasPorLote, FichasPorLote);
+        const auto r = c.Ejecutar(SeleccionEtiquetas
+                                      + QStringLiteral("m.idficha = ANY($1::integer[]) ORDER BY m.idficha, "
+                                                       "numetiqueta,jerarquia,posicion;"),
+                                  {ListaIds(ids)});
+        if (!r.ok) {
+            fallar(r.sqlstate, r.mensaje);
+            break;
+        }
+        QHash<qint64, QVector<FilaEtiqueta>> porFicha;
+        core::Recordset rs = r.rs;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+            FilaEtiqueta f = FilaDe(rs);
+            porFicha[f.idficha].append(std::move(f));
+        }
+        QVector<QVector<FilaEtiqueta>> fichas;
+        QVector<QByteArray> datos;
+        QByteArray todo;
+        for (qint64 id : ids) {
+            const auto it = porFicha.constFind(id);
+            if (it == porFicha.constEnd()) {
+                sinEtiquetas << id;
+                continue;
+            }
+            QByteArray d;
+            for (const FilaPalabra &p : CortarFicha(*it))
+                AgregarCopia(d, p);
+            todo += d;
+            fichas << *it;
+            datos << d;
+        }
+        long long filas = 0;
+        QString sqlstate, error;
+        if (core::CopiarDesdeTexto(c, CopiaPalabras, todo, filas, sqlstate, error)) {
+            palabras += filas;
+            indizadas += fichas.size();
+        } else if (!ErrorDeDatos(sqlstate)) {
+            fallar(sqlstate, error);
+            break;
+        } else {
+            // One record's data spoiled the batch: record by record, skipping only it.
+            for (int i = 0; i < fichas.size(); ++i) {
+                bool escrita = false;
+                for (int intento = 0; intento < 3 && !escrita; ++intento)
+                    escrita = core::CopiarDesdeTexto(c, CopiaPalabras, datos[i], filas, sqlstate, error);
+                if (escrita) {
+                    palabras += filas;
+                    ++indizadas;
+                } else if (ErrorDeDatos(sqlstate)) {
+                    fallidas.append({fichas[i].first().idficha, fichas[i], sqlstate, error});
+                } else {
+                    fallar(sqlstate, error);
+                    break;
+                }
+            }
+        }
+        m_procesadas += long(ids.size());
+    }
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_indizadas += indizadas;
+    m_palabras += palabras;
+    m_sinEtiquetas += sinEtiquetas;
+    m_fallidas += fallidas;
+}
+
+bool CargaMasiva::enParalelo(const std::function<void(int)> &tarea, const std::function<void(long)> &ceder,
+                             const std::atomic<long> &avance)
+{
+    std::atomic<int> activos{int(m_conexiones.size())};
+    std::vector<std::thread> hilos;
+    for (int k = 0; k < int(m_conexiones.size()); ++k)
+        hilos.emplace_back([&, k] {
+            tarea(k);
+            --activos;
+        });
+    // The calling thread keeps the window alive meanwhile.
+    while (activos > 0) {
+        QThread::msleep(20);
+        if (ceder)
+            ceder(avance.load());
+    }
+    for (auto &h : hilos)
+        h.join();
+    return !m_abortar;
+}
+
+bool CargaMasiva::Cargar(const QList<qint64> &ids, const std::function<void(long)> &ceder)
+{
+    m_ids = ids;
+    m_siguiente = 0;
+    m_procesadas = 0;
+    const bool ok = enParalelo([this](int k) { trabajador(k); }, ceder, m_procesadas);
+    if (ceder)
+        ceder(m_procesadas.load());
+    return ok;
+}
+
+bool CargaMasiva::CrearIndices(const std::function<void(long)> &ceder)
+{
+    // The longest builds (the words themselves) start first and may use the server's
+    // parallel workers. The key's index is built like the others (an ALTER TABLE would
+    // lock them out) and becomes the key at the swap. The statistics go last: they wait
+    // for the builds.
+    QStringList sentencias;
+    QList<IndicePalabras> indices = IndicesPalabras();
+    std::stable_sort(indices.begin(), indices.end(), [](const IndicePalabras &a, const IndicePalabras &b) {
+        return QByteArray(a.definicion).contains("(palabra") > QByteArray(b.definicion).contains("(palabra");
+    });
+    for (const IndicePalabras &i : indices)
+        sentencias << QStringLiteral("CREATE INDEX %1 ON indizados.palabras_nueva %2")
+                          .arg(temporal(i.nombre), QLatin1String(i.definicion));
+    sentencias.insert(2, QStringLiteral("CREATE UNIQUE INDEX nueva_palabras_pkey ON indizados.palabras_nueva USING btree (id)"));
+    sentencias << QStringLiteral("ANALYZE indizados.palabras_nueva");
+    std::atomic<int> siguiente{0};
+    std::atomic<long> hechos{0};
+    return enParalelo(
+        [&](int k) {
+            if (!ejecutar(k, QStringLiteral("SET maintenance_work_mem = '256MB'; SET max_parallel_maintenance_workers = 2")))
+                return;
+            for (int i = siguiente.fetch_add(1); i < sentencias.size() && !m_abortar; i = siguiente.fetch_add(1)) {
+                if (!ejecutar(k, sentencias[i]))
+                    return;
+                ++hechos;
+            }
+        },
+        ceder, hechos);
+}
+
+QString CargaMasiva::SentenciaIntercambio(const QString &grants) const
+{
+    // The loaders took their ids a thousand at a time; from here on, one by one.
+    QString sql = QStringLiteral("SET LOCAL client_min_messages = warning; ALTER SEQUENCE indizados.palabras_nueva_id_seq CACHE 1; "
+                                 "LOCK TABLE indizados.palabras IN ACCESS EXCLUSIVE MODE; DROP TABLE indizados.palabras; "
+                                 "ALTER TABLE indizados.palabras_nueva RENAME TO palabras; ALTER SEQUENCE "
+                                 "indizados.palabras_nueva_id_seq RENAME TO palabras_id_seq; ALTER TABLE "
+                                 "indizados.palabras ADD CONSTRAINT palabras_pkey PRIMARY KEY USING INDEX "
+                                 "nueva_palabras_pkey; ");
+    for (const IndicePalabras &i : IndicesPalabras())
+        sql += QStringLiteral("ALTER INDEX indizados.%1 RENAME TO %2; ").arg(temporal(i.nombre), QLatin1String(i.nombre));
+    return sql + grants;
+}
+
+}  // namespace q9::indice::detail

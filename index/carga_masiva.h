@@ -1,0 +1,92 @@
+/// The bulk load of library and whole-collection runs: the new rows go into a shadow
+/// table through several connections at once (worker threads that own their
+/// connections and touch no widget), its indexes are built side by side, and one short
+/// transaction of the run swaps it in. Until then every station reads the previous
+/// index whole; a failure drops the shadow table and leaves the index as it was.
+#pragma once
+
+#include "core/conexion.h"
+#include "index/cortador.h"
+#include "index/sesion_indice.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace q9::indice::detail {
+
+/// The tag rows of a record, as the cutter reads them.
+extern const QString SeleccionEtiquetas;
+/// COPY of the word rows, in the insert's column order.
+extern const QString CopiaPalabras;
+
+/// Errors that belong to one record's data: that record is skipped, the run goes on.
+bool ErrorDeDatos(const QString &sqlstate);
+FilaEtiqueta FilaDe(const core::Recordset &rs);
+QVariant ListaIds(const QList<qint64> &ids);
+/// One word row in COPY's text format, stored as the INSERT statement stores it.
+void AgregarCopia(QByteArray &datos, const FilaPalabra &fila);
+
+class CargaMasiva {
+public:
+    explicit CargaMasiva(int conexiones);
+    /// Drops the shadow table unless it was swapped in.
+    ~CargaMasiva();
+    CargaMasiva(const CargaMasiva &) = delete;
+    CargaMasiva &operator=(const CargaMasiva &) = delete;
+
+    bool Abrir(QString &error);
+    /// The shadow table and its sequence, numbered from `primerId`; a library run keeps
+    /// the rows of every other library with their ids.
+    bool CrearTablaNueva(qint64 primerId, qint32 bibliotecaReindexada);
+    /// Cuts and loads the records `ids` (their tag rows read in batches); `ceder` is called
+    /// on the calling thread while the workers run, with the number of records done.
+    bool Cargar(const QList<qint64> &ids, const std::function<void(long)> &ceder);
+    /// The primary key and the secondary indexes, built side by side.
+    bool CrearIndices(const std::function<void(long)> &ceder);
+    /// The statements that swap the shadow table in, run in the run's transaction.
+    QString SentenciaIntercambio(const QString &grants) const;
+    void MarcarIntercambiada() { m_intercambiada = true; }
+
+    const QString &Error() const { return m_error; }
+    const QString &SQLSTATE() const { return m_sqlstate; }
+    const QList<qint64> &SinEtiquetas() const { return m_sinEtiquetas; }
+    struct Fallida {
+        qint64 idficha;
+        QVector<FilaEtiqueta> filas;
+        QString sqlstate;
+        QString error;
+    };
+    const QList<Fallida> &Fallidas() const { return m_fallidas; }
+    long Indizadas() const { return m_indizadas; }
+    long long Palabras() const { return m_palabras; }
+
+private:
+    bool ejecutar(int k, const QString &sql);
+    void fallar(const QString &sqlstate, const QString &error);
+    void trabajador(int k);
+    bool enParalelo(const std::function<void(int)> &tarea, const std::function<void(long)> &ceder,
+                    const std::atomic<long> &avance);
+
+    std::vector<std::unique_ptr<core::Conexion>> m_conexiones;
+    bool m_creada = false;
+    bool m_intercambiada = false;
+    QList<qint64> m_ids;
+    std::atomic<int> m_siguiente{0};
+    std::atomic<long> m_procesadas{0};
+    std::atomic<bool> m_abortar{false};
+    std::mutex m_mutex;
+    QString m_error, m_sqlstate;
+    QList<qint64> m_sinEtiquetas;
+    QList<Fallida> m_fallidas;
+    long m_indizadas = 0;
+    long long m_palabras = 0;
+};
+
+}  // namespace q9::indice::detail

@@ -1,0 +1,755 @@
+#include "index/corrida.h"
+
+#include "core/archivos.h"
+#include "core/basedatos.h"
+#include "core/conexion.h"
+#include "core/configuracion.h"
+#include "core/dialogos.h"
+#include "core/sesion.h"
+#include "core/sql_directo.h"
+#include "core/utilidades.h"
+#include "core/vb.h"
+#include "index/carga_masiva.h"
+#include "index/pendientes.h"
+
+#include <QDateTime>
+#include <QThread>
+
+#include <memory>
+
+namespace q9::indice {
+
+using namespace detail;
+using core::Botones;
+using core::Icono;
+
+namespace {
+
+constexpr qint64 RebanadaMs = 50;
+
+const QString TipoGeneral = QStringLiteral("Tipo: Indexado general    --> ");
+
+const QString GrantsPalabras = QStringLiteral(
+    "GRANT ALL ON TABLE indizados.palabras TO q9_super;"
+    "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE indizados.palabras TO q9_admin;"
+    "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE indizados.palabras TO q9_usuario1; "
+    "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE indizados.palabras TO q9_usuario2; "
+    "GRANT ALL ON TABLE indizados.palabras_id_seq TO q9_super;"
+    "GRANT ALL ON TABLE indizados.palabras_id_seq TO q9_admin;"
+    "GRANT ALL ON TABLE indizados.palabras_id_seq TO q9_usuario1;"
+    "GRANT ALL ON TABLE indizados.palabras_id_seq TO q9_usuario2;");
+
+const QString ColumnasPalabras = QStringLiteral(
+    "id serial PRIMARY KEY NOT NULL,"
+    "idficha integer NOT NULL,"
+    "ficha_no integer NOT NULL,"
+    "idbiblioteca integer NOT NULL,"
+    "palabra varchar(30) NOT NULL,"
+    "campo integer NOT NULL,"
+    "subcampo char(1) NOT NULL,"
+    "tipo integer NOT NULL,"
+    "tipomat integer NOT NULL,"
+    "poscampo integer not null,"
+    "posficha integer not null,"
+    "accesible  integer DEFAULT 3,"
+    "peso real  DEFAULT NULL,"
+    "ranking real  DEFAULT NULL );");
+
+const QString ColumnasEstat = QStringLiteral(
+    "    id serial PRIMARY KEY NOT NULL,  "
+    "    numtitulos bigint DEFAULT 0,"
+    "    numejemplares bigint DEFAULT 0,"
+    "    fechaindizado timestamp without time zone NOT NULL,"
+    "    tipoindizado char(2) DEFAULT 'FI',"
+    "    idanalista character varying(10) DEFAULT NULL);");
+
+const QString GrantsEstat = QStringLiteral(
+    "GRANT ALL ON TABLE indizados.estat TO q9_super;"
+    "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE indizados.estat TO q9_admin;"
+    "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE indizados.estat TO q9_usuario1; "
+    "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE indizados.estat TO q9_usuario2; "
+    "GRANT ALL ON TABLE indizados.estat_id_seq TO q9_super;"
+    "GRANT USAGE, SELECT, UPDATE ON TABLE indizados.estat_id_seq TO q9_admin;"
+    "GRANT USAGE, SELECT, UPDATE ON TABLE indizados.estat_id_seq TO q9_usuario1;"
+    "GRANT USAGE, SELECT, UPDATE ON TABLE indizados.estat_id_seq TO q9_usuario2;");
+
+bool ejecutar(const QString &sql, QString &error)
+{
+    long filas = 0;
+    return core::ExecuteSQLaction(sql, filas, error);
+}
+
+QString duracion(qint64 segundos)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(segundos / 3600, 2, 10, QLatin1Char('0'))
+        .arg((segundos / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(segundos % 60, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+const QList<IndicePalabras> &IndicesPalabras()
+{
+    static const QList<IndicePalabras> l = {
+        {"palabras_palabra_idx", "USING btree (palabra)"},
+        {"palabras_campo_idx", "USING btree (campo)"},
+        {"palabras_tipo_idx", "USING btree (tipo)"},
+        {"palabras_tipomat_idx", "USING btree (tipomat)"},
+        {"palabras_bib_idx", "USING btree (idbiblioteca)"},
+        {"palabras_subcampo_idx", "USING btree (subcampo)"},
+        {"palabras_idficha_idx", "USING btree (idficha)"},
+        {"palabras_palabra_pattern_idx", "USING btree (palabra varchar_pattern_ops)"},
+    };
+    return l;
+}
+
+// ---------------------------------------------------------------- view helpers
+
+void CorridaIndizado::texto(ControlCorrida c, const QString &t)
+{
+    if (vista.texto)
+        vista.texto(c, t);
+}
+
+void CorridaIndizado::agregarSQC(const QString &t)
+{
+    m_sqc += t;
+    texto(ControlCorrida::lblSQC, m_sqc);
+}
+
+void CorridaIndizado::barra(int minimo, int maximo, int valor)
+{
+    if (vista.barra)
+        vista.barra(minimo, maximo, valor);
+}
+
+void CorridaIndizado::ceder(bool forzar)
+{
+    if (!m_reloj.isValid())
+        m_reloj.start();
+    const qint64 ahora = m_reloj.elapsed();
+    if (!forzar && ahora - m_ultimaCesion < RebanadaMs)
+        return;
+    m_ultimaCesion = ahora;
+    if (vista.ceder)
+        vista.ceder();
+}
+
+void CorridaIndizado::pasoUno(int valor)
+{
+    if (elIDFicha > 0) {
+        barra(0, 5, valor);
+        ceder(true);
+    }
+}
+
+void CorridaIndizado::fase(const QString &nombre)
+{
+    const qint64 ahora = m_reloj.isValid() ? m_reloj.elapsed() : 0;
+    if (!m_fase.isEmpty())
+        m_fases.append({m_fase, (ahora - m_inicioFase) / 1000.0});
+    m_fase = nombre;
+    m_inicioFase = ahora;
+}
+
+QString CorridaIndizado::TextoAvance(bool parcial, qint64 idficha, long actual, long total, QChar separadorDecimal)
+{
+    const double fraccion = total > 0 ? double(actual) / double(total) : 0.0;
+    QString porcentaje = QString::number(fraccion * 100.0, 'f', 2);
+    porcentaje.replace(QLatin1Char('.'), separadorDecimal);
+    QString t = QStringLiteral("Tipo: Indexado $DESCRIPCION $FACTUAL ($PORCENTAJE) $ACTUAL / $TOTAL");
+    t.replace(QLatin1String("$PORCENTAJE"), porcentaje + QLatin1Char('%'));
+    t.replace(QLatin1String("$ACTUAL"), QString::number(actual));
+    t.replace(QLatin1String("$TOTAL"), QString::number(total));
+    if (parcial) {
+        t.replace(QLatin1String("$DESCRIPCION"), QStringLiteral("parcial - Ficha: "));
+        t.replace(QLatin1String("$FACTUAL"), QString::number(idficha));
+    } else {
+        t.replace(QLatin1String("$DESCRIPCION"), QStringLiteral("Indexado general     -->"));
+        t.replace(QLatin1String("$FACTUAL"), QString());
+    }
+    return t;
+}
+
+// A failed step: its box, and the run stops.
+bool CorridaIndizado::fallaPaso(const QString &procedimiento, const QString &error)
+{
+    if (m_error.isEmpty())
+        m_error = procedimiento + QLatin1Char(' ') + error;
+    m_abortada = true;
+    return false;
+}
+
+// Missing structure or rights: the program cannot go on capturing.
+bool CorridaIndizado::estructuraFaltante(const QString &sqlstate, int numero)
+{
+    if (sqlstate == QLatin1String("42P01") || sqlstate == QLatin1String("3F000")) {
+        core::dialogos().Mensaje(
+            QStringLiteral("Se ha detectado que no se ha generado la estructura básica del indexado automático.\r\n\r\n"
+                           "Para poder continuar con el proceso de captura, deberá loguearse al módulo de Análisis con "
+                           "cuenta de SUPERUSUARIO y utilizar las opciones de Reindexado General del Acervo."),
+            Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Inicialización de estructura de indexado"));
+    } else if (sqlstate == QLatin1String("42501")) {
+        core::dialogos().Mensaje(QStringLiteral("Se ha detectado una inconsistencia en la estructura del índice\r\n"
+                                                "Necesita volver a iniciar sesión en el módulo de Análisis con \r\n"
+                                                "una cuenta con privilegios de SUPER-USUARIO y activar el \r\n"
+                                                "proceso de 'Re-indexado completo del acervo'"),
+                                 Botones::Aceptar, Icono::Exclamacion,
+                                 QStringLiteral("Inconsistencia en índices ") + QString::number(numero));
+    } else {
+        return false;
+    }
+    m_terminado = true;
+    m_abortada = true;
+    if (m_error.isEmpty())
+        m_error = QStringLiteral("La estructura del índice de palabras no está disponible (") + sqlstate
+                  + QLatin1Char(')');
+    core::dialogos().Terminar(0);
+    return true;
+}
+
+// ---------------------------------------------------------------- the run
+
+bool CorridaIndizado::main_indices()
+{
+    cadL.clear();
+    m_ids.clear();
+    m_error.clear();
+    m_sqc.clear();
+    m_fallidas.clear();
+    m_fases.clear();
+    m_fase.clear();
+    m_terminado = false;
+    m_abortada = false;
+    m_confirmada = false;
+    m_indizadas = 0;
+    m_palabras = 0;
+    m_reloj.start();
+    m_ultimaCesion = 0;
+
+    core::dialogos().RelojOcupado(true);
+    const QDateTime inicio = core::dialogos().Ahora();
+    texto(ControlCorrida::lblStarttime, QStringLiteral("Inicio: ") + inicio.toString(QStringLiteral("HH:mm:ss")));
+    ceder(true);
+
+    auto terminar = [&](bool ok) {
+        fase(QString());
+        const QDateTime fin = core::dialogos().Ahora();
+        texto(ControlCorrida::lblEndTime, QStringLiteral("Termino: ") + fin.toString(QStringLiteral("HH:mm:ss")));
+        texto(ControlCorrida::lblTipoIndexado,
+              QStringLiteral("Duracion: ") + duracion(qMax<qint64>(0, inicio.secsTo(fin))));
+        core::dialogos().RelojOcupado(false);
+        return ok && m_error.isEmpty() && m_fallidas.isEmpty();
+    };
+
+    // 1. Scope. The pending list comes first; a given record is indexed with it.
+    if (NumFichasParaIndizar() > 0) {
+        const QList<qint32> pendientes = IDfichasPendientes();
+        if (pendientes.isEmpty()) {
+            NumFichasParaIndizar() = 0;
+            if (elIDFicha <= 0)
+                return terminar(true);
+        } else {
+            m_ids = pendientes;
+            if (elIDFicha > 0 && !m_ids.contains(elIDFicha))
+                m_ids.append(elIDFicha);
+            QStringList t;
+            for (qint32 id : m_ids)
+                t << QString::number(id);
+            cadL = t.join(QLatin1Char(','));
+            texto(ControlCorrida::Label1,
+                  QStringLiteral("QUIRVA9 está reindexando automáticamente las fichas que recién han sido grabadas o "
+                                 "modificadas... Este proceso tardará solo unos segundos... Por favor espere ..."));
+        }
+    }
+    if (cadL.isEmpty() && elIDFicha > 0)
+        texto(ControlCorrida::Label1,
+              QStringLiteral("QUIRVA9 está reindexando automáticamente la ficha que recién ha sido grabada... Este "
+                             "proceso tardará solo unos segundos... Por favor espere ..."));
+    m_alcance = !cadL.isEmpty() ? AlcanceCorrida::Pendientes
+                : elIDFicha > 0 ? AlcanceCorrida::Ficha
+                : laBIBLIO > 0  ? AlcanceCorrida::Biblioteca
+                                : AlcanceCorrida::Acervo;
+
+    // 2.
+    if (elIDFicha > 0) {
+        barra(0, 5, 0);
+        barra(0, 5, 1);
+    }
+    // 3.
+    fase(QStringLiteral("estructura"));
+    if (!PreparaExisteTablaIndices(elIDFicha))
+        return terminar(false);
+    pasoUno(2);
+
+    // Declared before the transaction: a failed run rolls back first, then drops the
+    // new table.
+    std::unique_ptr<CargaMasiva> masiva;
+    if (m_alcance == AlcanceCorrida::Biblioteca || m_alcance == AlcanceCorrida::Acervo) {
+        masiva = std::make_unique<CargaMasiva>(qBound(1, QThread::idealThreadCount() - 1, 6));
+        QString e;
+        if (!masiva->Abrir(e)) {
+            fallaPaso(QStringLiteral("[main_indices]"), e);
+            return terminar(false);
+        }
+    }
+    m_masiva = masiva.get();
+    struct Soltar {
+        CargaMasiva *&m;
+        ~Soltar() { m = nullptr; }
+    } soltar{m_masiva};
+
+    core::Transaccion transaccion(core::ConexionBD());
+    if (!transaccion.Iniciada()) {
+        fallaPaso(QStringLiteral("[main_indices]"), transaccion.Error());
+        return terminar(false);
+    }
+    // 4.
+    fase(QStringLiteral("limpieza"));
+    if (!LimpiarTablaIndices(elIDFicha, laBIBLIO))
+        return terminar(false);
+    pasoUno(3);
+    // 5.
+    if (!ActivarDesactivarIndices(QStringLiteral("DESACTIVAR"), elIDFicha))
+        return terminar(false);
+    // 6.
+    fase(QStringLiteral("palabras"));
+    if (elIDFicha > 0) {
+        pasoUno(4);
+        GenerarIndices(elIDFicha, laBIBLIO, false);
+    } else {
+        GenerarIndices(elIDFicha, laBIBLIO, true);
+        if (!m_abortada) {
+            // The display text of tag rows that lack it; its outcome does not matter.
+            fase(QStringLiteral("textos"));
+            QString e;
+            ejecutar(QStringLiteral("SAVEPOINT textos_etiquetas"), e);
+            if (ejecutar(QStringLiteral("UPDATE analisis.etiquetasmarc SET etiquetasinfo = "
+                                        "analisis.referenciacatalogos2(contenido, idlink, tabla) WHERE etiquetasinfo "
+                                        "ISNULL;"),
+                         e))
+                ejecutar(QStringLiteral("RELEASE SAVEPOINT textos_etiquetas"), e);
+            else
+                ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT textos_etiquetas"), e);
+        }
+    }
+    if (m_abortada)
+        return terminar(false);
+    // 7.
+    pasoUno(5);
+    // 8.
+    fase(QStringLiteral("indices"));
+    if (!ActivarDesactivarIndices(QStringLiteral("ACTIVAR"), elIDFicha))
+        return terminar(false);
+    fase(QStringLiteral("confirmacion"));
+    if (masiva) {
+        QString e;
+        if (!ejecutar(masiva->SentenciaIntercambio(GrantsPalabras), e)) {
+            fallaPaso(QStringLiteral("[ActivarDesactivarIndices]"), e);
+            return terminar(false);
+        }
+    }
+    if (!transaccion.Confirmar()) {
+        fallaPaso(QStringLiteral("[main_indices]"), transaccion.Error());
+        return terminar(false);
+    }
+    if (masiva)
+        masiva->MarcarIntercambiada();
+    m_confirmada = true;
+    // 9.
+    return terminar(true);
+}
+
+bool CorridaIndizado::PreparaExisteTablaIndices(qint32 queIDficha)
+{
+    QString error;
+    auto crear = [&](const QString &sql) {
+        if (ejecutar(sql, error))
+            return true;
+        if (!estructuraFaltante(core::UltimoSQLSTATE(), 0))
+            fallaPaso(QStringLiteral("[PreparaExisteTablaIndices]"), error);
+        return false;
+    };
+    if (cadL.isEmpty() && core::sesion().NivelUsuario == QLatin1String("SUPERUSUARIO")) {
+        const QString login = UsuarioLogin.trimmed();
+        const QString grantee = login.isEmpty() ? QString() : core::IdentificadorSQL(login);
+        if (!login.isEmpty() && grantee.isEmpty())
+            return fallaPaso(QStringLiteral("[PreparaExisteTablaIndices]"),
+                             QStringLiteral("no se pudo nombrar al usuario ") + login);
+        auto grantUsuario = [&](const QString &objeto) {
+            return grantee.isEmpty() ? QString() : QStringLiteral("GRANT ALL ON ") + objeto + QStringLiteral(" TO ") + grantee + QStringLiteral("; ");
+        };
+        if (!core::ExisteEsquema(QStringLiteral("indizados"))) {
+            texto(ControlCorrida::lblTipoIndexado, TipoGeneral + QStringLiteral("Creando schema 'indizados'"));
+            if (!crear(QStringLiteral("CREATE SCHEMA indizados; ") + grantUsuario(QStringLiteral("SCHEMA indizados"))
+                       + QStringLiteral("GRANT USAGE ON SCHEMA indizados TO q9_super;"
+                                        "GRANT USAGE ON SCHEMA indizados TO q9_admin;"
+                                        "GRANT USAGE ON SCHEMA indizados TO q9_usuario1;"
+                                        "GRANT USAGE ON SCHEMA indizados TO q9_usuario2;")))
+                return false;
+        }
+        QString tabla;
+        if (!core::ExisteColumna(QStringLiteral("indizados"), QStringLiteral("palabras"), QString())) {
+            tabla = QStringLiteral("CREATE TABLE indizados.palabras (") + ColumnasPalabras
+                    + grantUsuario(QStringLiteral("TABLE indizados.palabras")) + GrantsPalabras;
+            agregarSQC(QStringLiteral("ctp g pidseq"));
+        } else {
+            tabla = GrantsPalabras;
+            agregarSQC(QStringLiteral("g pidseq"));
+        }
+        texto(ControlCorrida::lblTipoIndexado, TipoGeneral + QStringLiteral("Creando tabla 'palabras' indizados"));
+        const bool ok = crear(tabla);
+        agregarSQC(ok ? QStringLiteral(" +") : QStringLiteral(" -"));
+        if (!ok)
+            return false;
+        if (core::ExisteColumna(QStringLiteral("indizados"), QStringLiteral("estat"), QString()))
+            return true;
+        return crear(QStringLiteral("CREATE TABLE indizados.estat (") + ColumnasEstat
+                     + grantUsuario(QStringLiteral("TABLE indizados.estat")) + GrantsEstat);
+    }
+    if (queIDficha >= 1) {
+        agregarSQC(QStringLiteral("s.sup.one ex.sch.ema"));
+        return true;
+    }
+    texto(ControlCorrida::lblTipoIndexado, TipoGeneral + QStringLiteral("Creando tabla 'palabras' indizados"));
+    // Users below the super user may lack the rights to grant: only missing structure counts.
+    if (!ejecutar(GrantsPalabras, error) && estructuraFaltante(core::UltimoSQLSTATE(), 0))
+        return false;
+    return true;
+}
+
+QList<qint64> CorridaIndizado::idsPendientes() const
+{
+    QList<qint64> ids;
+    for (qint32 id : m_ids)
+        ids << id;
+    return ids;
+}
+
+bool CorridaIndizado::LimpiarTablaIndices(qint32 queIDficha, qint32 queBib)
+{
+    texto(ControlCorrida::lblTipoIndexado, TipoGeneral + QStringLiteral("Limpiando tablas de indices"));
+    QString sql;
+    QVariantList params;
+    // Two stations re-indexing the same record take turns, so neither keeps the other's
+    // rows beside its own.
+    QList<qint64> turnos;
+    if (m_alcance == AlcanceCorrida::Pendientes) {
+        texto(ControlCorrida::lblTipoIndexado, QStringLiteral("Tipo: Indexado parcial    --> preparando indices"));
+        sql = QStringLiteral("delete from indizados.palabras WHERE idficha = ANY($1::integer[])");
+        turnos = idsPendientes();
+        params << ListaIds(turnos);
+    } else if (queIDficha > 0) {
+        texto(ControlCorrida::lblTipoIndexado, QStringLiteral("Tipo: Indexado por ficha    --> preparando indices"));
+        sql = QStringLiteral("delete from indizados.palabras WHERE idficha=") + QString::number(queIDficha);
+        turnos << queIDficha;
+    } else {
+        // Library and whole runs build a new table beside the one in use; writers wait
+        // until it is swapped in, readers go on reading the previous index.
+        const QString ft = core::config().BusquedaTextoCompleto.trimmed();
+        const bool reinicia = queBib <= 0 && !ft.isEmpty()
+                              && ((core::vb::IsNumeric(ft) && core::vb::Val(ft) != 0)
+                                  || ft.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
+        QString error;
+        long cuenta = 0;
+        if (!ejecutar(QStringLiteral("LOCK TABLE indizados.palabras IN SHARE ROW EXCLUSIVE MODE;"), error)) {
+            if (!estructuraFaltante(core::UltimoSQLSTATE(), 0))
+                fallaPaso(QStringLiteral("[LimpiarTablaIndices]"), error);
+            return false;
+        }
+        qint64 primerId = 1;
+        if (!reinicia) {
+            core::Recordset rs = core::ExecuteSQLrs(
+                QStringLiteral("SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END FROM "
+                               "indizados.palabras_id_seq;"),
+                cuenta, error);
+            if (!error.isEmpty())
+                return fallaPaso(QStringLiteral("[LimpiarTablaIndices]"), error);
+            primerId = rs.Campo(0).toLongLong();
+        }
+        if (m_masiva->CrearTablaNueva(primerId, queBib))
+            return true;
+        if (!estructuraFaltante(m_masiva->SQLSTATE(), 0))
+            fallaPaso(QStringLiteral("[LimpiarTablaIndices]"), m_masiva->Error());
+        return false;
+    }
+    QString error;
+    long filas = 0;
+    const bool ok = core::ExecuteSQLactionParams(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('indizados.palabras'), "
+                                                                "id) FROM unnest($1::integer[]) id ORDER BY id"),
+                                                 {ListaIds(turnos)}, filas, error)
+                    && (params.isEmpty() ? core::ExecuteSQLaction(sql, filas, error)
+                                         : core::ExecuteSQLactionParams(sql, params, filas, error));
+    if (ok)
+        return true;
+    if (!estructuraFaltante(core::UltimoSQLSTATE(), 0))
+        fallaPaso(QStringLiteral("[LimpiarTablaIndices]"), error);
+    return false;
+}
+
+bool CorridaIndizado::ActivarDesactivarIndices(const QString &modo, qint32 queIDficha)
+{
+    if (queIDficha != 0)
+        return true;
+    QString sql;
+    if (modo == QLatin1String("ACTIVAR")) {
+        for (const IndicePalabras &i : IndicesPalabras())
+            sql += QStringLiteral("CREATE INDEX %1 ON indizados.palabras %2;").arg(QLatin1String(i.nombre),
+                                                                                   QLatin1String(i.definicion));
+        texto(ControlCorrida::lblTipoIndexado, !cadL.isEmpty()
+                                                   ? QStringLiteral("Tipo: Indexado parcial --> Activando índices ... Espere")
+                                                   : TipoGeneral + QStringLiteral("Activando índices ..."));
+    } else {
+        for (const IndicePalabras &i : IndicesPalabras())
+            sql += QStringLiteral("DROP INDEX IF EXISTS indizados.%1;").arg(QLatin1String(i.nombre));
+        texto(ControlCorrida::lblTipoIndexado, TipoGeneral + QStringLiteral("Desactivando indices ..."));
+    }
+    ceder(true);
+    if (!cadL.isEmpty())
+        return true;
+    if (m_masiva) {
+        // The new table has no index until its rows are in: they are built side by side.
+        if (modo != QLatin1String("ACTIVAR"))
+            return true;
+        if (m_masiva->CrearIndices([this](long) { ceder(); }))
+            return true;
+        return fallaPaso(QStringLiteral("[ActivarDesactivarIndices]"), m_masiva->Error());
+    }
+    QString error;
+    if (ejecutar(sql, error))
+        return true;
+    return fallaPaso(QStringLiteral("[ActivarDesactivarIndices]"), error);
+}
+
+// ---------------------------------------------------------------- records
+
+void CorridaIndizado::listarNoIndizada(const QString &archivo, qint64 idficha, const QString &error)
+{
+    const QString carpeta = core::CarpetaDatosUsuario();
+    if (carpeta.isEmpty())
+        return;
+    QString linea = QStringLiteral("Ficha -> ") + QString::number(idficha);
+    if (!error.isNull()) {
+        const int zona = (linea.size() / 14 + 1) * 14;
+        linea = linea.leftJustified(zona, QLatin1Char(' ')) + error;
+    }
+    core::AgregarLineaArchivo(carpeta + QLatin1Char('/') + archivo, linea);
+}
+
+void CorridaIndizado::marcarFallida(qint64 idficha, const QVector<FilaEtiqueta> &filas)
+{
+    FichaParaIndizar f;
+    f.idficha = qint32(idficha);
+    if (!filas.isEmpty()) {
+        f.ficha_no = filas.first().ficha_no == Nulo ? 0 : qint32(filas.first().ficha_no);
+        f.idbiblioteca = filas.first().idbiblioteca == Nulo ? 0 : qint32(filas.first().idbiblioteca);
+    }
+    m_fallidas.append(f);
+}
+
+bool CorridaIndizado::escribirInsert(const QVector<FilaPalabra> &palabras, QString &error, QString &sqlstate,
+                                     int &numero)
+{
+    // Statements gathered into batches of a little over 4,000 characters; the record's
+    // number row heads the last one.
+    QString lote;
+    int enLote = 0;
+    numero = 1;
+    auto enviar = [&]() {
+        m_largoLote = lote.size();
+        long filas = 0;
+        if (!core::ExecuteSQLaction(lote, filas, error)) {
+            sqlstate = core::UltimoSQLSTATE();
+            return false;
+        }
+        m_palabras += enLote;
+        lote.clear();
+        enLote = 0;
+        return true;
+    };
+    for (int i = 0; i + 1 < palabras.size(); ++i) {
+        lote += SentenciaInsert(palabras[i]);
+        ++enLote;
+        if (lote.size() > 4000 && !enviar())
+            return false;
+    }
+    numero = 2;
+    if (!palabras.isEmpty()) {
+        lote.prepend(SentenciaInsert(palabras.last()));
+        ++enLote;
+    }
+    return lote.isEmpty() || enviar();
+}
+
+bool CorridaIndizado::indizarFicha(qint64 idficha, const QVector<FilaEtiqueta> &leidas)
+{
+    QString e;
+    QVector<FilaEtiqueta> filas = leidas;
+    const bool releer = filas.isEmpty();
+    QString error, sqlstate;
+    int numero = 0;
+    for (int intento = 1; intento <= 3; ++intento) {
+        ejecutar(QStringLiteral("SAVEPOINT ficha_indizada"), e);
+        // The record's visibility flag; a failure of it is skipped.
+        ejecutar(QStringLiteral("SAVEPOINT visibilidad"), e);
+        long n = 0;
+        core::ActualizaEdoVisibilidadFichas(long(idficha), false, n);
+        ejecutar(core::UltimoSQLSTATE().isEmpty() ? QStringLiteral("RELEASE SAVEPOINT visibilidad")
+                                                  : QStringLiteral("ROLLBACK TO SAVEPOINT visibilidad"),
+                 e);
+        if (releer) {
+            ceder();
+            long cuenta = 0;
+            core::Recordset rs = core::ExecuteSQLrs(SeleccionEtiquetas + QStringLiteral("m.idficha=")
+                                                        + QString::number(idficha)
+                                                        + QStringLiteral(" ORDER BY idficha, numetiqueta,jerarquia,posicion;"),
+                                                    cuenta, error);
+            if (!error.isEmpty()) {
+                sqlstate = core::UltimoSQLSTATE();
+                ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT ficha_indizada"), e);
+                if (!ErrorDeDatos(sqlstate))
+                    return fallaPaso(QStringLiteral("[Generar indices]-2"), error);
+                listarNoIndizada(QStringLiteral("NoIdx.txt"), idficha, error);
+                marcarFallida(idficha, {});
+                return false;
+            }
+            filas.clear();
+            for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+                filas.append(FilaDe(rs));
+            if (filas.isEmpty()) {
+                ejecutar(QStringLiteral("RELEASE SAVEPOINT ficha_indizada"), e);
+                listarNoIndizada(QStringLiteral("NoMARCIdx.txt"), idficha, QString());
+                return true;
+            }
+        }
+        const QVector<FilaPalabra> palabras = CortarFicha(filas);
+        if (escribirInsert(palabras, error, sqlstate, numero)) {
+            ejecutar(QStringLiteral("RELEASE SAVEPOINT ficha_indizada"), e);
+            ++m_indizadas;
+            return true;
+        }
+        ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT ficha_indizada"), e);
+        if (estructuraFaltante(sqlstate, numero))
+            return false;
+        if (!ErrorDeDatos(sqlstate))
+            return fallaPaso(QStringLiteral("[SeparayGrabaReg]"), error);
+    }
+    core::dialogos().Mensaje(sqlstate + QLatin1Char('(') + QString::number(idficha) + QStringLiteral(")/ ") + error
+                                 + QStringLiteral("\r\n") + QString::number(m_largoLote),
+                             Botones::Aceptar, Icono::Critico,
+                             QStringLiteral("SeparaygrabaREg <>0  num") + QString::number(numero));
+    listarNoIndizada(QStringLiteral("NoIdx.txt"), idficha, error);
+    marcarFallida(idficha, filas);
+    return false;
+}
+
+bool CorridaIndizado::GenerarIndices(qint32 queIDficha, qint32 queBib, bool MostrarPb)
+{
+    QString sql;
+    QVariantList params;
+    if (m_alcance == AlcanceCorrida::Pendientes) {
+        sql = QStringLiteral("SELECT distinct idficha FROM analisis.fichas WHERE idficha = ANY($1::integer[])");
+        params << ListaIds(idsPendientes());
+    } else if (queIDficha >= 1) {
+        sql = QStringLiteral("SELECT distinct idficha FROM analisis.fichas WHERE idficha= ") + QString::number(queIDficha);
+    } else if (queBib >= 1) {
+        sql = QStringLiteral("SELECT distinct idficha FROM analisis.fichas WHERE idbiblioteca = ") + QString::number(queBib);
+    } else {
+        sql = QStringLiteral("SELECT f.idficha FROM analisis.fichas f RIGHT JOIN analisis.etiquetasmarc et ON f.idficha = "
+                             "et.idficha WHERE et.idficha IS NOT NULL AND f.idficha NOTNULL GROUP BY f.idficha ORDER "
+                             "BY f.idficha");
+    }
+    const bool parcial = !cadL.isEmpty() || queIDficha >= 1;
+    texto(ControlCorrida::lblTipoIndexado,
+          parcial ? QStringLiteral("Tipo: Indexado parcial    -->  Preparándose para indexar fichas pendientes ....")
+                  : QStringLiteral("Tipo: Indexado general    -->  Preparándose para indexar fichas ...."));
+    long cuenta = 0;
+    QString error;
+    core::Recordset rs = params.isEmpty() ? core::ExecuteSQLrs(sql, cuenta, error)
+                                          : core::ExecuteSQLrsParams(sql, params, cuenta, error);
+    if (!error.isEmpty()) {
+        core::dialogos().Mensaje(QStringLiteral("Ocurrio un error imprevisto: ") + core::UltimoSQLSTATE()
+                                     + QStringLiteral(", ") + error,
+                                 Botones::Aceptar, Icono::Critico, QStringLiteral("[Generar indices]-1"));
+        return fallaPaso(QStringLiteral("[Generar indices]-1"), error);
+    }
+    QList<qint64> ids;
+    ids.reserve(rs.RecordCount());
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        ids << rs.Campo(0).toLongLong();
+        ceder();
+    }
+    rs.Close();
+    const long total = ids.size();
+    if (MostrarPb) {
+        barra(0, int(total), 0);
+        if (vista.barraVisible)
+            vista.barraVisible(true);
+    }
+    const QChar decimal = core::LocaleRegional().decimalPoint().at(0);
+    long procesadas = 0;
+    auto avanzar = [&](qint64 idficha) {
+        ++procesadas;
+        if (MostrarPb)
+            barra(0, int(total), int(procesadas));
+        texto(ControlCorrida::lblTipoIndexado, TextoAvance(!cadL.isEmpty(), idficha, procesadas, total, decimal));
+        ceder();
+    };
+
+    if (m_alcance == AlcanceCorrida::Pendientes || m_alcance == AlcanceCorrida::Ficha) {
+        for (qint64 id : ids) {
+            indizarFicha(id, {});
+            if (m_abortada)
+                return false;
+            avanzar(id);
+        }
+    } else {
+        // Library and whole runs: the visibility flags set-wise, then the words through
+        // the bulk load.
+        QString e;
+        ejecutar(QStringLiteral("SAVEPOINT visibilidad"), e);
+        const QString alcance = queBib >= 1 ? QStringLiteral("f2.idbiblioteca = ") + QString::number(queBib)
+                                            : QStringLiteral("EXISTS (SELECT 1 FROM analisis.etiquetasmarc m WHERE "
+                                                             "m.idficha = f2.idficha)");
+        const bool vis = ejecutar(
+            QStringLiteral("UPDATE analisis.fichas f SET esvisibleconsultas = x.v FROM (SELECT f2.idficha, EXISTS "
+                           "(SELECT 1 FROM analisis.ejemplares e WHERE e.idficha = f2.idficha AND e.accesible IN "
+                           "(2,3)) AS v FROM analisis.fichas f2 WHERE f2.tipoficha <> 'A' AND ")
+                + alcance
+                + QStringLiteral(") x WHERE f.idficha = x.idficha AND f.esvisibleconsultas IS DISTINCT FROM x.v"),
+            e);
+        ejecutar(vis ? QStringLiteral("RELEASE SAVEPOINT visibilidad") : QStringLiteral("ROLLBACK TO SAVEPOINT visibilidad"),
+                 e);
+        const bool ok = m_masiva->Cargar(ids, [&](long hechas) {
+            if (MostrarPb)
+                barra(0, int(total), int(hechas));
+            texto(ControlCorrida::lblTipoIndexado, TextoAvance(false, 0, hechas, total, decimal));
+            ceder();
+        });
+        m_indizadas += m_masiva->Indizadas();
+        m_palabras += m_masiva->Palabras();
+        for (qint64 id : m_masiva->SinEtiquetas())
+            listarNoIndizada(QStringLiteral("NoMARCIdx.txt"), id, QString());
+        for (const CargaMasiva::Fallida &f : m_masiva->Fallidas()) {
+            core::dialogos().Mensaje(f.sqlstate + QLatin1Char('(') + QString::number(f.idficha) + QStringLiteral(")/ ")
+                                         + f.error,
+                                     Botones::Aceptar, Icono::Critico, QStringLiteral("SeparaygrabaREg <>0  num3"));
+            listarNoIndizada(QStringLiteral("NoIdx.txt"), f.idficha, f.error);
+            marcarFallida(f.idficha, f.filas);
+        }
+        if (!ok) {
+            if (!estructuraFaltante(m_masiva->SQLSTATE(), 3))
+                fallaPaso(QStringLiteral("[SeparayGrabaReg]"), m_masiva->Error());
+            return false;
+        }
+    }
+    if (MostrarPb)
+        barra(0, int(total), int(total));
+    if (vista.barraVisible)
+        vista.barraVisible(true);
+    ceder(true);
+    return true;
+}
+
+}  // namespace q9::indice

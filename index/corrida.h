@@ -1,0 +1,124 @@
+/// The indexing run: empties the part of the word index that is to be rebuilt, walks
+/// the records of the run's scope through the word cutter and rebuilds the index's
+/// secondary indexes. It shows nothing itself: texts and progress go to the window
+/// through callbacks.
+///
+/// A run is one transaction on the shared connection, so a run that fails at any step
+/// leaves the index as it was. A one-record or pending-list run replaces its records'
+/// rows in that transaction: other stations read the previous rows until it commits. A
+/// library or whole-collection run loads a new table beside the one in use and swaps it
+/// in at the end (see carga_masiva.h): other stations keep searching the previous index
+/// meanwhile, and a station that saves a record waits for the swap to re-index it.
+#pragma once
+
+#include "index/cortador.h"
+#include "index/sesion_indice.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace q9::indice {
+
+namespace detail {
+class CargaMasiva;
+}
+
+/// The window's controls a run writes to.
+enum class ControlCorrida { Label1, lblTipoIndexado, lblStarttime, lblEndTime, lblSQC };
+
+struct VistaCorrida {
+    std::function<void(ControlCorrida, const QString &)> texto;
+    /// The progress bar: range and value.
+    std::function<void(int minimo, int maximo, int valor)> barra;
+    std::function<void(bool)> barraVisible;
+    /// Lets the window repaint (called on a time slice, never per word).
+    std::function<void()> ceder;
+};
+
+enum class AlcanceCorrida { Pendientes, Ficha, Biblioteca, Acervo };
+
+/// The secondary indexes of indizados.palabras that library and whole runs drop and
+/// create again: name and column list. The same set as db/06-indexes.sql.
+struct IndicePalabras {
+    const char *nombre;
+    const char *definicion;
+};
+const QList<IndicePalabras> &IndicesPalabras();
+
+class CorridaIndizado {
+public:
+    qint32 elIDFicha = 0;
+    qint32 laBIBLIO = 0;
+    /// Grantee of the objects the run creates (the login as typed).
+    QString UsuarioLogin;
+    VistaCorrida vista;
+
+    /// The listed idficha values of a pending-list run, joined by ","; empty otherwise.
+    QString cadL;
+
+    /// The run proper. True only when every step succeeded and every record was indexed;
+    /// otherwise Error() says what failed.
+    bool main_indices();
+
+    bool PreparaExisteTablaIndices(qint32 queIDficha);
+    bool LimpiarTablaIndices(qint32 queIDficha, qint32 queBib);
+    bool ActivarDesactivarIndices(const QString &modo, qint32 queIDficha);
+    bool GenerarIndices(qint32 queIDficha, qint32 queBib, bool MostrarPb);
+
+    AlcanceCorrida Alcance() const { return m_alcance; }
+    const QString &Error() const { return m_error; }
+    /// The run's transaction was committed.
+    bool Confirmada() const { return m_confirmada; }
+    /// The run ended the program (missing structure or rights).
+    bool ProgramaTerminado() const { return m_terminado; }
+    /// Records that could not be indexed (their rows are left as they were).
+    const QVector<FichaParaIndizar> &FichasFallidas() const { return m_fallidas; }
+    /// Records indexed and rows written by the last run.
+    long FichasIndizadas() const { return m_indizadas; }
+    long long PalabrasEscritas() const { return m_palabras; }
+    /// Seconds spent in each phase of the last run (name, seconds).
+    const QList<QPair<QString, double>> &Fases() const { return m_fases; }
+
+    /// The progress text of the record loop.
+    static QString TextoAvance(bool parcial, qint64 idficha, long actual, long total, QChar separadorDecimal);
+
+private:
+    void texto(ControlCorrida c, const QString &t);
+    void agregarSQC(const QString &t);
+    void barra(int minimo, int maximo, int valor);
+    void ceder(bool forzar = false);
+    void pasoUno(int valor);
+    bool fallaPaso(const QString &procedimiento, const QString &error);
+    bool estructuraFaltante(const QString &sqlstate, int numero);
+    bool indizarFicha(qint64 idficha, const QVector<FilaEtiqueta> &filas);
+    bool escribirInsert(const QVector<FilaPalabra> &palabras, QString &error, QString &sqlstate, int &numero);
+    void listarNoIndizada(const QString &archivo, qint64 idficha, const QString &error);
+    void marcarFallida(qint64 idficha, const QVector<FilaEtiqueta> &filas);
+    void fase(const QString &nombre);
+    QList<qint64> idsPendientes() const;
+
+    AlcanceCorrida m_alcance = AlcanceCorrida::Acervo;
+    QList<qint32> m_ids;  // ids of a pending-list run
+    detail::CargaMasiva *m_masiva = nullptr;  // the bulk load of the run in progress
+    QString m_error;
+    QString m_sqc;
+    bool m_terminado = false;
+    bool m_abortada = false;
+    bool m_confirmada = false;
+    QVector<FichaParaIndizar> m_fallidas;
+    long m_indizadas = 0;
+    long long m_palabras = 0;
+    QElapsedTimer m_reloj;
+    qsizetype m_largoLote = 0;
+    qint64 m_ultimaCesion = 0;
+    QList<QPair<QString, double>> m_fases;
+    qint64 m_inicioFase = 0;
+    QString m_fase;
+};
+
+}  // namespace q9::indice

@@ -1,0 +1,160 @@
+// The re-indexing console, the compaction and the visibility update.
+#include "tests/index/fixture_indice.h"
+
+#include "core/conexion.h"
+#include "index/ui/frm_indizar_gral.h"
+#include "index/ui/frm_update_visibilidad.h"
+#include "index/ui/instalacion.h"
+#include "records/enlaces_records.h"
+#include "shell/ui/registro_actividades.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QRadioButton>
+
+namespace q9::pruebas {
+namespace {
+
+using namespace indice;
+using core::Respuesta;
+
+class Consola : public IndiceBD {};
+
+TEST_F(Consola, ConPendientesReindexaSoloEsasYVaciaLaLista)
+{
+    Ficha(90, 900, 1, {{245, "a", QStringLiteral("Pendiente uno")}});
+    Ficha(91, 910, 1, {{245, "a", QStringLiteral("No pendiente")}});
+    CargaFichasParaIndizar(90, 1, 900);
+    ui::frmIndizarGral c;
+    EXPECT_EQ(c.windowTitle(), QStringLiteral("QUIRVA9 - Configurar indexado del acervo - R1.01 [20190927]"));
+    EXPECT_TRUE(c.OptIndexar[1]->isChecked());
+    EXPECT_FALSE(c.OptIndexar[1]->isVisibleTo(&c));
+    EXPECT_TRUE(c.lblNumfichas->isVisibleTo(&c));
+    EXPECT_EQ(c.lblNumfichas->text(), QStringLiteral("900"));
+    c.cmdEjecutarIndexado_Click();
+    EXPECT_EQ(Palabras(90).size(), 3);
+    EXPECT_TRUE(Palabras(91).isEmpty());
+    EXPECT_EQ(NumFichasParaIndizar(), 0);
+    EXPECT_TRUE(c.OptIndexar[0]->isChecked());
+    EXPECT_FALSE(c.OptIndexar[1]->isEnabled());
+    EXPECT_TRUE(c.cmdEjecutarIndexado->isEnabled());
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{QStringLiteral("Indexado parcial")});
+}
+
+TEST_F(Consola, NoALaPreguntaNoCambiaNadaYSiReconstruyeTodo)
+{
+    Ficha(92, 920, 1, {{245, "a", QStringLiteral("Acervo")}});
+    ui::frmIndizarGral c;
+    EXPECT_TRUE(c.OptIndexar[0]->isChecked());
+    EXPECT_FALSE(c.OptIndexar[1]->isEnabled());
+    EXPECT_FALSE(c.lblNumfichas->isVisibleTo(&c));
+    const QString antes = Tabla();
+    dialogosPrueba().respuestas.enqueue(Respuesta::No);
+    c.cmdEjecutarIndexado_Click();
+    EXPECT_EQ(Tabla(), antes);
+    EXPECT_TRUE(c.cmdEjecutarIndexado->isEnabled());
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("Confirmar indexado del acervo completo"));
+
+    dialogosPrueba().respuestas.enqueue(Respuesta::Si);
+    CerrarAlTerminar();
+    c.cmdEjecutarIndexado_Click();
+    EXPECT_EQ(Palabras(92).size(), 2);
+    EXPECT_TRUE(dialogosPrueba().Titulos().contains(QStringLiteral("Indexado completo")));
+}
+
+TEST_F(Consola, CompactacionPideSuperusuarioDeLaBase)
+{
+    const QString cadena = CrearLogin(QStringLiteral("idxcomp"), QStringLiteral("clave-c"), QStringLiteral("q9_super"));
+    core::sesion().CadenaConexion = cadena;
+    QString error;
+    ASSERT_TRUE(core::conServidor(cadena, error)) << qPrintable(error);
+    ui::frmIndizarGral c;
+    dialogosPrueba().respuestas.enqueue(Respuesta::No);
+    c.cmdCompactarAcervo_Click();
+    EXPECT_EQ(dialogosPrueba().beeps, 1);
+    dialogosPrueba().respuestas.enqueue(Respuesta::Si);
+    c.cmdCompactarAcervo_Click();
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 3);
+    EXPECT_EQ(dialogosPrueba().cajas[2].titulo, QStringLiteral("Error en compactación"));
+    EXPECT_TRUE(dialogosPrueba().cajas[2].texto.startsWith(QStringLiteral("Ocurrió un error inesperado: \r\n")));
+    EXPECT_TRUE(dialogosPrueba().cajas[2].texto.contains(QStringLiteral("superusuario")));
+    EXPECT_TRUE(c.cmdRegresar->isEnabled());
+    EXPECT_FALSE(c.PBarGral->isVisibleTo(&c));
+}
+
+TEST_F(Consola, LaInstalacionRegistraLaConsolaYLlenaLosEnlaces)
+{
+    ui::InstalarIndice();
+    EXPECT_TRUE(shell::ui::ActividadRegistrada(QStringLiteral("frmIndizarGral")));
+    shell::ui::QuitarRegistroActividad(QStringLiteral("frmIndizarGral"));
+
+    // The save's road: a re-index that fails lists the record, and the exit finds it.
+    Ficha(95, 950, 1, {{245, "a", QStringLiteral("Guardada")}});
+    Sql(QStringLiteral("UPDATE analisis.fichas SET idtipomaterial = NULL WHERE idficha = 95"));
+    QString error;
+    EXPECT_FALSE(records::enlacesRecords().actualizaIndexado(95, 0, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(records::enlacesRecords().CargaFichasParaIndizar(95, 1, 950));
+    EXPECT_EQ(shell::enlaces().NumFichasParaIndizar(), 1);
+    Sql(QStringLiteral("UPDATE analisis.fichas SET idtipomaterial = 1 WHERE idficha = 95"));
+    EXPECT_TRUE(shell::enlaces().actualizaIndexado(0, 0, error)) << qPrintable(error);
+    EXPECT_EQ(shell::enlaces().NumFichasParaIndizar(), 0);
+    EXPECT_EQ(Palabras(95).size(), 2);
+    EXPECT_TRUE(shell::enlaces().LimpiarFichasParaIndizar());
+    records::ReiniciarEnlacesRecords();
+}
+
+class Visibilidad : public IndiceBD {
+protected:
+    void Fichas()
+    {
+        Sql(QStringLiteral(
+            "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, tipoficha, esvisibleconsultas) VALUES "
+            "(9101, 1, 1, 'L', TRUE), (9102, 2, 1, 'L', FALSE), (9103, 3, 1, 'A', FALSE);"
+            "INSERT INTO analisis.ejemplares (idficha, no_adqui, idbiblioteca, accesible) VALUES "
+            "(9101, 'V-1', 1, 1), (9101, 'V-2', 1, 1), (9102, 'V-3', 1, 1), (9102, 'V-4', 1, 3);"));
+    }
+    QString Flags()
+    {
+        return Valor(QStringLiteral("SELECT string_agg(idficha || ':' || esvisibleconsultas, ',' ORDER BY idficha) FROM "
+                                    "analisis.fichas WHERE idficha BETWEEN 9101 AND 9103"))
+            .toString();
+    }
+    QString Clave(const QString &k)
+    {
+        return Valor(QStringLiteral("SELECT valor FROM config_quirva.configuracion WHERE descripcion = '%1'").arg(k)).toString();
+    }
+};
+
+TEST_F(Visibilidad, DesdeLaConsolaRecalculaCadaFicha)
+{
+    Fichas();
+    Sql(QStringLiteral("DELETE FROM config_quirva.configuracion WHERE descripcion IN ('ANA_VISIB_RETRO', "
+                       "'ANA_VISIBILIDAD_FICHAS')"));
+    CargaFichasParaIndizar(9101, 1, 1);
+    ui::frmIndizarGral c;
+    c.OptIndexar[2]->setChecked(true);
+    dialogosPrueba().respuestas.enqueue(Respuesta::Si);
+    c.cmdEjecutarIndexado_Click();
+    EXPECT_EQ(Flags(), QStringLiteral("9101:false,9102:true,9103:true"));
+    EXPECT_EQ(Clave(QStringLiteral("ANA_VISIB_RETRO")), QStringLiteral("1"));
+    EXPECT_TRUE(Clave(QStringLiteral("ANA_VISIBILIDAD_FICHAS")).isEmpty()) << "the column existed: no ALTER";
+    EXPECT_TRUE(dialogosPrueba().Titulos().contains(QStringLiteral("Proceso terminado!")));
+    EXPECT_EQ(NumFichasParaIndizar(), 1) << "the visibility option leaves the pending list";
+    EXPECT_EQ(c.lblNumfichas->text(), QStringLiteral("1"));
+}
+
+TEST_F(Visibilidad, SinColumnaLaAgregaPrimero)
+{
+    Sql(QStringLiteral("ALTER TABLE analisis.fichas DROP COLUMN esvisibleconsultas"));
+    Sql(QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, tipoficha) VALUES (9103, 3, 1, 'A')"));
+    ui::frmUpdateVisibilidad v;
+    v.exec();
+    EXPECT_EQ(Flags(), QStringLiteral("9103:true"));
+    EXPECT_EQ(Clave(QStringLiteral("ANA_VISIBILIDAD_FICHAS")), QStringLiteral("1"));
+    EXPECT_FALSE(dialogosPrueba().Titulos().contains(QStringLiteral("Actualización exitosa")));
+}
+
+}  // namespace
+}  // namespace q9::pruebas

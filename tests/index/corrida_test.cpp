@@ -1,0 +1,315 @@
+// The indexing run through its window: scopes, progress, the pending list, failures
+// that leave the index as it was, and hostile texts read back as cut.
+#include "tests/index/fixture_indice.h"
+
+#include "core/archivos.h"
+#include "core/basedatos.h"
+#include "core/conexion.h"
+#include "index/corrida.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+
+
+namespace q9::pruebas {
+namespace {
+
+using namespace indice;
+
+class Corrida : public IndiceBD {
+protected:
+    /// The rows the cutter gives for `etiquetas`, in the form Palabras() reads them back.
+    QStringList Esperadas(int idficha, int fichaNo, const QList<Etiqueta> &etiquetas)
+    {
+        QVector<FilaEtiqueta> filas;
+        QList<Etiqueta> porTag = etiquetas;
+        std::stable_sort(porTag.begin(), porTag.end(), [](const Etiqueta &a, const Etiqueta &b) { return a.tag < b.tag; });
+        for (const Etiqueta &e : porTag) {
+            FilaEtiqueta f;
+            f.idficha = idficha;
+            f.ficha_no = fichaNo;
+            f.idbiblioteca = 1;
+            f.idtipomaterial = 1;
+            f.numetiqueta = e.tag;
+            f.subcampo = e.sub.at(0);
+            f.palabra = e.texto;
+            filas << f;
+        }
+        auto r = CortarFicha(filas);
+        std::sort(r.begin(), r.end(), [](const FilaPalabra &a, const FilaPalabra &b) {
+            return std::make_pair(a.posficha, a.campo) < std::make_pair(b.posficha, b.campo);
+        });
+        QStringList l;
+        for (const FilaPalabra &p : r)
+            l << QStringLiteral("%1|%2|%3|%4|%5").arg(PalabraAlmacenada(p.palabra)).arg(p.campo).arg(p.subcampo).arg(p.poscampo).arg(p.posficha);
+        return l;
+    }
+
+    QString Indices()
+    {
+        return Valor(QStringLiteral("SELECT string_agg(indexdef, E'\\n' ORDER BY indexname) FROM pg_indexes WHERE "
+                                    "schemaname = 'indizados' AND tablename = 'palabras'"))
+            .toString();
+    }
+};
+
+TEST_F(Corrida, UnaFichaCincoPasosSinMensajeYSeCierraSola)
+{
+    Ficha(10, 5, 1, {{245, "a", QStringLiteral("Introducción a la programación")}});
+    Sql(QStringLiteral("INSERT INTO indizados.palabras (idficha,ficha_no,idbiblioteca,palabra,campo,subcampo,tipo,tipomat,"
+                       "poscampo,posficha) VALUES (10,5,1,'VIEJA',245,'a',1,1,1,0)"));
+    ui::frmIndizar *w = ui::FormIndizar();
+    QList<int> pasos;
+    bool visibleAlCerrar = false;
+    auto c = QObject::connect(w->PBarGral, &QProgressBar::valueChanged, w, [&](int v) {
+        if (v > 0)
+            pasos << v;
+        if (v == 3) {
+            w->close();
+            visibleAlCerrar = w->isVisible();
+        }
+    });
+    QString error;
+    EXPECT_TRUE(Indexar(10, 0, error)) << qPrintable(error);
+    QObject::disconnect(c);
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(pasos, (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_TRUE(visibleAlCerrar) << "the close box is refused during the run";
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
+    EXPECT_EQ(w->PBarGral->maximum(), 5);
+    EXPECT_EQ(Palabras(10), (QStringList{QStringLiteral("INTRODUCCION|245|a|1|0"), QStringLiteral("5|999|a|1|0"),
+                                         QStringLiteral("A|245|a|2|1"), QStringLiteral("LA|245|a|3|2"),
+                                         QStringLiteral("PROGRAMACION|245|a|4|3")}));
+    EXPECT_TRUE(w->lblTipoIndexado->text().startsWith(QStringLiteral("Duracion: ")));
+}
+
+TEST_F(Corrida, ConPendientesSeIndizanLaListaYLaFichaDada)
+{
+    Ficha(20, 200, 1, {{245, "a", QStringLiteral("Veinte")}});
+    Ficha(30, 300, 1, {{245, "a", QStringLiteral("Treinta")}});
+    CargaFichasParaIndizar(20, 1, 200);
+    QString error;
+    EXPECT_TRUE(Indexar(30, 0, error)) << qPrintable(error);
+    EXPECT_EQ(Palabras(20).size(), 2);
+    EXPECT_EQ(Palabras(30).size(), 2);
+    EXPECT_EQ(NumFichasParaIndizar(), 0);
+    EXPECT_EQ(GeneraListaIDfichasPendientes(), QString());
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
+    EXPECT_FALSE(ui::FormIndizar()->isVisible());
+}
+
+TEST_F(Corrida, UnaFallaAlReindexarDejaLoAnteriorYDevuelveFalso)
+{
+    Ficha(30, 300, 1, {{245, "a", QStringLiteral("Antes")}});
+    QString error;
+    ASSERT_TRUE(Indexar(30, 0, error));
+    const QStringList antes = Palabras(30);
+    Ficha(30, 300, 1, {{245, "a", QStringLiteral("Despues de guardar")}});
+    Sql(QStringLiteral("CREATE FUNCTION public.falla_palabras() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN IF "
+                       "NEW.idficha = 30 THEN RAISE EXCEPTION 'falla inyectada'; END IF; RETURN NEW; END $f$;"
+                       "CREATE TRIGGER falla BEFORE INSERT ON indizados.palabras FOR EACH ROW EXECUTE FUNCTION "
+                       "public.falla_palabras();"));
+    dialogosPrueba().Limpiar();
+    EXPECT_FALSE(Indexar(30, 0, error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("[actualizaIndexado]: "))) << qPrintable(error);
+    EXPECT_TRUE(error.contains(QStringLiteral("falla inyectada")));
+    EXPECT_EQ(Palabras(30), antes);
+    EXPECT_TRUE(dialogosPrueba().Textos().contains(QStringLiteral("Error en indizado")));
+    Sql(QStringLiteral("DROP TRIGGER falla ON indizados.palabras; DROP FUNCTION public.falla_palabras();"));
+
+    // A record whose data the table refuses (no number) is skipped, listed and kept
+    // pending, while the others of the run are indexed.
+    Ficha(31, 310, 1, {{245, "a", QStringLiteral("Sin numero")}});
+    Sql(QStringLiteral("UPDATE analisis.fichas SET ficha_no = NULL WHERE idficha = 31"));
+    CargaFichasParaIndizar(30, 1, 300);
+    dialogosPrueba().Limpiar();
+    EXPECT_FALSE(Indexar(31, 0, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("31")));
+    EXPECT_EQ(GeneraListaIDfichasPendientes(), QStringLiteral("31"));
+    EXPECT_EQ(Palabras(30).first(), QStringLiteral("DESPUES|245|a|1|0"));
+    EXPECT_TRUE(Palabras(31).isEmpty());
+    EXPECT_TRUE(dialogosPrueba().Titulos().contains(QStringLiteral("SeparaygrabaREg <>0  num2")));
+    QFile noIdx(core::CarpetaDatosUsuario() + QStringLiteral("/NoIdx.txt"));
+    ASSERT_TRUE(noIdx.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(noIdx.readAll().contains("Ficha -> 31   "));
+}
+
+TEST_F(Corrida, AcervoCompletoConservaLosIndicesDeLaBaseYNumeraSegunLaConfiguracion)
+{
+    const QString indices = Indices();
+    Ficha(40, 400, 1, {{245, "a", QStringLiteral("Cuarenta libros")}, {100, "a", QStringLiteral("Autor, Uno")}});
+    Ficha(41, 410, 2, {{650, "a", QStringLiteral("Materia")}});
+    Sql(QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial) VALUES (42, 420, 1, 1)"));
+    core::config().BusquedaTextoCompleto = QStringLiteral("1");
+    QString error;
+    ASSERT_TRUE(Indexar(0, 0, error)) << qPrintable(error);
+    EXPECT_TRUE(dialogosPrueba().Titulos().contains(QStringLiteral("Indexado completo")));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT min(id) FROM indizados.palabras")).toInt(), 1);
+    EXPECT_EQ(Indices(), indices);
+    EXPECT_EQ(Palabras(40).size(), 5);
+    EXPECT_EQ(Palabras(41).size(), 2);
+    EXPECT_TRUE(Palabras(42).isEmpty()) << "a record without tag rows is not selected";
+
+    core::config().BusquedaTextoCompleto = QStringLiteral("0");
+    const int maximo = Valor(QStringLiteral("SELECT max(id) FROM indizados.palabras")).toInt();
+    ASSERT_TRUE(Indexar(0, 0, error));
+    EXPECT_GT(Valor(QStringLiteral("SELECT min(id) FROM indizados.palabras")).toInt(), maximo);
+    EXPECT_EQ(Indices(), indices);
+
+    // One library: only its rows are rebuilt.
+    Ficha(41, 411, 2, {{650, "a", QStringLiteral("Otra materia")}});
+    ASSERT_TRUE(Indexar(0, 2, error)) << qPrintable(error);
+    EXPECT_EQ(Palabras(41).size(), 3);
+    EXPECT_EQ(Palabras(40).size(), 5);
+    EXPECT_EQ(Indices(), indices);
+}
+
+TEST_F(Corrida, UnaCorridaQueFallaEnMedioOAlFinalDejaLaTablaComoEstaba)
+{
+    for (int i = 0; i < 5; ++i)
+        Ficha(50 + i, 500 + i, 1, {{245, "a", QStringLiteral("Titulo %1").arg(i)}});
+    QString error;
+    ASSERT_TRUE(Indexar(0, 0, error));
+    const QString antes = Tabla();
+    for (int i = 0; i < 5; ++i)
+        Ficha(50 + i, 500 + i, 1, {{245, "a", QStringLiteral("Cambiado %1").arg(i)}});
+
+    // The words of record 53 fail to load into the new table, half-way through the run.
+    Sql(QStringLiteral("CREATE FUNCTION public.falla_media() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN IF "
+                       "NEW.idficha = 53 THEN RAISE EXCEPTION 'falla a media corrida'; END IF; RETURN NEW; END $f$;"
+                       "CREATE FUNCTION public.pone_falla() RETURNS event_trigger LANGUAGE plpgsql AS $f$ BEGIN IF "
+                       "to_regclass('indizados.palabras_nueva') IS NOT NULL AND NOT EXISTS (SELECT 1 FROM pg_trigger "
+                       "WHERE tgname = 'falla' AND tgrelid = 'indizados.palabras_nueva'::regclass) THEN CREATE TRIGGER "
+                       "falla BEFORE INSERT ON indizados.palabras_nueva FOR EACH ROW EXECUTE FUNCTION "
+                       "public.falla_media(); END IF; END $f$;"
+                       "CREATE EVENT TRIGGER pone_falla ON ddl_command_end WHEN TAG IN ('CREATE TABLE') EXECUTE "
+                       "FUNCTION public.pone_falla();"));
+    dialogosPrueba().Limpiar();
+    EXPECT_FALSE(Indexar(0, 0, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("falla a media corrida"))) << qPrintable(error);
+    EXPECT_TRUE(dialogosPrueba().Textos().contains(QStringLiteral("Error en indizado")));
+    EXPECT_FALSE(dialogosPrueba().Titulos().contains(QStringLiteral("Indexado completo")));
+    EXPECT_EQ(Tabla(), antes);
+    Sql(QStringLiteral("DROP EVENT TRIGGER pone_falla; DROP FUNCTION public.pone_falla(); DROP FUNCTION "
+                       "public.falla_media();"));
+    EXPECT_FALSE(Valor(QStringLiteral("SELECT to_regclass('indizados.palabras_nueva')")).isValid());
+
+    Sql(QStringLiteral("CREATE FUNCTION public.falla_indice() RETURNS event_trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE "
+                       "EXCEPTION 'falla al crear indices'; END $f$;"
+                       "CREATE EVENT TRIGGER falla_indice ON ddl_command_end WHEN TAG IN ('CREATE INDEX') EXECUTE "
+                       "FUNCTION public.falla_indice();"));
+    dialogosPrueba().Limpiar();
+    EXPECT_FALSE(Indexar(0, 0, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("falla al crear indices"))) << qPrintable(error);
+    EXPECT_EQ(Tabla(), antes);
+    Sql(QStringLiteral("DROP EVENT TRIGGER falla_indice; DROP FUNCTION public.falla_indice();"));
+}
+
+TEST_F(Corrida, TextosHostilesSeLeenComoSeCortaron)
+{
+    QString muchas;
+    for (int i = 0; i < 10000; ++i)
+        muchas += QStringLiteral("w%1 ").arg(i);
+    const QList<Etiqueta> etiquetas = {
+        {245, "a", QStringLiteral("'; DROP TABLE x; --")},
+        {500, "a", QStringLiteral("C:\\temp\\dir 50% a_b O'Brien ?x? tab\there")},
+        {520, "a", QString(5000, QLatin1Char('z'))},
+        {505, "'", muchas},
+        {8, "a", QStringLiteral("860101s2005    mx a          000 0 spa d")}};
+    Ficha(60, 600, 1, etiquetas);
+    Ficha(61, 610, 1, etiquetas);
+    QString error;
+    ASSERT_TRUE(Indexar(60, 0, error)) << qPrintable(error);
+    const QStringList esperadas60 = Esperadas(60, 600, etiquetas);
+    EXPECT_EQ(Palabras(60), esperadas60);
+    // The whole run loads through COPY: the same rows.
+    ASSERT_TRUE(Indexar(0, 0, error)) << qPrintable(error);
+    EXPECT_EQ(Palabras(60), esperadas60);
+    EXPECT_EQ(Palabras(61), Esperadas(61, 610, etiquetas));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM indizados.palabras WHERE campo = 999 AND idficha = 61")).toInt(), 1);
+}
+
+TEST_F(Corrida, ListaPendienteSinIdsYFichaSinEtiquetas)
+{
+    // A count without entries: the run sets it to 0, indexes nothing and stays open.
+    NumFichasParaIndizar() = 3;
+    QString error;
+    EXPECT_TRUE(Indexar(0, 0, error));
+    EXPECT_EQ(NumFichasParaIndizar(), 0);
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{QStringLiteral("Indexado completo")});
+
+    Sql(QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial) VALUES (70, 700, 1, 1)"));
+    EXPECT_TRUE(Indexar(70, 0, error));
+    QFile f(core::CarpetaDatosUsuario() + QStringLiteral("/NoMARCIdx.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("Ficha -> 70\r\n"));
+}
+
+TEST_F(Corrida, LasClasesDePalabraSonLasDeLosRenglonesGuardados)
+{
+    // The tag rows' stored type and the index's word class come from one table.
+    QStringList clases;
+    for (int tag = 0; tag < 1000; ++tag)
+        clases << QString::number(ClasePalabra(tag));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(analisis.actualiza_tipos(t)::text, ',' ORDER BY t) FROM "
+                                   "generate_series(0, 999) t"))
+                  .toString(),
+              clases.join(QLatin1Char(',')));
+}
+
+TEST(TextoAvance, PorcentajeConDosDecimales)
+{
+    EXPECT_EQ(CorridaIndizado::TextoAvance(false, 0, 5, 10, QLatin1Char('.')),
+              QStringLiteral("Tipo: Indexado Indexado general     -->  (50.00%) 5 / 10"));
+    EXPECT_EQ(CorridaIndizado::TextoAvance(true, 123, 5, 10, QLatin1Char('.')),
+              QStringLiteral("Tipo: Indexado parcial - Ficha:  123 (50.00%) 5 / 10"));
+}
+
+// A database without the index's structure.
+class IndiceSinEstructura : public IndiceBD {
+protected:
+    void SetUp() override
+    {
+        IndiceBD::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Sql(QStringLiteral("DROP SCHEMA IF EXISTS indizados CASCADE"));
+        Ficha(80, 800, 1, {{245, "a", QStringLiteral("Primera ficha")}});
+    }
+};
+
+TEST_F(IndiceSinEstructura, ElSuperusuarioLaCreaConSusDerechos)
+{
+    const QString login = QStringLiteral("idx\"13");
+    CrearLogin(login, QStringLiteral("clave-13"), QStringLiteral("q9_super"));
+    shell::sesionShell().UsuarioLogin = login;
+    QString error;
+    ASSERT_TRUE(Indexar(80, 0, error)) << qPrintable(error);
+    EXPECT_EQ(Palabras(80).size(), 3);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT has_schema_privilege('idx\"13', 'indizados', 'CREATE')")).toString(), "t");
+    EXPECT_EQ(Valor(QStringLiteral("SELECT has_table_privilege('idx\"13', 'indizados.palabras', 'TRUNCATE')")).toString(), "t");
+    for (const char *g : {"q9_admin", "q9_usuario1", "q9_usuario2"}) {
+        EXPECT_EQ(Valor(QStringLiteral("SELECT has_table_privilege('%1', 'indizados.palabras', 'INSERT')").arg(QLatin1String(g))).toString(), "t");
+        EXPECT_EQ(Valor(QStringLiteral("SELECT has_table_privilege('%1', 'indizados.estat', 'DELETE')").arg(QLatin1String(g))).toString(), "t");
+        EXPECT_EQ(Valor(QStringLiteral("SELECT has_sequence_privilege('%1', 'indizados.palabras_id_seq', 'USAGE')").arg(QLatin1String(g))).toString(), "t");
+    }
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = 'indizados' AND tablename = "
+                                   "'palabras' AND indexname <> 'palabras_pkey'")).toInt(), 0);
+    EXPECT_FALSE(dialogosPrueba().terminado);
+}
+
+TEST_F(IndiceSinEstructura, UnNivelMenorTerminaElPrograma)
+{
+    core::sesion().NivelUsuario = QStringLiteral("USUARIO-NIVEL1");
+    QString error;
+    EXPECT_FALSE(Indexar(80, 0, error));
+    EXPECT_TRUE(dialogosPrueba().terminado);
+    ASSERT_FALSE(dialogosPrueba().cajas.isEmpty());
+    EXPECT_EQ(dialogosPrueba().cajas.last().titulo, QStringLiteral("Inicialización de estructura de indexado"));
+    EXPECT_FALSE(core::ExisteEsquema(QStringLiteral("indizados")));
+}
+
+}  // namespace
+}  // namespace q9::pruebas
