@@ -1,4 +1,6 @@
 // QUIRVA9 - Módulo de Análisis.
+#include "capture/diccionario.h"
+#include "capture/ui/frm_formatos_main.h"
 #include "core/ui/dialogos_qt.h"
 #include "core/ui/frm_msg.h"
 #include "index/ui/instalacion.h"
@@ -7,6 +9,7 @@
 #include "search/textos_tarjeta.h"
 #include "shell/sesion_shell.h"
 #include "shell/inicio.h"
+#include "shell/ui/registro_actividades.h"
 #include "shell/ui/ventanas_shell.h"
 
 #include <QApplication>
@@ -30,6 +33,11 @@ int main(int argc, char **argv)
     // The subsystems built so far take their part in the start-up.
     q9::shell::enlaces().InicializaTablaTagsMARC = [] { q9::records::InicializaTablaTagsMARC(); };
     q9::shell::enlaces().TextoIlustraciones = [](const QString &c) { return q9::search::TextoIlustraciones(c); };
+    q9::shell::enlaces().GeneraXMLEtiquetasLibros = [] { return q9::capture::GeneraXMLEtiquetasLibros(); };
+    // The capture formats' catalogue, opened by name; its level check runs first.
+    q9::shell::ui::RegistrarActividad(QStringLiteral("frmFormatosMain"), []() -> QWidget * {
+        return q9::capture::ui::CrearCatalogoFormatos();
+    });
     // The word index: the pending list at start-up and exit, the re-index after a save,
     // and its console.
     q9::indice::ui::InstalarIndice();

@@ -4,7 +4,10 @@ namespace q9::core {
 
 QStringList GruposDelSistema() { return {GrupoSuper, GrupoAdministrador, GrupoUsuario1, GrupoUsuario2}; }
 
-QStringList TablasDeAdministracion() { return {QStringLiteral("catalogos.analistas")}; }
+QStringList TablasDeAdministracion()
+{
+    return {QStringLiteral("catalogos.analistas"), QStringLiteral("config_quirva.formatoscaptura")};
+}
 
 namespace {
 

@@ -15,7 +15,8 @@ inline const QString GrupoUsuario2 = QStringLiteral("q9_usuario2");
 QStringList GruposDelSistema();
 
 /// Tables that only q9_super and q9_admin write; the other levels read them. The
-/// analysts' rights strings live in catalogos.analistas.
+/// analysts' rights strings live in catalogos.analistas, the capture formats in
+/// config_quirva.formatoscaptura.
 QStringList TablasDeAdministracion();
 
 /// The privileges `grupo` holds on `tabla` ("esquema.tabla"): "ALL" for q9_super,

@@ -20,6 +20,12 @@ struct SesionCore {
     QString UltimoSqlstate;
     /// The query that windows fill before calling LlenarComboTabla (ConsultaCombo()).
     ConsultaComboDatos ConsultaCombo;
+    /// The record views' templates as the database keeps them, read at login when there
+    /// is no shared folder (styles 0 to 3).
+    QString PlantillaFichaC;
+    QString PlantillaFichaWeb;
+    QString PlantillaFichaWebTabla;
+    QString PlantillaVistaMARC;
 };
 
 SesionCore &sesion();

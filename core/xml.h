@@ -51,8 +51,14 @@ public:
     DocumentoXML &operator=(const DocumentoXML &) = delete;
 
     /// Parses `xml`, leaving out whitespace-only text. False (with Error()) when it does
-    /// not parse; the previous document is dropped either way.
-    bool Cargar(const QString &xml);
+    /// not parse; the previous document is dropped either way. `base` is the document's
+    /// own address, against which a style sheet's imports and document() calls resolve.
+    bool Cargar(const QString &xml, const QString &base = {});
+    /// Reads and parses the file at `ruta` as UTF-8, under the same rules. A file that
+    /// cannot be read is an error with libxml2's I/O code and reason.
+    bool CargarArchivo(const QString &ruta);
+    /// The whole document as text, with its declaration (UTF-8 named when it had none).
+    QString Texto() const;
     bool Cargado() const { return static_cast<bool>(m_doc); }
     const ErrorXML &Error() const { return m_error; }
 
@@ -68,11 +74,24 @@ public:
     /// when the expression is not valid.
     QList<NodoXML> Seleccionar(const QString &xpath) const;
 
+    _xmlDoc *handle() const { return m_doc.get(); }
+
 private:
+    bool CargarBytes(const QByteArray &bytes, const QString &xml, const QByteArray &url, bool memoria);
     struct Liberar { void operator()(_xmlDoc *d) const; };
     std::unique_ptr<_xmlDoc, Liberar> m_doc;
     bool m_declaracion = false;
     ErrorXML m_error;
 };
+
+/// libxml2's code for a character that is not allowed or not valid in the encoding.
+bool EsErrorCaracterInvalido(int codigo);
+
+/// An XSLT transformation of `xml` by `xsl`. The style sheet may read files only under
+/// `carpetaLectura` (its own folder; nothing when empty), never the network, and may
+/// write no file nor create a folder. The result is the text xsl:output gives, decoded
+/// from its encoding. False with `error` (libxslt's messages) when it fails.
+bool TransformarXSL(const DocumentoXML &xml, const DocumentoXML &xsl, const QString &carpetaLectura,
+                    QString &resultado, QString &error);
 
 }  // namespace q9::core

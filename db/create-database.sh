@@ -34,6 +34,8 @@ dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # The templates live once, in the shared folder the program installs.
 plantillas=$(cd "$dir/../share/plantillas" && pwd)
 sql=$dir/sql
+# The tag dictionary's master lives once, beside the program's capture definitions.
+diccionario=$(cd "$dir/../capture/datos" && pwd)/diccionario-etiquetas.xml
 
 export PGCLIENTENCODING=UTF8
 export Q9_CLAVE1=${Q9_CLAVE1:-'QrV#9k1A'}
@@ -119,6 +121,11 @@ for f in vistas/fichaC.xsl vistas/fichaWeb.xsl vistas/fichaWeb_Tabla.xsl vistas/
   fi
 done
 
+if [[ ! -r $diccionario ]]; then
+  echo "create-database.sh: falta el diccionario de etiquetas $diccionario" >&2
+  exit 1
+fi
+
 psql_q9=(psql -X -q -v ON_ERROR_STOP=1)
 
 # 1. Cluster: group roles, the initial login, the database.
@@ -178,7 +185,7 @@ SELECT format('CREATE DATABASE %I TEMPLATE template0 ENCODING %L LOCALE_PROVIDER
 EOF
 
 # 2. The database's own objects and seeds, in one transaction.
-"${psql_q9[@]}" -1 -d "$nombre" -v plantillas="$plantillas" \
+"${psql_q9[@]}" -1 -d "$nombre" -v plantillas="$plantillas" -v diccionario="$diccionario" \
   -f "$sql/00-sesion.sql" \
   -f "$sql/01-schemas.sql" \
   -f "$sql/02-sequences.sql" \

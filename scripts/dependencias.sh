@@ -7,7 +7,7 @@ paquetes=(
   libpq-dev libxml2-dev libxslt1-dev
   libgtest-dev googletest
   postgresql-15 postgresql-contrib
-  yaz zbar-tools poppler-utils libxml2-utils
+  yaz zbar-tools poppler-utils libxml2-utils xsltproc
   xvfb
 )
 faltan=()

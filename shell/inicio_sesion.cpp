@@ -562,7 +562,7 @@ private:
             cuenta, error);
         if (!rs.valido())
             return falloImprevisto(core::UltimoSQLSTATE(), 22, error);
-        SesionShell &s = sesionShell();
+        core::SesionCore &s = core::sesion();
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
             const QString nombre = rs.Texto(QStringLiteral("nombre")).trimmed();
             const QString plantilla = rs.Texto(QStringLiteral("plantilla"));

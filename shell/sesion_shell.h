@@ -50,10 +50,6 @@ struct SesionShell {
     QString IPServidorActivo;
     long PuertoServidorActivo = 0;
     int ModoIndizado = 0;
-    QString PlantillaFichaC;
-    QString PlantillaFichaWeb;
-    QString PlantillaFichaWebTabla;
-    QString PlantillaVistaMARC;
 
     // Menu tables
     QStringList OpcionesMenu;

@@ -3,7 +3,7 @@
 -- table; all four use, read and advance every sequence), applied to every
 -- schema of the module, and as default privileges for objects the bootstrap
 -- owner creates later. The analysts' table holds every analyst's module rights:
--- only q9_super and q9_admin write it, the two lower levels read it (the program's
+-- only q9_super and q9_admin write it and the capture formats, the two lower levels read them (the program's
 -- own grants follow the same rule, core/permisos.h).
 
 DO $$
@@ -30,5 +30,6 @@ BEGIN
   END LOOP;
 
   REVOKE INSERT, UPDATE, DELETE ON TABLE catalogos.analistas FROM q9_usuario1, q9_usuario2;
+  REVOKE INSERT, UPDATE, DELETE ON TABLE config_quirva.formatoscaptura FROM q9_usuario1, q9_usuario2;
 END
 $$;

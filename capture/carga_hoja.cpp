@@ -1,0 +1,101 @@
+#include "capture/carga_hoja.h"
+
+#include "core/configuracion.h"
+#include "records/texto_etiqueta.h"
+#include "search/formato_captura.h"
+#include "search/textos_campo.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+namespace q9::capture {
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+QString ValorTag(const QString &tag, const records::DatosFicha &ficha, QString &ind, QString &pos)
+{
+    QString lista = tag;
+    qint16 contador = 0;
+    return records::GetValorTagFromArreglo(lista, ficha.tags(), true, true, ind, pos, contador).trimmed();
+}
+
+}  // namespace
+
+void CargaInicial(records::HojaCaptura &HojaCaptura, records::DatosFicha &ficha, const QString &EtiquetasFormato)
+{
+    HojaCaptura.Eliminar();
+    const QString lista = EtiquetasFormato.isEmpty() ? core::config().EtiquetasFormatoActual : EtiquetasFormato;
+    const QString definicion = search::GeneraXMLFormatoCaptura(lista, ficha.idtipomaterial == 16);
+    // The worksheet reports a definition it cannot read itself.
+    HojaCaptura.CargarXML(definicion, false);
+    LlenaCapturaConFicha(HojaCaptura, ficha);
+}
+
+void LlenaCapturaConFicha(records::HojaCaptura &HojaCaptura, records::DatosFicha &ficha)
+{
+    QCoreApplication::processEvents();
+    HojaCaptura.Reacomodar();
+    HojaCaptura.Limpiar();
+    const bool analitica = ficha.idtipomaterial == 16;
+    const qint16 ultima = HojaCaptura.CountEtiquetas();
+    for (qint16 r = 0; r <= ultima; ++r) {
+        const QString t = QStringLiteral("%1").arg(HojaCaptura.NumEtiqueta(r), 3, 10, QLatin1Char('0'));
+        QString ind, pos;
+        QString v = ValorTag(t, ficha, ind, pos);
+        if (analitica && t == QLatin1String("240")) {
+            const QString v2 = ValorTag(QStringLiteral("999"), ficha, ind, pos);
+            if (!v2.isEmpty() && v2 != v)
+                v = v.isEmpty() ? v2 : v + CRLF + v2;
+        }
+        HojaCaptura.EntradaEtiqueta(r, v);
+        HojaCaptura.AsignaTagIndicador(qint16(t.toInt()), ind);
+        HojaCaptura.AsignaTagContenidoRef(r, pos);
+        if (!analitica && t == QLatin1String("020")) {
+            if (v.isEmpty() && !ficha.isbn.isEmpty())
+                HojaCaptura.EntradaEtiqueta(r, QStringLiteral("^a") + ficha.isbn);
+            ficha.isbn.clear();
+        }
+    }
+    SeparaOcurrencias(HojaCaptura, ficha);
+    HojaCaptura.LockEtiquetas(true);
+}
+
+void SeparaOcurrencias(records::HojaCaptura &HojaCaptura, const records::DatosFicha &ficha)
+{
+    for (qint16 r = 0; r <= HojaCaptura.CountEtiquetas(); ++r) {
+        const qint16 tag = HojaCaptura.NumEtiqueta(r);
+        const QString texto = HojaCaptura.ValorEtiqueta(r);
+        if (tag == 260 && texto.indexOf(QLatin1String(";^a"), 2) >= 0)
+            continue;
+        QString c = QStringLiteral("a");
+        if (tag == 856)
+            c = QStringLiteral("u");
+        else if (tag == 502 && texto.contains(QLatin1String("^b")))
+            c = QStringLiteral("b");
+        const QStringList partes =
+            texto.split(QRegularExpression(QStringLiteral("\\^") + c, QRegularExpression::CaseInsensitiveOption));
+        if (partes.size() < 3)
+            continue;
+        const int f = partes.at(0).isEmpty() ? 1 : 0;
+        // Notes and links keep their line breaks.
+        const bool quitarSaltos = c != QLatin1String("u") && !(tag >= 500 && tag <= 599);
+        auto parte = [&](int i) {
+            QString p = partes.at(i);
+            if (quitarSaltos)
+                p.remove(CRLF);
+            return p;
+        };
+        HojaCaptura.EntradaEtiqueta(r, f == 0 ? parte(f) : QStringLiteral("^") + c + parte(f));
+        qint16 k = 1;
+        for (int n = f + 1; n < partes.size(); ++n) {
+            HojaCaptura.InsertaEtiqueta(qint16(r + k));
+            HojaCaptura.EntradaEtiquetaInd(qint16(r + k), search::ValorSubcampoFicha(ficha, tag, c, qint16(n)));
+            HojaCaptura.EntradaEtiqueta(qint16(r + k), QStringLiteral("^") + c + parte(n));
+            ++k;
+        }
+    }
+}
+
+}  // namespace q9::capture
