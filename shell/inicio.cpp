@@ -1,5 +1,6 @@
 #include "shell/inicio.h"
 
+#include "core/codigos.h"
 #include "core/archivos.h"
 #include "core/basedatos.h"
 #include "core/configuracion.h"
@@ -183,7 +184,7 @@ void InicializarModulo()
 
     // Module type and the build date shown beside the user name.
     s.AnimacionLibre = true;
-    cs.TipoModulo = 5;
+    cs.TipoModulo = core::ModuloAnalisis;
     s.FechaVersionModulo = QLatin1Char(' ') + VersionModulo.mid(VersionModulo.indexOf(QStringLiteral(" [")) + 1);
 
     // Login.
@@ -344,7 +345,7 @@ void SalirDelModulo()
                            Icono::Pregunta, QStringLiteral("QUIRVA9"))
         != Respuesta::Si)
         return;
-    if (core::sesion().TipoModulo == 5 && enlaces().NumFichasParaIndizar() > 0) {
+    if (core::sesion().TipoModulo == core::ModuloAnalisis && enlaces().NumFichasParaIndizar() > 0) {
         QString error;
         if (!enlaces().actualizaIndexado(0, 0, error))
             dialogos().Mensaje(QStringLiteral("Error al indexar\r\n") + error, Botones::Aceptar, Icono::Exclamacion,

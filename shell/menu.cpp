@@ -237,10 +237,15 @@ void AbrirActividad(int item)
         QString caption = s.Actividades[grupo][item];
         if (caption.isEmpty())
             caption = ventana;
-        dialogos().Mensaje(QStringLiteral("La actividad \"") + caption
-                               + QStringLiteral("\" no está disponible en esta versión del programa."),
-                           Botones::Aceptar, Icono::Ninguno, QString());
+        AvisoNoDisponible(caption);
     }
+}
+
+void AvisoNoDisponible(const QString &actividad)
+{
+    dialogos().Mensaje(QStringLiteral("La actividad \"") + actividad
+                           + QStringLiteral("\" no está disponible en esta versión del programa."),
+                       Botones::Aceptar, Icono::Ninguno, QString());
 }
 
 bool EsServidorSede(const QString &servidor, const QString &prefijo)

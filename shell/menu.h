@@ -26,6 +26,8 @@ void AbrirOpcionMenu(int grupo);
 
 /// Opens item `item` of group `OpcionMenuActual` after its level rule.
 void AbrirActividad(int item);
+/// The box an opener shows when the window it asks for is not built in this program.
+void AvisoNoDisponible(const QString &actividad);
 
 /// Whether a server address typed at login belongs to the home site (its first seven
 /// characters equal the configured network prefix, which is off when empty).

@@ -54,6 +54,17 @@ void MostrarModal(QWidget *ventana)
     delete w.data();
 }
 
+QWidget *CargarVentanaActividad(const QString &ventana)
+{
+    const auto it = registro().constFind(ventana);
+    if (it == registro().constEnd())
+        return nullptr;
+    QWidget *w = (*it)();
+    if (w && w->objectName().isEmpty())
+        w->setObjectName(ventana);
+    return w;
+}
+
 bool AbrirVentanaActividad(const QString &ventana)
 {
     const auto it = registro().constFind(ventana);

@@ -24,6 +24,10 @@ QStringList ActividadesRegistradas();
 /// closed. False when no window of that name is registered.
 bool AbrirVentanaActividad(const QString &ventana);
 
+/// Loads the named window without showing it, for an opener that sets its inputs first
+/// (then MostrarModal). Null when no window of that name is registered.
+QWidget *CargarVentanaActividad(const QString &ventana);
+
 /// Shows a loaded window modally and unloads it when it closes.
 void MostrarModal(QWidget *ventana);
 
