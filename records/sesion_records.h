@@ -32,6 +32,10 @@ struct SesionRecords {
     qint32 RetornoVerificacionBAD = 0;// copies not available (or failed check); -1 cancelled
     /// The word the deletion hands back to the search window's delete button ("CANCELAR").
     QString MarcaBorrarFicha;
+
+    // Record views and the windows they open.
+    qint16 ModoOperacion = 0;         // why the record editor or the copies window was opened
+    bool ProcesoEnCurso = false;      // a window's long process is running
 };
 
 SesionRecords &sesionRecords();
@@ -53,5 +57,7 @@ inline qint32 &IDFichaSeleccionada() { return sesionRecords().IDFichaSeleccionad
 inline bool &FichaModificada() { return sesionRecords().FichaModificada; }
 inline qint32 &RetornoVerificacionOK() { return sesionRecords().RetornoVerificacionOK; }
 inline qint32 &RetornoVerificacionBAD() { return sesionRecords().RetornoVerificacionBAD; }
+inline qint16 &ModoOperacion() { return sesionRecords().ModoOperacion; }
+inline bool &ProcesoEnCurso() { return sesionRecords().ProcesoEnCurso; }
 
 }  // namespace q9::records
