@@ -46,7 +46,7 @@ QString DetallesAnalitica(qint32 idficha)
         return {};
     const QString datos = rs.Texto(1);
     return EscapaHTML(rs.Texto(0))
-        + (datos.contains(QLatin1String("Año:0")) ? QString() : QStringLiteral(" (") + EscapaHTML(datos) + QLatin1Char(')'));
+        + (datos.contains(QStringLiteral("Año:0")) ? QString() : QStringLiteral(" (") + EscapaHTML(datos) + QLatin1Char(')'));
 }
 
 QString VistaSimpleRelacionada(const records::DatosFicha &f, bool completa)
