@@ -111,8 +111,9 @@ TEST_F(DocumentosVistas, LaVistaSimpleMuestraElTituloComoSeEscribio)
         EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << estilo << qPrintable(dialogosPrueba().Textos().join('\n'));
         // The card and the table templates show the copies' funding.
         search::ui::MostrarFicha(IdHostil, &visor, estilo, a, xml);
-        if (estilo <= 1)
-            EXPECT_TRUE(visor.toPlainText().contains(QStringLiteral("O'Brien & Co"))) << estilo << qPrintable(visor.toPlainText());
+        if (estilo <= 1) {
+            EXPECT_TRUE(visor.toPlainText().contains(QStringLiteral("O'Brien & Co"))) << estilo;
+        }
     }
 }
 
