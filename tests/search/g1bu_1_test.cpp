@@ -111,6 +111,23 @@ TEST_F(VentanaRelacionadas, LaAnaliticaListaSoloSuRevista)
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join('\n'));
 }
 
+TEST_F(VentanaRelacionadas, ConsultaFallidaDeshabilitaYAvisa)
+{
+    Sql("ALTER TABLE analisis.holdings RENAME COLUMN idholding TO idholding_x;");
+    search::ui::G1BU_1 *w = abrir(IdRevista, QStringLiteral("R"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->cmdModificarFicha->isEnabled());
+    EXPECT_FALSE(w->cmdBorrarFicha->isEnabled());
+    EXPECT_GE(dialogosPrueba().beeps, 1);
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_EQ(dialogosPrueba().cajas[0].titulo, "Error en Busqueda por Num.Ficha");
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.startsWith(QStringLiteral("Ocurrio un error en la recuperación de datos, \r\n")));
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.endsWith(
+        QStringLiteral("\r\n\r\nPor favor revise sus parametros de búsqueda y reintente de nuevo")));
+    EXPECT_EQ(w->LabelActual->text(), "0 / 0");
+}
+
 TEST_F(VentanaRelacionadas, IrAUnNumero)
 {
     cincoAnaliticas();
