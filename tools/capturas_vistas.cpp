@@ -4,6 +4,7 @@
 // folder). Needs no database. Not a test: nothing here judges what is drawn.
 //   build/tools/capturas_vistas [carpeta]
 #include "core/configuracion.h"
+#include "core/ui/controles_tema.h"
 #include "core/ui/visor_html.h"
 #include "records/texto_etiqueta.h"
 #include "search/ficha_xml.h"
@@ -120,6 +121,7 @@ int main(int argc, char **argv)
     }
 
     search::ui::G1BU_1 relacionadas;
+    relacionadas.panelComandos1->show();
     relacionadas.Picture3->show();
     relacionadas.WebBrowser1->show();
     relacionadas.WebBrowser1->EstablecerHtml(Pagina(f, 1));

@@ -226,7 +226,7 @@ void G1BU_1::HayFicha(bool hay)
     if (!hay)
         for (core::MyButton *b : ToolCommand)
             b->setEnabled(false);
-    panelComandos1->setVisible(true);
+    panelComandos1->setVisible(hay);
     Picture3->setVisible(hay);
     WebBrowser1->setVisible(hay);
     Frame1->setEnabled(hay);
