@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 
 namespace q9::search::ui {
@@ -65,10 +66,12 @@ void descargarFormulario(const QString &nombre)
 {
     if (!core::EstaCargadoFormulario(nombre))
         return;
+    QList<QPointer<QWidget>> cargadas;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->objectName() == nombre || QString::fromLatin1(w->metaObject()->className()).endsWith(nombre))
-            w->deleteLater();
-    QCoreApplication::processEvents();
+            cargadas << w;
+    for (const QPointer<QWidget> &w : cargadas)
+        delete w.data();
 }
 
 }  // namespace

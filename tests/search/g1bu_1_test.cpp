@@ -190,8 +190,12 @@ TEST_F(VentanaRelacionadas, VolverDelEditorRedibujaSoloSiSeGrabo)
     w->ToolCommand_Click(2);
     ASSERT_EQ(w->Posicion(), 2);
 
+    // An editor left loaded is unloaded first.
+    QPointer<QWidget> editor = new QWidget();
+    editor->setObjectName(QStringLiteral("G1FI_0"));
     w->WebBrowser1->setProperty("Tag", QStringLiteral("sin redibujar"));
     w->cmdModificarFicha_Click();
+    EXPECT_TRUE(editor.isNull());
     EXPECT_EQ(w->WebBrowser1->property("Tag").toString(), "sin redibujar");
     EXPECT_EQ(records::IDFichaSeleccionada(), 3002);
     EXPECT_EQ(records::FichaEdicion().idficha, 3002);
