@@ -242,6 +242,14 @@ void G1BU_1::actualizaEtiquetaActual()
 
 void G1BU_1::DisplayReg()
 {
+    // Drawing yields to the event loop: a click meanwhile does not start a second drawing.
+    if (m_dibujando)
+        return;
+    m_dibujando = true;
+    struct Fin {
+        bool &b;
+        ~Fin() { b = false; }
+    } fin{m_dibujando};
     core::Dialogos &d = core::dialogos();
     if (m_cuenta <= 0) {
         HayFicha(false);
