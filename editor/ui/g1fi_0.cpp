@@ -75,7 +75,7 @@ G1FI_0::G1FI_0(QWidget *dueno) : QDialog(dueno)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    resize(tw(13860), tw(7890));
+    TamanoTwips(13860, 7890);
     ConstruirControles();
     ConectarControles();
     ConectarComandos();
