@@ -78,6 +78,7 @@ G1FI_4::G1FI_4(const QString &TipoLOAD, G1FI_0 *editor, QWidget *dueno)
     connect(&txtSuggestFicha->logica(), &capture::Sugerencias::Change, this, &G1FI_4::txtSuggestFicha_BuscarSugerencia);
     connect(&txtSuggestFicha->logica(), &capture::Sugerencias::NotificaCoincidencias, this,
             &G1FI_4::txtSuggestFicha_NotificaCoincidencias);
+    txtSuggestFicha->txtEntrada()->installEventFilter(this);
     if (const QScreen *p = QGuiApplication::primaryScreen())
         move(p->availableGeometry().center() - rect().center());
     Form_Load();
@@ -174,6 +175,18 @@ void G1FI_4::showEvent(QShowEvent *e)
         m_activado = true;
         Form_Activate();
     }
+}
+
+bool G1FI_4::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == txtSuggestFicha->txtEntrada() && e->type() == QEvent::FocusIn)
+        txtSuggestFicha_GotFocus();
+    return QDialog::eventFilter(o, e);
+}
+
+void G1FI_4::txtSuggestFicha_GotFocus()
+{
+    txtSuggestFicha->raise();
 }
 
 void G1FI_4::Form_Activate()
