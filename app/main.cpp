@@ -7,6 +7,7 @@
 #include "records/enlaces_records.h"
 #include "records/texto_etiqueta.h"
 #include "search/textos_tarjeta.h"
+#include "search/ui/g1bu_0.h"
 #include "shell/sesion_shell.h"
 #include "shell/inicio.h"
 #include "shell/ui/registro_actividades.h"
@@ -41,6 +42,8 @@ int main(int argc, char **argv)
     // The word index: the pending list at start-up and exit, the re-index after a save,
     // and its console.
     q9::indice::ui::InstalarIndice();
+    // The search window, and the marked-records list that the start-up empties.
+    q9::search::ui::InstalarBusqueda();
     // The record deletion asks through the core's confirmation window.
     q9::records::enlacesRecords().MostrarFrmMsg = [] { q9::core::FrmMsg::Mostrar(); };
 

@@ -10,6 +10,14 @@
 
 namespace q9::records {
 
+/// One entry of the marked-records list (the header when idficha is 0).
+struct FichaMarcada {
+    qint32 idficha = 0;
+    qint32 ficha_no = 0;
+    qint32 idbiblioteca = 0;
+    qint32 total = 0;
+};
+
 struct SesionRecords {
     DatosFicha FichaConsulta;      // the record shown in the search window
     DatosFicha FichaEdicion;       // the record open in the record editor
@@ -32,6 +40,17 @@ struct SesionRecords {
     qint32 RetornoVerificacionBAD = 0;// copies not available (or failed check); -1 cancelled
     /// The word the deletion hands back to the search window's delete button ("CANCELAR").
     QString MarcaBorrarFicha;
+
+    // The search window and the windows it opens.
+    qint32 ModoOperacion = 0;         // why the editor or copies window was opened (1, 2, 6, 10, 20, 21, 22)
+    qint32 TipoMaterialNueva = 0;     // material type accepted in the record-number dialog
+    QString NumAdquiAnaliticas;       // copy whose analytics the analytics window opens on
+    bool EjemplarReasignado = false;  // a copy was moved to another record
+    QString cadBusquedaInicial;       // search text handed to the search window
+    /// The marked records: entry 0 is the header (its `total` is the count), then the
+    /// records in marking order. Never stored.
+    QVector<FichaMarcada> FichasMarcadas{FichaMarcada{}};
+    qint32 NumFichasMarcadas = 0;
 };
 
 SesionRecords &sesionRecords();
@@ -53,5 +72,12 @@ inline qint32 &IDFichaSeleccionada() { return sesionRecords().IDFichaSeleccionad
 inline bool &FichaModificada() { return sesionRecords().FichaModificada; }
 inline qint32 &RetornoVerificacionOK() { return sesionRecords().RetornoVerificacionOK; }
 inline qint32 &RetornoVerificacionBAD() { return sesionRecords().RetornoVerificacionBAD; }
+inline qint32 &ModoOperacion() { return sesionRecords().ModoOperacion; }
+inline qint32 &TipoMaterialNueva() { return sesionRecords().TipoMaterialNueva; }
+inline QString &NumAdquiAnaliticas() { return sesionRecords().NumAdquiAnaliticas; }
+inline bool &EjemplarReasignado() { return sesionRecords().EjemplarReasignado; }
+inline QString &cadBusquedaInicial() { return sesionRecords().cadBusquedaInicial; }
+inline QVector<FichaMarcada> &FichasMarcadas() { return sesionRecords().FichasMarcadas; }
+inline qint32 &NumFichasMarcadas() { return sesionRecords().NumFichasMarcadas; }
 
 }  // namespace q9::records
