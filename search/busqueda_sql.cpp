@@ -277,7 +277,8 @@ bool CampoDirectoAntiguo(int campo, QString &columna, QString &etiqueta)
         return true;
     case 5: columna = QStringLiteral("f.editorial"); etiqueta = QStringLiteral("'Búsqueda por Editoriales'"); return true;
     case 6:
-        columna = QStringLiteral("f.fecha1");
+        // The year is stored as a number: the text search reads its digits.
+        columna = QStringLiteral("f.fecha1::text");
         etiqueta = QStringLiteral("'Búsqueda por Fecha de Publicacion'");
         return true;
     case 8: columna = QStringLiteral("f.isbn"); etiqueta = QStringLiteral("'Búsqueda por ISBN/ISSN'"); return true;

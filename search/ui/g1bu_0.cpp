@@ -142,7 +142,11 @@ G1BU_0::G1BU_0(QWidget *padre) : QDialog(padre)
     Form_Load();
 }
 
-G1BU_0::~G1BU_0() { qApp->removeEventFilter(this); }
+G1BU_0::~G1BU_0()
+{
+    qApp->removeEventFilter(this);
+    Form_Unload();
+}
 
 void G1BU_0::construir()
 {
@@ -943,7 +947,8 @@ bool G1BU_0::falloBusqueda(const QString &msg, const QString &titulo, bool conIn
         return true;
     }
     if (conIndice && (m_sqlstate == core::sqlstate::TablaInexistente || m_sqlstate == QLatin1String("3F000"))
-        && msg.contains(QLatin1String("indizados"))) {
+        && (msg.contains(QLatin1String("\"indizados.palabras\" does not exist"))
+            || msg.contains(QLatin1String("\"indizados\" does not exist")))) {
         const Respuesta r = dialogos().Mensaje(
             QStringLiteral("Se ha detectado que la base de datos del acervo no ha sido optimizada") + CRLF
                 + QStringLiteral("para la recuperacion de resultados.") + CRLF
