@@ -8,6 +8,8 @@
 #include "records/texto_etiqueta.h"
 #include "search/textos_tarjeta.h"
 #include "search/ui/g1bu_0.h"
+#include "search/ui/g1bu_1.h"
+#include "search/ui/g1bu_2.h"
 #include "shell/sesion_shell.h"
 #include "shell/inicio.h"
 #include "shell/ui/registro_actividades.h"
@@ -46,6 +48,12 @@ int main(int argc, char **argv)
     q9::search::ui::InstalarBusqueda();
     // The record deletion asks through the core's confirmation window.
     q9::records::enlacesRecords().MostrarFrmMsg = [] { q9::core::FrmMsg::Mostrar(); };
+    // The record views' windows; a record with copies is deleted only after the copy
+    // check window found them all free.
+    q9::search::ui::RegistrarVentanasVistas();
+    q9::records::enlacesRecords().VerificarEjemplares = [](const q9::records::VerificacionEjemplares &v) {
+        q9::search::ui::VerificarEjemplaresConVentana(v);
+    };
 
     q9::shell::Main();
 

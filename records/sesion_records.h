@@ -41,8 +41,11 @@ struct SesionRecords {
     /// The word the deletion hands back to the search window's delete button ("CANCELAR").
     QString MarcaBorrarFicha;
 
+    // Record views and the windows they open.
+    qint16 ModoOperacion = 0;         // why the record editor or the copies window was opened
+    bool ProcesoEnCurso = false;      // a window's long process is running
+
     // The search window and the windows it opens.
-    qint32 ModoOperacion = 0;         // why the editor or copies window was opened (1, 2, 6, 10, 20, 21, 22)
     qint32 TipoMaterialNueva = 0;     // material type accepted in the record-number dialog
     QString NumAdquiAnaliticas;       // copy whose analytics the analytics window opens on
     bool EjemplarReasignado = false;  // a copy was moved to another record
@@ -72,7 +75,8 @@ inline qint32 &IDFichaSeleccionada() { return sesionRecords().IDFichaSeleccionad
 inline bool &FichaModificada() { return sesionRecords().FichaModificada; }
 inline qint32 &RetornoVerificacionOK() { return sesionRecords().RetornoVerificacionOK; }
 inline qint32 &RetornoVerificacionBAD() { return sesionRecords().RetornoVerificacionBAD; }
-inline qint32 &ModoOperacion() { return sesionRecords().ModoOperacion; }
+inline qint16 &ModoOperacion() { return sesionRecords().ModoOperacion; }
+inline bool &ProcesoEnCurso() { return sesionRecords().ProcesoEnCurso; }
 inline qint32 &TipoMaterialNueva() { return sesionRecords().TipoMaterialNueva; }
 inline QString &NumAdquiAnaliticas() { return sesionRecords().NumAdquiAnaliticas; }
 inline bool &EjemplarReasignado() { return sesionRecords().EjemplarReasignado; }

@@ -1,12 +1,12 @@
 #include "search/vista_simple.h"
 
+#include "search/mostrar_ficha.h"
+
 namespace q9::search {
 
 namespace {
 const QString Celda = QStringLiteral("<TD style='color:#336699;text-align:right;'>");
 }
-
-QString EscapaHTML(const QString &texto) { return texto.toHtmlEscaped(); }
 
 QString FraseEjemplares(qint32 cuenta)
 {
@@ -15,14 +15,6 @@ QString FraseEjemplares(qint32 cuenta)
     if (cuenta == 1)
         return QStringLiteral("<P><BR/>Se tiene 1 ejemplar</P>");
     return QStringLiteral("<P><BR/>Se tienen ") + QString::number(cuenta) + QStringLiteral(" ejemplares</P>");
-}
-
-QString SQLDetallesAnalitica(qint32 idficha)
-{
-    return QStringLiteral("SELECT analisis.gettagvalue(a.idficha, 240, 'a'),('Año:' || h.anio || ', Vol.' || h.vol || ' "
-                          "Núm.' || h.num ) as data FROM analisis.fichas a INNER JOIN analisis.holdings h ON "
-                          "h.idholding=a.idholding AND a.idficha=")
-           + QString::number(idficha);
 }
 
 QString PaginaVistaSimple(const records::DatosFicha &ficha, const PartesVistaSimple &partes)
@@ -57,12 +49,8 @@ QString PaginaVistaSimple(const records::DatosFicha &ficha, const PartesVistaSim
     if (tipo == 16) {
         p += Celda + QStringLiteral("En: </TD><TD><b>") + marcado(ficha.titulorevista, QStringLiteral("autor"))
              + QStringLiteral("</b></TD></TR><TR>");
-        if (partes.hayDetalles)
-            p += Celda + QStringLiteral("Detalles: </TD><TD><i>") + EscapaHTML(partes.detalle1)
-                 + (partes.detalle2.contains(QLatin1String("Año:0"))
-                        ? QString()
-                        : QStringLiteral(" (") + EscapaHTML(partes.detalle2) + QStringLiteral(")"))
-                 + QStringLiteral("</i></TD></TR><TR>");
+        if (!partes.detalles.isEmpty())
+            p += Celda + QStringLiteral("Detalles: </TD><TD><i>") + partes.detalles + QStringLiteral("</i></TD></TR><TR>");
     } else {
         p += Celda + QStringLiteral("Editorial: </TD><TD>") + marcado(ficha.editorial, QStringLiteral("editorial"))
              + QStringLiteral("</TD></TR><TR>");

@@ -15,21 +15,14 @@ struct PartesVistaSimple {
     /// Marks the search words in a value already escaped for HTML (`campo` names the value).
     std::function<QString(const QString &valor, const QString &campo)> marcar;
     bool completa = false;       // the full view: tags and copies tables
-    bool hayDetalles = false;    // an analytic's host details were found
-    QString detalle1, detalle2;  // their two columns
+    QString detalles;            // an analytic's host details, as HTML ("" when none)
     QString tablaEtiquetas, tablaEjemplares;
 };
-
-/// Record values escaped for HTML.
-QString EscapaHTML(const QString &texto);
 
 /// The page of the inline view.
 QString PaginaVistaSimple(const records::DatosFicha &ficha, const PartesVistaSimple &partes);
 
 /// The copies sentence: "Sin existencias de ejemplares", "Se tiene 1 ejemplar", "Se tienen n ejemplares".
 QString FraseEjemplares(qint32 cuenta);
-
-/// The host-details query of an analytic.
-QString SQLDetallesAnalitica(qint32 idficha);
 
 }  // namespace q9::search

@@ -22,6 +22,8 @@
 #include "records/sesion_records.h"
 #include "search/ajustes_busqueda.h"
 #include "search/marcas.h"
+#include "search/mostrar_ficha.h"
+#include "search/relacionadas.h"
 #include "search/renumeracion.h"
 #include "search/ui/vista_busqueda.h"
 #include "search/vista_simple.h"
@@ -1275,16 +1277,8 @@ bool G1BU_0::MostrarVistaSimple(bool EsformatoCompleto)
         return MarcarPalabras(busqueda, valor, ficha ? campo : QString(), ficha ? campo : QString());
     };
     partes.completa = EsformatoCompleto;
-    if (f.idtipomaterial == 16) {
-        long n = 0;
-        QString e;
-        core::Recordset rs = core::ExecuteSQLrs(SQLDetallesAnalitica(f.idficha), n, e);
-        if (e.isEmpty() && rs.valido() && !rs.Eof()) {
-            partes.hayDetalles = true;
-            partes.detalle1 = rs.Texto(0);
-            partes.detalle2 = rs.Texto(1);
-        }
-    }
+    if (f.idtipomaterial == 16)
+        partes.detalles = DetallesAnalitica(f.idficha);
     if (EsformatoCompleto) {
         partes.tablaEtiquetas = TablaEtiquetasHTML(f);
         partes.tablaEjemplares = TablaEjemplaresHTML(f, pBAR1);

@@ -1,0 +1,231 @@
+// The related-records window over the seeded collection: what each kind of base record
+// lists, browsing, deleting, the editor's return, and the simple view's texts.
+#include "coleccion_vistas.h"
+
+#include "core/ui/controles_tema.h"
+#include "core/ui/visor_html.h"
+#include "records/carga.h"
+#include "records/enlaces_records.h"
+#include "search/relacionadas.h"
+#include "search/ui/g1bu_1.h"
+#include "shell/ui/registro_actividades.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace q9;
+using namespace q9::pruebas;
+
+namespace {
+
+class VentanaRelacionadas : public ColeccionVistas {
+protected:
+    void SetUp() override
+    {
+        ColeccionVistas::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        search::ui::RegistrarVentanasVistas();
+        shell::ui::QuitarRegistroActividad(QStringLiteral("G1FI_0"));
+        shell::ui::QuitarRegistroActividad(QStringLiteral("frmAnaliticas"));
+    }
+    void TearDown() override
+    {
+        delete ventana.data();
+        shell::ui::QuitarRegistroActividad(QStringLiteral("G1FI_0"));
+        shell::ui::QuitarRegistroActividad(QStringLiteral("frmAnaliticas"));
+        ColeccionVistas::TearDown();
+    }
+
+    // Loads the window as the search window does and lets its activation run.
+    search::ui::G1BU_1 *abrir(qint32 base, const QString &tipo, int estilo = 1)
+    {
+        QWidget *w = shell::ui::CargarVentanaActividad(QStringLiteral("G1BU_1"));
+        ventana = qobject_cast<search::ui::G1BU_1 *>(w);
+        if (!ventana)
+            return nullptr;
+        w->setProperty("TipoVisualizacion", estilo);
+        w->setProperty("elIDFichaBase", base);
+        w->setProperty("elTipoFicha", tipo);
+        w->setProperty("modoCarga", QStringLiteral("INDUCIDO"));
+        w->show();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        return ventana;
+    }
+
+    // Five analytics on the serial's issues: ficha_no 30 to 34.
+    void cincoAnaliticas()
+    {
+        Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, estatus, titulo, "
+            "idholding) SELECT 3000 + g, 30 + g - 1, 1, 16, 'A', 'CAP', 'Analítica ' || g, 501 FROM generate_series(3, 5) g;"
+            "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, indicador1, indicador2, subcampo, contenido, "
+            "jerarquia, posicion) SELECT 3000 + g, 245, '1', '0', 'a', 'Analítica ' || g, 1, 1 FROM generate_series(3, 5) g;");
+    }
+
+    QPointer<search::ui::G1BU_1> ventana;
+};
+
+TEST_F(VentanaRelacionadas, RevistaSinAnaliticasSeCierra)
+{
+    QWidget busqueda;
+    busqueda.setObjectName(QStringLiteral("G1BU_0"));
+    auto *boton = new QPushButton(&busqueda);
+    boton->setObjectName(QStringLiteral("cmdRelacionadas"));
+    busqueda.show();
+    ASSERT_TRUE(boton->isVisible());
+    search::ui::G1BU_1 *w = abrir(IdRevistaSola, QStringLiteral("R"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->result(), QDialog::Rejected);
+    EXPECT_FALSE(boton->isVisible());
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_EQ(dialogosPrueba().cajas[0].texto, "No hay mas información relacionada con esta ficha.");
+    EXPECT_EQ(dialogosPrueba().cajas[0].titulo, "Visualización de ficha");
+}
+
+TEST_F(VentanaRelacionadas, LaAnaliticaListaSoloSuRevista)
+{
+    search::ui::G1BU_1 *w = abrir(IdAnalitica, QStringLiteral("A"), 4);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->Cuenta(), 1);
+    EXPECT_EQ(w->Ficha().idficha, IdRevista);
+    EXPECT_EQ(w->LabelActual->text(), "1 / 1");
+    EXPECT_FALSE(w->cmdAgregarEjemplar->isEnabled());
+    const QString texto = w->WebBrowser1->toPlainText();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Se tienen 2 ejemplares"))) << qPrintable(texto);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Etiquetas MARC")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Analiticas")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("R1")));
+    EXPECT_EQ(w->txtTipoMaterial->text(), QStringLiteral("Tipo de material: ") + records::TextoTipoMaterial(15));
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join('\n'));
+}
+
+TEST_F(VentanaRelacionadas, IrAUnNumero)
+{
+    cincoAnaliticas();
+    search::ui::G1BU_1 *w = abrir(IdRevista, QStringLiteral("R"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Cuenta(), 5);
+    struct Caso { const char *texto; int posicion; const char *queda; int beeps; };
+    const Caso casos[] = {{"3", 3, "3", 0}, {"0", 3, "1", 1}, {"-2", 3, "1", 1}, {"9", 5, "5", 1}, {"5", 5, "5", 1},
+                          {"2", 2, "2", 0}};
+    for (const Caso &c : casos) {
+        dialogosPrueba().beeps = 0;
+        w->txtNumRegistro->setText(QString::fromLatin1(c.texto));
+        w->cmdIraRegistro_Click();
+        EXPECT_EQ(w->Posicion(), c.posicion) << c.texto;
+        EXPECT_EQ(w->txtNumRegistro->text(), QString::fromLatin1(c.queda)) << c.texto;
+        EXPECT_EQ(dialogosPrueba().beeps, c.beeps) << c.texto;
+    }
+    EXPECT_EQ(w->Ficha().ficha_no, 31);
+    EXPECT_EQ(w->LabelActual->text(), "2 / 5");
+    w->ToolCommand_Click(3);
+    EXPECT_EQ(w->Ficha().ficha_no, 34);
+    EXPECT_FALSE(w->ToolCommand[2]->isEnabled());
+    w->ToolCommand_Click(1);
+    EXPECT_EQ(w->Ficha().ficha_no, 33);
+}
+
+TEST_F(VentanaRelacionadas, BorrarLaTerceraMuestraLaSegunda)
+{
+    cincoAnaliticas();
+    records::enlacesRecords().MostrarFrmMsg = [] {};
+    search::ui::G1BU_1 *w = abrir(IdRevista, QStringLiteral("R"));
+    ASSERT_NE(w, nullptr);
+    w->txtNumRegistro->setText(QStringLiteral("3"));
+    w->cmdIraRegistro_Click();
+    ASSERT_EQ(w->Ficha().ficha_no, 32);
+    w->cmdBorrarFicha_Click();
+    EXPECT_EQ(Valor("SELECT count(*) FROM analisis.fichas WHERE idficha = 3003").toInt(), 0);
+    EXPECT_EQ(w->Cuenta(), 4);
+    EXPECT_EQ(w->Posicion(), 2);
+    EXPECT_EQ(w->Ficha().ficha_no, 31);
+    EXPECT_EQ(w->LabelActual->text(), "2 / 4");
+}
+
+TEST_F(VentanaRelacionadas, VolverDelEditorRedibujaSoloSiSeGrabo)
+{
+    cincoAnaliticas();
+    auto guardar = std::make_shared<bool>(false);
+    auto modos = std::make_shared<QList<int>>();
+    shell::ui::RegistrarActividad(QStringLiteral("frmAnaliticas"), [guardar, modos]() -> QWidget * {
+        auto *d = new QDialog();
+        QTimer::singleShot(0, d, [d, guardar, modos] {
+            modos->append(records::ModoOperacion());
+            records::FichaModificada() = *guardar;
+            d->accept();
+        });
+        return d;
+    });
+    search::ui::G1BU_1 *w = abrir(IdRevista, QStringLiteral("R"));
+    ASSERT_NE(w, nullptr);
+    w->ToolCommand_Click(2);
+    ASSERT_EQ(w->Posicion(), 2);
+
+    w->WebBrowser1->setProperty("Tag", QStringLiteral("sin redibujar"));
+    w->cmdModificarFicha_Click();
+    EXPECT_EQ(w->WebBrowser1->property("Tag").toString(), "sin redibujar");
+    EXPECT_EQ(records::IDFichaSeleccionada(), 3002);
+    EXPECT_EQ(records::FichaEdicion().idficha, 3002);
+
+    *guardar = true;
+    w->cmdModificarFicha_Click();
+    EXPECT_NE(w->WebBrowser1->property("Tag").toString(), "sin redibujar");
+    EXPECT_EQ(w->Posicion(), 2);
+    EXPECT_EQ(*modos, QList<int>({1, 1}));
+
+    // Without the editor registered: the shell's notice, and nothing changes.
+    dialogosPrueba().Limpiar();
+    w->WebBrowser1->setProperty("Tag", QStringLiteral("sin redibujar"));
+    w->cmdAgregarEjemplar_Click();
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.contains(QStringLiteral("no está disponible")));
+    EXPECT_EQ(records::ModoOperacion(), 21);
+    EXPECT_EQ(w->Posicion(), 2);
+}
+
+TEST_F(VentanaRelacionadas, VistaSimpleDeUnaAnaliticaDeAnioCero)
+{
+    records::DatosFicha f;
+    QString error;
+    ASSERT_EQ(records::CargarFicha(IdAnaliticaAnio0, f, error), 0);
+    const QString p = search::VistaSimpleRelacionada(f, true);
+    EXPECT_TRUE(p.contains(QStringLiteral("<P>Detalles: <i>Número especial</i></P>"))) << qPrintable(p);
+    EXPECT_FALSE(p.contains(QStringLiteral("ejemplar")));
+
+    ASSERT_EQ(records::CargarFicha(IdAnalitica, f, error), 0);
+    EXPECT_TRUE(search::VistaSimpleRelacionada(f, true).contains(QStringLiteral("<P>Detalles: <i> (Año:2020, Vol.3 Núm.4)</i></P>")));
+}
+
+TEST(VistaSimple, LineaDeEjemplaresYValoresEscapados)
+{
+    struct Caso { int n; const char *linea; };
+    const Caso casos[] = {{1, "<P><BR/>Se tiene 1 ejemplar</P>"},
+                          {3, "<P><BR/>Se tienen 3 ejemplares</P>"},
+                          {0, "<P><BR/><i>Sin existencias de ejemplares</i></P>"}};
+    for (const Caso &c : casos) {
+        records::DatosFicha f;
+        f.ficha_no = 4;
+        f.idbiblioteca = 3;
+        f.idtipomaterial = 1;
+        f.numejemplares = c.n;
+        f.titulo = QStringLiteral("Tom & \"Jerry\" <1>");
+        const QString p = search::VistaSimpleRelacionada(f, false);
+        EXPECT_TRUE(p.contains(QString::fromUtf8(c.linea))) << c.n;
+        EXPECT_TRUE(p.contains(QStringLiteral("<h5>Ficha 4/ Bib 03</h5>")));
+        EXPECT_TRUE(p.contains(QStringLiteral("Tom &amp; &quot;Jerry&quot; &lt;1&gt;")));
+    }
+}
+
+}  // namespace
