@@ -113,6 +113,24 @@ QString comparacionPalabra(const QString &palabra, bool exacta)
                      : QStringLiteral(" LIKE '") + patron(palabra) + QStringLiteral("%' "));
 }
 
+// The records that hold every word: one semi-join per word over the index (the same rows
+// as one DISTINCT sub-query per word joined by INTERSECT), so the server starts from the
+// rarest word and tests the others record by record. `condicion` is the filters and the
+// field condition shared by every word; copies are joined only when a filter names them.
+QString consultaPalabras(const QStringList &palabras, const QString &condicion, bool exacta)
+{
+    const QString copias = condicion.contains(QLatin1String("e.idbiblioteca"))
+                               ? QStringLiteral("INNER JOIN analisis.ejemplares e ON p.idficha = e.idficha ")
+                               : QString();
+    QStringList partes;
+    for (const QString &w : palabras)
+        partes << QStringLiteral("f.idficha IN (SELECT p.idficha FROM indizados.palabras p ") + copias
+                      + QStringLiteral("WHERE ") + condicion + comparacionPalabra(w, exacta)
+                      + QStringLiteral(") AND (p.ficha_no>0))");
+    return QStringLiteral("SELECT f.idficha, f.ficha_no, f.idbiblioteca FROM analisis.fichas f WHERE ")
+           + partes.join(CRLF + QStringLiteral(" AND "));
+}
+
 }  // namespace
 
 QString SQLBusquedaPalabras(const QString &expresion, int campo, const FiltrosBusqueda &f)
@@ -127,16 +145,7 @@ QString SQLBusquedaPalabras(const QString &expresion, int campo, const FiltrosBu
     // A classification search filters a chosen library on the copies.
     if (campo == 4 && f.textoBiblioteca.toLower() != QLatin1String("cualquier biblioteca") && bibliotecaElegida(f, id))
         biblioteca = QStringLiteral(" (e.idbiblioteca=") + n(id) + QStringLiteral(") AND ");
-    const QString condicion = CondicionCampoIndice(campo);
-    const QStringList palabras = PalabrasIndice(expresion);
-    QStringList partes;
-    for (const QString &w : palabras)
-        partes << QStringLiteral("SELECT DISTINCT f.idficha, f.ficha_no, f.idbiblioteca FROM analisis.fichas f ")
-                      + QStringLiteral("INNER JOIN indizados.palabras p ON f.idficha = p.idficha ")
-                      + QStringLiteral("LEFT JOIN analisis.ejemplares e ON p.idficha = e.idficha WHERE ") + biblioteca
-                      + material + condicion + comparacionPalabra(w, f.palabraExacta)
-                      + QStringLiteral(") AND (p.ficha_no>0) ");
-    return partes.join(QStringLiteral(" INTERSECT ") + CRLF);
+    return consultaPalabras(PalabrasIndice(expresion), biblioteca + material + CondicionCampoIndice(campo), f.palabraExacta);
 }
 
 QString SQLBusquedaISBN(const QString &expresion)
@@ -231,13 +240,7 @@ QString formaSQLbuscarMIX(const QString &valor, int campo, const FiltrosBusqueda
     const QString biblioteca = elegida ? QStringLiteral(" (e.idbiblioteca=") + n(id) + QStringLiteral(") AND ")
                                        : QStringLiteral(" (p.idbiblioteca>0) AND ");
     const QString condicion = campo == 11 ? QStringLiteral(" (p.tipo=8) AND ") : CondicionCampoIndice(campo);
-    QStringList partes;
-    for (const QString &w : PalabrasIndice(valor))
-        partes << QStringLiteral("SELECT DISTINCT f.idficha, f.ficha_no, f.idbiblioteca FROM analisis.fichas f INNER JOIN ")
-                      + QStringLiteral("indizados.palabras p ON p.idficha = f.idficha LEFT JOIN analisis.ejemplares e ON ")
-                      + QStringLiteral("e.idficha = p.idficha WHERE ") + biblioteca + material + condicion
-                      + comparacionPalabra(w, f.palabraExacta) + QStringLiteral(") AND (p.ficha_no > 0) ");
-    return partes.join(CRLF + QStringLiteral(" INTERSECT ") + CRLF);
+    return consultaPalabras(PalabrasIndice(valor), biblioteca + material + condicion, f.palabraExacta);
 }
 
 QString SQLBusquedaMixta(const QString &valor1, int campo1, const QString &valor2, int campo2, int conector,

@@ -55,9 +55,9 @@ QStringList PalabrasIndice(const QString &texto);
 /// Condition of a field code of "Filtrar por tipo de campo:" (0..10) on the index rows.
 QString CondicionCampoIndice(int campo);
 
-/// The word query of the general search and of the field buttons (codes 0, 2-7, 10): one
-/// sub-query per word joined by INTERSECT. `textoComboBiblioteca` is the window's library
-/// combo text (a classification search filters a chosen library on the copies).
+/// The word query of the general search and of the field buttons (codes 0, 2-7, 10): the
+/// records that hold every word among their index words of the field. A classification
+/// search filters a chosen library on the copies.
 QString SQLBusquedaPalabras(const QString &expresion, int campo, const FiltrosBusqueda &f);
 /// The ISBN query over the tags of type 4 (code 8).
 QString SQLBusquedaISBN(const QString &expresion);

@@ -17,19 +17,19 @@
 namespace q9::search {
 namespace {
 
-TEST(BusquedaPalabras, DosPalabrasConBlancosDanDosSubconsultasYUnaInterseccion)
+TEST(BusquedaPalabras, DosPalabrasConBlancosDanDosSubconsultas)
 {
     FiltrosBusqueda f;
     f.palabraExacta = false;
     const QString sql = SQLBusquedaPalabras(NormalizaExpresion(QStringLiteral("   HisTORia    caNción  ")), 0, f);
-    EXPECT_EQ(sql.count(QStringLiteral("SELECT DISTINCT")), 2);
-    EXPECT_EQ(sql.count(QStringLiteral(" INTERSECT ")), 1);
+    EXPECT_EQ(sql.count(QStringLiteral("IN (SELECT p.idficha FROM indizados.palabras p")), 2);
+    EXPECT_EQ(sql.count(QStringLiteral(" AND f.idficha IN ")), 1);
     EXPECT_TRUE(sql.contains(QStringLiteral("(p.palabra   LIKE 'HISTORIA%' ")));
     EXPECT_TRUE(sql.contains(QStringLiteral("(p.palabra   LIKE 'CANCION%' ")));
     f.palabraExacta = true;
     const QString exacta = SQLBusquedaPalabras(QStringLiteral("niño"), 3, f);
     EXPECT_TRUE(exacta.contains(QStringLiteral("(p.tipo=2) AND  (p.palabra  ='NIÑO' )"))) << qPrintable(exacta);
-    EXPECT_FALSE(exacta.contains(QStringLiteral("INTERSECT")));
+    EXPECT_EQ(exacta.count(QStringLiteral("IN (SELECT")), 1);
 }
 
 TEST(BusquedaPalabras, TextoHostilQuedaDentroDeSusLiterales)
@@ -60,7 +60,9 @@ TEST(BusquedaPalabras, FiltrosDeMaterialYBiblioteca)
     EXPECT_TRUE(SQLBusquedaPalabras(QStringLiteral("x"), 0, f).contains(QStringLiteral(" (p.idbiblioteca=12) AND  (p.tipomat=3) AND ")));
     f.basadaEnEjemplares = true;
     EXPECT_TRUE(SQLBusquedaPalabras(QStringLiteral("x"), 0, f).contains(QStringLiteral(" (e.idbiblioteca=12) AND ")));
+    EXPECT_TRUE(SQLBusquedaPalabras(QStringLiteral("x"), 0, f).contains(QStringLiteral("JOIN analisis.ejemplares e")));
     f.basadaEnEjemplares = false;
+    EXPECT_FALSE(SQLBusquedaPalabras(QStringLiteral("x"), 0, f).contains(QStringLiteral("analisis.ejemplares")));
     EXPECT_TRUE(SQLBusquedaPalabras(QStringLiteral("x"), 4, f).contains(QStringLiteral(" (e.idbiblioteca=12) AND ")));
     EXPECT_EQ(ChecaFiltrosActivos(f), QStringLiteral(" AND  (f.idtipomaterial=3) AND  (f.idbiblioteca=12) "));
     FiltrosBusqueda nada;
@@ -104,7 +106,7 @@ TEST(BusquedaMixta, TituloDosPalabrasOAutor)
     const QString sql = SQLBusquedaMixta(QStringLiteral("historia canción"), 2, QStringLiteral("peña"), 3, 1, f);
     const int union_ = sql.indexOf(QStringLiteral(" UNION "));
     ASSERT_GT(union_, 0);
-    EXPECT_EQ(sql.left(union_).count(QStringLiteral(" INTERSECT ")), 1);
+    EXPECT_EQ(sql.left(union_).count(QStringLiteral("IN (SELECT")), 2);
     EXPECT_TRUE(sql.mid(union_).contains(QStringLiteral("(p.tipo=2) AND ")));
     EXPECT_EQ(SQLBusquedaMixta({}, 0, QStringLiteral("x"), 11, 0, f).count(QStringLiteral("(p.tipo=8)")), 1);
     EXPECT_TRUE(SQLBusquedaMixta(QStringLiteral("5"), 1, {}, 0, 0, f).isEmpty());

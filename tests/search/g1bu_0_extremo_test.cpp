@@ -68,5 +68,34 @@ TEST_F(G1BU0Extremo, DesdeElDespachadorHastaElEditor)
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(QLatin1Char('|')));
 }
 
+// The new-materials window hands a search text in; the start-up empties the marks.
+TEST_F(G1BU0Extremo, BusquedaInicialYMarcasAlArrancar)
+{
+    search::ui::InstalarBusqueda();
+    QString error;
+    ASSERT_TRUE(search::EscribirAjustesBusqueda(search::RutaAjustesBusqueda(), {0, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0},
+                                                error));
+    QStringList visto;
+    QTimer reloj;
+    reloj.setInterval(20);
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *g = qobject_cast<G1BU_0 *>(t); g && g->isVisible() && g->BusquedaInicialHecha) {
+                reloj.stop();
+                visto << g->Buscar->text() << g->LabelActual->text();
+                g->close();
+            }
+    });
+    reloj.start();
+    search::ui::AbrirBusquedaConTexto(QStringLiteral("  Peña "));
+    EXPECT_EQ(visto, (QStringList{QStringLiteral("Peña"), QStringLiteral("1 / 1")}));
+    EXPECT_EQ(records::cadBusquedaInicial(), QStringLiteral("Peña"));  // only "Regresar" clears it
+
+    search::marcarFichas(101, 1, 1);
+    ASSERT_EQ(records::NumFichasMarcadas(), 1);
+    EXPECT_TRUE(shell::enlaces().LimpiarFichasMarcadas());
+    EXPECT_EQ(records::NumFichasMarcadas(), 0);
+}
+
 }  // namespace
 }  // namespace q9::pruebas

@@ -207,7 +207,7 @@ TEST_F(G1BU0, MensajesDeBusqueda)
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
 
     // A failing query: beep, no-result state, then the box.
-    Sql(QStringLiteral("ALTER TABLE analisis.ejemplares RENAME TO ejemplares_x"));
+    Sql(QStringLiteral("ALTER TABLE analisis.fichas RENAME TO fichas_x"));
     dialogosPrueba().Limpiar();
     Palabras(QStringLiteral("canción"));
     EXPECT_EQ(v.TotalRegistros, -1);
@@ -215,7 +215,7 @@ TEST_F(G1BU0, MensajesDeBusqueda)
     ASSERT_EQ(dialogosPrueba().Titulos(), QStringList{QStringLiteral("Error en Busqueda por palabras en cualquier campo")});
     EXPECT_TRUE(dialogosPrueba().cajas[0].texto.endsWith(
         QStringLiteral("\r\n\r\nPor favor revise sus parametros de busqueda y reintente de nuevo")));
-    Sql(QStringLiteral("ALTER TABLE analisis.ejemplares_x RENAME TO ejemplares"));
+    Sql(QStringLiteral("ALTER TABLE analisis.fichas_x RENAME TO fichas"));
 
     // Without the index table: the offer to index; No beeps, Yes runs the index.
     Sql(QStringLiteral("DROP TABLE indizados.palabras CASCADE"));
