@@ -660,8 +660,7 @@ void G1BU_0::optTipoBusqueda_Click(int Index)
     if (Index <= 1)
         cboCamposBusqueda->setCurrentIndex(0);
     modos[Index].foco->setFocus();
-    lbltipoBusqueda->setText(EtiquetaModo(Index));
-    lbltipoBusqueda->setVisible(true);
+    TipoBusquedaEtiqueta(EtiquetaModo(Index));
     TipoBusquedaActual = Index;
 }
 
@@ -790,6 +789,15 @@ void G1BU_0::timerResultados_Timer()
         Buscar->setFocus();
 }
 
+void G1BU_0::TipoBusquedaEtiqueta(const QString &texto)
+{
+    // The label shows exactly while its caption is not empty (lbltipoBusqueda_Change).
+    if (lbltipoBusqueda->text() == texto)
+        return;
+    lbltipoBusqueda->setText(texto);
+    lbltipoBusqueda->setVisible(!texto.isEmpty());
+}
+
 void G1BU_0::refrescarEtiqueta()
 {
     LabelActual->setText(QString::number(RegistroActual) + QStringLiteral(" / ") + QString::number(TotalRegistros));
@@ -863,8 +871,7 @@ void G1BU_0::ChecaFiltros()
 void G1BU_0::cmdBuscar_Click()
 {
     dialogos().RelojOcupado(true);
-    lbltipoBusqueda->clear();
-    lbltipoBusqueda->hide();
+    TipoBusquedaEtiqueta({});
     if (chkSecuencial->isChecked()) {
         ModoBusqueda = modo::Antigua;
         BuscarCad(cboCamposBusqueda->currentIndex());
@@ -977,10 +984,9 @@ void G1BU_0::botonCampo(MyButton *b, int campo, const QString &modoBusqueda, con
     b->setEnabled(false);
     ModoBusqueda = modoBusqueda;
     if (campo == 2)
-        lbltipoBusqueda->clear();
+        TipoBusquedaEtiqueta({});
     BuscarCadNew(Buscar2->text(), campo);
-    lbltipoBusqueda->setText(caption);
-    lbltipoBusqueda->setVisible(!caption.isEmpty());
+    TipoBusquedaEtiqueta(caption);
     b->setEnabled(true);
 }
 
@@ -1009,7 +1015,7 @@ void G1BU_0::cmdBusquedaAvanzada_Click()
             return;
         }
     ModoBusqueda = modo::Mixta;
-    lbltipoBusqueda->clear();
+    TipoBusquedaEtiqueta({});
     setProperty("BotonPredeterminado", QVariant::fromValue<QObject *>(cmdBusquedaAvanzada));
     dialogos().RelojOcupado(true);
     QString msg;
@@ -1019,8 +1025,7 @@ void G1BU_0::cmdBusquedaAvanzada_Click()
         < 0)
         falloBusqueda(msg, QStringLiteral("Error en Busqueda por palabras en cualquier campo"), true, true);
     dialogos().RelojOcupado(false);
-    lbltipoBusqueda->setText(QStringLiteral("Búsqueda combinada"));
-    lbltipoBusqueda->show();
+    TipoBusquedaEtiqueta(QStringLiteral("Búsqueda combinada"));
     cmdBusquedaAvanzada->setEnabled(true);
 }
 
@@ -1064,7 +1069,7 @@ void G1BU_0::BuscarCad(int Index)
 
 void G1BU_0::BuscarCamposDirectosText(const QString &queCampo, const QString &TipoBusqueda, const QString &cadenaBusqueda)
 {
-    lbltipoBusqueda->clear();
+    TipoBusquedaEtiqueta({});
     txtPendiente->hide();
     const QString texto = cadenaBusqueda.isEmpty() ? Buscar2->text().trimmed() : cadenaBusqueda.trimmed();
     if (texto.isEmpty()) {
@@ -1081,8 +1086,7 @@ void G1BU_0::BuscarCamposDirectosText(const QString &queCampo, const QString &Ti
         (cadenaBusqueda.isEmpty() ? Buscar2 : Buscar)->setFocus();
         return;
     }
-    lbltipoBusqueda->setText(QString(TipoBusqueda).remove(QLatin1Char('\'')));
-    lbltipoBusqueda->show();
+    TipoBusquedaEtiqueta(QString(TipoBusqueda).remove(QLatin1Char('\'')));
     QString msg;
     if (EjecutarBusqueda(SQLCamposDirectosText(queCampo, palabras, filtros().tipoMaterial), msg) < 0)
         falloBusqueda(msg, QStringLiteral("Error en ") + lbltipoBusqueda->text(), false, true);
@@ -1092,7 +1096,7 @@ void G1BU_0::cmdBuscarFicha_Click()
 {
     setProperty("BotonPredeterminado", QVariant::fromValue<QObject *>(cmdBuscarFicha));
     cmdBuscarFicha->setEnabled(false);
-    lbltipoBusqueda->clear();
+    TipoBusquedaEtiqueta({});
     ModoBusqueda.clear();
     txtPendiente->hide();
     RechazoNumero rechazo;
@@ -1112,8 +1116,7 @@ void G1BU_0::cmdBuscarFicha_Click()
         return;
     }
     ModoBusqueda = modo::Ficha;
-    lbltipoBusqueda->setText(QStringLiteral("Buscando por Núm. ficha"));
-    lbltipoBusqueda->show();
+    TipoBusquedaEtiqueta(QStringLiteral("Buscando por Núm. ficha"));
     QString msg;
     if (EjecutarBusqueda(sql, msg) < 0)
         falloBusqueda(msg, QStringLiteral("Error en Busqueda por Num.Ficha"), false, true);
@@ -1123,7 +1126,7 @@ void G1BU_0::cmdBuscarFicha_Click()
 void G1BU_0::cmdBuscarNumAdqui_Click()
 {
     ModoBusqueda.clear();
-    lbltipoBusqueda->clear();
+    TipoBusquedaEtiqueta({});
     setProperty("BotonPredeterminado", QVariant::fromValue<QObject *>(cmdBuscarNumAdqui));
     cmdBuscarNumAdqui->setEnabled(false);
     txtPendiente->hide();
@@ -1137,8 +1140,7 @@ void G1BU_0::cmdBuscarNumAdqui_Click()
         cmdBuscarNumAdqui->setEnabled(true);
         return;
     }
-    lbltipoBusqueda->setText(QStringLiteral("Buscando por NumAdqui"));
-    lbltipoBusqueda->show();
+    TipoBusquedaEtiqueta(QStringLiteral("Buscando por NumAdqui"));
     ModoBusqueda = modo::NumAdqui;
     QString msg;
     if (EjecutarBusqueda(sql, msg) < 0)
@@ -1242,7 +1244,7 @@ void G1BU_0::DisplayReg(bool EsformatoCompleto, long IDfichaMarcada)
     ChecaFiltros();
     for (int i : {0, 2, 3})
         if (optTipoBusqueda[i]->isChecked())
-            lbltipoBusqueda->setText(EtiquetaModo(i));
+            TipoBusquedaEtiqueta(EtiquetaModo(i));
     lbltipoBusqueda->show();
     if (chkMetadata->isChecked()) {
         picMetadata->show();

@@ -184,6 +184,7 @@ private:
     FiltrosBusqueda filtros() const;
     QLineEdit *cajaVisible() const;
     void refrescarEtiqueta();
+    void TipoBusquedaEtiqueta(const QString &texto);
     bool MostrarVistaSimple(bool EsformatoCompleto);
     void ejecutarLista(int lista, long fichaNo, long idficha, long dias, const QString &nombre);
     bool falloBusqueda(const QString &msg, const QString &titulo, bool conIndice, bool numeroGrande);
