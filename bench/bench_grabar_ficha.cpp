@@ -7,6 +7,7 @@
 //
 // Connects through PGHOST/PGPORT/PGUSER to BASE, a database made by db/create-database.sh.
 // The collection is generated once; a later run reuses it.
+#include "bench/comun.h"
 #include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/sesion.h"
@@ -24,6 +25,9 @@
 #include <cstdio>
 
 namespace {
+
+using q9::bench::ejecutar;
+using q9::bench::valor;
 
 using q9::records::HojaCaptura;
 
@@ -90,25 +94,6 @@ public:
     qint32 ScrollMaxValue() const override { return 0; }
 };
 
-bool ejecutar(const QString &sql)
-{
-    long filas = 0;
-    QString error;
-    if (!q9::core::ExecuteSQLaction(sql, filas, error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return false;
-    }
-    return true;
-}
-
-long long valor(const QString &sql)
-{
-    long n = 0;
-    QString error;
-    q9::core::Recordset rs = q9::core::ExecuteSQLrs(sql, n, error);
-    return rs.valido() && !rs.Eof() ? rs.Campo(0).toLongLong() : -1;
-}
-
 // The collection, server-side: authorities, records of library 1 and about 30 rows each.
 bool generar(int fichas)
 {
@@ -168,15 +153,6 @@ Hoja hoja(QRandomGenerator &g, int n)
     return h;
 }
 
-void informe(const char *ruta, QVector<double> t)
-{
-    std::sort(t.begin(), t.end());
-    if (t.isEmpty())
-        return;
-    std::printf("%-28s n=%4lld  mediana %7.2f ms  p95 %7.2f ms\n", ruta, static_cast<long long>(t.size()), t[t.size() / 2],
-                t[std::min<qsizetype>(t.size() - 1, qsizetype(t.size() * 0.95))]);
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -189,17 +165,8 @@ int main(int argc, char **argv)
     }
     const int fichas = a.size() > 2 ? a[2].toInt() : 100000;
     const int grabadas = a.size() > 3 ? a[3].toInt() : 200;
-    const QString cadena = QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER={%1};PORT=%2;DATABASE=%3;UID=%4;PWD={};")
-                               .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")),
-                                    a[1], qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
-    q9::core::sesion().CadenaConexion = cadena;
-    q9::core::sesion().UsuarioActual = qEnvironmentVariable("PGUSER", QStringLiteral("postgres"));
-    q9::core::sesion().SegundosConexion = 30;
-    QString error;
-    if (!q9::core::conServidor(cadena, error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!q9::bench::Conectar(a[1]))
         return 1;
-    }
     if (valor(QStringLiteral("SELECT count(*) FROM analisis.fichas WHERE idficha >= 1000000")) < fichas) {
         std::printf("generando %d fichas...\n", fichas);
         ejecutar(QStringLiteral("DELETE FROM analisis.etiquetasmarc WHERE idficha >= 1000000; DELETE FROM analisis.fichas "
@@ -242,8 +209,8 @@ int main(int argc, char **argv)
             (nueva ? nuevas : modificadas) << ms;
         }
         std::printf("texto completo = %s\n", modo);
-        informe("  ficha nueva (40 filas)", nuevas);
-        informe("  ficha modificada (40 filas)", modificadas);
+        q9::bench::informe(QStringLiteral("  ficha nueva (40 filas)"), nuevas);
+        q9::bench::informe(QStringLiteral("  ficha modificada (40 filas)"), modificadas);
     }
     return 0;
 }

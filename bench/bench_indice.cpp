@@ -10,6 +10,7 @@
 //
 // Connects through PGHOST/PGPORT/PGUSER to BASE, a database made by db/create-database.sh.
 // The collection is generated once; a later run reuses it.
+#include "bench/comun.h"
 #include "core/conexion.h"
 #include "core/literales.h"
 #include "core/sesion.h"
@@ -27,6 +28,9 @@
 #include <cstdio>
 
 namespace {
+
+using q9::bench::ejecutar;
+using q9::bench::valor;
 
 using q9::core::CampoCopia;
 
@@ -68,25 +72,6 @@ struct Vocabulario {
         return l.join(QLatin1Char(' '));
     }
 };
-
-bool ejecutar(const QString &sql)
-{
-    long filas = 0;
-    QString error;
-    if (!q9::core::ExecuteSQLaction(sql, filas, error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return false;
-    }
-    return true;
-}
-
-long long valor(const QString &sql)
-{
-    long n = 0;
-    QString error;
-    q9::core::Recordset rs = q9::core::ExecuteSQLrs(sql, n, error);
-    return rs.Eof() ? -1 : rs.Campo(0).toLongLong();
-}
 
 bool copiar(const QString &copia, const QByteArray &datos)
 {
@@ -183,17 +168,9 @@ int main(int argc, char **argv)
     }
     const int fichas = a.size() > 2 ? a[2].toInt() : 200000;
     const int reindexados = a.size() > 3 ? a[3].toInt() : 1000;
-    const QString cadena = QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER={%1};PORT=%2;DATABASE=%3;UID=%4;PWD={};")
-                               .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")),
-                                    a[1], qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
-    q9::core::sesion().CadenaConexion = cadena;
     q9::core::sesion().NivelUsuario = QStringLiteral("SUPERUSUARIO");
-    q9::core::sesion().SegundosConexion = 30;
-    QString error;
-    if (!q9::core::conServidor(cadena, error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!q9::bench::Conectar(a[1]))
         return 1;
-    }
     std::printf("núcleos: %d\n", QThread::idealThreadCount());
     const long long hay = valor(QStringLiteral("SELECT count(*) FROM analisis.fichas WHERE idficha >= 1000000"));
     if (hay < fichas) {

@@ -3,6 +3,7 @@
 #include "core/vb.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace q9::search {
@@ -91,7 +92,9 @@ QString FormateaLigasTag856(const QString &texto)
 QString NormalizaURL(const QString &texto)
 {
     QString t = vb::Trim(texto);
-    if (vb::Mid(t, 4, 7).contains(QLatin1Char(':')))
+    // Any scheme ("ws:", "doi:", "https:") is kept as given; one letter is a drive.
+    static const QRegularExpression esquema(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    if (vb::Mid(t, 4, 7).contains(QLatin1Char(':')) || esquema.match(t).hasMatch())
         return t;
     const int http = static_cast<int>(t.lastIndexOf(QLatin1String("http://")));
     if (http >= 0)

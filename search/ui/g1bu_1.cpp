@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 
 namespace q9::search::ui {
@@ -65,10 +66,12 @@ void descargarFormulario(const QString &nombre)
 {
     if (!core::EstaCargadoFormulario(nombre))
         return;
+    QList<QPointer<QWidget>> cargadas;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->objectName() == nombre || QString::fromLatin1(w->metaObject()->className()).endsWith(nombre))
-            w->deleteLater();
-    QCoreApplication::processEvents();
+            cargadas << w;
+    for (const QPointer<QWidget> &w : cargadas)
+        delete w.data();
 }
 
 }  // namespace
@@ -226,7 +229,7 @@ void G1BU_1::HayFicha(bool hay)
     if (!hay)
         for (core::MyButton *b : ToolCommand)
             b->setEnabled(false);
-    panelComandos1->setVisible(true);
+    panelComandos1->setVisible(hay);
     Picture3->setVisible(hay);
     WebBrowser1->setVisible(hay);
     Frame1->setEnabled(hay);
@@ -239,6 +242,14 @@ void G1BU_1::actualizaEtiquetaActual()
 
 void G1BU_1::DisplayReg()
 {
+    // Drawing yields to the event loop: a click meanwhile does not start a second drawing.
+    if (m_dibujando)
+        return;
+    m_dibujando = true;
+    struct Fin {
+        bool &b;
+        ~Fin() { b = false; }
+    } fin{m_dibujando};
     core::Dialogos &d = core::dialogos();
     if (m_cuenta <= 0) {
         HayFicha(false);

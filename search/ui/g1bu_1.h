@@ -91,6 +91,7 @@ private:
     int m_cuenta = 0;
     qint32 m_idActual = 0;
     QString m_errorBusqueda;
+    bool m_dibujando = false;
 };
 
 /// Registers the record views' windows (G1BU_1, G1BU_2) in the shell's registry.

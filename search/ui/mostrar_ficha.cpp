@@ -81,24 +81,14 @@ void MostrarFicha(qint32 idficha, core::VisorHTML *visor, int estilo, records::D
     xml.clear();
     BarraQt bq(barra);
     VistaFicha v = GenerarVistaFicha(idficha, estilo, barra ? &bq : nullptr, sinEjemplares);
-    switch (v.resultado) {
-    case ResultadoVista::ErrorCarga:
-        d.RelojOcupado(false);
-        d.Mensaje(v.error, core::Botones::Aceptar, core::Icono::Critico, v.titulo);
-        return;
-    case ResultadoVista::ErrorPlantilla:
-        d.RelojOcupado(false);
-        d.Mensaje(v.error, core::Botones::Aceptar, core::Icono::Critico, v.titulo);
-        xml = v.xml;
-        return;
-    case ResultadoVista::SinPagina:
-        xml = v.xml;
-        d.RelojOcupado(false);
-        return;
-    case ResultadoVista::Pagina:
-        break;
-    }
     xml = v.xml;
+    if (v.resultado != ResultadoVista::Pagina) {
+        d.RelojOcupado(false);
+        // A failed load or an unreadable template is told; an empty page shows nothing.
+        if (v.resultado != ResultadoVista::SinPagina)
+            d.Mensaje(v.error, core::Botones::Aceptar, core::Icono::Critico, v.titulo);
+        return;
+    }
     QString error;
     const bool ok = ShowHTML(v.pagina, visor, error, true);
     d.RelojOcupado(false);

@@ -111,6 +111,23 @@ TEST_F(VentanaRelacionadas, LaAnaliticaListaSoloSuRevista)
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join('\n'));
 }
 
+TEST_F(VentanaRelacionadas, ConsultaFallidaDeshabilitaYAvisa)
+{
+    Sql("ALTER TABLE analisis.holdings RENAME COLUMN idholding TO idholding_x;");
+    search::ui::G1BU_1 *w = abrir(IdRevista, QStringLiteral("R"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->cmdModificarFicha->isEnabled());
+    EXPECT_FALSE(w->cmdBorrarFicha->isEnabled());
+    EXPECT_GE(dialogosPrueba().beeps, 1);
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_EQ(dialogosPrueba().cajas[0].titulo, "Error en Busqueda por Num.Ficha");
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.startsWith(QStringLiteral("Ocurrio un error en la recuperación de datos, \r\n")));
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.endsWith(
+        QStringLiteral("\r\n\r\nPor favor revise sus parametros de búsqueda y reintente de nuevo")));
+    EXPECT_EQ(w->LabelActual->text(), "0 / 0");
+}
+
 TEST_F(VentanaRelacionadas, IrAUnNumero)
 {
     cincoAnaliticas();
@@ -173,8 +190,12 @@ TEST_F(VentanaRelacionadas, VolverDelEditorRedibujaSoloSiSeGrabo)
     w->ToolCommand_Click(2);
     ASSERT_EQ(w->Posicion(), 2);
 
+    // An editor left loaded is unloaded first.
+    QPointer<QWidget> editor = new QWidget();
+    editor->setObjectName(QStringLiteral("G1FI_0"));
     w->WebBrowser1->setProperty("Tag", QStringLiteral("sin redibujar"));
     w->cmdModificarFicha_Click();
+    EXPECT_TRUE(editor.isNull());
     EXPECT_EQ(w->WebBrowser1->property("Tag").toString(), "sin redibujar");
     EXPECT_EQ(records::IDFichaSeleccionada(), 3002);
     EXPECT_EQ(records::FichaEdicion().idficha, 3002);

@@ -93,6 +93,8 @@ TEST_P(NormalizaURLTest, DireccionNavegable)
 INSTANTIATE_TEST_SUITE_P(Casos, NormalizaURLTest, ::testing::Values(
     Caso{"https://a.mx", "https://a.mx"},
     Caso{"mailto:x@y", "mailto:x@y"},
+    Caso{"ws://a.mx/x", "ws://a.mx/x"},
+    Caso{"doi:10.1000/1", "doi:10.1000/1"},
     Caso{"www.unam.mx", "http://www.unam.mx"},
     Caso{"intranet", "http://intranet"},
     Caso{"C:\\docs\\a.pdf", "file://C:\\docs\\a.pdf"},
