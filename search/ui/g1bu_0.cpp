@@ -531,13 +531,14 @@ void G1BU_0::Form_Load()
         else
             optTipoBusqueda[TipoBusquedaActual]->setChecked(true);
     }
+    // No record is on show yet: the record buttons wait for the first search.
+    HayFicha(false);
+    timerResultados->stop();
+    lblMsgResultados->hide();
     WebBrowser1->Navegar(QStringLiteral("about:blank"));
     picMetadata->hide();
     ChecaFichasNuevasoPendientes();
     ChecaFiltros();
-    HayFicha(false);
-    timerResultados->stop();
-    lblMsgResultados->hide();
     if (records::NumFichasMarcadas() >= 1) {
         if (dialogos().Mensaje(QStringLiteral("Se ha detectado que actualmente hay '")
                                    + QString::number(records::NumFichasMarcadas()) + QStringLiteral("' fichas marcadas,")

@@ -413,6 +413,26 @@ TEST_F(G1BU0, ListasYEstadisticas)
                              "ejemplares.. [2 ejemplares no procesados (sin enlace a ficha)] "));
 }
 
+TEST_F(G1BU0, AvisosDeFichasPendientesYNuevas)
+{
+    w.reset();
+    Sql(QStringLiteral("UPDATE analisis.fichas SET estatus = 'PEN' WHERE idficha = 104; UPDATE analisis.fichas SET estatus "
+                       "= 'NEW' WHERE idficha = 105;"));
+    G1BU_0 &v = Ventana();
+    EXPECT_FALSE(v.picFichasPendientes->isHidden());
+    EXPECT_TRUE(v.cmdPendientes->isEnabled());
+    EXPECT_EQ(v.lblPendientes->text(), QStringLiteral("Se han detectado 1 fichas con estado 'Pendiente de Capturar' \r\nA "
+                                                      "estas fichas les falta capturar una o más de las Etiquetas MARC que "
+                                                      "son indispensables."));
+    EXPECT_FALSE(v.picFichasNuevas->isHidden());
+    EXPECT_TRUE(v.cmdFichasHuecas->isEnabled());
+    Sql(QStringLiteral("UPDATE analisis.fichas SET estatus = 'CAP' WHERE idficha = 104"));
+    v.ChecaFichasNuevasoPendientes();
+    EXPECT_TRUE(v.picFichasPendientes->isHidden());
+    EXPECT_FALSE(v.cmdPendientes->isEnabled());
+    EXPECT_EQ(v.picFichasNuevas->y(), v.picFichasPendientes->y());
+}
+
 TEST_F(G1BU0, AccionesModificarYBorrar)
 {
     G1BU_0 &v = Ventana();
