@@ -1,8 +1,8 @@
 // Writes a picture of the search window (G1BU_0.png) for review by eye, in the folder given
-// as the first argument (default: the current folder). With a database named by the
-// second argument (reached through PGHOST/PGPORT/PGUSER) it first runs the word search of
-// the third argument in the simple view. Not a test.
-//   build/tools/capturas_busqueda [carpeta] [base] [palabras]
+// as the first argument, on the database named by the second (reached through
+// PGHOST/PGPORT/PGUSER; the window fills its lists from it), after the word search of the
+// third argument in the simple view when one is given. Not a test.
+//   build/tools/capturas_busqueda carpeta base [palabras]
 #include "core/conexion.h"
 #include "core/sesion.h"
 #include "core/ui/controles_tema.h"
@@ -22,9 +22,13 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList a = app.arguments();
-    const QString carpeta = a.size() > 1 ? a[1] : QDir::currentPath();
+    if (a.size() < 3) {
+        std::fprintf(stderr, "uso: capturas_busqueda CARPETA BASE [PALABRAS]\n");
+        return 2;
+    }
+    const QString carpeta = a[1];
     QDir().mkpath(carpeta);
-    if (a.size() > 2) {
+    {
         const QString cadena = QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER={%1};PORT=%2;DATABASE=%3;UID=%4;PWD={};")
                                    .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")),
                                         a[2], qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));

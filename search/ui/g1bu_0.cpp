@@ -173,33 +173,33 @@ void G1BU_0::construir()
     Image2->lower();
 
     panelBuscar = panel(this, QStringLiteral("panelBuscar"), QRect(tw(400), arriba + tw(60), tw(14100), tw(7960)));
-    picFalsa = control<QWidget>(panelBuscar, QStringLiteral("picFalsa"), tw(300, 360, 13500, 2000));
-    picMovil = control<QWidget>(picFalsa, QStringLiteral("picMovil"), tw(1550, 0, 11900, 2000));
+    picFalsa = control<QWidget>(panelBuscar, QStringLiteral("picFalsa"), tw(300, 400, 13500, 1700));
+    picMovil = control<QWidget>(picFalsa, QStringLiteral("picMovil"), tw(1550, 0, 11900, 1700));
 
-    panelOpcionesBusqueda = panel(picMovil, QStringLiteral("panelOpcionesBusqueda"), tw(0, 0, 3600, 2000));
+    panelOpcionesBusqueda = panel(picMovil, QStringLiteral("panelOpcionesBusqueda"), tw(0, 0, 3600, 1700));
     const char *modos[] = {"General", "por Campos Directos", "Secuencial", "por Campos Combinados"};
     for (int i = 0; i < 4; ++i) {
         optTipoBusqueda[i] = control<QRadioButton>(panelOpcionesBusqueda, QStringLiteral("optTipoBusqueda(%1)").arg(i),
-                                                   tw(120, 60 + i * 260, 2400, 250));
+                                                   tw(120, 60 + i * 240, 2300, 230));
         optTipoBusqueda[i]->setText(QString::fromUtf8(modos[i]));
     }
     cmdConfigBusqueda = boton(panelOpcionesBusqueda, QStringLiteral("cmdConfigBusqueda"), QStringLiteral("Configurar ..."),
-                              tw(2500, 60, 1000, 330));
-    chkTipoBusqueda = control<QCheckBox>(panelOpcionesBusqueda, QStringLiteral("chkTipoBusqueda"), tw(120, 1120, 3000, 240));
+                              tw(2350, 60, 1200, 330));
+    chkTipoBusqueda = control<QCheckBox>(panelOpcionesBusqueda, QStringLiteral("chkTipoBusqueda"), tw(120, 1020, 3400, 220));
     chkTipoBusqueda->setText(QStringLiteral("Buscar por campos directos"));
     chkExploraSecuencial =
-        control<QCheckBox>(panelOpcionesBusqueda, QStringLiteral("chkExploraSecuencial"), tw(120, 1360, 3000, 240));
+        control<QCheckBox>(panelOpcionesBusqueda, QStringLiteral("chkExploraSecuencial"), tw(120, 1240, 3400, 220));
     chkExploraSecuencial->setText(QStringLiteral("Explorar secuencialmente"));
-    chkOpciones2 = control<QCheckBox>(panelOpcionesBusqueda, QStringLiteral("chkOpciones2"), tw(120, 1600, 3400, 240));
+    chkOpciones2 = control<QCheckBox>(panelOpcionesBusqueda, QStringLiteral("chkOpciones2"), tw(120, 1460, 3400, 220));
     chkOpciones2->setText(QStringLiteral("Mostrar más opciones de búsqueda >>"));
-    lbltipoBusqueda = etiqueta(panelBuscar, QStringLiteral("lbltipoBusqueda"), {}, tw(300, 80, 3500, 260));
-    lblFiltrosActivos = etiqueta(panelBuscar, QStringLiteral("lblFiltrosActivos"), {}, tw(4000, 80, 5000, 260));
+    lbltipoBusqueda = etiqueta(panelBuscar, QStringLiteral("lbltipoBusqueda"), {}, tw(300, 2120, 3500, 240));
+    lblFiltrosActivos = etiqueta(panelBuscar, QStringLiteral("lblFiltrosActivos"), {}, tw(4000, 2120, 5000, 240));
     lblMsgResultados = etiqueta(panelBuscar, QStringLiteral("lblMsgResultados"),
-                                QStringLiteral("No se encontraron resultados ..."), tw(9200, 80, 4000, 260));
+                                QStringLiteral("No se encontraron resultados ..."), tw(9200, 2120, 4000, 240));
     lblMsgResultados->setStyleSheet(QStringLiteral("color: rgb(192,0,0); font-weight: bold;"));
     lblMsgResultados->hide();
 
-    const QRect entrada = tw(3700, 0, 8200, 2000);
+    const QRect entrada = tw(3700, 0, 8200, 1700);
     picPalabras = panel(picMovil, QStringLiteral("picPalabras"), entrada);
     etiqueta(picPalabras, QStringLiteral("Label1"), QStringLiteral("Expresión libre:"), tw(120, 120, 2000, 240));
     Buscar = control<QLineEdit>(picPalabras, QStringLiteral("Buscar"), tw(120, 400, 6600, 330));
@@ -253,7 +253,7 @@ void G1BU_0::construir()
     cboCampo2 = combo(picCamposMixtos, QStringLiteral("cboCampo2"), tw(120, 940, 2000, 315), camposMixtos);
     txtValor2 = control<QLineEdit>(picCamposMixtos, QStringLiteral("txtValor2"), tw(2200, 940, 5800, 315));
     cmdBusquedaAvanzada =
-        boton(picCamposMixtos, QStringLiteral("cmdBusquedaAvanzada"), QStringLiteral("&Buscar"), tw(6800, 1400, 1200, 380));
+        boton(picCamposMixtos, QStringLiteral("cmdBusquedaAvanzada"), QStringLiteral("&Buscar"), tw(6800, 1300, 1200, 380));
 
     picFichasPendientes = control<QWidget>(panelBuscar, QStringLiteral("picFichasPendientes"), tw(300, 2450, 7000, 900));
     Label7 = etiqueta(picFichasPendientes, QStringLiteral("Label7"), QStringLiteral("   ! Fichas pendientes de capturar !"),
@@ -273,10 +273,9 @@ void G1BU_0::construir()
 
     // Results
     panelComandos1 = panel(this, QStringLiteral("panelComandos1"), QRect(tw(400), arriba + tw(2435), tw(14100), tw(5795)));
-    picDisplay = control<QWidget>(panelComandos1, QStringLiteral("picDisplay"), tw(120, 360, 11700, 5315));
+    picDisplay = control<QWidget>(panelComandos1, QStringLiteral("picDisplay"), tw(120, 780, 11700, 4900));
     WebBrowser1 = control<core::VisorHTML>(picDisplay, QStringLiteral("WebBrowser1"), tw(30, 30, 11640, 4815));
-    TxtMarcada = etiqueta(picDisplay, QStringLiteral("TxtMarcada"), QStringLiteral("0"), tw(30, 4860, 600, 240));
-    txtTipoMaterial = etiqueta(picDisplay, QStringLiteral("txtTipoMaterial"), {}, tw(700, 4860, 6000, 240));
+    txtTipoMaterial = etiqueta(picDisplay, QStringLiteral("txtTipoMaterial"), {}, tw(30, 4860, 6000, 240));
     txtPendiente = etiqueta(picDisplay, QStringLiteral("txtPendiente"), QStringLiteral("Ficha importada, pendiente de revisar"),
                             tw(7000, 4860, 4000, 240));
     txtPendiente->hide();
@@ -293,17 +292,17 @@ void G1BU_0::construir()
     const char *barra[] = {"&Inicio", "&Anterior", "&Siguiente", "&Final"};
     for (int i = 0; i < 4; ++i)
         ToolCommand[i] = boton(panelComandos1, QStringLiteral("ToolCommand(%1)").arg(i), QString::fromLatin1(barra[i]),
-                               tw(120 + i * 1100, 20, 1050, 320));
-    LabelActual = etiqueta(panelComandos1, QStringLiteral("LabelActual"), QStringLiteral("0 / 0"), tw(4600, 60, 1500, 260));
-    txtNumRegistro = control<QLineEdit>(panelComandos1, QStringLiteral("txtNumRegistro"), tw(6200, 20, 900, 315));
-    cmdIraRegistro = boton(panelComandos1, QStringLiteral("cmdIraRegistro"), QStringLiteral("Ir"), tw(7150, 20, 500, 320));
-    cmdExpandir = boton(panelComandos1, QStringLiteral("cmdExpandir"), QStringLiteral("Expandir"), tw(7800, 20, 1100, 320));
-    cmdExpandir2 = boton(panelComandos1, QStringLiteral("cmdExpandir2"), QStringLiteral("p"), tw(9000, 20, 400, 320));
+                               tw(120 + i * 1100, 400, 1050, 320));
+    LabelActual = etiqueta(panelComandos1, QStringLiteral("LabelActual"), QStringLiteral("0 / 0"), tw(4600, 440, 1500, 260));
+    txtNumRegistro = control<QLineEdit>(panelComandos1, QStringLiteral("txtNumRegistro"), tw(6200, 400, 900, 315));
+    cmdIraRegistro = boton(panelComandos1, QStringLiteral("cmdIraRegistro"), QStringLiteral("Ir"), tw(7150, 400, 500, 320));
+    cmdExpandir = boton(panelComandos1, QStringLiteral("cmdExpandir"), QStringLiteral("Expandir"), tw(7800, 400, 1100, 320));
+    cmdExpandir2 = boton(panelComandos1, QStringLiteral("cmdExpandir2"), QStringLiteral("p"), tw(9000, 400, 400, 320));
     cmdExpandir2->setToolTip(QStringLiteral("Expandir área de visualización"));
-    pBAR1 = control<QProgressBar>(panelComandos1, QStringLiteral("pBAR1"), tw(9500, 60, 2300, 240));
+    pBAR1 = control<QProgressBar>(panelComandos1, QStringLiteral("pBAR1"), tw(9500, 440, 2300, 240));
     pBAR1->hide();
 
-    picBotones = control<QWidget>(panelComandos1, QStringLiteral("picBotones"), tw(12000, 360, 1965, 5085));
+    picBotones = control<QWidget>(panelComandos1, QStringLiteral("picBotones"), tw(12000, 400, 1965, 4000));
     const QList<std::pair<MyButton **, std::pair<const char *, const char *>>> acciones = {
         {&cmdModificarFicha, {"cmdModificarFicha", "&Modificar ficha"}},
         {&cmdAgregarEjemplar, {"cmdAgregarEjemplar", "Agregar &ejemplar"}},
@@ -317,14 +316,15 @@ void G1BU_0::construir()
     };
     for (int i = 0; i < acciones.size(); ++i)
         *acciones[i].first = boton(picBotones, QString::fromLatin1(acciones[i].second.first),
-                                   QString::fromUtf8(acciones[i].second.second), tw(0, i * 500, 1900, 420));
+                                   QString::fromUtf8(acciones[i].second.second), tw(0, i * 430, 1900, 390));
     cmdRelacionadas->hide();
     cmdPendientes->setEnabled(false);
     cmdFichasNuevas->setEnabled(false);
     cmdFichasHuecas->setEnabled(false);
-    picMarcada = control<QWidget>(panelComandos1, QStringLiteral("picMarcada"), tw(12000, 4700, 600, 400));
+    picMarcada = control<QWidget>(panelComandos1, QStringLiteral("picMarcada"), tw(11200, 400, 600, 400));
     picMarcada->setStyleSheet(QStringLiteral("background-color: rgb(255,200,0);"));
     picMarcada->hide();
+    TxtMarcada = etiqueta(picMarcada, QStringLiteral("TxtMarcada"), QStringLiteral("0"), tw(60, 80, 480, 240));
     LblFichasM = etiqueta(panelComandos1, QStringLiteral("LblFichasM"), QStringLiteral("0 Fichas marcadas"),
                           tw(12000, 5150, 1965, 240));
     cmdDesmarcarFichas = boton(panelComandos1, QStringLiteral("cmdDesmarcarFichas"), QStringLiteral("Desmarcar fichas"),
@@ -829,14 +829,15 @@ void G1BU_0::AcomodaResize()
 void G1BU_0::AcomodaTodo()
 {
     panelConfiguracion->move(panelBuscar->width() - panelConfiguracion->width() + tw(100), panelConfiguracion->y());
-    picDisplay->resize(qMax(tw(600), panelComandos1->width() - tw(2400)), qMax(tw(600), panelComandos1->height() - tw(480)));
+    // Below the browse bar, which sits under the panel's header.
+    picDisplay->resize(qMax(tw(600), panelComandos1->width() - tw(2400)),
+                       qMax(tw(600), panelComandos1->height() - tw(480) - (picDisplay->y() - tw(360))));
     const bool metadatos = !picMetadata->isHidden();
     const int ancho = picDisplay->width() - (metadatos ? tw(2600) : tw(60));
     WebBrowser1->setGeometry(tw(30), tw(30), qMax(tw(300), ancho), qMax(tw(300), picDisplay->height() - tw(500)));
     picMetadata->move(picDisplay->width() - picMetadata->width() - tw(30), tw(30));
     const int y = WebBrowser1->y() + WebBrowser1->height() + tw(60);
-    TxtMarcada->move(tw(30), y);
-    txtTipoMaterial->setGeometry(tw(700), y, qMax(tw(300), WebBrowser1->width() - tw(850)), txtTipoMaterial->height());
+    txtTipoMaterial->setGeometry(tw(30), y, qMax(tw(300), WebBrowser1->width() - tw(850)), txtTipoMaterial->height());
     txtPendiente->move(picDisplay->width() - tw(300) - txtPendiente->width(), y);
 }
 
@@ -1693,6 +1694,7 @@ void G1BU_0::cmdMarcar_Click()
     if (!picMarcada->isHidden()) {
         if (desMarcarFichas(f.idficha))
             picMarcada->hide();
+    TxtMarcada = etiqueta(picMarcada, QStringLiteral("TxtMarcada"), QStringLiteral("0"), tw(60, 80, 480, 240));
     } else if (marcarFichas(f.idficha, f.idbiblioteca, f.ficha_no)) {
         picMarcada->show();
     }
