@@ -237,8 +237,13 @@ int main(int argc, char **argv)
     if (!ejecutar(QStringLiteral("DROP TABLE IF EXISTS public.bench_fts; CREATE TABLE public.bench_fts AS SELECT idficha, "
                                  "to_tsvector('simple', string_agg(palabra, ' ')) AS doc FROM indizados.palabras WHERE "
                                  "ficha_no > 0 GROUP BY idficha; CREATE INDEX bench_fts_doc ON public.bench_fts USING "
-                                 "gin (doc); ANALYZE public.bench_fts; ANALYZE indizados.palabras;")))
+                                 "gin (doc);")))
         return 1;
+    // As autovacuum leaves a freshly loaded table: visibility map set, so the searches read
+    // the word index alone.
+    for (const char *t : {"public.bench_fts", "indizados.palabras", "analisis.fichas", "analisis.ejemplares"})
+        if (!ejecutar(QStringLiteral("VACUUM ANALYZE ") + QLatin1String(t)))
+            return 1;
     QList<QStringList> consultas;
     while (consultas.size() < busquedas) {
         const qint32 id = 1000000 + qint32(g.bounded(quint32(qMax(1, fichas))));

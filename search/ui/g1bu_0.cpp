@@ -411,16 +411,13 @@ void G1BU_0::conectar()
         connect(e, &QLineEdit::textChanged, this, [this, e] { espejo(e); });
     // Paired combos follow each other's list position.
     auto par = [this](QComboBox *a, QComboBox *b) {
-        connect(a, &QComboBox::currentIndexChanged, this, [a, b](int i) {
-            if (i >= 0 && i < b->count() && b->currentIndex() != i)
-                b->setCurrentIndex(i);
-            (void)a;
-        });
-        connect(b, &QComboBox::currentIndexChanged, this, [a, b](int i) {
-            if (i >= 0 && i < a->count() && a->currentIndex() != i)
-                a->setCurrentIndex(i);
-            (void)b;
-        });
+        auto seguir = [](QComboBox *otro, int i) {
+            // A position the partner does not have ("Notas") leaves it as it was.
+            if (i >= 0 && i < otro->count() && otro->currentIndex() != i)
+                otro->setCurrentIndex(i);
+        };
+        connect(a, &QComboBox::currentIndexChanged, this, [b, seguir](int i) { seguir(b, i); });
+        connect(b, &QComboBox::currentIndexChanged, this, [a, seguir](int i) { seguir(a, i); });
     };
     par(cboBiblioteca, cboBiblioExpSec);
     par(cboTipoMAT, cboTipoMatExpSec);
@@ -1581,7 +1578,7 @@ void G1BU_0::cmdRelacionadas_Click()
 // ---------------------------------------------------------------------------------------
 // Workflow lists and statistics
 
-void G1BU_0::ejecutarLista(int lista, long fichaNo, long idficha, long dias, const QString &)
+void G1BU_0::ejecutarLista(int lista, long fichaNo, long idficha, long dias)
 {
     dialogos().RelojOcupado(true);
     const ConsultaLista c = SQLListaFlujo(ListaFlujo(lista), ChecaFiltrosActivos(), fichaNo, idficha, dias);
@@ -1606,20 +1603,19 @@ void G1BU_0::ejecutarLista(int lista, long fichaNo, long idficha, long dias, con
 
 void G1BU_0::MostrarFichasPendientes()
 {
-    ejecutarLista(int(ListaFlujo::Pendientes), 0, 0, 0, QStringLiteral("MostrarFichasPendientes"));
+    ejecutarLista(int(ListaFlujo::Pendientes), 0, 0, 0);
 }
 void G1BU_0::MostrarFichasVantrel()
 {
-    ejecutarLista(int(ListaFlujo::Vantrel), 0, 0, 0, QStringLiteral("MostrarFichasVantrel"));
+    ejecutarLista(int(ListaFlujo::Vantrel), 0, 0, 0);
 }
 void G1BU_0::MostrarFichasRecienCreadas(long FichaNo, long elIDFicha, long DiasParaFichaReciente)
 {
-    ejecutarLista(int(ListaFlujo::RecienCreadas), FichaNo, elIDFicha, DiasParaFichaReciente,
-                  QStringLiteral("MostrarFichasRecienCreadas"));
+    ejecutarLista(int(ListaFlujo::RecienCreadas), FichaNo, elIDFicha, DiasParaFichaReciente);
 }
 void G1BU_0::MostrarFichasHuecas()
 {
-    ejecutarLista(int(ListaFlujo::SinEjemplares), 0, 0, 0, QStringLiteral("MostrarFichasHuecas"));
+    ejecutarLista(int(ListaFlujo::SinEjemplares), 0, 0, 0);
 }
 
 void G1BU_0::ChecaFichasNuevasoPendientes()

@@ -186,7 +186,7 @@ private:
     void refrescarEtiqueta();
     void TipoBusquedaEtiqueta(const QString &texto);
     bool MostrarVistaSimple(bool EsformatoCompleto);
-    void ejecutarLista(int lista, long fichaNo, long idficha, long dias, const QString &nombre);
+    void ejecutarLista(int lista, long fichaNo, long idficha, long dias);
     bool falloBusqueda(const QString &msg, const QString &titulo, bool conIndice, bool numeroGrande);
     void botonCampo(core::MyButton *boton, int campo, const QString &modo, const QString &etiqueta);
     void repetirBusqueda();
