@@ -250,6 +250,12 @@ TEST_F(G1BU0, MensajesDeBusqueda)
         EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{QString::fromUtf8(r.titulo)});
         EXPECT_EQ(v.ModoBusqueda, QString());
     }
+    // A number beyond the server's integer: its own box, by SQLSTATE.
+    dialogosPrueba().Limpiar();
+    v.Buscar2->setText(QStringLiteral("99999999999"));
+    v.cmdBuscarFicha->click();
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{QStringLiteral("Número demasiado grande")});
+    EXPECT_LT(v.TotalRegistros, 0);
 }
 
 TEST_F(G1BU0, NumerosYExploracionSecuencial)
