@@ -565,6 +565,21 @@ TEST_F(G1BU0, RenumeracionF6)
     aceptar = [] { records::NumFichaNueva() = 0; };
     v.Form_KeyDown(117);
     EXPECT_EQ(estado(), QStringLiteral("50/2 50/2 50 50"));
+    // After a record-number search the record drops out of the search run again: it stays
+    // on show alone.
+    v.optTipoBusqueda[1]->setChecked(true);
+    v.Buscar2->setText(QStringLiteral("50"));
+    v.cmdBuscarFicha_Click();
+    ASSERT_EQ(Ids(), QList<int>{102});
+    aceptar = [] {
+        records::NumFichaNueva() = 60;
+        records::IDBibliotecaNueva() = 2;
+        records::TipoMaterialNueva() = 1;
+    };
+    v.Form_KeyDown(117);
+    EXPECT_EQ(Ids(), QList<int>{102});
+    EXPECT_EQ(records::FichaConsulta().ficha_no, 60);
+    EXPECT_FALSE(v.WebBrowser1->isHidden());
 }
 
 TEST_F(G1BU0, AjustesDeLaVentana)
