@@ -495,6 +495,24 @@ TEST_F(G1BU0, AccionesModificarYBorrar)
     EXPECT_TRUE(v.cmdCrearNuevaFicha->isEnabled());
 }
 
+// A deletion that succeeds runs the word search of the search box, whatever search was on show.
+TEST_F(G1BU0, BorradoExitosoRepiteLaBusquedaPorPalabras)
+{
+    G1BU_0 &v = Ventana();
+    records::enlacesRecords().MostrarFrmMsg = [] { core::estadoBorrado().BorradoCancelado = false; };
+    v.Buscar2->setText(QStringLiteral("descuento"));
+    v.cmdBuscarTitulo->click();
+    ASSERT_EQ(v.TotalRegistros, 2);
+    const int borrada = records::FichaConsulta().idficha;
+    v.cmdBorrarFicha->click();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.fichas WHERE idficha = %1").arg(borrada)).toInt(), 0)
+        << qPrintable(dialogosPrueba().Textos().join(QLatin1Char('|')));
+    EXPECT_EQ(v.ModoBusqueda, QStringLiteral("PALABRAS"));
+    EXPECT_EQ(v.TotalRegistros, 1);
+    EXPECT_EQ(v.txtNumRegistro->text(), QStringLiteral("1"));
+    EXPECT_TRUE(Bitacora().last().contains(QStringLiteral("FDEL BU_0 terminado con exito ")));
+}
+
 TEST_F(G1BU0, RenumeracionF6)
 {
     G1BU_0 &v = Ventana();
