@@ -8,6 +8,7 @@
 #include "records/enlaces_records.h"
 #include "records/texto_etiqueta.h"
 #include "search/textos_tarjeta.h"
+#include "search/ui/g1bu_0.h"
 #include "search/ui/g1bu_1.h"
 #include "search/ui/g1bu_2.h"
 #include "shell/sesion_shell.h"
@@ -46,6 +47,8 @@ int main(int argc, char **argv)
     q9::indice::ui::InstalarIndice();
     // The record editor and its dialogs.
     q9::editor::ui::InstalarEditor();
+    // The search window, and the marked-records list that the start-up empties.
+    q9::search::ui::InstalarBusqueda();
     // The record deletion asks through the core's confirmation window.
     q9::records::enlacesRecords().MostrarFrmMsg = [] { q9::core::FrmMsg::Mostrar(); };
     // The record views' windows; a record with copies is deleted only after the copy

@@ -2,8 +2,9 @@
 // collection and measures
 //   (a) a whole-collection indexing run through the run class, by phase;
 //   (b) the re-index of one changed record, over random records (median, p95);
-//   (c) word searches of 2-3 words taken from real records, exact and prefix, shaped as
-//       the search window's word query, beside PostgreSQL full text over the same words.
+//   (c) word searches of 2-3 words taken from real records, exact and prefix, built by
+//       the search window's word query, beside PostgreSQL full text over the same words;
+//   (d) the search window's record-number, accession-prefix and 100-row sequential searches.
 //
 //   bench_indice BASE [FICHAS=200000] [REINDEXADOS=1000] [BUSQUEDAS=1000]
 //
@@ -15,6 +16,7 @@
 #include "core/sesion.h"
 #include "core/sql_directo.h"
 #include "index/corrida.h"
+#include "search/busqueda_sql.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -235,8 +237,13 @@ int main(int argc, char **argv)
     if (!ejecutar(QStringLiteral("DROP TABLE IF EXISTS public.bench_fts; CREATE TABLE public.bench_fts AS SELECT idficha, "
                                  "to_tsvector('simple', string_agg(palabra, ' ')) AS doc FROM indizados.palabras WHERE "
                                  "ficha_no > 0 GROUP BY idficha; CREATE INDEX bench_fts_doc ON public.bench_fts USING "
-                                 "gin (doc); ANALYZE public.bench_fts; ANALYZE indizados.palabras;")))
+                                 "gin (doc);")))
         return 1;
+    // As autovacuum leaves a freshly loaded table: visibility map set, so the searches read
+    // the word index alone.
+    for (const char *t : {"public.bench_fts", "indizados.palabras", "analisis.fichas", "analisis.ejemplares"})
+        if (!ejecutar(QStringLiteral("VACUUM ANALYZE ") + QLatin1String(t)))
+            return 1;
     QList<QStringList> consultas;
     while (consultas.size() < busquedas) {
         const qint32 id = 1000000 + qint32(g.bounded(quint32(qMax(1, fichas))));
@@ -258,18 +265,14 @@ int main(int argc, char **argv)
         QVector<double> nuestras, fts;
         int distintas = 0;
         for (const QStringList &palabras : consultas) {
-            QStringList partes, terminos;
-            for (const QString &w : palabras) {
-                const QString literal = q9::core::EscaparTextoSQL(w, false);
-                partes << QStringLiteral("SELECT DISTINCT f.idficha, f.ficha_no, f.idbiblioteca FROM analisis.fichas f "
-                                         "INNER JOIN indizados.palabras p ON f.idficha = p.idficha LEFT JOIN "
-                                         "analisis.ejemplares e ON p.idficha = e.idficha WHERE  (p.palabra  ")
-                              + (exacta ? QStringLiteral("='") + literal + QStringLiteral("' ")
-                                        : QStringLiteral(" LIKE '") + literal + QStringLiteral("%' "))
-                              + QStringLiteral(") AND (p.ficha_no>0) ");
+            QStringList terminos;
+            for (const QString &w : palabras)
                 terminos << w.toLower() + (exacta ? QString() : QStringLiteral(":*"));
-            }
-            const QString nuestra = QStringLiteral("SELECT count(*) FROM (") + partes.join(QStringLiteral(" INTERSECT \r\n"))
+            // The search window's own word query.
+            q9::search::FiltrosBusqueda filtros;
+            filtros.palabraExacta = exacta;
+            const QString nuestra = QStringLiteral("SELECT count(*) FROM (")
+                                    + q9::search::SQLBusquedaPalabras(palabras.join(QLatin1Char(' ')), 0, filtros)
                                     + QStringLiteral(") r");
             const QString completa = QStringLiteral("SELECT count(*) FROM public.bench_fts WHERE doc @@ to_tsquery('simple', '")
                                      + terminos.join(QStringLiteral(" & ")) + QStringLiteral("')");
@@ -288,6 +291,31 @@ int main(int argc, char **argv)
                     exacta ? "exacta" : "prefijo", percentil(nuestras, 0.5), percentil(nuestras, 0.95),
                     percentil(fts, 0.5), percentil(fts, 0.95), percentil(nuestras, 0.95) / qMax(0.001, percentil(fts, 0.95)),
                     distintas, int(consultas.size()));
+    }
+    // (d) the number searches and the sequential browse of the search window
+    {
+        QVector<double> numero, adqui, secuencial;
+        q9::search::FiltrosBusqueda filtros;
+        filtros.palabraExacta = false;
+        auto medir = [](const QString &sql, QVector<double> &ms) {
+            long n = 0;
+            QString e;
+            QElapsedTimer t;
+            t.start();
+            q9::core::Recordset rs = q9::core::ExecuteSQLrs(sql, n, e);
+            ms << t.nsecsElapsed() / 1e6;
+            if (!e.isEmpty())
+                std::fprintf(stderr, "%s\n", qPrintable(e));
+        };
+        for (int i = 0; i < qMin(busquedas, 1000); ++i) {
+            const int k = int(g.bounded(quint32(qMax(1, fichas))));
+            q9::search::RechazoNumero r;
+            medir(q9::search::SQLBusquedaNumFicha(QString::number(k + 1), false, filtros, r), numero);
+            medir(q9::search::SQLBusquedaNumAdqui(QStringLiteral("b%1").arg(1000000 + k), false, filtros, r), adqui);
+            medir(q9::search::SQLExploraSecuencial(100, 0, QString::number(k + 1), filtros), secuencial);
+        }
+        std::printf("(d) núm. ficha p95 %.1f ms; prefijo de núm. adqui p95 %.1f ms; secuencial de 100 p95 %.1f ms\n",
+                    percentil(numero, 0.95), percentil(adqui, 0.95), percentil(secuencial, 0.95));
     }
     q9::core::ConexionBD().Cerrar();
     return 0;

@@ -100,6 +100,7 @@ const QList<IndicePalabras> &IndicesPalabras()
         {"palabras_subcampo_idx", "USING btree (subcampo)"},
         {"palabras_idficha_idx", "USING btree (idficha)"},
         {"palabras_palabra_pattern_idx", "USING btree (palabra varchar_pattern_ops)"},
+        {"palabras_palabra_idficha_idx", "USING btree (palabra varchar_pattern_ops, idficha) INCLUDE (ficha_no)"},
     };
     return l;
 }

@@ -10,6 +10,14 @@
 
 namespace q9::records {
 
+/// One entry of the marked-records list (the header when idficha is 0).
+struct FichaMarcada {
+    qint32 idficha = 0;
+    qint32 ficha_no = 0;
+    qint32 idbiblioteca = 0;
+    qint32 total = 0;
+};
+
 struct SesionRecords {
     DatosFicha FichaConsulta;      // the record shown in the search window
     DatosFicha FichaEdicion;       // the record open in the record editor
@@ -45,6 +53,15 @@ struct SesionRecords {
     qint32 TipoMaterialFicha = 0;
     /// List position of the material type chosen last in the record-number dialog.
     qint32 elTPMprevio = 0;
+
+    // The search window and the windows it opens.
+    QString NumAdquiAnaliticas;       // copy whose analytics the analytics window opens on
+    bool EjemplarReasignado = false;  // a copy was moved to another record
+    QString cadBusquedaInicial;       // search text handed to the search window
+    /// The marked records: entry 0 is the header (its `total` is the count), then the
+    /// records in marking order. Never stored.
+    QVector<FichaMarcada> FichasMarcadas{FichaMarcada{}};
+    qint32 NumFichasMarcadas = 0;
 };
 
 SesionRecords &sesionRecords();
@@ -70,5 +87,10 @@ inline qint32 &ModoOperacion() { return sesionRecords().ModoOperacion; }
 inline qint32 &TipoMaterialNueva() { return sesionRecords().TipoMaterialNueva; }
 inline bool &GraboEjemplarFichaNueva() { return sesionRecords().GraboEjemplarFichaNueva; }
 inline bool &ProcesoEnCurso() { return sesionRecords().ProcesoEnCurso; }
+inline QString &NumAdquiAnaliticas() { return sesionRecords().NumAdquiAnaliticas; }
+inline bool &EjemplarReasignado() { return sesionRecords().EjemplarReasignado; }
+inline QString &cadBusquedaInicial() { return sesionRecords().cadBusquedaInicial; }
+inline QVector<FichaMarcada> &FichasMarcadas() { return sesionRecords().FichasMarcadas; }
+inline qint32 &NumFichasMarcadas() { return sesionRecords().NumFichasMarcadas; }
 
 }  // namespace q9::records

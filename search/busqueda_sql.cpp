@@ -1,0 +1,478 @@
+#include "search/busqueda_sql.h"
+
+#include "core/literales.h"
+#include "core/vb.h"
+#include "index/consultas_palabras.h"
+
+namespace q9::search {
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+// The inside of a text literal: NUL dropped, apostrophes and backslashes doubled.
+QString literal(const QString &texto)
+{
+    QString t = texto;
+    t.remove(QChar(0));
+    return core::EscaparTextoSQL(t, false);
+}
+
+// The inside of a LIKE pattern literal: the typed %, _ and \ match as text.
+QString patron(const QString &texto)
+{
+    QString t = texto;
+    t.remove(QChar(0));
+    return indice::TextoPatronLike(t);
+}
+
+QString n(long v) { return QString::number(v); }
+
+bool bibliotecaElegida(const FiltrosBusqueda &f, long &id)
+{
+    return f.indiceBiblioteca >= 1 && IdBiblioteca(f.textoBiblioteca, id);
+}
+
+QString sinGuiones(QString t)
+{
+    t.remove(QLatin1Char('-'));
+    return t;
+}
+
+}  // namespace
+
+QString NormalizaExpresion(const QString &expresion)
+{
+    QString t = expresion.trimmed().toLower();
+    t.replace(QLatin1String("   "), QLatin1String(" "));
+    t.replace(QLatin1String("  "), QLatin1String(" "));
+    return t;
+}
+
+Comando ReconoceComando(const QString &normalizado, bool busquedaAntigua)
+{
+    const QString t = normalizado.toLower();
+    if (!t.contains(QLatin1String("\"fichas:")))
+        return Comando::Ninguno;
+    struct {
+        const char *texto;
+        Comando comando;
+        bool antigua;
+    } const comandos[] = {
+        {"\"fichas:pendientes\"", Comando::Pendientes, true},
+        {"\"fichas:nuevas\"", Comando::Nuevas, true},
+        {"\"fichas:sin ejemplares\"", Comando::SinEjemplares, true},
+        {"\"fichas:marcadas\"", Comando::Marcadas, false},
+        {"\"fichas:vantrel\"", Comando::Vantrel, false},
+    };
+    for (const auto &c : comandos)
+        if (t == QLatin1String(c.texto) && (c.antigua || !busquedaAntigua))
+            return c.comando;
+    return Comando::Desconocido;
+}
+
+bool IdBiblioteca(const QString &textoEntrada, long &id)
+{
+    const QString prefijo = textoEntrada.section(QLatin1Char('-'), 0, 0);
+    if (prefijo.trimmed().isEmpty() || !core::vb::IsNumeric(prefijo))
+        return false;
+    id = long(core::vb::RedondeoBancario(core::vb::Val(prefijo)));
+    return true;
+}
+
+QStringList PalabrasIndice(const QString &texto)
+{
+    QString t = texto;
+    const QString normal = indice::QuitaAcentos(t, true);
+    return normal.split(QLatin1Char(' '));
+}
+
+QString CondicionCampoIndice(int campo)
+{
+    switch (campo) {
+    case 2: return QStringLiteral(" (p.tipo=1) AND ");
+    case 3: return QStringLiteral(" (p.tipo=2) AND ");
+    case 4: return QStringLiteral(" (p.tipo=7) AND ");
+    case 5: return QStringLiteral(" (p.tipo=5) AND ");
+    case 6: return QStringLiteral(" (p.tipo=5) AND (subcampo='c') AND ");
+    case 7: return QStringLiteral(" (p.tipo=3) AND ");
+    case 10: return QStringLiteral(" (p.tipo=6) AND ");
+    default: return {};
+    }
+}
+
+namespace {
+
+// The index form of one word's comparison: whole word or word beginning. Index words are
+// stored in capitals and the search words are folded to capitals, so LIKE matches the
+// same rows as ILIKE and can use the pattern index.
+QString comparacionPalabra(const QString &palabra, bool exacta)
+{
+    return QStringLiteral(" (p.palabra  ")
+           + (exacta ? QStringLiteral("='") + literal(palabra) + QStringLiteral("' ")
+                     : QStringLiteral(" LIKE '") + patron(palabra) + QStringLiteral("%' "));
+}
+
+// The records that hold every word: one semi-join per word over the index (the same rows
+// as one DISTINCT sub-query per word joined by INTERSECT), so the server starts from the
+// rarest word and tests the others record by record. `condicion` is the filters and the
+// field condition shared by every word; copies are joined only when a filter names them.
+QString consultaPalabras(const QStringList &palabras, const QString &condicion, bool exacta)
+{
+    const QString copias = condicion.contains(QLatin1String("e.idbiblioteca"))
+                               ? QStringLiteral("INNER JOIN analisis.ejemplares e ON p.idficha = e.idficha ")
+                               : QString();
+    QStringList partes;
+    for (const QString &w : palabras)
+        partes << QStringLiteral("f.idficha IN (SELECT p.idficha FROM indizados.palabras p ") + copias
+                      + QStringLiteral("WHERE ") + condicion + comparacionPalabra(w, exacta)
+                      + QStringLiteral(") AND (p.ficha_no>0))");
+    return QStringLiteral("SELECT f.idficha, f.ficha_no, f.idbiblioteca FROM analisis.fichas f WHERE ")
+           + partes.join(CRLF + QStringLiteral(" AND "));
+}
+
+}  // namespace
+
+QString SQLBusquedaPalabras(const QString &expresion, int campo, const FiltrosBusqueda &f)
+{
+    const QString material =
+        f.tipoMaterial > 0 ? QStringLiteral(" (p.tipomat=") + n(f.tipoMaterial) + QStringLiteral(") AND ") : QString();
+    long id = 0;
+    QString biblioteca;
+    if (bibliotecaElegida(f, id))
+        biblioteca = (f.basadaEnEjemplares ? QStringLiteral(" (e.idbiblioteca=") : QStringLiteral(" (p.idbiblioteca="))
+                     + n(id) + QStringLiteral(") AND ");
+    // A classification search filters a chosen library on the copies.
+    if (campo == 4 && f.textoBiblioteca.toLower() != QLatin1String("cualquier biblioteca") && bibliotecaElegida(f, id))
+        biblioteca = QStringLiteral(" (e.idbiblioteca=") + n(id) + QStringLiteral(") AND ");
+    return consultaPalabras(PalabrasIndice(expresion), biblioteca + material + CondicionCampoIndice(campo), f.palabraExacta);
+}
+
+QString SQLBusquedaISBN(const QString &expresion)
+{
+    QString t = expresion;
+    const QString normal = indice::QuitaAcentos(t, true);
+    return QStringLiteral("SELECT f.idficha, f.ficha_no, f.idbiblioteca FROM analisis.fichas f INNER JOIN (") + CRLF
+           + QStringLiteral("SELECT DISTINCT idficha FROM analisis.etiquetasmarc m WHERE replace(contenido, '-', '') = '")
+           + literal(sinGuiones(normal)) + QStringLiteral("' AND tipo = 4) res ") + CRLF
+           + QStringLiteral("ON res.idficha = f.idficha;");
+}
+
+QString SQLRespaldoClasificacion(const QString &expresion, const FiltrosBusqueda &f)
+{
+    long id = 0;
+    const QString biblioteca =
+        f.textoBiblioteca.toLower() != QLatin1String("cualquier biblioteca") && bibliotecaElegida(f, id)
+            ? QStringLiteral(" (e.idbiblioteca=") + n(id) + QStringLiteral(") AND ")
+            : QString();
+    const QString material = f.tipoMaterial > 0
+                                 ? QStringLiteral(" (f.idtipomaterial=") + n(f.tipoMaterial) + QStringLiteral(") AND ")
+                                 : QString();
+    const QStringList palabras = PalabrasIndice(expresion);
+    QStringList partes;
+    for (int i = 0; i < palabras.size(); ++i)
+        partes << QStringLiteral("SELECT DISTINCT f.idficha, f.ficha_no, f.idbiblioteca FROM analisis.fichas f LEFT "
+                                 "JOIN analisis.ejemplares e ")
+                      + QStringLiteral("ON e.idficha= f.idficha WHERE  ") + biblioteca + material
+                      + QStringLiteral(" (f.clasificacion ilike '") + (i > 0 ? QStringLiteral("%") : QString())
+                      + patron(palabras[i]) + QStringLiteral("%') ");
+    return partes.join(QStringLiteral(" INTERSECT ") + CRLF) + QStringLiteral(" ORDER BY ficha_no");
+}
+
+QString SQLRespaldoISBN(const QString &expresion)
+{
+    const QString primera = PalabrasIndice(expresion).value(0);
+    return QStringLiteral("SELECT f.idficha, f.ficha_no, f.idbiblioteca FROM analisis.etiquetasmarc e INNER JOIN "
+                          "analisis.fichas f ON e.idficha = f.idficha WHERE e.numetiqueta = 20 AND "
+                          "replace(e.contenido, '-','') = '")
+           + literal(sinGuiones(primera.trimmed())) + QStringLiteral("'") + QStringLiteral(" ORDER BY ficha_no");
+}
+
+QString ChecaFiltrosActivos(const FiltrosBusqueda &f)
+{
+    QString t = QStringLiteral(" AND ");
+    if (f.tipoMaterial > 0)
+        t += QStringLiteral(" (f.idtipomaterial=") + n(f.tipoMaterial) + QStringLiteral(") AND ");
+    long id = 0;
+    t += bibliotecaElegida(f, id) ? QStringLiteral(" (f.idbiblioteca=") + n(id) + QStringLiteral(") ")
+                                  : QStringLiteral(" (f.idbiblioteca>0) ");
+    return t;
+}
+
+QString ListaFiltrosActivos(int indiceTipoMaterial, int indiceBiblioteca, int indiceCampo)
+{
+    QString t;
+    if (indiceTipoMaterial > 0)
+        t += QStringLiteral(" TipoMat ");
+    if (indiceBiblioteca > 0)
+        t += QStringLiteral(" Biblioteca ");
+    if (indiceCampo > 0)
+        t += QStringLiteral(" Campos ");
+    return t;
+}
+
+bool CampoMixtoRechazado(int campo) { return campo == 1 || campo == 9; }
+
+QString formaSQLbuscarMIX(const QString &valor, int campo, const FiltrosBusqueda &f)
+{
+    if (CampoMixtoRechazado(campo) || valor.trimmed().isEmpty())
+        return {};
+    long id = 0;
+    const bool elegida = bibliotecaElegida(f, id);
+    if (campo == 4) {
+        // Call numbers live in the record table: both filters apply to its own columns.
+        QString t = valor;
+        const QString normal = indice::QuitaAcentos(t, true);
+        return QStringLiteral("SELECT p.idficha,p.ficha_no,p.idbiblioteca FROM analisis.fichas p WHERE ")
+               + (elegida ? QStringLiteral(" (p.idbiblioteca=") + n(id) + QStringLiteral(") AND ")
+                          : QStringLiteral(" (p.idbiblioteca>0) AND "))
+               + (f.tipoMaterial > 0 ? QStringLiteral(" (p.idtipomaterial=") + n(f.tipoMaterial) + QStringLiteral(") AND ")
+                                     : QString())
+               + QStringLiteral(" (p.clasificacion ilike '") + patron(normal) + QStringLiteral("%') ");
+    }
+    if (campo == 8)
+        return QStringLiteral("SELECT f.idficha, f.ficha_no, f.idbiblioteca FROM analisis.etiquetasmarc e INNER JOIN "
+                              "analisis.fichas f ON e.idficha = f.idficha WHERE e.numetiqueta = 20 AND "
+                              "replace(e.contenido, '-','') = '")
+               + literal(sinGuiones(core::vb::Trim(valor))) + QStringLiteral("'");
+    const QString material =
+        f.tipoMaterial > 0 ? QStringLiteral(" (p.tipomat=") + n(f.tipoMaterial) + QStringLiteral(") AND ") : QString();
+    const QString biblioteca = elegida ? QStringLiteral(" (e.idbiblioteca=") + n(id) + QStringLiteral(") AND ")
+                                       : QStringLiteral(" (p.idbiblioteca>0) AND ");
+    const QString condicion = campo == 11 ? QStringLiteral(" (p.tipo=8) AND ") : CondicionCampoIndice(campo);
+    return consultaPalabras(PalabrasIndice(valor), biblioteca + material + condicion, f.palabraExacta);
+}
+
+QString SQLBusquedaMixta(const QString &valor1, int campo1, const QString &valor2, int campo2, int conector,
+                         const FiltrosBusqueda &f)
+{
+    const QString a = formaSQLbuscarMIX(valor1, campo1, f);
+    const QString b = formaSQLbuscarMIX(valor2, campo2, f);
+    if (a.isEmpty() || b.isEmpty())
+        return a.isEmpty() ? b : a;
+    const QString operador = conector == 1   ? QStringLiteral(" UNION ")
+                             : conector == 2 ? QStringLiteral(" EXCEPT ")
+                                             : QStringLiteral(" INTERSECT ");
+    return a + CRLF + operador + CRLF + b;
+}
+
+QString SQLBusquedaAntigua(const QString &texto, int tipoMaterial)
+{
+    QString desde, copia;
+    const QString palabras = indice::formaSQLbuscarPalabras(desde, texto.trimmed(), tipoMaterial > 0 ? tipoMaterial : 0);
+    if (palabras.isEmpty())
+        return {};
+    const QString crossref = indice::formaSQLbuscarCrossref(texto.trimmed(), tipoMaterial > 0 ? tipoMaterial : 0, copia);
+    if (crossref.isEmpty())
+        return {};
+    return QStringLiteral("SELECT * ") + QStringLiteral(" FROM (") + palabras + CRLF + QStringLiteral(" UNION ") + crossref
+           + QStringLiteral(")  as Tablota ORDER BY 1 ASC,2 ASC; ");
+}
+
+bool CampoDirectoAntiguo(int campo, QString &columna, QString &etiqueta)
+{
+    switch (campo) {
+    case 2: columna = QStringLiteral("f.titulo"); etiqueta = QStringLiteral("'Búsqueda por Titulo'"); return true;
+    case 3: columna = QStringLiteral("f.autor"); etiqueta = QStringLiteral("'Búsqueda por Autor'"); return true;
+    case 4:
+        columna = QStringLiteral("f.clasificacion");
+        etiqueta = QStringLiteral("'Búsqueda por Clasificacion'");
+        return true;
+    case 5: columna = QStringLiteral("f.editorial"); etiqueta = QStringLiteral("'Búsqueda por Editoriales'"); return true;
+    case 6:
+        // The year is stored as a number: the text search reads its digits.
+        columna = QStringLiteral("f.fecha1::text");
+        etiqueta = QStringLiteral("'Búsqueda por Fecha de Publicacion'");
+        return true;
+    case 8: columna = QStringLiteral("f.isbn"); etiqueta = QStringLiteral("'Búsqueda por ISBN/ISSN'"); return true;
+    default: return false;
+    }
+}
+
+QString SQLCamposDirectosText(const QString &columna, const QStringList &palabras, int tipoMaterial)
+{
+    const QString material = tipoMaterial > 0
+                                 ? QStringLiteral(" ( f.idtipomaterial=") + n(tipoMaterial) + QStringLiteral(") AND ")
+                                 : QString();
+    QString subconsultas;
+    for (int i = 0; i < palabras.size(); ++i)
+        subconsultas += QStringLiteral("SELECT f.ficha_no,f.idficha,f.idbiblioteca FROM analisis.fichas f  WHERE  "
+                                       "(f.ficha_no>0) AND ")
+                        + material + QStringLiteral(" (f.idbiblioteca>0) AND ") + QStringLiteral(" ((upper(analisis.sinacentos(")
+                        + columna + QStringLiteral("))) LIKE '%") + patron(palabras[i]) + QStringLiteral("%') ")
+                        + (i < palabras.size() - 1 ? QStringLiteral(" INTERSECT ") : QString()) + CRLF;
+    return QStringLiteral("SELECT ficha_no,idficha,idbiblioteca FROM (") + CRLF + subconsultas
+           + QStringLiteral(") as tablita ORDER BY ficha_no ASC, idbiblioteca ASC;");
+}
+
+QString SQLBusquedaNumFicha(const QString &texto, bool secuencial, const FiltrosBusqueda &f, RechazoNumero &rechazo)
+{
+    const QString t = core::vb::Trim(texto);
+    rechazo = RechazoNumero::Ninguno;
+    if (!core::vb::IsNumeric(t) || t.size() >= 20) {
+        rechazo = RechazoNumero::NoNumerico;
+        return {};
+    }
+    if (!(core::vb::Val(t) > 0)) {
+        rechazo = RechazoNumero::NoPositivo;
+        return {};
+    }
+    const QString material = f.tipoMaterial > 0
+                                 ? QStringLiteral(" (f.idtipomaterial=") + n(f.tipoMaterial) + QStringLiteral(") AND ")
+                                 : QString();
+    long id = 0;
+    const QString biblioteca = bibliotecaElegida(f, id) ? QStringLiteral(" (e.idbiblioteca=") + n(id)
+                                                              + QStringLiteral(" OR f.idbiblioteca=") + n(id)
+                                                              + QStringLiteral(") AND ")
+                                                        : QStringLiteral(" (f.idbiblioteca>0) AND ");
+    return QStringLiteral("SELECT DISTINCT f.ficha_no,f.idficha,f.idbiblioteca ")
+           + QStringLiteral(" FROM analisis.fichas f LEFT JOIN analisis.ejemplares e ON f.idficha = e.idficha WHERE ")
+           + material + biblioteca + (secuencial ? QStringLiteral(" (f.ficha_no>='") : QStringLiteral(" (f.ficha_no='"))
+           + literal(t) + QStringLiteral("'") + QStringLiteral(") ORDER BY ficha_no ASC, idbiblioteca ASC; ");
+}
+
+QString SQLBusquedaNumAdqui(const QString &texto, bool modoSecuencial, const FiltrosBusqueda &f, RechazoNumero &rechazo)
+{
+    const QString t = core::vb::Trim(texto);
+    rechazo = RechazoNumero::Ninguno;
+    if (t.isEmpty()) {
+        rechazo = RechazoNumero::Vacio;
+        return {};
+    }
+    const QString valor = t.toUpper();
+    const bool ubicacion = valor.contains(QLatin1String("LOC:"));
+    const QString material = f.tipoMaterial > 0
+                                 ? QStringLiteral(" ( f.idtipomaterial=") + n(f.tipoMaterial) + QStringLiteral(") AND ")
+                                 : QString();
+    QString biblioteca;
+    long id = 0;
+    if (f.indiceBiblioteca < 1)
+        biblioteca = ubicacion ? QStringLiteral(" (f.idbiblioteca>0) AND ") : QStringLiteral(" (e.idbiblioteca>0) AND ");
+    else if (IdBiblioteca(f.textoBiblioteca, id))
+        biblioteca = (ubicacion ? QStringLiteral(" (f.idbiblioteca=") : QStringLiteral(" (e.idbiblioteca=")) + n(id)
+                     + QStringLiteral(") AND ");
+    const QString ejemplares =
+        QStringLiteral(" FROM analisis.fichas f INNER JOIN analisis.ejemplares e ON e.idficha=f.idficha WHERE ");
+    QString fuente, condicion;
+    if (modoSecuencial) {
+        fuente = ejemplares;
+        condicion = QStringLiteral(" (upper(e.no_adqui) LIKE '%") + patron(valor) + QStringLiteral("%'");
+    } else if (ubicacion) {
+        fuente = QStringLiteral(" FROM analisis.fichas f INNER JOIN analisis.etiquetasmarc et ON et.idficha=f.idficha WHERE ");
+        condicion = QStringLiteral(" (et.numetiqueta = 850 OR et.numetiqueta = 852) AND (contenido ilike '%")
+                    + patron(QString(valor).remove(QLatin1String("LOC:"))) + QStringLiteral("%' ");
+    } else if (f.palabraExacta) {
+        fuente = ejemplares;
+        condicion = QStringLiteral(" (upper(e.no_adqui)='") + literal(valor) + QStringLiteral("'");
+    } else {
+        fuente = ejemplares;
+        condicion = QStringLiteral(" (upper(e.no_adqui) LIKE '") + patron(valor) + QStringLiteral("%'");
+    }
+    return QStringLiteral("SELECT DISTINCT f.ficha_no,f.idficha,f.idbiblioteca ") + fuente + material + biblioteca
+           + condicion + QStringLiteral(") ORDER BY ficha_no ASC, idbiblioteca ASC; ");
+}
+
+QString SQLExploraSecuencial(int limite, int orden, const QString &textoNumReg, const FiltrosBusqueda &f)
+{
+    const QString material = f.tipoMaterial > 0
+                                 ? QStringLiteral(" AND (f.idtipomaterial=") + n(f.tipoMaterial) + QStringLiteral(")  ")
+                                 : QStringLiteral(" ");
+    static const char *const ordenes[] = {" ORDER BY 1,3,4 ASC ", " ORDER BY 8,3,4 ASC ", " ORDER BY 5,3,4 ASC ",
+                                          " ORDER BY 6,3,4 ASC ", " ORDER BY 7,3,4 ASC ", " ORDER BY 4,3,1 ASC "};
+    const QString ordenSql = QLatin1String(orden >= 0 && orden < 6 ? ordenes[orden] : ordenes[0]);
+    QString biblioteca = QStringLiteral(" AND (f.idbiblioteca>0)  ");
+    if (f.indiceBiblioteca >= 1) {
+        const long id = long(core::vb::RedondeoBancario(core::vb::Val(f.textoBiblioteca.left(4))));
+        const bool copias = f.basadaEnEjemplares && f.tipoMaterial != 16;
+        biblioteca = (copias ? QStringLiteral(" AND (e.idbiblioteca=") : QStringLiteral(" AND (f.idbiblioteca=")) + n(id)
+                     + QStringLiteral(")  ");
+    }
+    const QString numero = core::vb::Trim(textoNumReg);
+    const long long inicio = core::vb::IsNumeric(numero) ? core::vb::RedondeoBancario(core::vb::Val(numero)) : 0;
+    const QString desde = inicio != 0 ? QStringLiteral(" (f.ficha_no>=") + QString::number(inicio) + QStringLiteral(") ")
+                                      : QStringLiteral(" (f.ficha_no>0)  ");
+    return QStringLiteral("SELECT DISTINCT f.ficha_no, f.idficha, f.idbiblioteca, f.idtipomaterial, f.titulo, f.autor, "
+                          "f.clasificacion, f.fechacaptura FROM analisis.fichas f ")
+           + QStringLiteral("LEFT JOIN analisis.ejemplares e ON f.idficha = e.idficha WHERE ") + desde + material
+           + biblioteca + ordenSql + QStringLiteral(" LIMIT ") + n(limite);
+}
+
+ConsultaLista SQLListaFlujo(ListaFlujo lista, const QString &filtro, long fichaNo, long idficha, long dias)
+{
+    ConsultaLista c;
+    c.select = QStringLiteral("SELECT f.ficha_no,f.idficha,15 as ranking,'numadqui' as tipo ");
+    c.orden = QStringLiteral(" ORDER BY 1 DESC");
+    switch (lista) {
+    case ListaFlujo::Pendientes:
+        c.comando = QStringLiteral("fichas:pendientes");
+        c.desde = QStringLiteral(" FROM analisis.fichas f WHERE  (f.ficha_no>0) AND  (f.estatus ='PEN') ") + filtro;
+        break;
+    case ListaFlujo::Vantrel:
+        c.comando = QStringLiteral("fichas:vantrel");
+        c.desde = QStringLiteral(" FROM analisis.fichas f WHERE  (f.ficha_no>0) AND  (f.estatus ='VT') ") + filtro;
+        break;
+    case ListaFlujo::RecienCreadas: {
+        c.comando = QStringLiteral("fichas:nuevas");
+        c.desde = QStringLiteral(" FROM analisis.fichas f  WHERE  (f.ficha_no>0) AND (f.estatus in "
+                                 "('NEW','I','ISO','QRV','Z39','MON','CAP')) ");
+        if (fichaNo != 0)
+            c.desde += QStringLiteral(" AND (f.ficha_no=") + n(fichaNo) + QStringLiteral(") ");
+        if (idficha != 0)
+            c.desde += QStringLiteral(" AND (f.idficha=") + n(idficha) + QStringLiteral(") ");
+        const QString d = dias == 0 ? QStringLiteral("7 ") : n(dias) + QLatin1Char(' ');
+        c.desde += QStringLiteral(" AND (  (DATE (f.fechacaptura)::timestamp without time zone, INTERVAL '") + d
+                   + QStringLiteral(" days') OVERLAPS (DATE (now())::timestamp without time zone, DATE "
+                                    "(now())::timestamp without time zone ) ")
+                   + filtro + QStringLiteral(" ) ");
+        break;
+    }
+    case ListaFlujo::SinEjemplares:
+        c.comando = QStringLiteral("fichas:sin ejemplares");
+        c.select = QStringLiteral("SELECT f.ficha_no,f.idficha,15 as ranking,f.idtipomaterial as tipo ");
+        c.desde = QStringLiteral(" FROM analisis.fichas f LEFT JOIN analisis.ejemplares e ON f.idficha=e.idficha WHERE  "
+                                 "(f.ficha_no>0) AND (e.ficha_no IS NULL) AND (f.tipoficha<>'A') ")
+                  + filtro;
+        c.orden = QStringLiteral(" ORDER BY 4,1 ASC");
+        break;
+    }
+    return c;
+}
+
+QString SQLEstadisticasAcervo()
+{
+    return QStringLiteral("SELECT (select count(idficha) from analisis.fichas WHERE ficha_no>0 AND tipoficha<>'A') as "
+                          "fichastot, ")
+           + QStringLiteral("(select count(idejemplar) from analisis.ejemplares) as ejemptot, ")
+           + QStringLiteral("count(DISTINCT e.idficha) as fichasefectivas,")
+           + QStringLiteral("count(e.idejemplar) as ejemvinculadosafichas,")
+           + QStringLiteral("(select count(idficha) from analisis.fichas WHERE ficha_no>0  AND tipoficha='A') as "
+                            "fichasanaliticas  ")
+           + QStringLiteral("FROM analisis.fichas f INNER JOIN analisis.ejemplares e ON f.idficha=e.idficha WHERE "
+                            "f.ficha_no>0;");
+}
+
+QString TextoEstadisticasAcervo(long fichas, long ejemplares, long efectivas, long vinculados, long analiticas)
+{
+    QString t = QStringLiteral("Acervo global: ") + n(fichas) + QStringLiteral(" ficha(s) y ") + n(ejemplares)
+                + QStringLiteral(" ejemplar(es)");
+    if (analiticas > 0)
+        t += QStringLiteral(", con ") + n(analiticas) + QStringLiteral(" fichas Analíticas ");
+    if (fichas - efectivas > 0)
+        t += QStringLiteral(", ") + n(fichas - efectivas) + QStringLiteral(" fichas vacía(s) sin ejemplares.");
+    if (ejemplares - vinculados > 0)
+        t += QStringLiteral(". [") + n(ejemplares - vinculados) + QStringLiteral(" ejemplares no procesados (sin enlace a ficha)] ");
+    return t;
+}
+
+QString EtiquetaModo(int modoBusqueda)
+{
+    switch (modoBusqueda) {
+    case 0: return QStringLiteral("Búsqueda general");
+    case 1: return QStringLiteral("Búsqueda por campos");
+    case 2: return QStringLiteral("Búsqueda secuencial");
+    case 3: return QStringLiteral("Búsqueda combinada");
+    default: return {};
+    }
+}
+
+}  // namespace q9::search

@@ -1,0 +1,62 @@
+#include "search/renumeracion.h"
+
+#include "core/configuracion.h"
+#include "core/conexion.h"
+
+namespace q9::search {
+
+QString SQLRenumeracion(qint32 idficha)
+{
+    const QString donde = QStringLiteral("WHERE idficha = ") + QString::number(idficha) + QStringLiteral(";\r\n");
+    return QStringLiteral("UPDATE analisis.fichas SET ficha_no = ph_ficha, idbiblioteca = ph_bib, idtipomaterial = ph_tpm ")
+           + donde
+           + QStringLiteral("UPDATE indizados.palabras SET ficha_no = ph_ficha, idbiblioteca = ph_bib, tipomat = ph_tpm ")
+           + donde + QStringLiteral("UPDATE analisis.ejemplares SET ficha_no = ph_ficha ") + donde
+           + QStringLiteral("UPDATE analisis.ejemplaresdetallesdpi SET ficha_no = ph_ficha ") + donde;
+}
+
+QString SQLRenumeracion(qint32 idficha, qint32 numero, qint32 biblioteca, qint32 tipo)
+{
+    return SQLRenumeracion(idficha)
+        .replace(QLatin1String("ph_ficha"), QString::number(numero))
+        .replace(QLatin1String("ph_bib"), QString::number(biblioteca))
+        .replace(QLatin1String("ph_tpm"), QString::number(tipo));
+}
+
+bool RenumerarFicha(qint32 idficha, qint32 numero, qint32 biblioteca, qint32 tipo, QString &error)
+{
+    core::Transaccion t(core::ConexionBD());
+    if (!t.Iniciada()) {
+        error = t.Error();
+        return false;
+    }
+    if (!core::BloquearNumeracion(QStringLiteral("analisis.fichas"), biblioteca, error))
+        return false;
+    // The same series the record-number dialog lists its free numbers from.
+    const QString alcance = core::config().SecuenciaFichas
+                                ? QStringLiteral(" AND tipoficha NOT IN ('A', 'R')")
+                                : QStringLiteral(" AND idtipomaterial = ") + QString::number(tipo);
+    long n = 0;
+    core::Recordset rs = core::ExecuteSQLrs(QStringLiteral("SELECT 1 FROM analisis.fichas WHERE idbiblioteca = ")
+                                                + QString::number(biblioteca) + QStringLiteral(" AND ficha_no = ")
+                                                + QString::number(numero) + QStringLiteral(" AND idficha <> ")
+                                                + QString::number(idficha) + alcance + QStringLiteral(" LIMIT 1"),
+                                            n, error);
+    if (!error.isEmpty())
+        return false;
+    if (n > 0) {
+        error = QStringLiteral("El número de ficha ") + QString::number(numero)
+                + QStringLiteral(" ya está ocupado en la biblioteca ") + QString::number(biblioteca);
+        return false;
+    }
+    long filas = 0;
+    if (!core::ExecuteSQLaction(SQLRenumeracion(idficha, numero, biblioteca, tipo), filas, error))
+        return false;
+    if (!t.Confirmar()) {
+        error = t.Error();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace q9::search

@@ -1,0 +1,634 @@
+// The search window against a seeded, indexed collection: searches in every mode, their
+// messages, browsing, the inline view, marks, lists, actions, renumbering and settings.
+#include "fixture_busqueda.h"
+
+#include "core/confirmacion_borrado.h"
+#include "core/ui/controles_tema.h"
+#include "core/ui/visor_html.h"
+#include "search/ajustes_busqueda.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QRadioButton>
+
+namespace q9::pruebas {
+namespace {
+
+using search::ui::G1BU_0;
+
+class G1BU0 : public BusquedaBD {
+protected:
+    void SetUp() override
+    {
+        BusquedaBD::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Ventana().Option1[4]->setChecked(true);
+        dialogosPrueba().Limpiar();
+    }
+
+    long Fichas() { return Valor(QStringLiteral("SELECT count(*) FROM analisis.fichas")).toLongLong(); }
+
+    void Palabras(const QString &texto, int campo = 0, bool exacta = true)
+    {
+        G1BU_0 &v = Ventana();
+        v.chkSecuencial->setChecked(false);
+        v.chkPalabraExacta->setChecked(exacta);
+        v.cboCamposBusqueda->setCurrentIndex(campo);
+        v.Buscar->setText(texto);
+        v.cmdBuscar_Click();
+    }
+};
+
+// Typed text that looks like SQL or LIKE patterns matches only itself, in every mode.
+TEST_F(G1BU0, TextoHostilEnTodosLosModos)
+{
+    const struct {
+        QString texto;
+        QList<int> conTexto;  // the records that hold the text
+    } casos[] = {
+        {QStringLiteral("O'Brien"), {101}},
+        {QStringLiteral("C:\\temas"), {105}},
+        {QStringLiteral("50%"), {103}},
+        {QStringLiteral("a_b"), {105}},
+        {QStringLiteral("'; DELETE FROM analisis.fichas; --"), {}},
+    };
+    G1BU_0 &v = Ventana();
+    const long antes = Fichas();
+    for (const auto &c : casos) {
+        QList<std::pair<QString, std::function<void()>>> modos;
+        for (bool exacta : {true, false})
+            modos << std::make_pair(QStringLiteral("palabras"), [&, exacta] { Palabras(c.texto, 0, exacta); });
+        for (core::MyButton *b : {v.cmdBuscarTitulo, v.cmdBuscarAutor, v.cmdBuscarClasificacion, v.cmdBuscarEditorial,
+                              v.cmdBuscarISBN, v.cmdBuscarSeries})
+            modos << std::make_pair(b->objectName(), [&, b] {
+                v.chkPalabraExacta->setChecked(false);
+                v.Buscar2->setText(c.texto);
+                b->click();
+            });
+        for (int campo : {0, 2, 3, 4, 5, 6, 7, 8, 10, 11})
+            modos << std::make_pair(QStringLiteral("combinada %1").arg(campo), [&, campo] {
+                v.cboCampo1->setCurrentIndex(campo);
+                v.cboCampo2->setCurrentIndex(0);
+                v.txtValor1->setText(c.texto);
+                v.txtValor2->clear();
+                v.cmdBusquedaAvanzada_Click();
+            });
+        for (int campo : {0, 2, 3, 4, 5, 6, 8})
+            modos << std::make_pair(QStringLiteral("antigua %1").arg(campo), [&, campo] {
+                v.chkSecuencial->setChecked(true);
+                v.cboCamposBusqueda->setCurrentIndex(campo);
+                v.Buscar->setText(c.texto);
+                v.cmdBuscar_Click();
+                v.chkSecuencial->setChecked(false);
+            });
+        modos << std::make_pair(QStringLiteral("numadqui"), [&] {
+            v.optTipoBusqueda[1]->setChecked(true);
+            v.Buscar2->setText(c.texto);
+            v.cmdBuscarNumAdqui_Click();
+            v.optTipoBusqueda[0]->setChecked(true);
+        });
+        for (auto &[nombre, correr] : modos) {
+            dialogosPrueba().Limpiar();
+            correr();
+            for (const Caja &caja : dialogosPrueba().cajas)
+                ADD_FAILURE() << qPrintable(c.texto) << " / " << qPrintable(nombre) << ": " << qPrintable(caja.titulo)
+                              << "\n" << qPrintable(caja.texto);
+            if (v.TotalRegistros > 0) {
+                for (int id : Ids())
+                    EXPECT_TRUE(c.conTexto.contains(id)) << qPrintable(c.texto) << " / " << qPrintable(nombre) << ": " << id;
+            }
+        }
+        dialogosPrueba().Limpiar();
+        v.Buscar2->setText(c.texto);
+        v.optTipoBusqueda[1]->setChecked(true);
+        v.cmdBuscarFicha_Click();
+        EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{QStringLiteral("Número de ficha incorrecto")});
+        v.optTipoBusqueda[0]->setChecked(true);
+    }
+    EXPECT_EQ(Fichas(), antes);
+    // The older title search takes % and _ as text.
+    v.chkSecuencial->setChecked(true);
+    v.cboCamposBusqueda->setCurrentIndex(2);
+    v.Buscar->setText(QStringLiteral("50%"));
+    v.cmdBuscar_Click();
+    EXPECT_EQ(Ids(), QList<int>{103});
+    v.Buscar->setText(QStringLiteral("A_B"));
+    v.cmdBuscar_Click();
+    EXPECT_EQ(Ids(), QList<int>{105});
+}
+
+TEST_F(G1BU0, PalabrasExactasPrefijosYAcentos)
+{
+    G1BU_0 &v = Ventana();
+    Palabras(QStringLiteral("  CANCION   historia "));
+    EXPECT_EQ(Ids(), QList<int>{101});
+    EXPECT_EQ(v.ModoBusqueda, QStringLiteral("PALABRAS"));
+    EXPECT_EQ(v.LabelActual->text(), QStringLiteral("1 / 1"));
+    Palabras(QStringLiteral("Canc"));
+    EXPECT_EQ(v.TotalRegistros, 0);  // whole words only
+    Palabras(QStringLiteral("Canc"), 0, false);
+    EXPECT_EQ(v.TotalRegistros, 2);
+    Palabras(QStringLiteral("ñandú"));
+    EXPECT_EQ(Ids(), QList<int>{107});
+    Palabras(QStringLiteral("nandu"));
+    EXPECT_EQ(v.TotalRegistros, 0);  // Ñ stays Ñ
+    Palabras(QStringLiteral("peña"), 2);
+    EXPECT_EQ(v.TotalRegistros, 0);  // an author word is not a title word
+    Palabras(QStringLiteral("peña"), 3);
+    EXPECT_EQ(Ids(), QList<int>{102});
+}
+
+TEST_F(G1BU0, ClasificacionEIsbnCaenASusRespaldos)
+{
+    QStringList sentencias;
+    core::InstalarObservadorSQL([&](const QString &s) {
+        if (s.contains(QLatin1String("f.idficha, f.ficha_no, f.idbiblioteca")))
+            sentencias << s;
+    });
+    Palabras(QStringLiteral("QA 76"), 4);
+    core::InstalarObservadorSQL({});
+    ASSERT_EQ(sentencias.size(), 2);
+    EXPECT_TRUE(sentencias[0].contains(QStringLiteral("(p.tipo=7)")));
+    EXPECT_TRUE(sentencias[1].contains(QStringLiteral("ilike 'QA%'")) && sentencias[1].contains(QStringLiteral("ilike '%76%'")));
+    EXPECT_EQ(Ids(), QList<int>{101});
+    Palabras(QStringLiteral("970-10-1234-5"), 8);
+    EXPECT_EQ(Ids(), QList<int>{101});
+    Palabras(QStringLiteral("84-376-0494-X"), 8);
+    EXPECT_EQ(Ids(), QList<int>{108});
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
+}
+
+TEST_F(G1BU0, CombinadaYComandos)
+{
+    G1BU_0 &v = Ventana();
+    v.cboCampo1->setCurrentIndex(2);
+    v.txtValor1->setText(QStringLiteral("Historia canción"));
+    v.cboBooleano->setCurrentIndex(1);
+    v.cboCampo2->setCurrentIndex(3);
+    v.txtValor2->setText(QStringLiteral("Ruiz"));
+    v.cmdBusquedaAvanzada_Click();
+    QList<int> ids = Ids();
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (QList<int>{101, 103, 104}));
+    EXPECT_EQ(v.ModoBusqueda, QStringLiteral("MIXTA"));
+    v.cboCampo1->setCurrentIndex(1);
+    v.cmdBusquedaAvanzada_Click();
+    EXPECT_EQ(dialogosPrueba().Textos(),
+              QStringList{QStringLiteral("Esta búsqueda no está implementada para el campo 'Núm. ficha'")});
+    EXPECT_TRUE(v.cmdBusquedaAvanzada->isEnabled());
+
+    // The commands, in any case; an unknown one does nothing.
+    Sql(QStringLiteral("UPDATE analisis.fichas SET estatus = 'PEN' WHERE idficha = 104"));
+    v.TotalRegistros = 5;
+    Palabras(QStringLiteral("\"fichas:x\""));
+    EXPECT_EQ(v.TotalRegistros, 5);
+    Palabras(QStringLiteral("\"FICHAS:Pendientes\""));
+    EXPECT_EQ(Ids(), QList<int>{104});
+    Palabras(QStringLiteral("\"fichas:sin ejemplares\""));
+    EXPECT_FALSE(Ids().contains(101));
+    EXPECT_TRUE(Ids().contains(103));
+}
+
+TEST_F(G1BU0, MensajesDeBusqueda)
+{
+    G1BU_0 &v = Ventana();
+    Palabras(QStringLiteral("inexistente"));
+    EXPECT_EQ(dialogosPrueba().beeps, 1);
+    EXPECT_FALSE(v.lblMsgResultados->isHidden());
+    EXPECT_TRUE(v.timerResultados->isActive());
+    EXPECT_EQ(v.timerResultados->interval(), 5000);
+    EXPECT_TRUE(v.cmdCrearNuevaFicha->isEnabled());
+    for (QWidget *b : {static_cast<QWidget *>(v.cmdModificarFicha), static_cast<QWidget *>(v.cmdBorrarFicha),
+                       static_cast<QWidget *>(v.cmdMarcar), static_cast<QWidget *>(v.cmdAgregarEjemplar),
+                       static_cast<QWidget *>(v.ToolCommand[2])})
+        EXPECT_FALSE(b->isEnabled()) << qPrintable(b->objectName());
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
+
+    // A failing query: beep, no-result state, then the box.
+    Sql(QStringLiteral("ALTER TABLE analisis.fichas RENAME TO fichas_x"));
+    dialogosPrueba().Limpiar();
+    Palabras(QStringLiteral("canción"));
+    EXPECT_EQ(v.TotalRegistros, -1);
+    EXPECT_EQ(dialogosPrueba().beeps, 1);
+    ASSERT_EQ(dialogosPrueba().Titulos(), QStringList{QStringLiteral("Error en Busqueda por palabras en cualquier campo")});
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.endsWith(
+        QStringLiteral("\r\n\r\nPor favor revise sus parametros de busqueda y reintente de nuevo")));
+    Sql(QStringLiteral("ALTER TABLE analisis.fichas_x RENAME TO fichas"));
+
+    // Without the index table: the offer to index; No beeps, Yes runs the index.
+    Sql(QStringLiteral("DROP TABLE indizados.palabras CASCADE"));
+    int indexados = 0;
+    records::enlacesRecords().actualizaIndexado = [&](long f, long b, QString &) {
+        indexados += f == 0 && b == 0;
+        return true;
+    };
+    dialogosPrueba().Limpiar();
+    dialogosPrueba().respuestas << core::Respuesta::No;
+    Palabras(QStringLiteral("canción"));
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{QStringLiteral("Reindexar la base de datos?")});
+    EXPECT_EQ(dialogosPrueba().beeps, 2);
+    EXPECT_EQ(indexados, 0);
+    dialogosPrueba().respuestas << core::Respuesta::Si;
+    Palabras(QStringLiteral("canción"));
+    EXPECT_EQ(indexados, 1);
+
+    // Number searches refuse their input.
+    const struct {
+        const char *texto;
+        bool ficha;
+        const char *titulo;
+    } rechazos[] = {{"abc", true, "Número de ficha incorrecto"},
+                    {"0", true, "Termino incorrecto"},
+                    {"  ", false, "Nada que buscar"}};
+    v.optTipoBusqueda[1]->setChecked(true);
+    for (const auto &r : rechazos) {
+        dialogosPrueba().Limpiar();
+        v.Buscar2->setText(QString::fromUtf8(r.texto));
+        (r.ficha ? v.cmdBuscarFicha : v.cmdBuscarNumAdqui)->click();
+        EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{QString::fromUtf8(r.titulo)});
+        EXPECT_EQ(v.ModoBusqueda, QString());
+    }
+    // A number beyond the server's integer: its own box, by SQLSTATE.
+    dialogosPrueba().Limpiar();
+    v.Buscar2->setText(QStringLiteral("99999999999"));
+    v.cmdBuscarFicha->click();
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{QStringLiteral("Número demasiado grande")});
+    EXPECT_LT(v.TotalRegistros, 0);
+}
+
+TEST_F(G1BU0, NumerosYExploracionSecuencial)
+{
+    G1BU_0 &v = Ventana();
+    v.optTipoBusqueda[1]->setChecked(true);
+    v.Buscar2->setText(QStringLiteral("2"));
+    v.cmdBuscarFicha_Click();
+    EXPECT_EQ(Ids(), QList<int>{102});
+    v.chkSecuencial->setChecked(true);
+    v.cmdBuscarFicha_Click();
+    EXPECT_EQ(Ids(), (QList<int>{102, 103, 104, 105, 106, 107, 108}));
+    v.chkSecuencial->setChecked(false);
+    v.chkPalabraExacta->setChecked(false);
+    v.Buscar2->setText(QStringLiteral("ad102"));
+    v.cmdBuscarNumAdqui_Click();
+    EXPECT_EQ(Ids(), QList<int>{102});
+    EXPECT_EQ(v.ModoBusqueda, QStringLiteral("NUMADQUI"));
+    v.optTipoBusqueda[2]->setChecked(true);
+    v.txtNumReg->setText(QStringLiteral("3"));
+    v.cboOrdenar->setCurrentIndex(2);
+    v.cmdExploraSec_Click();
+    QList<int> porTitulo;
+    for (const QString &t : Valor(QStringLiteral("SELECT string_agg(idficha::text, ',' ORDER BY titulo, idbiblioteca, "
+                                                 "idtipomaterial) FROM analisis.fichas WHERE ficha_no >= 3"))
+                                .toString()
+                                .split(QLatin1Char(',')))
+        porTitulo << t.toInt();
+    EXPECT_EQ(Ids(), porTitulo);
+    EXPECT_EQ(v.ModoBusqueda, QStringLiteral("SECUENCIAL"));
+}
+
+TEST_F(G1BU0, NavegacionYVistaSimple)
+{
+    G1BU_0 &v = Ventana();
+    Palabras(QStringLiteral("estudios"));
+    ASSERT_EQ(v.TotalRegistros, 2);
+    v.chkSinAdquis->setChecked(false);
+    // Going to a position.
+    const struct {
+        const char *texto;
+        long posicion;
+        int beeps;
+        const char *caja;
+    } casos[] = {{"2", 2, 1, "2"}, {"9", 2, 1, "2"}, {"0", 2, 1, "1"}, {"-3", 2, 1, "1"}, {"x", 2, 1, "1"}, {"1", 1, 0, "1"}};
+    for (const auto &c : casos) {
+        dialogosPrueba().Limpiar();
+        v.txtNumRegistro->setText(QString::fromUtf8(c.texto));
+        v.cmdIraRegistro_Click();
+        EXPECT_EQ(v.RegistroActual, c.posicion) << c.texto;
+        EXPECT_EQ(dialogosPrueba().beeps, c.beeps) << c.texto;
+        EXPECT_EQ(v.txtNumRegistro->text(), QString::fromUtf8(c.caja)) << c.texto;
+    }
+    EXPECT_EQ(v.LabelActual->text(), QStringLiteral("1 / 2"));
+    // Copies sentences, the serial and its labels.
+    const struct {
+        int numero;
+        const char *frase;
+    } frases[] = {{1, "Se tiene 1 ejemplar"}, {2, "Se tienen 3 ejemplares"}, {3, "Sin existencias de ejemplares"}};
+    v.optTipoBusqueda[1]->setChecked(true);
+    for (const auto &f : frases) {
+        v.Buscar2->setText(QString::number(f.numero));
+        v.cmdBuscarFicha_Click();
+        EXPECT_TRUE(PaginaTexto().contains(QString::fromUtf8(f.frase))) << f.numero;
+    }
+    v.Buscar2->setText(QStringLiteral("7"));
+    v.cmdBuscarFicha_Click();
+    EXPECT_FALSE(PaginaTexto().contains(QStringLiteral("Autor:")));
+    EXPECT_TRUE(PaginaTexto().contains(QStringLiteral("ISSN/ISBN:")));
+    EXPECT_TRUE(PaginaTexto().contains(QStringLiteral("Editorial:")));
+    // An analytic: host, details, no copies sentence, its related button.
+    Sql(QStringLiteral("INSERT INTO analisis.holdings (idholding, idficha, idbiblioteca, anio, vol, num) VALUES (900, 107, "
+                       "1, 2020, 3, 4); INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, "
+                       "tipoficha, estatus, titulo, autor, idholding) VALUES (109, 9, 1, 16, 'A', 'CAP', 'Artículo', "
+                       "'Mora, Luz', 900);"));
+    v.Buscar2->setText(QStringLiteral("9"));
+    v.cmdBuscarFicha_Click();
+    EXPECT_TRUE(PaginaTexto().contains(QStringLiteral("En:")));
+    EXPECT_FALSE(PaginaTexto().contains(QStringLiteral("existencias")) || PaginaTexto().contains(QStringLiteral("Se tiene")))
+        << qPrintable(PaginaTexto());
+    EXPECT_EQ(v.cmdRelacionadas->text(), QStringLiteral("Ver &Ficha Revista"));
+    EXPECT_FALSE(v.cmdRelacionadas->isHidden());
+    EXPECT_FALSE(v.cmdAgregarEjemplar->isEnabled());
+}
+
+TEST_F(G1BU0, Marcas)
+{
+    G1BU_0 &v = Ventana();
+    Palabras(QStringLiteral("estudios descuento ruiz soto canción"), 0, false);
+    v.optTipoBusqueda[1]->setChecked(true);
+    auto mostrar = [&](int numero) {
+        v.Buscar2->setText(QString::number(numero));
+        v.cmdBuscarFicha_Click();
+    };
+    mostrar(1);
+    v.cmdMarcar->click();
+    EXPECT_FALSE(v.picMarcada->isHidden());
+    v.cmdMarcar->click();
+    EXPECT_TRUE(v.picMarcada->isHidden());
+    EXPECT_EQ(records::NumFichasMarcadas(), 0);
+    for (int n : {1, 2, 3}) {
+        mostrar(n);
+        v.cmdMarcar->click();
+    }
+    mostrar(2);
+    v.cmdMarcar->click();
+    EXPECT_EQ(search::ListaFichasMarcadas().size(), 2);
+    EXPECT_EQ(search::IdFichaMarcadaEn(2), 103);
+    EXPECT_EQ(v.LblFichasM->text(), QStringLiteral("2 ficha(s) marcada(s)"));
+    // Browsing the list, then unmarking the last entry: the next move stays in the list.
+    v.optTipoBusqueda[0]->setChecked(true);
+    Palabras(QStringLiteral("\"fichas:marcadas\""));
+    EXPECT_EQ(v.LabelActual->text(), QStringLiteral("1 / 2"));
+    v.ToolCommand_Click(3);
+    EXPECT_EQ(v.LabelActual->text(), QStringLiteral("2 / 2"));
+    v.cmdMarcar->click();
+    EXPECT_EQ(records::NumFichasMarcadas(), 1);
+    v.ToolCommand_Click(2);
+    EXPECT_EQ(v.RegistroActual, 1);
+    EXPECT_EQ(records::FichaConsulta().idficha, 101);
+    // "Desmarcar fichas" answered No keeps the list.
+    dialogosPrueba().respuestas << core::Respuesta::No;
+    v.cmdDesmarcarFichas_Click();
+    EXPECT_EQ(records::NumFichasMarcadas(), 1);
+    // Closing and opening again asks; No keeps, Yes empties.
+    w.reset();
+    dialogosPrueba().Limpiar();
+    dialogosPrueba().respuestas << core::Respuesta::No;
+    Ventana();
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{QStringLiteral("Borrar fichas marcadas?")});
+    EXPECT_EQ(records::NumFichasMarcadas(), 1);
+    w.reset();
+    dialogosPrueba().respuestas << core::Respuesta::Si;
+    Ventana();
+    EXPECT_EQ(records::NumFichasMarcadas(), 0);
+}
+
+TEST_F(G1BU0, ListasYEstadisticas)
+{
+    Sql(QStringLiteral("UPDATE analisis.fichas SET fechacaptura = now() - interval '6 days' WHERE idficha = 101; UPDATE "
+                       "analisis.fichas SET fechacaptura = now() - interval '7 days' WHERE idficha = 102; INSERT INTO "
+                       "analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, estatus, titulo) VALUES "
+                       "(110, 10, 1, 16, 'A', 'CAP', 'Analítica sin ejemplares');"));
+    G1BU_0 &v = Ventana();
+    v.MostrarFichasRecienCreadas(0, 0, 0);
+    EXPECT_EQ(Ids(), QList<int>{101});
+    EXPECT_EQ(v.Buscar->text(), QStringLiteral("\"fichas:nuevas\""));
+    v.MostrarFichasHuecas();
+    EXPECT_FALSE(Ids().contains(110));
+    // The example of the statistics: 10 records (8 with copies), 20 copies (18 linked), 2 analytics.
+    Sql(QStringLiteral("DELETE FROM analisis.ejemplares; DELETE FROM analisis.fichas; INSERT INTO analisis.fichas (idficha, "
+                       "ficha_no, idbiblioteca, tipoficha) SELECT g, g, 1, 'L' FROM generate_series(1, 10) g; INSERT INTO "
+                       "analisis.fichas (idficha, ficha_no, idbiblioteca, tipoficha) VALUES (11, 11, 1, 'A'), (12, 12, 1, "
+                       "'A'); INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, idbiblioteca) SELECT 1 + (g % "
+                       "8), 1, 'E' || g, 1 FROM generate_series(1, 18) g; INSERT INTO analisis.ejemplares (idficha, "
+                       "ficha_no, no_adqui, idbiblioteca) VALUES (500, 0, 'X1', 1), (501, 0, 'X2', 1);"));
+    QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+    QApplication::sendEvent(v.Buscar, &f4);
+    EXPECT_EQ(v.lblEstatusAcervo->text(),
+              QStringLiteral("Acervo global: 10 ficha(s) y 20 ejemplar(es), con 2 fichas Analíticas , 2 fichas vacía(s) sin "
+                             "ejemplares.. [2 ejemplares no procesados (sin enlace a ficha)] "));
+}
+
+TEST_F(G1BU0, AvisosDeFichasPendientesYNuevas)
+{
+    w.reset();
+    Sql(QStringLiteral("UPDATE analisis.fichas SET estatus = 'PEN' WHERE idficha = 104; UPDATE analisis.fichas SET estatus "
+                       "= 'NEW' WHERE idficha = 105;"));
+    G1BU_0 &v = Ventana();
+    EXPECT_FALSE(v.picFichasPendientes->isHidden());
+    EXPECT_TRUE(v.cmdPendientes->isEnabled());
+    EXPECT_EQ(v.lblPendientes->text(), QStringLiteral("Se han detectado 1 fichas con estado 'Pendiente de Capturar' \r\nA "
+                                                      "estas fichas les falta capturar una o más de las Etiquetas MARC que "
+                                                      "son indispensables."));
+    EXPECT_FALSE(v.picFichasNuevas->isHidden());
+    EXPECT_TRUE(v.cmdFichasHuecas->isEnabled());
+    Sql(QStringLiteral("UPDATE analisis.fichas SET estatus = 'CAP' WHERE idficha = 104"));
+    v.ChecaFichasNuevasoPendientes();
+    EXPECT_TRUE(v.picFichasPendientes->isHidden());
+    EXPECT_FALSE(v.cmdPendientes->isEnabled());
+    EXPECT_EQ(v.picFichasNuevas->y(), v.picFichasPendientes->y());
+}
+
+TEST_F(G1BU0, AccionesModificarYBorrar)
+{
+    G1BU_0 &v = Ventana();
+    int modo = 0, id = 0;
+    bool conEtiquetas = false;
+    Registrar(QStringLiteral("G1FI_0"), [&](VentanaFalsa *) {
+        modo = records::ModoOperacion();
+        id = records::IDFichaSeleccionada();
+        conEtiquetas = !records::FichaEdicion().etiquetas.EsNulo();
+    });
+    v.chkSinAdquis->setChecked(true);
+    Palabras(QStringLiteral("descuento"));
+    ASSERT_EQ(v.TotalRegistros, 2);
+    v.ToolCommand_Click(2);
+    v.cmdModificarFicha->click();
+    EXPECT_EQ(modo, 1);
+    EXPECT_EQ(id, 104);
+    EXPECT_TRUE(conEtiquetas);
+    EXPECT_EQ(records::IDFichaSeleccionada(), -1);
+    EXPECT_TRUE(v.panelBuscar->isEnabled());
+    EXPECT_TRUE(v.cmdModificarFicha->isEnabled());
+    EXPECT_EQ(v.RegistroActual, 2);
+    EXPECT_EQ(Bitacora(), (QStringList{QStringLiteral("FMODB|[4/2] FMOD BU_0 iniciando /T:Descuento del 500/A:Ruiz, Eva"),
+                                       QStringLiteral("FMODB|[4/2] FMOD BU_0 terminado /T:Descuento del 500/A:Ruiz, Eva")}));
+
+    // Delete declined at the first question.
+    Sql(QStringLiteral("DELETE FROM analisis.productividad"));
+    v.cmdBorrarFicha->click();
+    const QStringList b = Bitacora();
+    ASSERT_EQ(b.size(), 2);
+    EXPECT_TRUE(b[0].contains(QStringLiteral("FDEL BU_0 iniciando ")));
+    EXPECT_TRUE(b[1].contains(QStringLiteral("FDEL BU_0 cancelo BORRADO ")));
+
+    // 31 copies, declined: the error row and its box.
+    Sql(QStringLiteral("DELETE FROM analisis.productividad; INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, "
+                       "idbiblioteca) SELECT 104, 4, 'M' || g, 2 FROM generate_series(1, 31) g"));
+    records::enlacesRecords().MostrarFrmMsg = [] { core::estadoBorrado().BorradoCancelado = false; };
+    dialogosPrueba().Limpiar();
+    dialogosPrueba().respuestas << core::Respuesta::No;
+    v.cmdBorrarFicha->click();
+    EXPECT_TRUE(Bitacora().value(1).contains(QStringLiteral("FDEL BU_0 Error al borrar ")));
+    ASSERT_FALSE(dialogosPrueba().cajas.isEmpty());
+    EXPECT_EQ(dialogosPrueba().cajas.last().titulo, QStringLiteral("[G1BU_0] Error al borrar ficha"));
+    EXPECT_EQ(dialogosPrueba().cajas.last().texto, QStringLiteral("Operación cancelada por el usuario"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.fichas WHERE idficha = 104")).toInt(), 1);
+
+    // Without the editor registered: the shell's box, and the window comes back.
+    shell::ui::QuitarRegistroActividad(QStringLiteral("G1FI_0"));
+    dialogosPrueba().Limpiar();
+    v.cmdCrearNuevaFicha->click();
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.contains(QStringLiteral("no está disponible")));
+    EXPECT_TRUE(v.panelBuscar->isEnabled());
+    EXPECT_TRUE(v.cmdCrearNuevaFicha->isEnabled());
+}
+
+// A deletion that succeeds runs the word search of the search box, whatever search was on show.
+TEST_F(G1BU0, BorradoExitosoRepiteLaBusquedaPorPalabras)
+{
+    G1BU_0 &v = Ventana();
+    records::enlacesRecords().MostrarFrmMsg = [] { core::estadoBorrado().BorradoCancelado = false; };
+    v.Buscar2->setText(QStringLiteral("descuento"));
+    v.cmdBuscarTitulo->click();
+    ASSERT_EQ(v.TotalRegistros, 2);
+    const int borrada = records::FichaConsulta().idficha;
+    v.cmdBorrarFicha->click();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.fichas WHERE idficha = %1").arg(borrada)).toInt(), 0)
+        << qPrintable(dialogosPrueba().Textos().join(QLatin1Char('|')));
+    EXPECT_EQ(v.ModoBusqueda, QStringLiteral("PALABRAS"));
+    EXPECT_EQ(v.TotalRegistros, 1);
+    EXPECT_EQ(v.txtNumRegistro->text(), QStringLiteral("1"));
+    EXPECT_TRUE(Bitacora().last().contains(QStringLiteral("FDEL BU_0 terminado con exito ")));
+}
+
+TEST_F(G1BU0, RenumeracionF6)
+{
+    G1BU_0 &v = Ventana();
+    int aperturas = 0;
+    QString tipoLoad;
+    std::function<void()> aceptar;
+    Registrar(QStringLiteral("G1FI_4"), [&](VentanaFalsa *d) {
+        ++aperturas;
+        tipoLoad = d->property("TipoLOAD").toString();
+        if (aceptar)
+            aceptar();
+    });
+    QKeyEvent f6(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
+    QApplication::sendEvent(v.Buscar, &f6);
+    EXPECT_EQ(aperturas, 0);  // nothing on show
+
+    Sql(QStringLiteral("INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, idficha, ficha_no, numadqui) VALUES (1, "
+                       "102, 2, 'AD102-0')"));
+    Palabras(QStringLiteral("niño"));
+    ASSERT_EQ(Ids(), QList<int>{102});
+    auto estado = [&] {
+        return Valor(QStringLiteral("SELECT (SELECT ficha_no || '/' || idbiblioteca FROM analisis.fichas WHERE idficha=102) "
+                                    "|| ' ' || (SELECT string_agg(DISTINCT ficha_no || '/' || idbiblioteca, ',') FROM "
+                                    "indizados.palabras WHERE idficha=102) || ' ' || (SELECT string_agg(DISTINCT "
+                                    "ficha_no::text, ',') FROM analisis.ejemplares WHERE idficha=102) || ' ' || (SELECT "
+                                    "ficha_no FROM analisis.ejemplaresdetallesdpi WHERE idficha=102)"))
+            .toString();
+    };
+    EXPECT_EQ(estado(), QStringLiteral("2/1 2/1 2 2"));
+    // A failure in the last statement leaves all four tables as they were.
+    aceptar = [] {
+        records::NumFichaNueva() = 50;
+        records::IDBibliotecaNueva() = 2;
+        records::TipoMaterialNueva() = 1;
+    };
+    Sql(QStringLiteral("CREATE FUNCTION public.falla() RETURNS trigger AS $$BEGIN RAISE EXCEPTION 'falla'; END$$ LANGUAGE "
+                       "plpgsql; CREATE TRIGGER falla BEFORE UPDATE ON analisis.ejemplaresdetallesdpi FOR EACH ROW EXECUTE "
+                       "FUNCTION public.falla();"));
+    v.Form_KeyDown(117);
+    EXPECT_EQ(tipoLoad, QStringLiteral("auxiliar"));
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{QStringLiteral("Error al modificar la ficha")});
+    EXPECT_EQ(estado(), QStringLiteral("2/1 2/1 2 2"));
+    Sql(QStringLiteral("DROP TRIGGER falla ON analisis.ejemplaresdetallesdpi"));
+    // A number taken in the target library: refused, nothing written.
+    aceptar = [] {
+        records::NumFichaNueva() = 3;
+        records::IDBibliotecaNueva() = 2;
+        records::TipoMaterialNueva() = 1;
+    };
+    dialogosPrueba().Limpiar();
+    v.Form_KeyDown(117);
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.contains(QStringLiteral("ya está ocupado")));
+    EXPECT_EQ(estado(), QStringLiteral("2/1 2/1 2 2"));
+    // Accepted: the four tables together; copies keep their library.
+    aceptar = [] {
+        records::NumFichaNueva() = 50;
+        records::IDBibliotecaNueva() = 2;
+        records::TipoMaterialNueva() = 1;
+    };
+    dialogosPrueba().Limpiar();
+    v.Form_KeyDown(117);
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
+    EXPECT_EQ(estado(), QStringLiteral("50/2 50/2 50 50"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT DISTINCT idbiblioteca FROM analisis.ejemplares WHERE idficha=102")).toInt(), 1);
+    EXPECT_EQ(records::FichaConsulta().ficha_no, 50);
+    // Cancelled: nothing.
+    aceptar = [] { records::NumFichaNueva() = 0; };
+    v.Form_KeyDown(117);
+    EXPECT_EQ(estado(), QStringLiteral("50/2 50/2 50 50"));
+    // After a record-number search the record drops out of the search run again: it stays
+    // on show alone.
+    v.optTipoBusqueda[1]->setChecked(true);
+    v.Buscar2->setText(QStringLiteral("50"));
+    v.cmdBuscarFicha_Click();
+    ASSERT_EQ(Ids(), QList<int>{102});
+    aceptar = [] {
+        records::NumFichaNueva() = 60;
+        records::IDBibliotecaNueva() = 2;
+        records::TipoMaterialNueva() = 1;
+    };
+    v.Form_KeyDown(117);
+    EXPECT_EQ(Ids(), QList<int>{102});
+    EXPECT_EQ(records::FichaConsulta().ficha_no, 60);
+    EXPECT_FALSE(v.WebBrowser1->isHidden());
+}
+
+TEST_F(G1BU0, AjustesDeLaVentana)
+{
+    w.reset();
+    QFile::remove(search::RutaAjustesBusqueda());
+    G1BU_0 &v = Ventana();
+    EXPECT_TRUE(v.optTipoBusqueda[0]->isChecked());
+    EXPECT_TRUE(v.Option1[3]->isChecked());
+    EXPECT_EQ(v.EstiloVista, 3);
+    EXPECT_TRUE(v.chkSinAdquis->isChecked());
+    EXPECT_TRUE(v.chkPalabraExacta->isChecked());
+    v.close();
+    w.reset();
+    QFile f(search::RutaAjustesBusqueda());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("0,0,0,-1,0,0,1,0,0,0,0,0,0\r\n"));
+    f.close();
+    QString error;
+    ASSERT_TRUE(search::EscribirAjustesBusqueda(search::RutaAjustesBusqueda(), {0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 2, 0}, error));
+    G1BU_0 &s = Ventana();
+    EXPECT_TRUE(s.optTipoBusqueda[2]->isChecked());
+    EXPECT_FALSE(s.picSecuencial->isHidden());
+    EXPECT_TRUE(s.picPalabras->isHidden());
+    w.reset();
+    ASSERT_TRUE(search::EscribirAjustesBusqueda(search::RutaAjustesBusqueda(), {-1, 0, 0, 0, 1, 1, 0, 2, 1, 0, 0, 2}, error));
+    G1BU_0 &t = Ventana();
+    EXPECT_TRUE(t.Option1[3]->isChecked());
+    EXPECT_TRUE(t.optTipoBusqueda[0]->isChecked());
+    EXPECT_FALSE(t.chkSecuencial->isChecked());
+}
+
+}  // namespace
+}  // namespace q9::pruebas

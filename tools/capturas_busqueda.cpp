@@ -1,0 +1,57 @@
+// Writes a picture of the search window (G1BU_0.png) for review by eye, in the folder given
+// as the first argument, on the database named by the second (reached through
+// PGHOST/PGPORT/PGUSER; the window fills its lists from it), after the word search of the
+// third argument in the simple view when one is given. Not a test.
+//   build/tools/capturas_busqueda carpeta base [palabras]
+#include "core/conexion.h"
+#include "core/sesion.h"
+#include "core/ui/controles_tema.h"
+#include "search/ui/g1bu_0.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QRadioButton>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    if (a.size() < 3) {
+        std::fprintf(stderr, "uso: capturas_busqueda CARPETA BASE [PALABRAS]\n");
+        return 2;
+    }
+    const QString carpeta = a[1];
+    QDir().mkpath(carpeta);
+    {
+        const QString cadena = QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER={%1};PORT=%2;DATABASE=%3;UID=%4;PWD={};")
+                                   .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")),
+                                        a[2], qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
+        q9::core::sesion().CadenaConexion = cadena;
+        QString error;
+        if (!q9::core::conServidor(cadena, error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    q9::search::ui::G1BU_0 w;
+    w.show();
+    if (a.size() > 3) {
+        w.Option1[4]->setChecked(true);
+        w.Buscar->setText(a[3]);
+        w.cmdBuscar_Click();
+    }
+    QApplication::processEvents();
+    const QString ruta = carpeta + QStringLiteral("/G1BU_0.png");
+    if (!w.grab().save(ruta)) {
+        std::fprintf(stderr, "no se pudo escribir %s\n", qPrintable(ruta));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(ruta));
+    return 0;
+}
