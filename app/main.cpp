@@ -3,6 +3,7 @@
 #include "capture/ui/frm_formatos_main.h"
 #include "core/ui/dialogos_qt.h"
 #include "core/ui/frm_msg.h"
+#include "editor/ui/g1fi_0.h"
 #include "index/ui/instalacion.h"
 #include "records/enlaces_records.h"
 #include "records/texto_etiqueta.h"
@@ -41,6 +42,8 @@ int main(int argc, char **argv)
     // The word index: the pending list at start-up and exit, the re-index after a save,
     // and its console.
     q9::indice::ui::InstalarIndice();
+    // The record editor and its dialogs.
+    q9::editor::ui::InstalarEditor();
     // The record deletion asks through the core's confirmation window.
     q9::records::enlacesRecords().MostrarFrmMsg = [] { q9::core::FrmMsg::Mostrar(); };
 

@@ -32,6 +32,19 @@ struct SesionRecords {
     qint32 RetornoVerificacionBAD = 0;// copies not available (or failed check); -1 cancelled
     /// The word the deletion hands back to the search window's delete button ("CANCELAR").
     QString MarcaBorrarFicha;
+
+    // The record editor and its dialogs.
+    /// Why the record editor or the copies window was opened: 1 modify, 2 new record,
+    /// 6 copies for a record just created, 10 complete a blank record, 20 add a copy to a
+    /// record without a number, 21 add copies, 22 modify a copy.
+    qint32 ModoOperacion = 0;
+    qint32 TipoMaterialNueva = 0;          // material type chosen in the record-number dialog
+    bool GraboEjemplarFichaNueva = false;  // the copies window stored a copy in a new blank record
+    bool ProcesoEnCurso = false;           // busy flag of the processing windows
+    /// Material type the editor works with; kept from one opening of the editor to the next.
+    qint32 TipoMaterialFicha = 0;
+    /// List position of the material type chosen last in the record-number dialog.
+    qint32 elTPMprevio = 0;
 };
 
 SesionRecords &sesionRecords();
@@ -53,5 +66,9 @@ inline qint32 &IDFichaSeleccionada() { return sesionRecords().IDFichaSeleccionad
 inline bool &FichaModificada() { return sesionRecords().FichaModificada; }
 inline qint32 &RetornoVerificacionOK() { return sesionRecords().RetornoVerificacionOK; }
 inline qint32 &RetornoVerificacionBAD() { return sesionRecords().RetornoVerificacionBAD; }
+inline qint32 &ModoOperacion() { return sesionRecords().ModoOperacion; }
+inline qint32 &TipoMaterialNueva() { return sesionRecords().TipoMaterialNueva; }
+inline bool &GraboEjemplarFichaNueva() { return sesionRecords().GraboEjemplarFichaNueva; }
+inline bool &ProcesoEnCurso() { return sesionRecords().ProcesoEnCurso; }
 
 }  // namespace q9::records

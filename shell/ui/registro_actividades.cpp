@@ -27,6 +27,11 @@ QStringList ActividadesRegistradas() { return registro().keys(); }
 void MostrarModal(QWidget *ventana)
 {
     QPointer<QWidget> w(ventana);
+    // A load that found nothing to do leaves its Tag set: the window is unloaded unseen.
+    if (!ventana->property("Tag").toString().isEmpty()) {
+        delete ventana;
+        return;
+    }
     if (auto *d = qobject_cast<QDialog *>(ventana)) {
         d->exec();
     } else {
@@ -81,11 +86,6 @@ bool AbrirVentanaActividad(const QString &ventana)
         return true;
     if (w->objectName().isEmpty())
         w->setObjectName(ventana);
-    // A load that found nothing to do leaves its Tag set: the window is unloaded unseen.
-    if (!w->property("Tag").toString().isEmpty()) {
-        delete w;
-        return true;
-    }
     MostrarModal(w);
     return true;
 }

@@ -28,7 +28,8 @@ bool AbrirVentanaActividad(const QString &ventana);
 /// (then MostrarModal). Null when no window of that name is registered.
 QWidget *CargarVentanaActividad(const QString &ventana);
 
-/// Shows a loaded window modally and unloads it when it closes.
+/// Shows a loaded window modally and unloads it when it closes. A window whose load set its
+/// "Tag" property is unloaded unseen.
 void MostrarModal(QWidget *ventana);
 
 /// Registers the activity windows of the shell itself.

@@ -1,0 +1,58 @@
+/// Fixture of the record editor's window tests: a clean session on the suite's database
+/// with three libraries, and the editor opened in a mode.
+#pragma once
+
+#include "support/base_datos_prueba.h"
+#include "support/dialogos_prueba.h"
+
+#include "core/configuracion.h"
+#include "core/sesion.h"
+#include "editor/ui/g1fi_0.h"
+#include "records/sesion_records.h"
+#include "shell/ui/registro_actividades.h"
+
+#include <memory>
+
+namespace q9::pruebas {
+
+class EditorBD : public BaseDatosPrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDatosPrueba::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        core::ReiniciarConfiguracion();
+        records::ReiniciarSesionRecords();
+        Sql(QStringLiteral("INSERT INTO catalogos.bibliotecas (idbiblioteca, nombre, nombrecorto) VALUES "
+                           "(2, 'Biblioteca Norte', 'NORTE'), (3, 'Biblioteca Sur', 'SUR') ON CONFLICT DO NOTHING;"));
+    }
+
+    void TearDown() override
+    {
+        for (const QString &v : {QStringLiteral("G1FI_3"), QStringLiteral("frmAnaliticas")})
+            shell::ui::QuitarRegistroActividad(v);
+        records::ReiniciarSesionRecords();
+        BaseDatosPrueba::TearDown();
+    }
+
+    /// FichaEdicion as an opener leaves it for a record of library 3, number 12.
+    static records::DatosFicha &Ficha(qint16 tipo = 1, qint32 idficha = -1)
+    {
+        records::DatosFicha &f = records::FichaEdicion();
+        f.idficha = idficha;
+        f.ficha_no = 12;
+        f.idbiblioteca = 3;
+        f.idtipomaterial = tipo;
+        return f;
+    }
+
+    /// Loads the editor in `modo`, as an opener does.
+    static std::unique_ptr<editor::ui::G1FI_0> Abrir(int modo)
+    {
+        records::ModoOperacion() = modo;
+        return std::make_unique<editor::ui::G1FI_0>();
+    }
+};
+
+}  // namespace q9::pruebas
