@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -46,8 +47,8 @@ const char *const Silabas =
 
 QString Palabra(int n)
 {
-    return QStringLiteral("(SELECT string_agg(s[1 + ((g * %1 + k * 7919) %% array_length(s, 1))], '') "
-                          "FROM generate_series(1, 2 + (g %% 3)) k)")
+    return QStringLiteral("(SELECT string_agg(s[1 + ((g * %1 + k * 7919) % array_length(s, 1))], '') "
+                          "FROM generate_series(1, 2 + (g % 3)) k)")
         .arg(n);
 }
 
@@ -57,27 +58,26 @@ void Generar(long filas)
     if (Contar(QStringLiteral("SELECT count(*) FROM catalogos.autoridades")) < filas) {
         std::printf("generando %ld autoridades...\n", filas);
         Sql(QStringLiteral("INSERT INTO catalogos.autoridades (contenido, tabla, nombre, apellidos) "
-                           "SELECT initcap(%1 || ' ' || %2), (ARRAY['A','B','C','D','S','T','T','T','U'])[1 + g %% 9], "
+                           "SELECT initcap(%1 || ' ' || %2), (ARRAY['A','B','C','D','S','T','T','T','U'])[1 + g % 9], "
                            "initcap(%3), initcap(%4) FROM generate_series(1, %5) g, (SELECT %6 AS s) x")
-                .arg(Palabra(31), Palabra(17), Palabra(13), Palabra(29))
-                .arg(filas)
-                .arg(silabas));
+                .arg(Palabra(31), Palabra(17), Palabra(13), Palabra(29), QString::number(filas), silabas));
         Sql(QStringLiteral("INSERT INTO catalogos.referencias (tipo, texto, tabla) SELECT '-', initcap(%1 || ' ' || %2), "
                            "'R' FROM generate_series(1, %3) g, (SELECT %4 AS s) x")
-                .arg(Palabra(37), Palabra(11))
-                .arg(filas / 10)
-                .arg(silabas));
+                .arg(Palabra(37), Palabra(11), QString::number(filas / 10), silabas));
     }
     if (Contar(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc")) < filas) {
         std::printf("generando %ld renglones de etiquetas...\n", filas);
         // Ten rows per record: classification numbers (50, 82, 90) and other tags.
         Sql(QStringLiteral("INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, subcampo, contenido, posicion) "
-                           "SELECT 1 + g / 10, (ARRAY[50,82,90,100,245,260,300,650,650,700])[1 + g %% 10], 'a', "
-                           "CASE WHEN g %% 10 < 3 THEN upper(left(%1, 2)) || (g %% 997) || '.' || (g %% 89) "
+                           "SELECT 1 + g / 10, (ARRAY[50,82,90,100,245,260,300,650,650,700])[1 + g % 10], 'a', "
+                           "CASE WHEN g % 10 < 3 THEN upper(left(%1, 2)) || (g % 997) || '.' || (g % 89) "
                            "ELSE initcap(%2) END, 1 FROM generate_series(1, %3) g, (SELECT %4 AS s) x")
-                .arg(Palabra(23), Palabra(19))
-                .arg(filas)
-                .arg(silabas));
+                .arg(Palabra(23), Palabra(19), QString::number(filas), silabas));
+    }
+    if (Contar(QStringLiteral("SELECT count(*) FROM catalogos.autoridades")) < filas
+        || Contar(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc")) < filas) {
+        std::fprintf(stderr, "no se generaron los datos\n");
+        std::exit(1);
     }
     Sql(QStringLiteral("ANALYZE catalogos.autoridades; ANALYZE catalogos.referencias; ANALYZE analisis.etiquetasmarc"));
 }

@@ -45,6 +45,12 @@ struct SesionRecords {
     qint32 TipoMaterialFicha = 0;
     /// List position of the material type chosen last in the record-number dialog.
     qint32 elTPMprevio = 0;
+
+    // The record editor's commands.
+    QString MensajeBitacora;          // description of the activity-log row being written
+    QString NumAdquiAnaliticas;       // accession number the analytics window starts from
+    qint32 NumEjemplaresFicha = 0;    // copies listed when the copies window adds one
+    bool EjemplarReasignado = false;  // the reassignment window moved the copy
 };
 
 SesionRecords &sesionRecords();
@@ -70,5 +76,9 @@ inline qint32 &ModoOperacion() { return sesionRecords().ModoOperacion; }
 inline qint32 &TipoMaterialNueva() { return sesionRecords().TipoMaterialNueva; }
 inline bool &GraboEjemplarFichaNueva() { return sesionRecords().GraboEjemplarFichaNueva; }
 inline bool &ProcesoEnCurso() { return sesionRecords().ProcesoEnCurso; }
+inline QString &MensajeBitacora() { return sesionRecords().MensajeBitacora; }
+inline QString &NumAdquiAnaliticas() { return sesionRecords().NumAdquiAnaliticas; }
+inline qint32 &NumEjemplaresFicha() { return sesionRecords().NumEjemplaresFicha; }
+inline bool &EjemplarReasignado() { return sesionRecords().EjemplarReasignado; }
 
 }  // namespace q9::records
