@@ -7,7 +7,9 @@
 #include "core/conexion.h"
 #include "core/ui/controles_tema.h"
 #include "records/enlaces_records.h"
+#include "interchange/escritura_iso.h"
 #include "records/carga.h"
+#include "tests/interchange/herramientas_marc.h"
 #include "records/hoja_captura.h"
 
 #include <QCheckBox>
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -155,6 +158,20 @@ TEST_F(ComandosEditor, FichaNuevaGrabadaDosVeces)
     w->tmrPanel_Timer();
     EXPECT_EQ(w->CaptionHeader(), "Modificación de ficha [" + n + "] / Bib3");
     EXPECT_EQ(Valor("SELECT count(*) FROM analisis.productividad WHERE operacion='FMOD'").toInt(), 2);
+    // Loaded back and written as ISO 2709, the record reads clean.
+    if (marc::HayYazMarcdump()) {
+        records::DatosFicha leida;
+        ASSERT_EQ(records::CargarFicha(f.idficha, leida), 0);
+        QTemporaryDir dir;
+        QFile iso(dir.filePath("nueva.mrc"));
+        ASSERT_TRUE(iso.open(QIODevice::WriteOnly));
+        QString error;
+        ASSERT_TRUE(interchange::generaISO(leida, 3, iso, error, "QRV", interchange::CodificacionISO::Utf8))
+            << qPrintable(error);
+        iso.close();
+        EXPECT_EQ(marc::Advertencias(iso.fileName()), QByteArray());
+        EXPECT_TRUE(marc::YazMarcdump({iso.fileName()}).contains("Una ficha nueva"));
+    }
     // Closing after a good save asks nothing.
     dialogosPrueba().Limpiar();
     w->cmdCerrar_Click();
