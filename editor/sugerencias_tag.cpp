@@ -54,32 +54,39 @@ ConsultaSugerencia GeneraSQLparaSuggester(int tag, const QString &sub, const QSt
     const QString filtro = records::GetTablaAutoridad(etiqueta, true);
     const QString prefijo = EscaparLike(texto) + QLatin1Char('%');
 
-    // Each prefix test is ILIKE with its equal lower-case LIKE beside it, which the
-    // lower(...) text_pattern_ops indexes serve.
+    // The rows are found through a lower-case prefix (or trigram) index first and only
+    // then sorted: "OFFSET 0" keeps the planner from walking the whole table in display
+    // order looking for a rare prefix. The ILIKE beside each lower(...) LIKE is the exact
+    // test.
     if (filtro.isEmpty()) {
         if ((!sub.isEmpty() && sub != QLatin1String("a")) || tag < 50 || tag > 90)
             return {};
-        return {QStringLiteral("SELECT contenido,1 as idreferencia FROM analisis.etiquetasmarc WHERE numetiqueta=")
+        return {QStringLiteral("SELECT contenido,1 as idreferencia FROM (SELECT contenido FROM analisis.etiquetasmarc "
+                               "WHERE numetiqueta=")
                     + QString::number(tag)
-                    + QStringLiteral(" AND subcampo='a' AND contenido ILIKE $1 AND lower(contenido) LIKE lower($1) "
-                                     "ORDER BY 1 ASC  ")
+                    + QStringLiteral(" AND subcampo='a' AND lower(contenido) LIKE lower($1) OFFSET 0) s "
+                                     "WHERE contenido ILIKE $1 ORDER BY 1 ASC  ")
                     + limite,
                 {prefijo}};
     }
     if (sub != QLatin1String("a") && tag >= 600 && tag <= 799)
-        return {QStringLiteral("SELECT texto,idreferencia FROM catalogos.referencias WHERE tabla='R' AND tipo='-' "
-                               "AND texto ~* $1 ORDER BY 1 ASC ")
+        return {QStringLiteral("SELECT texto,idreferencia FROM (SELECT texto,idreferencia FROM catalogos.referencias "
+                               "WHERE tabla='R' AND tipo='-' AND texto ~* $1 OFFSET 0) s ORDER BY 1 ASC ")
                     + limite,
                 {EscaparRegex(texto) + QStringLiteral(".*")}};
     if (sub == QLatin1String("c") && tag == 245)
-        return {QStringLiteral("SELECT nombre || ' ' || apellidos,idautoridad FROM catalogos.autoridades "
-                               "WHERE tabla IN ('A','B','C') AND nombre || ' ' || apellidos ILIKE $1 "
-                               "AND lower(nombre || ' ' || apellidos) LIKE lower($1) ORDER BY 1 ASC ")
+        return {QStringLiteral("SELECT nombre || ' ' || apellidos,idautoridad FROM (SELECT nombre,apellidos,idautoridad "
+                               "FROM catalogos.autoridades WHERE tabla IN ('A','B','C') AND "
+                               "lower(nombre || ' ' || apellidos) LIKE lower($1) OFFSET 0) s "
+                               "WHERE nombre || ' ' || apellidos ILIKE $1 ORDER BY 1 ASC ")
                     + limite,
                 {prefijo}};
     // The filter is the program's own text (" tabla='T' " and the like).
-    return {QStringLiteral("SELECT contenido,idautoridad FROM catalogos.autoridades WHERE ") + filtro
-                + QStringLiteral(" AND  contenido ILIKE $1 AND lower(contenido) LIKE lower($1) ORDER BY 1 ASC ")
+    return {QStringLiteral("SELECT contenido,idautoridad FROM (SELECT contenido,idautoridad FROM catalogos.autoridades "
+                           "WHERE ")
+                + filtro
+                + QStringLiteral(" AND  lower(contenido) LIKE lower($1) OFFSET 0) s WHERE contenido ILIKE $1 "
+                                 "ORDER BY 1 ASC ")
                 + limite,
             {prefijo}};
 }

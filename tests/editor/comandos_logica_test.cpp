@@ -127,7 +127,7 @@ TEST(SugerenciasTag, ConsultaSegunEtiquetaYSubcampo)
         {650, "a", "FROM catalogos.autoridades WHERE  tabla='T'  AND"},
         {650, "x", "FROM catalogos.referencias WHERE tabla='R' AND tipo='-'"},
         {700, "", "FROM catalogos.referencias"},
-        {245, "c", "tabla IN ('A','B','C') AND nombre || ' ' || apellidos ILIKE $1"},
+        {245, "c", "tabla IN ('A','B','C') AND lower(nombre || ' ' || apellidos) LIKE lower($1)"},
         {100, "a", " tabla='A' "},
         {82, "a", "FROM analisis.etiquetasmarc WHERE numetiqueta=82 AND subcampo='a'"},
         {50, "", "numetiqueta=50"},
