@@ -18,7 +18,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -52,10 +53,37 @@ private:
     std::function<void()> m_f;
 };
 
+// The window sees F9 before the control that has the focus, which gets it too (the
+// worksheet's own F9 acts as well). A key that then reaches the window itself is not
+// taken twice.
+class VistaPreviaF9 : public QObject {
+public:
+    explicit VistaPreviaF9(G1FI_0 *editor) : QObject(editor), m_editor(editor) {}
+    bool atendida = false;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(e)->key() != Qt::Key_F9)
+            return false;
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w || w == m_editor || w->window() != m_editor || w != QApplication::focusWidget() || atendida)
+            return false;
+        m_editor->Form_KeyDown(Qt::Key_F9, int(static_cast<QKeyEvent *>(e)->modifiers()));
+        atendida = true;
+        QTimer::singleShot(0, this, [this] { atendida = false; });
+        return false;
+    }
+
+private:
+    G1FI_0 *m_editor;
+};
+
 }  // namespace
 
 void G1FI_0::ConectarComandos()
 {
+    auto *f9 = new VistaPreviaF9(this);
+    qApp->installEventFilter(f9);
+    setProperty("VistaPreviaF9", QVariant::fromValue<QObject *>(f9));
     // The type and library handlers run also when code selects an item (the load does).
     connect(cboTipoMaterial, &QComboBox::currentIndexChanged, this, [this](int) { cboTipoMaterial_Click(); });
     connect(cboBiblioteca, &QComboBox::currentIndexChanged, this, [this](int) { cboBiblioteca_Click(); });
@@ -196,6 +224,9 @@ void G1FI_0::Form_KeyDown(int KeyCode, int Shift)
 {
     (void)Shift;
     if (KeyCode != Qt::Key_F9 && KeyCode != 120)
+        return;
+    // Already taken on its way to the focused control.
+    if (auto *f9 = static_cast<VistaPreviaF9 *>(property("VistaPreviaF9").value<QObject *>()); f9 && f9->atendida)
         return;
     const bool apagar = !AsistenteDesactivado(lblStatusBar->text());
     QString error;

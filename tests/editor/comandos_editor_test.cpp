@@ -12,7 +12,9 @@
 #include "tests/interchange/herramientas_marc.h"
 #include "records/hoja_captura.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -311,6 +313,13 @@ TEST_F(ComandosEditor, F9CerrarYBorrarFicha)
     w->Form_KeyDown(Qt::Key_F9, 0);
     EXPECT_EQ(lista(), "|ana|");
     EXPECT_TRUE(w->lblStatusBar->text().endsWith("(activado)"));
+    // F9 typed in a box of the window switches once.
+    w->show();
+    w->activateWindow();
+    w->fecha1->setFocus();
+    QKeyEvent f9(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
+    QApplication::sendEvent(w->fecha1, &f9);
+    EXPECT_EQ(lista(), "|ana||luis|");
 
     // Delete cancelled in the confirmation: the window stays.
     records::enlacesRecords().MostrarFrmMsg = [] { core::estadoBorrado().BorradoCancelado = true; };
