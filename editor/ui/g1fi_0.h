@@ -309,7 +309,7 @@ private:
     void CargarHoja();
 
     std::array<QPointer<comboEXPAND>, 18> m_combosExpand{};
-    bool m_activadoUnaVez = false;
+    bool m_contandoAnaliticas = false;
 };
 
 /// Registers the editor's windows (G1FI_0, G1FI_4, frmTag856, FrmCUTTER) with the shell.

@@ -100,6 +100,9 @@ void G1FI_0::Form_Load()
             AgregarPestana(QStringLiteral("ejemplares"), QStringLiteral("Ejemplares"));
     };
     records::DatosFicha &ficha = FichaEdicion();
+    // Loading the worksheet hands the ISBN to its 020 row and empties it in the record;
+    // a blank record's summary needs it afterwards.
+    const QString isbnFicha = ficha.isbn;
     try {
         AjustandoVistaPrevia = false;
         cargandoForm = true;
@@ -229,7 +232,7 @@ void G1FI_0::Form_Load()
             setCaptionHeader(QStringLiteral(" Ficha [%1] en blanco").arg(ficha.ficha_no));
             records::HojaCaptura &hoja = Hoja();
             hoja.AsignaValorEtiquetaNum(245, QStringLiteral("^a") + ficha.titulo);
-            hoja.AsignaValorEtiquetaNum(ficha.idtipomaterial == 15 ? 22 : 20, QStringLiteral("^a") + ficha.isbn);
+            hoja.AsignaValorEtiquetaNum(ficha.idtipomaterial == 15 ? 22 : 20, QStringLiteral("^a") + isbnFicha);
             hoja.AsignaValorEtiquetaNum(100, QStringLiteral("^a") + ficha.autor);
             hoja.AsignaValorEtiquetaNum(260, QStringLiteral("^b") + ficha.editorial);
             if (core::vb::IsNumeric(ficha.fecha1))

@@ -5,6 +5,7 @@
 #include "support/base_datos_prueba.h"
 #include "support/dialogos_prueba.h"
 
+#include "capture/diccionario.h"
 #include "core/configuracion.h"
 #include "core/sesion.h"
 #include "editor/ui/g1fi_0.h"
@@ -24,6 +25,8 @@ protected:
             return;
         core::ReiniciarConfiguracion();
         records::ReiniciarSesionRecords();
+        // The tag dictionary, as the start-up reads it.
+        core::config().XMLEtiquetasLibros = capture::GeneraXMLEtiquetasLibros();
         Sql(QStringLiteral("INSERT INTO catalogos.bibliotecas (idbiblioteca, nombre, nombrecorto) VALUES "
                            "(2, 'Biblioteca Norte', 'NORTE'), (3, 'Biblioteca Sur', 'SUR') ON CONFLICT DO NOTHING;"));
     }

@@ -1,0 +1,116 @@
+// The record editor's fixed-field page on the window: loading DatosFijos into the
+// controls and back, the code lookups and the tags that follow the controls.
+#include "tests/editor/fixture_editor.h"
+
+#include "core/ui/controles_tema.h"
+#include "core/ui/twips.h"
+#include "editor/datos_fijos.h"
+#include "records/hoja_captura.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace q9::pruebas {
+namespace {
+
+class FijosEditor : public EditorBD {};
+
+TEST_F(FijosEditor, CargaLosControlesYLosDevuelveIgual)
+{
+    QString s = QStringLiteral("523437") + editor::AjustaTexto(QStringLiteral("1999"), 15)
+                + editor::AjustaTexto(QStringLiteral("2005"), 15) + QStringLiteral("mx ") + QStringLiteral("ab  ")
+                + QStringLiteral("9983322336") + QStringLiteral("spa") + QStringLiteral("48");
+    Ficha().DatosFijos() = s;
+    auto w = Abrir(1);
+    EXPECT_EQ(w->ind_ind->currentText(), QStringLiteral("0  ) No contiene índice"));
+    EXPECT_EQ(w->Edo_Reg->currentIndex(), 4);
+    EXPECT_EQ(w->fecha1->text(), QStringLiteral("1999"));
+    EXPECT_EQ(w->lug_pub->text(), QStringLiteral("mx"));
+    EXPECT_EQ(w->lblLugar->text(), QStringLiteral("México"));
+    EXPECT_EQ(w->cboPais->currentText().trimmed().left(2), QStringLiteral("mx"));
+    EXPECT_EQ(w->lblLengua->text(), QStringLiteral("Español"));
+    EXPECT_EQ(w->cboIdioma->currentText(), QStringLiteral("spa - Español"));
+    EXPECT_FALSE(w->cmdGrabarFicha->isEnabled());
+    EXPECT_EQ(w->ConstruyeDatosFijos(), s);
+}
+
+TEST_F(FijosEditor, DigitoFueraDeListaDejaElControlSinSeleccionYSigue)
+{
+    QString s(editor::LargoDatosFijos, QLatin1Char(' '));
+    s[0] = QLatin1Char('6');
+    s[1] = QLatin1Char('2');
+    Ficha().DatosFijos() = s;
+    auto w = Abrir(1);
+    EXPECT_EQ(w->Edo_Reg->currentIndex(), -1);
+    EXPECT_EQ(w->Tip_Reg->currentIndex(), 1);
+    // The next save writes "0" for it.
+    EXPECT_EQ(w->ConstruyeDatosFijos().left(2), QStringLiteral("02"));
+}
+
+TEST_F(FijosEditor, NuevaFichaEscribeCeroEnCadaCodigo)
+{
+    Ficha().ficha_no = 0;
+    auto w = Abrir(2);
+    const QString s = w->ConstruyeDatosFijos();
+    EXPECT_EQ(s.size(), editor::LargoDatosFijos);
+    for (const editor::CampoCodificado &c : editor::CamposCodificados())
+        EXPECT_EQ(s[c.posicion - 1], QLatin1Char('0'));
+}
+
+TEST_F(FijosEditor, BusquedaDeLengua)
+{
+    Ficha();
+    auto w = Abrir(1);
+    w->lengua->setText(QStringLiteral("e"));
+    EXPECT_EQ(w->lblLengua->text(), QStringLiteral("... código no encontrado"));
+    EXPECT_TRUE(w->cmdGrabarFicha->isEnabled());
+    w->lengua->setText(QString());
+    EXPECT_EQ(w->lblLengua->text(), QString());
+    w->lengua->setText(QStringLiteral("zzz"));
+    EXPECT_EQ(w->lblLengua->text(), QStringLiteral("... código de idioma no encontrado"));
+    EXPECT_EQ(w->cboIdioma->currentIndex(), -1);
+    // The list matches any letter case; the catalogue, the code as stored.
+    w->lengua->setText(QStringLiteral("SPA"));
+    EXPECT_EQ(w->cboIdioma->currentText(), QStringLiteral("spa - Español"));
+    w->lengua->setText(QStringLiteral("spa"));
+    EXPECT_EQ(w->lblLengua->text(), QStringLiteral("Español"));
+}
+
+TEST_F(FijosEditor, PaisEnLaEtiqueta260SoloConLaVentanaVisible)
+{
+    Ficha();
+    auto w = Abrir(1);
+    records::HojaCaptura &h = w->Hoja();
+    h.AsignaValorEtiquetaNum(260, QStringLiteral("^aParís :^bLimusa,^c1990"));
+    w->lug_pub->setText(QStringLiteral("mx"));
+    EXPECT_EQ(w->lblLugar->text(), QStringLiteral("México"));
+    EXPECT_EQ(h.ValorEtiquetaNum(260), QStringLiteral("^aParís :^bLimusa,^c1990"));
+    w->show();
+    w->lug_pub->setText(QStringLiteral("zz"));
+    EXPECT_EQ(w->lblLugar->text(), QStringLiteral("... código de pais no encontrado"));
+    EXPECT_EQ(h.ValorEtiquetaNum(260), QStringLiteral("^bLimusa"));
+    w->fecha1->setText(QStringLiteral("2001"));
+    w->lug_pub->setText(QStringLiteral("mx"));
+    EXPECT_EQ(h.ValorEtiquetaNum(260), QStringLiteral("^aMéxico :^bLimusa,^c2001"));
+    w->ActualizaTag260(true);
+    EXPECT_EQ(h.ValorEtiquetaNum(260), QStringLiteral("^aMéxico :^bLimusa,^c2001"));
+    w->close();
+}
+
+TEST_F(FijosEditor, CodigosDeIlustracionEnLaEtiqueta300)
+{
+    Ficha();
+    auto w = Abrir(1);
+    w->ilustra->setFocus();
+    QTest::keyClicks(w->ilustra, QStringLiteral("ab"));
+    EXPECT_EQ(w->LabelCod->text(), QStringLiteral("il., mapas"));
+    EXPECT_EQ(w->Hoja().ValorEtiquetaNum(300), QStringLiteral("^bil., mapas"));
+    w->IlustraTIP_MouseMove();
+    EXPECT_EQ(w->IlustraTIP->width(), core::tw(1900));
+}
+
+}  // namespace
+}  // namespace q9::pruebas
