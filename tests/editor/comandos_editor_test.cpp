@@ -346,6 +346,90 @@ TEST_F(ComandosEditor, F9CerrarYBorrarFicha)
     EXPECT_EQ(dialogosPrueba().Titulos(), QStringList({"Nueva ficha"}));
 }
 
+TEST_F(ComandosEditor, BibliotecaNuevaPideNumeroYRecuperaIdPerdido)
+{
+    Guardada(100, 30);
+    auto w = AbrirGuardada(100);
+    QString tipoLoad;
+    int respuesta = 31;
+    Falsa("G1FI_4", [&](VentanaFalsa *v) {
+        tipoLoad = v->property("TipoLOAD").toString();
+        records::NumFichaNueva() = respuesta;
+        records::TipoMaterialNueva() = 1;
+    });
+    // Cancelled: no number, nothing saved.
+    respuesta = 0;
+    w->SelectItemValue(w->cboBiblioteca, "2");
+    EXPECT_EQ(tipoLoad, "auxiliar");
+    EXPECT_FALSE(w->cmdGrabarFicha->isEnabled());
+    EXPECT_EQ(dialogosPrueba().beeps, 1);
+    // A number: the record moves to the library under it.
+    respuesta = 31;
+    w->SelectItemValue(w->cboBiblioteca, "3");
+    w->SelectItemValue(w->cboBiblioteca, "2");
+    EXPECT_EQ(Valor("SELECT ficha_no || '/' || idbiblioteca FROM analisis.fichas WHERE idficha=100").toString(), "31/2");
+    EXPECT_EQ(w->CaptionHeader(), " Ficha [31]  - Asignación manual");
+    w->tmrPanel_Timer();
+    EXPECT_EQ(w->CaptionHeader(), "Modificación de ficha [31] / Bib2");
+
+    // A lost id comes back only when the header shows its very number.
+    records::FichaEdicion().idficha = -1;
+    records::IDFichaSeleccionada() = 100;
+    w->setCaptionHeader(" Modificación de ficha [3] / Bib 2");
+    dialogosPrueba().Limpiar();
+    w->MarcarCambio();
+    w->cmdGrabarFicha_Click();
+    EXPECT_EQ(Cajas(), QStringList({"No se puede grabar la ficha, se perdio el IdFicha"}));
+    EXPECT_TRUE(w->cmdGrabarFicha->isEnabled());
+    w->setCaptionHeader(" Modificación de ficha [31] / Bib 2");
+    dialogosPrueba().Limpiar();
+    w->cmdGrabarFicha_Click();
+    EXPECT_FALSE(Cajas().contains("No se puede grabar la ficha, se perdio el IdFicha"));
+    EXPECT_FALSE(w->cmdGrabarFicha->isEnabled());
+    EXPECT_EQ(records::FichaEdicion().idficha, 100);
+    EXPECT_EQ(Valor("SELECT count(*) FROM analisis.productividad WHERE operacion='ERR-' AND idinterno=100 AND "
+                    "descripcion LIKE '[GF] Se perdio IDFicha%'")
+                  .toInt(),
+              1);
+}
+
+TEST_F(ComandosEditor, ModificarEjemplar)
+{
+    Guardada(101, 5);
+    auto w = AbrirGuardada(101);
+    int modo = 0;
+    bool cajaHabilitada = true;
+    Falsa("G1FI_3", [&](VentanaFalsa *) { modo = records::ModoOperacion(); });
+    shell::ui::RegistrarActividad("G1FI_3", [&] {
+        auto *v = new VentanaFalsa;
+        auto *caja = new QWidget(v);
+        caja->setObjectName("LNumAdqui");
+        v->alMostrar = [&, caja](VentanaFalsa *) {
+            modo = records::ModoOperacion();
+            cajaHabilitada = caja->isEnabled();
+        };
+        return v;
+    });
+    Copias(*w, {});
+    w->cmdModificarNumAdqui_Click();
+    EXPECT_EQ(dialogosPrueba().beeps, 1);
+    EXPECT_FALSE(w->cmdModificarNumAdqui->isEnabled());
+    EXPECT_TRUE(w->cmdAgregarNumAdqui->isEnabled());
+    Copias(*w, {{"1", "101", "5", " M1 ", "", "3"}});
+    w->ListView1->setCurrentItem(w->ListView1->topLevelItem(0));
+    // The search window shows another record: the editor keeps its own.
+    records::FichaConsulta().idficha = 555;
+    records::FichaConsulta().ficha_no = 9;
+    w->cmdModificarNumAdqui_Click();
+    EXPECT_EQ(modo, 22);
+    EXPECT_FALSE(cajaHabilitada);
+    EXPECT_EQ(records::FichaEdicion().idficha, 101);
+    EXPECT_EQ(Valor("SELECT string_agg(left(descripcion, 25), '|' ORDER BY id) FROM analisis.productividad WHERE "
+                    "operacion='EMOD' AND numadqui='M1'")
+                  .toString(),
+              "[] EMOD Iniciando (FFicha|[5/3(M1)] EMOD iniciando |[5/3(M1)] EMOD terminado ");
+}
+
 TEST_F(ComandosEditor, AgregarEjemplarSegunElModo)
 {
     QList<int> modos, cuentas;
