@@ -526,6 +526,41 @@ TEST_F(ComandosEditor, ListadoReasignarYAnaliticas)
     EXPECT_EQ(records::NumAdquiAnaliticas(), "L1");
 }
 
+TEST_F(ComandosEditor, AnaliticasDeUnaRevistaYSuListado)
+{
+    Sql("INSERT INTO catalogos.tiposmateriales (idtipomaterial, nombre) VALUES (15, 'Revista') ON CONFLICT DO NOTHING;"
+        "INSERT INTO analisis.holdings (idholding, idbiblioteca, idficha, anio, vol, num) VALUES (7, 3, 110, 2020, 1, 2);"
+        "INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, idbiblioteca, idholding) VALUES "
+        "(110, 14, 'R1', 3, 7);"
+        "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, titulo, idholding) "
+        "VALUES (111, 0, 3, 16, 'A', 'Un artículo', 7)");
+    Guardada(110, 14, 15);
+    auto w = AbrirGuardada(110);
+    ASSERT_EQ(editor::ui::G1FI_0::TipoMaterialFicha(), 15);
+    QStringList fila(22);
+    fila[0] = "1";
+    fila[3] = "R1";
+    fila[5] = "3";
+    fila[17] = "1";
+    w->ListView1->clear();
+    w->ListView1->setColumnCount(22);
+    w->ListView1->addTopLevelItem(new QTreeWidgetItem(fila));
+    w->ListView1->setCurrentItem(w->ListView1->topLevelItem(0));
+    records::FichaConsulta() = records::FichaEdicion();
+    // While the analytics window is open it holds the first analytic record.
+    qint32 enVentana = 0;
+    Falsa("frmAnaliticas", [&](VentanaFalsa *) { enVentana = records::FichaEdicion().idficha; });
+    w->cmdAnaliticas_Click();
+    EXPECT_EQ(enVentana, 111);
+    EXPECT_EQ(records::NumAdquiAnaliticas(), "R1");
+    EXPECT_EQ(records::FichaEdicion().idficha, -1);
+    // The listing opens on the copy, read from the serial layout's column.
+    QStringList llamadas;
+    Falsa("frmListadoAnaliticas", [&](VentanaFalsa *v) { llamadas = v->llamadas; });
+    w->btnListadoAnaliticas_Click();
+    EXPECT_EQ(llamadas, QStringList({"LoadAnaliticas R1"}));
+}
+
 TEST_F(ComandosEditor, BorrarEjemplarDesdeLaLista)
 {
     Guardada(97, 11);

@@ -95,6 +95,19 @@ TEST_F(AsistenteTag, RenglonEnEntradasYDeVueltaAlRenglon)
     EXPECT_TRUE(hoja.filas[1].referencia.isEmpty());
 }
 
+TEST(AsistenteTagVentana, SinBordeConLaFormaDeSuDibujo)
+{
+    HojaCapturaPrueba hoja;
+    G1FI_2 w(hoja);
+    EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(w.size(), G1FI_2::DibujoJuicy().size());
+    // The mask colour's corners are cut away; the middle stays.
+    const QRegion m = w.mask();
+    EXPECT_FALSE(m.isEmpty());
+    EXPECT_FALSE(m.contains(QPoint(0, 0)));
+    EXPECT_TRUE(m.contains(QPoint(w.width() / 2, w.height() / 2)));
+}
+
 TEST_F(AsistenteTag, NumeralRomanoYUltimoRenglon)
 {
     hoja.filas[2].referencia = "ref";
