@@ -101,38 +101,39 @@ G1FI_2::G1FI_2(records::HojaCaptura &hoja, QWidget *editor, QWidget *duenio)
     ListView1->setAllColumnsShowFocus(true);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; }"));
+    ListView1->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; } "
+                                           "QTreeView::item:selected { background: #316ac5; color: white; }"));
 
     auto etiqueta = [this](const QString &texto, const QRect &r) {
         auto *l = new QLabel(texto, panelBody1);
         l->setGeometry(r);
         return l;
     };
-    etiqueta(QStringLiteral("# Ocurrencia"), tw(120, 2940, 1200, 255));
+    etiqueta(QStringLiteral("# Ocurrencia"), tw(120, 2940, 1300, 255));
     txtOcurrencia = new QLineEdit(panelBody1);
     txtOcurrencia->setObjectName(QStringLiteral("txtOcurrencia"));
     txtOcurrencia->setGeometry(tw(120, 3210, 1000, 315));
-    etiqueta(QStringLiteral("Subcampo"), tw(1260, 2940, 1200, 255));
+    etiqueta(QStringLiteral("Subcampo"), tw(1500, 2940, 1200, 255));
     cboSubCampos = new QComboBox(panelBody1);
     cboSubCampos->setObjectName(QStringLiteral("cboSubCampos"));
-    cboSubCampos->setGeometry(tw(1260, 3210, 4200, 315));
-    etiqueta(QStringLiteral("Indicadores"), tw(5580, 2940, 1100, 255));
+    cboSubCampos->setGeometry(tw(1500, 3210, 3900, 315));
+    etiqueta(QStringLiteral("Indicadores"), tw(5520, 2940, 1250, 255));
     txtIndicador = new QLineEdit(panelBody1);
     txtIndicador->setObjectName(QStringLiteral("txtIndicador"));
-    txtIndicador->setGeometry(tw(5580, 3210, 1000, 315));
+    txtIndicador->setGeometry(tw(5520, 3210, 1000, 315));
     txtIndicador->setMaxLength(2);
     txtIndicador->setAlignment(Qt::AlignCenter);
-    lblNumeral = etiqueta(QStringLiteral("Numeral"), tw(6720, 2940, 1000, 255));
+    lblNumeral = etiqueta(QStringLiteral("Numeral"), tw(6840, 2940, 1000, 255));
     lblNumeral->setObjectName(QStringLiteral("lblNumeral"));
     txtNumeral = new QLineEdit(panelBody1);
     txtNumeral->setObjectName(QStringLiteral("txtNumeral"));
-    txtNumeral->setGeometry(tw(6720, 3210, 1000, 315));
+    txtNumeral->setGeometry(tw(6840, 3210, 900, 315));
     txtNumeral->setToolTip(QStringLiteral("Usar solamente en 6XX para indicar la jerarquía de Encabezamientos"));
     etiqueta(QStringLiteral("Contenido"), tw(120, 3600, 1200, 255));
     txtTagValue = new capture::txtSuggest(panelBody1);
     txtTagValue->setObjectName(QStringLiteral("txtTagValue"));
-    txtTagValue->setGeometry(tw(120, 3870, 9000, 1700));
-    txtTagValue->setWidth(9000);
+    txtTagValue->setGeometry(tw(120, 3870, 7560, 1700));
+    txtTagValue->setWidth(7560);
 
     reSalte = new QFrame(panelBody1);
     reSalte->setObjectName(QStringLiteral("reSalte"));
