@@ -11,6 +11,7 @@
 #include "records/carga.h"
 #include "tests/interchange/herramientas_marc.h"
 #include "records/hoja_captura.h"
+#include "editor/ui/g1fi_2.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -559,6 +560,32 @@ TEST_F(ComandosEditor, AnaliticasDeUnaRevistaYSuListado)
     Falsa("frmListadoAnaliticas", [&](VentanaFalsa *v) { llamadas = v->llamadas; });
     w->btnListadoAnaliticas_Click();
     EXPECT_EQ(llamadas, QStringList({"LoadAnaliticas R1"}));
+}
+
+TEST_F(ComandosEditor, F7AbreElAsistenteSobreSuRenglon)
+{
+    Guardada(120, 15);
+    auto w = AbrirGuardada(120);
+    records::HojaCaptura &hoja = w->Hoja();
+    qint16 fila = -1;
+    for (qint16 i = 0; i <= hoja.CountEtiquetas() && fila < 0; ++i)
+        if (hoja.NumEtiqueta(i) == 650)
+            fila = i;
+    ASSERT_GE(fila, 0);
+    hoja.EntradaEtiqueta(fila, "^aMéxico^x-Historia");
+    QString visto;
+    QTimer::singleShot(400, [&] {
+        for (QWidget *v : QApplication::topLevelWidgets())
+            if (auto *a = qobject_cast<editor::ui::G1FI_2 *>(v); a && a->isVisible()) {
+                visto = a->lblTagNum->text() + " " + QString::number(a->ListView1->topLevelItemCount());
+                a->cmdRegresar_Click();
+            }
+    });
+    qint16 posicion = fila, tecla = 118;
+    w->LanzaEdicionTag(fila, posicion, tecla);
+    EXPECT_EQ(visto, "650 2");
+    // Written back, then the row's exit processing ran (the MARC assistant joins the lines).
+    EXPECT_EQ(hoja.ValorEtiqueta(fila), "^aMéxico^xHistoria");
 }
 
 TEST_F(ComandosEditor, BorrarEjemplarDesdeLaLista)
