@@ -588,6 +588,50 @@ TEST_F(ComandosEditor, F7AbreElAsistenteSobreSuRenglon)
     EXPECT_EQ(hoja.ValorEtiqueta(fila), "^aMéxico^xHistoria");
 }
 
+TEST_F(ComandosEditor, ActivacionCuentaAnaliticasYTeclasMarcanCambios)
+{
+    Guardada(130, 16);
+    Sql("INSERT INTO analisis.holdings (idholding, idbiblioteca, idficha) VALUES (9, 3, 130);"
+        "INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, idbiblioteca, idholding) VALUES (130, 16, 'C1', 3, 9);"
+        "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, idholding) VALUES "
+        "(131, 0, 3, 16, 'A', 9), (132, 0, 3, 16, 'A', 9)");
+    auto w = AbrirGuardada(130);
+    Copias(*w, {{"1", "130", "16", "C1", "", "3"}});
+    // The count runs on activation until it has finished once.
+    w->AnaliticasCalculadas = false;
+    w->Form_Activate();
+    EXPECT_TRUE(w->AnaliticasCalculadas);
+    EXPECT_EQ(w->ListView1->topLevelItem(0)->text(13), "2");
+    EXPECT_TRUE(w->picAnaliticas->isHidden());
+    // "Recalcular" counts again; while a count runs the button stops it.
+    Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, idholding) VALUES "
+        "(133, 0, 3, 16, 'A', 9)");
+    w->cmdRecalcular->setText("&Recalcular");
+    w->cmdRecalcular_Click();
+    EXPECT_EQ(w->ListView1->topLevelItem(0)->text(13), "3");
+    w->cmdRecalcular->setText("&Detener");
+    w->cmdRecalcular_Click();
+    EXPECT_TRUE(w->DetenerCalculoAnaliticas);
+
+    // A key released in the worksheet marks a change and, with the preview on, refreshes it.
+    w->cmdGrabarFicha->setEnabled(false);
+    qint16 k = 65, sh = 0;
+    w->KeyUp(k, sh);
+    EXPECT_TRUE(w->cmdGrabarFicha->isEnabled());
+    EXPECT_FALSE(w->Timer1Web->isActive());
+    {
+        const QSignalBlocker b(w->Check1);
+        w->Check1->setChecked(true);
+    }
+    w->KeyUp(k, sh);
+    EXPECT_TRUE(w->Timer1Web->isActive());
+    // A language item puts its code in the box.
+    w->cboIdioma->addItem("spa - Español");
+    w->cboIdioma->setCurrentIndex(w->cboIdioma->count() - 1);
+    w->cboIdioma_Click();
+    EXPECT_EQ(w->lengua->text(), "spa");
+}
+
 TEST_F(ComandosEditor, BorrarEjemplarDesdeLaLista)
 {
     Guardada(97, 11);
