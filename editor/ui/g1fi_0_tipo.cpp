@@ -124,10 +124,11 @@ void G1FI_0::cboTipoMaterial_Click()
                     f.idtipomaterial = qint16(records::TipoMaterialNueva());
                     SelectItemValue(cboBiblioteca, QString::number(records::IDBibliotecaNueva()));
                     if (records::TipoMaterialNueva() != TipoMaterialFicha()) {
-                        // The dialog's type runs the handler itself; this run has nothing left.
+                        // The dialog's type runs the handler itself and loads its format;
+                        // the save question is then asked here.
                         SinPreguntarGrabar = true;
                         SelectItemValue(cboTipoMaterial, QString::number(records::TipoMaterialNueva()));
-                        return;
+                        SinPreguntarGrabar = false;
                     }
                     resuelto = true;
                 }

@@ -275,6 +275,26 @@ TEST_F(ComandosEditor, TipoDeMaterialConNumeroOcupado)
     Sql("ALTER TABLE analisis.fichas_fuera RENAME TO fichas");
 }
 
+TEST_F(ComandosEditor, NumeroOcupadoResueltoConOtroNumero)
+{
+    Guardada(82, 50, 1);
+    Guardada(83, 50, 2);
+    auto w = AbrirGuardada(82);
+    w->SelectItemValue(w->cboBiblioteca, "3");
+    Falsa("G1FI_4", [](VentanaFalsa *) {
+        records::NumFichaNueva() = 51;
+        records::TipoMaterialNueva() = 2;
+    });
+    dialogosPrueba().respuestas.enqueue(core::Respuesta::Si);  // continue with another number
+    dialogosPrueba().respuestas.enqueue(core::Respuesta::Si);  // save before the format changes
+    w->SelectItemValue(w->cboTipoMaterial, "2");
+    EXPECT_EQ(dialogosPrueba().Titulos().mid(0, 2), QStringList({"Integridad de datos", "Grabar cambios en la Ficha?"}));
+    EXPECT_EQ(Valor("SELECT ficha_no || '/' || idtipomaterial FROM analisis.fichas WHERE idficha=82").toString(), "51/2");
+    EXPECT_EQ(editor::ui::G1FI_0::TipoMaterialFicha(), 2);
+    EXPECT_EQ(records::FichaEdicion().ficha_no, 51);
+    EXPECT_TRUE(w->CaptionHeader().contains("[51]"));
+}
+
 TEST_F(ComandosEditor, ReglasPorIdDeTipo)
 {
     Sql("DELETE FROM catalogos.tiposmateriales WHERE idtipomaterial NOT IN (1, 2, 15, 16);"
