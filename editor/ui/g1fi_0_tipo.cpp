@@ -9,7 +9,7 @@
 #include "core/dialogos.h"
 #include "core/ui/controles_tema.h"
 #include "editor/captions_editor.h"
-#include "editor/numero_ficha.h"
+#include "editor/numero_repetido.h"
 #include "records/carga.h"
 #include "shell/menu.h"
 #include "shell/ui/registro_actividades.h"

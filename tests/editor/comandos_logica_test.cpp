@@ -6,7 +6,7 @@
 #include "editor/captions_editor.h"
 #include "editor/entradas_tag.h"
 #include "editor/lista_f9.h"
-#include "editor/numero_ficha.h"
+#include "editor/numero_repetido.h"
 #include "editor/sugerencias_tag.h"
 
 #include "support/base_datos_prueba.h"

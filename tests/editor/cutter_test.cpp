@@ -1,0 +1,115 @@
+// The call-number check: its pattern, its list, the page of the records sharing a call
+// number and the write-back into the worksheet.
+#include "editor/cutter.h"
+#include "editor/ui/frm_cutter.h"
+
+#include "core/ui/controles_tema.h"
+#include "core/ui/visor_html.h"
+#include "support/hoja_captura_prueba.h"
+#include "tests/editor/fixture_editor.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace q9::pruebas {
+namespace {
+
+using namespace editor;
+
+TEST(Cutter, PatronDeLaBusqueda)
+{
+    const std::pair<QString, QString> casos[] = {
+        {QStringLiteral("^aQA76^b.C15 2005"), QStringLiteral("QA76 .C15 2005%")},
+        {QStringLiteral("^a"), QStringLiteral("%")},
+        {QString(), QStringLiteral("%")},
+        {QStringLiteral("^aQA76\r\n^c2005"), QStringLiteral("QA76 2005%")},
+        {QStringLiteral("QA_7"), QStringLiteral("QA\\_7%")},
+        {QStringLiteral("50%\\"), QStringLiteral("50\\%\\\\%")},
+        {QStringLiteral("O'Neil"), QStringLiteral("O'Neil%")},
+    };
+    for (const auto &[texto, patron] : casos)
+        EXPECT_EQ(PatronClasificacion(texto), patron) << texto.toStdString();
+    EXPECT_EQ(ClasificacionDeEntrada(QStringLiteral("QA76 [x]") + QString(40, QLatin1Char(' ')) + QStringLiteral("[812]")),
+              QStringLiteral("QA76 [x]"));
+    EXPECT_EQ(ClasificacionDeEntrada(QStringLiteral("sin corchete")), QString());
+}
+
+class CutterBD : public EditorBD {
+protected:
+    void Ficha(int id, const QString &clasificacion, const QString &titulo = QStringLiteral("Titulo"),
+               const QString &isbn = QStringLiteral("NULL"))
+    {
+        Sql(QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, "
+                           "titulo, autor, editorial, clasificacion, isbn) VALUES (%1, %1, 1, 1, 'L', $t$%2$t$, 'Autor', "
+                           "'Editorial', $t$%3$t$, %4);")
+                .arg(id)
+                .arg(titulo, clasificacion, isbn));
+    }
+};
+
+TEST_F(CutterBD, ListaLasClasificacionesQueEmpiezanConElTexto)
+{
+    Ficha(1, QStringLiteral("QA76 .C15 2005"));
+    Ficha(2, QStringLiteral("QA76 .C15 2005 v.2"));
+    Ficha(3, QStringLiteral("QA17"));
+    Ficha(4, QStringLiteral("QA_7 B"));
+    Ficha(5, QStringLiteral("O'Neil 1"));
+    Ficha(6, QStringLiteral("qa76 .c15"));
+    QStringList e;
+    ASSERT_TRUE(BuscarClasificaciones(QStringLiteral("^aQA76^b.C15 2005"), e));
+    ASSERT_EQ(e.size(), 2);
+    EXPECT_EQ(e[0], QStringLiteral("QA76 .C15 2005") + QString(40, QLatin1Char(' ')) + QStringLiteral("[1]"));
+    ASSERT_TRUE(BuscarClasificaciones(QStringLiteral("QA_7"), e));
+    EXPECT_EQ(e.size(), 1);
+    ASSERT_TRUE(BuscarClasificaciones(QStringLiteral("O'Neil"), e));
+    EXPECT_EQ(e.size(), 1);
+    ASSERT_TRUE(BuscarClasificaciones(QStringLiteral("^a"), e));
+    EXPECT_EQ(e.size(), 6);
+}
+
+TEST_F(CutterBD, PaginaDeLasFichasConLaClasificacion)
+{
+    Ficha(1, QStringLiteral("QA1"), QStringLiteral("<b>&"), QStringLiteral("'968'"));
+    Sql(QStringLiteral("INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, subcampo, etiquetasinfo) VALUES "
+                       "(1, 650, 'a', 'Álgebra <x>'), (1, 650, 'a', 'Arte');"));
+    QString h = PaginaFichasClasificacion(QStringLiteral("QA1"));
+    EXPECT_FALSE(h.contains(QStringLiteral("Clasificación duplicada")));
+    EXPECT_TRUE(h.contains(QStringLiteral("<b>&lt;b&gt;&amp;</b>")));
+    EXPECT_TRUE(h.contains(QStringLiteral("968<br>")));
+    EXPECT_TRUE(h.contains(QStringLiteral("1. Álgebra &lt;x&gt;<br />2. Arte")));
+    EXPECT_TRUE(h.contains(QStringLiteral("Ficha núm. 1 / Bib.1")));
+    Ficha(2, QStringLiteral("QA1"));
+    Ficha(3, QStringLiteral("QA1"));
+    h = PaginaFichasClasificacion(QStringLiteral("QA1"));
+    EXPECT_EQ(h.count(QStringLiteral("Clasificación duplicada")), 2);
+    EXPECT_EQ(h.count(QStringLiteral("<table width='95%'")), 3);
+    h = PaginaFichasClasificacion(QStringLiteral("QA9"));
+    EXPECT_TRUE(h.contains(QStringLiteral("Datos de ficha no encontrados")));
+}
+
+TEST_F(CutterBD, VentanaBuscaYEscribeEnLaFilaDeF7)
+{
+    Ficha(1, QStringLiteral("QA76 .C15"));
+    HojaCapturaPrueba hoja;
+    hoja.Llenar({{82, {}, QStringLiteral("^a512")}, {82, {}, QStringLiteral("^aQA7")}});
+    ui::FrmCUTTER d;
+    d.txtBusqueda->setText(QStringLiteral("^aQA7"));
+    d.queTag = QStringLiteral("82");
+    d.HojaDestino = &hoja;
+    d.FilaDestino = 1;
+    d.Timer1_Timer();
+    ASSERT_EQ(d.lstResultados->count(), 1);
+    d.lstResultados->setCurrentRow(0);
+    d.lstResultados_Click();
+    EXPECT_EQ(d.txtBusqueda->text(), QStringLiteral("QA76 .C15"));
+    d.cmdCambiar_Click();
+    EXPECT_EQ(hoja.filas[0].texto, QStringLiteral("^a512"));
+    EXPECT_EQ(hoja.filas[1].texto, QStringLiteral("QA76 .C15"));
+    // Nothing found: the empty-list page.
+    d.BuscarClasificaciones(QStringLiteral("ZZ"));
+    EXPECT_EQ(d.lstResultados->count(), 0);
+    EXPECT_TRUE(d.WebBrowser1->toHtml().contains(QStringLiteral("No hay clasificaciones disponibles")));
+}
+
+}  // namespace
+}  // namespace q9::pruebas
