@@ -5,7 +5,11 @@
 
 namespace q9::editor {
 
-QString PatronClasificacion(const QString &texto)
+namespace {
+
+/// The worksheet text as the call number's beginning: line breaks, "^b" and "^c" as
+/// blanks, a leading "^a" dropped.
+QString PrefijoClasificacion(const QString &texto)
 {
     QString t = texto;
     t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -14,6 +18,14 @@ QString PatronClasificacion(const QString &texto)
     t.replace(QStringLiteral("  "), QStringLiteral(" "));
     if (t.startsWith(QLatin1String("^a")))
         t.remove(0, 2);
+    return t;
+}
+
+}  // namespace
+
+QString PatronClasificacion(const QString &texto)
+{
+    QString t = PrefijoClasificacion(texto);
     // The typed text is a literal prefix: LIKE's own characters are escaped.
     t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
@@ -24,12 +36,18 @@ QString PatronClasificacion(const QString &texto)
 bool BuscarClasificaciones(const QString &texto, QStringList &entradas)
 {
     entradas.clear();
+    const QString patron = PatronClasificacion(texto);
+    // Every value that begins with the prefix sorts at or after it: the bound lets the
+    // ordered index start there.
+    QString prefijo = PrefijoClasificacion(texto);
+    while (prefijo.startsWith(QLatin1Char(' ')))
+        prefijo.remove(0, 1);
     long cuenta = 0;
     QString error;
     core::Recordset rs = core::ExecuteSQLrsParams(
         QStringLiteral("SELECT idficha, clasificacion as contenido FROM analisis.fichas WHERE clasificacion LIKE $1 "
-                       "ORDER BY 2 LIMIT 100 ;"),
-        {PatronClasificacion(texto)}, cuenta, error);
+                       "AND clasificacion >= $2 ORDER BY 2 LIMIT 100 ;"),
+        {patron, prefijo}, cuenta, error);
     if (!error.isEmpty() || !rs.valido())
         return false;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())

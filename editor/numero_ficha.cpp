@@ -8,25 +8,40 @@ namespace q9::editor {
 
 QString SentenciaFichasDisponibles(bool porBiblioteca, qint64 idtipomaterial, qint64 idbiblioteca, int modo)
 {
+    // The free numbers run from 1 to the highest number in use plus one. They are read
+    // as the gaps between the numbers held, walking the library's numbers in order (up
+    // for the first ones, down for the last ones), so a list of 100 stops at its 100th.
     const QString CRLF = QStringLiteral("\r\n");
-    QString s = QStringLiteral("SELECT disp.d AS disponible FROM ") + CRLF
-                + QStringLiteral("(SELECT generate_series(1, (SELECT MAX(ficha_no) + 1 FROM analisis.fichas") + CRLF;
-    if (porBiblioteca)
-        s += QStringLiteral("WHERE idbiblioteca = ph_bib)) AS d) disp LEFT JOIN ") + CRLF
-             + QStringLiteral("(SELECT ficha_no FROM analisis.fichas WHERE idbiblioteca = ph_bib AND tipoficha NOT IN "
-                              "('A', 'R') ORDER BY 1)");
-    else
-        s += QStringLiteral("WHERE idtipomaterial = ph_tpm AND idbiblioteca = ph_bib)) AS d) disp LEFT JOIN ") + CRLF
-             + QStringLiteral("(SELECT ficha_no FROM analisis.fichas WHERE idtipomaterial = ph_tpm AND idbiblioteca = "
-                              "ph_bib ORDER BY 1)");
-    s += CRLF + QStringLiteral("f ON f.ficha_no = disp.d WHERE COALESCE(ficha_no, 0) = 0 ");
+    const QString base = porBiblioteca ? QStringLiteral("idbiblioteca = ph_bib")
+                                       : QStringLiteral("idtipomaterial = ph_tpm AND idbiblioteca = ph_bib");
+    const QString ocupados = porBiblioteca ? QStringLiteral("idbiblioteca = ph_bib AND tipoficha NOT IN ('A', 'R')")
+                                           : QStringLiteral("idtipomaterial = ph_tpm AND idbiblioteca = ph_bib");
+    QString s;
+    if (modo == 1) {
+        s = QStringLiteral("SELECT generate_series(h.hasta, h.desde, -1) AS disponible FROM ") + CRLF
+            + QStringLiteral("(SELECT ficha_no + 1 AS desde, lag(ficha_no, 1, t.tope) OVER (ORDER BY ficha_no DESC) - 1 "
+                             "AS hasta FROM analisis.fichas, (SELECT MAX(ficha_no) + 2 AS tope FROM analisis.fichas "
+                             "WHERE ")
+            + base + QStringLiteral(") t") + CRLF + QStringLiteral("WHERE ") + ocupados
+            + QStringLiteral(" AND ficha_no >= 1) h WHERE h.hasta >= h.desde") + CRLF
+            + QStringLiteral("UNION ALL SELECT generate_series(COALESCE((SELECT MIN(ficha_no) FROM analisis.fichas WHERE ")
+            + ocupados + QStringLiteral(" AND ficha_no >= 1), (SELECT MAX(ficha_no) + 2 FROM analisis.fichas WHERE ")
+            + base + QStringLiteral(")) - 1, 1, -1)");
+    } else {
+        s = QStringLiteral("SELECT generate_series(h.desde, h.hasta) AS disponible FROM ") + CRLF
+            + QStringLiteral("(SELECT lag(ficha_no, 1, 0) OVER (ORDER BY ficha_no) + 1 AS desde, ficha_no - 1 AS hasta "
+                             "FROM analisis.fichas") + CRLF + QStringLiteral("WHERE ") + ocupados
+            + QStringLiteral(" AND ficha_no >= 1) h WHERE h.hasta >= h.desde") + CRLF
+            + QStringLiteral("UNION ALL SELECT generate_series(COALESCE((SELECT MAX(ficha_no) FROM analisis.fichas WHERE ")
+            + ocupados + QStringLiteral(" AND ficha_no >= 1), 0) + 1, (SELECT MAX(ficha_no) + 1 FROM analisis.fichas "
+                                        "WHERE ")
+            + base + QStringLiteral("))");
+    }
     // Both values are item data of the dialog's lists: numbers, never typed text.
     s.replace(QStringLiteral("ph_tpm"), QString::number(idtipomaterial));
     s.replace(QStringLiteral("ph_bib"), QString::number(idbiblioteca));
-    if (modo == 0)
+    if (modo == 0 || modo == 1)
         s += QStringLiteral(" LIMIT 100");
-    else if (modo == 1)
-        s += QStringLiteral(" ORDER BY 1 DESC LIMIT 100");
     return s;
 }
 

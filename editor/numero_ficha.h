@@ -10,7 +10,7 @@ namespace q9::editor {
 /// The free-number statement: the numbers from 1 to the highest in use plus one that no
 /// record holds, in one series per library (`porBiblioteca`; analytic and continuing
 /// resource records leave their numbers free) or per library and type. Modo 0 the first
-/// 100, 1 the last 100, any other all.
+/// 100 in order, 1 the last 100 from the highest down, any other all in order.
 QString SentenciaFichasDisponibles(bool porBiblioteca, qint64 idtipomaterial, qint64 idbiblioteca, int modo);
 
 /// Runs the free-number statement; False (and no numbers) when it fails.

@@ -34,6 +34,8 @@ CREATE INDEX IF NOT EXISTS fichas_idholding_idx ON analisis.fichas (idholding);
 CREATE INDEX IF NOT EXISTS fichas_bib_tipo_fichano_idx ON analisis.fichas (idbiblioteca, idtipomaterial, ficha_no);
 CREATE INDEX IF NOT EXISTS fichas_estatus_idx ON analisis.fichas (estatus) WHERE ficha_no > 0;
 CREATE INDEX IF NOT EXISTS fichas_clasificacion_pattern_idx ON analisis.fichas (clasificacion text_pattern_ops);
+-- The call-number check lists the first 100 call numbers in order from a prefix.
+CREATE INDEX IF NOT EXISTS fichas_clasificacion_orden_idx ON analisis.fichas (clasificacion);
 
 -- analisis.etiquetasmarc
 CREATE INDEX IF NOT EXISTS etiquetasmarc_idficha_numetiqueta_idx ON analisis.etiquetasmarc (idficha, numetiqueta);

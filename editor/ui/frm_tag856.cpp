@@ -1,5 +1,7 @@
 #include "editor/ui/frm_tag856.h"
 
+#include "editor/ui/controles.h"
+
 #include "core/dialogos.h"
 #include "core/ui/controles_tema.h"
 #include "core/ui/temas_ui.h"
@@ -21,34 +23,14 @@
 namespace q9::editor::ui {
 
 using core::tw;
+using detail::Boton;
+using detail::Control;
+using detail::Etiqueta;
 
 namespace {
 
 enum Columna { ColNum = 0, ColURL = 1, ColDesc = 2, ColTipo = 3, ColProtocolo = 4 };
 constexpr int RolOtros = Qt::UserRole + 10;
-
-template <typename T>
-T *Control(QWidget *padre, const char *nombre, const QRect &r)
-{
-    auto *c = new T(padre);
-    c->setObjectName(QString::fromLatin1(nombre));
-    c->setGeometry(r);
-    return c;
-}
-
-core::MyButton *Boton(QWidget *padre, const char *nombre, const QString &t, const QRect &r)
-{
-    auto *b = Control<core::MyButton>(padre, nombre, r);
-    b->setText(t);
-    return b;
-}
-
-QLabel *Etiqueta(QWidget *padre, const char *nombre, const QString &t, const QRect &r)
-{
-    auto *l = Control<QLabel>(padre, nombre, r);
-    l->setText(t);
-    return l;
-}
 
 }  // namespace
 

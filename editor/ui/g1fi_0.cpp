@@ -1,5 +1,7 @@
 #include "editor/ui/g1fi_0.h"
 
+#include "editor/ui/controles.h"
+
 #include "capture/ui/captura_q9.h"
 #include "core/ui/controles_tema.h"
 #include "core/ui/rueda_mouse.h"
@@ -26,31 +28,11 @@
 namespace q9::editor::ui {
 
 using core::tw;
+using detail::Boton;
+using detail::Control;
+using detail::Etiqueta;
 
 namespace {
-
-template <typename T>
-T *Control(QWidget *padre, const char *nombre, const QRect &r)
-{
-    auto *c = new T(padre);
-    c->setObjectName(QString::fromLatin1(nombre));
-    c->setGeometry(r);
-    return c;
-}
-
-QLabel *Etiqueta(QWidget *padre, const char *nombre, const QString &texto, const QRect &r)
-{
-    auto *l = Control<QLabel>(padre, nombre, r);
-    l->setText(texto);
-    return l;
-}
-
-core::MyButton *Boton(QWidget *padre, const char *nombre, const QString &texto, const QRect &r)
-{
-    auto *b = Control<core::MyButton>(padre, nombre, r);
-    b->setText(texto);
-    return b;
-}
 
 QLineEdit *Caja(QWidget *padre, const char *nombre, int maximo, const QRect &r)
 {
@@ -75,7 +57,7 @@ G1FI_0::G1FI_0(QWidget *dueno) : QDialog(dueno)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    resize(tw(13860), tw(7890));
+    TamanoTwips(13860, 7890);
     ConstruirControles();
     ConectarControles();
     ConectarComandos();

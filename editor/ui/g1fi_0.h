@@ -310,6 +310,8 @@ private:
 
     std::array<QPointer<comboEXPAND>, 18> m_combosExpand{};
     bool m_contandoAnaliticas = false;
+    int m_anchoTwips = 13860;  // the window's size in twips as last set
+    int m_altoTwips = 7890;
 };
 
 /// Registers the editor's windows (G1FI_0, G1FI_4, frmTag856, FrmCUTTER) with the shell.

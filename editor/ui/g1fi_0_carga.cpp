@@ -14,6 +14,7 @@
 #include "core/ui/temas_ui.h"
 #include "core/ui/visor_html.h"
 #include "core/vb.h"
+#include "editor/ui/controles.h"
 #include "editor/ui/etiqueta_liga.h"
 #include "editor/ui/g1fi_4.h"
 #include "records/sesion_records.h"
@@ -342,16 +343,9 @@ void G1FI_0::AsociarBiblioteca_Ficha()
         return;
     }
     cboBiblioteca->setCurrentIndex(0);
-    for (int i = 1; i < cboBiblioteca->count(); ++i) {
-        const QString texto = cboBiblioteca->itemText(i);
-        const int guion = texto.indexOf(QLatin1String(" - "));
-        if (guion < 0)
-            continue;
-        if (core::vb::Val(texto.left(guion)) == FichaEdicion().idbiblioteca) {
-            cboBiblioteca->setCurrentIndex(i);
-            return;
-        }
-    }
+    const int i = detail::PosicionBiblioteca(cboBiblioteca, FichaEdicion().idbiblioteca);
+    if (i > 0)
+        cboBiblioteca->setCurrentIndex(i);
 }
 
 void G1FI_0::lblFichaCreando_Click()

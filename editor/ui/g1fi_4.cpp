@@ -1,5 +1,7 @@
 #include "editor/ui/g1fi_4.h"
 
+#include "editor/ui/controles.h"
+
 #include "capture/ui/txt_suggest.h"
 #include "core/configuracion.h"
 #include "core/dialogos.h"
@@ -27,35 +29,9 @@
 namespace q9::editor::ui {
 
 using core::tw;
-
-namespace {
-
-template <typename T>
-T *Control(QWidget *padre, const char *nombre, const QRect &r)
-{
-    auto *c = new T(padre);
-    c->setObjectName(QString::fromLatin1(nombre));
-    c->setGeometry(r);
-    return c;
-}
-
-QLabel *Etiqueta(QWidget *padre, const char *nombre, const QString &t, const QRect &r)
-{
-    auto *l = Control<QLabel>(padre, nombre, r);
-    l->setText(t);
-    return l;
-}
-
-core::MyButton *Boton(QWidget *padre, const char *nombre, const QString &t, const QRect &r)
-{
-    auto *b = Control<core::MyButton>(padre, nombre, r);
-    b->setText(t);
-    return b;
-}
-
-const QString PropiedadSentencia = QStringLiteral("Tag");
-
-}  // namespace
+using detail::Boton;
+using detail::Control;
+using detail::Etiqueta;
 
 G1FI_4::G1FI_4(const QString &TipoLOAD, G1FI_0 *editor, QWidget *dueno)
     : QDialog(dueno), m_tipoLOAD(TipoLOAD), m_editor(editor)
@@ -102,6 +78,7 @@ G1FI_4::G1FI_4(const QString &TipoLOAD, G1FI_0 *editor, QWidget *dueno)
     connect(&txtSuggestFicha->logica(), &capture::Sugerencias::Change, this, &G1FI_4::txtSuggestFicha_BuscarSugerencia);
     connect(&txtSuggestFicha->logica(), &capture::Sugerencias::NotificaCoincidencias, this,
             &G1FI_4::txtSuggestFicha_NotificaCoincidencias);
+    txtSuggestFicha->txtEntrada()->installEventFilter(this);
     if (const QScreen *p = QGuiApplication::primaryScreen())
         move(p->availableGeometry().center() - rect().center());
     Form_Load();
@@ -183,17 +160,11 @@ void G1FI_4::ModoConsulta()
 {
     if (cboBiblioteca->count() > 0)
         cboBiblioteca->setCurrentIndex(0);
-    for (int i = 1; i < cboBiblioteca->count(); ++i) {
-        const QString texto = cboBiblioteca->itemText(i);
-        const int guion = texto.indexOf(QLatin1String(" - "));
-        if (guion < 0)
-            continue;
-        if (core::vb::Val(texto.left(guion)) == records::IDBibliotecaNueva()) {
-            cboBiblioteca->setCurrentIndex(i);
-            cboBiblioteca->setEnabled(false);
-            laBiblioteca = records::IDBibliotecaNueva();
-            return;
-        }
+    const int i = detail::PosicionBiblioteca(cboBiblioteca, records::IDBibliotecaNueva());
+    if (i > 0) {
+        cboBiblioteca->setCurrentIndex(i);
+        cboBiblioteca->setEnabled(false);
+        laBiblioteca = records::IDBibliotecaNueva();
     }
 }
 
@@ -204,6 +175,18 @@ void G1FI_4::showEvent(QShowEvent *e)
         m_activado = true;
         Form_Activate();
     }
+}
+
+bool G1FI_4::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == txtSuggestFicha->txtEntrada() && e->type() == QEvent::FocusIn)
+        txtSuggestFicha_GotFocus();
+    return QDialog::eventFilter(o, e);
+}
+
+void G1FI_4::txtSuggestFicha_GotFocus()
+{
+    txtSuggestFicha->raise();
 }
 
 void G1FI_4::Form_Activate()

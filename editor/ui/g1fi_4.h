@@ -73,12 +73,14 @@ public:
     /// The number check: runs on every change of the number box.
     void txtSuggestFicha_BuscarSugerencia();
     void txtSuggestFicha_NotificaCoincidencias(bool SiHayCoincidencias);
+    void txtSuggestFicha_GotFocus();
 
     /// The statement last run for the free-number list.
     QString SentenciaRecordada() const;
 
 protected:
     void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void ModoConsulta();

@@ -4,8 +4,11 @@
 #include "capture/ui/captura_q9.h"
 #include "core/ui/controles_tema.h"
 #include "editor/ui/etiqueta_liga.h"
+#include "editor/ui/g1fi_4.h"
+#include "capture/ui/txt_suggest.h"
 #include "records/hoja_captura.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -236,6 +239,53 @@ TEST_F(CargaEditor, CambiarDePestanaMuestraSuPagina)
     w->SeleccionarPestana(3);
     EXPECT_FALSE(w->Check1->isChecked());
     EXPECT_TRUE(w->picBotonesEjemplares->isVisibleTo(w.get()));
+}
+
+}  // namespace
+}  // namespace q9::pruebas
+
+namespace q9::pruebas {
+namespace {
+
+class CreandoEditor : public CargaEditor {};
+
+TEST_F(CreandoEditor, CreandoAbreElDialogoDeNumeroYTomaSuEleccion)
+{
+    Ficha().ficha_no = 0;
+    auto w = Abrir(2);
+    w->cboBiblioteca->setCurrentIndex(2);
+    w->cboTipoMaterial->setCurrentIndex(1);
+    QTimer elegir;
+    elegir.setInterval(20);
+    QObject::connect(&elegir, &QTimer::timeout, [&] {
+        for (QWidget *v : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<editor::ui::G1FI_4 *>(v); d && d->isVisible()) {
+                elegir.stop();
+                EXPECT_EQ(d->cboBiblioteca->currentIndex(), 2);
+                EXPECT_EQ(d->cboTipoMaterial->currentIndex(), 1);
+                d->txtSuggestFicha->setText(QStringLiteral("77"));
+                d->cmdAceptar_Click();
+            }
+    });
+    elegir.start();
+    w->lblFichaCreando_Click();
+    EXPECT_EQ(records::FichaEdicion().ficha_no, 77);
+    EXPECT_EQ(records::FichaEdicion().idbiblioteca, w->cboBiblioteca->currentData().toInt());
+    EXPECT_EQ(records::FichaEdicion().idtipomaterial, 1);
+    EXPECT_EQ(w->CaptionHeader(), QStringLiteral("Ficha nueva creando [77]"));
+}
+
+TEST_F(CreandoEditor, ElTemporizadorDevuelveElEncabezado)
+{
+    Ficha();
+    auto w = Abrir(1);
+    w->setCaptionHeader(QStringLiteral("La ficha [12] se grabó correctamente."));
+    w->setTagHeader(QStringLiteral("Modificación de ficha [12] / Bib3"));
+    w->tmrPanel->start();
+    w->tmrPanel_Timer();
+    EXPECT_EQ(w->CaptionHeader(), QStringLiteral("Modificación de ficha [12] / Bib3"));
+    EXPECT_EQ(w->TagHeader(), QString());
+    EXPECT_FALSE(w->tmrPanel->isActive());
 }
 
 }  // namespace

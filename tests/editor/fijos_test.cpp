@@ -7,7 +7,10 @@
 #include "editor/datos_fijos.h"
 #include "records/hoja_captura.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -110,6 +113,29 @@ TEST_F(FijosEditor, CodigosDeIlustracionEnLaEtiqueta300)
     EXPECT_EQ(w->Hoja().ValorEtiquetaNum(300), QStringLiteral("^bil., mapas"));
     w->IlustraTIP_MouseMove();
     EXPECT_EQ(w->IlustraTIP->width(), core::tw(1900));
+}
+
+}  // namespace
+}  // namespace q9::pruebas
+
+namespace q9::pruebas {
+namespace {
+
+TEST_F(FijosEditor, ComboEnsanchadoMientrasSuListaEstaAbierta)
+{
+    Ficha();
+    auto w = Abrir(1);
+    w->chkCamposFijosOpcionales->setChecked(true);
+    w->frameFijosOpcionales->setVisible(true);
+    w->show();
+    w->SeleccionarPestana(1);
+    w->nat_con->showPopup();
+    EXPECT_EQ(w->nat_con->width(), core::tw(4000));
+    w->nat_con->hidePopup();
+    QFocusEvent fuera(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(w->nat_con, &fuera);
+    EXPECT_EQ(w->nat_con->width(), core::tw(2175));
+    w->close();
 }
 
 }  // namespace
