@@ -53,7 +53,7 @@ bool generar(int fichas)
     const bool ok = ejecutar(
         QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, estatus, "
                        "titulo, autor, clasificacion, fechacaptura) SELECT 2000000 + g, g, 1, 1 + g % 4, CASE WHEN g % "
-                       "97 = 0 THEN 'A' ELSE 'L' END, 'CAP', 'Titulo ' || g, 'Autor ' || g, chr(65 + g % 26) || "
+                       "9973 = 0 THEN 'A' ELSE 'L' END, 'CAP', 'Titulo ' || g, 'Autor ' || g, chr(65 + g % 26) || "
                        "chr(65 + (g / 26) % 26) || (g % 997) || ' .C' || (g % 89) || ' ' || (1950 + g % 70), now() "
                        "FROM generate_series(1, %1) g WHERE g % 10000 <> 0; ANALYZE analisis.fichas;")
             .arg(fichas));

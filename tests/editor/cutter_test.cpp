@@ -5,10 +5,13 @@
 
 #include "core/ui/controles_tema.h"
 #include "core/ui/visor_html.h"
+#include "records/hoja_captura.h"
 #include "support/hoja_captura_prueba.h"
 #include "tests/editor/fixture_editor.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 #include <QListWidget>
 
 namespace q9::pruebas {
@@ -109,6 +112,45 @@ TEST_F(CutterBD, VentanaBuscaYEscribeEnLaFilaDeF7)
     d.BuscarClasificaciones(QStringLiteral("ZZ"));
     EXPECT_EQ(d.lstResultados->count(), 0);
     EXPECT_TRUE(d.WebBrowser1->toHtml().contains(QStringLiteral("No hay clasificaciones disponibles")));
+}
+
+}  // namespace
+}  // namespace q9::pruebas
+
+namespace q9::pruebas {
+namespace {
+
+TEST_F(CutterBD, F7EnLaSegundaFilaDe082EscribeEsaFila)
+{
+    Ficha(1, QStringLiteral("QA76 .C15"));
+    EditorBD::Ficha();
+    auto w = Abrir(1);
+    records::HojaCaptura &h = w->Hoja();
+    qint16 fila = -1;
+    for (qint16 i = 0; i <= h.CountEtiquetas() && fila < 0; ++i)
+        if (h.NumEtiqueta(i) == 82)
+            fila = i;
+    ASSERT_GE(fila, 0);
+    ASSERT_EQ(h.InsertaEtiqueta(qint16(fila + 1)), 0);
+    h.EntradaEtiqueta(fila, QStringLiteral("^a512"));
+    h.EntradaEtiqueta(qint16(fila + 1), QStringLiteral("^aQA7"));
+    h.setLastIndexTag(qint16(fila + 1));
+    QTimer cambiar;
+    cambiar.setInterval(20);
+    QObject::connect(&cambiar, &QTimer::timeout, [&] {
+        for (QWidget *v : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<ui::FrmCUTTER *>(v); d && d->isVisible()) {
+                cambiar.stop();
+                d->Timer1_Timer();
+                d->lstResultados->setCurrentRow(0);
+                d->lstResultados_Click();
+                d->cmdCambiar_Click();
+            }
+    });
+    cambiar.start();
+    w->ConsultarCutters(h.ValorEtiqueta(qint16(fila + 1)), QStringLiteral("82"));
+    EXPECT_EQ(h.ValorEtiqueta(fila), QStringLiteral("^a512"));
+    EXPECT_EQ(h.ValorEtiqueta(qint16(fila + 1)), QStringLiteral("QA76 .C15"));
 }
 
 }  // namespace

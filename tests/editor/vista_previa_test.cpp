@@ -4,6 +4,9 @@
 #include "core/sesion.h"
 #include "support/hoja_captura_prueba.h"
 #include "support/qt_gtest.h"
+#include "tests/editor/fixture_editor.h"
+#include "core/ui/visor_html.h"
+#include "records/hoja_captura.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +204,34 @@ TEST_F(VistaPreviaHerramientas, ErrorDeTransformacionEnLugarDeLaPagina)
     const QString html = editor::GeneraVistaPrevia(editor::Ficha_XMLcaptura(hoja, FichaPrevia()), FichaPrevia());
     EXPECT_TRUE(html.contains(QStringLiteral("error")));
     EXPECT_FALSE(html.contains(QStringLiteral("<html")));
+}
+
+}  // namespace
+}  // namespace q9::pruebas
+
+namespace q9::pruebas {
+namespace {
+
+class VistaPreviaVentana : public EditorBD {};
+
+TEST_F(VistaPreviaVentana, ElErrorDeTransformacionQuedaEnElPanelSinCaja)
+{
+    core::sesion().PlantillaFichaWeb = QStringLiteral("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/"
+                                                      "XSL/Transform'><xsl:template match='/'><xsl:value-of "
+                                                      "select='1 +'/></xsl:template></xsl:stylesheet>");
+    Ficha();
+    auto w = Abrir(1);
+    w->Hoja().AsignaValorEtiquetaNum(245, QStringLiteral("^aTítulo"));
+    dialogosPrueba().Limpiar();
+    w->ActualizaVistaPrevia();
+    EXPECT_TRUE(w->WebBrowser1->toPlainText().contains(QStringLiteral("error")));
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
+    // With the template, the page shows the record from the worksheet.
+    QFile xsl(QStringLiteral(QUIRVA_RAIZ "/share/plantillas/vistas/fichaWeb.xsl"));
+    ASSERT_TRUE(xsl.open(QIODevice::ReadOnly));
+    core::sesion().PlantillaFichaWeb = QString::fromUtf8(xsl.readAll());
+    w->ActualizaVistaPrevia();
+    EXPECT_TRUE(w->WebBrowser1->toPlainText().contains(QStringLiteral("Título")));
 }
 
 }  // namespace
