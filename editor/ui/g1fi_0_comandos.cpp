@@ -170,7 +170,9 @@ void G1FI_0::Check1_Click()
         AjustandoVistaPrevia = true;
         AltoSinVistaPrevia = AltoTwips();
         AnchoSinVistaPrevia = AnchoTwips();
-        ResizeFormWithPreview();
+        // Without a screen width to measure against, the window keeps its size.
+        if (AnchoPantallaTwips())
+            ResizeFormWithPreview();
         ActualizaVistaPrevia();
         AjustandoVistaPrevia = false;
         Timer1Web->start();
