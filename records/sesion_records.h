@@ -54,9 +54,13 @@ struct SesionRecords {
     /// List position of the material type chosen last in the record-number dialog.
     qint32 elTPMprevio = 0;
 
+    // The record editor's commands.
+    QString MensajeBitacora;          // description of the activity-log row being written
+    QString NumAdquiAnaliticas;       // accession number the analytics window starts from
+    qint32 NumEjemplaresFicha = 0;    // copies listed when the copies window adds one
+    bool EjemplarReasignado = false;  // the reassignment window moved the copy
+
     // The search window and the windows it opens.
-    QString NumAdquiAnaliticas;       // copy whose analytics the analytics window opens on
-    bool EjemplarReasignado = false;  // a copy was moved to another record
     QString cadBusquedaInicial;       // search text handed to the search window
     /// The marked records: entry 0 is the header (its `total` is the count), then the
     /// records in marking order. Never stored.
@@ -87,7 +91,9 @@ inline qint32 &ModoOperacion() { return sesionRecords().ModoOperacion; }
 inline qint32 &TipoMaterialNueva() { return sesionRecords().TipoMaterialNueva; }
 inline bool &GraboEjemplarFichaNueva() { return sesionRecords().GraboEjemplarFichaNueva; }
 inline bool &ProcesoEnCurso() { return sesionRecords().ProcesoEnCurso; }
+inline QString &MensajeBitacora() { return sesionRecords().MensajeBitacora; }
 inline QString &NumAdquiAnaliticas() { return sesionRecords().NumAdquiAnaliticas; }
+inline qint32 &NumEjemplaresFicha() { return sesionRecords().NumEjemplaresFicha; }
 inline bool &EjemplarReasignado() { return sesionRecords().EjemplarReasignado; }
 inline QString &cadBusquedaInicial() { return sesionRecords().cadBusquedaInicial; }
 inline QVector<FichaMarcada> &FichasMarcadas() { return sesionRecords().FichasMarcadas; }

@@ -90,3 +90,14 @@ CREATE INDEX IF NOT EXISTS trazabilidadadq_numadqui_idx ON adquis.trazabilidadad
 CREATE INDEX IF NOT EXISTS trazabilidaddon_numadqui_idx ON adquis.trazabilidaddon (numadqui);
 CREATE INDEX IF NOT EXISTS reservaciones_noadqui_bib_idx ON prestamo.reservaciones (no_adqui, idbiblioteca);
 CREATE INDEX IF NOT EXISTS prestamos_noadqui_idx ON prestamo.prestamos (no_adqui);
+
+-- The tag-entry assistant's suggestions: a case-insensitive prefix of the typed text
+-- (each ILIKE test goes with an equal lower(...) LIKE test that these serve), and the
+-- subdivisions matched anywhere in the text (trigrams).
+CREATE INDEX IF NOT EXISTS etiquetasmarc_clasif_lower_contenido_idx ON analisis.etiquetasmarc
+  (numetiqueta, lower(contenido) text_pattern_ops) WHERE subcampo = 'a' AND numetiqueta BETWEEN 50 AND 90;
+CREATE INDEX IF NOT EXISTS autoridades_lower_nombre_apellidos_idx ON catalogos.autoridades
+  (tabla, lower(nombre || ' ' || apellidos) text_pattern_ops) WHERE tabla IN ('A', 'B', 'C');
+CREATE EXTENSION IF NOT EXISTS pg_trgm WITH SCHEMA public;
+CREATE INDEX IF NOT EXISTS referencias_subdivisiones_trgm_idx ON catalogos.referencias
+  USING gin (texto public.gin_trgm_ops) WHERE tabla = 'R' AND tipo = '-';

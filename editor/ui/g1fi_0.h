@@ -262,6 +262,22 @@ public:
     void cmdEliminarNumAdqui_Click();
     /// Change markers of the fixed fields handled with the commands: each enables the save.
     void MarcarCambio();
+    /// The working record put back before a copy or analytics command: from FichaConsulta
+    /// when that holds the record open here, else from the editor's own copy of it.
+    void RestauraFichaEdicion();
+    /// Keeps the editor's own copy of the working record (at the first activation and
+    /// after each completed save).
+    void GuardaCopiaFicha();
+    /// The record-number dialog in lookup mode, preset with the editor's choices; its
+    /// answer is left in NumFichaNueva, IDBibliotecaNueva and TipoMaterialNueva.
+    void AbrirNumeroFicha();
+    /// A window of another share loaded by name, unshown; null (after the shell's notice
+    /// naming `caption`) when none is registered.
+    static QWidget *CargarVentana(const QString &nombre, const QString &caption);
+    bool SinPreguntarGrabar = false;      // the next type change does not ask to save
+    bool GrabacionCompleta = false;       // the last save stored the record
+    records::DatosFicha FichaPropia;      // the editor's own copy of its record
+    bool FichaPropiaTomada = false;
     // End of commands.
     // ---------------------------------------------------------------------------------
 

@@ -1,0 +1,685 @@
+// The record editor's commands on the real window and database: saving, the guards of the
+// save, type and library, close, F9, copies, analytics and the copy deletion's road.
+#include "tests/editor/fixture_editor.h"
+
+#include "capture/ui/captura_q9.h"
+#include "core/confirmacion_borrado.h"
+#include "core/conexion.h"
+#include "core/ui/controles_tema.h"
+#include "records/enlaces_records.h"
+#include "interchange/escritura_iso.h"
+#include "records/carga.h"
+#include "tests/interchange/herramientas_marc.h"
+#include "records/hoja_captura.h"
+#include "editor/ui/g1fi_2.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace q9::pruebas {
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+// A window of another share as the registry loads it: it records what it was given when
+// shown and closes at once.
+class VentanaFalsa : public QDialog {
+    Q_OBJECT
+public:
+    std::function<void(VentanaFalsa *)> alMostrar;
+    QStringList llamadas;
+    Q_INVOKABLE void LoadAnaliticas(const QString &n) { llamadas << QStringLiteral("LoadAnaliticas ") + n; }
+
+protected:
+    void showEvent(QShowEvent *e) override
+    {
+        QDialog::showEvent(e);
+        if (alMostrar)
+            alMostrar(this);
+        QTimer::singleShot(0, this, &QDialog::accept);
+    }
+};
+
+class ComandosEditor : public EditorBD {
+protected:
+    // Names of the fake windows shown, with what they saw.
+    QStringList mostradas;
+    QStringList vistas;
+
+    void TearDown() override
+    {
+        for (const char *v : {"G1FI_4", "frmListadoAnaliticas", "FrmReasignarEjemplar"})
+            shell::ui::QuitarRegistroActividad(QString::fromLatin1(v));
+        EditorBD::TearDown();
+    }
+
+    void Falsa(const QString &nombre, std::function<void(VentanaFalsa *)> f = {})
+    {
+        shell::ui::RegistrarActividad(nombre, [this, nombre, f] {
+            auto *w = new VentanaFalsa;
+            w->setObjectName(nombre);
+            w->alMostrar = [this, nombre, f](VentanaFalsa *v) {
+                mostradas << nombre;
+                if (f)
+                    f(v);
+            };
+            return w;
+        });
+    }
+
+    void SetUp() override
+    {
+        EditorBD::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The master tag definitions the worksheet is built from, as the login reads them.
+        core::config().XMLEtiquetasLibros =
+            Valor("SELECT valor FROM config_quirva.configuracion WHERE descripcion='XMLETIQUETASLIBROS'").toString();
+    }
+
+    QStringList Cajas() const { return dialogosPrueba().Textos(); }
+
+    // A stored record of type `tipo`, library 3, number `numero`, with a title row.
+    qint32 Guardada(qint32 id, qint32 numero, int tipo = 1)
+    {
+        Sql(QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, "
+                           "titulo, estatus) VALUES (%1, %2, 3, %3, 'F', 'Guardada', 'CAP');"
+                           "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, subcampo, contenido, posicion) "
+                           "VALUES (%1, 245, 'a', 'Guardada', 1)")
+                .arg(id)
+                .arg(numero)
+                .arg(tipo));
+        return id;
+    }
+
+    std::unique_ptr<editor::ui::G1FI_0> AbrirGuardada(qint32 id)
+    {
+        records::DatosFicha &f = records::FichaEdicion();
+        records::CargarFicha(id, f);
+        records::IDFichaSeleccionada() = id;
+        return Abrir(1);
+    }
+
+    static void Copias(editor::ui::G1FI_0 &w, const QVector<QStringList> &filas)
+    {
+        w.ListView1->clear();
+        w.ListView1->setColumnCount(18);
+        for (const QStringList &f : filas) {
+            QStringList c = f;
+            while (c.size() < 18)
+                c << QString();
+            w.ListView1->addTopLevelItem(new QTreeWidgetItem(c));
+        }
+    }
+};
+
+TEST_F(ComandosEditor, FichaNuevaGrabadaDosVeces)
+{
+    Ficha();
+    auto w = Abrir(2);
+    w->SelectItemValue(w->cboBiblioteca, "3");
+    ASSERT_TRUE(w->Hoja().AsignaValorEtiquetaNum(245, "^aUna ficha nueva"));
+    w->fecha1->setText("1999");
+    w->cmdGrabarFicha_Click();
+    ASSERT_EQ(records::ModoOperacion(), 6) << qPrintable(Cajas().join(" | "));
+    const records::DatosFicha &f = records::FichaEdicion();
+    ASSERT_GT(f.idficha, 0);
+    EXPECT_EQ(records::IDFichaSeleccionada(), f.idficha);
+    EXPECT_FALSE(w->cmdGrabarFicha->isEnabled());
+    const QString n = QString::number(f.ficha_no);
+    EXPECT_EQ(w->CaptionHeader(), "La ficha [" + n + "] se agregó correctamente.");
+    const QString df = w->ConstruyeDatosFijos();
+    ASSERT_EQ(df.size(), 58);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc WHERE idficha=%1 AND numetiqueta=8 AND "
+                                   "subcampo='a' AND contenido=$$%2$$ AND etiquetasinfo=$$%2$$ AND posicion=1 AND "
+                                   "jerarquia IS NULL AND indicador1='#' AND indicador2='#'")
+                        .arg(f.idficha)
+                        .arg(df))
+                  .toInt(),
+              1);
+    EXPECT_EQ(Valor("SELECT descripcion FROM analisis.productividad WHERE operacion='FN' ORDER BY id LIMIT 1").toString(),
+              "[12/3] FN iniciando");
+    EXPECT_TRUE(Valor("SELECT descripcion FROM analisis.productividad WHERE operacion='FN' ORDER BY id DESC LIMIT 1")
+                    .toString()
+                    .startsWith("[" + n + "/3] FN terminado"));
+    // The second save modifies.
+    w->MarcarCambio();
+    w->cmdGrabarFicha_Click();
+    EXPECT_EQ(w->CaptionHeader(), "La ficha [" + n + "]  se grabó correctamente.");
+    EXPECT_TRUE(w->tmrPanel->isActive());
+    w->tmrPanel_Timer();
+    EXPECT_EQ(w->CaptionHeader(), "Modificación de ficha [" + n + "] / Bib3");
+    EXPECT_EQ(Valor("SELECT count(*) FROM analisis.productividad WHERE operacion='FMOD'").toInt(), 2);
+    // Loaded back and written as ISO 2709, the record reads clean.
+    if (marc::HayYazMarcdump()) {
+        records::DatosFicha leida;
+        ASSERT_EQ(records::CargarFicha(f.idficha, leida), 0);
+        QTemporaryDir dir;
+        QFile iso(dir.filePath("nueva.mrc"));
+        ASSERT_TRUE(iso.open(QIODevice::WriteOnly));
+        QString error;
+        ASSERT_TRUE(interchange::generaISO(leida, 3, iso, error, "QRV", interchange::CodificacionISO::Utf8))
+            << qPrintable(error);
+        iso.close();
+        EXPECT_EQ(marc::Advertencias(iso.fileName()), QByteArray());
+        EXPECT_TRUE(marc::YazMarcdump({iso.fileName()}).contains("Una ficha nueva"));
+    }
+    // Closing after a good save asks nothing.
+    dialogosPrueba().Limpiar();
+    w->cmdCerrar_Click();
+    EXPECT_TRUE(Cajas().isEmpty());
+}
+
+TEST_F(ComandosEditor, GuardasDelGrabado)
+{
+    Guardada(70, 40);
+    auto w = AbrirGuardada(70);
+    // No type: only that message; the library is not looked at.
+    w->cboTipoMaterial->setCurrentIndex(0);
+    w->cboBiblioteca->setCurrentIndex(0);
+    dialogosPrueba().Limpiar();
+    w->cmdGrabarFicha_Click();
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList({"Indique el tipo de material"}));
+    EXPECT_EQ(w->PestanaSeleccionada(), 2);
+    EXPECT_TRUE(w->cmdGrabarFicha->isEnabled());
+    // No library.
+    w->SelectItemValue(w->cboTipoMaterial, "1");
+    dialogosPrueba().Limpiar();
+    w->cmdGrabarFicha_Click();
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList({"Indique el ID de la Biblioteca"}));
+    EXPECT_EQ(w->PestanaSeleccionada(), 1);
+    EXPECT_TRUE(w->cmdGrabarFicha->isEnabled());
+    // A failed store: the message, the changes still unsaved, the close asks, the text stays.
+    w->SelectItemValue(w->cboBiblioteca, "3");
+    ASSERT_TRUE(w->Hoja().AsignaValorEtiquetaNum(245, "^aTexto que no se pierde"));
+    Sql("CREATE FUNCTION falla() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'sin permiso'; END $$ LANGUAGE plpgsql;"
+        "CREATE TRIGGER falla BEFORE UPDATE ON analisis.fichas FOR EACH ROW EXECUTE FUNCTION falla()");
+    dialogosPrueba().Limpiar();
+    w->cmdGrabarFicha_Click();
+    ASSERT_FALSE(dialogosPrueba().cajas.isEmpty());
+    EXPECT_EQ(dialogosPrueba().cajas.last().titulo, "[G1FI_0] Error al actualizar ficha [Mod]");
+    EXPECT_TRUE(w->cmdGrabarFicha->isEnabled());
+    EXPECT_EQ(w->Hoja().ValorEtiquetaNum(245), "^aTexto que no se pierde");
+    // "Sí" on close saves again, fails again, and the window stays.
+    dialogosPrueba().Limpiar();
+    dialogosPrueba().respuestas.enqueue(core::Respuesta::Si);
+    w->show();
+    w->cmdCerrar_Click();
+    EXPECT_EQ(dialogosPrueba().cajas.first().texto, "¿ Deseas guardar los últimos cambios realizados a la ficha ?");
+    EXPECT_TRUE(w->isVisible());
+    // An analytic record is not saved here: nothing is sent.
+    records::FichaEdicion().idtipomaterial = 16;
+    const long long antes = core::ConexionBD().ContadorSentencias();
+    w->cmdGrabarFicha_Click();
+    EXPECT_EQ(core::ConexionBD().ContadorSentencias(), antes);
+}
+
+TEST_F(ComandosEditor, ElementoDecimoPreguntaAntesDeGrabar)
+{
+    Guardada(71, 41);
+    auto w = AbrirGuardada(71);
+    QComboBox *c = w->for_rep;
+    while (c->count() < 10)
+        c->addItem(QStringLiteral("extra %1").arg(c->count()));
+    c->setCurrentIndex(9);
+    dialogosPrueba().respuestas.enqueue(core::Respuesta::No);
+    w->cmdGrabarFicha_Click();
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.contains("(for_rep): opción 10"));
+    EXPECT_TRUE(w->cmdGrabarFicha->isEnabled());
+    EXPECT_EQ(Valor("SELECT count(*) FROM analisis.productividad WHERE operacion='FMOD'").toInt(), 0);
+}
+
+TEST_F(ComandosEditor, TipoDeMaterialConNumeroOcupado)
+{
+    Guardada(80, 50, 1);
+    Guardada(81, 50, 2);
+    auto w = AbrirGuardada(80);
+    w->SelectItemValue(w->cboBiblioteca, "3");
+    w->Hoja().AsignaValorEtiquetaNum(245, "^aEscrito sin grabar");
+    // Type 2 already has number 50 in library 3: asked, and No puts type 1 back.
+    dialogosPrueba().respuestas.enqueue(core::Respuesta::No);
+    w->SelectItemValue(w->cboTipoMaterial, "2");
+    ASSERT_FALSE(dialogosPrueba().cajas.isEmpty());
+    EXPECT_EQ(dialogosPrueba().cajas[0].titulo, "Integridad de datos");
+    EXPECT_EQ(w->cboTipoMaterial->currentData().toInt(), 1);
+    EXPECT_EQ(editor::ui::G1FI_0::TipoMaterialFicha(), 1);
+    // Type 3 is free (the record's own row is not counted); Cancel in the save question
+    // leaves type and worksheet, and the Click it raises does nothing.
+    w->Hoja().AsignaValorEtiquetaNum(245, "^aEscrito sin grabar");
+    dialogosPrueba().Limpiar();
+    dialogosPrueba().respuestas.enqueue(core::Respuesta::Cancelar);
+    w->SelectItemValue(w->cboTipoMaterial, "3");
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList({"Grabar cambios en la Ficha?"}));
+    EXPECT_EQ(w->cboTipoMaterial->currentData().toInt(), 1);
+    EXPECT_EQ(editor::ui::G1FI_0::TipoMaterialFicha(), 1);
+    EXPECT_FALSE(w->VieneDeCancelarCambioFormato);
+    EXPECT_EQ(w->Hoja().ValorEtiquetaNum(245), "^aEscrito sin grabar");
+    // A count that fails stops like Cancel.
+    Sql("ALTER TABLE analisis.fichas RENAME TO fichas_fuera");
+    dialogosPrueba().Limpiar();
+    w->SelectItemValue(w->cboTipoMaterial, "3");
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList({"Integridad de datos"}));
+    EXPECT_EQ(w->cboTipoMaterial->currentData().toInt(), 1);
+    Sql("ALTER TABLE analisis.fichas_fuera RENAME TO fichas");
+}
+
+TEST_F(ComandosEditor, NumeroOcupadoResueltoConOtroNumero)
+{
+    Guardada(82, 50, 1);
+    Guardada(83, 50, 2);
+    auto w = AbrirGuardada(82);
+    w->SelectItemValue(w->cboBiblioteca, "3");
+    Falsa("G1FI_4", [](VentanaFalsa *) {
+        records::NumFichaNueva() = 51;
+        records::TipoMaterialNueva() = 2;
+    });
+    dialogosPrueba().respuestas.enqueue(core::Respuesta::Si);  // continue with another number
+    dialogosPrueba().respuestas.enqueue(core::Respuesta::Si);  // save before the format changes
+    w->SelectItemValue(w->cboTipoMaterial, "2");
+    EXPECT_EQ(dialogosPrueba().Titulos().mid(0, 2), QStringList({"Integridad de datos", "Grabar cambios en la Ficha?"}));
+    EXPECT_EQ(Valor("SELECT ficha_no || '/' || idtipomaterial FROM analisis.fichas WHERE idficha=82").toString(), "51/2");
+    EXPECT_EQ(editor::ui::G1FI_0::TipoMaterialFicha(), 2);
+    EXPECT_EQ(records::FichaEdicion().ficha_no, 51);
+    EXPECT_TRUE(w->CaptionHeader().contains("[51]"));
+}
+
+TEST_F(ComandosEditor, ReglasPorIdDeTipo)
+{
+    Sql("DELETE FROM catalogos.tiposmateriales WHERE idtipomaterial NOT IN (1, 2, 15, 16);"
+        "INSERT INTO catalogos.tiposmateriales (idtipomaterial, nombre) VALUES (20, 'Colección digital')");
+    Ficha(1).ficha_no = 0;
+    auto w = Abrir(2);
+    ASSERT_EQ(w->cboTipoMaterial->count(), 6);
+    struct Caso { int tipo; bool analiticas, opcionales; };
+    for (const Caso c : {Caso{15, true, false}, {20, false, true}, {16, false, false}, {2, false, true}}) {
+        w->SelectItemValue(w->cboTipoMaterial, QString::number(c.tipo));
+        EXPECT_EQ(editor::ui::G1FI_0::TipoMaterialFicha(), c.tipo);
+        EXPECT_EQ(!w->cmdAnaliticas->isHidden(), c.analiticas) << c.tipo;
+        EXPECT_EQ(w->chkCamposFijosOpcionales->isEnabled(), c.opcionales) << c.tipo;
+    }
+    // Formats need an administrative level.
+    core::sesion().NivelUsuario = "USUARIO-NIVEL1";
+    dialogosPrueba().Limpiar();
+    w->cmdFormatos_Click();
+    EXPECT_EQ(Cajas(), QStringList({"No cuenta con el permiso suficiente para acceder a ésta funcionalidad"}));
+}
+
+TEST_F(ComandosEditor, F9CerrarYBorrarFicha)
+{
+    core::sesion().UsuarioActual = "luis";
+    Sql("UPDATE config_quirva.configuracion SET valor='|ana|' WHERE descripcion='MARC_ASSIST_OFF'");
+    Guardada(90, 60);
+    auto w = AbrirGuardada(90);
+    ASSERT_TRUE(w->lblStatusBar->text().endsWith("(activado)"));
+    auto lista = [&] {
+        return Valor("SELECT valor FROM config_quirva.configuracion WHERE descripcion='MARC_ASSIST_OFF'").toString();
+    };
+    w->Form_KeyDown(Qt::Key_F9, 0);
+    EXPECT_EQ(lista(), "|ana||luis|");
+    EXPECT_TRUE(w->lblStatusBar->text().endsWith("(desactivado)"));
+    w->Form_KeyDown(Qt::Key_F8, 0);
+    EXPECT_EQ(lista(), "|ana||luis|");
+    w->Form_KeyDown(Qt::Key_F9, 0);
+    EXPECT_EQ(lista(), "|ana|");
+    EXPECT_TRUE(w->lblStatusBar->text().endsWith("(activado)"));
+    // F9 typed in a box of the window switches once.
+    w->show();
+    w->activateWindow();
+    w->fecha1->setFocus();
+    QKeyEvent f9(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
+    QApplication::sendEvent(w->fecha1, &f9);
+    EXPECT_EQ(lista(), "|ana||luis|");
+
+    // Delete cancelled in the confirmation: the window stays.
+    records::enlacesRecords().MostrarFrmMsg = [] { core::estadoBorrado().BorradoCancelado = true; };
+    w->show();
+    w->cmdBorrarFicha_Click();
+    EXPECT_TRUE(w->isVisible());
+    // Close with changes: asked; No closes.
+    w->MarcarCambio();
+    dialogosPrueba().Limpiar();
+    dialogosPrueba().respuestas.enqueue(core::Respuesta::No);
+    w->cmdCerrar_Click();
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList({"Guardar cambios"}));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(records::IDFichaSeleccionada(), -1);
+
+    // A new record asks its own question.
+    Ficha();
+    auto nueva = Abrir(2);
+    nueva->MarcarCambio();
+    dialogosPrueba().Limpiar();
+    dialogosPrueba().respuestas.enqueue(core::Respuesta::Cancelar);
+    nueva->cmdCerrar_Click();
+    EXPECT_EQ(Cajas(), QStringList({"¿ Deseas guardar la ficha ?"}));
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList({"Nueva ficha"}));
+}
+
+TEST_F(ComandosEditor, BibliotecaNuevaPideNumeroYRecuperaIdPerdido)
+{
+    Guardada(100, 30);
+    auto w = AbrirGuardada(100);
+    QString tipoLoad;
+    int respuesta = 31;
+    Falsa("G1FI_4", [&](VentanaFalsa *v) {
+        tipoLoad = v->property("TipoLOAD").toString();
+        records::NumFichaNueva() = respuesta;
+        records::TipoMaterialNueva() = 1;
+    });
+    // Cancelled: no number, nothing saved.
+    respuesta = 0;
+    w->SelectItemValue(w->cboBiblioteca, "2");
+    EXPECT_EQ(tipoLoad, "auxiliar");
+    EXPECT_FALSE(w->cmdGrabarFicha->isEnabled());
+    EXPECT_EQ(dialogosPrueba().beeps, 1);
+    // A number: the record moves to the library under it.
+    respuesta = 31;
+    w->SelectItemValue(w->cboBiblioteca, "3");
+    w->SelectItemValue(w->cboBiblioteca, "2");
+    EXPECT_EQ(Valor("SELECT ficha_no || '/' || idbiblioteca FROM analisis.fichas WHERE idficha=100").toString(), "31/2");
+    EXPECT_EQ(w->CaptionHeader(), " Ficha [31]  - Asignación manual");
+    w->tmrPanel_Timer();
+    EXPECT_EQ(w->CaptionHeader(), "Modificación de ficha [31] / Bib2");
+
+    // A lost id comes back only when the header shows its very number.
+    records::FichaEdicion().idficha = -1;
+    records::IDFichaSeleccionada() = 100;
+    w->setCaptionHeader(" Modificación de ficha [3] / Bib 2");
+    dialogosPrueba().Limpiar();
+    w->MarcarCambio();
+    w->cmdGrabarFicha_Click();
+    EXPECT_EQ(Cajas(), QStringList({"No se puede grabar la ficha, se perdio el IdFicha"}));
+    EXPECT_TRUE(w->cmdGrabarFicha->isEnabled());
+    w->setCaptionHeader(" Modificación de ficha [31] / Bib 2");
+    dialogosPrueba().Limpiar();
+    w->cmdGrabarFicha_Click();
+    EXPECT_FALSE(Cajas().contains("No se puede grabar la ficha, se perdio el IdFicha"));
+    EXPECT_FALSE(w->cmdGrabarFicha->isEnabled());
+    EXPECT_EQ(records::FichaEdicion().idficha, 100);
+    EXPECT_EQ(Valor("SELECT count(*) FROM analisis.productividad WHERE operacion='ERR-' AND idinterno=100 AND "
+                    "descripcion LIKE '[GF] Se perdio IDFicha%'")
+                  .toInt(),
+              1);
+}
+
+TEST_F(ComandosEditor, ModificarEjemplar)
+{
+    Guardada(101, 5);
+    auto w = AbrirGuardada(101);
+    int modo = 0;
+    bool cajaHabilitada = true;
+    Falsa("G1FI_3", [&](VentanaFalsa *) { modo = records::ModoOperacion(); });
+    shell::ui::RegistrarActividad("G1FI_3", [&] {
+        auto *v = new VentanaFalsa;
+        auto *caja = new QWidget(v);
+        caja->setObjectName("LNumAdqui");
+        v->alMostrar = [&, caja](VentanaFalsa *) {
+            modo = records::ModoOperacion();
+            cajaHabilitada = caja->isEnabled();
+        };
+        return v;
+    });
+    Copias(*w, {});
+    w->cmdModificarNumAdqui_Click();
+    EXPECT_EQ(dialogosPrueba().beeps, 1);
+    EXPECT_FALSE(w->cmdModificarNumAdqui->isEnabled());
+    EXPECT_TRUE(w->cmdAgregarNumAdqui->isEnabled());
+    Copias(*w, {{"1", "101", "5", " M1 ", "", "3"}});
+    w->ListView1->setCurrentItem(w->ListView1->topLevelItem(0));
+    // The search window shows another record: the editor keeps its own.
+    records::FichaConsulta().idficha = 555;
+    records::FichaConsulta().ficha_no = 9;
+    w->cmdModificarNumAdqui_Click();
+    EXPECT_EQ(modo, 22);
+    EXPECT_FALSE(cajaHabilitada);
+    EXPECT_EQ(records::FichaEdicion().idficha, 101);
+    EXPECT_EQ(Valor("SELECT string_agg(left(descripcion, 25), '|' ORDER BY id) FROM analisis.productividad WHERE "
+                    "operacion='EMOD' AND numadqui='M1'")
+                  .toString(),
+              "[] EMOD Iniciando (FFicha|[5/3(M1)] EMOD iniciando |[5/3(M1)] EMOD terminado ");
+}
+
+TEST_F(ComandosEditor, AgregarEjemplarSegunElModo)
+{
+    QList<int> modos, cuentas;
+    Falsa("G1FI_3", [&](VentanaFalsa *) {
+        modos << records::ModoOperacion();
+        cuentas << records::NumEjemplaresFicha();
+    });
+    Guardada(95, 0);
+    auto w = AbrirGuardada(95);
+    w->cmdAgregarNumAdqui_Click();
+    records::FichaEdicion().ficha_no = 7;
+    Copias(*w, {{"1", "95", "7", "A1"}, {"2", "95", "7", "A2"}});
+    w->cmdAgregarNumAdqui_Click();
+    // Mode 10: the copies window that made the record goes first.
+    auto *anterior = new QWidget;
+    anterior->setObjectName("G1FI_3");
+    QPointer<QWidget> vigia(anterior);
+    records::ModoOperacion() = 10;
+    w->cmdAgregarNumAdqui_Click();
+    EXPECT_TRUE(vigia.isNull());
+    EXPECT_EQ(modos, QList<int>({20, 21, 21}));
+    EXPECT_EQ(cuentas, QList<int>({0, 2, 2}));
+    EXPECT_EQ(w->EtTotalEjemplares->text(), "Total Ejemplares = 2");
+    EXPECT_TRUE(w->cmdAgregarNumAdqui->isEnabled());
+    EXPECT_EQ(Valor("SELECT string_agg(left(descripcion, 21), '|' ORDER BY id) FROM analisis.productividad "
+                    "WHERE operacion='ECAP'")
+                  .toString(),
+              "[0/3] ECAP iniciando |[0/3] ECAP terminado |[7/3] ECAP iniciando |[7/3] ECAP terminado |"
+              "[7/3] ECAP iniciando |[7/3] ECAP terminado ");
+    // Unregistered: the shell's notice and nothing else.
+    shell::ui::QuitarRegistroActividad("G1FI_3");
+    dialogosPrueba().Limpiar();
+    w->cmdAgregarNumAdqui_Click();
+    ASSERT_EQ(Cajas().size(), 1);
+    EXPECT_TRUE(Cajas()[0].contains("no está disponible"));
+    EXPECT_EQ(modos.size(), 3);
+}
+
+TEST_F(ComandosEditor, ListadoReasignarYAnaliticas)
+{
+    Guardada(96, 9);
+    auto w = AbrirGuardada(96);
+    Copias(*w, {});
+    w->BtnReasignar_Click();
+    w->btnListadoAnaliticas_Click();
+    EXPECT_EQ(Cajas(), QStringList({"No existen números de adquisición para reasignar", "No hay ejemplares en la lista."}));
+    QStringList fila{"1", "96", "9", "L1 ", "", "3"};
+    while (fila.size() < 18)
+        fila << "";
+    fila[10] = "1";        // ejemplar
+    fila[11] = "000003";   // volumen
+    fila[12] = "";         // tomo
+    fila[13] = "0";        // analytics
+    fila[16] = "Si";
+    Copias(*w, {fila});
+    Sql("INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, idbiblioteca, volumen, ejemplar) VALUES "
+        "(96, 9, 'L1', 3, '000003', 1)");
+    dialogosPrueba().Limpiar();
+    w->btnListadoAnaliticas_Click();
+    w->ListView1->setCurrentItem(w->ListView1->topLevelItem(0));
+    w->btnListadoAnaliticas_Click();
+    EXPECT_EQ(Cajas(), QStringList({"Seleccione un ejemplar de la lista.", "El ejemplar seleccionado no tiene analíticas."}));
+
+    // Reassign hands over the row as shown.
+    QVariantList recibidos;
+    Falsa("FrmReasignarEjemplar", [&](VentanaFalsa *v) {
+        recibidos = {v->property("Numadq"), v->property("Idbiblio"), v->property("EsComp")};
+    });
+    w->BtnReasignar_Click();
+    EXPECT_EQ(recibidos, QVariantList({"L1 ", 3, true}));
+
+    // Special analytics of a book copy: No to the question changes nothing; Yes with a
+    // tomo that is not a number says so and writes nothing.
+    Falsa("frmAnaliticas");
+    mostradas.clear();
+    dialogosPrueba().Limpiar();
+    dialogosPrueba().respuestas.enqueue(core::Respuesta::No);
+    w->cmdAnaliticas_Click();
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList({"Analíticas especiales?"}));
+    dialogosPrueba().respuestas.enqueue(core::Respuesta::Si);
+    w->cmdAnaliticas_Click();
+    EXPECT_TRUE(mostradas.isEmpty());
+    EXPECT_TRUE(Cajas().last().startsWith("No se pueden capturar analíticas del ejemplar 'L1'"));
+    EXPECT_EQ(Valor("SELECT count(*) FROM analisis.holdings").toInt(), 0);
+    // With its tomo the copy gets its holding and the window opens on it.
+    w->ListView1->topLevelItem(0)->setText(12, "2");
+    QVariant holding;
+    Falsa("frmAnaliticas", [&](VentanaFalsa *v) { holding = v->property("elIDHoldingREF"); });
+    dialogosPrueba().respuestas.enqueue(core::Respuesta::Si);
+    w->cmdAnaliticas_Click();
+    ASSERT_EQ(mostradas, QStringList({"frmAnaliticas"}));
+    EXPECT_EQ(holding.toInt(), Valor("SELECT idholding FROM analisis.ejemplares WHERE no_adqui='L1'").toInt());
+    EXPECT_GT(holding.toInt(), 0);
+    EXPECT_EQ(records::NumAdquiAnaliticas(), "L1");
+}
+
+TEST_F(ComandosEditor, AnaliticasDeUnaRevistaYSuListado)
+{
+    Sql("INSERT INTO catalogos.tiposmateriales (idtipomaterial, nombre) VALUES (15, 'Revista') ON CONFLICT DO NOTHING;"
+        "INSERT INTO analisis.holdings (idholding, idbiblioteca, idficha, anio, vol, num) VALUES (7, 3, 110, 2020, 1, 2);"
+        "INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, idbiblioteca, idholding) VALUES "
+        "(110, 14, 'R1', 3, 7);"
+        "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, titulo, idholding) "
+        "VALUES (111, 0, 3, 16, 'A', 'Un artículo', 7)");
+    Guardada(110, 14, 15);
+    auto w = AbrirGuardada(110);
+    ASSERT_EQ(editor::ui::G1FI_0::TipoMaterialFicha(), 15);
+    QStringList fila(22);
+    fila[0] = "1";
+    fila[3] = "R1";
+    fila[5] = "3";
+    fila[17] = "1";
+    w->ListView1->clear();
+    w->ListView1->setColumnCount(22);
+    w->ListView1->addTopLevelItem(new QTreeWidgetItem(fila));
+    w->ListView1->setCurrentItem(w->ListView1->topLevelItem(0));
+    records::FichaConsulta() = records::FichaEdicion();
+    // While the analytics window is open it holds the first analytic record.
+    qint32 enVentana = 0;
+    Falsa("frmAnaliticas", [&](VentanaFalsa *) { enVentana = records::FichaEdicion().idficha; });
+    w->cmdAnaliticas_Click();
+    EXPECT_EQ(enVentana, 111);
+    EXPECT_EQ(records::NumAdquiAnaliticas(), "R1");
+    EXPECT_EQ(records::FichaEdicion().idficha, -1);
+    // The listing opens on the copy, read from the serial layout's column.
+    QStringList llamadas;
+    Falsa("frmListadoAnaliticas", [&](VentanaFalsa *v) { llamadas = v->llamadas; });
+    w->btnListadoAnaliticas_Click();
+    EXPECT_EQ(llamadas, QStringList({"LoadAnaliticas R1"}));
+}
+
+TEST_F(ComandosEditor, F7AbreElAsistenteSobreSuRenglon)
+{
+    Guardada(120, 15);
+    auto w = AbrirGuardada(120);
+    records::HojaCaptura &hoja = w->Hoja();
+    qint16 fila = -1;
+    for (qint16 i = 0; i <= hoja.CountEtiquetas() && fila < 0; ++i)
+        if (hoja.NumEtiqueta(i) == 650)
+            fila = i;
+    ASSERT_GE(fila, 0);
+    hoja.EntradaEtiqueta(fila, "^aMéxico^x-Historia");
+    QString visto;
+    QTimer::singleShot(400, [&] {
+        for (QWidget *v : QApplication::topLevelWidgets())
+            if (auto *a = qobject_cast<editor::ui::G1FI_2 *>(v); a && a->isVisible()) {
+                visto = a->lblTagNum->text() + " " + QString::number(a->ListView1->topLevelItemCount());
+                a->cmdRegresar_Click();
+            }
+    });
+    qint16 posicion = fila, tecla = 118;
+    w->LanzaEdicionTag(fila, posicion, tecla);
+    EXPECT_EQ(visto, "650 2");
+    // Written back, then the row's exit processing ran (the MARC assistant joins the lines).
+    EXPECT_EQ(hoja.ValorEtiqueta(fila), "^aMéxico^xHistoria");
+}
+
+TEST_F(ComandosEditor, ActivacionCuentaAnaliticasYTeclasMarcanCambios)
+{
+    Guardada(130, 16);
+    Sql("INSERT INTO analisis.holdings (idholding, idbiblioteca, idficha) VALUES (9, 3, 130);"
+        "INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, idbiblioteca, idholding) VALUES (130, 16, 'C1', 3, 9);"
+        "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, idholding) VALUES "
+        "(131, 0, 3, 16, 'A', 9), (132, 0, 3, 16, 'A', 9)");
+    auto w = AbrirGuardada(130);
+    Copias(*w, {{"1", "130", "16", "C1", "", "3"}});
+    // The count runs on activation until it has finished once.
+    w->AnaliticasCalculadas = false;
+    w->Form_Activate();
+    EXPECT_TRUE(w->AnaliticasCalculadas);
+    EXPECT_EQ(w->ListView1->topLevelItem(0)->text(13), "2");
+    EXPECT_TRUE(w->picAnaliticas->isHidden());
+    // "Recalcular" counts again; while a count runs the button stops it.
+    Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, idholding) VALUES "
+        "(133, 0, 3, 16, 'A', 9)");
+    w->cmdRecalcular->setText("&Recalcular");
+    w->cmdRecalcular_Click();
+    EXPECT_EQ(w->ListView1->topLevelItem(0)->text(13), "3");
+    w->cmdRecalcular->setText("&Detener");
+    w->cmdRecalcular_Click();
+    EXPECT_TRUE(w->DetenerCalculoAnaliticas);
+
+    // A key released in the worksheet marks a change and, with the preview on, refreshes it.
+    w->cmdGrabarFicha->setEnabled(false);
+    qint16 k = 65, sh = 0;
+    w->KeyUp(k, sh);
+    EXPECT_TRUE(w->cmdGrabarFicha->isEnabled());
+    EXPECT_FALSE(w->Timer1Web->isActive());
+    {
+        const QSignalBlocker b(w->Check1);
+        w->Check1->setChecked(true);
+    }
+    w->KeyUp(k, sh);
+    EXPECT_TRUE(w->Timer1Web->isActive());
+    // A language item puts its code in the box.
+    w->cboIdioma->addItem("spa - Español");
+    w->cboIdioma->setCurrentIndex(w->cboIdioma->count() - 1);
+    w->cboIdioma_Click();
+    EXPECT_EQ(w->lengua->text(), "spa");
+}
+
+TEST_F(ComandosEditor, BorrarEjemplarDesdeLaLista)
+{
+    Guardada(97, 11);
+    Sql("INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca) VALUES "
+        "(500, 97, 11, 'B1', 3), (501, 97, 11, 'B2', 3)");
+    auto w = AbrirGuardada(97);
+    Copias(*w, {{"500", "97", "11", "B1", "", "3"}, {"501", "97", "11", "B2", "", "3"}});
+    w->ListView1->setCurrentItem(w->ListView1->topLevelItem(0));
+    // No in the confirmation: the loans module is not even asked.
+    QStringList sql;
+    core::InstalarObservadorSQL([&](const QString &s) { sql << s; });
+    records::enlacesRecords().MostrarFrmMsg = [] { core::estadoBorrado().BorradoCancelado = true; };
+    w->cmdEliminarNumAdqui_Click();
+    EXPECT_TRUE(sql.filter("checa_ejemplar2").isEmpty());
+    // Yes, archived: the list shows what is left.
+    records::enlacesRecords().MostrarFrmMsg = [] {
+        EXPECT_TRUE(core::estadoBorrado().BorrandoEjemplar);
+        core::GuardarOpcionBorrado(true, false);
+    };
+    w->cmdEliminarNumAdqui_Click();
+    core::InstalarObservadorSQL({});
+    EXPECT_EQ(Cajas().last(), "El ejemplar 'B1' se ha eliminado del sistema");
+    ASSERT_EQ(w->ListView1->topLevelItemCount(), 1);
+    EXPECT_EQ(w->ListView1->topLevelItem(0)->text(3).trimmed(), "B2");
+    EXPECT_TRUE(records::FichaModificada());
+}
+
+}  // namespace
+}  // namespace q9::pruebas
+
+#include "comandos_editor_test.moc"
