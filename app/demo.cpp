@@ -67,8 +67,9 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString base = a.size() > 3 ? a[3] : QStringLiteral("quirva9");
-    const QString cadena = QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER={%1};PORT=%2;DATABASE=%3;UID=postgres;PWD={};")
-                               .arg(QString(a[1]).replace(QLatin1Char('}'), QLatin1String("}}")), a[2], base);
+    const QString cadena =
+        QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER={%1};PORT=%2;DATABASE=%3;UID=postgres;PWD={};")
+            .arg(QString(a[1]).replace(QLatin1Char('}'), QLatin1String("}}")), a[2], base);
     q9::core::sesion().CadenaConexion = cadena;
     QString error;
     if (!q9::core::conServidor(cadena, error)) {
@@ -112,16 +113,16 @@ int main(int argc, char **argv)
                 return 1;
             // Rights string: empty password slot, the group digits, every module.
             QString e;
-            const QString derechos = q9::core::CodificaClave(QStringLiteral(",") + QString::fromLatin1(d.digitos)
-                                                                 + QStringLiteral(",111111"),
-                                                             &e);
+            const QString derechos = q9::core::CodificaClave(
+                QStringLiteral(",") + QString::fromLatin1(d.digitos) + QStringLiteral(",111111"), &e);
             if (!e.isEmpty()) {
                 std::fprintf(stderr, "quirva9-demo: %s\n", qPrintable(e));
                 return 1;
             }
-            if (!ejecutar(QStringLiteral("INSERT INTO catalogos.analistas (usuario, nombre, clave, idbiblioteca) "
-                                         "VALUES ($1, $2, $3, 1) ON CONFLICT (usuario) DO UPDATE SET clave = EXCLUDED.clave"),
-                          {login, QStringLiteral("Usuario de demostración (") + login + QLatin1Char(')'), derechos}))
+            if (!ejecutar(
+                    QStringLiteral("INSERT INTO catalogos.analistas (usuario, nombre, clave, idbiblioteca) "
+                                   "VALUES ($1, $2, $3, 1) ON CONFLICT (usuario) DO UPDATE SET clave = EXCLUDED.clave"),
+                    {login, QStringLiteral("Usuario de demostración (") + login + QLatin1Char(')'), derechos}))
                 return 1;
             lineas << login + QLatin1Char('\t') + clave + QLatin1Char('\t') + QString::fromLatin1(d.nivel);
         }

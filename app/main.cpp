@@ -39,9 +39,8 @@ int main(int argc, char **argv)
     q9::shell::enlaces().TextoIlustraciones = [](const QString &c) { return q9::search::TextoIlustraciones(c); };
     q9::shell::enlaces().GeneraXMLEtiquetasLibros = [] { return q9::capture::GeneraXMLEtiquetasLibros(); };
     // The capture formats' catalogue, opened by name; its level check runs first.
-    q9::shell::ui::RegistrarActividad(QStringLiteral("frmFormatosMain"), []() -> QWidget * {
-        return q9::capture::ui::CrearCatalogoFormatos();
-    });
+    q9::shell::ui::RegistrarActividad(QStringLiteral("frmFormatosMain"),
+                                      []() -> QWidget * { return q9::capture::ui::CrearCatalogoFormatos(); });
     // The word index: the pending list at start-up and exit, the re-index after a save,
     // and its console.
     q9::indice::ui::InstalarIndice();

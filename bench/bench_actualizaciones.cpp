@@ -101,7 +101,8 @@ int main(int argc, char **argv)
     std::printf("base antigua: %d fichas, %d etiquetas: %.1f s\n", registros, registros * 30, reloj.elapsed() / 1000.0);
 
     q9::core::SesionCore &s = q9::core::sesion();
-    const QString host = qEnvironmentVariable("PGHOST"), puerto = qEnvironmentVariable("PGPORT", QStringLiteral("5432"));
+    const QString host = qEnvironmentVariable("PGHOST"),
+                  puerto = qEnvironmentVariable("PGPORT", QStringLiteral("5432"));
     const QString usuario = qEnvironmentVariable("PGUSER", QStringLiteral("postgres"));
     s.CadenaConexion = QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD={%5};")
                            .arg(host, puerto, bd, usuario, qEnvironmentVariable("PGPASSWORD"));
@@ -115,7 +116,7 @@ int main(int argc, char **argv)
     }
     q9::core::CargarConfiguracion();
     q9::shell::enlaces().TextoIlustraciones = [](const QString &c) {
-        return c.toUpper() == QLatin1String("A") ? QStringLiteral("il.")
+        return c.toUpper() == QLatin1String("A")   ? QStringLiteral("il.")
                : c.toUpper() == QLatin1String("B") ? QStringLiteral("mapas")
                                                    : QString();
     };
@@ -138,7 +139,8 @@ int main(int argc, char **argv)
     const QMap<int, const char *> nombres = {{13, "13-16"}, {17, "17-19"}};
     for (auto it = segundos.cbegin(); it != segundos.cend(); ++it)
         std::printf("paso %-6s %9.2f s\n", nombres.value(it.key(), qPrintable(QString::number(it.key()))), it.value());
-    std::printf("total %s: %.1f s (objetivo: menos de 600 s)\n", ok ? "terminado" : "detenido", total.elapsed() / 1000.0);
+    std::printf("total %s: %.1f s (objetivo: menos de 600 s)\n", ok ? "terminado" : "detenido",
+                total.elapsed() / 1000.0);
     q9::core::ConexionBD().Cerrar();
     sqlAdmin(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(bd));
     return ok ? 0 : 1;

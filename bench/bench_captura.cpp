@@ -15,13 +15,16 @@ namespace {
 
 QString Documento(int filas)
 {
-    static const char *const tags[] = {"020", "050", "100", "245", "250", "260", "300", "440", "500", "520", "650", "700", "856"};
-    QString x = QStringLiteral("<?xml version='1.0'?>\r\n<marc>\r\n<aspecto><contenido><fuente>Verdana</fuente>"
-                               "<tamano>8.25</tamano><negrita v=\"0\"/><cursiva v=\"0\"/><subrayada v=\"0\"/>"
-                               "<color>H80000008</color><cfondo>H80000005</cfondo></contenido></aspecto>\r\n<etiquetas>\r\n");
+    static const char *const tags[] = {"020", "050", "100", "245", "250", "260", "300",
+                                       "440", "500", "520", "650", "700", "856"};
+    QString x =
+        QStringLiteral("<?xml version='1.0'?>\r\n<marc>\r\n<aspecto><contenido><fuente>Verdana</fuente>"
+                       "<tamano>8.25</tamano><negrita v=\"0\"/><cursiva v=\"0\"/><subrayada v=\"0\"/>"
+                       "<color>H80000008</color><cfondo>H80000005</cfondo></contenido></aspecto>\r\n<etiquetas>\r\n");
     for (int i = 0; i < filas; ++i)
         x += QStringLiteral("<captura>\r\n <numero>%1</numero>\r\n <mensaje>Etiqueta %2</mensaje>\r\n"
-                            " <ayuda><b>%1</b> ayuda</ayuda>\r\n <ejemplo>ejemplo</ejemplo>\r\n <lineas>1</lineas>\r\n</captura>\r\n")
+                            " <ayuda><b>%1</b> ayuda</ayuda>\r\n <ejemplo>ejemplo</ejemplo>\r\n "
+                            "<lineas>1</lineas>\r\n</captura>\r\n")
                  .arg(QLatin1String(tags[i % 13]))
                  .arg(i);
     return x + QStringLiteral("</etiquetas>\r\n</marc>\r\n");

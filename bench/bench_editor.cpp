@@ -51,11 +51,12 @@ bool generar(int fichas)
     QElapsedTimer t;
     t.start();
     const bool ok = ejecutar(
-        QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, estatus, "
-                       "titulo, autor, clasificacion, fechacaptura) SELECT 2000000 + g, g, 1, 1 + g % 4, CASE WHEN g % "
-                       "9973 = 0 THEN 'A' ELSE 'L' END, 'CAP', 'Titulo ' || g, 'Autor ' || g, chr(65 + g % 26) || "
-                       "chr(65 + (g / 26) % 26) || (g % 997) || ' .C' || (g % 89) || ' ' || (1950 + g % 70), now() "
-                       "FROM generate_series(1, %1) g WHERE g % 10000 <> 0; ANALYZE analisis.fichas;")
+        QStringLiteral(
+            "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, estatus, "
+            "titulo, autor, clasificacion, fechacaptura) SELECT 2000000 + g, g, 1, 1 + g % 4, CASE WHEN g % "
+            "9973 = 0 THEN 'A' ELSE 'L' END, 'CAP', 'Titulo ' || g, 'Autor ' || g, chr(65 + g % 26) || "
+            "chr(65 + (g / 26) % 26) || (g % 997) || ' .C' || (g % 89) || ' ' || (1950 + g % 70), now() "
+            "FROM generate_series(1, %1) g WHERE g % 10000 <> 0; ANALYZE analisis.fichas;")
             .arg(fichas));
     std::printf("colección de %d fichas generada en %.1f s\n", fichas, t.elapsed() / 1000.0);
     return ok;
@@ -79,9 +80,10 @@ int main(int argc, char **argv)
     const QString base = QString::fromLocal8Bit(argv[1]);
     const int fichas = argc > 2 ? std::atoi(argv[2]) : 1000000;
     const int veces = argc > 3 ? std::atoi(argv[3]) : 30;
-    const QString cadena = QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD={};")
-                               .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")),
-                                    base, qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
+    const QString cadena =
+        QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD={};")
+            .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")), base,
+                 qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
     q9::core::sesion().CadenaConexion = cadena;
     QString error;
     if (!q9::core::conServidor(cadena, error)) {
@@ -97,9 +99,9 @@ int main(int argc, char **argv)
                                   QStringLiteral("^aQA76"), QString()};
     QVector<Medida> medidas;
     for (const QString &p : prefijos) {
-        const QByteArray nombre = (QStringLiteral("FrmCUTTER \"") + (p.isEmpty() ? QStringLiteral("%") : p.mid(2))
-                                   + QLatin1Char('"'))
-                                      .toUtf8();
+        const QByteArray nombre =
+            (QStringLiteral("FrmCUTTER \"") + (p.isEmpty() ? QStringLiteral("%") : p.mid(2)) + QLatin1Char('"'))
+                .toUtf8();
         medidas.append({qstrdup(nombre.constData()), 50, [p](int) {
                             QStringList e;
                             q9::editor::BuscarClasificaciones(p, e);
@@ -137,7 +139,8 @@ int main(int argc, char **argv)
             ms.append(t.nsecsElapsed() / 1e6);
         }
         std::sort(ms.begin(), ms.end());
-        const double mediana = ms[ms.size() / 2], p95 = ms[(ms.size() * 95) / 100 < ms.size() ? (ms.size() * 95) / 100 : ms.size() - 1];
+        const double mediana = ms[ms.size() / 2],
+                     p95 = ms[(ms.size() * 95) / 100 < ms.size() ? (ms.size() * 95) / 100 : ms.size() - 1];
         const bool cumple = p95 < m.objetivo;
         bien = bien && cumple;
         std::printf("%-32s mediana %8.2f ms  p95 %8.2f ms  objetivo < %4.0f ms  %s\n", m.nombre, mediana, p95,

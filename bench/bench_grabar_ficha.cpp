@@ -34,7 +34,10 @@ using q9::records::HojaCaptura;
 // A worksheet of rows (tag, indicators, text) and nothing else.
 class Hoja final : public HojaCaptura {
 public:
-    struct Fila { qint16 tag; QString ind, texto; };
+    struct Fila {
+        qint16 tag;
+        QString ind, texto;
+    };
     QVector<Fila> filas;
 
     void Limpiar() override {}
@@ -100,34 +103,39 @@ bool generar(int fichas)
     QElapsedTimer t;
     t.start();
     const bool ok =
-        ejecutar(QStringLiteral("INSERT INTO catalogos.autoridades (idautoridad, contenido, tabla, apellidos, nombre) "
-                                "SELECT 1000000 + g, 'Autor ' || g || ', Nombre', 'A', 'Autor ' || g, 'Nombre' FROM "
-                                "generate_series(1, 20000) g; "
-                                "INSERT INTO catalogos.autoridades (idautoridad, contenido, tabla) SELECT 1100000 + g, "
-                                "'Tema ' || g, 'T' FROM generate_series(1, 20000) g; "
-                                "INSERT INTO catalogos.referencias (idreferencia, tipo, texto, tabla, posicion, idpadre) "
-                                "SELECT 1000000 + g, '-', 'Subdivision ' || g, 'R', 1, 0 FROM generate_series(1, 5000) g;"))
-        && ejecutar(QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, "
-                                   "estatus, titulo, autor, fechacaptura) SELECT 1000000 + g, 100000 + g, 1, 1, 'L', 'CAP', "
-                                   "'Titulo ' || g, 'Autor ' || (g % 20000 + 1), now() FROM generate_series(1, %1) g;")
-                        .arg(fichas))
-        && ejecutar(QStringLiteral(
-                        "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, indicador1, indicador2, subcampo, contenido, "
-                        "tabla, idlink, jerarquia, posicion) SELECT 1000000 + g, t.tag, '#', '#', t.sub, "
-                        "CASE WHEN t.tag = 100 THEN '@@' || (1000000 + g % 20000 + 1) || 'A!' "
-                        "WHEN t.tag = 650 THEN ' @@' || (1100000 + (g * t.k) % 20000 + 1) || 'T!' "
-                        "ELSE 'Texto ' || g || ' ' || t.k END, "
-                        "CASE WHEN t.tag = 100 THEN 'A' WHEN t.tag = 650 THEN 'T' END, "
-                        "CASE WHEN t.tag = 100 THEN 1000000 + g % 20000 + 1 WHEN t.tag = 650 THEN 1100000 + (g * t.k) % "
-                        "20000 + 1 END, CASE WHEN t.tag = 650 THEN t.k END, 1 "
-                        "FROM generate_series(1, %1) g CROSS JOIN (SELECT k, CASE WHEN k = 1 THEN 100 WHEN k <= 6 THEN 650 "
-                        "WHEN k = 7 THEN 245 WHEN k = 8 THEN 260 ELSE 500 + k END AS tag, 'a' AS sub FROM "
-                        "generate_series(1, 30) k) t; ANALYZE;")
-                        .arg(fichas))
-        && ejecutar(QStringLiteral("SELECT setval('analisis.fichas_idficha_seq', (SELECT max(idficha) FROM analisis.fichas)); "
-                                   "SELECT setval('catalogos.autoridades_idautoridad_seq', (SELECT max(idautoridad) FROM "
-                                   "catalogos.autoridades)); SELECT setval('catalogos.referencias_idreferencia_seq', "
-                                   "(SELECT max(idreferencia) FROM catalogos.referencias));"));
+        ejecutar(
+            QStringLiteral("INSERT INTO catalogos.autoridades (idautoridad, contenido, tabla, apellidos, nombre) "
+                           "SELECT 1000000 + g, 'Autor ' || g || ', Nombre', 'A', 'Autor ' || g, 'Nombre' FROM "
+                           "generate_series(1, 20000) g; "
+                           "INSERT INTO catalogos.autoridades (idautoridad, contenido, tabla) SELECT 1100000 + g, "
+                           "'Tema ' || g, 'T' FROM generate_series(1, 20000) g; "
+                           "INSERT INTO catalogos.referencias (idreferencia, tipo, texto, tabla, posicion, idpadre) "
+                           "SELECT 1000000 + g, '-', 'Subdivision ' || g, 'R', 1, 0 FROM generate_series(1, 5000) g;"))
+        && ejecutar(
+            QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, "
+                           "estatus, titulo, autor, fechacaptura) SELECT 1000000 + g, 100000 + g, 1, 1, 'L', 'CAP', "
+                           "'Titulo ' || g, 'Autor ' || (g % 20000 + 1), now() FROM generate_series(1, %1) g;")
+                .arg(fichas))
+        && ejecutar(
+            QStringLiteral(
+                "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, indicador1, indicador2, subcampo, "
+                "contenido, "
+                "tabla, idlink, jerarquia, posicion) SELECT 1000000 + g, t.tag, '#', '#', t.sub, "
+                "CASE WHEN t.tag = 100 THEN '@@' || (1000000 + g % 20000 + 1) || 'A!' "
+                "WHEN t.tag = 650 THEN ' @@' || (1100000 + (g * t.k) % 20000 + 1) || 'T!' "
+                "ELSE 'Texto ' || g || ' ' || t.k END, "
+                "CASE WHEN t.tag = 100 THEN 'A' WHEN t.tag = 650 THEN 'T' END, "
+                "CASE WHEN t.tag = 100 THEN 1000000 + g % 20000 + 1 WHEN t.tag = 650 THEN 1100000 + (g * t.k) % "
+                "20000 + 1 END, CASE WHEN t.tag = 650 THEN t.k END, 1 "
+                "FROM generate_series(1, %1) g CROSS JOIN (SELECT k, CASE WHEN k = 1 THEN 100 WHEN k <= 6 THEN 650 "
+                "WHEN k = 7 THEN 245 WHEN k = 8 THEN 260 ELSE 500 + k END AS tag, 'a' AS sub FROM "
+                "generate_series(1, 30) k) t; ANALYZE;")
+                .arg(fichas))
+        && ejecutar(
+            QStringLiteral("SELECT setval('analisis.fichas_idficha_seq', (SELECT max(idficha) FROM analisis.fichas)); "
+                           "SELECT setval('catalogos.autoridades_idautoridad_seq', (SELECT max(idautoridad) FROM "
+                           "catalogos.autoridades)); SELECT setval('catalogos.referencias_idreferencia_seq', "
+                           "(SELECT max(idreferencia) FROM catalogos.referencias));"));
     std::printf("colección generada en %.1f s\n", t.elapsed() / 1000.0);
     return ok;
 }
@@ -141,15 +149,20 @@ Hoja hoja(QRandomGenerator &g, int n)
         return g.bounded(10) == 0 ? QStringLiteral("^aTema nuevo %1-%2").arg(n).arg(g.bounded(1000000))
                                   : QStringLiteral("^aTema %1").arg(g.bounded(20000) + 1);
     };
-    h.filas = {{8, "##", ""}, {20, "##", QStringLiteral("^a968-36-%1").arg(n)}, {82, "04", "^a972.01^bM45"}, {100, "1#", autor()},
+    h.filas = {{8, "##", ""},
+               {20, "##", QStringLiteral("^a968-36-%1").arg(n)},
+               {82, "04", "^a972.01^bM45"},
+               {100, "1#", autor()},
                {245, "10", QStringLiteral("^aTitulo de prueba %1 :^bsubtitulo /^cresponsable").arg(n)},
-               {260, "##", QStringLiteral("^aMéxico :^bEditorial %1,^c2001.").arg(g.bounded(500))}, {300, "##", "^a250 p. ;^c21 cm."}};
+               {260, "##", QStringLiteral("^aMéxico :^bEditorial %1,^c2001.").arg(g.bounded(500))},
+               {300, "##", "^a250 p. ;^c21 cm."}};
     for (int i = 0; i < 10; ++i)
         h.filas.append({650, "#4", tema() + QStringLiteral("^x-Subdivision %1").arg(g.bounded(5000) + 1)});
     for (int i = 0; i < 8; ++i)
         h.filas.append({700, "1#", autor()});
     while (h.filas.size() < 40)
-        h.filas.append({qint16(500 + h.filas.size() % 90), "##", QStringLiteral("^aNota de prueba %1").arg(h.filas.size())});
+        h.filas.append(
+            {qint16(500 + h.filas.size() % 90), "##", QStringLiteral("^aNota de prueba %1").arg(h.filas.size())});
     return h;
 }
 
@@ -169,9 +182,10 @@ int main(int argc, char **argv)
         return 1;
     if (valor(QStringLiteral("SELECT count(*) FROM analisis.fichas WHERE idficha >= 1000000")) < fichas) {
         std::printf("generando %d fichas...\n", fichas);
-        ejecutar(QStringLiteral("DELETE FROM analisis.etiquetasmarc WHERE idficha >= 1000000; DELETE FROM analisis.fichas "
-                                "WHERE idficha >= 1000000; DELETE FROM catalogos.autoridades WHERE idautoridad >= 1000000; "
-                                "DELETE FROM catalogos.referencias WHERE idreferencia >= 1000000;"));
+        ejecutar(
+            QStringLiteral("DELETE FROM analisis.etiquetasmarc WHERE idficha >= 1000000; DELETE FROM analisis.fichas "
+                           "WHERE idficha >= 1000000; DELETE FROM catalogos.autoridades WHERE idautoridad >= 1000000; "
+                           "DELETE FROM catalogos.referencias WHERE idreferencia >= 1000000;"));
         if (!generar(fichas))
             return 1;
     }
@@ -199,8 +213,8 @@ int main(int argc, char **argv)
             QString mensaje;
             QElapsedTimer t;
             t.start();
-            const bool ok = q9::records::GrabarFichaenBD(f, nueva ? QStringLiteral("NUEVA") : QStringLiteral("MODIFICACION"),
-                                                        mensaje, 0, QString(), h);
+            const bool ok = q9::records::GrabarFichaenBD(
+                f, nueva ? QStringLiteral("NUEVA") : QStringLiteral("MODIFICACION"), mensaje, 0, QString(), h);
             const double ms = t.nsecsElapsed() / 1e6;
             if (!ok) {
                 std::fprintf(stderr, "falló: %s\n", qPrintable(mensaje));

@@ -40,9 +40,10 @@ struct Vocabulario {
     QVector<double> acumulada;
     explicit Vocabulario(QRandomGenerator &g, int n = 40000)
     {
-        static const char *silabas[] = {"ca", "de", "la", "ti", "mo", "ra", "pe", "so", "nu", "va", "li", "ter",
-                                        "con", "tion", "ing", "ment", "pro", "gra", "ma", "ci", "on", "es", "the",
-                                        "ber", "ham", "dad", "ria", "cul", "tu", "ral", "ñan", "dú", "á", "ló", "gi", "co"};
+        static const char *silabas[] = {"ca",  "de", "la",  "ti",  "mo",   "ra",  "pe",   "so",  "nu",
+                                        "va",  "li", "ter", "con", "tion", "ing", "ment", "pro", "gra",
+                                        "ma",  "ci", "on",  "es",  "the",  "ber", "ham",  "dad", "ria",
+                                        "cul", "tu", "ral", "ñan", "dú",   "á",   "ló",   "gi",  "co"};
         const int ns = int(sizeof(silabas) / sizeof(*silabas));
         double suma = 0;
         for (int i = 0; i < n; ++i) {
@@ -101,8 +102,8 @@ bool generar(int fichas)
             const QString autor = v.una(g) + QStringLiteral(", ") + v.una(g);
             const int anio = 1950 + int(g.bounded(75));
             const QString isbn = QStringLiteral("978%1").arg(g.bounded(1000000000u), 10, 10, QLatin1Char('0'));
-            f += QStringLiteral("%1\t%2\t%3\t1\tL\tCAP\t").arg(id).arg(i + 1).arg(bib).toUtf8() + CampoCopia(titulo) + '\t'
-                 + CampoCopia(autor) + "\tLimusa\t" + isbn.toUtf8() + "\t" + QByteArray::number(anio) + "\n";
+            f += QStringLiteral("%1\t%2\t%3\t1\tL\tCAP\t").arg(id).arg(i + 1).arg(bib).toUtf8() + CampoCopia(titulo)
+                 + '\t' + CampoCopia(autor) + "\tLimusa\t" + isbn.toUtf8() + "\t" + QByteArray::number(anio) + "\n";
             QList<std::pair<int, QString>> tags;
             QString fijos(58, QLatin1Char(' '));
             fijos.replace(6, 4, QString::number(anio));
@@ -147,7 +148,8 @@ bool generar(int fichas)
             std::printf("  generadas %d fichas (%.0f s)\n", desde + Lote, reloj.elapsed() / 1000.0);
         std::fflush(stdout);
     }
-    return ejecutar(QStringLiteral("ANALYZE analisis.fichas; ANALYZE analisis.etiquetasmarc; ANALYZE analisis.ejemplares;"));
+    return ejecutar(
+        QStringLiteral("ANALYZE analisis.fichas; ANALYZE analisis.etiquetasmarc; ANALYZE analisis.ejemplares;"));
 }
 
 double percentil(QVector<double> v, double p)
@@ -175,15 +177,17 @@ int main(int argc, char **argv)
     const long long hay = valor(QStringLiteral("SELECT count(*) FROM analisis.fichas WHERE idficha >= 1000000"));
     if (hay < fichas) {
         std::printf("generando %d fichas...\n", fichas);
-        ejecutar(QStringLiteral("DELETE FROM analisis.etiquetasmarc WHERE idficha >= 1000000; DELETE FROM "
-                                "analisis.ejemplares WHERE idficha >= 1000000; DELETE FROM analisis.fichas WHERE idficha "
-                                ">= 1000000;"));
+        ejecutar(
+            QStringLiteral("DELETE FROM analisis.etiquetasmarc WHERE idficha >= 1000000; DELETE FROM "
+                           "analisis.ejemplares WHERE idficha >= 1000000; DELETE FROM analisis.fichas WHERE idficha "
+                           ">= 1000000;"));
         if (!generar(fichas))
             return 1;
     }
     const long long total = valor(QStringLiteral("SELECT count(*) FROM analisis.fichas"));
     std::printf("fichas: %lld, renglones de etiquetas por ficha: %.1f\n", total,
-                double(valor(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc"))) / double(qMax(1LL, total)));
+                double(valor(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc")))
+                    / double(qMax(1LL, total)));
 
     // (a) whole run
     q9::indice::CorridaIndizado corrida;
@@ -234,10 +238,11 @@ int main(int argc, char **argv)
     }
     std::printf("(c) preparando texto completo de comparación...\n");
     std::fflush(stdout);
-    if (!ejecutar(QStringLiteral("DROP TABLE IF EXISTS public.bench_fts; CREATE TABLE public.bench_fts AS SELECT idficha, "
-                                 "to_tsvector('simple', string_agg(palabra, ' ')) AS doc FROM indizados.palabras WHERE "
-                                 "ficha_no > 0 GROUP BY idficha; CREATE INDEX bench_fts_doc ON public.bench_fts USING "
-                                 "gin (doc);")))
+    if (!ejecutar(
+            QStringLiteral("DROP TABLE IF EXISTS public.bench_fts; CREATE TABLE public.bench_fts AS SELECT idficha, "
+                           "to_tsvector('simple', string_agg(palabra, ' ')) AS doc FROM indizados.palabras WHERE "
+                           "ficha_no > 0 GROUP BY idficha; CREATE INDEX bench_fts_doc ON public.bench_fts USING "
+                           "gin (doc);")))
         return 1;
     // As autovacuum leaves a freshly loaded table: visibility map set, so the searches read
     // the word index alone.
@@ -274,8 +279,9 @@ int main(int argc, char **argv)
             const QString nuestra = QStringLiteral("SELECT count(*) FROM (")
                                     + q9::search::SQLBusquedaPalabras(palabras.join(QLatin1Char(' ')), 0, filtros)
                                     + QStringLiteral(") r");
-            const QString completa = QStringLiteral("SELECT count(*) FROM public.bench_fts WHERE doc @@ to_tsquery('simple', '")
-                                     + terminos.join(QStringLiteral(" & ")) + QStringLiteral("')");
+            const QString completa =
+                QStringLiteral("SELECT count(*) FROM public.bench_fts WHERE doc @@ to_tsquery('simple', '")
+                + terminos.join(QStringLiteral(" & ")) + QStringLiteral("')");
             QElapsedTimer t;
             t.start();
             const long long a1 = valor(nuestra);
@@ -289,8 +295,8 @@ int main(int argc, char **argv)
         std::printf("(c) %s: nuestra p50 %.1f ms p95 %.1f ms; texto completo p50 %.1f ms p95 %.1f ms; razón p95 %.2f "
                     "(meta: p95 <= 50 ms, razón <= 1); cuentas distintas: %d de %d\n",
                     exacta ? "exacta" : "prefijo", percentil(nuestras, 0.5), percentil(nuestras, 0.95),
-                    percentil(fts, 0.5), percentil(fts, 0.95), percentil(nuestras, 0.95) / qMax(0.001, percentil(fts, 0.95)),
-                    distintas, int(consultas.size()));
+                    percentil(fts, 0.5), percentil(fts, 0.95),
+                    percentil(nuestras, 0.95) / qMax(0.001, percentil(fts, 0.95)), distintas, int(consultas.size()));
     }
     // (d) the number searches and the sequential browse of the search window
     {

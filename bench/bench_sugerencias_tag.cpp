@@ -62,8 +62,9 @@ void Generar(long filas)
                            "SELECT initcap(%1 || ' ' || %2), (ARRAY['A','B','C','D','S','T','T','T','U'])[1 + g % 9], "
                            "initcap(%3), initcap(%4) FROM generate_series(1, %5) g, (SELECT %6 AS s) x")
                 .arg(Palabra(31), Palabra(17), Palabra(13), Palabra(29), QString::number(filas), silabas));
-        Sql(QStringLiteral("INSERT INTO catalogos.referencias (tipo, texto, tabla) SELECT '-', initcap(%1 || ' ' || %2), "
-                           "'R' FROM generate_series(1, %3) g, (SELECT %4 AS s) x")
+        Sql(QStringLiteral(
+                "INSERT INTO catalogos.referencias (tipo, texto, tabla) SELECT '-', initcap(%1 || ' ' || %2), "
+                "'R' FROM generate_series(1, %3) g, (SELECT %4 AS s) x")
                 .arg(Palabra(37), Palabra(11), QString::number(filas / 10), silabas));
     }
     if (Contar(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc")) < filas) {
@@ -103,10 +104,10 @@ int main(int argc, char **argv)
     const long filas = argc > 2 ? std::atol(argv[2]) : 1000000;
     const int corridas = argc > 3 ? std::atoi(argv[3]) : 50;
     QString error;
-    const QString cadena = QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER={%1};PORT=%2;DATABASE=%3;UID=%4;PWD={};")
-                               .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")),
-                                    QString::fromLocal8Bit(argv[1]),
-                                    qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
+    const QString cadena =
+        QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER={%1};PORT=%2;DATABASE=%3;UID=%4;PWD={};")
+            .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")),
+                 QString::fromLocal8Bit(argv[1]), qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
     q9::core::sesion().CadenaConexion = cadena;
     q9::core::sesion().SegundosConexion = 30;
     if (!q9::core::conServidor(cadena, error)) {
@@ -117,9 +118,10 @@ int main(int argc, char **argv)
 
     const Caso casos[] = {{"650 a autoridades T", 650, "a"}, {"650 x referencias", 650, "x"},
                           {"245 c nombres A,B,C", 245, "c"}, {"100 a autoridades A", 100, "a"},
-                          {"082 a etiquetas 82", 82, "a"}, {"050 a etiquetas 50", 50, "a"}};
-    const QStringList textos{QStringLiteral("Mex"), QStringLiteral("his"), QStringLiteral("Sal"), QStringLiteral("tor"),
-                             QStringLiteral("MA1"), QStringLiteral("Gue"), QStringLiteral("pe "), QStringLiteral("Cas")};
+                          {"082 a etiquetas 82", 82, "a"},   {"050 a etiquetas 50", 50, "a"}};
+    const QStringList textos{QStringLiteral("Mex"), QStringLiteral("his"), QStringLiteral("Sal"),
+                             QStringLiteral("tor"), QStringLiteral("MA1"), QStringLiteral("Gue"),
+                             QStringLiteral("pe "), QStringLiteral("Cas")};
     bool todos = true;
     for (const Caso &c : casos) {
         QVector<double> ms;
@@ -129,8 +131,8 @@ int main(int argc, char **argv)
             ConexionBD().Ejecutar(q.sql, q.parametros);
         }
         for (int i = 0; i < corridas; ++i) {
-            const auto q = q9::editor::GeneraSQLparaSuggester(c.tag, QString::fromLatin1(c.sub),
-                                                              textos[i % textos.size()], 4);
+            const auto q =
+                q9::editor::GeneraSQLparaSuggester(c.tag, QString::fromLatin1(c.sub), textos[i % textos.size()], 4);
             QElapsedTimer t;
             t.start();
             auto r = ConexionBD().Ejecutar(q.sql, q.parametros);

@@ -39,27 +39,31 @@ bool generar(int fichas)
     const QString plantilla = QStringLiteral(
         "(SELECT k, CASE WHEN k = 1 THEN 8 WHEN k <= 3 THEN 20 WHEN k = 4 THEN 82 WHEN k = 5 THEN 100 "
         "WHEN k <= 8 THEN 245 WHEN k = 9 THEN 250 WHEN k <= 12 THEN 260 WHEN k <= 14 THEN 300 WHEN k = 15 THEN 490 "
-        "WHEN k <= 30 THEN 500 + (k % 6) WHEN k <= 45 THEN 650 WHEN k <= 55 THEN 700 WHEN k <= 58 THEN 710 ELSE 856 END "
+        "WHEN k <= 30 THEN 500 + (k % 6) WHEN k <= 45 THEN 650 WHEN k <= 55 THEN 700 WHEN k <= 58 THEN 710 ELSE 856 "
+        "END "
         "AS tag, CASE WHEN k IN (7, 11, 14) THEN 'b' WHEN k IN (8, 12) THEN 'c' WHEN k > 30 AND k <= 45 AND k % 3 = 0 "
         "THEN 'x' WHEN k = 60 THEN 'y' ELSE 'a' END AS sub FROM generate_series(1, 60) k) t");
     const bool ok =
-        ejecutar(QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, "
-                                "estatus, titulo, autor, editorial, isbn, clasificacion, fecha1, fechacaptura) SELECT "
-                                "1000000 + g, 100000 + g, 1, 1, 'L', 'CAP', 'Titulo ' || g, 'Autor ' || g, 'Editorial', "
-                                "'968-' || g, '863.' || g, 1990 + g % 30, now() FROM generate_series(1, %1) g;")
-                     .arg(fichas))
-        && ejecutar(QStringLiteral("INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, indicador1, indicador2, "
-                                   "subcampo, contenido, jerarquia, posicion) SELECT 1000000 + g, t.tag, '1', '#', t.sub, "
-                                   "CASE WHEN t.tag = 8 THEN '030101' || rpad((1990 + g % 30)::text, 15) || rpad('', 15) "
-                                   "|| 'mx ab  0000000000spa00' WHEN t.tag = 856 THEN 'http://biblioteca.example/' || g "
-                                   "ELSE 'Texto ' || g || ' ' || t.k END, t.k, 1 FROM generate_series(1, %1) g CROSS JOIN ")
-                        .arg(fichas)
-                    + plantilla + QStringLiteral(";"))
-        && ejecutar(QStringLiteral("INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, fechaingreso, idbiblioteca, "
-                                   "idescuela, accesible, ejemplar, volumen, tomo) SELECT 1000000 + g, 100000 + g, 'B' || g "
-                                   "|| '-' || c, now(), 1, 1, 1, c, c::text, 1 FROM generate_series(1, %1) g CROSS JOIN "
-                                   "generate_series(1, 5) c; ANALYZE;")
-                        .arg(fichas));
+        ejecutar(
+            QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, "
+                           "estatus, titulo, autor, editorial, isbn, clasificacion, fecha1, fechacaptura) SELECT "
+                           "1000000 + g, 100000 + g, 1, 1, 'L', 'CAP', 'Titulo ' || g, 'Autor ' || g, 'Editorial', "
+                           "'968-' || g, '863.' || g, 1990 + g % 30, now() FROM generate_series(1, %1) g;")
+                .arg(fichas))
+        && ejecutar(
+            QStringLiteral("INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, indicador1, indicador2, "
+                           "subcampo, contenido, jerarquia, posicion) SELECT 1000000 + g, t.tag, '1', '#', t.sub, "
+                           "CASE WHEN t.tag = 8 THEN '030101' || rpad((1990 + g % 30)::text, 15) || rpad('', 15) "
+                           "|| 'mx ab  0000000000spa00' WHEN t.tag = 856 THEN 'http://biblioteca.example/' || g "
+                           "ELSE 'Texto ' || g || ' ' || t.k END, t.k, 1 FROM generate_series(1, %1) g CROSS JOIN ")
+                .arg(fichas)
+            + plantilla + QStringLiteral(";"))
+        && ejecutar(
+            QStringLiteral("INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, fechaingreso, idbiblioteca, "
+                           "idescuela, accesible, ejemplar, volumen, tomo) SELECT 1000000 + g, 100000 + g, 'B' || g "
+                           "|| '-' || c, now(), 1, 1, 1, c, c::text, 1 FROM generate_series(1, %1) g CROSS JOIN "
+                           "generate_series(1, 5) c; ANALYZE;")
+                .arg(fichas));
     std::printf("colección generada en %.1f s\n", t.elapsed() / 1000.0);
     return ok;
 }
@@ -82,8 +86,9 @@ int main(int argc, char **argv)
         return 1;
     if (valor(QStringLiteral("SELECT count(*) FROM analisis.fichas WHERE idficha >= 1000000")) < fichas) {
         std::printf("generando %d fichas...\n", fichas);
-        ejecutar(QStringLiteral("DELETE FROM analisis.ejemplares WHERE idficha >= 1000000; DELETE FROM analisis.etiquetasmarc "
-                                "WHERE idficha >= 1000000; DELETE FROM analisis.fichas WHERE idficha >= 1000000;"));
+        ejecutar(QStringLiteral(
+            "DELETE FROM analisis.ejemplares WHERE idficha >= 1000000; DELETE FROM analisis.etiquetasmarc "
+            "WHERE idficha >= 1000000; DELETE FROM analisis.fichas WHERE idficha >= 1000000;"));
         if (!generar(fichas))
             return 1;
     }

@@ -16,9 +16,10 @@ namespace q9::bench {
 /// Opens the session's connection on `base` through PGHOST/PGPORT/PGUSER; prints why not.
 inline bool Conectar(const QString &base)
 {
-    const QString cadena = QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER={%1};PORT=%2;DATABASE=%3;UID=%4;PWD={};")
-                               .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")),
-                                    base, qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
+    const QString cadena =
+        QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER={%1};PORT=%2;DATABASE=%3;UID=%4;PWD={};")
+            .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")), base,
+                 qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
     core::sesion().CadenaConexion = cadena;
     core::sesion().UsuarioActual = qEnvironmentVariable("PGUSER", QStringLiteral("postgres"));
     core::sesion().SegundosConexion = 30;

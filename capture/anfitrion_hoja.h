@@ -24,7 +24,10 @@ public:
     virtual bool AsistenteActivo();
 
     // Events.
-    virtual void LanzaEdicionTag(qint16 &indice, qint16 &Posicion, qint16 &KeyCode) { (void)indice, (void)Posicion, (void)KeyCode; }
+    virtual void LanzaEdicionTag(qint16 &indice, qint16 &Posicion, qint16 &KeyCode)
+    {
+        (void)indice, (void)Posicion, (void)KeyCode;
+    }
     virtual void KeyUp(qint16 &Ascii, qint16 &Shift) { (void)Ascii, (void)Shift; }
     virtual void ClickAyuda(qint16 &indice, qint16 &NoEtiq, QString &Nombre, QString &TAyuda)
     {

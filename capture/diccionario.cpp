@@ -25,9 +25,9 @@ QString GeneraXMLEtiquetasLibros()
     for (int n = 900; n <= 909; ++n) {
         const QString t = QString::number(n);
         r += QStringLiteral("<captura> <numero>") + t
-            + QStringLiteral("</numero><mensaje>Datos de uso local</mensaje><ayuda><b>") + t
-            + QStringLiteral("</b> </ayuda> ") + CRLF
-            + QStringLiteral("<ejemplo></ejemplo> <lineas>1 </lineas> </captura> ") + CRLF;
+             + QStringLiteral("</numero><mensaje>Datos de uso local</mensaje><ayuda><b>") + t
+             + QStringLiteral("</b> </ayuda> ") + CRLF
+             + QStringLiteral("<ejemplo></ejemplo> <lineas>1 </lineas> </captura> ") + CRLF;
     }
     r += QStringLiteral("</etiquetas> ") + CRLF + QStringLiteral("</marc> ");
     return r;

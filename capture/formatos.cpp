@@ -28,7 +28,7 @@ SesionCaptura &sesionCaptura()
 QString EtiquetaFormato(const QString &clave, const QString &tipoformato)
 {
     return clave + QStringLiteral(" - ")
-        + (tipoformato == QLatin1String("D") ? QStringLiteral("Default") : QStringLiteral("Personalizado"));
+           + (tipoformato == QLatin1String("D") ? QStringLiteral("Default") : QStringLiteral("Personalizado"));
 }
 
 QString GetFormatoCaptura(qint32 TipoMaterial, bool &Encontrado)
@@ -72,7 +72,8 @@ ResultadoActivacion ActivarFormato(const QString &K, const QString &T, long M, Q
         return ResultadoActivacion::SinFormato;
     c.EtiquetasFormatoActual = rs.Texto(QStringLiteral("etiquetas"));
     if (!core::ExecuteSQLactionParams(
-            QStringLiteral("UPDATE config_quirva.configuracion SET valor=$1 WHERE descripcion='CATALOGOLIBROSDEFAULT' "),
+            QStringLiteral(
+                "UPDATE config_quirva.configuracion SET valor=$1 WHERE descripcion='CATALOGOLIBROSDEFAULT' "),
             {c.EtiquetasFormatoActual}, n, error))
         return ResultadoActivacion::ErrorEtiquetas;
     const QString activo = QStringLiteral("[%1]").arg(M, 3, 10, QLatin1Char('0')) + K;
@@ -99,8 +100,8 @@ QString LiteralClave(const QString &K) { return core::FormatoSQL(K, 2); }
 bool EliminarFormato(const QString &K, QString &error)
 {
     long n = 0;
-    return core::ExecuteSQLaction(QStringLiteral("DELETE FROM config_quirva.formatoscaptura WHERE clave=") + LiteralClave(K)
-                                      + QStringLiteral(" AND tipoformato='P'"),
+    return core::ExecuteSQLaction(QStringLiteral("DELETE FROM config_quirva.formatoscaptura WHERE clave=")
+                                      + LiteralClave(K) + QStringLiteral(" AND tipoformato='P'"),
                                   n, error);
 }
 
@@ -114,7 +115,8 @@ bool ExisteClave(const QString &clave, bool &existe, QString &error)
     long n = 0;
     // The key is compared whole: "%" and "_" in a key are letters, not patterns.
     core::Recordset rs = core::ExecuteSQLrsParams(
-        QStringLiteral("SELECT * FROM config_quirva.formatoscaptura WHERE upper(clave) = upper($1)"), {clave}, n, error);
+        QStringLiteral("SELECT * FROM config_quirva.formatoscaptura WHERE upper(clave) = upper($1)"), {clave}, n,
+        error);
     if (!error.isEmpty() || !rs.valido())
         return false;
     existe = !rs.Eof();
@@ -137,7 +139,8 @@ core::Recordset LeerFormato(const QString &K, const QString &T, QString &error)
 {
     long n = 0;
     return core::ExecuteSQLrs(QStringLiteral("SELECT * FROM config_quirva.formatoscaptura WHERE clave=")
-                                  + core::FormatoSQL(K, 2) + QStringLiteral(" AND tipoformato=") + core::FormatoSQL(T, 2),
+                                  + core::FormatoSQL(K, 2) + QStringLiteral(" AND tipoformato=")
+                                  + core::FormatoSQL(T, 2),
                               n, error);
 }
 
@@ -153,7 +156,7 @@ bool GrabarFormato(const DatosFormato &datos, const core::Recordset &anterior, Q
 {
     const bool modificar = anterior.valido() && !anterior.Eof();
     const QString ahora = QStringLiteral("'") + core::dialogos().Ahora().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"))
-        + QStringLiteral("'");
+                          + QStringLiteral("'");
     core::Transaccion t(core::ConexionBD());
     if (!t.Iniciada()) {
         error = t.Error();
@@ -164,7 +167,8 @@ bool GrabarFormato(const DatosFormato &datos, const core::Recordset &anterior, Q
         return false;
     // The id is taken before the replaced row goes, so a successor never reuses it.
     QString e;
-    core::Recordset rs = core::ExecuteSQLrs(QStringLiteral("SELECT max(idformato) FROM config_quirva.formatoscaptura;"), n, e);
+    core::Recordset rs =
+        core::ExecuteSQLrs(QStringLiteral("SELECT max(idformato) FROM config_quirva.formatoscaptura;"), n, e);
     long long id = 10;
     if (e.isEmpty() && rs.valido() && !rs.Eof() && !rs.EsNulo(0))
         id = rs.Campo(0).toLongLong() + 1;
@@ -176,18 +180,23 @@ bool GrabarFormato(const DatosFormato &datos, const core::Recordset &anterior, Q
         return false;
 
     const QString clave = datos.clave.left(6).trimmed().toUpper();
-    QString sql = QStringLiteral("INSERT INTO config_quirva.formatoscaptura (idformato,clave,descripcion,etiquetas,modulo,"
-                                 "tipomaterial,tipoformato,upropietario,fechacreacion ")
+    QString sql =
+        QStringLiteral("INSERT INTO config_quirva.formatoscaptura (idformato,clave,descripcion,etiquetas,modulo,"
+                       "tipomaterial,tipoformato,upropietario,fechacreacion ")
         + (modificar ? QStringLiteral(",umodifica,fechamod) VALUES (") : QStringLiteral(",umodifica) VALUES ("));
-    QStringList v{QString::number(id), core::FormatoSQL(clave, 2), core::FormatoSQL(datos.descripcion.left(60), 2),
+    QStringList v{QString::number(id),
+                  core::FormatoSQL(clave, 2),
+                  core::FormatoSQL(datos.descripcion.left(60), 2),
                   core::FormatoSQL(ListaEtiquetas(datos.etiquetas), 2),
                   datos.tipomaterial == 15 || datos.tipomaterial == 16 ? QStringLiteral("'R'") : QStringLiteral("'A'"),
-                  QString::number(datos.tipomaterial), QStringLiteral("'P'")};
+                  QString::number(datos.tipomaterial),
+                  QStringLiteral("'P'")};
     if (modificar) {
         v << core::FormatoSQL(anterior.Texto(QStringLiteral("upropietario")), 2)
           << core::FormatoSQL(anterior.Campo(QStringLiteral("fechacreacion")), 3)
-          << (anterior.EsNulo(QStringLiteral("umodifica")) ? QStringLiteral("NULL")
-                                                           : core::FormatoSQL(anterior.Texto(QStringLiteral("umodifica")), 2))
+          << (anterior.EsNulo(QStringLiteral("umodifica"))
+                  ? QStringLiteral("NULL")
+                  : core::FormatoSQL(anterior.Texto(QStringLiteral("umodifica")), 2))
           << ahora;
         sql += v.join(QLatin1Char(',')) + QStringLiteral(");");
     } else {

@@ -25,7 +25,7 @@ namespace vb = core::vb;
 QString TextoError(const ErrorHoja &e)
 {
     return (e.numero >= 0 ? QStringLiteral(" ") : QString()) + QString::number(e.numero) + QStringLiteral(" - ")
-        + e.descripcion;
+           + e.descripcion;
 }
 
 ErrorHoja ErrorIndice() { return {9, QStringLiteral("Subíndice fuera del intervalo")}; }
@@ -40,10 +40,7 @@ bool AsistenteActivoParaUsuario()
     return !lista.contains(QLatin1Char('|') + core::sesion().UsuarioActual + QLatin1Char('|'));
 }
 
-bool AnfitrionHoja::AsistenteActivo()
-{
-    return AsistenteActivoParaUsuario();
-}
+bool AnfitrionHoja::AsistenteActivo() { return AsistenteActivoParaUsuario(); }
 
 TipoFila TipoDeFila(const QString &tag)
 {
@@ -114,8 +111,7 @@ AccionTecla AccionDeTecla(int K, int S, const QString &tag, const QString &capti
 QString ConvierteCaso(const QString &texto, int modo)
 {
     switch (modo) {
-    case 1:
-        return texto.toUpper();
+    case 1: return texto.toUpper();
     case 2: {
         int p = 0;
         while (p < texto.size() && texto[p].isDigit() && texto[p].unicode() < 128)
@@ -123,10 +119,8 @@ QString ConvierteCaso(const QString &texto, int modo)
         // Up to and including the first character that is not a digit: upper case.
         return texto.left(p + 1).toUpper() + texto.mid(p + 1).toLower();
     }
-    case 3:
-        return vb::ProperCase(texto);
-    default:
-        return texto;
+    case 3: return vb::ProperCase(texto);
+    default: return texto;
     }
 }
 
@@ -232,21 +226,43 @@ struct Defecto {
 
 // Values filled in when the control shows, for those still unset.
 const Defecto kDefectos[] = {
-    {"cabecera/mensaje/negrita", "1"},   {"cabecera/mensaje/cursiva", "0"},   {"cabecera/mensaje/subrayada", "0"},
-    {"cabecera/mensaje/color", "H00FFFFFF"}, {"cabecera/mensaje/cfondo", "H00CC9966"},
-    {"cabecera/ejemplo/negrita", "1"},   {"cabecera/ejemplo/cursiva", "0"},   {"cabecera/ejemplo/subrayada", "0"},
-    {"cabecera/ejemplo/color", "H00FFFFFF"}, {"cabecera/ejemplo/cfondo", "H00996633"},
-    {"cabecera/ayuda/negrita", "1"},     {"cabecera/ayuda/cursiva", "1"},     {"cabecera/ayuda/subrayada", "0"},
-    {"cabecera/ayuda/color", "H00FFFFFF"},   {"cabecera/ayuda/cfondo", "H00663300"},
-    {"activo/mensaje/negrita", "1"},     {"activo/mensaje/cursiva", "1"},     {"activo/mensaje/subrayada", "0"},
-    {"activo/mensaje/color", "H00CCFFFF"},   {"activo/mensaje/cfondo", "H00663300"},
-    {"activo/ejemplo/negrita", "1"},     {"activo/ejemplo/cursiva", "1"},     {"activo/ejemplo/subrayada", "0"},
-    {"activo/ejemplo/color", "H00CCFFF"},    {"activo/ejemplo/cfondo", "H00885522"},
-    {"activo/ayuda/negrita", "0"},       {"activo/ayuda/cursiva", "1"},       {"activo/ayuda/subrayada", "1"},
-    {"activo/ayuda/color", "H00CCFFFF"},     {"activo/ayuda/cfondo", "H00CC9966"},
-    {"contenido/fuente", "MS Sans Serif"},   {"contenido/tamano", "10"},
-    {"contenido/negrita", "0"},          {"contenido/cursiva", "0"},          {"contenido/subrayada", "0"},
-    {"contenido/color", "H80000008"},        {"contenido/cfondo", "H80000005"},
+    {"cabecera/mensaje/negrita", "1"},
+    {"cabecera/mensaje/cursiva", "0"},
+    {"cabecera/mensaje/subrayada", "0"},
+    {"cabecera/mensaje/color", "H00FFFFFF"},
+    {"cabecera/mensaje/cfondo", "H00CC9966"},
+    {"cabecera/ejemplo/negrita", "1"},
+    {"cabecera/ejemplo/cursiva", "0"},
+    {"cabecera/ejemplo/subrayada", "0"},
+    {"cabecera/ejemplo/color", "H00FFFFFF"},
+    {"cabecera/ejemplo/cfondo", "H00996633"},
+    {"cabecera/ayuda/negrita", "1"},
+    {"cabecera/ayuda/cursiva", "1"},
+    {"cabecera/ayuda/subrayada", "0"},
+    {"cabecera/ayuda/color", "H00FFFFFF"},
+    {"cabecera/ayuda/cfondo", "H00663300"},
+    {"activo/mensaje/negrita", "1"},
+    {"activo/mensaje/cursiva", "1"},
+    {"activo/mensaje/subrayada", "0"},
+    {"activo/mensaje/color", "H00CCFFFF"},
+    {"activo/mensaje/cfondo", "H00663300"},
+    {"activo/ejemplo/negrita", "1"},
+    {"activo/ejemplo/cursiva", "1"},
+    {"activo/ejemplo/subrayada", "0"},
+    {"activo/ejemplo/color", "H00CCFFF"},
+    {"activo/ejemplo/cfondo", "H00885522"},
+    {"activo/ayuda/negrita", "0"},
+    {"activo/ayuda/cursiva", "1"},
+    {"activo/ayuda/subrayada", "1"},
+    {"activo/ayuda/color", "H00CCFFFF"},
+    {"activo/ayuda/cfondo", "H00CC9966"},
+    {"contenido/fuente", "MS Sans Serif"},
+    {"contenido/tamano", "10"},
+    {"contenido/negrita", "0"},
+    {"contenido/cursiva", "0"},
+    {"contenido/subrayada", "0"},
+    {"contenido/color", "H80000008"},
+    {"contenido/cfondo", "H80000005"},
 };
 
 bool SinValor(const QVariant &v)
@@ -254,12 +270,9 @@ bool SinValor(const QVariant &v)
     if (!v.isValid() || v.isNull())
         return true;
     switch (v.typeId()) {
-    case QMetaType::Bool:
-        return !v.toBool();
-    case QMetaType::QString:
-        return v.toString().isEmpty();
-    default:
-        return v.toDouble() == 0;
+    case QMetaType::Bool: return !v.toBool();
+    case QMetaType::QString: return v.toString().isEmpty();
+    default: return v.toDouble() == 0;
     }
 }
 
@@ -313,10 +326,7 @@ bool Bandera(const QVariant &v)
 // ---------------------------------------------------------------------------------
 // The model
 
-ModeloHoja::ModeloHoja()
-{
-    m_filas.resize(1);
-}
+ModeloHoja::ModeloHoja() { m_filas.resize(1); }
 
 AnfitrionHoja &ModeloHoja::Anfitrion()
 {
@@ -435,10 +445,7 @@ bool ModeloHoja::AsignaValorEtiquetaNum(qint16 num, const QString &Valor)
     return true;
 }
 
-void ModeloHoja::EntradaEtiquetaNo(qint16 NumEtiqu, const QString &Valor)
-{
-    AsignaValorEtiquetaNum(NumEtiqu, Valor);
-}
+void ModeloHoja::EntradaEtiquetaNo(qint16 NumEtiqu, const QString &Valor) { AsignaValorEtiquetaNum(NumEtiqu, Valor); }
 
 void ModeloHoja::AsignaNombreaEtiqueta(qint16 NumTag, const QString &NuevoNombre)
 {
@@ -561,8 +568,8 @@ ErrorHoja ModeloHoja::LeerDocumento(const core::DocumentoXML &doc)
         const QString valor = ruta.section(QLatin1Char('/'), -1);
         QString v = (valor == QLatin1String("negrita") || valor == QLatin1String("cursiva")
                      || valor == QLatin1String("subrayada"))
-            ? n.first().PrimerAtributo()
-            : n.first().Texto();
+                        ? n.first().PrimerAtributo()
+                        : n.first().Texto();
         if (valor == QLatin1String("tamano") && v.contains(QLatin1Char('.')))
             v = v.left(v.indexOf(QLatin1Char('.')));
         m_apariencia.insert(ruta, v);
@@ -614,7 +621,8 @@ ErrorHoja ModeloHoja::ConstruirFilas()
 {
     // The template row is styled first; an unreadable colour stops the build.
     for (const QString &ruta : RutasApariencia()) {
-        if (!ruta.startsWith(QLatin1String("activo")) && (ruta.endsWith(QLatin1String("/color")) || ruta.endsWith(QLatin1String("/cfondo")))) {
+        if (!ruta.startsWith(QLatin1String("activo"))
+            && (ruta.endsWith(QLatin1String("/color")) || ruta.endsWith(QLatin1String("/cfondo")))) {
             quint32 c = 0;
             if (ErrorHoja e = ColorApariencia(ruta, c))
                 return e;
@@ -743,8 +751,8 @@ bool ModeloHoja::PrefijoEntrada(int i)
     QString &t = m_filas[i].texto;
     if (t.isEmpty() || t.startsWith(QLatin1Char('^')))
         return false;
-    const bool analitica = records::FichaEdicion().idtipomaterial == core::TipoMaterialAnalitica
-        && m_def[size_t(i)].numero == 773;
+    const bool analitica =
+        records::FichaEdicion().idtipomaterial == core::TipoMaterialAnalitica && m_def[size_t(i)].numero == 773;
     t.prepend(analitica ? QStringLiteral("^g") : QStringLiteral("^a"));
     Cambiada(i);
     return true;

@@ -50,9 +50,9 @@ struct ErrorHoja {
 };
 /// "<number with sign position> - <description>": " 9001 - Nodo length=0".
 QString TextoError(const ErrorHoja &e);
-ErrorHoja ErrorIndice();       // 9
-ErrorHoja ErrorTipos();        // 13
-ErrorHoja ErrorObjeto();       // 91
+ErrorHoja ErrorIndice();  // 9
+ErrorHoja ErrorTipos();   // 13
+ErrorHoja ErrorObjeto();  // 91
 
 /// What draws a worksheet. The model tells it what changed and asks it for the parts of
 /// the focus processing that live on the screen.
@@ -87,20 +87,20 @@ inline QString TextoTag(qint16 tag) { return QString::number(tag); }
 
 /// What a key pressed in a content box does (Qt keys are mapped to these codes before).
 enum class AccionTecla {
-    Grabar,           // F2
-    Repetir,          // F6 in a repeatable row
-    Clasificacion,    // F7 in 050/082/090
-    AutoridadF7,      // formatting when the text lacks "^", then the tag-entry event
-    AutoridadF9,      // formatting whatever the text
-    Ubicacion856,     // F7 in 856: the electronic-location dialog
-    Subcampos856,     // F9 in 856: FormateaSubcampos
-    TeclaTexto,       // plain F9 to F12 without a meaning of their own: the stored text at the end
-    TipeoLibre,       // a typing key with the box's own behaviour, then the focus step
-    Consumir,         // consumed (other rows), then the focus step
-    Intacta,          // End, Home, Insert, Delete in other rows: nothing at all
-    Mayusculas,       // Alt+1, Alt+2, Alt+3
-    DefinirTecla,     // Alt+F9 to Alt+F12
-    Navegar,          // Up, Down (Tab passes but does nothing)
+    Grabar,         // F2
+    Repetir,        // F6 in a repeatable row
+    Clasificacion,  // F7 in 050/082/090
+    AutoridadF7,    // formatting when the text lacks "^", then the tag-entry event
+    AutoridadF9,    // formatting whatever the text
+    Ubicacion856,   // F7 in 856: the electronic-location dialog
+    Subcampos856,   // F9 in 856: FormateaSubcampos
+    TeclaTexto,     // plain F9 to F12 without a meaning of their own: the stored text at the end
+    TipeoLibre,     // a typing key with the box's own behaviour, then the focus step
+    Consumir,       // consumed (other rows), then the focus step
+    Intacta,        // End, Home, Insert, Delete in other rows: nothing at all
+    Mayusculas,     // Alt+1, Alt+2, Alt+3
+    DefinirTecla,   // Alt+F9 to Alt+F12
+    Navegar,        // Up, Down (Tab passes but does nothing)
     Ninguna,
 };
 /// The key-down table: code K and shift S (1 Shift, 2 Ctrl, 4 Alt) in a row of tag text

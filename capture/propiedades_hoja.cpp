@@ -14,13 +14,13 @@ struct PropColor {
 };
 
 const PropColor kColores[] = {
-    {"foreColor_contenido", "contenido/color", true},       {"backColor_Contenido", "contenido/cfondo", true},
-    {"foreColor_men", "cabecera/mensaje/color", true},      {"backColor_men", "cabecera/mensaje/cfondo", true},
-    {"foreColor_eje", "cabecera/ejemplo/color", true},      {"backColor_eje", "cabecera/ejemplo/cfondo", true},
-    {"foreColor_ayu", "cabecera/ayuda/color", true},        {"backColor_ayu", "cabecera/ayuda/cfondo", true},
-    {"foreColor_men1", "activo/mensaje/color", false},      {"backColor_men1", "activo/mensaje/cfondo", false},
-    {"foreColor_eje1", "activo/ejemplo/color", false},      {"backColor_eje1", "activo/ejemplo/cfondo", false},
-    {"foreColor_ayu1", "activo/ayuda/color", false},        {"backColor_ayu1", "activo/ayuda/cfondo", false},
+    {"foreColor_contenido", "contenido/color", true},  {"backColor_Contenido", "contenido/cfondo", true},
+    {"foreColor_men", "cabecera/mensaje/color", true}, {"backColor_men", "cabecera/mensaje/cfondo", true},
+    {"foreColor_eje", "cabecera/ejemplo/color", true}, {"backColor_eje", "cabecera/ejemplo/cfondo", true},
+    {"foreColor_ayu", "cabecera/ayuda/color", true},   {"backColor_ayu", "cabecera/ayuda/cfondo", true},
+    {"foreColor_men1", "activo/mensaje/color", false}, {"backColor_men1", "activo/mensaje/cfondo", false},
+    {"foreColor_eje1", "activo/ejemplo/color", false}, {"backColor_eje1", "activo/ejemplo/cfondo", false},
+    {"foreColor_ayu1", "activo/ayuda/color", false},   {"backColor_ayu1", "activo/ayuda/cfondo", false},
 };
 
 const PropColor *BuscaColor(const QString &nombre)
@@ -86,8 +86,8 @@ const Clave kClavesColor[] = {
     {"backcolor_eje1", "&H00996633", "&H00885522"}, {"forecolor_eje1", "&H00CCFFFF", "&H00CCFFFF"},
 };
 
-const char *const kClavesFuente[] = {"Fuente_Titulo", "Fuente_Ejemplo", "Fuente_ayuda", "Fuente_Titulo1",
-                                     "Fuente_Ejemplo1", "Fuente_ayuda1", "Fuente_contenido"};
+const char *const kClavesFuente[] = {"Fuente_Titulo",   "Fuente_Ejemplo", "Fuente_ayuda",    "Fuente_Titulo1",
+                                     "Fuente_Ejemplo1", "Fuente_ayuda1",  "Fuente_contenido"};
 
 // The colour property a key names ("backcolor_men1" → "backColor_men1").
 QString PropiedadDeClave(const QString &clave)
@@ -140,7 +140,8 @@ quint32 LeerColor(const ModeloHoja &m, const QString &propiedad)
     const PropColor *p = BuscaColor(propiedad);
     if (!p)
         return 0;
-    if (p->normal && QLatin1String(p->ruta) == QLatin1String("contenido/cfondo") && !m.Enabled() && m.CompuertaAbierta())
+    if (p->normal && QLatin1String(p->ruta) == QLatin1String("contenido/cfondo") && !m.Enabled()
+        && m.CompuertaAbierta())
         return 0x00F0F0F0;
     quint32 c = 0;
     m.ColorApariencia(QLatin1String(p->ruta), c);

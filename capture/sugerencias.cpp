@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
-
 namespace q9::capture {
 
 namespace {
@@ -47,10 +46,10 @@ QString DiagnosticoActivarConexion(const QString &traza, const core::Conexion *c
 {
     const QString global = core::OcultarClave(core::sesion().CadenaConexion);
     return QStringLiteral("No se pudo activar la conexion, ") + CRLF + QStringLiteral("[trace]: ") + traza + CRLF
-        + QStringLiteral("[cn_global]: ") + global.left(40) + QStringLiteral("...") + CRLF + QStringLiteral("[cn]: ")
-        + (cn ? core::OcultarClave(cn->ConnectionString()) : QString()) + CRLF + QStringLiteral("[cn.state]:")
-        + QString::number(cn && cn->Abierta() ? 1 : 0) + CRLF + QStringLiteral("[err]: ocurrio el error ")
-        + QString::number(numero) + CRLF + texto;
+           + QStringLiteral("[cn_global]: ") + global.left(40) + QStringLiteral("...") + CRLF + QStringLiteral("[cn]: ")
+           + (cn ? core::OcultarClave(cn->ConnectionString()) : QString()) + CRLF + QStringLiteral("[cn.state]:")
+           + QString::number(cn && cn->Abierta() ? 1 : 0) + CRLF + QStringLiteral("[err]: ocurrio el error ")
+           + QString::number(numero) + CRLF + texto;
 }
 
 Sugerencias::Sugerencias(QObject *parent) : QObject(parent), m_conexion(&core::ConexionBD()) {}
@@ -140,8 +139,9 @@ core::Recordset Sugerencias::BuscaSugerencia(const QString &Entrada, const QStri
     auto falla = [&](int numero, const QString &desc) {
         if (error) {
             error->numero = numero;
-            error->descripcion = QStringLiteral("No se pudo enlazar las referencias: ") + CRLF + QStringLiteral("connect: ")
-                + core::OcultarClave(core::sesion().CadenaConexion) + CRLF + QStringLiteral("desc:") + desc;
+            error->descripcion = QStringLiteral("No se pudo enlazar las referencias: ") + CRLF
+                                 + QStringLiteral("connect: ") + core::OcultarClave(core::sesion().CadenaConexion)
+                                 + CRLF + QStringLiteral("desc:") + desc;
             error->fuente = QStringLiteral("BuscaSugerencias");
         }
         return core::Recordset();
@@ -166,8 +166,8 @@ core::Recordset Sugerencias::BuscaSugerencia(const QString &Entrada, const QStri
     // The typed text is a bound parameter: a case-insensitive regular expression, or the
     // literal text when it is not a valid one.
     const QString sql = QStringLiteral("SELECT descriptor,iddescriptor FROM ")
-        + core::EscaparNombreCalificado(core::ConexionBD(), QueTabla)
-        + QStringLiteral(" WHERE descriptor ~* $1 ORDER BY 1 ASC LIMIT 5");
+                        + core::EscaparNombreCalificado(core::ConexionBD(), QueTabla)
+                        + QStringLiteral(" WHERE descriptor ~* $1 ORDER BY 1 ASC LIMIT 5");
     core::Recordset rs = core::ExecuteSQLrsParams(sql, {Entrada + QStringLiteral(".*")}, cuenta, e);
     if (!rs.valido() && core::UltimoSQLSTATE() == QLatin1String("2201B"))
         rs = core::ExecuteSQLrsParams(sql, {QStringLiteral("***=") + Entrada}, cuenta, e);
@@ -216,9 +216,7 @@ void Sugerencias::TeclaArriba(int K, int S)
     if (!MostrarSugerencias)
         return;
     switch (K) {
-    case 13:
-        AceptarSugerencia(false);
-        break;
+    case 13: AceptarSugerencia(false); break;
     case 27:
         if (m_listaVisible)
             Plegar();

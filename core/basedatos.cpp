@@ -34,8 +34,9 @@ double SiguienteValorSecuencia(const QString &secuencia, const QString &columna,
     QString error;
     long filas = 0;
     const QString alinear =
-        QStringLiteral("SELECT setval($1::regclass, m) FROM (SELECT max(%1) AS m FROM %2) s "
-                       "WHERE m IS NOT NULL AND m > (SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %3);")
+        QStringLiteral(
+            "SELECT setval($1::regclass, m) FROM (SELECT max(%1) AS m FROM %2) s "
+            "WHERE m IS NOT NULL AND m > (SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %3);")
             .arg(col, tab, seq);
     if (!ExecuteSQLactionParams(alinear, {seq}, filas, error))
         return 0;
@@ -160,8 +161,7 @@ bool ValidarVersionTabla(const QString &esquema, const QString &tabla, long espe
     QString error;
     long cuenta = 0;
     Recordset rs = ExecuteSQLrs(QStringLiteral("SELECT vt.version FROM config_quirva.tablaver vt WHERE vt.esquema=")
-                                    + FormatoSQL(esquema, 2) + QStringLiteral(" AND vt.tabla=")
-                                    + FormatoSQL(tabla, 2),
+                                    + FormatoSQL(esquema, 2) + QStringLiteral(" AND vt.tabla=") + FormatoSQL(tabla, 2),
                                 cuenta, error);
     if (!rs.valido()) {
         mensaje = QStringLiteral("Error al recuperar información de versión de tablas...") + error;
@@ -195,17 +195,17 @@ bool ValidarVersionModulo(const QString &llave, const QString &versionPrograma, 
     }
     QString error;
     long cuenta = 0;
-    Recordset rs = ExecuteSQLrs(
-        QStringLiteral("SELECT c.valor FROM config_quirva.configuracion c WHERE c.descripcion=") + FormatoSQL(llave, 2),
-        cuenta, error);
+    Recordset rs = ExecuteSQLrs(QStringLiteral("SELECT c.valor FROM config_quirva.configuracion c WHERE c.descripcion=")
+                                    + FormatoSQL(llave, 2),
+                                cuenta, error);
     if (!rs.valido()) {
         mensaje = QStringLiteral("Error al recuperar información de versión del Módulo...") + error;
         return false;
     }
     long filas = 0;
     if (rs.Eof()) {
-        mensaje = QStringLiteral(
-            "No existia  la información de versión del Modulo. Se actualizara la version del Módulo");
+        mensaje =
+            QStringLiteral("No existia  la información de versión del Modulo. Se actualizara la version del Módulo");
         if (!ExecuteSQLaction(QStringLiteral("INSERT INTO config_quirva.configuracion (valor,descripcion) VALUES (")
                                   + FormatoSQL(versionPrograma, 2) + QLatin1Char(',') + FormatoSQL(llave, 2)
                                   + QStringLiteral(");"),
@@ -284,7 +284,8 @@ QString HoraServidor()
 {
     QString error;
     long cuenta = 0;
-    Recordset rs = ExecuteSQLrs(QStringLiteral("SELECT to_char(CURRENT_TIMESTAMP,'HH24:MI:SS') AS hora"), cuenta, error);
+    Recordset rs =
+        ExecuteSQLrs(QStringLiteral("SELECT to_char(CURRENT_TIMESTAMP,'HH24:MI:SS') AS hora"), cuenta, error);
     QCoreApplication::processEvents();
     QTime t = dialogos().Ahora().time();
     if (rs.valido() && !rs.Eof())

@@ -34,9 +34,9 @@ long registraBitacora(const QString &tipoMovimiento, long tipoModulo, const QStr
                        "numadqui,idinterno,tabla,tipomov,modulo) VALUES (")
         + FormatoSQL(sesion().UsuarioActual, 2) + QStringLiteral(",now()::timestamp(0),") + FormatoSQL(operacion, 2)
         + QLatin1Char(',') + FormatoSQL(texto, 2) + QLatin1Char(',') + fichaNo + QLatin1Char(',') + biblioteca
-        + QLatin1Char(',') + FormatoSQL(numAdqui, 2) + QLatin1Char(',') + QString::number(idInterno)
-        + QLatin1Char(',') + FormatoSQL(tabla, 2) + QStringLiteral(",'") + tipo + QStringLiteral("',")
-        + QString::number(tipoModulo) + QStringLiteral(");");
+        + QLatin1Char(',') + FormatoSQL(numAdqui, 2) + QLatin1Char(',') + QString::number(idInterno) + QLatin1Char(',')
+        + FormatoSQL(tabla, 2) + QStringLiteral(",'") + tipo + QStringLiteral("',") + QString::number(tipoModulo)
+        + QStringLiteral(");");
     long filas = 0;
     QString e;
     if (!ExecuteSQLaction(sql, filas, e)) {
@@ -44,7 +44,8 @@ long registraBitacora(const QString &tipoMovimiento, long tipoModulo, const QStr
         return -1;
     }
     if (filas < 1) {
-        error = QStringLiteral("[registraBitacora]no marco error al insertar, pero regsAfect=") + QString::number(filas);
+        error =
+            QStringLiteral("[registraBitacora]no marco error al insertar, pero regsAfect=") + QString::number(filas);
         return 99;
     }
     error.clear();

@@ -41,12 +41,32 @@ int Recordset::IndiceCampo(const QString &nombre) const
 
 bool Recordset::Eof() const { return !d || d->cursor >= d->filas.size(); }
 bool Recordset::Bof() const { return !d || d->cursor < 0 || d->filas.isEmpty(); }
-void Recordset::MoveFirst() { if (d) d->cursor = 0; }
-void Recordset::MoveNext() { if (d && d->cursor < d->filas.size()) ++d->cursor; }
-void Recordset::MovePrevious() { if (d && d->cursor >= 0) --d->cursor; }
-void Recordset::MoveLast() { if (d) d->cursor = d->filas.isEmpty() ? 0 : d->filas.size() - 1; }
+void Recordset::MoveFirst()
+{
+    if (d)
+        d->cursor = 0;
+}
+void Recordset::MoveNext()
+{
+    if (d && d->cursor < d->filas.size())
+        ++d->cursor;
+}
+void Recordset::MovePrevious()
+{
+    if (d && d->cursor >= 0)
+        --d->cursor;
+}
+void Recordset::MoveLast()
+{
+    if (d)
+        d->cursor = d->filas.isEmpty() ? 0 : d->filas.size() - 1;
+}
 int Recordset::AbsolutePosition() const { return d ? d->cursor : -1; }
-void Recordset::Mover(int fila) { if (d) d->cursor = fila; }
+void Recordset::Mover(int fila)
+{
+    if (d)
+        d->cursor = fila;
+}
 
 QVariant Recordset::Campo(int i) const
 {
@@ -80,15 +100,19 @@ int tipoDeOid(Oid oid)
     case 16: return adBoolean;
     case 20: return adBigInt;
     case 21: return adSmallInt;
-    case 23: case 26: return adInteger;
+    case 23:
+    case 26: return adInteger;
     case 700: return adSingle;
     case 701: return adDouble;
     case 1700: return adNumeric;
     case 1082: return adDBDate;
-    case 1083: case 1266: return adDBTime;
-    case 1114: case 1184: return adDBTimeStamp;
+    case 1083:
+    case 1266: return adDBTime;
+    case 1114:
+    case 1184: return adDBTimeStamp;
     case 1042: return adChar;
-    case 1043: case 19: return adVarChar;
+    case 1043:
+    case 19: return adVarChar;
     case 25: return adLongVarChar;
     case 17: return adBinary;
     default: return adVarChar;
@@ -98,8 +122,8 @@ int tipoDeOid(Oid oid)
 QDateTime leerTimestamp(const QString &t)
 {
     // yyyy-mm-dd hh:mm:ss[.ffffff][+hh[:mm]]
-    static const QRegularExpression re(
-        QStringLiteral("^(\\d{4,})-(\\d\\d)-(\\d\\d)[ T](\\d\\d):(\\d\\d):(\\d\\d)(?:\\.(\\d+))?(?:([+-])(\\d\\d)(?::?(\\d\\d))?)?"));
+    static const QRegularExpression re(QStringLiteral(
+        "^(\\d{4,})-(\\d\\d)-(\\d\\d)[ T](\\d\\d):(\\d\\d):(\\d\\d)(?:\\.(\\d+))?(?:([+-])(\\d\\d)(?::?(\\d\\d))?)?"));
     const auto m = re.match(t);
     if (!m.hasMatch())
         return {};
@@ -122,9 +146,12 @@ QVariant valorDe(const char *crudo, int largo, int tipo)
     const QString t = QString::fromUtf8(crudo, largo);
     switch (tipo) {
     case adBoolean: return QVariant(t == QLatin1String("t") ? 1 : 0);
-    case adSmallInt: case adInteger: return QVariant(t.toInt());
+    case adSmallInt:
+    case adInteger: return QVariant(t.toInt());
     case adBigInt: return QVariant(t.toLongLong());
-    case adSingle: case adDouble: case adNumeric: return QVariant(t.toDouble());
+    case adSingle:
+    case adDouble:
+    case adNumeric: return QVariant(t.toDouble());
     case adDBDate: {
         const QDate f = QDate::fromString(t.left(10), Qt::ISODate);
         return f.isValid() ? QVariant(f) : QVariant(t);
@@ -186,10 +213,7 @@ QByteArray textoParametro(const QVariant &v)
     }
 }
 
-QString limpiar(const char *mensaje)
-{
-    return QString::fromUtf8(mensaje).trimmed();
-}
+QString limpiar(const char *mensaje) { return QString::fromUtf8(mensaje).trimmed(); }
 
 }  // namespace
 
@@ -433,15 +457,13 @@ bool Conexion::Abrir(const QString &cadena, QString &error, int segundos)
     Pg nueva;
     QString mensaje;
     switch (abrirPg(cadena, segundos, true, nueva, mensaje)) {
-    case Apertura::Abierta:
-        break;
+    case Apertura::Abierta: break;
     case Apertura::Inalcanzable:
         // The old driver's words for a server it could not reach, which the program's
         // messages look for.
         m_inalcanzable = true;
         return fallo(QStringLiteral("could not connect to server: ") + mensaje);
-    case Apertura::Fallida:
-        return fallo(mensaje);
+    case Apertura::Fallida: return fallo(mensaje);
     }
     PQsetNoticeReceiver(nueva.get(), avisoDelServidor, &m_avisoFatal);
     m_avisoFatal = false;
@@ -622,8 +644,8 @@ bool Transaccion::Confirmar()
     --m_c.m_transaccion;
     // A COMMIT of a failed transaction answers ROLLBACK without an error: the work is
     // lost, so that is a failure; so is a part that a nested guard left unconfirmed.
-    const bool fallida = m_c.m_transaccionFallida
-                         || (m_c.m_pg && PQtransactionStatus(m_c.m_pg.get()) == PQTRANS_INERROR);
+    const bool fallida =
+        m_c.m_transaccionFallida || (m_c.m_pg && PQtransactionStatus(m_c.m_pg.get()) == PQTRANS_INERROR);
     if (m_anidada) {
         if (!fallida)
             return true;

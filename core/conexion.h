@@ -19,9 +19,21 @@ namespace q9::core {
 
 /// Column type codes of the recordset, with the numbers the program tests.
 enum TipoCampo : int {
-    adEmpty = 0, adSmallInt = 2, adInteger = 3, adSingle = 4, adDouble = 5, adBoolean = 11,
-    adBigInt = 20, adNumeric = 131, adDBDate = 133, adDBTime = 134, adDBTimeStamp = 135,
-    adChar = 129, adVarChar = 200, adLongVarChar = 201, adBinary = 128,
+    adEmpty = 0,
+    adSmallInt = 2,
+    adInteger = 3,
+    adSingle = 4,
+    adDouble = 5,
+    adBoolean = 11,
+    adBigInt = 20,
+    adNumeric = 131,
+    adDBDate = 133,
+    adDBTime = 134,
+    adDBTimeStamp = 135,
+    adChar = 129,
+    adVarChar = 200,
+    adLongVarChar = 201,
+    adBinary = 128,
 };
 
 /// The result of a query, read whole into memory: row count, cursor moves, fields by
@@ -113,7 +125,9 @@ public:
 
 private:
     friend class Transaccion;
-    struct Liberar { void operator()(pg_conn *c) const; };
+    struct Liberar {
+        void operator()(pg_conn *c) const;
+    };
     bool perdidaEnReposo();
     std::unique_ptr<pg_conn, Liberar> m_pg;
     QString m_cadena;
@@ -171,8 +185,8 @@ bool conServidor(const QString &cadena, QString &error, const QString &noUsado =
 Recordset ExecuteSQLrs(const QString &sql, long &cuenta, QString &error, const QString &clausulaCuenta = {});
 bool ExecuteSQLaction(const QString &sql, long &filas, QString &error);
 /// Progress is reported through `progreso` (0..1000) when `conBarra`.
-bool ExecuteSQLconProgreso(const QString &sql, const std::function<void(int)> &progreso, long noUsado,
-                           QString &error, bool conBarra);
+bool ExecuteSQLconProgreso(const QString &sql, const std::function<void(int)> &progreso, long noUsado, QString &error,
+                           bool conBarra);
 
 /// Bound-parameter variants for values from outside the program. A NUL inside a value
 /// (or inside the SQL text) is refused with SQLSTATE 22021, nothing sent.

@@ -100,7 +100,8 @@ public:
 
     void Fallar(long numero, int linea, const QString &descripcion = {})
     {
-        m_fallos.append({numero, linea, descripcion.isEmpty() ? descripcionError(static_cast<int>(numero)) : descripcion});
+        m_fallos.append(
+            {numero, linea, descripcion.isEmpty() ? descripcionError(static_cast<int>(numero)) : descripcion});
     }
 
     const QList<Fallo> &Fallos() const { return m_fallos; }
@@ -122,7 +123,7 @@ void lineasImpresora(ConfiguracionSesion &c, Carga &carga)
     if (carpeta.isEmpty())
         return;
     const QString ruta = carpeta.endsWith(QLatin1Char('/')) ? carpeta + QStringLiteral("config.dat")
-                                                             : carpeta + QStringLiteral("/config.dat");
+                                                            : carpeta + QStringLiteral("/config.dat");
     QStringList lineas;
     const int i = BuscarParametroEnArchivo(ruta, lineas, QStringLiteral("PRINTER"));
     if (i < 0)
@@ -173,16 +174,17 @@ void nombreFormatoActual(ConfiguracionSesion &c)
     const long tipo = static_cast<long>(vb::Val(vb::Mid(c.CatalogoLibros, 2, 3)));
     QString error;
     long cuenta = 0;
-    Recordset rs = ExecuteSQLrs(QStringLiteral("SELECT clave, tipoformato FROM config_quirva.formatoscaptura WHERE clave=")
-                                    + FormatoSQL(clave, 2) + QStringLiteral(" AND  tipomaterial=") + QString::number(tipo)
-                                    + QStringLiteral(" ORDER BY tipoformato DESC;"),
-                                cuenta, error);
+    Recordset rs =
+        ExecuteSQLrs(QStringLiteral("SELECT clave, tipoformato FROM config_quirva.formatoscaptura WHERE clave=")
+                         + FormatoSQL(clave, 2) + QStringLiteral(" AND  tipomaterial=") + QString::number(tipo)
+                         + QStringLiteral(" ORDER BY tipoformato DESC;"),
+                     cuenta, error);
     if (!rs.valido() || rs.Eof())
         return;
-    c.NombreFormatoActual = vb::Trim(rs.Texto(QStringLiteral("clave"))) + QStringLiteral(" - ")
-                            + (rs.Texto(QStringLiteral("tipoformato")).trimmed() == QLatin1String("P")
-                                   ? QStringLiteral("Personalizado")
-                                   : QStringLiteral("Default"));
+    c.NombreFormatoActual =
+        vb::Trim(rs.Texto(QStringLiteral("clave"))) + QStringLiteral(" - ")
+        + (rs.Texto(QStringLiteral("tipoformato")).trimmed() == QLatin1String("P") ? QStringLiteral("Personalizado")
+                                                                                   : QStringLiteral("Default"));
 }
 
 void mostrarFallos(const QList<Fallo> &fallos)
@@ -195,8 +197,7 @@ void mostrarFallos(const QList<Fallo> &fallos)
                       .arg(f.numero)
                       .arg(f.linea)
                       .arg(f.descripcion);
-    dialogos().Mensaje(partes.join(QStringLiteral("\r\n")), Botones::Aceptar, Icono::Critico,
-                       TituloErrorConfiguracion);
+    dialogos().Mensaje(partes.join(QStringLiteral("\r\n")), Botones::Aceptar, Icono::Critico, TituloErrorConfiguracion);
 }
 
 // The text of a connection failure without the connection string or its password.
@@ -247,7 +248,8 @@ void CargarConfiguracion()
     ConfiguracionSesion &c = g_config;
     QString error;
     long cuenta = 0;
-    Recordset rs = ExecuteSQLrs(QStringLiteral("SELECT descripcion, valor FROM config_quirva.configuracion"), cuenta, error);
+    Recordset rs =
+        ExecuteSQLrs(QStringLiteral("SELECT descripcion, valor FROM config_quirva.configuracion"), cuenta, error);
     if (!rs.valido()) {
         mostrarFallos({{ErrGeneral, 0, error}});
         return;
@@ -257,11 +259,11 @@ void CargarConfiguracion()
     // The numbers at the right are the keys' numbers in the load's order; a conversion
     // that fails reports its key's number as the line in the error box ("en la línea").
 
-    c.SabadosLaborables = k.Bandera("SABADOS");                                    // 1
-    c.DomingosLaborables = k.Bandera("DOMINGOS");                                  // 2
-    c.Estanteria = k.Texto("ESTANTERIA");                                          // 3
-    c.Vigencia = k.Texto("VIGENCIA");                                              // 4
-    {                                                                              // 5
+    c.SabadosLaborables = k.Bandera("SABADOS");    // 1
+    c.DomingosLaborables = k.Bandera("DOMINGOS");  // 2
+    c.Estanteria = k.Texto("ESTANTERIA");          // 3
+    c.Vigencia = k.Texto("VIGENCIA");              // 4
+    {                                              // 5
         const QString v = k.Texto("CORREO");
         c.CorreoNumero = 0;
         c.CorreoTexto.clear();
@@ -275,38 +277,38 @@ void CargarConfiguracion()
             }
         }
     }
-    c.ClaveInstitucion = k.Texto("CVEUSUARIO");                                    // 6
-    c.Impresora = k.Texto("IMPRESORA");                                            // 7
-    c.ImpresionDoble = k.Bandera("PRINT_DOBLE");                                   // 8
-    c.ImpresoraPOS = k.BanderaSalvoCero("IMPRESORA_POS");                          // 9
-    c.ImpresoraFuente = k.Byte("IMPRESORA_FUENTE", 10, QStringLiteral("1"));       // 10
+    c.ClaveInstitucion = k.Texto("CVEUSUARIO");                               // 6
+    c.Impresora = k.Texto("IMPRESORA");                                       // 7
+    c.ImpresionDoble = k.Bandera("PRINT_DOBLE");                              // 8
+    c.ImpresoraPOS = k.BanderaSalvoCero("IMPRESORA_POS");                     // 9
+    c.ImpresoraFuente = k.Byte("IMPRESORA_FUENTE", 10, QStringLiteral("1"));  // 10
     c.ImpresoraInterlineado = k.Byte("IMPRESORA_INTERLINEADO", 11, QStringLiteral("20"));
     c.ImpresoraLineasFinal = k.Byte("IMPRESORA_LINEAS_FINAL", 12, QStringLiteral("0"));
     c.ImpresoraAnchoLinea = k.Byte("IMPRESORA_ANCHO_LINEA", 13, QStringLiteral("40"));
-    lineasImpresora(c, k);                                                         // config.dat
+    lineasImpresora(c, k);                                                           // config.dat
     if (!c.Impresora.isEmpty() && !c.Impresora.startsWith(QLatin1String("\\\\"))) {  // network name
         const QString equipo = qEnvironmentVariable("ComputerName", QSysInfo::machineHostName());
         c.Impresora = QStringLiteral("\\\\") + equipo + QLatin1Char('\\') + c.Impresora;
     }
-    c.TktPrestamoExterno = k.Bandera("TKT_PEXTERNO");                              // 14-20
+    c.TktPrestamoExterno = k.Bandera("TKT_PEXTERNO");  // 14-20
     c.TktPrestamoInterno = k.Bandera("TKT_PINTERNO");
     c.TktDevolucionExterna = k.Bandera("TKT_DEXTERNO");
     c.TktDevolucionExtemporanea = k.Bandera("TKT_DEXTEMPORANEA");
     c.TktDevolucionInterna = k.Bandera("TKT_DINTERNO");
     c.TktMulta = k.Bandera("TKT_MULTA");
     c.TktActivo = k.Bandera("TKT_ACTIVO");
-    c.FolioPrestamo = vb::Val(k.Texto("FOLIO_PRESTAMO")) > 0;                     // 21-22
+    c.FolioPrestamo = vb::Val(k.Texto("FOLIO_PRESTAMO")) > 0;  // 21-22
     c.FolioDevolucion = vb::Val(k.Texto("FOLIO_DEVOLUCION")) > 0;
-    c.NombreInstitucion = k.Texto("INSTITUCION");                                  // 23
-    c.NombreBiblioteca = k.Texto("BIBLIOTECA");                                    // 24
-    c.AlertaActiva = k.Bandera("ALERTA_ACTIVA");                                   // 25
-    c.ServidorCorreo = k.Texto("SERVER_MAIL");                                     // 26
-    c.MailVencidos = k.Texto("MAIL_VENCIDOS");                                     // 27
-    c.MailVigentes = k.Texto("MAIL_VIGENTES");                                     // 28
-    c.MailMultas = k.Texto("MAIL_MULTAS");                                         // 29
-    c.UsarWord = k.Bandera("WORD");                                                // 30
-    c.WordReporte = k.Texto("WORD_REPORTE") == QLatin1String("1") ? 1 : 0;         // 31
-    {                                                                              // 32
+    c.NombreInstitucion = k.Texto("INSTITUCION");                           // 23
+    c.NombreBiblioteca = k.Texto("BIBLIOTECA");                             // 24
+    c.AlertaActiva = k.Bandera("ALERTA_ACTIVA");                            // 25
+    c.ServidorCorreo = k.Texto("SERVER_MAIL");                              // 26
+    c.MailVencidos = k.Texto("MAIL_VENCIDOS");                              // 27
+    c.MailVigentes = k.Texto("MAIL_VIGENTES");                              // 28
+    c.MailMultas = k.Texto("MAIL_MULTAS");                                  // 29
+    c.UsarWord = k.Bandera("WORD");                                         // 30
+    c.WordReporte = k.Texto("WORD_REPORTE") == QLatin1String("1") ? 1 : 0;  // 31
+    {                                                                       // 32
         const QString v = k.Texto("WORD_FUENTE");
         c.WordFuente.clear();
         c.WordTamanoFuente = 0;
@@ -324,24 +326,24 @@ void CargarConfiguracion()
             }
         }
     }
-    c.CarpetaTrabajo = k.Texto("ARCHIVOSCOMPARTIDOS");                             // 33
-    c.MostrarUltimaConsulta = k.Bandera("MOSTRAR_ULTIMA_CONSULTA");                // 34
+    c.CarpetaTrabajo = k.Texto("ARCHIVOSCOMPARTIDOS");                                               // 33
+    c.MostrarUltimaConsulta = k.Bandera("MOSTRAR_ULTIMA_CONSULTA");                                  // 34
     c.EnPerfilRestrictivo = contieneUsuario(k.Texto("PERFIL_RESTRICTIVO"), sesion().UsuarioSesion);  // 35
     c.EnPerfilBasico = contieneUsuario(k.Texto("PERFIL_BASICO"), sesion().UsuarioSesion);            // 36
-    c.HorarioApertura = k.Texto("HORA_APERTURA");                                  // 37
-    c.HorarioCierre = k.Texto("HORA_CIERRE");                                      // 38
-    c.ActualizarTipos = k.Bandera("UPDATE_TIPOS");                                 // 39
-    if (c.HorarioApertura.isEmpty())                                               // hour lists
+    c.HorarioApertura = k.Texto("HORA_APERTURA");                                                    // 37
+    c.HorarioCierre = k.Texto("HORA_CIERRE");                                                        // 38
+    c.ActualizarTipos = k.Bandera("UPDATE_TIPOS");                                                   // 39
+    if (c.HorarioApertura.isEmpty())                                                                 // hour lists
         c.HorarioApertura = QStringLiteral("[07:00:00][07:00:00][07:00:00]");
     if (c.HorarioCierre.isEmpty())
         c.HorarioCierre = QStringLiteral("[23:59:59][23:59:59][23:59:59]");
     else if (!c.HorarioCierre.contains(QLatin1Char('[')))
         c.HorarioCierre = QStringLiteral("[%1][%1][%1]").arg(c.HorarioCierre);
-    c.SICEUC = k.BanderaSalvoCero("SICEUC");                                       // 40
-    c.WSREBUC = k.Texto("WSREBUC");                                                // 41
-    c.NormalizarIdEjemplar = k.Bandera("NORMALIDEJEMPLAR");                        // 42
-    c.NormalizarIdBiblio = k.Bandera("NORMALIDBIBLIO");                            // 43
-    {                                                                              // 44
+    c.SICEUC = k.BanderaSalvoCero("SICEUC");                 // 40
+    c.WSREBUC = k.Texto("WSREBUC");                          // 41
+    c.NormalizarIdEjemplar = k.Bandera("NORMALIDEJEMPLAR");  // 42
+    c.NormalizarIdBiblio = k.Bandera("NORMALIDBIBLIO");      // 43
+    {                                                        // 44
         c.Biometricos = k.Bandera("BIOMETRICS");
         c.BibliotecasBiometricas.clear();
         c.LectorHuellas.clear();
@@ -374,32 +376,32 @@ void CargarConfiguracion()
                 c.Biometricos = false;
         }
     }
-    c.ActualizarMaterial = k.Bandera("ACTMATERIAL");                               // 45
-    c.Actualizar260 = k.Bandera("ACT260");                                         // 46
-    c.ColeccionGlobal = k.Texto("COLECCION_GLOBAL");                               // 47
-    if (c.ColeccionGlobal.isEmpty()) {                                             // default collection
+    c.ActualizarMaterial = k.Bandera("ACTMATERIAL");  // 45
+    c.Actualizar260 = k.Bandera("ACT260");            // 46
+    c.ColeccionGlobal = k.Texto("COLECCION_GLOBAL");  // 47
+    if (c.ColeccionGlobal.isEmpty()) {                // default collection
         c.ColeccionGlobal = QStringLiteral("500 - Colección");
         QString e;
         GuardarValorConfiguracion(c.ColeccionGlobal, QStringLiteral("COLECCION_GLOBAL"), &e);
         if (!e.isEmpty())
             k.Fallar(ErrGeneral, 47, e);
     }
-    c.SecuenciaFichas = k.Texto("SECUENCIA_FICHAS") != QLatin1String("1");         // 48
-    c.Departamento = k.Texto("DEPARTAMENTO");                                      // 49
-    c.InstitucionReportes = k.Texto("INSTITUCION");                                // 50
-    c.XMLEtiquetasLibros = k.Texto("XMLETIQUETASLIBROS");                          // 51
-    c.EtiquetasFormatoActual = k.Texto("CATALOGOLIBROSDEFAULT");                   // 52
-    c.CatalogoLibros = k.Texto("CATALOGOLIBROS");                                  // 53
-    c.RutaArchivosCompartidos = k.Texto("ARCHIVOSCOMPARTIDOS");                    // 54
-    c.ArchivosCompartidosAdq = k.Texto("ARCHIVOSCOMPARTIDOSADQ");                  // 55
-    c.ServidoresZ3950 = k.Texto("SERVERZ_IP_PORT");                                // 56
-    nombreFormatoActual(c);                                                        // capture format
-    c.EjemplaresConTipoMaterial = k.Texto("ANA_EJEMP_TPM");                        // 57
-    c.BusquedaTextoCompleto = k.Texto("ANA_FULLTEXTSEARCH");                       // 58
-    c.VisibilidadFichas = k.Texto("ANA_VISIBILIDAD_FICHAS");                       // 59
-    c.ActualizacionTag773 = k.Texto("ANA_UPDATE_TAG773v2");                        // 60
-    c.ActualizaSolicitudes = k.Texto("ACTUALIZA_SOL");                             // 61
-    c.AyudaMARC3 = k.Texto("AYUDA_MARC3");                                         // 62
+    c.SecuenciaFichas = k.Texto("SECUENCIA_FICHAS") != QLatin1String("1");  // 48
+    c.Departamento = k.Texto("DEPARTAMENTO");                               // 49
+    c.InstitucionReportes = k.Texto("INSTITUCION");                         // 50
+    c.XMLEtiquetasLibros = k.Texto("XMLETIQUETASLIBROS");                   // 51
+    c.EtiquetasFormatoActual = k.Texto("CATALOGOLIBROSDEFAULT");            // 52
+    c.CatalogoLibros = k.Texto("CATALOGOLIBROS");                           // 53
+    c.RutaArchivosCompartidos = k.Texto("ARCHIVOSCOMPARTIDOS");             // 54
+    c.ArchivosCompartidosAdq = k.Texto("ARCHIVOSCOMPARTIDOSADQ");           // 55
+    c.ServidoresZ3950 = k.Texto("SERVERZ_IP_PORT");                         // 56
+    nombreFormatoActual(c);                                                 // capture format
+    c.EjemplaresConTipoMaterial = k.Texto("ANA_EJEMP_TPM");                 // 57
+    c.BusquedaTextoCompleto = k.Texto("ANA_FULLTEXTSEARCH");                // 58
+    c.VisibilidadFichas = k.Texto("ANA_VISIBILIDAD_FICHAS");                // 59
+    c.ActualizacionTag773 = k.Texto("ANA_UPDATE_TAG773v2");                 // 60
+    c.ActualizaSolicitudes = k.Texto("ACTUALIZA_SOL");                      // 61
+    c.AyudaMARC3 = k.Texto("AYUDA_MARC3");                                  // 62
 
     const QList<Fallo> fallos = k.Fallos();
     rs.Close();
@@ -472,8 +474,9 @@ QString CadenaConexionPredeterminada()
     const QString servidor = s.value(QStringLiteral("Conexion/Servidor"), QStringLiteral("localhost")).toString();
     const QString usuario = s.value(QStringLiteral("Conexion/Usuario"), QStringLiteral("AdminPostgre")).toString();
     const QString clave = s.value(QStringLiteral("Conexion/Clave"), QStringLiteral("vexil")).toString();
-    return QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=") + valor(servidor) + QStringLiteral(";PORT=9000;DATABASE=quirva9;UID=")
-           + valor(usuario) + QStringLiteral(";PWD=") + valor(clave) + QLatin1Char(';');
+    return QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=") + valor(servidor)
+           + QStringLiteral(";PORT=9000;DATABASE=quirva9;UID=") + valor(usuario) + QStringLiteral(";PWD=")
+           + valor(clave) + QLatin1Char(';');
 }
 
 bool IniciarConexionBD(QString &error, const QString &cadena)
@@ -548,7 +551,8 @@ bool VerificarCarpetaCompartida(QString *error)
     long cuenta = 0;
     QString e;
     Recordset rs = ExecuteSQLrs(
-        QStringLiteral("SELECT valor FROM config_quirva.configuracion WHERE descripcion ='ARCHIVOSCOMPARTIDOS'"), cuenta, e);
+        QStringLiteral("SELECT valor FROM config_quirva.configuracion WHERE descripcion ='ARCHIVOSCOMPARTIDOS'"),
+        cuenta, e);
     if (!rs.valido()) {
         if (error)
             *error = e;

@@ -48,9 +48,9 @@ struct ConfiguracionSesion {
     QString RutaArchivosCompartidos;
     bool HayCarpetaCompartida = false;
     QString ServidoresZ3950;
-    QString EjemplaresConTipoMaterial;   // "1": copies carry their own material type
-    QString BusquedaTextoCompleto;       // "1": the word index is in use
-    QString VisibilidadFichas;           // "1": visibility recomputed after copy changes
+    QString EjemplaresConTipoMaterial;  // "1": copies carry their own material type
+    QString BusquedaTextoCompleto;      // "1": the word index is in use
+    QString VisibilidadFichas;          // "1": visibility recomputed after copy changes
     QString ActualizacionTag773;
     QString ActualizaSolicitudes;
     QString AyudaMARC3;
@@ -58,29 +58,29 @@ struct ConfiguracionSesion {
     QString IdBibliotecaAnalista;
 
     // Values of the sibling modules' keys, which the load reads in its order.
-    QString Estanteria;                  // ESTANTERIA
-    QString Vigencia;                    // VIGENCIA
-    int CorreoNumero = 0;                // CORREO, before the "æ"
-    QString CorreoTexto;                 // CORREO, after the "æ"
-    bool TktPrestamoExterno = false;     // TKT_PEXTERNO
-    bool TktPrestamoInterno = false;     // TKT_PINTERNO
-    bool TktDevolucionExterna = false;   // TKT_DEXTERNO
+    QString Estanteria;                      // ESTANTERIA
+    QString Vigencia;                        // VIGENCIA
+    int CorreoNumero = 0;                    // CORREO, before the "æ"
+    QString CorreoTexto;                     // CORREO, after the "æ"
+    bool TktPrestamoExterno = false;         // TKT_PEXTERNO
+    bool TktPrestamoInterno = false;         // TKT_PINTERNO
+    bool TktDevolucionExterna = false;       // TKT_DEXTERNO
     bool TktDevolucionExtemporanea = false;  // TKT_DEXTEMPORANEA
-    bool TktDevolucionInterna = false;   // TKT_DINTERNO
-    bool TktMulta = false;               // TKT_MULTA
-    bool TktActivo = false;              // TKT_ACTIVO
-    bool FolioPrestamo = false;          // FOLIO_PRESTAMO
-    bool FolioDevolucion = false;        // FOLIO_DEVOLUCION
-    QString ServidorCorreo;              // SERVER_MAIL
-    QString MailMultas;                  // MAIL_MULTAS
-    bool MostrarUltimaConsulta = false;  // MOSTRAR_ULTIMA_CONSULTA
-    bool SICEUC = true;                  // SICEUC
-    QString WSREBUC;                     // WSREBUC
-    bool Biometricos = false;            // BIOMETRICS
-    QString BibliotecasBiometricas;      // BIB_BIOMETRIC
-    QString LectorHuellas;               // FP_READER
-    QString CatalogoLibros;              // CATALOGOLIBROS: "[", material type, "]", format key
-    QString ArchivosCompartidosAdq;      // ARCHIVOSCOMPARTIDOSADQ
+    bool TktDevolucionInterna = false;       // TKT_DINTERNO
+    bool TktMulta = false;                   // TKT_MULTA
+    bool TktActivo = false;                  // TKT_ACTIVO
+    bool FolioPrestamo = false;              // FOLIO_PRESTAMO
+    bool FolioDevolucion = false;            // FOLIO_DEVOLUCION
+    QString ServidorCorreo;                  // SERVER_MAIL
+    QString MailMultas;                      // MAIL_MULTAS
+    bool MostrarUltimaConsulta = false;      // MOSTRAR_ULTIMA_CONSULTA
+    bool SICEUC = true;                      // SICEUC
+    QString WSREBUC;                         // WSREBUC
+    bool Biometricos = false;                // BIOMETRICS
+    QString BibliotecasBiometricas;          // BIB_BIOMETRIC
+    QString LectorHuellas;                   // FP_READER
+    QString CatalogoLibros;                  // CATALOGOLIBROS: "[", material type, "]", format key
+    QString ArchivosCompartidosAdq;          // ARCHIVOSCOMPARTIDOSADQ
 };
 
 ConfiguracionSesion &config();

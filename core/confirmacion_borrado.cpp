@@ -12,10 +12,7 @@ EstadoBorrado &estadoBorrado()
     return estado;
 }
 
-void ReiniciarEstadoBorrado()
-{
-    estadoBorrado() = EstadoBorrado{};
-}
+void ReiniciarEstadoBorrado() { estadoBorrado() = EstadoBorrado{}; }
 
 QString ClaveOpcionBorrado(bool ejemplar)
 {
@@ -27,7 +24,8 @@ bool LeerOpcionBorrado(bool ejemplar)
     QSettings ajustes;
     return ajustes.value(QStringLiteral("Options/") + ClaveOpcionBorrado(ejemplar), QStringLiteral("0"))
                .toString()
-               .trimmed() == QLatin1String("1");
+               .trimmed()
+           == QLatin1String("1");
 }
 
 void GuardarOpcionBorrado(bool ejemplar, bool marcado)
@@ -36,4 +34,4 @@ void GuardarOpcionBorrado(bool ejemplar, bool marcado)
                   marcado ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-} // namespace q9::core
+}  // namespace q9::core

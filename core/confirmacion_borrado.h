@@ -7,9 +7,9 @@
 namespace q9::core {
 
 struct EstadoBorrado {
-    bool BorrandoFicha = false;    // a record deletion is being confirmed (set by the caller)
-    bool BorrandoEjemplar = false; // a copy deletion is being confirmed (set by the caller)
-    bool BorradoCancelado = false; // the user answered No
+    bool BorrandoFicha = false;     // a record deletion is being confirmed (set by the caller)
+    bool BorrandoEjemplar = false;  // a copy deletion is being confirmed (set by the caller)
+    bool BorradoCancelado = false;  // the user answered No
 };
 
 EstadoBorrado &estadoBorrado();
@@ -24,4 +24,4 @@ bool LeerOpcionBorrado(bool ejemplar);
 /// Stores the option as the text "0" or "1".
 void GuardarOpcionBorrado(bool ejemplar, bool marcado);
 
-} // namespace q9::core
+}  // namespace q9::core

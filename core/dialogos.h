@@ -18,9 +18,8 @@ public:
 
     /// A message box. An empty title shows the program's title. `predeterminado` is the
     /// 1-based default button.
-    virtual Respuesta Mensaje(const QString &texto, Botones botones = Botones::Aceptar,
-                              Icono icono = Icono::Ninguno, const QString &titulo = {},
-                              int predeterminado = 1) = 0;
+    virtual Respuesta Mensaje(const QString &texto, Botones botones = Botones::Aceptar, Icono icono = Icono::Ninguno,
+                              const QString &titulo = {}, int predeterminado = 1) = 0;
     /// An input box; false when cancelled. `valor` carries the default in and the text out.
     virtual bool Entrada(const QString &texto, const QString &titulo, QString &valor) = 0;
     /// File and folder choosers; an empty text means cancelled.

@@ -27,7 +27,8 @@ QString EscaparNombreCalificado(const Conexion &c, const QString &nombre)
     const int punto = nombre.indexOf(QLatin1Char('.'));
     if (punto < 0)
         return EscaparIdentificador(c, nombre);
-    return EscaparIdentificador(c, nombre.left(punto)) + QLatin1Char('.') + EscaparIdentificador(c, nombre.mid(punto + 1));
+    return EscaparIdentificador(c, nombre.left(punto)) + QLatin1Char('.')
+           + EscaparIdentificador(c, nombre.mid(punto + 1));
 }
 
 QString VerificadorClave(const Conexion &c, const QString &usuario, const QString &clave, QString &error)

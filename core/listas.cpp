@@ -31,10 +31,12 @@ bool enteroDe(const QVariant &v, qint64 &n)
         return false;
     double d = 0;
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: case QMetaType::Float:
-    case QMetaType::UInt: case QMetaType::ULongLong:
-        d = v.toDouble();
-        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: d = v.toDouble(); break;
     default: {
         QString t = v.toString().trimmed();
         t.remove(QLatin1Char(','));
@@ -50,10 +52,7 @@ bool enteroDe(const QVariant &v, qint64 &n)
     return true;
 }
 
-QString moneda(double valor)
-{
-    return LocaleRegional().toCurrencyString(valor, QString(), 2);
-}
+QString moneda(double valor) { return LocaleRegional().toCurrencyString(valor, QString(), 2); }
 
 }  // namespace
 
@@ -188,7 +187,8 @@ void LlenarListViewSQL(const QString &sql, DestinoListView &lista, double &colum
             ConexionBD().Cerrar();
             QString e;
             if (!IniciarConexionBD(e, sesion().CadenaConexion))
-                dialogos().Mensaje(e, Botones::Aceptar, Icono::Critico, QStringLiteral("Error en la recuperacion de datos"));
+                dialogos().Mensaje(e, Botones::Aceptar, Icono::Critico,
+                                   QStringLiteral("Error en la recuperacion de datos"));
             return;
         }
         dialogos().Mensaje(DescripcionErrorSQL(error, UltimoSQLSTATE()), Botones::Aceptar, Icono::Critico, titulo);
@@ -205,7 +205,8 @@ void LlenarListViewSQL(const QString &sql, DestinoListView &lista, double &colum
             separador = c;
             break;
         }
-    const QString formatoFecha = QStringLiteral("yyyy") + separador + QStringLiteral("MM") + separador + QStringLiteral("dd");
+    const QString formatoFecha =
+        QStringLiteral("yyyy") + separador + QStringLiteral("MM") + separador + QStringLiteral("dd");
     double total = 0;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         QStringList celdas;
@@ -253,7 +254,8 @@ void LlenarListViewSQL(const QString &sql, DestinoListView &lista, double &colum
             }
             case adNumeric:
             case adBigInt:
-                celdas << (nulo || v.toDouble() == 0 ? QStringLiteral("0") : vb::FormatNumero(v.toDouble(), QStringLiteral("#0")));
+                celdas << (nulo || v.toDouble() == 0 ? QStringLiteral("0")
+                                                     : vb::FormatNumero(v.toDouble(), QStringLiteral("#0")));
                 if (esTotal) {
                     if (nulo) {
                         lista.Agregar(celdas);
@@ -282,7 +284,8 @@ void InicializarComboTiposMaterial(DestinoLista &lista, const QString &primerTex
     long cuenta = 0;
     QString error;
     Recordset rs = ExecuteSQLrs(
-        QStringLiteral("SELECT idtipomaterial, nombre FROM catalogos.tiposmateriales ORDER BY idtipomaterial"), cuenta, error);
+        QStringLiteral("SELECT idtipomaterial, nombre FROM catalogos.tiposmateriales ORDER BY idtipomaterial"), cuenta,
+        error);
     lista.Limpiar();
     lista.Agregar(primerTexto.isEmpty() ? QStringLiteral("Cualquier tipo de material") : primerTexto, 0);
     if (!rs.valido())

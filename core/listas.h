@@ -41,7 +41,11 @@ class ListaMemoria final : public DestinoLista {
 public:
     QList<ElementoLista> elementos;
     bool todoSeleccionado = false;
-    void Limpiar() override { elementos.clear(); todoSeleccionado = false; }
+    void Limpiar() override
+    {
+        elementos.clear();
+        todoSeleccionado = false;
+    }
     void Agregar(const QString &texto, const QVariant &dato = {}) override { elementos.append({texto, dato}); }
     void SeleccionarTodo() override { todoSeleccionado = true; }
     QStringList Textos() const;
@@ -50,7 +54,11 @@ class ListViewMemoria final : public DestinoListView {
 public:
     QList<QStringList> filas;
     bool marcado = false;
-    void Limpiar() override { filas.clear(); marcado = false; }
+    void Limpiar() override
+    {
+        filas.clear();
+        marcado = false;
+    }
     void Agregar(const QStringList &celdas) override { filas.append(celdas); }
     void MarcarTodo() override { marcado = true; }
 };

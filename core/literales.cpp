@@ -21,15 +21,14 @@ QString numeroTexto(double d)
 bool comoNumero(const QVariant &v, double &d)
 {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float:
-        d = v.toDouble();
-        return std::isfinite(d);
-    case QMetaType::Bool:
-        d = v.toBool() ? -1 : 0;
-        return true;
-    default:
-        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float: d = v.toDouble(); return std::isfinite(d);
+    case QMetaType::Bool: d = v.toBool() ? -1 : 0; return true;
+    default: break;
     }
     const QString t = v.toString().trimmed();
     if (t.isEmpty() || !vb::IsNumeric(t))
@@ -63,15 +62,14 @@ QString literalFecha(const QDateTime &f)
 bool comoBooleano(const QVariant &v, bool &b)
 {
     switch (v.typeId()) {
-    case QMetaType::Bool:
-        b = v.toBool();
-        return true;
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: case QMetaType::UInt:
-    case QMetaType::ULongLong: case QMetaType::Float:
-        b = v.toDouble() != 0;
-        return true;
-    default:
-        break;
+    case QMetaType::Bool: b = v.toBool(); return true;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Float: b = v.toDouble() != 0; return true;
+    default: break;
     }
     const QString t = v.toString().trimmed();
     if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
@@ -145,8 +143,7 @@ QString FormatoSQLCampo(const QVariant &campo, long tipo)
         double d = 0;
         return comoNumero(campo, d) ? numeroTexto(d) : QStringLiteral("NULL");
     }
-    case 2:
-        return QLatin1Char('\'') + DuplicarApostrofos(campo.toString()) + QLatin1Char('\'');
+    case 2: return QLatin1Char('\'') + DuplicarApostrofos(campo.toString()) + QLatin1Char('\'');
     case 3: {
         bool ok = false;
         const QDateTime f = comoFecha(campo, ok);
@@ -172,8 +169,7 @@ QVariant FormatoTextoCampo(const QVariant &campo, long tipo, const QString &esti
         double d = 0;
         return comoNumero(campo, d) ? numeroTexto(d) : QStringLiteral("1");
     }
-    case 2:
-        return nulo ? QString() : campo.toString();
+    case 2: return nulo ? QString() : campo.toString();
     case 3: {
         if (nulo)
             return QStringLiteral("1");

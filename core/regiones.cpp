@@ -44,4 +44,4 @@ QList<QRect> RenglonesOpacos(const uchar *bits, int bytesPorLinea, int ancho, in
     return renglones;
 }
 
-} // namespace q9::core
+}  // namespace q9::core

@@ -8,10 +8,7 @@
 namespace q9::core {
 
 /// Bytes of one stored row of a 24-bit bitmap: three per pixel, rounded up to 4.
-constexpr int BytesPorLineaDIB(int ancho)
-{
-    return (ancho * 3 + 3) & ~3;
-}
+constexpr int BytesPorLineaDIB(int ancho) { return (ancho * 3 + 3) & ~3; }
 
 /// Colour of a stored pixel (blue, green, red bytes) as blue + 256 green + 65536 red.
 inline quint32 ColorPixelDIB(const uchar *pixel)
@@ -31,4 +28,4 @@ inline quint32 ColorPixelDIB(const uchar *pixel)
 QList<QRect> RenglonesOpacos(const uchar *bits, int bytesPorLinea, int ancho, int alto, quint32 &transparente,
                              const uchar *alfa = nullptr);
 
-} // namespace q9::core
+}  // namespace q9::core

@@ -9,10 +9,10 @@
 namespace q9::core {
 
 struct SesionCore {
-    QString CadenaConexion;   // connection string of the session (ODBC style)
-    QString UsuarioActual;    // database login
-    QString UsuarioSesion;    // login as typed at the login window
-    QString NivelUsuario;     // SUPERUSUARIO, ADMINISTRADOR, USUARIO-NIVEL1, USUARIO-NIVEL2
+    QString CadenaConexion;  // connection string of the session (ODBC style)
+    QString UsuarioActual;   // database login
+    QString UsuarioSesion;   // login as typed at the login window
+    QString NivelUsuario;    // SUPERUSUARIO, ADMINISTRADOR, USUARIO-NIVEL1, USUARIO-NIVEL2
     int TipoModulo = ModuloAnalisis;
     /// Seconds a connection open may take before it is given up.
     int SegundosConexion = 5;

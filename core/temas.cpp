@@ -4,10 +4,7 @@ namespace q9::core {
 
 namespace {
 
-QVariant c(quint32 color)
-{
-    return QVariant::fromValue<quint32>(color);
-}
+QVariant c(quint32 color) { return QVariant::fromValue<quint32>(color); }
 
 void Esquinas(ListaPropiedades &l, int radio)
 {
@@ -30,7 +27,7 @@ void Encabezado(ListaPropiedades &l, quint32 abajoIzq, quint32 abajoDer, quint32
       << Propiedad{"HeaderHeight", 25} << Propiedad{"HeaderShow", true};
 }
 
-} // namespace
+}  // namespace
 
 ListaPropiedades PropiedadesTemaBotones()
 {
@@ -188,20 +185,11 @@ ListaPropiedades PropiedadesEstiloPorCodigo(int codigo, const QString &titulo, i
         apariencia(5, 3);
         quint32 cuerpo = 0;
         switch (icono) {
-        case 16:
-            cuerpo = 8421631;
-            break;
-        case 32:
-            cuerpo = 12640511;
-            break;
-        case 48:
-            cuerpo = 33023;
-            break;
-        case 64:
-            cuerpo = 12632256;
-            break;
-        default:
-            break;
+        case 16: cuerpo = 8421631; break;
+        case 32: cuerpo = 12640511; break;
+        case 48: cuerpo = 33023; break;
+        case 64: cuerpo = 12632256; break;
+        default: break;
         }
         if (cuerpo != 0)
             Cuerpo(l, colores::Blanco, cuerpo, colores::Blanco, cuerpo);
@@ -225,10 +213,9 @@ ListaPropiedades PropiedadesEstiloPorCodigo(int codigo, const QString &titulo, i
         l << Propiedad{"Caption", QString()} << Propiedad{"BorderStyle", 1} << Propiedad{"BorderWidth", 1}
           << Propiedad{"BorderColor", c(4194304)};
         break;
-    default:
-        break;
+    default: break;
     }
     return l;
 }
 
-} // namespace q9::core
+}  // namespace q9::core

@@ -10,39 +10,24 @@ namespace q9::core {
 
 /// Colours are 32-bit values &H00BBGGRR (red in the low byte); a value with the high bit
 /// set names a colour of the desktop scheme by its index in the low byte.
-constexpr bool EsColorSistema(quint32 color)
-{
-    return (color & 0x80000000u) != 0;
-}
-constexpr int IndiceColorSistema(quint32 color)
-{
-    return int(color & 0xFFu);
-}
-constexpr int RojoVB(quint32 color)
-{
-    return int(color & 0xFF);
-}
-constexpr int VerdeVB(quint32 color)
-{
-    return int((color >> 8) & 0xFF);
-}
-constexpr int AzulVB(quint32 color)
-{
-    return int((color >> 16) & 0xFF);
-}
+constexpr bool EsColorSistema(quint32 color) { return (color & 0x80000000u) != 0; }
+constexpr int IndiceColorSistema(quint32 color) { return int(color & 0xFFu); }
+constexpr int RojoVB(quint32 color) { return int(color & 0xFF); }
+constexpr int VerdeVB(quint32 color) { return int((color >> 8) & 0xFF); }
+constexpr int AzulVB(quint32 color) { return int((color >> 16) & 0xFF); }
 constexpr quint32 ColorRGB(int rojo, int verde, int azul)
 {
     return quint32(rojo & 0xFF) | (quint32(verde & 0xFF) << 8) | (quint32(azul & 0xFF) << 16);
 }
 
 namespace colores {
-inline constexpr quint32 Blanco = 16777215;        // &H00FFFFFF
-inline constexpr quint32 CaraBoton = 0x8000000F;   // system button face
-inline constexpr quint32 SombraBoton = 0x80000010; // system button shadow
-inline constexpr quint32 TextoGris = 0x80000011;   // system grey text
-inline constexpr quint32 TextoBoton = 0x80000012;  // system button text
-inline constexpr quint32 Luz3D = 0x80000016;       // system 3-D light
-} // namespace colores
+inline constexpr quint32 Blanco = 16777215;         // &H00FFFFFF
+inline constexpr quint32 CaraBoton = 0x8000000F;    // system button face
+inline constexpr quint32 SombraBoton = 0x80000010;  // system button shadow
+inline constexpr quint32 TextoGris = 0x80000011;    // system grey text
+inline constexpr quint32 TextoBoton = 0x80000012;   // system button text
+inline constexpr quint32 Luz3D = 0x80000016;        // system 3-D light
+}  // namespace colores
 
 /// One property setting. The font is set through the names "Font.Name", "Font.Size" and
 /// "Font.Bold"; every other name is a property of the control.
@@ -67,4 +52,4 @@ ListaPropiedades PropiedadesEstiloPanel(const QString &titulo, quint32 colorEnca
 /// colour used by style 20.
 ListaPropiedades PropiedadesEstiloPorCodigo(int codigo, const QString &titulo, int icono, quint32 color);
 
-} // namespace q9::core
+}  // namespace q9::core

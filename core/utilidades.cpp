@@ -92,9 +92,12 @@ QString NumeroARomano(long numero)
 {
     if (numero == 0)
         return QStringLiteral("-1");
-    static const struct { long valor; const char *simbolo; } tabla[] = {
+    static const struct {
+        long valor;
+        const char *simbolo;
+    } tabla[] = {
         {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
-        {40, "XL"}, {10, "X"}, {9, "IX"}, {5, "V"}, {4, "IV"}, {1, "I"},
+        {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"},
     };
     QString r;
     long resto = numero;
@@ -198,7 +201,8 @@ int CalcularDias(QDateTime inicio, QDateTime fin, bool sabados, bool domingos, b
         hoy = dialogos().Ahora().date();
     // 4. A start at its day's closing hour moves to today's closing hour.
     paso = 4;
-    const QTime cierreInicio = leerHora(HoraDelDia(QStringLiteral("CIERRE"), QString::number(diaSemana(inicio.date()))));
+    const QTime cierreInicio =
+        leerHora(HoraDelDia(QStringLiteral("CIERRE"), QString::number(diaSemana(inicio.date()))));
     if (!cierreInicio.isValid())
         return fallar(ErrTipos, noCoinciden);
     if (inicio.time().hour() == cierreInicio.hour() && inicio.time().minute() == cierreInicio.minute()

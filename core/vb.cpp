@@ -13,7 +13,8 @@ double Val(const QString &texto)
     for (const QChar c : texto)
         if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
             s.append(c);
-    if (s.startsWith(QLatin1String("&H"), Qt::CaseInsensitive) || s.startsWith(QLatin1String("&O"), Qt::CaseInsensitive)) {
+    if (s.startsWith(QLatin1String("&H"), Qt::CaseInsensitive)
+        || s.startsWith(QLatin1String("&O"), Qt::CaseInsensitive)) {
         const bool hex = s[1].toUpper() == QLatin1Char('H');
         long long v = 0;
         for (int i = 2; i < s.size(); ++i) {
@@ -44,8 +45,9 @@ double Val(const QString &texto)
             break;
         }
     }
-    if (digitos && i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E') || s[i] == QLatin1Char('d')
-                                    || s[i] == QLatin1Char('D'))) {
+    if (digitos && i < s.size()
+        && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E') || s[i] == QLatin1Char('d')
+            || s[i] == QLatin1Char('D'))) {
         int j = i + 1;
         QString exp = QStringLiteral("e");
         if (j < s.size() && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-')))
@@ -66,19 +68,22 @@ bool IsNumeric(const QVariant &valor)
     if (!valor.isValid() || valor.isNull())
         return false;
     switch (valor.typeId()) {
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: case QMetaType::UInt:
-    case QMetaType::ULongLong: case QMetaType::Float: case QMetaType::Bool:
-        return true;
-    default:
-        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Bool: return true;
+    default: break;
     }
     const QString t = valor.toString().trimmed();
     if (t.isEmpty())
         return false;
     static const QRegularExpression hex(QStringLiteral("^&[Hh][0-9A-Fa-f]+$"));
     static const QRegularExpression oct(QStringLiteral("^&[Oo][0-7]+$"));
-    static const QRegularExpression num(QStringLiteral(
-        "^[+-]?\\s*(?:\\d{1,3}(?:,\\d{3})+|\\d+)?(?:\\.\\d*)?(?:[eEdD][+-]?\\d+)?[+-]?$"));
+    static const QRegularExpression num(
+        QStringLiteral("^[+-]?\\s*(?:\\d{1,3}(?:,\\d{3})+|\\d+)?(?:\\.\\d*)?(?:[eEdD][+-]?\\d+)?[+-]?$"));
     if (hex.match(t).hasMatch() || oct.match(t).hasMatch())
         return true;
     if (!num.match(t).hasMatch())
@@ -173,11 +178,12 @@ bool Like(const QString &texto, const QString &patron) { return likeDesde(texto,
 
 QString FormatFecha(const QDateTime &fecha, const QString &formato)
 {
-    static const QStringList meses = {QStringLiteral("enero"), QStringLiteral("febrero"), QStringLiteral("marzo"),
-                                      QStringLiteral("abril"), QStringLiteral("mayo"), QStringLiteral("junio"),
-                                      QStringLiteral("julio"), QStringLiteral("agosto"), QStringLiteral("septiembre"),
-                                      QStringLiteral("octubre"), QStringLiteral("noviembre"), QStringLiteral("diciembre")};
-    static const QStringList dias = {QStringLiteral("lunes"), QStringLiteral("martes"), QStringLiteral("miércoles"),
+    static const QStringList meses = {
+        QStringLiteral("enero"),   QStringLiteral("febrero"),   QStringLiteral("marzo"),
+        QStringLiteral("abril"),   QStringLiteral("mayo"),      QStringLiteral("junio"),
+        QStringLiteral("julio"),   QStringLiteral("agosto"),    QStringLiteral("septiembre"),
+        QStringLiteral("octubre"), QStringLiteral("noviembre"), QStringLiteral("diciembre")};
+    static const QStringList dias = {QStringLiteral("lunes"),  QStringLiteral("martes"),  QStringLiteral("miércoles"),
                                      QStringLiteral("jueves"), QStringLiteral("viernes"), QStringLiteral("sábado"),
                                      QStringLiteral("domingo")};
     const QDate d = fecha.date();
@@ -347,10 +353,12 @@ QString Trim(const QString &texto)
 
 QDateTime CDate(const QString &texto)
 {
-    static const QRegularExpression ymd(QStringLiteral(
-        "^\\s*(\\d{4})[/\\-.](\\d{1,2})[/\\-.](\\d{1,2})(?:[ T]+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?(?:\\.\\d+)?\\s*([AaPp]\\.?\\s*[Mm]\\.?)?)?\\s*$"));
-    static const QRegularExpression dmy(QStringLiteral(
-        "^\\s*(\\d{1,2})[/\\-.](\\d{1,2})[/\\-.](\\d{2,4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*([AaPp]\\.?\\s*[Mm]\\.?)?)?\\s*$"));
+    static const QRegularExpression ymd(
+        QStringLiteral("^\\s*(\\d{4})[/\\-.](\\d{1,2})[/\\-.](\\d{1,2})(?:[ "
+                       "T]+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?(?:\\.\\d+)?\\s*([AaPp]\\.?\\s*[Mm]\\.?)?)?\\s*$"));
+    static const QRegularExpression dmy(
+        QStringLiteral("^\\s*(\\d{1,2})[/\\-.](\\d{1,2})[/"
+                       "\\-.](\\d{2,4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*([AaPp]\\.?\\s*[Mm]\\.?)?)?\\s*$"));
     int anio = 0, mes = 0, dia = 0;
     QRegularExpressionMatch m = ymd.match(texto);
     if (m.hasMatch()) {

@@ -24,10 +24,7 @@ namespace q9::core {
 
 namespace {
 
-QString DeUtf8(const xmlChar *s)
-{
-    return s ? QString::fromUtf8(reinterpret_cast<const char *>(s)) : QString();
-}
+QString DeUtf8(const xmlChar *s) { return s ? QString::fromUtf8(reinterpret_cast<const char *>(s)) : QString(); }
 
 // The text starts with an XML declaration (a byte-order mark and blanks before it allowed).
 bool EmpiezaConDeclaracion(const QString &xml)
@@ -36,7 +33,7 @@ bool EmpiezaConDeclaracion(const QString &xml)
     while (i < xml.size() && (xml[i] == QChar(0xFEFF) || xml[i].isSpace()))
         ++i;
     return xml.mid(i, 5).compare(QLatin1String("<?xml"), Qt::CaseInsensitive) == 0
-        && (i + 5 >= xml.size() || xml[i + 5].isSpace() || xml[i + 5] == QLatin1Char('?'));
+           && (i + 5 >= xml.size() || xml[i + 5].isSpace() || xml[i + 5] == QLatin1Char('?'));
 }
 
 QList<xmlNodePtr> NodosPropios(xmlDocPtr doc)
@@ -50,10 +47,7 @@ QList<xmlNodePtr> NodosPropios(xmlDocPtr doc)
 
 }  // namespace
 
-QString NodoXML::Nombre() const
-{
-    return m_n ? DeUtf8(m_n->name) : QString();
-}
+QString NodoXML::Nombre() const { return m_n ? DeUtf8(m_n->name) : QString(); }
 
 QString NodoXML::Texto() const
 {
@@ -102,10 +96,7 @@ QList<NodoXML> NodoXML::Hijos() const
     return r;
 }
 
-void DocumentoXML::Liberar::operator()(_xmlDoc *d) const
-{
-    xmlFreeDoc(d);
-}
+void DocumentoXML::Liberar::operator()(_xmlDoc *d) const { xmlFreeDoc(d); }
 
 DocumentoXML::DocumentoXML() = default;
 DocumentoXML::~DocumentoXML() = default;
@@ -200,19 +191,13 @@ QString DocumentoXML::NombreNodoSuperior(int i) const
     if (i < 0 || i >= n.size())
         return {};
     switch (n[i]->type) {
-    case XML_COMMENT_NODE:
-        return QStringLiteral("#comment");
-    case XML_TEXT_NODE:
-        return QStringLiteral("#text");
-    default:
-        return DeUtf8(n[i]->name);
+    case XML_COMMENT_NODE: return QStringLiteral("#comment");
+    case XML_TEXT_NODE: return QStringLiteral("#text");
+    default: return DeUtf8(n[i]->name);
     }
 }
 
-NodoXML DocumentoXML::Raiz() const
-{
-    return NodoXML(m_doc ? xmlDocGetRootElement(m_doc.get()) : nullptr);
-}
+NodoXML DocumentoXML::Raiz() const { return NodoXML(m_doc ? xmlDocGetRootElement(m_doc.get()) : nullptr); }
 
 QList<NodoXML> DocumentoXML::Seleccionar(const QString &xpath) const
 {
@@ -238,8 +223,8 @@ QList<NodoXML> DocumentoXML::Seleccionar(const QString &xpath) const
 bool EsErrorCaracterInvalido(int codigo)
 {
     return codigo == XML_ERR_INVALID_CHAR || codigo == XML_ERR_INVALID_ENCODING || codigo == XML_ERR_UNKNOWN_ENCODING
-        || codigo == XML_ERR_UNSUPPORTED_ENCODING || codigo == XML_ERR_INVALID_DEC_CHARREF
-        || codigo == XML_ERR_INVALID_HEX_CHARREF || codigo == XML_ERR_INVALID_CHARREF;
+           || codigo == XML_ERR_UNSUPPORTED_ENCODING || codigo == XML_ERR_INVALID_DEC_CHARREF
+           || codigo == XML_ERR_INVALID_HEX_CHARREF || codigo == XML_ERR_INVALID_CHARREF;
 }
 
 namespace {
@@ -331,7 +316,8 @@ xsltSecurityPrefsPtr Preferencias()
 QString Decodificar(const xmlChar *bytes, int n, const xmlChar *codificacion)
 {
     const QByteArray b(reinterpret_cast<const char *>(bytes), n);
-    const QByteArray nombre = codificacion ? QByteArray(reinterpret_cast<const char *>(codificacion)) : QByteArray("UTF-8");
+    const QByteArray nombre =
+        codificacion ? QByteArray(reinterpret_cast<const char *>(codificacion)) : QByteArray("UTF-8");
     QStringDecoder d(nombre.constData());
     if (!d.isValid())
         return QString::fromUtf8(b);
@@ -340,8 +326,8 @@ QString Decodificar(const xmlChar *bytes, int n, const xmlChar *codificacion)
 
 }  // namespace
 
-bool TransformarXSL(const DocumentoXML &xml, const DocumentoXML &xsl, const QString &carpetaLectura,
-                    QString &resultado, QString &error)
+bool TransformarXSL(const DocumentoXML &xml, const DocumentoXML &xsl, const QString &carpetaLectura, QString &resultado,
+                    QString &error)
 {
     static std::mutex cerrojo;
     std::lock_guard<std::mutex> guarda(cerrojo);

@@ -78,7 +78,9 @@ public:
 
 private:
     bool CargarBytes(const QByteArray &bytes, const QString &xml, const QByteArray &url, bool memoria);
-    struct Liberar { void operator()(_xmlDoc *d) const; };
+    struct Liberar {
+        void operator()(_xmlDoc *d) const;
+    };
     std::unique_ptr<_xmlDoc, Liberar> m_doc;
     bool m_declaracion = false;
     ErrorXML m_error;
@@ -91,7 +93,7 @@ bool EsErrorCaracterInvalido(int codigo);
 /// `carpetaLectura` (its own folder; nothing when empty), never the network, and may
 /// write no file nor create a folder. The result is the text xsl:output gives, decoded
 /// from its encoding. False with `error` (libxslt's messages) when it fails.
-bool TransformarXSL(const DocumentoXML &xml, const DocumentoXML &xsl, const QString &carpetaLectura,
-                    QString &resultado, QString &error);
+bool TransformarXSL(const DocumentoXML &xml, const DocumentoXML &xsl, const QString &carpetaLectura, QString &resultado,
+                    QString &error);
 
 }  // namespace q9::core

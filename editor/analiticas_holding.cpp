@@ -36,13 +36,14 @@ qint32 VerificaeInsertaHolding(qint32 idbiblioteca, qint32 idficha, const QStrin
 {
     (void)fecha;
     core::Conexion &cn = core::ConexionBD();
-    const QVariantList valores{idbiblioteca, idficha, NumeroONulo(anio), NumeroONulo(vol), NumeroONulo(num),
-                               numesp.trimmed()};
-    auto r = cn.Ejecutar(QStringLiteral("SELECT idholding FROM analisis.holdings WHERE idbiblioteca = $1 AND idficha = $2 "
-                                        "AND anio IS NOT DISTINCT FROM $3::integer AND vol IS NOT DISTINCT FROM $4::integer "
-                                        "AND num IS NOT DISTINCT FROM $5::integer AND btrim(numesp) = $6 "
-                                        "ORDER BY idholding LIMIT 1"),
-                         valores);
+    const QVariantList valores{idbiblioteca,     idficha,          NumeroONulo(anio),
+                               NumeroONulo(vol), NumeroONulo(num), numesp.trimmed()};
+    auto r =
+        cn.Ejecutar(QStringLiteral("SELECT idholding FROM analisis.holdings WHERE idbiblioteca = $1 AND idficha = $2 "
+                                   "AND anio IS NOT DISTINCT FROM $3::integer AND vol IS NOT DISTINCT FROM $4::integer "
+                                   "AND num IS NOT DISTINCT FROM $5::integer AND btrim(numesp) = $6 "
+                                   "ORDER BY idholding LIMIT 1"),
+                    valores);
     if (!r.ok) {
         if (error)
             *error = r.mensaje;
@@ -55,7 +56,8 @@ qint32 VerificaeInsertaHolding(qint32 idbiblioteca, qint32 idficha, const QStrin
                                             + CRLF + CRLF
                                             + QStringLiteral("¿Se trata de un ejemplar adicional que comparte los "
                                                              "datos de su etiqueta 773?"),
-                                        core::Botones::SiNo, core::Icono::Pregunta, QStringLiteral("Fascículo existente"))
+                                        core::Botones::SiNo, core::Icono::Pregunta,
+                                        QStringLiteral("Fascículo existente"))
                    != core::Respuesta::Si)
             return -10;
         return r.rs.Campo(0).toInt();
@@ -68,13 +70,15 @@ qint32 VerificaeInsertaHolding(qint32 idbiblioteca, qint32 idficha, const QStrin
             *error = t.Iniciada() ? e : t.Error();
         return -1;
     }
-    r = cn.Ejecutar(QStringLiteral("SELECT setval('analisis.holdings_idholding_seq', GREATEST((SELECT max(idholding) "
-                                   "FROM analisis.holdings), (SELECT last_value FROM analisis.holdings_idholding_seq), 1))"));
+    r = cn.Ejecutar(
+        QStringLiteral("SELECT setval('analisis.holdings_idholding_seq', GREATEST((SELECT max(idholding) "
+                       "FROM analisis.holdings), (SELECT last_value FROM analisis.holdings_idholding_seq), 1))"));
     if (r.ok)
-        r = cn.Ejecutar(QStringLiteral("INSERT INTO analisis.holdings (idholding, idbiblioteca, idficha, anio, vol, num, "
-                                       "fechacaptura, numesp) VALUES (nextval('analisis.holdings_idholding_seq'), $1, $2, "
-                                       "$3::integer, $4::integer, $5::integer, now()::timestamp(0), $6) RETURNING idholding"),
-                        valores);
+        r = cn.Ejecutar(
+            QStringLiteral("INSERT INTO analisis.holdings (idholding, idbiblioteca, idficha, anio, vol, num, "
+                           "fechacaptura, numesp) VALUES (nextval('analisis.holdings_idholding_seq'), $1, $2, "
+                           "$3::integer, $4::integer, $5::integer, now()::timestamp(0), $6) RETURNING idholding"),
+            valores);
     if (!r.ok || r.rs.Eof() || !t.Confirmar()) {
         if (error)
             *error = r.ok ? t.Error() : r.mensaje;
@@ -87,14 +91,15 @@ QString MensajeDatosHoldingInvalidos(const QString &no_adqui, const QString &tom
                                      const QString &ejemplar)
 {
     return QStringLiteral("No se pueden capturar analíticas del ejemplar '") + no_adqui.trimmed()
-           + QStringLiteral("' porque su tomo y su volumen deben ser números y su número de ejemplar un número o vacío.")
+           + QStringLiteral(
+               "' porque su tomo y su volumen deben ser números y su número de ejemplar un número o vacío.")
            + CRLF + QStringLiteral("Tomo: '") + tomo + QStringLiteral("'  Volumen: '") + volumen
            + QStringLiteral("'  Ejemplar: '") + ejemplar + QStringLiteral("'") + CRLF + CRLF
            + QStringLiteral("Corrija los datos del ejemplar con 'Modificar ejemplar'.");
 }
 
-HoldingEjemplar AsignaHoldingEjemplar(qint32 idbiblioteca, qint32 idficha, const QString &no_adqui,
-                                      const QString &tomo, const QString &volumen, const QString &ejemplar)
+HoldingEjemplar AsignaHoldingEjemplar(qint32 idbiblioteca, qint32 idficha, const QString &no_adqui, const QString &tomo,
+                                      const QString &volumen, const QString &ejemplar)
 {
     HoldingEjemplar h;
     const auto anio = Entero(tomo);

@@ -24,8 +24,8 @@ struct HoldingEjemplar {
     bool datosInvalidos = false;
     QString error;
 };
-HoldingEjemplar AsignaHoldingEjemplar(qint32 idbiblioteca, qint32 idficha, const QString &no_adqui,
-                                      const QString &tomo, const QString &volumen, const QString &ejemplar);
+HoldingEjemplar AsignaHoldingEjemplar(qint32 idbiblioteca, qint32 idficha, const QString &no_adqui, const QString &tomo,
+                                      const QString &volumen, const QString &ejemplar);
 
 /// The message shown when the copy's tomo, volume or number is not a number.
 QString MensajeDatosHoldingInvalidos(const QString &no_adqui, const QString &tomo, const QString &volumen,

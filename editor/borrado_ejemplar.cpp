@@ -33,10 +33,7 @@ QString FL(const records::DatosFicha &f)
     return QString::number(f.ficha_no) + QStringLiteral("/") + QString::number(f.idbiblioteca);
 }
 
-QString NB(const EjemplarABorrar &e)
-{
-    return e.no_adqui + QStringLiteral("/") + QString::number(e.idbiblioteca);
-}
+QString NB(const EjemplarABorrar &e) { return e.no_adqui + QStringLiteral("/") + QString::number(e.idbiblioteca); }
 
 long Bitacora(const QString &mov, const QString &descripcion, const records::DatosFicha &f, const QString &N,
               QString &error)
@@ -58,21 +55,19 @@ void FalloBatch(const EjemplarABorrar &e, const QString &error)
                              Botones::Aceptar, Icono::Exclamacion, TituloError);
 }
 
-QString Fecha(const QDateTime &t)
-{
-    return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-}
+QString Fecha(const QDateTime &t) { return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 
 // The copy leaves the record and waits again for the analyst, in a new reception batch.
 // The count of copies deleted, or -1 with `error`.
 long long DevolverEjemplar(core::Conexion &cn, const records::DatosFicha &f, const EjemplarABorrar &e, QString &error)
 {
     const QString usuario = core::sesion().UsuarioActual;
-    auto r = cn.Ejecutar(QStringLiteral("INSERT INTO analisis.recepcionesdpi (fecharecepciondpi,numtitulos,numejemplares,"
-                                        "notas,idrecibidor) VALUES ($1::timestamp,1,1,$2,$3) "
-                                        "RETURNING idrecepciondpi AS idrecepcion"),
-                         {Fecha(core::dialogos().Ahora()),
-                          QStringLiteral("**reasig.automatica.borrado.deficha(") + FL(f) + QStringLiteral(")"), usuario});
+    auto r =
+        cn.Ejecutar(QStringLiteral("INSERT INTO analisis.recepcionesdpi (fecharecepciondpi,numtitulos,numejemplares,"
+                                   "notas,idrecibidor) VALUES ($1::timestamp,1,1,$2,$3) "
+                                   "RETURNING idrecepciondpi AS idrecepcion"),
+                    {Fecha(core::dialogos().Ahora()),
+                     QStringLiteral("**reasig.automatica.borrado.deficha(") + FL(f) + QStringLiteral(")"), usuario});
     if (!r.ok || r.rs.Eof()) {
         error = r.ok ? QStringLiteral("no se obtuvo el número de la recepción") : r.mensaje;
         return -1;
@@ -91,11 +86,12 @@ long long DevolverEjemplar(core::Conexion &cn, const records::DatosFicha &f, con
         return -1;
     }
     const long long borrados = r.filasAfectadas;
-    r = cn.Ejecutar(QStringLiteral("UPDATE analisis.ejemplaresdetallesdpi SET fecharegistroenfichadpi=NULL,idficha=NULL,"
-                                   "ficha_no=NULL,idanalistaregistroenfichadpi=NULL,idanalistaasignado=$1, "
-                                   "fechaenviodpi=NULL, idenviodpi=NULL, idbiblioteca=NULL, idrecepciondpi=$2,"
-                                   "fecharecepciondpi=$3::timestamp WHERE numadqui=$4 AND idejemplar=$5"),
-                    {usuario, R, Fecha(core::dialogos().Ahora()), e.no_adqui, e.idejemplar});
+    r = cn.Ejecutar(
+        QStringLiteral("UPDATE analisis.ejemplaresdetallesdpi SET fecharegistroenfichadpi=NULL,idficha=NULL,"
+                       "ficha_no=NULL,idanalistaregistroenfichadpi=NULL,idanalistaasignado=$1, "
+                       "fechaenviodpi=NULL, idenviodpi=NULL, idbiblioteca=NULL, idrecepciondpi=$2,"
+                       "fecharecepciondpi=$3::timestamp WHERE numadqui=$4 AND idejemplar=$5"),
+        {usuario, R, Fecha(core::dialogos().Ahora()), e.no_adqui, e.idejemplar});
     if (!r.ok) {
         error = r.mensaje;
         return -1;
@@ -116,11 +112,11 @@ long long ArchivarEjemplar(core::Conexion &cn, const EjemplarABorrar &e, QString
     // The mark goes on the row being archived only, never on rows archived before.
     QString seleccion = ColumnasTarea;
     seleccion.replace(QStringLiteral(", origen"), QStringLiteral(", substr(origen,1,8) || '-N'"));
-    auto r = cn.Ejecutar(QStringLiteral("INSERT INTO analisis.depurados (") + ColumnasTarea + QStringLiteral(") SELECT ")
-                             + seleccion
-                             + QStringLiteral(" FROM analisis.ejemplaresdetallesdpi WHERE idejemplar=$1 AND numadqui=$2 "
-                                              "AND idbiblioteca=$3"),
-                         ids);
+    auto r = cn.Ejecutar(
+        QStringLiteral("INSERT INTO analisis.depurados (") + ColumnasTarea + QStringLiteral(") SELECT ") + seleccion
+            + QStringLiteral(" FROM analisis.ejemplaresdetallesdpi WHERE idejemplar=$1 AND numadqui=$2 "
+                             "AND idbiblioteca=$3"),
+        ids);
     if (r.ok)
         r = cn.Ejecutar(QStringLiteral("DELETE FROM prestamo.reservaciones WHERE no_adqui=$1 AND idbiblioteca=$2"),
                         {e.no_adqui, e.idbiblioteca});
@@ -263,11 +259,11 @@ void TerminaBorradoEjemplar(const records::DatosFicha &f, const EjemplarABorrar 
              e.no_adqui);
     records::FichaModificada() = true;
     const QString N = QStringLiteral("El ejemplar '") + e.no_adqui;
-    core::dialogos().Mensaje(e.devolver ? N + QStringLiteral("' se ha eliminado de la ficha y se reasigno al usuario \"")
-                                              + core::sesion().UsuarioSesion
-                                              + QStringLiteral("\", quedando como pendiente de captura")
-                                        : N + QStringLiteral("' se ha eliminado del sistema"),
-                             Botones::Aceptar, Icono::Informacion, QStringLiteral("Borrado exitoso"));
+    core::dialogos().Mensaje(
+        e.devolver ? N + QStringLiteral("' se ha eliminado de la ficha y se reasigno al usuario \"")
+                         + core::sesion().UsuarioSesion + QStringLiteral("\", quedando como pendiente de captura")
+                   : N + QStringLiteral("' se ha eliminado del sistema"),
+        Botones::Aceptar, Icono::Informacion, QStringLiteral("Borrado exitoso"));
 }
 
 }  // namespace q9::editor

@@ -10,7 +10,7 @@
 namespace q9::editor {
 
 struct EjemplarABorrar {
-    QString no_adqui;       // N, trimmed
+    QString no_adqui;         // N, trimmed
     qint32 idbiblioteca = 0;  // B
     qint32 idejemplar = 0;    // E
     bool devolver = false;    // give it back to the analyst ("Autoasignar"), else archive

@@ -21,8 +21,9 @@ CabeceraPanel CabeceraFichaModificada(const QString &captionActual, qint32 ficha
         c.replace(QStringLiteral("La ficha"), QStringLiteral("Modificación de ficha"), Qt::CaseInsensitive);
     }
     CabeceraPanel r;
-    r.caption = QString(c).replace(QStringLiteral("Modificación de ficha"), QStringLiteral("La ficha"), Qt::CaseInsensitive)
-                + QStringLiteral(" se grabó correctamente.");
+    r.caption =
+        QString(c).replace(QStringLiteral("Modificación de ficha"), QStringLiteral("La ficha"), Qt::CaseInsensitive)
+        + QStringLiteral(" se grabó correctamente.");
     r.tag = QStringLiteral("Modificación de ficha [") + QString::number(ficha_no) + QStringLiteral("] / Bib")
             + QString::number(idbiblioteca);
     return r;
@@ -86,9 +87,9 @@ QString PreguntaCamposFueraDeCodigo(const QVector<CampoFijoCombo> &campos)
     QString lista;
     for (const CampoFijoCombo &c : campos) {
         const QString codigo = QString::number(c.indice + 1).left(1);
-        lista += QStringLiteral("  - ") + c.descripcion + QStringLiteral(" (") + c.nombre
-                 + QStringLiteral("): opción ") + QString::number(c.indice + 1) + QStringLiteral(", se grabaría como '")
-                 + codigo + QStringLiteral("'") + CRLF;
+        lista += QStringLiteral("  - ") + c.descripcion + QStringLiteral(" (") + c.nombre + QStringLiteral("): opción ")
+                 + QString::number(c.indice + 1) + QStringLiteral(", se grabaría como '") + codigo + QStringLiteral("'")
+                 + CRLF;
     }
     return QStringLiteral("Los siguientes campos fijos tienen seleccionada una opción que no cabe en el código de "
                           "un dígito de la ficha:")

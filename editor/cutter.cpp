@@ -64,8 +64,7 @@ QString ClasificacionDeEntrada(const QString &entrada)
 
 QString PaginaFichasClasificacion(const QString &clasificacion)
 {
-    const QString inicioTabla =
-        QStringLiteral("<table width='95%' cellspacing='0' cellpadding='2' bgcolor='#f0ffff'>");
+    const QString inicioTabla = QStringLiteral("<table width='95%' cellspacing='0' cellpadding='2' bgcolor='#f0ffff'>");
     QString h = QStringLiteral("<html><head><style type='text/css'>body,table{margin: 10px; font-family: "
                                "tahoma,verdana;font-size: 10pt;}table,th,tr{border: 1px solid #646462;}</style></head>"
                                "<body>");
@@ -100,8 +99,9 @@ QString PaginaFichasClasificacion(const QString &clasificacion)
                 h += texto("isbn") + QStringLiteral("<br>");
             h += QStringLiteral("</td></tr>");
             // The subjects as text, escaped, one per line.
-            QString temas = search::ListaTemasFicha(rs.Campo(QStringLiteral("idficha")).toInt(), QStringLiteral("texto"))
-                                .toHtmlEscaped();
+            QString temas =
+                search::ListaTemasFicha(rs.Campo(QStringLiteral("idficha")).toInt(), QStringLiteral("texto"))
+                    .toHtmlEscaped();
             temas.replace(QStringLiteral("\r\n"), QStringLiteral("<br />"));
             if (!temas.isEmpty())
                 h += QStringLiteral("<tr><td style='padding-left:15px;' bgcolor='#FFFFE0' colspan=2>") + temas

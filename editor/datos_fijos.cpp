@@ -15,7 +15,8 @@ QStringList Lista(std::initializer_list<const char *> items)
 std::array<CampoCodificado, NumCamposCodificados> CrearCampos()
 {
     const QString ninguno = QStringLiteral("    ) Ninguno");
-    auto campo = [&](const char *control, int posicion, const char *caption, std::initializer_list<const char *> items) {
+    auto campo = [&](const char *control, int posicion, const char *caption,
+                     std::initializer_list<const char *> items) {
         CampoCodificado c;
         c.control = QString::fromLatin1(control);
         c.posicion = posicion;
@@ -27,7 +28,8 @@ std::array<CampoCodificado, NumCamposCodificados> CrearCampos()
         campo("Edo_Reg", 1, "Estado del registro",
               {"a  ) Incremento del nivel de codificación", "c  ) Registro corrido o revisado",
                "d  ) Registro suprimido o borrado", "n  ) Registro nuevo"}),
-        campo("Tip_Reg", 2, "Tipo de registro", {"a  ) Material con texto impreso", "m  ) Manuscrito o mecanografiado"}),
+        campo("Tip_Reg", 2, "Tipo de registro",
+              {"a  ) Material con texto impreso", "m  ) Manuscrito o mecanografiado"}),
         campo("Niv_Bib", 3, "Nivel bibliográfico", {"c  ) Colección", "m  ) Monografía"}),
         campo("Niv_cod", 4, "Nivel de codificación",
               {"\\  ) Nivel completo", "1  ) Subnivel 1 (no examinado)", "5  ) Subnivel 5 (registro parcial)",
@@ -80,10 +82,7 @@ int Digito(const QString &s, int p)
     return c.isDigit() ? c.digitValue() : 0;
 }
 
-QString Tramo(const QString &s, int desde, int hasta)
-{
-    return s.mid(desde - 1, hasta - desde + 1).trimmed();
-}
+QString Tramo(const QString &s, int desde, int hasta) { return s.mid(desde - 1, hasta - desde + 1).trimmed(); }
 
 }  // namespace
 
@@ -102,10 +101,7 @@ int IndiceCampo(const QString &control)
     return -1;
 }
 
-QString AjustaTexto(const QString &texto, int largo)
-{
-    return texto.leftJustified(largo, QLatin1Char(' '), true);
-}
+QString AjustaTexto(const QString &texto, int largo) { return texto.leftJustified(largo, QLatin1Char(' '), true); }
 
 ValoresDatosFijos DecodificaDatosFijos(const QString &datosFijos)
 {

@@ -38,10 +38,7 @@ QVector<ColumnaEjemplares> ColumnasEjemplares(qint32 tipoMaterial)
     return c;
 }
 
-int SubItemAnaliticas(qint32 tipoMaterial)
-{
-    return tipoMaterial == 15 ? 17 : 13;
-}
+int SubItemAnaliticas(qint32 tipoMaterial) { return tipoMaterial == 15 ? 17 : 13; }
 
 bool CuentaAnaliticasEjemplar(const QString &noAdqui, qint64 &cuenta)
 {

@@ -8,10 +8,10 @@
 namespace q9::editor {
 
 struct EntradaTag {
-    QString numero;      // the entry's number as shown (item text)
-    QString indicador;   // two characters
-    QString subcampo;    // one character
-    QString numeral;     // heading numeral without its point
+    QString numero;     // the entry's number as shown (item text)
+    QString indicador;  // two characters
+    QString subcampo;   // one character
+    QString numeral;    // heading numeral without its point
     QString contenido;
 };
 

@@ -19,22 +19,27 @@ QString SentenciaFichasDisponibles(bool porBiblioteca, qint64 idtipomaterial, qi
     QString s;
     if (modo == 1) {
         s = QStringLiteral("SELECT generate_series(h.hasta, h.desde, -1) AS disponible FROM ") + CRLF
-            + QStringLiteral("(SELECT ficha_no + 1 AS desde, lag(ficha_no, 1, t.tope) OVER (ORDER BY ficha_no DESC) - 1 "
-                             "AS hasta FROM analisis.fichas, (SELECT MAX(ficha_no) + 2 AS tope FROM analisis.fichas "
-                             "WHERE ")
+            + QStringLiteral(
+                "(SELECT ficha_no + 1 AS desde, lag(ficha_no, 1, t.tope) OVER (ORDER BY ficha_no DESC) - 1 "
+                "AS hasta FROM analisis.fichas, (SELECT MAX(ficha_no) + 2 AS tope FROM analisis.fichas "
+                "WHERE ")
             + base + QStringLiteral(") t") + CRLF + QStringLiteral("WHERE ") + ocupados
             + QStringLiteral(" AND ficha_no >= 1) h WHERE h.hasta >= h.desde") + CRLF
-            + QStringLiteral("UNION ALL SELECT generate_series(COALESCE((SELECT MIN(ficha_no) FROM analisis.fichas WHERE ")
+            + QStringLiteral(
+                "UNION ALL SELECT generate_series(COALESCE((SELECT MIN(ficha_no) FROM analisis.fichas WHERE ")
             + ocupados + QStringLiteral(" AND ficha_no >= 1), (SELECT MAX(ficha_no) + 2 FROM analisis.fichas WHERE ")
             + base + QStringLiteral(")) - 1, 1, -1)");
     } else {
         s = QStringLiteral("SELECT generate_series(h.desde, h.hasta) AS disponible FROM ") + CRLF
             + QStringLiteral("(SELECT lag(ficha_no, 1, 0) OVER (ORDER BY ficha_no) + 1 AS desde, ficha_no - 1 AS hasta "
-                             "FROM analisis.fichas") + CRLF + QStringLiteral("WHERE ") + ocupados
+                             "FROM analisis.fichas")
+            + CRLF + QStringLiteral("WHERE ") + ocupados
             + QStringLiteral(" AND ficha_no >= 1) h WHERE h.hasta >= h.desde") + CRLF
-            + QStringLiteral("UNION ALL SELECT generate_series(COALESCE((SELECT MAX(ficha_no) FROM analisis.fichas WHERE ")
-            + ocupados + QStringLiteral(" AND ficha_no >= 1), 0) + 1, (SELECT MAX(ficha_no) + 1 FROM analisis.fichas "
-                                        "WHERE ")
+            + QStringLiteral(
+                "UNION ALL SELECT generate_series(COALESCE((SELECT MAX(ficha_no) FROM analisis.fichas WHERE ")
+            + ocupados
+            + QStringLiteral(" AND ficha_no >= 1), 0) + 1, (SELECT MAX(ficha_no) + 1 FROM analisis.fichas "
+                             "WHERE ")
             + base + QStringLiteral("))");
     }
     // Both values are item data of the dialog's lists: numbers, never typed text.
@@ -76,11 +81,10 @@ bool NumeroFichaOcupado(bool porBiblioteca, qint64 idtipomaterial, qint64 idbibl
 {
     ocupado = false;
     const QString sql =
-        porBiblioteca
-            ? QStringLiteral("SELECT f.ficha_no,f.idficha FROM analisis.fichas f WHERE f.ficha_no=$1 AND "
-                             "f.idbiblioteca=$2 AND f.tipoficha NOT IN ('A', 'R') ORDER BY 1 ASC LIMIT 5")
-            : QStringLiteral("SELECT f.ficha_no,f.idficha FROM analisis.fichas f WHERE f.ficha_no=$1 AND "
-                             "f.idbiblioteca=$2 AND f.idtipomaterial=$3 ORDER BY 1 ASC LIMIT 5");
+        porBiblioteca ? QStringLiteral("SELECT f.ficha_no,f.idficha FROM analisis.fichas f WHERE f.ficha_no=$1 AND "
+                                       "f.idbiblioteca=$2 AND f.tipoficha NOT IN ('A', 'R') ORDER BY 1 ASC LIMIT 5")
+                      : QStringLiteral("SELECT f.ficha_no,f.idficha FROM analisis.fichas f WHERE f.ficha_no=$1 AND "
+                                       "f.idbiblioteca=$2 AND f.idtipomaterial=$3 ORDER BY 1 ASC LIMIT 5");
     QVariantList params{numero, idbiblioteca};
     if (!porBiblioteca)
         params << idtipomaterial;

@@ -75,12 +75,13 @@ ConsultaSugerencia GeneraSQLparaSuggester(int tag, const QString &sub, const QSt
                     + limite,
                 {EscaparRegex(texto) + QStringLiteral(".*")}};
     if (sub == QLatin1String("c") && tag == 245)
-        return {QStringLiteral("SELECT nombre || ' ' || apellidos,idautoridad FROM (SELECT nombre,apellidos,idautoridad "
-                               "FROM catalogos.autoridades WHERE tabla IN ('A','B','C') AND "
-                               "lower(nombre || ' ' || apellidos) LIKE lower($1) OFFSET 0) s "
-                               "WHERE nombre || ' ' || apellidos ILIKE $1 ORDER BY 1 ASC ")
-                    + limite,
-                {prefijo}};
+        return {
+            QStringLiteral("SELECT nombre || ' ' || apellidos,idautoridad FROM (SELECT nombre,apellidos,idautoridad "
+                           "FROM catalogos.autoridades WHERE tabla IN ('A','B','C') AND "
+                           "lower(nombre || ' ' || apellidos) LIKE lower($1) OFFSET 0) s "
+                           "WHERE nombre || ' ' || apellidos ILIKE $1 ORDER BY 1 ASC ")
+                + limite,
+            {prefijo}};
     // The filter is the program's own text (" tabla='T' " and the like).
     return {QStringLiteral("SELECT contenido,idautoridad FROM (SELECT contenido,idautoridad FROM catalogos.autoridades "
                            "WHERE ")

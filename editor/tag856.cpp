@@ -124,7 +124,8 @@ QString DireccionVista(const QString &direccion, QString &elURL)
         return QStringLiteral("file:///") + direccion;
     if (direccion.contains(QLatin1String("http")))
         return direccion;
-    elURL = QStringLiteral("http://") + direccion + (direccion.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/"));
+    elURL = QStringLiteral("http://") + direccion
+            + (direccion.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/"));
     return elURL;
 }
 

@@ -16,10 +16,7 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-QString Tag3(int tag)
-{
-    return QStringLiteral("%1").arg(tag, 3, 10, QLatin1Char('0'));
-}
+QString Tag3(int tag) { return QStringLiteral("%1").arg(tag, 3, 10, QLatin1Char('0')); }
 
 QString Elemento(const QString &tag, const QString &contenido, const QString &atributo = {})
 {
@@ -147,22 +144,18 @@ QString Limpieza(QString t, int tag)
 QString PrefijoContenido(const QString &indicadores)
 {
     switch (indicadores.isEmpty() ? QChar().unicode() : indicadores.at(0).unicode()) {
-    case '0':
-        return QStringLiteral("Contenido: ");
-    case '1':
-        return QStringLiteral("Contenido incompleto: ");
-    case '2':
-        return QStringLiteral("Contenido parcial: ");
-    default:
-        return {};
+    case '0': return QStringLiteral("Contenido: ");
+    case '1': return QStringLiteral("Contenido incompleto: ");
+    case '2': return QStringLiteral("Contenido parcial: ");
+    default: return {};
     }
 }
 
 QString QuitaCodigosSubcampo(QString x)
 {
     x.remove(QStringLiteral("^a"));
-    for (const char *c : {"^b", "^c", "^d", "^e", "^f", "^g", "^h", "^i", "^l", "^n", "^p", "^q", "^t", "^u", "^v",
-                          "^x", "^y", "^z"})
+    for (const char *c :
+         {"^b", "^c", "^d", "^e", "^f", "^g", "^h", "^i", "^l", "^n", "^p", "^q", "^t", "^u", "^v", "^x", "^y", "^z"})
         x.replace(QLatin1String(c), QStringLiteral(" "));
     return x;
 }

@@ -123,12 +123,13 @@ bool CargaMasiva::CrearTablaNueva(qint64 primerId, qint32 bibliotecaReindexada)
                                     "DROP SEQUENCE IF EXISTS indizados.palabras_nueva_id_seq;")))
         return false;
     m_creada = true;
-    if (!ejecutar(0, QStringLiteral("CREATE SEQUENCE indizados.palabras_nueva_id_seq START WITH %1 CACHE 1000; CREATE TABLE "
-                                    "indizados.palabras_nueva (LIKE indizados.palabras INCLUDING DEFAULTS); ALTER TABLE "
-                                    "indizados.palabras_nueva ALTER COLUMN id SET DEFAULT "
-                                    "nextval('indizados.palabras_nueva_id_seq'::regclass); ALTER SEQUENCE "
-                                    "indizados.palabras_nueva_id_seq OWNED BY indizados.palabras_nueva.id;")
-                             .arg(qMax<qint64>(1, primerId))))
+    if (!ejecutar(
+            0, QStringLiteral("CREATE SEQUENCE indizados.palabras_nueva_id_seq START WITH %1 CACHE 1000; CREATE TABLE "
+                              "indizados.palabras_nueva (LIKE indizados.palabras INCLUDING DEFAULTS); ALTER TABLE "
+                              "indizados.palabras_nueva ALTER COLUMN id SET DEFAULT "
+                              "nextval('indizados.palabras_nueva_id_seq'::regclass); ALTER SEQUENCE "
+                              "indizados.palabras_nueva_id_seq OWNED BY indizados.palabras_nueva.id;")
+                   .arg(qMax<qint64>(1, primerId))))
         return false;
     if (bibliotecaReindexada > 0) {
         const QString columnas = QStringLiteral("id,idficha,ficha_no,idbiblioteca,palabra,campo,subcampo,tipo,tipomat,"
@@ -264,13 +265,15 @@ bool CargaMasiva::CrearIndices(const std::function<void(long)> &ceder)
     for (const IndicePalabras &i : indices)
         sentencias << QStringLiteral("CREATE INDEX %1 ON indizados.palabras_nueva %2")
                           .arg(temporal(i.nombre), QLatin1String(i.definicion));
-    sentencias.insert(2, QStringLiteral("CREATE UNIQUE INDEX nueva_palabras_pkey ON indizados.palabras_nueva USING btree (id)"));
+    sentencias.insert(
+        2, QStringLiteral("CREATE UNIQUE INDEX nueva_palabras_pkey ON indizados.palabras_nueva USING btree (id)"));
     sentencias << QStringLiteral("ANALYZE indizados.palabras_nueva");
     std::atomic<int> siguiente{0};
     std::atomic<long> hechos{0};
     return enParalelo(
         [&](int k) {
-            if (!ejecutar(k, QStringLiteral("SET maintenance_work_mem = '256MB'; SET max_parallel_maintenance_workers = 2")))
+            if (!ejecutar(
+                    k, QStringLiteral("SET maintenance_work_mem = '256MB'; SET max_parallel_maintenance_workers = 2")))
                 return;
             for (int i = siguiente.fetch_add(1); i < sentencias.size() && !m_abortar; i = siguiente.fetch_add(1)) {
                 if (!ejecutar(k, sentencias[i]))
@@ -284,14 +287,16 @@ bool CargaMasiva::CrearIndices(const std::function<void(long)> &ceder)
 QString CargaMasiva::SentenciaIntercambio(const QString &grants) const
 {
     // The loaders took their ids a thousand at a time; from here on, one by one.
-    QString sql = QStringLiteral("SET LOCAL client_min_messages = warning; ALTER SEQUENCE indizados.palabras_nueva_id_seq CACHE 1; "
-                                 "LOCK TABLE indizados.palabras IN ACCESS EXCLUSIVE MODE; DROP TABLE indizados.palabras; "
-                                 "ALTER TABLE indizados.palabras_nueva RENAME TO palabras; ALTER SEQUENCE "
-                                 "indizados.palabras_nueva_id_seq RENAME TO palabras_id_seq; ALTER TABLE "
-                                 "indizados.palabras ADD CONSTRAINT palabras_pkey PRIMARY KEY USING INDEX "
-                                 "nueva_palabras_pkey; ");
+    QString sql = QStringLiteral(
+        "SET LOCAL client_min_messages = warning; ALTER SEQUENCE indizados.palabras_nueva_id_seq CACHE 1; "
+        "LOCK TABLE indizados.palabras IN ACCESS EXCLUSIVE MODE; DROP TABLE indizados.palabras; "
+        "ALTER TABLE indizados.palabras_nueva RENAME TO palabras; ALTER SEQUENCE "
+        "indizados.palabras_nueva_id_seq RENAME TO palabras_id_seq; ALTER TABLE "
+        "indizados.palabras ADD CONSTRAINT palabras_pkey PRIMARY KEY USING INDEX "
+        "nueva_palabras_pkey; ");
     for (const IndicePalabras &i : IndicesPalabras())
-        sql += QStringLiteral("ALTER INDEX indizados.%1 RENAME TO %2; ").arg(temporal(i.nombre), QLatin1String(i.nombre));
+        sql +=
+            QStringLiteral("ALTER INDEX indizados.%1 RENAME TO %2; ").arg(temporal(i.nombre), QLatin1String(i.nombre));
     return sql + grants;
 }
 

@@ -25,9 +25,9 @@ bool demasiadas(const QStringList &palabras)
 {
     if (palabras.size() - 1 <= 5)
         return false;
-    core::dialogos().Mensaje(QStringLiteral("Se recomienda emplear menos terminos de busqueda\r\npara agilizar la operacion"),
-                             core::Botones::Aceptar, core::Icono::Exclamacion,
-                             QStringLiteral("Muchos terminos en la busqueda"));
+    core::dialogos().Mensaje(
+        QStringLiteral("Se recomienda emplear menos terminos de busqueda\r\npara agilizar la operacion"),
+        core::Botones::Aceptar, core::Icono::Exclamacion, QStringLiteral("Muchos terminos en la busqueda"));
     return true;
 }
 
@@ -84,8 +84,10 @@ QString formaSQLcondicionCampo(const QString &columna, const QString &palabra, c
         valor = n > 0 && n <= 2147483647 ? QLatin1Char('\'') + QString::number(n) + QLatin1Char('\'')
                                          : QStringLiteral("'-1'");
     }
-    const QString expresion = plantilla.isEmpty() ? columna : QString(plantilla).replace(QLatin1String("#####"), columna);
-    return QStringLiteral(" (") + expresion + QLatin1Char(' ') + operador + QLatin1Char(' ') + valor + QStringLiteral(") ");
+    const QString expresion =
+        plantilla.isEmpty() ? columna : QString(plantilla).replace(QLatin1String("#####"), columna);
+    return QStringLiteral(" (") + expresion + QLatin1Char(' ') + operador + QLatin1Char(' ') + valor
+           + QStringLiteral(") ");
 }
 
 QString formaSQLcondicionPalabra(QString &palabra)
@@ -95,8 +97,10 @@ QString formaSQLcondicionPalabra(QString &palabra)
         return QStringLiteral(" ");
     const QString sinAcentos = QStringLiteral("upper(analisis.sinacentos(#####))");
     const QString numero = formaSQLcondicionCampo(QStringLiteral("f.ficha_no"), palabra, QStringLiteral("="), {}, true);
-    const QString titulo = formaSQLcondicionCampo(QStringLiteral("f.titulo"), palabra, QStringLiteral("LIKE"), sinAcentos, false);
-    const QString autor = formaSQLcondicionCampo(QStringLiteral("f.autor"), palabra, QStringLiteral("LIKE"), sinAcentos, false);
+    const QString titulo =
+        formaSQLcondicionCampo(QStringLiteral("f.titulo"), palabra, QStringLiteral("LIKE"), sinAcentos, false);
+    const QString autor =
+        formaSQLcondicionCampo(QStringLiteral("f.autor"), palabra, QStringLiteral("LIKE"), sinAcentos, false);
     const QString clasif =
         formaSQLcondicionCampo(QStringLiteral("f.clasificacion"), palabra, QStringLiteral("LIKE"), sinAcentos, false);
     const QString isbn = formaSQLcondicionCampo(QStringLiteral("f.isbn"), palabra, QStringLiteral("LIKE"),
@@ -158,8 +162,9 @@ QString formaSQLbuscarCrossref(const QString &texto, int tipoMaterial, QString &
         const QString l = TextoPatronLike(palabras[i].toLower());
         auto linea = [&](const QString &col, bool primeraUpper, const QString &cola) {
             const QString izq = QStringLiteral("(upper(analisis.sinacentos(") + col + QStringLiteral(")) ILIKE ");
-            return izq + (primeraUpper ? QStringLiteral("upper(analisis.sinacentos('%") + u + QStringLiteral("%')))")
-                                       : QStringLiteral("analisis.sinacentos('%") + u + QStringLiteral("%'))"))
+            return izq
+                   + (primeraUpper ? QStringLiteral("upper(analisis.sinacentos('%") + u + QStringLiteral("%')))")
+                                   : QStringLiteral("analisis.sinacentos('%") + u + QStringLiteral("%'))"))
                    + QStringLiteral(" OR ") + izq + QStringLiteral("upper(analisis.sinacentos('%") + l
                    + QStringLiteral("%'))) ") + cola + QStringLiteral("\r\n");
         };

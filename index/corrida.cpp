@@ -29,49 +29,47 @@ constexpr qint64 RebanadaMs = 50;
 
 const QString TipoGeneral = QStringLiteral("Tipo: Indexado general    --> ");
 
-const QString GrantsPalabras = QStringLiteral(
-    "GRANT ALL ON TABLE indizados.palabras TO q9_super;"
-    "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE indizados.palabras TO q9_admin;"
-    "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE indizados.palabras TO q9_usuario1; "
-    "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE indizados.palabras TO q9_usuario2; "
-    "GRANT ALL ON TABLE indizados.palabras_id_seq TO q9_super;"
-    "GRANT ALL ON TABLE indizados.palabras_id_seq TO q9_admin;"
-    "GRANT ALL ON TABLE indizados.palabras_id_seq TO q9_usuario1;"
-    "GRANT ALL ON TABLE indizados.palabras_id_seq TO q9_usuario2;");
+const QString GrantsPalabras =
+    QStringLiteral("GRANT ALL ON TABLE indizados.palabras TO q9_super;"
+                   "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE indizados.palabras TO q9_admin;"
+                   "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE indizados.palabras TO q9_usuario1; "
+                   "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE indizados.palabras TO q9_usuario2; "
+                   "GRANT ALL ON TABLE indizados.palabras_id_seq TO q9_super;"
+                   "GRANT ALL ON TABLE indizados.palabras_id_seq TO q9_admin;"
+                   "GRANT ALL ON TABLE indizados.palabras_id_seq TO q9_usuario1;"
+                   "GRANT ALL ON TABLE indizados.palabras_id_seq TO q9_usuario2;");
 
-const QString ColumnasPalabras = QStringLiteral(
-    "id serial PRIMARY KEY NOT NULL,"
-    "idficha integer NOT NULL,"
-    "ficha_no integer NOT NULL,"
-    "idbiblioteca integer NOT NULL,"
-    "palabra varchar(30) NOT NULL,"
-    "campo integer NOT NULL,"
-    "subcampo char(1) NOT NULL,"
-    "tipo integer NOT NULL,"
-    "tipomat integer NOT NULL,"
-    "poscampo integer not null,"
-    "posficha integer not null,"
-    "accesible  integer DEFAULT 3,"
-    "peso real  DEFAULT NULL,"
-    "ranking real  DEFAULT NULL );");
+const QString ColumnasPalabras = QStringLiteral("id serial PRIMARY KEY NOT NULL,"
+                                                "idficha integer NOT NULL,"
+                                                "ficha_no integer NOT NULL,"
+                                                "idbiblioteca integer NOT NULL,"
+                                                "palabra varchar(30) NOT NULL,"
+                                                "campo integer NOT NULL,"
+                                                "subcampo char(1) NOT NULL,"
+                                                "tipo integer NOT NULL,"
+                                                "tipomat integer NOT NULL,"
+                                                "poscampo integer not null,"
+                                                "posficha integer not null,"
+                                                "accesible  integer DEFAULT 3,"
+                                                "peso real  DEFAULT NULL,"
+                                                "ranking real  DEFAULT NULL );");
 
-const QString ColumnasEstat = QStringLiteral(
-    "    id serial PRIMARY KEY NOT NULL,  "
-    "    numtitulos bigint DEFAULT 0,"
-    "    numejemplares bigint DEFAULT 0,"
-    "    fechaindizado timestamp without time zone NOT NULL,"
-    "    tipoindizado char(2) DEFAULT 'FI',"
-    "    idanalista character varying(10) DEFAULT NULL);");
+const QString ColumnasEstat = QStringLiteral("    id serial PRIMARY KEY NOT NULL,  "
+                                             "    numtitulos bigint DEFAULT 0,"
+                                             "    numejemplares bigint DEFAULT 0,"
+                                             "    fechaindizado timestamp without time zone NOT NULL,"
+                                             "    tipoindizado char(2) DEFAULT 'FI',"
+                                             "    idanalista character varying(10) DEFAULT NULL);");
 
-const QString GrantsEstat = QStringLiteral(
-    "GRANT ALL ON TABLE indizados.estat TO q9_super;"
-    "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE indizados.estat TO q9_admin;"
-    "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE indizados.estat TO q9_usuario1; "
-    "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE indizados.estat TO q9_usuario2; "
-    "GRANT ALL ON TABLE indizados.estat_id_seq TO q9_super;"
-    "GRANT USAGE, SELECT, UPDATE ON TABLE indizados.estat_id_seq TO q9_admin;"
-    "GRANT USAGE, SELECT, UPDATE ON TABLE indizados.estat_id_seq TO q9_usuario1;"
-    "GRANT USAGE, SELECT, UPDATE ON TABLE indizados.estat_id_seq TO q9_usuario2;");
+const QString GrantsEstat =
+    QStringLiteral("GRANT ALL ON TABLE indizados.estat TO q9_super;"
+                   "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE indizados.estat TO q9_admin;"
+                   "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE indizados.estat TO q9_usuario1; "
+                   "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE indizados.estat TO q9_usuario2; "
+                   "GRANT ALL ON TABLE indizados.estat_id_seq TO q9_super;"
+                   "GRANT USAGE, SELECT, UPDATE ON TABLE indizados.estat_id_seq TO q9_admin;"
+                   "GRANT USAGE, SELECT, UPDATE ON TABLE indizados.estat_id_seq TO q9_usuario1;"
+                   "GRANT USAGE, SELECT, UPDATE ON TABLE indizados.estat_id_seq TO q9_usuario2;");
 
 bool ejecutar(const QString &sql, QString &error)
 {
@@ -204,8 +202,8 @@ bool CorridaIndizado::estructuraFaltante(const QString &sqlstate, int numero)
     m_terminado = true;
     m_abortada = true;
     if (m_error.isEmpty())
-        m_error = QStringLiteral("La estructura del índice de palabras no está disponible (") + sqlstate
-                  + QLatin1Char(')');
+        m_error =
+            QStringLiteral("La estructura del índice de palabras no está disponible (") + sqlstate + QLatin1Char(')');
     core::dialogos().Terminar(0);
     return true;
 }
@@ -379,7 +377,9 @@ bool CorridaIndizado::PreparaExisteTablaIndices(qint32 queIDficha)
             return fallaPaso(QStringLiteral("[PreparaExisteTablaIndices]"),
                              QStringLiteral("no se pudo nombrar al usuario ") + login);
         auto grantUsuario = [&](const QString &objeto) {
-            return grantee.isEmpty() ? QString() : QStringLiteral("GRANT ALL ON ") + objeto + QStringLiteral(" TO ") + grantee + QStringLiteral("; ");
+            return grantee.isEmpty() ? QString()
+                                     : QStringLiteral("GRANT ALL ON ") + objeto + QStringLiteral(" TO ") + grantee
+                                           + QStringLiteral("; ");
         };
         if (!core::ExisteEsquema(QStringLiteral("indizados"))) {
             texto(ControlCorrida::lblTipoIndexado, TipoGeneral + QStringLiteral("Creando schema 'indizados'"));
@@ -477,11 +477,12 @@ bool CorridaIndizado::LimpiarTablaIndices(qint32 queIDficha, qint32 queBib)
     }
     QString error;
     long filas = 0;
-    const bool ok = core::ExecuteSQLactionParams(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('indizados.palabras'), "
-                                                                "id) FROM unnest($1::integer[]) id ORDER BY id"),
-                                                 {ListaIds(turnos)}, filas, error)
-                    && (params.isEmpty() ? core::ExecuteSQLaction(sql, filas, error)
-                                         : core::ExecuteSQLactionParams(sql, params, filas, error));
+    const bool ok =
+        core::ExecuteSQLactionParams(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('indizados.palabras'), "
+                                                    "id) FROM unnest($1::integer[]) id ORDER BY id"),
+                                     {ListaIds(turnos)}, filas, error)
+        && (params.isEmpty() ? core::ExecuteSQLaction(sql, filas, error)
+                             : core::ExecuteSQLactionParams(sql, params, filas, error));
     if (ok)
         return true;
     if (!estructuraFaltante(core::UltimoSQLSTATE(), 0))
@@ -496,11 +497,11 @@ bool CorridaIndizado::ActivarDesactivarIndices(const QString &modo, qint32 queID
     QString sql;
     if (modo == QLatin1String("ACTIVAR")) {
         for (const IndicePalabras &i : IndicesPalabras())
-            sql += QStringLiteral("CREATE INDEX %1 ON indizados.palabras %2;").arg(QLatin1String(i.nombre),
-                                                                                   QLatin1String(i.definicion));
-        texto(ControlCorrida::lblTipoIndexado, !cadL.isEmpty()
-                                                   ? QStringLiteral("Tipo: Indexado parcial --> Activando índices ... Espere")
-                                                   : TipoGeneral + QStringLiteral("Activando índices ..."));
+            sql += QStringLiteral("CREATE INDEX %1 ON indizados.palabras %2;")
+                       .arg(QLatin1String(i.nombre), QLatin1String(i.definicion));
+        texto(ControlCorrida::lblTipoIndexado,
+              !cadL.isEmpty() ? QStringLiteral("Tipo: Indexado parcial --> Activando índices ... Espere")
+                              : TipoGeneral + QStringLiteral("Activando índices ..."));
     } else {
         for (const IndicePalabras &i : IndicesPalabras())
             sql += QStringLiteral("DROP INDEX IF EXISTS indizados.%1;").arg(QLatin1String(i.nombre));
@@ -602,10 +603,10 @@ bool CorridaIndizado::indizarFicha(qint64 idficha, const QVector<FilaEtiqueta> &
         if (releer) {
             ceder();
             long cuenta = 0;
-            core::Recordset rs = core::ExecuteSQLrs(SeleccionEtiquetas + QStringLiteral("m.idficha=")
-                                                        + QString::number(idficha)
-                                                        + QStringLiteral(" ORDER BY idficha, numetiqueta,jerarquia,posicion;"),
-                                                    cuenta, error);
+            core::Recordset rs =
+                core::ExecuteSQLrs(SeleccionEtiquetas + QStringLiteral("m.idficha=") + QString::number(idficha)
+                                       + QStringLiteral(" ORDER BY idficha, numetiqueta,jerarquia,posicion;"),
+                                   cuenta, error);
             if (!error.isEmpty()) {
                 sqlstate = core::UltimoSQLSTATE();
                 ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT ficha_indizada"), e);
@@ -653,13 +654,16 @@ bool CorridaIndizado::GenerarIndices(qint32 queIDficha, qint32 queBib, bool Most
         sql = QStringLiteral("SELECT distinct idficha FROM analisis.fichas WHERE idficha = ANY($1::integer[])");
         params << ListaIds(idsPendientes());
     } else if (queIDficha >= 1) {
-        sql = QStringLiteral("SELECT distinct idficha FROM analisis.fichas WHERE idficha= ") + QString::number(queIDficha);
+        sql = QStringLiteral("SELECT distinct idficha FROM analisis.fichas WHERE idficha= ")
+              + QString::number(queIDficha);
     } else if (queBib >= 1) {
-        sql = QStringLiteral("SELECT distinct idficha FROM analisis.fichas WHERE idbiblioteca = ") + QString::number(queBib);
+        sql = QStringLiteral("SELECT distinct idficha FROM analisis.fichas WHERE idbiblioteca = ")
+              + QString::number(queBib);
     } else {
-        sql = QStringLiteral("SELECT f.idficha FROM analisis.fichas f RIGHT JOIN analisis.etiquetasmarc et ON f.idficha = "
-                             "et.idficha WHERE et.idficha IS NOT NULL AND f.idficha NOTNULL GROUP BY f.idficha ORDER "
-                             "BY f.idficha");
+        sql = QStringLiteral(
+            "SELECT f.idficha FROM analisis.fichas f RIGHT JOIN analisis.etiquetasmarc et ON f.idficha = "
+            "et.idficha WHERE et.idficha IS NOT NULL AND f.idficha NOTNULL GROUP BY f.idficha ORDER "
+            "BY f.idficha");
     }
     const bool parcial = !cadL.isEmpty() || queIDficha >= 1;
     texto(ControlCorrida::lblTipoIndexado,
@@ -720,7 +724,8 @@ bool CorridaIndizado::GenerarIndices(qint32 queIDficha, qint32 queBib, bool Most
                 + alcance
                 + QStringLiteral(") x WHERE f.idficha = x.idficha AND f.esvisibleconsultas IS DISTINCT FROM x.v"),
             e);
-        ejecutar(vis ? QStringLiteral("RELEASE SAVEPOINT visibilidad") : QStringLiteral("ROLLBACK TO SAVEPOINT visibilidad"),
+        ejecutar(vis ? QStringLiteral("RELEASE SAVEPOINT visibilidad")
+                     : QStringLiteral("ROLLBACK TO SAVEPOINT visibilidad"),
                  e);
         const bool ok = m_masiva->Cargar(ids, [&](long hechas) {
             if (MostrarPb)

@@ -103,7 +103,7 @@ private:
     QList<qint64> idsPendientes() const;
 
     AlcanceCorrida m_alcance = AlcanceCorrida::Acervo;
-    QList<qint32> m_ids;  // ids of a pending-list run
+    QList<qint32> m_ids;                      // ids of a pending-list run
     detail::CargaMasiva *m_masiva = nullptr;  // the bulk load of the run in progress
     QString m_error;
     QString m_sqc;

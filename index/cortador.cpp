@@ -9,9 +9,9 @@ namespace q9::indice {
 namespace {
 
 const std::array<char16_t, 43> Separadores = {
-    0x20,  0x22,  0xA1,  0x21,  0x23,  0x24,  0x25,  0x26,   0x28,   0x29,   0x2A,  0x2B,  0x2C,  0x2D, 0x2E,
-    0x3A,  0x3B,  0x3C,  0x3D,  0x3E,  0xBF,  0x3F,  0x40,   0x5B,   0x5C,   0x5D,  0x5E,  0x5F,  0x60, 0x7B,
-    0x7C,  0x7D,  0x7E,  0x201A, 0x192, 0x201E, 0x2026, 0x2020, 0x2021, 0x2C6, 0x2F,  0x20,  0x2B};
+    0x20, 0x22, 0xA1, 0x21,   0x23,  0x24,   0x25,   0x26,   0x28,   0x29,  0x2A, 0x2B, 0x2C, 0x2D, 0x2E,
+    0x3A, 0x3B, 0x3C, 0x3D,   0x3E,  0xBF,   0x3F,   0x40,   0x5B,   0x5C,  0x5D, 0x5E, 0x5F, 0x60, 0x7B,
+    0x7C, 0x7D, 0x7E, 0x201A, 0x192, 0x201E, 0x2026, 0x2020, 0x2021, 0x2C6, 0x2F, 0x20, 0x2B};
 
 // Separator test by table for Latin-1, by list above it: text is scanned once.
 struct TablaSeparadores {
@@ -120,27 +120,57 @@ QString PlegarTexto(const QString &texto)
 int ClasePalabra(qint64 campo)
 {
     switch (campo) {
-    case 130: case 240: case 245: case 246: case 730: case 740: case 830:
-        return 1;
-    case 100: case 110: case 111: case 700: case 710: case 711: case 800:
-        return 2;
-    case 600: case 610: case 630: case 650: case 651: case 656:
-        return 3;
-    case 20: case 22:
-        return 4;
-    case 260:
-        return 5;
-    case 400: case 410: case 440: case 490:
-        return 6;
-    case 50: case 82: case 90:
-        return 7;
-    case 500: case 501: case 502: case 503: case 504: case 505: case 506: case 508: case 510: case 511: case 518:
-    case 520: case 521: case 530: case 534: case 538: case 546: case 583: case 590:
-        return 8;
-    case 8:
-        return 9;
-    default:
-        return 0;
+    case 130:
+    case 240:
+    case 245:
+    case 246:
+    case 730:
+    case 740:
+    case 830: return 1;
+    case 100:
+    case 110:
+    case 111:
+    case 700:
+    case 710:
+    case 711:
+    case 800: return 2;
+    case 600:
+    case 610:
+    case 630:
+    case 650:
+    case 651:
+    case 656: return 3;
+    case 20:
+    case 22: return 4;
+    case 260: return 5;
+    case 400:
+    case 410:
+    case 440:
+    case 490: return 6;
+    case 50:
+    case 82:
+    case 90: return 7;
+    case 500:
+    case 501:
+    case 502:
+    case 503:
+    case 504:
+    case 505:
+    case 506:
+    case 508:
+    case 510:
+    case 511:
+    case 518:
+    case 520:
+    case 521:
+    case 530:
+    case 534:
+    case 538:
+    case 546:
+    case 583:
+    case 590: return 8;
+    case 8: return 9;
+    default: return 0;
     }
 }
 
@@ -182,8 +212,7 @@ QVector<FilaPalabra> CortarFicha(const QVector<FilaEtiqueta> &filas)
                     base = fin;
                     separador = 0;
                     break;
-                default:
-                    break;
+                default: break;
                 }
                 palabra = recortarBlancos(palabra);
                 ++poscampo;
@@ -218,8 +247,8 @@ QString PalabraAlmacenada(const QString &palabra)
 QString SentenciaInsert(const FilaPalabra &f, const QString &codAccesible)
 {
     auto n = [](qint64 v) { return v == Nulo ? QStringLiteral("NULL") : QString::number(v); };
-    const QString palabra = f.campo == 999 && f.palabra.isEmpty() ? QStringLiteral("NULL")
-                                                                  : core::FormatoSQL(f.palabra, 2);
+    const QString palabra =
+        f.campo == 999 && f.palabra.isEmpty() ? QStringLiteral("NULL") : core::FormatoSQL(f.palabra, 2);
     return QStringLiteral("INSERT INTO indizados.palabras (idficha,ficha_no,idbiblioteca,palabra,campo,subcampo,tipo,"
                           "tipomat,poscampo,posficha,accesible) VALUES (")
            + n(f.idficha) + QLatin1Char(',') + n(f.ficha_no) + QLatin1Char(',') + n(f.idbiblioteca) + QLatin1Char(',')

@@ -12,8 +12,7 @@ int listados()
     return qBound(0, int(l[0].count), int(l.size()) - 1);
 }
 
-template <typename Campo>
-QString listaTexto(Campo campo)
+template <typename Campo> QString listaTexto(Campo campo)
 {
     const int n = listados();
     if (n <= 0)

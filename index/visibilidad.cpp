@@ -37,7 +37,8 @@ void ceder(const VistaVisibilidad &v)
 
 bool ExisteColumnaVisibilidad()
 {
-    return core::ExisteColumna(QStringLiteral("analisis"), QStringLiteral("fichas"), QStringLiteral("esvisibleconsultas"));
+    return core::ExisteColumna(QStringLiteral("analisis"), QStringLiteral("fichas"),
+                               QStringLiteral("esvisibleconsultas"));
 }
 
 bool executeSQLasync(const QString &sql, const VistaVisibilidad &vista, QString &error)
@@ -69,7 +70,8 @@ bool PasoColumnaVisibilidad(const VistaVisibilidad &vista)
           QStringLiteral("Actualizando tabla de fichas - visibilidad de fichas en consultas"));
     QString error;
     const bool ok = executeSQLasync(
-        QStringLiteral("ALTER TABLE analisis.fichas ADD column esvisibleconsultas boolean DEFAULT false;"), vista, error);
+        QStringLiteral("ALTER TABLE analisis.fichas ADD column esvisibleconsultas boolean DEFAULT false;"), vista,
+        error);
     if (!ok) {
         core::dialogos().Mensaje(QStringLiteral("Ocurrió un error inesperado, \r\n") + error, Botones::Aceptar,
                                  Icono::Exclamacion, QStringLiteral("[UpdateVisibilidad_cmd2]"));
@@ -92,7 +94,8 @@ long RecorridoVisibilidad(const VistaVisibilidad &vista)
     long cuenta = 0;
     QString error;
     core::Recordset rs = core::ExecuteSQLrs(
-        QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT idficha, tipoficha FROM analisis.fichas) t;"), cuenta, error);
+        QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT idficha, tipoficha FROM analisis.fichas) t;"), cuenta,
+        error);
     if (!error.isEmpty()) {
         core::dialogos().Mensaje(QStringLiteral("Ocurrió un error inesperado, \r\n") + error, Botones::Aceptar,
                                  Icono::Exclamacion, QStringLiteral("[UpdateVisibilidad_cmd3]"));
@@ -107,12 +110,13 @@ long RecorridoVisibilidad(const VistaVisibilidad &vista)
     // Set-wise, with the flags the record-by-record walk gives: a record without a type
     // is left as it is; the count is that of the flags set TRUE.
     core::Recordset suma = core::ExecuteSQLrs(
-        QStringLiteral("WITH normal AS (UPDATE analisis.fichas f SET esvisibleconsultas = EXISTS (SELECT 1 FROM "
-                       "analisis.ejemplares e WHERE e.idficha = f.idficha AND e.accesible IN (2,3)) WHERE f.idficha > 0 "
-                       "AND f.tipoficha <> 'A' RETURNING esvisibleconsultas), analitica AS (UPDATE analisis.fichas SET "
-                       "esvisibleconsultas = TRUE WHERE idficha > 0 AND tipoficha = 'A' RETURNING esvisibleconsultas) "
-                       "SELECT (SELECT count(*) FROM normal WHERE esvisibleconsultas) + (SELECT count(*) FROM "
-                       "analitica);"),
+        QStringLiteral(
+            "WITH normal AS (UPDATE analisis.fichas f SET esvisibleconsultas = EXISTS (SELECT 1 FROM "
+            "analisis.ejemplares e WHERE e.idficha = f.idficha AND e.accesible IN (2,3)) WHERE f.idficha > 0 "
+            "AND f.tipoficha <> 'A' RETURNING esvisibleconsultas), analitica AS (UPDATE analisis.fichas SET "
+            "esvisibleconsultas = TRUE WHERE idficha > 0 AND tipoficha = 'A' RETURNING esvisibleconsultas) "
+            "SELECT (SELECT count(*) FROM normal WHERE esvisibleconsultas) + (SELECT count(*) FROM "
+            "analitica);"),
         cuenta, error);
     if (!error.isEmpty())
         return -1;

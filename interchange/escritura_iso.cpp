@@ -64,15 +64,17 @@ char reservado(QByteArrayView bytes, bool sinDelimitador = true)
     return 0;
 }
 
-
 }  // namespace
 
 const QStringList &ListaTagsExportacion()
 {
-    static const QStringList lista = QStringLiteral(
-        "001 003 008 020 022 040 041 043 045 050 082 090 100 110 111 130 210 222 240 245 246 250 260 300 306 310 321 336 "
-        "337 338 362 400 410 411 440 490 500 501 502 503 504 505 510 520 521 530 533 538 583 590 600 610 611 630 650 651 "
-        "653 700 710 711 730 740 773 856 900 910 949 938 956 995 996 998 999").split(QLatin1Char(' '));
+    static const QStringList lista =
+        QStringLiteral("001 003 008 020 022 040 041 043 045 050 082 090 100 110 111 130 210 222 240 245 246 250 260 "
+                       "300 306 310 321 336 "
+                       "337 338 362 400 410 411 440 490 500 501 502 503 504 505 510 520 521 530 533 538 583 590 600 "
+                       "610 611 630 650 651 "
+                       "653 700 710 711 730 740 773 856 900 910 949 938 956 995 996 998 999")
+            .split(QLatin1Char(' '));
     return lista;
 }
 
@@ -89,9 +91,10 @@ bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &e
     // A reserved byte inside a field would cut the record wrongly on reading: the record
     // is refused rather than written.
     const auto rechaza = [&](const QString &tag, char byte) {
-        error = QStringLiteral("[EscribeRegistroISO] El campo ") + tag + QStringLiteral(" contiene el carácter de control ")
-            + QString::number(static_cast<unsigned char>(byte), 16).toUpper()
-            + QStringLiteral(", que el formato ISO 2709 reserva para separar subcampos, campos y registros");
+        error = QStringLiteral("[EscribeRegistroISO] El campo ") + tag
+                + QStringLiteral(" contiene el carácter de control ")
+                + QString::number(static_cast<unsigned char>(byte), 16).toUpper()
+                + QStringLiteral(", que el formato ISO 2709 reserva para separar subcampos, campos y registros");
         return false;
     };
 
@@ -123,8 +126,8 @@ bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &e
                 fila[c][0] = etiquetas.Celda(c, i);
             QString lista1 = tag, indicadores, posiciones;
             qint16 contador = 0;
-            const QString texto =
-                sinSaltosFinales(records::GetValorTagFromArreglo(lista1, fila, true, true, indicadores, posiciones, contador));
+            const QString texto = sinSaltosFinales(
+                records::GetValorTagFromArreglo(lista1, fila, true, true, indicadores, posiciones, contador));
             if (texto.size() < 2)
                 continue;
             const QString jerarquia = posiciones.section(QLatin1Char('/'), 0, 0);
@@ -155,14 +158,14 @@ bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &e
         const qsizetype largo = c.datos.size() + 1;
         if (largo > kMaxCampo) {
             error = QStringLiteral("[EscribeRegistroISO] El campo ") + QString::fromLatin1(c.tag)
-                + QStringLiteral(" mide ") + QString::number(largo)
-                + QStringLiteral(" bytes; el formato ISO 2709 admite hasta 9999 por campo");
+                    + QStringLiteral(" mide ") + QString::number(largo)
+                    + QStringLiteral(" bytes; el formato ISO 2709 admite hasta 9999 por campo");
             return false;
         }
         if (datos.size() > kMaxPosicion) {
             error = QStringLiteral("[EscribeRegistroISO] El campo ") + QString::fromLatin1(c.tag)
-                + QStringLiteral(" empieza en la posición ") + QString::number(datos.size())
-                + QStringLiteral("; el formato ISO 2709 admite hasta 99999");
+                    + QStringLiteral(" empieza en la posición ") + QString::number(datos.size())
+                    + QStringLiteral("; el formato ISO 2709 admite hasta 99999");
             return false;
         }
         directorio += c.tag.leftJustified(3, ' ', true) + ceros(largo, 4) + ceros(datos.size(), 5);
@@ -173,13 +176,13 @@ bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &e
     const qsizetype total = 24 + directorio.size() + datos.size();
     if (total > kMaxRegistro) {
         error = QStringLiteral("[EscribeRegistroISO] El registro mide ") + QString::number(total)
-            + QStringLiteral(" bytes; el formato ISO 2709 admite hasta 99999");
+                + QStringLiteral(" bytes; el formato ISO 2709 admite hasta 99999");
         return false;
     }
     const QByteArray l0507 = core::AWindows1252(lider0507.leftJustified(3, QLatin1Char(' '), true));
     const QByteArray l1718 = core::AWindows1252(lider1718.leftJustified(2, QLatin1Char(' '), true));
     QByteArray registro = ceros(total, 5) + l0507 + (codificacion == CodificacionISO::Utf8 ? " a" : "  ") + "22"
-        + ceros(24 + directorio.size(), 5) + l1718 + "04500";
+                          + ceros(24 + directorio.size(), 5) + l1718 + "04500";
     registro += directorio;
     registro += datos;
 
@@ -216,7 +219,8 @@ bool generaISO(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice 
     QString control = sep + QStringLiteral("001") + QString::number(ficha.ficha_no);
     control += sep + QStringLiteral("003") + codigoInstitucion;
     control += sep + QStringLiteral("040") + nulo + nulo
-        + QChar(separador(sesionInterchange().DelimitadorSubcampoISO, 0x1F)) + QLatin1Char('a') + codigoInstitucion;
+               + QChar(separador(sesionInterchange().DelimitadorSubcampoISO, 0x1F)) + QLatin1Char('a')
+               + codigoInstitucion;
     if (codificado || !texto008.isEmpty())
         control += sep + QStringLiteral("008") + texto008;
     return EscribeRegistroISO(control, ficha.etiquetas, archivo, lider0507, lider1718, error, codificacion);

@@ -25,16 +25,52 @@ const TablaCodigo kNivelBib{{{'0', '0'}, {' ', '1'}, {'c', '2'}, {'m', '3'}}, '0
 const TablaCodigo kNivelCodificacion{{{' ', '1'}, {'1', '2'}, {'5', '3'}, {'7', '4'}}, ' '};
 const TablaCodigo kCatalogacion{{{' ', '1'}, {'a', '2'}, {'i', '3'}, {'u', '4'}}, ' '};
 const TablaCodigo kTipoFecha{{{' ', '1'}, {'c', '2'}, {'m', '3'}, {'n', '4'}, {'q', '5'}, {'r', '6'}, {'s', '7'}}, '7'};
-const TablaCodigo kFormaItem{{{' ', '0'}, {'\\', '1'}, {'a', '2'}, {'c', '3'}, {'d', '4'}, {'f', '5'}, {'g', '6'},
-                              {'h', '7'}, {'i', '8'}, {'p', '9'}, {'r', '1'}, {'z', '1'}}, '0'};
-const TablaCodigo kNaturaleza{{{' ', '0'}, {'\\', '1'}, {'b', '2'}, {'c', '3'}, {'i', '4'}, {'a', '5'}, {'d', '6'},
-                               {'e', '7'}, {'l', '8'}, {'o', '9'}, {'p', '1'}, {'q', '1'}, {'r', '1'}, {'s', '1'},
-                               {'w', '1'}, {'y', '1'}}, '0'};
-const TablaCodigo kGobierno{{{' ', '0'}, {'\\', '1'}, {'a', '2'}, {'c', '3'}, {'f', '4'}, {'i', '5'}, {'l', '6'},
-                             {'m', '7'}, {'o', '8'}, {'s', '9'}, {'u', '1'}, {'z', '1'}}, '0'};
+const TablaCodigo kFormaItem{{{' ', '0'},
+                              {'\\', '1'},
+                              {'a', '2'},
+                              {'c', '3'},
+                              {'d', '4'},
+                              {'f', '5'},
+                              {'g', '6'},
+                              {'h', '7'},
+                              {'i', '8'},
+                              {'p', '9'},
+                              {'r', '1'},
+                              {'z', '1'}},
+                             '0'};
+const TablaCodigo kNaturaleza{{{' ', '0'},
+                               {'\\', '1'},
+                               {'b', '2'},
+                               {'c', '3'},
+                               {'i', '4'},
+                               {'a', '5'},
+                               {'d', '6'},
+                               {'e', '7'},
+                               {'l', '8'},
+                               {'o', '9'},
+                               {'p', '1'},
+                               {'q', '1'},
+                               {'r', '1'},
+                               {'s', '1'},
+                               {'w', '1'},
+                               {'y', '1'}},
+                              '0'};
+const TablaCodigo kGobierno{{{' ', '0'},
+                             {'\\', '1'},
+                             {'a', '2'},
+                             {'c', '3'},
+                             {'f', '4'},
+                             {'i', '5'},
+                             {'l', '6'},
+                             {'m', '7'},
+                             {'o', '8'},
+                             {'s', '9'},
+                             {'u', '1'},
+                             {'z', '1'}},
+                            '0'};
 const TablaCodigo kBiografia{{{' ', '0'}, {'\\', '1'}, {'a', '2'}, {'b', '3'}, {'c', '4'}, {'d', '5'}}, '0'};
-const TablaCodigo kFuente{{{' ', '0'}, {'\\', '1'}, {'a', '2'}, {'b', '3'}, {'c', '4'}, {'d', '5'}, {'n', '6'},
-                           {'u', '7'}}, '0'};
+const TablaCodigo kFuente{
+    {{' ', '0'}, {'\\', '1'}, {'a', '2'}, {'b', '3'}, {'c', '4'}, {'d', '5'}, {'n', '6'}, {'u', '7'}}, '0'};
 
 // The character at 1-based position `pos`, or none past the end.
 std::optional<QChar> en(const QString &s, int pos)
@@ -111,8 +147,8 @@ QString Decodifica008MARC(const QString &entrada)
     r += codigo(kGobierno, en(w, 28));
     r += QStringLiteral("00000");  // con_sem, homenaje, ind_ind, asi_pri, ficcion
     r += codigo(kBiografia, en(w, 34));
-    r += w.mid(34, 3);         // lengua
-    r += QLatin1Char('0');     // modifi
+    r += w.mid(34, 3);      // lengua
+    r += QLatin1Char('0');  // modifi
     r += codigo(kFuente, en(w, 39));
     return r;
 }
@@ -154,9 +190,9 @@ bool Codifica008MARC(const QString &datosFijos, const QString &fecha, QString &l
     r += ajusta(core::vb::Trim(d.mid(36, 3)), 3);   // place
     r += ajusta(core::vb::Trim(d.mid(39, 4)), 4);   // illustrations
     r += *porCodigo({" ", "a", "b", "c", "d", "e", "f", "g", "j", "\\"}, valorPosicion(d, 44));
-    r += QLatin1Char(' ');                   // form of item
-    r += QString(4, QLatin1Char(' '));       // nature of contents
-    r += QLatin1Char(' ');                   // government publication
+    r += QLatin1Char(' ');              // form of item
+    r += QString(4, QLatin1Char(' '));  // nature of contents
+    r += QLatin1Char(' ');              // government publication
     const auto menosUno = [&](int pos) {
         const int c = valorPosicion(d, pos);
         return c == 0 ? QChar(QLatin1Char(' ')) : QChar(QLatin1Char(static_cast<char>('0' + c - 1)));
@@ -168,8 +204,8 @@ bool Codifica008MARC(const QString &datosFijos, const QString &fecha, QString &l
         return false;
     r += *indice;
     r += QLatin1Char(' ');
-    r += menosUno(52);  // literary form
-    r += QLatin1Char(' ');  // biography
+    r += menosUno(52);             // literary form
+    r += QLatin1Char(' ');         // biography
     r += ajusta(d.mid(53, 3), 3);  // language, untrimmed
     const auto modificado = porCodigo({" ", "\\", "s", "d"}, valorPosicion(d, 57));
     if (!modificado)

@@ -89,12 +89,26 @@ struct Reparacion {
 };
 constexpr Reparacion kReparaciones[] = {
     // MARC-8 combining acute accent (E2) before a vowel
-    {0xE2, 'a', u'á'}, {0xE2, 'e', u'é'}, {0xE2, 'i', u'í'}, {0xE2, 'o', u'ó'}, {0xE2, 'u', u'ú'},
-    {0xE2, 'A', u'Á'}, {0xE2, 'E', u'É'}, {0xE2, 'I', u'Í'}, {0xE2, 'O', u'Ó'}, {0xE2, 'U', u'Ú'},
+    {0xE2, 'a', u'á'},
+    {0xE2, 'e', u'é'},
+    {0xE2, 'i', u'í'},
+    {0xE2, 'o', u'ó'},
+    {0xE2, 'u', u'ú'},
+    {0xE2, 'A', u'Á'},
+    {0xE2, 'E', u'É'},
+    {0xE2, 'I', u'Í'},
+    {0xE2, 'O', u'Ó'},
+    {0xE2, 'U', u'Ú'},
     // MARC-8 combining tilde (E4)
-    {0xE4, 'n', u'ñ'}, {0xE4, 0xD1, u'Ñ'}, {0xE4, 'N', u'Ñ'},
+    {0xE4, 'n', u'ñ'},
+    {0xE4, 0xD1, u'Ñ'},
+    {0xE4, 'N', u'Ñ'},
     // UTF-8 letters read as two Windows-1252 characters
-    {0xC3, 0xB1, u'ñ'}, {0xC3, 0xB3, u'ó'}, {0xC3, 0xA1, u'á'}, {0xC3, 0xAD, u'í'}, {0xC3, 0xAF, u'ï'},
+    {0xC3, 0xB1, u'ñ'},
+    {0xC3, 0xB3, u'ó'},
+    {0xC3, 0xA1, u'á'},
+    {0xC3, 0xAD, u'í'},
+    {0xC3, 0xAF, u'ï'},
     {0xC3, 0xBC, u'ü'},
 };
 

@@ -150,7 +150,8 @@ namespace detail {
 qint64 ValorInicial(QByteArrayView texto, bool *valido = nullptr);
 /// The text of one field as the internal record string carries it: subfield delimiters
 /// become "^" marks, stray field and record terminators blanks, then the repairs of
-/// MARC-8 and UTF-8 leftovers and the code page 850 letters. `utf8` decodes the bytes as UTF-8 instead (no repairs, no code page).
+/// MARC-8 and UTF-8 leftovers and the code page 850 letters. `utf8` decodes the bytes as UTF-8 instead (no repairs, no
+/// code page).
 QString TextoCampo(QByteArrayView bytes, bool utf8);
 /// The same, appended to `destino`.
 void AgregaTextoCampo(QString &destino, QByteArrayView bytes, bool utf8);

@@ -8,7 +8,7 @@ namespace q9::interchange {
 
 /// One element of the tag vector.
 struct EtiquetaVectorMARC {
-    qint16 tag = 0;                            // 1 for 001, 245 for 245; 0 unfilled
+    qint16 tag = 0;                              // 1 for 001, 245 for 245; 0 unfilled
     QString indicadores = QStringLiteral("  ");  // always two characters, "#" for blank
     QString contenido;
 };

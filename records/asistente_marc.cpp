@@ -276,7 +276,7 @@ void AsistenteMARC(QString &Tag, QString &Texto, QString &TextoAntes, QString &T
                                               QStringLiteral("300"), QStringLiteral("490")};
     if (conPuntuacion.contains(Tag)) {
         for (const QString &m : {QStringLiteral(";"), QStringLiteral(":"), QStringLiteral("="), QStringLiteral("/"),
-                                QStringLiteral("^")}) {
+                                 QStringLiteral("^")}) {
             while (tiene(Texto, QLatin1Char(' ') + m) || tiene(Texto, m + QLatin1Char(' '))) {
                 rep(Texto, m + QLatin1Char(' '), m);
                 rep(Texto, QLatin1Char(' ') + m, m);

@@ -22,7 +22,8 @@ QString GetTablaAutoridad(QString &etiqueta, bool ParaFiltro)
         letra = QStringLiteral("B");
     else if (e == QLatin1String("111") || e == QLatin1String("611") || e == QLatin1String("711"))
         letra = QStringLiteral("C");
-    else if (e == QLatin1String("130") || e == QLatin1String("240") || e == QLatin1String("245") || e == QLatin1String("246"))
+    else if (e == QLatin1String("130") || e == QLatin1String("240") || e == QLatin1String("245")
+             || e == QLatin1String("246"))
         letra = QStringLiteral("D");
     else if (e == QLatin1String("260"))
         letra = QStringLiteral("E");
@@ -45,10 +46,7 @@ bool EsApertura(QChar c, bool de245)
            || c == QLatin1Char(':') || c == QLatin1Char('"');
 }
 
-bool EsCierre(QChar c)
-{
-    return QStringLiteral(".,/;})]:\">").contains(c);
-}
+bool EsCierre(QChar c) { return QStringLiteral(".,/;})]:\">").contains(c); }
 
 // Puts a blank before every `signo` of a 245/260 marker that has none before any.
 void EspaciaSigno(QString &r, QChar signo)
@@ -125,10 +123,11 @@ QString GeneraContenidoRef(QString &datos, qint32 &numetiqueta, QString &subcamp
     long n = 0;
     QString error;
     const QString consulta =
-        referencia ? QStringLiteral("SELECT idreferencia,texto,idpadre,posicion,tabla FROM catalogos.referencias WHERE texto=")
-                         + literal
-                   : QStringLiteral("SELECT idautoridad,contenido FROM catalogos.autoridades WHERE tabla='") + letra
-                         + QStringLiteral("' AND contenido=") + literal;
+        referencia
+            ? QStringLiteral("SELECT idreferencia,texto,idpadre,posicion,tabla FROM catalogos.referencias WHERE texto=")
+                  + literal
+            : QStringLiteral("SELECT idautoridad,contenido FROM catalogos.autoridades WHERE tabla='") + letra
+                  + QStringLiteral("' AND contenido=") + literal;
     core::Recordset rs = core::ExecuteSQLrs(consulta, n, error);
     if (!error.isEmpty()) {
         UltimoIdEnlazado() = -1;
@@ -154,10 +153,11 @@ QString GeneraContenidoRef(QString &datos, qint32 &numetiqueta, QString &subcamp
 
     QString insercion;
     if (referencia) {
-        id = static_cast<long long>(core::SiguienteValorSecuencia(QStringLiteral("catalogos.referencias_idreferencia_seq"),
-                                                                  QStringLiteral("idreferencia"),
-                                                                  QStringLiteral("catalogos.referencias")));
-        insercion = QStringLiteral("INSERT INTO catalogos.referencias (idreferencia,tipo,texto,tabla,posicion,idpadre) VALUES (")
+        id = static_cast<long long>(
+            core::SiguienteValorSecuencia(QStringLiteral("catalogos.referencias_idreferencia_seq"),
+                                          QStringLiteral("idreferencia"), QStringLiteral("catalogos.referencias")));
+        insercion = QStringLiteral(
+                        "INSERT INTO catalogos.referencias (idreferencia,tipo,texto,tabla,posicion,idpadre) VALUES (")
                     + QString::number(id) + QStringLiteral(",'-',") + literal + QStringLiteral(",'R',1,")
                     + QString::number(UltimoIdEnlazado()) + QStringLiteral(");");
     } else {
@@ -171,12 +171,13 @@ QString GeneraContenidoRef(QString &datos, qint32 &numetiqueta, QString &subcamp
                 apellidos = literal;
             }
         }
-        id = static_cast<long long>(core::SiguienteValorSecuencia(QStringLiteral("catalogos.autoridades_idautoridad_seq"),
-                                                                  QStringLiteral("idautoridad"),
-                                                                  QStringLiteral("catalogos.autoridades")));
-        insercion = QStringLiteral("INSERT INTO catalogos.autoridades (idautoridad,contenido,tabla,apellidos,nombre) VALUES (")
-                    + QString::number(id) + QStringLiteral(",") + literal + QStringLiteral(",'") + letra
-                    + QStringLiteral("',") + apellidos + QStringLiteral(",") + nombre + QStringLiteral(");");
+        id = static_cast<long long>(
+            core::SiguienteValorSecuencia(QStringLiteral("catalogos.autoridades_idautoridad_seq"),
+                                          QStringLiteral("idautoridad"), QStringLiteral("catalogos.autoridades")));
+        insercion =
+            QStringLiteral("INSERT INTO catalogos.autoridades (idautoridad,contenido,tabla,apellidos,nombre) VALUES (")
+            + QString::number(id) + QStringLiteral(",") + literal + QStringLiteral(",'") + letra + QStringLiteral("',")
+            + apellidos + QStringLiteral(",") + nombre + QStringLiteral(");");
     }
     // A key the sequence could not give (0) would never be found again: no link.
     if (id < 1 || !EjecutarProtegido(insercion, n, error)) {

@@ -32,9 +32,10 @@ void Reasigna(const DatosFicha &ficha, const QString &R)
     const QString usuario = core::FormatoSQL(core::sesion().UsuarioActual, 2);
     const QString ahora = core::FormatoSQL(core::dialogos().Ahora(), 3);
     const QString cuenta = QString::number(RetornoVerificacionOK());
-    const QString parte = QStringLiteral("pero ") + cuenta
-                          + QStringLiteral(" ejemplar(es) que estaba(n) asociado(s) a esta ficha no se pudieron reasignar "
-                                           "para quedar pendientes de capturar");
+    const QString parte =
+        QStringLiteral("pero ") + cuenta
+        + QStringLiteral(" ejemplar(es) que estaba(n) asociado(s) a esta ficha no se pudieron reasignar "
+                         "para quedar pendientes de capturar");
     auto aviso = [&](int n, const QString &inicio, const QString &error) {
         core::dialogos().Mensaje(R + inicio + CRLF + CRLF + parte + (error.isEmpty() ? QString() : CRLF + error),
                                  Botones::Aceptar, Icono::Exclamacion,
@@ -46,10 +47,11 @@ void Reasigna(const DatosFicha &ficha, const QString &R)
     long n = 0;
     QString error;
     core::Recordset rs = core::ExecuteSQLrs(
-        QStringLiteral("INSERT INTO analisis.recepcionesdpi (fecharecepciondpi,numtitulos,numejemplares,notas,idrecibidor) "
-                       "VALUES (")
-            + ahora + QStringLiteral(",1,1,'**reasig.automatica.ficha.borrada(") + clave + QStringLiteral(")',") + usuario
-            + QStringLiteral(") RETURNING idrecepciondpi;"),
+        QStringLiteral(
+            "INSERT INTO analisis.recepcionesdpi (fecharecepciondpi,numtitulos,numejemplares,notas,idrecibidor) "
+            "VALUES (")
+            + ahora + QStringLiteral(",1,1,'**reasig.automatica.ficha.borrada(") + clave + QStringLiteral(")',")
+            + usuario + QStringLiteral(") RETURNING idrecepciondpi;"),
         n, error);
     if (!t.Iniciada() || !error.isEmpty()) {
         aviso(4, borrada, t.Iniciada() ? error : t.Error());
@@ -66,23 +68,25 @@ void Reasigna(const DatosFicha &ficha, const QString &R)
     const QString id = rs.Texto(0);
     long filas = 0;
     if (!core::ExecuteSQLaction(
-            QStringLiteral("UPDATE analisis.ejemplaresdetallesdpi SET fecharegistroenfichadpi=NULL,idficha=NULL,ficha_no=NULL,")
+            QStringLiteral(
+                "UPDATE analisis.ejemplaresdetallesdpi SET fecharegistroenfichadpi=NULL,idficha=NULL,ficha_no=NULL,")
                 + QStringLiteral("idanalistaregistroenfichadpi=NULL,idanalistaasignado=") + usuario
                 + QStringLiteral(", fechaenviodpi=NULL, idenviodpi=NULL, idbiblioteca=NULL,idrecepciondpi=") + id
-                + QStringLiteral(",fecharecepciondpi=") + ahora + QStringLiteral(" WHERE numadqui IS NOT NULL AND idficha=")
-                + QString::number(ficha.idficha) + QStringLiteral(";"),
+                + QStringLiteral(",fecharecepciondpi=") + ahora
+                + QStringLiteral(" WHERE numadqui IS NOT NULL AND idficha=") + QString::number(ficha.idficha)
+                + QStringLiteral(";"),
             filas, error)
         || !t.Confirmar()) {
         aviso(1, QStringLiteral("' se ha eliminado del sistema"), error.isEmpty() ? t.Error() : error);
         return;
     }
-    core::dialogos().Mensaje(R + QStringLiteral("' se ha eliminado del sistema") + CRLF + QStringLiteral("mientras que ")
-                                 + cuenta
-                                 + QStringLiteral(" ejemplar(es) que estaba(n) asociado(s) a esta ficha se han reasignado a "
-                                                  "tu usuario ")
-                                 + QStringLiteral("\"") + core::sesion().UsuarioSesion + QStringLiteral("\"")
-                                 + QStringLiteral(" quedando como pendientes de capturar"),
-                             Botones::Aceptar, Icono::Informacion, QStringLiteral("Borrado exitoso!!!"));
+    core::dialogos().Mensaje(
+        R + QStringLiteral("' se ha eliminado del sistema") + CRLF + QStringLiteral("mientras que ") + cuenta
+            + QStringLiteral(" ejemplar(es) que estaba(n) asociado(s) a esta ficha se han reasignado a "
+                             "tu usuario ")
+            + QStringLiteral("\"") + core::sesion().UsuarioSesion + QStringLiteral("\"")
+            + QStringLiteral(" quedando como pendientes de capturar"),
+        Botones::Aceptar, Icono::Informacion, QStringLiteral("Borrado exitoso!!!"));
 }
 
 }  // namespace
@@ -104,11 +108,12 @@ bool BorrarFichaenBD(const DatosFicha &ficha, QString &texto)
 
     long n = 0;
     QString error;
-    core::Recordset copias = core::ExecuteSQLrs(QStringLiteral("SELECT ff.idficha,ee.no_adqui "
-                                                               "FROM analisis.fichas ff INNER JOIN analisis.ejemplares ee ON "
-                                                               "ee.idficha=ff.idficha WHERE ff.idficha=")
-                                                    + id,
-                                                n, error);
+    core::Recordset copias =
+        core::ExecuteSQLrs(QStringLiteral("SELECT ff.idficha,ee.no_adqui "
+                                          "FROM analisis.fichas ff INNER JOIN analisis.ejemplares ee ON "
+                                          "ee.idficha=ff.idficha WHERE ff.idficha=")
+                               + id,
+                           n, error);
     if (!error.isEmpty()) {
         texto = QStringLiteral("No se pudo eliminar la ficha '") + numero
                 + QStringLiteral("' porque ocurrió un error impresvisto:") + CRLF + error;
@@ -121,19 +126,20 @@ bool BorrarFichaenBD(const DatosFicha &ficha, QString &texto)
     if (N > 0) {
         if (N > 30) {
             if (core::dialogos().Mensaje(
-                    QStringLiteral("Esta ficha contiene una gran cantidad de ejemplares asociados (") + QString::number(N)
-                        + QStringLiteral(" ejemplares).") + CRLF
-                        + QStringLiteral("Considere que este proceso podría tardar puesto que se verificará el estatus de "
-                                         "cada ejemplar asociado.")
+                    QStringLiteral("Esta ficha contiene una gran cantidad de ejemplares asociados (")
+                        + QString::number(N) + QStringLiteral(" ejemplares).") + CRLF
+                        + QStringLiteral(
+                            "Considere que este proceso podría tardar puesto que se verificará el estatus de "
+                            "cada ejemplar asociado.")
                         + CRLF + QStringLiteral("¿Estás seguro de querer borrarla?"),
                     Botones::SiNo, Icono::Pregunta, QStringLiteral("Confirmar borrado de ficha"))
                 == Respuesta::No)
                 return false;
         } else if (!autoasignar) {
-            if (core::dialogos().Mensaje(QStringLiteral("Esta ficha contiene aún ejemplares asociados (") + QString::number(N)
-                                             + QStringLiteral(").") + CRLF
-                                             + QStringLiteral("¿Está seguro de querer borrarla?"),
-                                         Botones::SiNo, Icono::Exclamacion, QStringLiteral("Confirmar borrado de ficha"), 2)
+            if (core::dialogos().Mensaje(
+                    QStringLiteral("Esta ficha contiene aún ejemplares asociados (") + QString::number(N)
+                        + QStringLiteral(").") + CRLF + QStringLiteral("¿Está seguro de querer borrarla?"),
+                    Botones::SiNo, Icono::Exclamacion, QStringLiteral("Confirmar borrado de ficha"), 2)
                 == Respuesta::No) {
                 sesionRecords().MarcaBorrarFicha = QStringLiteral("CANCELAR");
                 return false;
@@ -142,19 +148,21 @@ bool BorrarFichaenBD(const DatosFicha &ficha, QString &texto)
         VerificacionEjemplares v;
         v.inIDFicha = ficha.idficha;
         v.inStrCaption = QStringLiteral("[QUIRVA9 - Verificación de estatus de ejemplares asociados]");
-        v.inStrMensaje = QStringLiteral("Por favor espere, este proceso esta verificando que los ejemplares asociados a la "
-                                        "ficha que se desea borrar estén DISPONIBLES, que no tengan ningún proceso "
-                                        "pendiente de prestamo, reserva o alguna situación especial.");
+        v.inStrMensaje =
+            QStringLiteral("Por favor espere, este proceso esta verificando que los ejemplares asociados a la "
+                           "ficha que se desea borrar estén DISPONIBLES, que no tengan ningún proceso "
+                           "pendiente de prestamo, reserva o alguna situación especial.");
         v.inRSPivoteRecordcount = N;
         v.elRSPivote = copias;
         v.elRSPivote.MoveFirst();
         enlacesRecords().VerificarEjemplares(v);
     }
     if (RetornoVerificacionBAD() != 0) {
-        texto = QStringLiteral("No se puede eliminar esta ficha '") + numero + QStringLiteral("' porque") + CRLF
-                + (RetornoVerificacionBAD() < 0
-                       ? QStringLiteral("se ha cancelado el proceso de verificación de estutus de sus ejemplares asociados")
-                       : QStringLiteral("esta ficha tiene ejemplares con movimientos de prestamos pendientes"));
+        texto =
+            QStringLiteral("No se puede eliminar esta ficha '") + numero + QStringLiteral("' porque") + CRLF
+            + (RetornoVerificacionBAD() < 0
+                   ? QStringLiteral("se ha cancelado el proceso de verificación de estutus de sus ejemplares asociados")
+                   : QStringLiteral("esta ficha tiene ejemplares con movimientos de prestamos pendientes"));
         return false;
     }
 
@@ -162,32 +170,39 @@ bool BorrarFichaenBD(const DatosFicha &ficha, QString &texto)
     if (TieneHolding(ficha) || ficha.idtipomaterial == 15) {
         const QString inicio =
             ficha.idtipomaterial == 15
-                ? QStringLiteral("Esta acción borrará una ficha de revista con sus respectivas recepciones y analíticas,")
-                : QStringLiteral("Esta acción borrará una ficha bibliográfica que tiene asociadas probablemente analíticas,");
-        if (core::dialogos().Mensaje(inicio + CRLF + CRLF + QStringLiteral("Estás seguro que deseas eliminar la ficha '")
-                                         + numero + QStringLiteral("'?"),
+                ? QStringLiteral(
+                    "Esta acción borrará una ficha de revista con sus respectivas recepciones y analíticas,")
+                : QStringLiteral(
+                    "Esta acción borrará una ficha bibliográfica que tiene asociadas probablemente analíticas,");
+        if (core::dialogos().Mensaje(inicio + CRLF + CRLF
+                                         + QStringLiteral("Estás seguro que deseas eliminar la ficha '") + numero
+                                         + QStringLiteral("'?"),
                                      Botones::SiNo, Icono::Pregunta, QStringLiteral("Confirmar borrado de ficha ?"))
             != Respuesta::Si)
             return false;
-        const QString analiticas = QStringLiteral("(SELECT f.idficha FROM analisis.fichas f  INNER JOIN analisis.holdings h ON "
-                                                  "h.idholding=f.idholding WHERE f.tipoficha='A' AND  h.idficha=")
-                                   + id + QStringLiteral(")");
+        const QString analiticas =
+            QStringLiteral("(SELECT f.idficha FROM analisis.fichas f  INNER JOIN analisis.holdings h ON "
+                           "h.idholding=f.idholding WHERE f.tipoficha='A' AND  h.idficha=")
+            + id + QStringLiteral(")");
         // The analytics' words go with their records, or searches would find ghosts.
-        lote = QStringLiteral("DELETE FROM indizados.palabras WHERE idficha IN ") + analiticas + QStringLiteral(";") + CRLF
-               + QStringLiteral("DELETE FROM analisis.etiquetasmarc WHERE idficha IN ") + analiticas + QStringLiteral(";") + CRLF
-               + QStringLiteral("DELETE FROM analisis.fichas f WHERE f.tipoficha='A' AND f.idholding IN (SELECT h.idholding "
-                                "FROM analisis.holdings h WHERE h.idficha=")
-               + id + QStringLiteral(");") + CRLF + QStringLiteral("DELETE FROM analisis.ejemplares WHERE idficha=") + id
-               + QStringLiteral("; ") + CRLF + QStringLiteral("DELETE FROM analisis.etiquetasmarc WHERE idficha=") + id
-               + QStringLiteral(";") + CRLF + QStringLiteral("DELETE FROM analisis.holdings h WHERE h.idficha=") + id
-               + QStringLiteral(";") + CRLF + QStringLiteral("DELETE FROM analisis.fichas WHERE idficha=") + id
+        lote = QStringLiteral("DELETE FROM indizados.palabras WHERE idficha IN ") + analiticas + QStringLiteral(";")
+               + CRLF + QStringLiteral("DELETE FROM analisis.etiquetasmarc WHERE idficha IN ") + analiticas
+               + QStringLiteral(";") + CRLF
+               + QStringLiteral(
+                   "DELETE FROM analisis.fichas f WHERE f.tipoficha='A' AND f.idholding IN (SELECT h.idholding "
+                   "FROM analisis.holdings h WHERE h.idficha=")
+               + id + QStringLiteral(");") + CRLF + QStringLiteral("DELETE FROM analisis.ejemplares WHERE idficha=")
+               + id + QStringLiteral("; ") + CRLF + QStringLiteral("DELETE FROM analisis.etiquetasmarc WHERE idficha=")
+               + id + QStringLiteral(";") + CRLF + QStringLiteral("DELETE FROM analisis.holdings h WHERE h.idficha=")
+               + id + QStringLiteral(";") + CRLF + QStringLiteral("DELETE FROM analisis.fichas WHERE idficha=") + id
                + QStringLiteral(";") + CRLF;
     } else {
         lote = QStringLiteral("DELETE FROM analisis.ejemplares WHERE idficha=") + id + QStringLiteral("; ") + CRLF
                + QStringLiteral("DELETE FROM analisis.etiquetasmarc WHERE idficha=") + id + QStringLiteral(";") + CRLF
                + QStringLiteral("DELETE FROM analisis.fichas WHERE idficha=") + id + QStringLiteral(";") + CRLF;
         if (N == 0)
-            lote += QStringLiteral("DELETE FROM analisis.ejemplaresdetallesdpi WHERE idficha=") + id + QStringLiteral(";") + CRLF;
+            lote += QStringLiteral("DELETE FROM analisis.ejemplaresdetallesdpi WHERE idficha=") + id
+                    + QStringLiteral(";") + CRLF;
     }
     lote += QStringLiteral("DELETE FROM indizados.palabras i WHERE i.idficha=") + id + QStringLiteral(";");
     {
@@ -196,25 +211,27 @@ bool BorrarFichaenBD(const DatosFicha &ficha, QString &texto)
         QString e;
         const bool ok = t.Iniciada() && core::ExecuteSQLaction(lote, filas, e);
         if (!ok || !t.Confirmar()) {
-            texto = QStringLiteral("No se pudo eliminar la ficha '") + numero + QStringLiteral("' porque ocurrió un error")
-                    + CRLF + (e.isEmpty() ? t.Error() : e);
+            texto = QStringLiteral("No se pudo eliminar la ficha '") + numero
+                    + QStringLiteral("' porque ocurrió un error") + CRLF + (e.isEmpty() ? t.Error() : e);
             return false;
         }
     }
 
-    const QString R = QStringLiteral("La ficha '") + numero + QStringLiteral("/Bib.") + QString::number(ficha.idbiblioteca);
+    const QString R =
+        QStringLiteral("La ficha '") + numero + QStringLiteral("/Bib.") + QString::number(ficha.idbiblioteca);
     if (!autoasignar)
         core::dialogos().Mensaje(R + QStringLiteral("' se ha eliminado del sistema")
-                                     + (N > 0 ? QStringLiteral(" junto con sus ejemplares") : QString()) + QStringLiteral("."),
+                                     + (N > 0 ? QStringLiteral(" junto con sus ejemplares") : QString())
+                                     + QStringLiteral("."),
                                  Botones::Aceptar, Icono::Informacion, QStringLiteral("Borrado exitoso!!!"));
     else if (RetornoVerificacionOK() < 1)
-        core::dialogos().Mensaje(R + QStringLiteral("' se ha borrado del sistema"), Botones::Aceptar, Icono::Informacion,
-                                 QStringLiteral("Borrado exitoso"));
+        core::dialogos().Mensaje(R + QStringLiteral("' se ha borrado del sistema"), Botones::Aceptar,
+                                 Icono::Informacion, QStringLiteral("Borrado exitoso"));
     else
         Reasigna(ficha, R);
 
     FichaModificada() = true;
-    const QString tipo = ficha.idtipomaterial == 15 ? QStringLiteral(", tipo:R")
+    const QString tipo = ficha.idtipomaterial == 15   ? QStringLiteral(", tipo:R")
                          : ficha.idtipomaterial == 16 ? QStringLiteral(", tipo:A")
                                                       : QStringLiteral(", tipo:L");
     QString errorBitacora;

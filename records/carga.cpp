@@ -59,7 +59,8 @@ bool faltanFuncionesDespliegue(const QString &error)
     if (core::UltimoSQLSTATE() != core::sqlstate::FuncionInexistente)
         return false;
     const QString m = mensajeServidor(error);
-    return m.contains(QLatin1String("analisis.catalogos2(")) || m.contains(QLatin1String("analisis.referenciacatalogos2("));
+    return m.contains(QLatin1String("analisis.catalogos2("))
+           || m.contains(QLatin1String("analisis.referenciacatalogos2("));
 }
 
 // Creates analisis.referenciacatalogos2 and analisis.catalogos2 from the program's copy
@@ -80,12 +81,14 @@ void cargarRevistaAnalitica(const QString &id, DatosFicha &ficha, bool encabezad
 {
     ficha.titulorevista = QStringLiteral("[titulo no disponible]");
     ficha.volnum = QStringLiteral("[vol/num no disponible]");
-    const QString columnas = encabezado
-        ? QStringLiteral("SELECT fr.titulo,h.anio || ' ( Vol.' || h.vol || ', num. ' || h.num || ')' as volnum, "
-                         "fr.isbn,fr.clasificacion,fr.editorial ")
-        : QStringLiteral("SELECT fr.titulo,h.anio || ' ( Vol.' || h.vol || ', num. ' || h.num || ')' as volnum, "
-                         "fr.isbn,fr.editorial,fr.clasificacion ");
-    const QString sql = columnas
+    const QString columnas =
+        encabezado
+            ? QStringLiteral("SELECT fr.titulo,h.anio || ' ( Vol.' || h.vol || ', num. ' || h.num || ')' as volnum, "
+                             "fr.isbn,fr.clasificacion,fr.editorial ")
+            : QStringLiteral("SELECT fr.titulo,h.anio || ' ( Vol.' || h.vol || ', num. ' || h.num || ')' as volnum, "
+                             "fr.isbn,fr.editorial,fr.clasificacion ");
+    const QString sql =
+        columnas
         + QStringLiteral("FROM analisis.fichas fr INNER JOIN analisis.holdings h ON fr.idficha=h.idficha INNER JOIN "
                          "analisis.fichas fa ON fa.idholding=h.idholding WHERE fa.idficha=")
         + id;
@@ -97,7 +100,7 @@ void cargarRevistaAnalitica(const QString &id, DatosFicha &ficha, bool encabezad
     ficha.titulorevista = rs.Texto(QStringLiteral("titulo"));
     ficha.volnum = rs.Texto(QStringLiteral("volnum"));
     ficha.isbn = (encabezado && rs.EsNulo(QStringLiteral("isbn"))) ? QStringLiteral("[sin ISSN]")
-                                                                     : rs.Texto(QStringLiteral("isbn"));
+                                                                   : rs.Texto(QStringLiteral("isbn"));
     ficha.clasificacion = rs.Texto(QStringLiteral("clasificacion"));
     ficha.editorial = rs.Texto(QStringLiteral("editorial"));
 }
@@ -190,7 +193,8 @@ private:
     qint16 falla()
     {
         m_mensajeError = QStringLiteral("Error: ") + QString::number(FalloConsulta) + QStringLiteral(" - ") + m_error
-            + CRLF + QStringLiteral("[Source]: public function Zuvozavi - CargarFicha") + CRLF + CRLF + m_mensajeError;
+                         + CRLF + QStringLiteral("[Source]: public function Zuvozavi - CargarFicha") + CRLF + CRLF
+                         + m_mensajeError;
         return FalloConsulta;
     }
 
@@ -252,9 +256,9 @@ private:
         s.EjemplaresAsyncEnCurso = true;
         s.EjemplaresAsyncTerminado = false;
         if (CargaEjemplaresFichaAsync(m_idficha, m_ficha, m_mensajeError) < 0)
-            core::dialogos().Mensaje(QStringLiteral("Ha ocurrido un error al cargar los ejemplares de la ficha") + CRLF
-                                         + m_mensajeError,
-                                     Botones::Aceptar, Icono::Critico, QStringLiteral("Error al cargar ejemplares ASYNC"));
+            core::dialogos().Mensaje(
+                QStringLiteral("Ha ocurrido un error al cargar los ejemplares de la ficha") + CRLF + m_mensajeError,
+                Botones::Aceptar, Icono::Critico, QStringLiteral("Error al cargar ejemplares ASYNC"));
         s.EjemplaresAsyncEnCurso = true;
         s.EjemplaresAsyncTerminado = true;
     }
@@ -265,9 +269,10 @@ private:
     qint16 cargarEtiquetas()
     {
         const QString sqlTags =
-            QStringLiteral("SELECT indicador1 as ind1,indicador2 as ind2,numetiqueta as tag,"
-                           " subcampo,analisis.referenciacatalogos2(contenido,idlink,tabla) as datos,contenido,jerarquia,posicion"
-                           " FROM analisis.etiquetasmarc WHERE idficha=")
+            QStringLiteral(
+                "SELECT indicador1 as ind1,indicador2 as ind2,numetiqueta as tag,"
+                " subcampo,analisis.referenciacatalogos2(contenido,idlink,tabla) as datos,contenido,jerarquia,posicion"
+                " FROM analisis.etiquetasmarc WHERE idficha=")
             + m_id + QStringLiteral(" ORDER BY idregistro, tag, jerarquia, posicion, subcampo");
         for (bool creadas = false;;) {
             core::Recordset tags = ExecuteSQLrs(sqlTags);
@@ -283,8 +288,9 @@ private:
                 return -1;
             if (core::sesion().NivelUsuario != QLatin1String("SUPERUSUARIO")) {
                 core::dialogos().Mensaje(
-                    QStringLiteral("Se ha detectado que la estructura de la base de datos no contiene una función crítica "
-                                   "para el despliegue de los datos.")
+                    QStringLiteral(
+                        "Se ha detectado que la estructura de la base de datos no contiene una función crítica "
+                        "para el despliegue de los datos.")
                         + CRLF
                         + QStringLiteral("Es necesario que utilice una cuenta de 'SUPERUSUARIO' y repita esta misma "
                                          "búsqueda para que se actualice su sistema."),
@@ -334,7 +340,8 @@ QString columnasMaterial()
 }
 
 const QString ColumnasIniciales = QStringLiteral(
-    "SELECT DISTINCT e.idejemplar,e.idficha,e.ficha_no,e.no_adqui,e.fechaingreso,e.idbiblioteca,e.idescuela,e.idcoleccion,");
+    "SELECT DISTINCT "
+    "e.idejemplar,e.idficha,e.ficha_no,e.no_adqui,e.fechaingreso,e.idbiblioteca,e.idescuela,e.idcoleccion,");
 const QString Proyecto = QStringLiteral(
     "COALESCE(TRIM(f.nombre), CASE WHEN ed.tiposoldon = 'D' THEN 'Donación' ELSE 'Desconocido' END) AS proyecto ");
 
@@ -361,8 +368,8 @@ qint32 leerEjemplares(const QString &sql, DatosFicha &ficha, QString &mensajeErr
     QString error;
     core::Recordset rs = core::ExecuteSQLrs(sql, cuenta, error);
     if (!error.isEmpty() || !rs.valido()) {
-        mensajeError = QStringLiteral("Ocurrio el error: ") + QString::number(FalloConsulta) + marca + error + CRLF
-            + contexto;
+        mensajeError =
+            QStringLiteral("Ocurrio el error: ") + QString::number(FalloConsulta) + marca + error + CRLF + contexto;
         return -1;
     }
     qint32 resultado = 0;
@@ -393,8 +400,8 @@ Arreglo2D GetTagMarcsFromRS(core::Recordset &rs, QString &mensajeError)
 {
     if (!rs.valido()) {
         mensajeError = QStringLiteral("Error: ") + QString::number(FalloConsulta)
-            + QStringLiteral(" - no hay un recordset abierto") + CRLF
-            + QStringLiteral("[Source]: public function GetTagMarcsFromRS");
+                       + QStringLiteral(" - no hay un recordset abierto") + CRLF
+                       + QStringLiteral("[Source]: public function GetTagMarcsFromRS");
         return Arreglo2D::Escalar(QString());
     }
     long filas = 0;
@@ -405,8 +412,8 @@ Arreglo2D GetNumAdquisFromRS(core::Recordset &rs, QString &mensajeError, long &n
 {
     if (!rs.valido()) {
         mensajeError = QStringLiteral("Error: ") + QString::number(FalloConsulta)
-            + QStringLiteral(" - no hay un recordset abierto") + CRLF
-            + QStringLiteral("[Source]: public function GetNumAdquisFromRS");
+                       + QStringLiteral(" - no hay un recordset abierto") + CRLF
+                       + QStringLiteral("[Source]: public function GetNumAdquisFromRS");
         numFilas = -1;
         return Arreglo2D::Escalar(QString());
     }
@@ -438,20 +445,21 @@ qint32 CargaEjemplaresFicha(qint32 idficha, DatosFicha &ficha, QString &mensajeE
     QString sql;
     if (ficha.idtipomaterial == core::TipoMaterialRevista) {
         sql = ColumnasIniciales
-            + QStringLiteral("e.accesible,e.analista,e.revanio,e.revvol,e.revnum,e.revejemplar,e.revnumespecial,"
-                             "e.revnotaejemplar, e.idholding, "
-                             "(SELECT count(*) FROM analisis.fichas f WHERE f.idholding IN (SELECT ei.idholding FROM "
-                             "analisis.ejemplares ei "
-                             "WHERE ei.no_adqui=e.no_adqui)) as numa, ")
-            + Proyecto + columnasMaterial() + union_ + id
-            + QStringLiteral(" ORDER BY e.idbiblioteca,e.revanio DESC,e.revvol,e.revnum,e.revejemplar");
+              + QStringLiteral("e.accesible,e.analista,e.revanio,e.revvol,e.revnum,e.revejemplar,e.revnumespecial,"
+                               "e.revnotaejemplar, e.idholding, "
+                               "(SELECT count(*) FROM analisis.fichas f WHERE f.idholding IN (SELECT ei.idholding FROM "
+                               "analisis.ejemplares ei "
+                               "WHERE ei.no_adqui=e.no_adqui)) as numa, ")
+              + Proyecto + columnasMaterial() + union_ + id
+              + QStringLiteral(" ORDER BY e.idbiblioteca,e.revanio DESC,e.revvol,e.revnum,e.revejemplar");
     } else {
         sql = ColumnasIniciales
-            + QStringLiteral("e.accesible,e.analista,e.ejemplar,lpad(e.volumen::text, 6, '0'::text) volumen,e.tomo,"
-                             "(SELECT count(*) FROM analisis.fichas f WHERE f.idholding IN "
-                             "(SELECT ei.idholding FROM analisis.ejemplares ei WHERE ei.no_adqui=e.no_adqui)) as numa, ")
-            + Proyecto + columnasMaterial() + union_ + id
-            + QStringLiteral(" ORDER BY e.idbiblioteca,e.tomo,lpad(e.volumen::text, 6, '0'),e.ejemplar ASC");
+              + QStringLiteral(
+                  "e.accesible,e.analista,e.ejemplar,lpad(e.volumen::text, 6, '0'::text) volumen,e.tomo,"
+                  "(SELECT count(*) FROM analisis.fichas f WHERE f.idholding IN "
+                  "(SELECT ei.idholding FROM analisis.ejemplares ei WHERE ei.no_adqui=e.no_adqui)) as numa, ")
+              + Proyecto + columnasMaterial() + union_ + id
+              + QStringLiteral(" ORDER BY e.idbiblioteca,e.tomo,lpad(e.volumen::text, 6, '0'),e.ejemplar ASC");
     }
     sesionRecords().EjemplaresAsyncEnCurso = false;
     return leerEjemplares(sql, ficha, mensajeError, QStringLiteral(","),
@@ -469,7 +477,8 @@ qint32 CargaEjemplaresFichaAsync(qint32 idficha, DatosFicha &ficha, QString &men
         "adquis.financiamientos f ON "
         "f.idfinanciamiento = ed.idfinanciamiento AND ed.tiposoldon = 'S' ");
     const QString analiticas =
-        QStringLiteral("LEFT JOIN ( SELECT DISTINCT ON (no_adqui) no_adqui, h.* FROM analisis.ejemplares ej INNER JOIN (")
+        QStringLiteral(
+            "LEFT JOIN ( SELECT DISTINCT ON (no_adqui) no_adqui, h.* FROM analisis.ejemplares ej INNER JOIN (")
         + CRLF
         + QStringLiteral("SELECT idholding, COUNT(*) AS analiticas FROM analisis.fichas WHERE idholding IN (SELECT "
                          "idholding from analisis.holdings WHERE idficha = ")
@@ -477,9 +486,10 @@ qint32 CargaEjemplaresFichaAsync(qint32 idficha, DatosFicha &ficha, QString &men
         + QStringLiteral("ON ej.idholding = h.idholding) ana ON t.no_adqui = ana.no_adqui ORDER BY ");
     QString sql;
     if (ficha.idtipomaterial == core::TipoMaterialRevista) {
-        sql = QStringLiteral("SELECT idejemplar, idficha, ficha_no, t.no_adqui, fechaingreso, idbiblioteca, idescuela, "
-                             "idcoleccion, accesible, analista, revanio, revvol, revnum, revejemplar, revnumespecial, "
-                             "revnotaejemplar, ")
+        sql =
+            QStringLiteral("SELECT idejemplar, idficha, ficha_no, t.no_adqui, fechaingreso, idbiblioteca, idescuela, "
+                           "idcoleccion, accesible, analista, revanio, revvol, revnum, revejemplar, revnumespecial, "
+                           "revnotaejemplar, ")
             + CRLF
             + (conMaterial ? QStringLiteral("t.idholding, COALESCE(ana.analiticas, t.numa, 0) AS numa, proyecto, "
                                             "idtipomaterial, TRIM(material) AS material, esmatcomp, idmatcomp FROM ")
@@ -489,22 +499,23 @@ qint32 CargaEjemplaresFichaAsync(qint32 idficha, DatosFicha &ficha, QString &men
                              "e.revnotaejemplar,e.idholding, ")
             + CRLF + QStringLiteral("0 AS numa, ") + Proyecto + CRLF + material + CRLF + desde
             + QStringLiteral("WHERE e.idficha=") + id + QStringLiteral(") AS t") + CRLF + analiticas
-            + QStringLiteral("idbiblioteca, revanio DESC, lpad(revvol::text, 6, '0'::text)::text || lpad(revnum::text, 6, "
-                             "'0'::text)::text || lpad(revejemplar::text, 6, '0'::text)::text DESC, idholding;");
+            + QStringLiteral(
+                "idbiblioteca, revanio DESC, lpad(revvol::text, 6, '0'::text)::text || lpad(revnum::text, 6, "
+                "'0'::text)::text || lpad(revejemplar::text, 6, '0'::text)::text DESC, idholding;");
     } else {
         sql = QStringLiteral("SELECT idejemplar, idficha, ficha_no, t.no_adqui, fechaingreso, idbiblioteca, idescuela, "
                              "idcoleccion, accesible, analista, ejemplar, volumen, tomo, ")
-            + CRLF
-            + (conMaterial ? QStringLiteral("COALESCE(ana.analiticas, t.numa, 0) AS numa, proyecto, idtipomaterial, "
-                                            "esmatcomp, idmatcomp, TRIM(material) AS material FROM ")
-                           : QStringLiteral("COALESCE(ana.analiticas, t.numa, 0) AS numa, proyecto FROM "))
-            + CRLF + QLatin1Char('(') + ColumnasIniciales + CRLF
-            + QStringLiteral("e.accesible,e.analista,e.ejemplar, lpad(e.volumen::text, 6, '0'::text) volumen,e.tomo, "
-                             "0 AS numa, ")
-            + Proyecto + CRLF + material + CRLF + desde + CRLF + QStringLiteral("WHERE e.idficha=") + id
-            + QStringLiteral(") AS t ") + CRLF + analiticas
-            + QStringLiteral("idbiblioteca, lpad(ejemplar::text, 6, '0') || lpad(volumen::text, 6, '0') || "
-                             "lpad(tomo::text, 6, '0')::text");
+              + CRLF
+              + (conMaterial ? QStringLiteral("COALESCE(ana.analiticas, t.numa, 0) AS numa, proyecto, idtipomaterial, "
+                                              "esmatcomp, idmatcomp, TRIM(material) AS material FROM ")
+                             : QStringLiteral("COALESCE(ana.analiticas, t.numa, 0) AS numa, proyecto FROM "))
+              + CRLF + QLatin1Char('(') + ColumnasIniciales + CRLF
+              + QStringLiteral("e.accesible,e.analista,e.ejemplar, lpad(e.volumen::text, 6, '0'::text) volumen,e.tomo, "
+                               "0 AS numa, ")
+              + Proyecto + CRLF + material + CRLF + desde + CRLF + QStringLiteral("WHERE e.idficha=") + id
+              + QStringLiteral(") AS t ") + CRLF + analiticas
+              + QStringLiteral("idbiblioteca, lpad(ejemplar::text, 6, '0') || lpad(volumen::text, 6, '0') || "
+                               "lpad(tomo::text, 6, '0')::text");
     }
     return leerEjemplares(sql, ficha, mensajeError, QStringLiteral(" (2),"),
                           QStringLiteral("al cargar async ejemplares de la ficha: "));

@@ -23,8 +23,8 @@ qint16 CargarFicha(qint32 idficha, DatosFicha &ficha);
 /// The form the search and display windows call: `filtroEstatus` (empty for any) keeps
 /// only a row with that estatus; `progreso` (may be empty) hears 0 to 100 as the load
 /// advances; `noUsado` and `conEstado` are accepted and not read.
-qint16 CargarFicha(qint32 idficha, DatosFicha &ficha, const QString &filtroEstatus, long noUsado,
-                   QString &mensajeError, bool soloEncabezado = false, const std::function<void(int)> &progreso = {},
+qint16 CargarFicha(qint32 idficha, DatosFicha &ficha, const QString &filtroEstatus, long noUsado, QString &mensajeError,
+                   bool soloEncabezado = false, const std::function<void(int)> &progreso = {},
                    bool sinEjemplares = false, bool conEstado = false);
 
 /// Every column and row of an open recordset as a [column][row] table.

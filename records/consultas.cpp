@@ -13,7 +13,8 @@ qint32 CuentaAnaliticasRevista(qint32 idficha)
     core::Recordset rs = core::ExecuteSQLrs(
         QStringLiteral("SELECT count(*) as num FROM analisis.fichas fh INNER JOIN analisis.holdings h ON "
                        "h.idholding=fh.idholding ")
-            + QStringLiteral("INNER JOIN analisis.fichas fp ON h.idficha=fp.idficha  WHERE fh.tipoficha='A' AND fp.idficha=")
+            + QStringLiteral(
+                "INNER JOIN analisis.fichas fp ON h.idficha=fp.idficha  WHERE fh.tipoficha='A' AND fp.idficha=")
             + QString::number(idficha),
         cuenta, error);
     if (!error.isEmpty() || !rs.valido() || rs.Eof())

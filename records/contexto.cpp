@@ -19,13 +19,15 @@ qint32 GetEjemplaresAsignados()
         + QStringLiteral(" INNER JOIN adquis.ejemplaresdetalle a ON a.idejemplar=e.idejemplaradqui ")
         + QStringLiteral(" WHERE e.idanalistaasignado='") + u + QStringLiteral("' AND e.fecharecepciondpi IS NOT NULL ")
         + QStringLiteral(" AND e.fecharegistroenfichadpi IS NULL  UNION ")
-        + QStringLiteral("SELECT e.numadqui, 'Q9manual' as source,e.idejemplar, NULL as iditem, NULL as idbiblioteca FROM "
-                         "analisis.ejemplaresdetallesdpi e ")
+        + QStringLiteral(
+            "SELECT e.numadqui, 'Q9manual' as source,e.idejemplar, NULL as iditem, NULL as idbiblioteca FROM "
+            "analisis.ejemplaresdetallesdpi e ")
         + QStringLiteral(" WHERE e.idanalistaasignado='") + u + QStringLiteral("' AND e.fecharecepciondpi IS NOT NULL ")
         + QStringLiteral(" AND e.fecharegistroenfichadpi IS NULL  AND e.idejemplaradqui IS NULL ORDER BY 1 ASC");
     long cuenta = 0;
     QString error;
-    core::Recordset rs = core::ExecuteSQLrs(sql, cuenta, error, QStringLiteral(" FROM (") + sql + QStringLiteral(") as tablita;"));
+    core::Recordset rs =
+        core::ExecuteSQLrs(sql, cuenta, error, QStringLiteral(" FROM (") + sql + QStringLiteral(") as tablita;"));
     if (!error.isEmpty() || !rs.valido()) {
         lista[0].origen = QStringLiteral("VACIO");
         return -2;

@@ -39,7 +39,11 @@ bool HayDatosEnEtiquetas(const QString &lista, const HojaCaptura &captura)
 
 QString GetDescripcionEstatus(const QString &codigo, qint16 &atencion)
 {
-    struct Fila { QStringList codigos; const char *texto; qint16 atencion; };
+    struct Fila {
+        QStringList codigos;
+        const char *texto;
+        qint16 atencion;
+    };
     static const Fila tabla[] = {
         {{"I", "ISO", "QRV", "Z39"}, "Ficha importada, por revisar", -1},
         {{"PEN", "FNPEN"}, "Ficha con pendientes de captura", -1},
@@ -99,11 +103,12 @@ long HayFichasNuevas(QString &mensaje)
 
 long HayFichasHuecas(QString &mensaje)
 {
-    return Cuenta(QStringLiteral("SELECT count(*) as numfichashuecas FROM analisis.fichas f LEFT JOIN analisis.ejemplares e "
-                                 "ON f.idficha=e.idficha WHERE  (f.ficha_no>0) AND (e.ficha_no IS NULL) AND "
-                                 "(f.tipoficha<>'A') "),
-                  QStringLiteral("No se pudo recuperar la cantidad de fichas Sin ejemplares, "),
-                  QStringLiteral("Error en la recuperacion de la cantidad de fichas Sin Ejemplares"), mensaje);
+    return Cuenta(
+        QStringLiteral("SELECT count(*) as numfichashuecas FROM analisis.fichas f LEFT JOIN analisis.ejemplares e "
+                       "ON f.idficha=e.idficha WHERE  (f.ficha_no>0) AND (e.ficha_no IS NULL) AND "
+                       "(f.tipoficha<>'A') "),
+        QStringLiteral("No se pudo recuperar la cantidad de fichas Sin ejemplares, "),
+        QStringLiteral("Error en la recuperacion de la cantidad de fichas Sin Ejemplares"), mensaje);
 }
 
 }  // namespace q9::records

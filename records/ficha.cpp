@@ -56,10 +56,25 @@ void InicializaFicha(DatosFicha &ficha)
 
 QString TextoTipoMaterial(qint16 tipo)
 {
-    static const char *const nombres[] = {
-        "LIBRO", "TESIS", "MAPAS", "VIDEO", "CD-ROM, DVD", "FOTOGRAFÍAS", "DIAPOSITIVAS", "DISQUETES", "MÚSICA",
-        "MICROFILM", "ARCHIVOS DE COMPUTADORA", "PINTURA", "ESCULTURA", "OTRO", "RECURSO CONTINUO", "ANALITICA",
-        "GUÍA", "FOLLETO", "LIBRO ELECTRÓNICO"};
+    static const char *const nombres[] = {"LIBRO",
+                                          "TESIS",
+                                          "MAPAS",
+                                          "VIDEO",
+                                          "CD-ROM, DVD",
+                                          "FOTOGRAFÍAS",
+                                          "DIAPOSITIVAS",
+                                          "DISQUETES",
+                                          "MÚSICA",
+                                          "MICROFILM",
+                                          "ARCHIVOS DE COMPUTADORA",
+                                          "PINTURA",
+                                          "ESCULTURA",
+                                          "OTRO",
+                                          "RECURSO CONTINUO",
+                                          "ANALITICA",
+                                          "GUÍA",
+                                          "FOLLETO",
+                                          "LIBRO ELECTRÓNICO"};
     if (tipo < 1 || tipo > 19)
         return QStringLiteral("No especificado");
     return QString::fromUtf8(nombres[tipo - 1]);
@@ -71,9 +86,9 @@ qint32 GetFichaNo(qint32 idficha)
         return 0;
     long cuenta = 0;
     QString error;
-    core::Recordset rs =
-        core::ExecuteSQLrs(QStringLiteral("SELECT ficha_no FROM analisis.fichas WHERE idficha=") + QString::number(idficha),
-                           cuenta, error);
+    core::Recordset rs = core::ExecuteSQLrs(QStringLiteral("SELECT ficha_no FROM analisis.fichas WHERE idficha=")
+                                                + QString::number(idficha),
+                                            cuenta, error);
     if (!error.isEmpty() || !rs.valido() || rs.Eof())
         return 0;
     return rs.Campo(0).toInt();

@@ -55,8 +55,14 @@ private:
 
 /// Positions of the tag array's columns.
 enum ColumnaEtiqueta : int {
-    EtqInd1 = 0, EtqInd2 = 1, EtqTag = 2, EtqSubcampo = 3, EtqDatos = 4, EtqContenido = 5,
-    EtqJerarquia = 6, EtqPosicion = 7,
+    EtqInd1 = 0,
+    EtqInd2 = 1,
+    EtqTag = 2,
+    EtqSubcampo = 3,
+    EtqDatos = 4,
+    EtqContenido = 5,
+    EtqJerarquia = 6,
+    EtqPosicion = 7,
 };
 
 /// One bibliographic record, fields in the program's order.
@@ -66,14 +72,14 @@ struct DatosFicha {
     qint32 ficha_no = 0;
     QDateTime fechaficha = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
     QDateTime fechacaptura = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
-    QString datosfijos;                 // coded fixed fields, 58 characters when set
-    QString fecha1;                     // first year of publication as digits
-    QString fecha2;                     // second year of publication
+    QString datosfijos;  // coded fixed fields, 58 characters when set
+    QString fecha1;      // first year of publication as digits
+    QString fecha2;      // second year of publication
     QString idiomapub = QStringLiteral("   ");
     QString lugarpub = QStringLiteral("   ");
-    Arreglo2D etiquetas;                // tag rows, [column][row] (ColumnaEtiqueta)
+    Arreglo2D etiquetas;  // tag rows, [column][row] (ColumnaEtiqueta)
     qint16 idtipomaterial = 0;
-    Arreglo2D ejemplares;               // copies, [column][row], layout by loader and type
+    Arreglo2D ejemplares;  // copies, [column][row], layout by loader and type
     QString estatus = QStringLiteral("   ");
     QString titulo;
     QString autor;
@@ -82,7 +88,7 @@ struct DatosFicha {
     QString clasificacion;
     qint32 numejemplares = 0;
     QString titulorevista;
-    QString volnum;                     // host issue of an analytic
+    QString volnum;  // host issue of an analytic
     qint32 idholding = 0;
 
     // Other names the record store uses for the same fields.

@@ -67,7 +67,7 @@ bool ConComas(int tag)
 
 QString LimpiaSaltosDeLinea(long numero, const QString &texto)
 {
-    static const long conSalto[] = {20, 22, 50, 82, 90, 100, 110, 111, 245, 260, 300, 400,
+    static const long conSalto[] = {20,  22,  50,  82,  90,  100, 110, 111, 245, 260, 300, 400,
                                     440, 490, 600, 610, 611, 630, 650, 651, 700, 710, 711, 856};
     bool especial = false;
     for (long t : conSalto)
@@ -199,8 +199,8 @@ long procesayGrabaTags(const DatosFicha &ficha, const QString &etiqueta, const Q
     for (int i = 0; i < filas.size(); ++i) {
         Pieza &f = filas[i];
         const QString &cod = f.codigo;
-        if (tag >= 600 && tag <= 739 && cod != QLatin1String("v") && cod != QLatin1String("x") && cod != QLatin1String("y")
-            && cod != QLatin1String("z")) {
+        if (tag >= 600 && tag <= 739 && cod != QLatin1String("v") && cod != QLatin1String("x")
+            && cod != QLatin1String("y") && cod != QLatin1String("z")) {
             const int punto = static_cast<int>(f.texto.indexOf(QLatin1Char('.'))) + 1;
             if (punto >= 1 && punto <= 6) {
                 const QString n = vb::Trim(f.texto.left(punto - 1));
@@ -245,9 +245,9 @@ long procesayGrabaTags(const DatosFicha &ficha, const QString &etiqueta, const Q
 
         QString sql = QStringLiteral("INSERT INTO analisis.etiquetasmarc "
                                      "(idficha,indicador1,indicador2,numetiqueta,subcampo,contenido,jerarquia,posicion")
-                      + (textoCompleto ? QStringLiteral(",etiquetasinfo") : QString()) + QStringLiteral(") VALUES (") + idficha
-                      + QLatin1Char(',') + core::FormatoSQL(ind1, 2) + QLatin1Char(',') + core::FormatoSQL(ind2, 2)
-                      + QLatin1Char(',') + core::FormatoSQL(etiqueta, 0) + QLatin1Char(',')
+                      + (textoCompleto ? QStringLiteral(",etiquetasinfo") : QString()) + QStringLiteral(") VALUES (")
+                      + idficha + QLatin1Char(',') + core::FormatoSQL(ind1, 2) + QLatin1Char(',')
+                      + core::FormatoSQL(ind2, 2) + QLatin1Char(',') + core::FormatoSQL(etiqueta, 0) + QLatin1Char(',')
                       + core::FormatoSQL(f.codigo, 2) + QLatin1Char(',') + core::FormatoSQL(contenido, 2)
                       + QLatin1Char(',')
                       + (J.isEmpty() ? QStringLiteral("NULL") : QString::number(static_cast<long long>(vb::Val(J))))
@@ -310,19 +310,23 @@ bool EscribeEtiquetasFromCaptura(const DatosFicha &ficha, const HojaCaptura &cap
     }
     QString msg;
     if (!RestauraTagsTemporal(ficha, false, temporal, msg, &captura)) {
-        core::dialogos().Mensaje(msg, Botones::Aceptar, Icono::Critico, QStringLiteral("[GrabaTagsDirectoFromCaptura]"));
+        core::dialogos().Mensaje(msg, Botones::Aceptar, Icono::Critico,
+                                 QStringLiteral("[GrabaTagsDirectoFromCaptura]"));
         mensaje = msg;
         return false;
     }
 
     const QString id = QString::number(ficha.idficha);
-    QString sql = QStringLiteral("UPDATE analisis.etiquetasmarc m SET tabla=analisis.gettableautoridad(m.contenido),"
-                                 "idlink=analisis.getidautoridad(m.contenido)::integer WHERE m.idficha=")
-                  + id
-                  + QStringLiteral(" AND numetiqueta IN (100, 110, 111, 130, 240, 243, 245, 246, 260, 400, 410, 411, 440, "
-                                   "490, 600, 610, 611, 630, 650, 651, 653, 655, 700, 710, 711, 730, 740);");
+    QString sql =
+        QStringLiteral("UPDATE analisis.etiquetasmarc m SET tabla=analisis.gettableautoridad(m.contenido),"
+                       "idlink=analisis.getidautoridad(m.contenido)::integer WHERE m.idficha=")
+        + id
+        + QStringLiteral(" AND numetiqueta IN (100, 110, 111, 130, 240, 243, 245, 246, 260, 400, 410, 411, 440, "
+                         "490, 600, 610, 611, 630, 650, 651, 653, 655, 700, 710, 711, 730, 740);");
     if (core::config().BusquedaTextoCompleto == QLatin1String("1"))
-        sql += CRLF + QStringLiteral("UPDATE analisis.etiquetasmarc SET tipo=analisis.actualiza_tipos(numetiqueta) WHERE idficha = ")
+        sql += CRLF
+               + QStringLiteral(
+                   "UPDATE analisis.etiquetasmarc SET tipo=analisis.actualiza_tipos(numetiqueta) WHERE idficha = ")
                + id + QStringLiteral(";");
     long filas = 0;
     QString error;

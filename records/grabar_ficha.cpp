@@ -28,8 +28,9 @@ const QString CRLF = QStringLiteral("\r\n");
 
 QString SinMarcadores(QString sql)
 {
-    static const QRegularExpression marcas(QStringLiteral("\\[sin (clasif\\.|clasif|autor|titulo|editorial|isbn|issn)\\]"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression marcas(
+        QStringLiteral("\\[sin (clasif\\.|clasif|autor|titulo|editorial|isbn|issn)\\]"),
+        QRegularExpression::CaseInsensitiveOption);
     return sql.remove(marcas);
 }
 
@@ -96,8 +97,8 @@ qint32 PideBiblioteca(QString &mensaje)
             long n = 0;
             QString error;
             core::Recordset rs = core::ExecuteSQLrs(
-                QStringLiteral("SELECT count(*) FROM catalogos.bibliotecas WHERE idbiblioteca=") + QString::number(lib), n,
-                error);
+                QStringLiteral("SELECT count(*) FROM catalogos.bibliotecas WHERE idbiblioteca=") + QString::number(lib),
+                n, error);
             if (!error.isEmpty()) {
                 mensaje = QStringLiteral("No se pudo insertar la ficha, ocurrió el error:") + CRLF + error;
                 return 0;
@@ -109,8 +110,9 @@ qint32 PideBiblioteca(QString &mensaje)
             mensaje = QStringLiteral("Se canceló la operación de grabado de ficha");
             return 0;
         }
-        core::dialogos().Mensaje(QStringLiteral("El ID de la biblioteca no es válido. Verifique que sea un valor entero positivo"),
-                                 Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Error en ID Biblioteca"));
+        core::dialogos().Mensaje(
+            QStringLiteral("El ID de la biblioteca no es válido. Verifique que sea un valor entero positivo"),
+            Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Error en ID Biblioteca"));
     }
 }
 
@@ -150,12 +152,12 @@ bool Modificacion(DatosFicha &ficha, QString &mensaje, HojaCaptura &captura, boo
     }
     const Columnas c = Literales(ficha, clasificacion);
     QString sql = QStringLiteral("UPDATE analisis.fichas SET ficha_no=") + core::FormatoSQL(ficha.ficha_no, 0)
-                  + QStringLiteral(",idbiblioteca=") + core::FormatoSQL(ficha.idbiblioteca, 0) + QStringLiteral(",titulo=")
-                  + c.titulo + QStringLiteral(",autor=") + c.autor + QStringLiteral(",clasificacion=") + c.clasificacion
-                  + QStringLiteral(",editorial=") + c.editorial + QStringLiteral(",isbn=") + c.isbn
-                  + QStringLiteral(",tipoficha='") + TipoFicha(ficha.idtipomaterial) + QStringLiteral("'")
-                  + QStringLiteral(",fecha2=") + c.fecha2 + QStringLiteral(",lugarpub=") + c.lugarpub
-                  + QStringLiteral(",idiomapub=") + c.idiomapub + QStringLiteral(",fecha1=") + c.fecha1
+                  + QStringLiteral(",idbiblioteca=") + core::FormatoSQL(ficha.idbiblioteca, 0)
+                  + QStringLiteral(",titulo=") + c.titulo + QStringLiteral(",autor=") + c.autor
+                  + QStringLiteral(",clasificacion=") + c.clasificacion + QStringLiteral(",editorial=") + c.editorial
+                  + QStringLiteral(",isbn=") + c.isbn + QStringLiteral(",tipoficha='") + TipoFicha(ficha.idtipomaterial)
+                  + QStringLiteral("'") + QStringLiteral(",fecha2=") + c.fecha2 + QStringLiteral(",lugarpub=")
+                  + c.lugarpub + QStringLiteral(",idiomapub=") + c.idiomapub + QStringLiteral(",fecha1=") + c.fecha1
                   + QStringLiteral(",estatus='") + nuevo + QStringLiteral("', idtipomaterial=")
                   + QString::number(ficha.idtipomaterial);
     sql = SinMarcadores(sql);
@@ -173,13 +175,15 @@ bool Modificacion(DatosFicha &ficha, QString &mensaje, HojaCaptura &captura, boo
     {
         core::Transaccion t(core::ConexionBD());
         if (!t.Iniciada())
-            return fallo(QStringLiteral("[GrabarFBD] Ocurrio un error critico que cancelo la modificacion de la ficha, ")
-                         + CRLF + t.Error());
+            return fallo(
+                QStringLiteral("[GrabarFBD] Ocurrio un error critico que cancelo la modificacion de la ficha, ") + CRLF
+                + t.Error());
         long filas = 0;
         QString error;
         if (!core::ExecuteSQLaction(sql, filas, error))
-            return fallo(QStringLiteral("[GrabarFBD] Ocurrio un error critico que cancelo la modificacion de la ficha, ")
-                         + CRLF + error);
+            return fallo(
+                QStringLiteral("[GrabarFBD] Ocurrio un error critico que cancelo la modificacion de la ficha, ") + CRLF
+                + error);
         QString respaldo;
         IdFichaTemporal() = almacenaTagsTemporal(ficha, respaldo);
         if (!respaldo.isEmpty())
@@ -202,15 +206,17 @@ bool Modificacion(DatosFicha &ficha, QString &mensaje, HojaCaptura &captura, boo
     } else if (anterior == QLatin1String("CAP")) {
         codigo = QStringLiteral("FMOD");
         texto = QStringLiteral(" modificada normal");
-    } else if (anterior == QLatin1String("ISO") || anterior == QLatin1String("QRV") || anterior == QLatin1String("Z39")) {
+    } else if (anterior == QLatin1String("ISO") || anterior == QLatin1String("QRV")
+               || anterior == QLatin1String("Z39")) {
         codigo = QStringLiteral("FMOD");
         texto = QStringLiteral(" modificada despues de Importar ") + anterior;
     } else {
         codigo = QStringLiteral("FCAP");
         texto = QStringLiteral(" capturada normal");
     }
-    RegistraGrabado(ficha, codigo, QStringLiteral("[") + QString::number(ficha.ficha_no) + QStringLiteral("/")
-                                       + QString::number(ficha.idbiblioteca) + QStringLiteral("] Ficha ") + texto);
+    RegistraGrabado(ficha, codigo,
+                    QStringLiteral("[") + QString::number(ficha.ficha_no) + QStringLiteral("/")
+                        + QString::number(ficha.idbiblioteca) + QStringLiteral("] Ficha ") + texto);
     mensaje.clear();
     ActualizaVisibilidad(ficha);
     return true;
@@ -233,8 +239,9 @@ bool Nueva(DatosFicha &ficha, QString &mensaje, HojaCaptura &captura, bool anali
     }
     const qint16 tipo = ficha.idtipomaterial == 0 ? qint16(1) : ficha.idtipomaterial;
     const QString calculado = CalculaEstatusFicha(ficha, captura);
-    const QString estatus = calculado == QLatin1String("CAP") || calculado == QLatin1String("NEW") ? QStringLiteral("NEW")
-                                                                                                 : QStringLiteral("PEN");
+    const QString estatus = calculado == QLatin1String("CAP") || calculado == QLatin1String("NEW")
+                                ? QStringLiteral("NEW")
+                                : QStringLiteral("PEN");
 
     const DatosFicha antes = ficha;
     const qint32 seleccionadaAntes = IDFichaSeleccionada();
@@ -259,27 +266,28 @@ bool Nueva(DatosFicha &ficha, QString &mensaje, HojaCaptura &captura, bool anali
         if (numero >= 1) {
             if (!NumeroLibre(lib, numero, tipo, error))
                 return fallo(QStringLiteral("Error no se pudo insertar la ficha nueva") + CRLF
-                             + (error.isEmpty() ? QStringLiteral("El número de ficha ") + QString::number(numero)
-                                                      + QStringLiteral(" ya está ocupado en la biblioteca ")
-                                                      + QString::number(lib)
-                                                : error));
+                             + (error.isEmpty()
+                                    ? QStringLiteral("El número de ficha ") + QString::number(numero)
+                                          + QStringLiteral(" ya está ocupado en la biblioteca ") + QString::number(lib)
+                                    : error));
         } else {
             numero = GetSiguienteNumFicha(lib);
         }
         core::SiguienteValorSecuencia(QStringLiteral("analisis.fichas_idficha_seq"),
                                       QStringLiteral("analisis.fichas.idficha"), QStringLiteral("analisis.fichas"));
         const Columnas c = Literales(ficha, ficha.clasificacion);
-        QString sql = QStringLiteral("INSERT INTO analisis.fichas (idholding,idficha,ficha_no,idbiblioteca,idtipomaterial,"
-                                     "tipoficha,estatus,titulo,autor,clasificacion,editorial,isbn,fecha1,fecha2,lugarpub,"
-                                     "idiomapub,fechacaptura")
-                      + (analitica ? QStringLiteral(",esvisibleconsultas) ") : QStringLiteral(") "))
-                      + QStringLiteral("VALUES (") + (holding == -1 ? QStringLiteral("NULL") : QString::number(holding))
-                      + QStringLiteral(", DEFAULT,") + QString::number(numero) + QLatin1Char(',') + QString::number(lib)
-                      + QLatin1Char(',') + QString::number(tipo) + QStringLiteral(",'") + TipoFicha(tipo)
-                      + QStringLiteral("','") + estatus + QStringLiteral("',") + c.titulo + QLatin1Char(',') + c.autor
-                      + QLatin1Char(',') + c.clasificacion + QLatin1Char(',') + c.editorial + QLatin1Char(',') + c.isbn
-                      + QLatin1Char(',') + c.fecha1 + QLatin1Char(',') + c.fecha2 + QLatin1Char(',') + c.lugarpub
-                      + QLatin1Char(',') + c.idiomapub + QStringLiteral(",now()::timestamp(0)");
+        QString sql =
+            QStringLiteral("INSERT INTO analisis.fichas (idholding,idficha,ficha_no,idbiblioteca,idtipomaterial,"
+                           "tipoficha,estatus,titulo,autor,clasificacion,editorial,isbn,fecha1,fecha2,lugarpub,"
+                           "idiomapub,fechacaptura")
+            + (analitica ? QStringLiteral(",esvisibleconsultas) ") : QStringLiteral(") ")) + QStringLiteral("VALUES (")
+            + (holding == -1 ? QStringLiteral("NULL") : QString::number(holding)) + QStringLiteral(", DEFAULT,")
+            + QString::number(numero) + QLatin1Char(',') + QString::number(lib) + QLatin1Char(',')
+            + QString::number(tipo) + QStringLiteral(",'") + TipoFicha(tipo) + QStringLiteral("','") + estatus
+            + QStringLiteral("',") + c.titulo + QLatin1Char(',') + c.autor + QLatin1Char(',') + c.clasificacion
+            + QLatin1Char(',') + c.editorial + QLatin1Char(',') + c.isbn + QLatin1Char(',') + c.fecha1
+            + QLatin1Char(',') + c.fecha2 + QLatin1Char(',') + c.lugarpub + QLatin1Char(',') + c.idiomapub
+            + QStringLiteral(",now()::timestamp(0)");
         sql = SinMarcadores(sql);
         sql += (analitica ? QStringLiteral(",TRUE) ") : QStringLiteral(") ")) + QStringLiteral("RETURNING idficha;");
         long n = 0;
@@ -328,9 +336,10 @@ qint32 GetSiguienteNumFicha(qint32 idbiblioteca)
 {
     long n = 0;
     QString error;
-    core::Recordset rs = core::ExecuteSQLrs(
-        QStringLiteral("SELECT max(ficha_no) as laficha FROM analisis.fichas WHERE idbiblioteca=") + QString::number(idbiblioteca),
-        n, error);
+    core::Recordset rs =
+        core::ExecuteSQLrs(QStringLiteral("SELECT max(ficha_no) as laficha FROM analisis.fichas WHERE idbiblioteca=")
+                               + QString::number(idbiblioteca),
+                           n, error);
     if (!error.isEmpty() || !rs.valido() || rs.Eof() || rs.EsNulo(0))
         return 1;
     return qMax<qint32>(1, rs.Campo(0).toInt() + 1);

@@ -18,8 +18,8 @@ namespace q9::records {
 /// Saves `ficha` with the worksheet's tags: mode "MODIFICACION" updates, any other text
 /// inserts. True when saved; otherwise false with the reason in `mensaje` and the
 /// database as it was. `noUsado1` and `noUsado2` are accepted and not read.
-bool GrabarFichaenBD(DatosFicha &ficha, const QString &modo, QString &mensaje, long noUsado1,
-                     const QString &noUsado2, HojaCaptura &captura);
+bool GrabarFichaenBD(DatosFicha &ficha, const QString &modo, QString &mensaje, long noUsado1, const QString &noUsado2,
+                     HojaCaptura &captura);
 
 /// The library's highest record number plus one, never below 1.
 qint32 GetSiguienteNumFicha(qint32 idbiblioteca);

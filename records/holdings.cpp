@@ -9,9 +9,9 @@ bool TieneHolding(const DatosFicha &ficha)
 {
     long n = 0;
     QString error;
-    core::Recordset rs = core::ExecuteSQLrs(QStringLiteral("SELECT COUNT(*) AS nh FROM analisis.holdings WHERE idficha=")
-                                                + QString::number(ficha.idficha),
-                                            n, error);
+    core::Recordset rs = core::ExecuteSQLrs(
+        QStringLiteral("SELECT COUNT(*) AS nh FROM analisis.holdings WHERE idficha=") + QString::number(ficha.idficha),
+        n, error);
     if (!error.isEmpty()) {
         core::dialogos().Mensaje(QStringLiteral("Ocurrió un error: ") + error, core::Botones::Aceptar,
                                  core::Icono::Exclamacion,

@@ -20,9 +20,10 @@ qint32 almacenaTagsTemporal(const DatosFicha &ficha, QString &mensaje)
     long filas = 0;
     QString error;
     // An earlier placeholder with this number goes only when no save still holds rows on it.
-    EjecutarProtegido(QStringLiteral("DELETE FROM analisis.fichas f WHERE f.ficha_no=") + n
-                          + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM analisis.etiquetasmarc m WHERE m.idficha=f.idficha);"),
-                      filas, error);
+    EjecutarProtegido(
+        QStringLiteral("DELETE FROM analisis.fichas f WHERE f.ficha_no=") + n
+            + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM analisis.etiquetasmarc m WHERE m.idficha=f.idficha);"),
+        filas, error);
     long cuenta = 0;
     core::Recordset rs = core::ExecuteSQLrs(
         QStringLiteral("INSERT INTO analisis.fichas (ficha_no,idbiblioteca,idtipomaterial,titulo,autor,clasificacion,"
@@ -42,8 +43,9 @@ qint32 almacenaTagsTemporal(const DatosFicha &ficha, QString &mensaje)
                                     + QStringLiteral(" WHERE idficha=") + QString::number(ficha.idficha)
                                     + QStringLiteral(" AND numetiqueta<>8;"),
                                 filas, error)) {
-        mensaje = QStringLiteral("[almacenaTagsTemporal] No se pudo almacenar de manera temporal las etiquetasmarc previas")
-                  + CRLF + error;
+        mensaje =
+            QStringLiteral("[almacenaTagsTemporal] No se pudo almacenar de manera temporal las etiquetasmarc previas")
+            + CRLF + error;
         return 0;
     }
     mensaje.clear();
@@ -59,10 +61,10 @@ QString GetEtiquetasMARCnoBorrar(const DatosFicha &, qint32 idTemporal, const Ho
         enHoja.insert(QString::number(captura.NumEtiqueta(i)));
     long n = 0;
     QString error;
-    core::Recordset rs = core::ExecuteSQLrs(QStringLiteral("SELECT DISTINCT numetiqueta FROM analisis.etiquetasmarc WHERE idficha=")
-                                                + QString::number(idTemporal)
-                                                + QStringLiteral(" AND numetiqueta<>8 ORDER BY 1 ASC;"),
-                                            n, error);
+    core::Recordset rs =
+        core::ExecuteSQLrs(QStringLiteral("SELECT DISTINCT numetiqueta FROM analisis.etiquetasmarc WHERE idficha=")
+                               + QString::number(idTemporal) + QStringLiteral(" AND numetiqueta<>8 ORDER BY 1 ASC;"),
+                           n, error);
     if (!error.isEmpty() || !rs.valido()) {
         if (ok)
             *ok = false;
@@ -93,7 +95,8 @@ bool RestauraTagsTemporal(const DatosFicha &ficha, bool restaurar, qint32 idTemp
         if (!core::ExecuteSQLaction(QStringLiteral("UPDATE analisis.etiquetasmarc SET idficha=") + id
                                         + QStringLiteral(" WHERE idficha=") + temporal,
                                     filas, error))
-            mensaje = QStringLiteral("[RestauraTagsTemporal] error [02] al actualizar registros temporales") + CRLF + error;
+            mensaje =
+                QStringLiteral("[RestauraTagsTemporal] error [02] al actualizar registros temporales") + CRLF + error;
         return mensaje.isEmpty();
     }
 
@@ -108,7 +111,8 @@ bool RestauraTagsTemporal(const DatosFicha &ficha, bool restaurar, qint32 idTemp
             return false;
         }
     }
-    const QString noBorrar = lista.isEmpty() ? QString() : QStringLiteral(" AND numetiqueta NOT IN (") + lista + QStringLiteral(")");
+    const QString noBorrar =
+        lista.isEmpty() ? QString() : QStringLiteral(" AND numetiqueta NOT IN (") + lista + QStringLiteral(")");
     if (!core::ExecuteSQLaction(QStringLiteral("DELETE FROM analisis.etiquetasmarc WHERE idficha=") + temporal
                                     + QStringLiteral(" AND numetiqueta<>8 ") + noBorrar + QStringLiteral(";"),
                                 filas, error)) {
@@ -118,15 +122,17 @@ bool RestauraTagsTemporal(const DatosFicha &ficha, bool restaurar, qint32 idTemp
     mensaje.clear();
     if (lista.isEmpty())
         return true;
-    if (!core::ExecuteSQLaction(QStringLiteral("UPDATE analisis.etiquetasmarc SET idficha=") + id + QStringLiteral(" WHERE idficha=")
-                                    + temporal + QStringLiteral(" AND numetiqueta<>8  AND numetiqueta IN (") + lista
-                                    + QStringLiteral(");"),
-                                filas, error)) {
-        mensaje = QStringLiteral("[RestauraTagsTemporal] error [04] al restarurar tags no borrar de registros temporales")
-                  + CRLF + error;
+    if (!core::ExecuteSQLaction(
+            QStringLiteral("UPDATE analisis.etiquetasmarc SET idficha=") + id + QStringLiteral(" WHERE idficha=")
+                + temporal + QStringLiteral(" AND numetiqueta<>8  AND numetiqueta IN (") + lista + QStringLiteral(");"),
+            filas, error)) {
+        mensaje =
+            QStringLiteral("[RestauraTagsTemporal] error [04] al restarurar tags no borrar de registros temporales")
+            + CRLF + error;
         return false;
     }
-    EjecutarProtegido(QStringLiteral("DELETE FROM analisis.fichas WHERE idficha=") + temporal + QStringLiteral(" AND ficha_no<0"),
+    EjecutarProtegido(QStringLiteral("DELETE FROM analisis.fichas WHERE idficha=") + temporal
+                          + QStringLiteral(" AND ficha_no<0"),
                       filas, error);
     return true;
 }

@@ -14,10 +14,7 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-QString Limpio(QString t)
-{
-    return LimpiaCodigosSubcampo(t);
-}
+QString Limpio(QString t) { return LimpiaCodigosSubcampo(t); }
 
 QString Primeros(const HojaCaptura &captura, qint16 tag, int n)
 {
@@ -138,8 +135,9 @@ bool GrabaDatosFijosyResumen(HojaCaptura &captura, DatosFicha &ficha, const QStr
         if (!core::ExecuteSQLaction(
                 QStringLiteral("DELETE FROM analisis.etiquetasmarc WHERE idficha=") + id
                     + QStringLiteral("  AND numetiqueta=8;")
-                    + QStringLiteral("INSERT INTO analisis.etiquetasmarc (idficha,numetiqueta,subcampo,contenido,posicion,"
-                                     "jerarquia,indicador1,indicador2, etiquetasinfo) VALUES (")
+                    + QStringLiteral(
+                        "INSERT INTO analisis.etiquetasmarc (idficha,numetiqueta,subcampo,contenido,posicion,"
+                        "jerarquia,indicador1,indicador2, etiquetasinfo) VALUES (")
                     + id + QStringLiteral(",8,'a',") + fijos + QStringLiteral(",1,NULL,'#','#', ") + fijos
                     + QStringLiteral(")"),
                 filas, e)) {

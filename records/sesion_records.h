@@ -19,25 +19,25 @@ struct FichaMarcada {
 };
 
 struct SesionRecords {
-    DatosFicha FichaConsulta;      // the record shown in the search window
-    DatosFicha FichaEdicion;       // the record open in the record editor
-    DatosFicha FichaImportacion;   // the record being imported
+    DatosFicha FichaConsulta;     // the record shown in the search window
+    DatosFicha FichaEdicion;      // the record open in the record editor
+    DatosFicha FichaImportacion;  // the record being imported
     MetadatosFicha MetadataFicha;
     QVector<EjemplarAsignado> EjemplaresAsignados;
     ContextoRevista DatosRevista;
     bool EjemplaresAsyncEnCurso = false;
     bool EjemplaresAsyncTerminado = false;
-    QStringList TablaTagsMARC;     // display order of the tags (InicializaTablaTagsMARC)
+    QStringList TablaTagsMARC;  // display order of the tags (InicializaTablaTagsMARC)
 
     // Saving and deleting records.
-    qint32 IdFichaTemporal = 0;       // placeholder record of the tag backup a save holds
-    qint32 UltimoIdEnlazado = 0;      // catalogue row linked last (-1 after a failed link)
-    qint32 IDBibliotecaNueva = 0;     // library of the record being created
-    qint32 NumFichaNueva = 0;         // record number chosen for the record being created
-    qint32 IDFichaSeleccionada = 0;   // record to open in the editor
-    bool FichaModificada = false;     // a record was deleted or changed: the opener refreshes
-    qint32 RetornoVerificacionOK = 0; // copies the copy check found available
-    qint32 RetornoVerificacionBAD = 0;// copies not available (or failed check); -1 cancelled
+    qint32 IdFichaTemporal = 0;         // placeholder record of the tag backup a save holds
+    qint32 UltimoIdEnlazado = 0;        // catalogue row linked last (-1 after a failed link)
+    qint32 IDBibliotecaNueva = 0;       // library of the record being created
+    qint32 NumFichaNueva = 0;           // record number chosen for the record being created
+    qint32 IDFichaSeleccionada = 0;     // record to open in the editor
+    bool FichaModificada = false;       // a record was deleted or changed: the opener refreshes
+    qint32 RetornoVerificacionOK = 0;   // copies the copy check found available
+    qint32 RetornoVerificacionBAD = 0;  // copies not available (or failed check); -1 cancelled
     /// The word the deletion hands back to the search window's delete button ("CANCELAR").
     QString MarcaBorrarFicha;
 
@@ -61,7 +61,7 @@ struct SesionRecords {
     bool EjemplarReasignado = false;  // the reassignment window moved the copy
 
     // The search window and the windows it opens.
-    QString cadBusquedaInicial;       // search text handed to the search window
+    QString cadBusquedaInicial;  // search text handed to the search window
     /// The marked records: entry 0 is the header (its `total` is the count), then the
     /// records in marking order. Never stored.
     QVector<FichaMarcada> FichasMarcadas{FichaMarcada{}};

@@ -22,7 +22,7 @@ bool empiezaConRomano(const QString &d)
     const int p = s.indexOf(QLatin1Char('.'));
     s = p < 0 ? QString() : s.left(p + 1);
     return vb::Like(s, QStringLiteral("[IVX][.IVX][.IVX][.IVX]")) || vb::Like(s, QStringLiteral("[IVX][.IVX][.IVX]"))
-        || vb::Like(s, QStringLiteral("[IVX][.IVX]"));
+           || vb::Like(s, QStringLiteral("[IVX][.IVX]"));
 }
 
 // The numeric value of the first character is 1 to 9.
@@ -70,7 +70,7 @@ QString GetValorTagFromArreglo(QString &ListaEtiquetas, const Arreglo2D &Arreglo
             if (conIndicadores) {
                 const QVariant i1 = a.Celda(EtqInd1, i), i2 = a.Celda(EtqInd2, i);
                 Indicadores += (i1.isValid() ? i1.toString() : QStringLiteral("#"))
-                    + (i2.isValid() ? i2.toString() : QStringLiteral("#")) + CRLF;
+                               + (i2.isValid() ? i2.toString() : QStringLiteral("#")) + CRLF;
                 conIndicadores = false;
             }
             if (t856 && c == QLatin1String("u") && vb::Like(d.left(3), QStringLiteral("[a-zA-z]:\\")))
@@ -100,8 +100,9 @@ QString GetValorTagFromArreglo(QString &ListaEtiquetas, const Arreglo2D &Arreglo
                     r = vb::Trim(r) + QStringLiteral(". ");
                 d = QString::number(Contador) + QStringLiteral(". ") + d;
             }
-            if (t6 && (c == QLatin1String("v") || c == QLatin1String("x") || c == QLatin1String("y")
-                       || c == QLatin1String("z"))) {
+            if (t6
+                && (c == QLatin1String("v") || c == QLatin1String("x") || c == QLatin1String("y")
+                    || c == QLatin1String("z"))) {
                 d = vb::Trim(d);
                 if (!d.startsWith(QLatin1Char('-')))
                     d = QLatin1Char('-') + d;
@@ -165,12 +166,15 @@ QString GetValorTagFromCadena(QString &ListaEtiquetas, QString &Cadena)
 
 QStringList OrdenTagsMARC()
 {
-    return QStringLiteral(
-               "005 013 008 020 022 024 026 034 035 041 043 045 050 072 082 090 100 110 111 130 201 210 222 240 242 243 "
-               "245 246 250 255 260 264 300 306 310 321 336 337 338 362 400 410 411 440 490 500 501 502 503 504 505 506 "
-               "508 511 520 521 525 530 533 534 535 538 541 545 546 549 583 586 590 599 600 610 611 630 650 651 653 655 "
-               "700 710 711 730 740 760 770 773 780 785 787 810 830 850 852 853 856 863 866 900 901 902 903 904 905 906 "
-               "907 908 909 998 999")
+    return QStringLiteral("005 013 008 020 022 024 026 034 035 041 043 045 050 072 082 090 100 110 111 130 201 210 222 "
+                          "240 242 243 "
+                          "245 246 250 255 260 264 300 306 310 321 336 337 338 362 400 410 411 440 490 500 501 502 503 "
+                          "504 505 506 "
+                          "508 511 520 521 525 530 533 534 535 538 541 545 546 549 583 586 590 599 600 610 611 630 650 "
+                          "651 653 655 "
+                          "700 710 711 730 740 760 770 773 780 785 787 810 830 850 852 853 856 863 866 900 901 902 903 "
+                          "904 905 906 "
+                          "907 908 909 998 999")
         .split(QLatin1Char(' '));
 }
 

@@ -22,7 +22,8 @@ QString LimpiaCodigosSubcampo(QString &texto)
         return t;
     }
     t = t.mid(2);
-    for (int p = static_cast<int>(t.indexOf(QLatin1Char('^'))); p >= 0; p = static_cast<int>(t.indexOf(QLatin1Char('^')))) {
+    for (int p = static_cast<int>(t.indexOf(QLatin1Char('^'))); p >= 0;
+         p = static_cast<int>(t.indexOf(QLatin1Char('^')))) {
         t = vb::Trim(vb::Trim(t.left(p)) + QLatin1Char(' ') + vb::Trim(t.mid(p + 2)));
     }
     if (t.endsWith(QLatin1Char('/')))

@@ -41,8 +41,8 @@ bool EscribirAjustesBusqueda(const QString &ruta, const QVector<int> &valores, Q
     QStringList partes;
     for (int v : valores)
         partes << QString::number(v);
-    return core::EscribirArchivoPrivado(ruta, core::AWindows1252(partes.join(QLatin1Char(',')) + QStringLiteral("\r\n")),
-                                        error);
+    return core::EscribirArchivoPrivado(
+        ruta, core::AWindows1252(partes.join(QLatin1Char(',')) + QStringLiteral("\r\n")), error);
 }
 
 }  // namespace q9::search

@@ -145,7 +145,8 @@ QString SQLBusquedaPalabras(const QString &expresion, int campo, const FiltrosBu
     // A classification search filters a chosen library on the copies.
     if (campo == 4 && f.textoBiblioteca.toLower() != QLatin1String("cualquier biblioteca") && bibliotecaElegida(f, id))
         biblioteca = QStringLiteral(" (e.idbiblioteca=") + n(id) + QStringLiteral(") AND ");
-    return consultaPalabras(PalabrasIndice(expresion), biblioteca + material + CondicionCampoIndice(campo), f.palabraExacta);
+    return consultaPalabras(PalabrasIndice(expresion), biblioteca + material + CondicionCampoIndice(campo),
+                            f.palabraExacta);
 }
 
 QString SQLBusquedaISBN(const QString &expresion)
@@ -153,7 +154,8 @@ QString SQLBusquedaISBN(const QString &expresion)
     QString t = expresion;
     const QString normal = indice::QuitaAcentos(t, true);
     return QStringLiteral("SELECT f.idficha, f.ficha_no, f.idbiblioteca FROM analisis.fichas f INNER JOIN (") + CRLF
-           + QStringLiteral("SELECT DISTINCT idficha FROM analisis.etiquetasmarc m WHERE replace(contenido, '-', '') = '")
+           + QStringLiteral(
+               "SELECT DISTINCT idficha FROM analisis.etiquetasmarc m WHERE replace(contenido, '-', '') = '")
            + literal(sinGuiones(normal)) + QStringLiteral("' AND tipo = 4) res ") + CRLF
            + QStringLiteral("ON res.idficha = f.idficha;");
 }
@@ -226,8 +228,9 @@ QString formaSQLbuscarMIX(const QString &valor, int campo, const FiltrosBusqueda
         return QStringLiteral("SELECT p.idficha,p.ficha_no,p.idbiblioteca FROM analisis.fichas p WHERE ")
                + (elegida ? QStringLiteral(" (p.idbiblioteca=") + n(id) + QStringLiteral(") AND ")
                           : QStringLiteral(" (p.idbiblioteca>0) AND "))
-               + (f.tipoMaterial > 0 ? QStringLiteral(" (p.idtipomaterial=") + n(f.tipoMaterial) + QStringLiteral(") AND ")
-                                     : QString())
+               + (f.tipoMaterial > 0
+                      ? QStringLiteral(" (p.idtipomaterial=") + n(f.tipoMaterial) + QStringLiteral(") AND ")
+                      : QString())
                + QStringLiteral(" (p.clasificacion ilike '") + patron(normal) + QStringLiteral("%') ");
     }
     if (campo == 8)
@@ -259,32 +262,46 @@ QString SQLBusquedaMixta(const QString &valor1, int campo1, const QString &valor
 QString SQLBusquedaAntigua(const QString &texto, int tipoMaterial)
 {
     QString desde, copia;
-    const QString palabras = indice::formaSQLbuscarPalabras(desde, texto.trimmed(), tipoMaterial > 0 ? tipoMaterial : 0);
+    const QString palabras =
+        indice::formaSQLbuscarPalabras(desde, texto.trimmed(), tipoMaterial > 0 ? tipoMaterial : 0);
     if (palabras.isEmpty())
         return {};
-    const QString crossref = indice::formaSQLbuscarCrossref(texto.trimmed(), tipoMaterial > 0 ? tipoMaterial : 0, copia);
+    const QString crossref =
+        indice::formaSQLbuscarCrossref(texto.trimmed(), tipoMaterial > 0 ? tipoMaterial : 0, copia);
     if (crossref.isEmpty())
         return {};
-    return QStringLiteral("SELECT * ") + QStringLiteral(" FROM (") + palabras + CRLF + QStringLiteral(" UNION ") + crossref
-           + QStringLiteral(")  as Tablota ORDER BY 1 ASC,2 ASC; ");
+    return QStringLiteral("SELECT * ") + QStringLiteral(" FROM (") + palabras + CRLF + QStringLiteral(" UNION ")
+           + crossref + QStringLiteral(")  as Tablota ORDER BY 1 ASC,2 ASC; ");
 }
 
 bool CampoDirectoAntiguo(int campo, QString &columna, QString &etiqueta)
 {
     switch (campo) {
-    case 2: columna = QStringLiteral("f.titulo"); etiqueta = QStringLiteral("'Búsqueda por Titulo'"); return true;
-    case 3: columna = QStringLiteral("f.autor"); etiqueta = QStringLiteral("'Búsqueda por Autor'"); return true;
+    case 2:
+        columna = QStringLiteral("f.titulo");
+        etiqueta = QStringLiteral("'Búsqueda por Titulo'");
+        return true;
+    case 3:
+        columna = QStringLiteral("f.autor");
+        etiqueta = QStringLiteral("'Búsqueda por Autor'");
+        return true;
     case 4:
         columna = QStringLiteral("f.clasificacion");
         etiqueta = QStringLiteral("'Búsqueda por Clasificacion'");
         return true;
-    case 5: columna = QStringLiteral("f.editorial"); etiqueta = QStringLiteral("'Búsqueda por Editoriales'"); return true;
+    case 5:
+        columna = QStringLiteral("f.editorial");
+        etiqueta = QStringLiteral("'Búsqueda por Editoriales'");
+        return true;
     case 6:
         // The year is stored as a number: the text search reads its digits.
         columna = QStringLiteral("f.fecha1::text");
         etiqueta = QStringLiteral("'Búsqueda por Fecha de Publicacion'");
         return true;
-    case 8: columna = QStringLiteral("f.isbn"); etiqueta = QStringLiteral("'Búsqueda por ISBN/ISSN'"); return true;
+    case 8:
+        columna = QStringLiteral("f.isbn");
+        etiqueta = QStringLiteral("'Búsqueda por ISBN/ISSN'");
+        return true;
     default: return false;
     }
 }
@@ -298,8 +315,9 @@ QString SQLCamposDirectosText(const QString &columna, const QStringList &palabra
     for (int i = 0; i < palabras.size(); ++i)
         subconsultas += QStringLiteral("SELECT f.ficha_no,f.idficha,f.idbiblioteca FROM analisis.fichas f  WHERE  "
                                        "(f.ficha_no>0) AND ")
-                        + material + QStringLiteral(" (f.idbiblioteca>0) AND ") + QStringLiteral(" ((upper(analisis.sinacentos(")
-                        + columna + QStringLiteral("))) LIKE '%") + patron(palabras[i]) + QStringLiteral("%') ")
+                        + material + QStringLiteral(" (f.idbiblioteca>0) AND ")
+                        + QStringLiteral(" ((upper(analisis.sinacentos(") + columna + QStringLiteral("))) LIKE '%")
+                        + patron(palabras[i]) + QStringLiteral("%') ")
                         + (i < palabras.size() - 1 ? QStringLiteral(" INTERSECT ") : QString()) + CRLF;
     return QStringLiteral("SELECT ficha_no,idficha,idbiblioteca FROM (") + CRLF + subconsultas
            + QStringLiteral(") as tablita ORDER BY ficha_no ASC, idbiblioteca ASC;");
@@ -321,10 +339,10 @@ QString SQLBusquedaNumFicha(const QString &texto, bool secuencial, const Filtros
                                  ? QStringLiteral(" (f.idtipomaterial=") + n(f.tipoMaterial) + QStringLiteral(") AND ")
                                  : QString();
     long id = 0;
-    const QString biblioteca = bibliotecaElegida(f, id) ? QStringLiteral(" (e.idbiblioteca=") + n(id)
-                                                              + QStringLiteral(" OR f.idbiblioteca=") + n(id)
-                                                              + QStringLiteral(") AND ")
-                                                        : QStringLiteral(" (f.idbiblioteca>0) AND ");
+    const QString biblioteca = bibliotecaElegida(f, id)
+                                   ? QStringLiteral(" (e.idbiblioteca=") + n(id) + QStringLiteral(" OR f.idbiblioteca=")
+                                         + n(id) + QStringLiteral(") AND ")
+                                   : QStringLiteral(" (f.idbiblioteca>0) AND ");
     return QStringLiteral("SELECT DISTINCT f.ficha_no,f.idficha,f.idbiblioteca ")
            + QStringLiteral(" FROM analisis.fichas f LEFT JOIN analisis.ejemplares e ON f.idficha = e.idficha WHERE ")
            + material + biblioteca + (secuencial ? QStringLiteral(" (f.ficha_no>='") : QStringLiteral(" (f.ficha_no='"))
@@ -347,7 +365,8 @@ QString SQLBusquedaNumAdqui(const QString &texto, bool modoSecuencial, const Fil
     QString biblioteca;
     long id = 0;
     if (f.indiceBiblioteca < 1)
-        biblioteca = ubicacion ? QStringLiteral(" (f.idbiblioteca>0) AND ") : QStringLiteral(" (e.idbiblioteca>0) AND ");
+        biblioteca =
+            ubicacion ? QStringLiteral(" (f.idbiblioteca>0) AND ") : QStringLiteral(" (e.idbiblioteca>0) AND ");
     else if (IdBiblioteca(f.textoBiblioteca, id))
         biblioteca = (ubicacion ? QStringLiteral(" (f.idbiblioteca=") : QStringLiteral(" (e.idbiblioteca=")) + n(id)
                      + QStringLiteral(") AND ");
@@ -358,7 +377,8 @@ QString SQLBusquedaNumAdqui(const QString &texto, bool modoSecuencial, const Fil
         fuente = ejemplares;
         condicion = QStringLiteral(" (upper(e.no_adqui) LIKE '%") + patron(valor) + QStringLiteral("%'");
     } else if (ubicacion) {
-        fuente = QStringLiteral(" FROM analisis.fichas f INNER JOIN analisis.etiquetasmarc et ON et.idficha=f.idficha WHERE ");
+        fuente = QStringLiteral(
+            " FROM analisis.fichas f INNER JOIN analisis.etiquetasmarc et ON et.idficha=f.idficha WHERE ");
         condicion = QStringLiteral(" (et.numetiqueta = 850 OR et.numetiqueta = 852) AND (contenido ilike '%")
                     + patron(QString(valor).remove(QLatin1String("LOC:"))) + QStringLiteral("%' ");
     } else if (f.palabraExacta) {
@@ -384,13 +404,14 @@ QString SQLExploraSecuencial(int limite, int orden, const QString &textoNumReg, 
     if (f.indiceBiblioteca >= 1) {
         const long id = long(core::vb::RedondeoBancario(core::vb::Val(f.textoBiblioteca.left(4))));
         const bool copias = f.basadaEnEjemplares && f.tipoMaterial != 16;
-        biblioteca = (copias ? QStringLiteral(" AND (e.idbiblioteca=") : QStringLiteral(" AND (f.idbiblioteca=")) + n(id)
-                     + QStringLiteral(")  ");
+        biblioteca = (copias ? QStringLiteral(" AND (e.idbiblioteca=") : QStringLiteral(" AND (f.idbiblioteca="))
+                     + n(id) + QStringLiteral(")  ");
     }
     const QString numero = core::vb::Trim(textoNumReg);
     const long long inicio = core::vb::IsNumeric(numero) ? core::vb::RedondeoBancario(core::vb::Val(numero)) : 0;
-    const QString desde = inicio != 0 ? QStringLiteral(" (f.ficha_no>=") + QString::number(inicio) + QStringLiteral(") ")
-                                      : QStringLiteral(" (f.ficha_no>0)  ");
+    const QString desde = inicio != 0
+                              ? QStringLiteral(" (f.ficha_no>=") + QString::number(inicio) + QStringLiteral(") ")
+                              : QStringLiteral(" (f.ficha_no>0)  ");
     return QStringLiteral("SELECT DISTINCT f.ficha_no, f.idficha, f.idbiblioteca, f.idtipomaterial, f.titulo, f.autor, "
                           "f.clasificacion, f.fechacaptura FROM analisis.fichas f ")
            + QStringLiteral("LEFT JOIN analisis.ejemplares e ON f.idficha = e.idficha WHERE ") + desde + material
@@ -429,9 +450,10 @@ ConsultaLista SQLListaFlujo(ListaFlujo lista, const QString &filtro, long fichaN
     case ListaFlujo::SinEjemplares:
         c.comando = QStringLiteral("fichas:sin ejemplares");
         c.select = QStringLiteral("SELECT f.ficha_no,f.idficha,15 as ranking,f.idtipomaterial as tipo ");
-        c.desde = QStringLiteral(" FROM analisis.fichas f LEFT JOIN analisis.ejemplares e ON f.idficha=e.idficha WHERE  "
-                                 "(f.ficha_no>0) AND (e.ficha_no IS NULL) AND (f.tipoficha<>'A') ")
-                  + filtro;
+        c.desde =
+            QStringLiteral(" FROM analisis.fichas f LEFT JOIN analisis.ejemplares e ON f.idficha=e.idficha WHERE  "
+                           "(f.ficha_no>0) AND (e.ficha_no IS NULL) AND (f.tipoficha<>'A') ")
+            + filtro;
         c.orden = QStringLiteral(" ORDER BY 4,1 ASC");
         break;
     }
@@ -460,7 +482,8 @@ QString TextoEstadisticasAcervo(long fichas, long ejemplares, long efectivas, lo
     if (fichas - efectivas > 0)
         t += QStringLiteral(", ") + n(fichas - efectivas) + QStringLiteral(" fichas vacía(s) sin ejemplares.");
     if (ejemplares - vinculados > 0)
-        t += QStringLiteral(". [") + n(ejemplares - vinculados) + QStringLiteral(" ejemplares no procesados (sin enlace a ficha)] ");
+        t += QStringLiteral(". [") + n(ejemplares - vinculados)
+             + QStringLiteral(" ejemplares no procesados (sin enlace a ficha)] ");
     return t;
 }
 

@@ -12,9 +12,9 @@ namespace q9::search {
 
 /// The filters of the search window as the builders read them.
 struct FiltrosBusqueda {
-    int tipoMaterial = 0;          // item data of the material-type entry (0: "Cualquier tipo de material")
-    int indiceBiblioteca = 0;      // list position of the library entry (-1 none)
-    QString textoBiblioteca;       // its text, "id - name"
+    int tipoMaterial = 0;             // item data of the material-type entry (0: "Cualquier tipo de material")
+    int indiceBiblioteca = 0;         // list position of the library entry (-1 none)
+    QString textoBiblioteca;          // its text, "id - name"
     bool basadaEnEjemplares = false;  // "Busqueda basada en ejemplares"
     bool palabraExacta = true;        // "Buscar palabras completas"
 };
@@ -103,15 +103,14 @@ QString SQLExploraSecuencial(int limite, int orden, const QString &textoNumReg, 
 /// The workflow lists.
 enum class ListaFlujo { Pendientes, Vantrel, RecienCreadas, SinEjemplares };
 struct ConsultaLista {
-    QString comando;   // the command put into the search box
-    QString select;    // the select list
-    QString desde;     // FROM and WHERE (also the count clause)
-    QString orden;     // ORDER BY
+    QString comando;  // the command put into the search box
+    QString select;   // the select list
+    QString desde;    // FROM and WHERE (also the count clause)
+    QString orden;    // ORDER BY
     QString Sql() const { return select + desde + orden; }
 };
 /// `filtro` is ChecaFiltrosActivos; the three numbers apply to the recent list only.
-ConsultaLista SQLListaFlujo(ListaFlujo lista, const QString &filtro, long fichaNo = 0, long idficha = 0,
-                            long dias = 0);
+ConsultaLista SQLListaFlujo(ListaFlujo lista, const QString &filtro, long fichaNo = 0, long idficha = 0, long dias = 0);
 
 /// The statistics query of F4 and its label text.
 QString SQLEstadisticasAcervo();

@@ -26,8 +26,8 @@ QString texto(const records::DatosFicha &ficha, const QString &lista, QString *i
 {
     QString l = lista, ind, posiciones;
     qint16 contador = 0;
-    const QString r = records::GetValorTagFromArreglo(l, ficha.etiquetas, false, indicadores != nullptr, ind,
-                                                      posiciones, contador);
+    const QString r =
+        records::GetValorTagFromArreglo(l, ficha.etiquetas, false, indicadores != nullptr, ind, posiciones, contador);
     if (indicadores)
         *indicadores = ind;
     return r;
@@ -43,10 +43,7 @@ QString textos(const records::DatosFicha &ficha, const QStringList &tags)
 
 bool terminaEnPuntuacion(const QString &t) { return !t.isEmpty() && Puntuacion.contains(t.back()); }
 
-QString conPunto(const QString &t)
-{
-    return (!t.isEmpty() && !terminaEnPuntuacion(t)) ? t + QLatin1Char('.') : t;
-}
+QString conPunto(const QString &t) { return (!t.isEmpty() && !terminaEnPuntuacion(t)) ? t + QLatin1Char('.') : t; }
 
 // Blanks only, as the card's trimming removes them.
 QString recortar(const QString &t) { return vb::Trim(t); }
@@ -199,8 +196,8 @@ void PasarFICHALibros_FICHAprn(const records::DatosFicha &ficha, FICHAprn &tarje
     {
         QString t = texto(ficha, QStringLiteral("020022"));
         t.replace(CRLF, QStringLiteral("\\"));
-        const bool issn = ficha.idtipomaterial == core::TipoMaterialRevista
-            || ficha.idtipomaterial == core::TipoMaterialAnalitica;
+        const bool issn =
+            ficha.idtipomaterial == core::TipoMaterialRevista || ficha.idtipomaterial == core::TipoMaterialAnalitica;
         QString r;
         for (const QString &p : t.split(QLatin1Char('\\'))) {
             const QString pieza = recortar(p);
@@ -243,13 +240,12 @@ void PasarFICHALibros_FICHAprn(const records::DatosFicha &ficha, FICHAprn &tarje
         QString notas;
         if (ficha.idtipomaterial == core::TipoMaterialAnalitica && !ficha.volnum.isEmpty())
             notas = ficha.volnum + QLatin1Char('\\');
-        const QStringList tags = {QStringLiteral("500"), QStringLiteral("501"), QStringLiteral("502"),
-                                  QStringLiteral("503"), QStringLiteral("504"), QStringLiteral("505"),
-                                  QStringLiteral("506"), QStringLiteral("508"), QStringLiteral("510"),
-                                  QStringLiteral("511"), QStringLiteral("518"), QStringLiteral("520"),
-                                  QStringLiteral("521"), QStringLiteral("530"), QStringLiteral("534"),
-                                  QStringLiteral("538"), QStringLiteral("545"), QStringLiteral("546"),
-                                  QStringLiteral("583")};
+        const QStringList tags = {
+            QStringLiteral("500"), QStringLiteral("501"), QStringLiteral("502"), QStringLiteral("503"),
+            QStringLiteral("504"), QStringLiteral("505"), QStringLiteral("506"), QStringLiteral("508"),
+            QStringLiteral("510"), QStringLiteral("511"), QStringLiteral("518"), QStringLiteral("520"),
+            QStringLiteral("521"), QStringLiteral("530"), QStringLiteral("534"), QStringLiteral("538"),
+            QStringLiteral("545"), QStringLiteral("546"), QStringLiteral("583")};
         QStringList lineas;
         for (const QString &tag : tags) {
             QString ind;
@@ -302,7 +298,7 @@ QString UneAreasISBD(const QString &primera, const QString &segunda)
 {
     const QString a = recortar(primera);
     const QString b = recortar(segunda);
-    const QString separador = a.isEmpty() ? QString()
+    const QString separador = a.isEmpty()              ? QString()
                               : terminaEnPuntuacion(a) ? QStringLiteral(" -- ")
                                                        : QStringLiteral(". -- ");
     return b.isEmpty() ? a : a + separador + b;
@@ -341,13 +337,13 @@ void ArmaSeccionesFicha(const FICHAprn &t, SeccionesFicha &s)
     QString ilustraciones;
     if (!recortar(t.colacion).isEmpty() && !recortar(t.ilustraciones).isEmpty())
         ilustraciones = (extension.endsWith(QLatin1Char('.')) ? QStringLiteral(": ") : QStringLiteral(".: "))
-            + recortar(t.ilustraciones);
+                        + recortar(t.ilustraciones);
     QString colacion;
     if (dimensiones.contains(QLatin1Char(';')) || dimensiones.contains(QLatin1Char(':')))
         colacion = dimensiones;
     else
         colacion = extension + ilustraciones + (dimensiones.isEmpty() ? QString() : QStringLiteral("; ") + dimensiones)
-            + extra;
+                   + extra;
     s.S2 = conPunto(recortar(UneAreasISBD(colacion, t.serie)));
 }
 
@@ -355,9 +351,9 @@ QString FichaPRN_XML(const SeccionesFicha &s, const records::Arreglo2D &ejemplar
                      qint16 tipoMaterial, const QString &tituloRevista)
 {
     QString x = QStringLiteral("<?xml version='1.0' encoding='ISO-8859-1'?>") + CRLF + QStringLiteral("<FICHA Numero='")
-        + QString::number(s.Numero) + QStringLiteral("'>") + CRLF + QStringLiteral(" <EXISTENCIAS>") + CRLF;
+                + QString::number(s.Numero) + QStringLiteral("'>") + CRLF + QStringLiteral(" <EXISTENCIAS>") + CRLF;
     const bool sinFilas = !ejemplares.EsArreglo() || ejemplares.Filas() == 0
-        || (ejemplares.Filas() == 1 && ejemplares.FilaSinEjemplar(0));
+                          || (ejemplares.Filas() == 1 && ejemplares.FilaSinEjemplar(0));
     if (omitirEjemplares == 0 && !ejemplares.EsNulo() && !ejemplares.EsArreglo()) {
         core::dialogos().Mensaje(QStringLiteral("No se pudo generar la vista porque ocurrió el error: 13") + CRLF
                                      + QStringLiteral("Type mismatch"),
@@ -373,10 +369,10 @@ QString FichaPRN_XML(const SeccionesFicha &s, const records::Arreglo2D &ejemplar
         for (int r = 0; r < ejemplares.Filas(); ++r) {
             const QString vol = QString::number(qint64(vb::Val(ejemplares.Texto(11, r))));
             x += QStringLiteral("   <EJEMPLAR ") + attr(QStringLiteral("NoAdq"), vb::Trim(ejemplares.Texto(3, r)))
-                + attr(QStringLiteral(" Biblio"), ejemplares.Texto(5, r))
-                + attr(QStringLiteral(" Ejemplar"), ejemplares.Texto(10, r)) + attr(QStringLiteral(" Vol"), vol)
-                + attr(QStringLiteral(" Tomo"), ejemplares.Texto(12, r))
-                + attr(QStringLiteral(" Proyecto"), ejemplares.Texto(proyecto, r)) + QStringLiteral("/>") + CRLF;
+                 + attr(QStringLiteral(" Biblio"), ejemplares.Texto(5, r))
+                 + attr(QStringLiteral(" Ejemplar"), ejemplares.Texto(10, r)) + attr(QStringLiteral(" Vol"), vol)
+                 + attr(QStringLiteral(" Tomo"), ejemplares.Texto(12, r))
+                 + attr(QStringLiteral(" Proyecto"), ejemplares.Texto(proyecto, r)) + QStringLiteral("/>") + CRLF;
         }
         core::dialogos().RelojOcupado(false);
     }
@@ -384,14 +380,14 @@ QString FichaPRN_XML(const SeccionesFicha &s, const records::Arreglo2D &ejemplar
     auto elemento = [&x](const QString &nombre, const QString &texto) {
         if (!vb::Trim(texto).isEmpty())
             x += QStringLiteral("   <") + nombre + QLatin1Char('>') + EscapaTextoXML(texto) + QStringLiteral("</")
-                + nombre + QLatin1Char('>') + CRLF;
+                 + nombre + QLatin1Char('>') + CRLF;
     };
     auto lineas = [&x](const QString &nombre, const QString &texto) {
         for (const QString &p : texto.split(CRLF)) {
             const QString t = vb::Trim(p);
             if (!t.isEmpty())
                 x += QStringLiteral("   <") + nombre + QLatin1Char('>') + EscapaTextoXML(conPunto(t))
-                    + QStringLiteral("</") + nombre + QLatin1Char('>') + CRLF;
+                     + QStringLiteral("</") + nombre + QLatin1Char('>') + CRLF;
         }
     };
     elemento(QStringLiteral("Sclas"), s.Sclas);
@@ -399,7 +395,7 @@ QString FichaPRN_XML(const SeccionesFicha &s, const records::Arreglo2D &ejemplar
     if (!vb::Trim(s.S1).isEmpty()) {
         if (tipoMaterial == core::TipoMaterialAnalitica && !tituloRevista.isEmpty())
             x += QStringLiteral("   <S1 titrev='") + EscapaAtributoXML(tituloRevista) + QStringLiteral("'>")
-                + EscapaTextoXML(s.S1) + QStringLiteral("</S1>") + CRLF;
+                 + EscapaTextoXML(s.S1) + QStringLiteral("</S1>") + CRLF;
         else
             elemento(QStringLiteral("S1"), s.S1);
     }

@@ -81,10 +81,12 @@ QString lineaEjemplar(const records::Arreglo2D &a, int fila, bool esRevista)
         s += atributo(QStringLiteral("Vol"), EscapaAtributoXML(comoNumero(celda(a, 11, fila))));
         s += atributo(QStringLiteral("Tomo"), EscapaAtributoXML(celda(a, 12, fila)));
         const QString especial = celda(a, 14, fila);
-        const bool si = especial == QLatin1String("1") || especial.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        const bool si =
+            especial == QLatin1String("1") || especial.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
         s += atributo(QStringLiteral("Especial"), si ? QStringLiteral("Si") : QStringLiteral("No"));
         const QString nota = celda(a, 15, fila);
-        s += atributo(QStringLiteral("Nota"), nota == QLatin1String("0") ? QStringLiteral("&#160;") : EscapaAtributoXML(nota));
+        s += atributo(QStringLiteral("Nota"),
+                      nota == QLatin1String("0") ? QStringLiteral("&#160;") : EscapaAtributoXML(nota));
         s += atributo(QStringLiteral("Proyecto"), EscapaAtributoXML(celda(a, 18, fila)));
         s += atributo(QStringLiteral("Material"), EscapaAtributoXML(celda(a, 20, fila)));
     } else {
@@ -214,7 +216,7 @@ void DocumentoFicha::escribir856(QString texto)
                 continue;
             const QString esc = EscapaTextoXML(pieza);
             m_xml += QStringLiteral("   <m856 url=\"") + NormalizaURL(esc) + QStringLiteral("\">") + esc
-                + QStringLiteral("</m856>") + CRLF;
+                     + QStringLiteral("</m856>") + CRLF;
         }
         return;
     }
@@ -224,9 +226,10 @@ void DocumentoFicha::escribir856(QString texto)
         const QString &parte = partes[k];
         const int q = parte.indexOf(QLatin1Char('^'));
         const QString direccion = vb::Trim(q >= 0 ? parte.left(q) : parte);
-        const QString valor = ValorSubcampoFicha(m_ficha, 856, QStringLiteral("u"), qint16(k)) + QStringLiteral(" ^u") + parte;
+        const QString valor =
+            ValorSubcampoFicha(m_ficha, 856, QStringLiteral("u"), qint16(k)) + QStringLiteral(" ^u") + parte;
         m_xml += QStringLiteral("   <m856 url=\"") + EscapaAtributoXML(direccion) + QStringLiteral("\">")
-            + EscapaTextoXML(valor) + QStringLiteral("</m856>") + CRLF;
+                 + EscapaTextoXML(valor) + QStringLiteral("</m856>") + CRLF;
     }
 }
 
@@ -310,7 +313,7 @@ void DocumentoFicha::piezas(QString texto, const QString &indicadores)
                 QString sinIndicadores;
                 qint16 contador = 0;
                 pieza = indicadores + QLatin1Char(' ')
-                    + valorTag(m_ficha, m_digitos, true, false, sinIndicadores, contador);
+                        + valorTag(m_ficha, m_digitos, true, false, sinIndicadores, contador);
             } else {
                 pieza = resto;
                 if (!pieza.contains(QLatin1Char('.')))
@@ -333,8 +336,8 @@ void DocumentoFicha::piezas(QString texto, const QString &indicadores)
                     pieza.remove(QLatin1Char('-'));
                 const QStringList partes = cortar(vb::Trim(EscapaTextoXML(pieza)), QStringLiteral("^a"));
                 for (int k = 1; k < partes.size(); ++k)
-                    emitir(ValorSubcampoFicha(m_ficha, qint16(tag), QStringLiteral("a"), qint16(k)) + QStringLiteral(" ^a")
-                           + vb::Trim(partes[k]));
+                    emitir(ValorSubcampoFicha(m_ficha, qint16(tag), QStringLiteral("a"), qint16(k))
+                           + QStringLiteral(" ^a") + vb::Trim(partes[k]));
             }
             texto.clear();
             continue;
@@ -363,7 +366,7 @@ void DocumentoFicha::piezas(QString texto, const QString &indicadores)
         }
         if (tag == 245 && !m_tituloRevista.isEmpty()) {
             m_xml += QStringLiteral("   <m") + m_digitos + QStringLiteral(" titrev='") + m_tituloRevista
-                + QStringLiteral("'>") + EscapaTextoXML(pieza + resto) + cierra() + CRLF;
+                     + QStringLiteral("'>") + EscapaTextoXML(pieza + resto) + cierra() + CRLF;
         } else {
             if (tag == 400 || tag == 440 || tag == 490) {
                 texto = textoEtiqueta;
@@ -427,7 +430,7 @@ QString Ficha_XML(const records::DatosFicha &ficha, bool &mostrarProgreso, Barra
         DocumentoFicha doc(ficha, vista);
         QString &xml = doc.Texto();
         xml = QStringLiteral("<?xml version='1.0' encoding='ISO-8859-1'?>") + CRLF + QStringLiteral("<FICHAS>") + CRLF
-            + QStringLiteral("<FICHA Numero='") + QString::number(ficha.ficha_no) + QStringLiteral("'>") + CRLF;
+              + QStringLiteral("<FICHA Numero='") + QString::number(ficha.ficha_no) + QStringLiteral("'>") + CRLF;
         escribirEjemplares(xml, ficha, mostrarProgreso, sinEjemplares);
         xml += QStringLiteral(" <ETIQUETAS>") + CRLF;
         QStringList tabla = records::TablaTagsMARC();
@@ -445,7 +448,7 @@ QString Ficha_XML(const records::DatosFicha &ficha, bool &mostrarProgreso, Barra
         if (esAnalitica(ficha))
             doc.ExtrasAnalitica();
         xml += QStringLiteral(" </ETIQUETAS>") + CRLF + QStringLiteral("</FICHA>") + CRLF + QStringLiteral("</FICHAS>")
-            + CRLF;
+               + CRLF;
         if (vista != XMLMARC) {
             xml.remove(QStringLiteral("^a"));
             for (const char c : {'b', 'c', 'd', 'e', 'g', 'h', 'l', 'q', 'p', 't', 'u', 'v', 'x', 'y', 'z'})

@@ -29,7 +29,8 @@ QString rutaPlantilla(int estilo)
 {
     const QString ruta = core::config().RutaArchivosCompartidos;
     const bool conSeparador = ruta.endsWith(QLatin1Char('\\')) || ruta.endsWith(QLatin1Char('/'));
-    return core::NormalizarRuta(ruta + (conSeparador ? QString() : QStringLiteral("\\")) + ArchivoPlantillaVista(estilo));
+    return core::NormalizarRuta(ruta + (conSeparador ? QString() : QStringLiteral("\\"))
+                                + ArchivoPlantillaVista(estilo));
 }
 
 // The record's document for a template style.
@@ -37,10 +38,8 @@ QString documentoDeEstilo(const records::DatosFicha &ficha, int estilo, bool &mo
                           bool sinEjemplares)
 {
     switch (estilo) {
-    case VistaTabla:
-        return Ficha_XML(ficha, mostrarProgreso, barra, sinEjemplares, XMLTabla);
-    case VistaMARC:
-        return Ficha_XML(ficha, mostrarProgreso, barra, sinEjemplares, XMLMARC);
+    case VistaTabla: return Ficha_XML(ficha, mostrarProgreso, barra, sinEjemplares, XMLTabla);
+    case VistaMARC: return Ficha_XML(ficha, mostrarProgreso, barra, sinEjemplares, XMLMARC);
     case VistaPersonalizable: {
         QString xml = Ficha_XML(ficha, mostrarProgreso, barra, sinEjemplares, XMLWeb);
         if (ficha.idtipomaterial == core::TipoMaterialAnalitica) {
@@ -51,8 +50,7 @@ QString documentoDeEstilo(const records::DatosFicha &ficha, int estilo, bool &mo
         }
         return xml;
     }
-    default:
-        return DocumentoTarjeta(ficha, sinEjemplares);
+    default: return DocumentoTarjeta(ficha, sinEjemplares);
     }
 }
 
@@ -107,7 +105,7 @@ VistaFicha GenerarVistaFicha(qint32 idficha, int estilo, BarraProgreso *barra, b
         v.resultado = ResultadoVista::ErrorCarga;
         v.titulo = QStringLiteral("Error al cargar datos de la ficha");
         v.error = QStringLiteral("No se pudo cargar la informacion de la ficha ID: [") + QString::number(idficha)
-            + QLatin1Char('/') + QString::number(r) + QStringLiteral("]") + CRLF + error;
+                  + QLatin1Char('/') + QString::number(r) + QStringLiteral("]") + CRLF + error;
         return v;
     }
 
@@ -153,7 +151,8 @@ QString ReescribirPagina(QString p, int estilo, const records::DatosFicha &ficha
     if (!carpeta.endsWith(QLatin1Char('/')))
         carpeta += QLatin1Char('/');
     p.replace(QStringLiteral("Ruta-"), carpeta + QStringLiteral("plantillas/vistas/"));
-    p.replace(QStringLiteral("<b>") + N + QStringLiteral("</b>"), QStringLiteral("<b>") + fichaBib + QStringLiteral("</b>"));
+    p.replace(QStringLiteral("<b>") + N + QStringLiteral("</b>"),
+              QStringLiteral("<b>") + fichaBib + QStringLiteral("</b>"));
     p.replace(QStringLiteral("Ficha: ") + N, fichaBib);
     p.replace(QStringLiteral("Ficha: Ficha"), QStringLiteral("Ficha"));
     p.replace(QStringLiteral("<b>Ficha No. <font color=\"red\">") + N,
@@ -246,24 +245,24 @@ QString putDataHTML(const QVariant &valor, QString &predeterminado, QString &err
 }
 
 QString GeneraTablaHTML(const records::DatosFicha &ficha, const QString &tipo, const QString &estiloTabla,
-                        const QString &estiloCelda, const QString &titulos, const QString &columnas,
-                        int columnaFormato, bool mostrarProgreso, BarraProgreso *barra)
+                        const QString &estiloCelda, const QString &titulos, const QString &columnas, int columnaFormato,
+                        bool mostrarProgreso, BarraProgreso *barra)
 {
     const bool etiquetas = tipo == QLatin1String("tagmarc");
     const records::Arreglo2D &a = etiquetas ? ficha.etiquetas : ficha.ejemplares;
     if (!a.EsArreglo())
         return QStringLiteral("<table/>");
     QString t = QStringLiteral("<table border=")
-        + (estiloTabla.isEmpty() ? QStringLiteral("'0' style='border:1px solid navy;'")
-                                 : QStringLiteral("'0' style='") + estiloTabla + QLatin1Char('\''))
-        + QStringLiteral(">") + CRLF;
+                + (estiloTabla.isEmpty() ? QStringLiteral("'0' style='border:1px solid navy;'")
+                                         : QStringLiteral("'0' style='") + estiloTabla + QLatin1Char('\''))
+                + QStringLiteral(">") + CRLF;
     const int F = a.UBound1(), R = a.UBound2();
     const QStringList listaTitulos = titulos.isEmpty() ? QStringList() : titulos.split(QLatin1Char(','));
     if (!listaTitulos.isEmpty()) {
         t += QStringLiteral("<tr>");
         for (const QString &c : listaTitulos)
             t += QStringLiteral("<td style='color:white;background-color:#5e799c;") + estiloTabla + QStringLiteral("'>")
-                + c + QStringLiteral("</td>");
+                 + c + QStringLiteral("</td>");
         t += QStringLiteral("</tr>");
     }
     QList<int> mostradas;
@@ -291,8 +290,9 @@ QString GeneraTablaHTML(const records::DatosFicha &ficha, const QString &tipo, c
                 t += QStringLiteral("<td style='border:1px solid navy;'>") + celda + QStringLiteral("</td>");
             else
                 t += QStringLiteral("<td ")
-                    + (estiloCelda.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" style='") + estiloCelda + QLatin1Char('\''))
-                    + QStringLiteral(">") + celda + QStringLiteral("</td>");
+                     + (estiloCelda.isEmpty() ? QStringLiteral(" ")
+                                              : QStringLiteral(" style='") + estiloCelda + QLatin1Char('\''))
+                     + QStringLiteral(">") + celda + QStringLiteral("</td>");
         }
         t += QStringLiteral("</tr>") + CRLF;
         if (mostrarProgreso && barra)

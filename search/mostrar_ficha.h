@@ -53,8 +53,8 @@ QString putDataHTML(const QVariant &valor, QString &predeterminado, QString &err
 
 /// An HTML table of the record's tag rows ("tagmarc") or its copies (any other kind).
 QString GeneraTablaHTML(const records::DatosFicha &ficha, const QString &tipo, const QString &estiloTabla,
-                        const QString &estiloCelda, const QString &titulos, const QString &columnas,
-                        int columnaFormato, bool mostrarProgreso, BarraProgreso *barra);
+                        const QString &estiloCelda, const QString &titulos, const QString &columnas, int columnaFormato,
+                        bool mostrarProgreso, BarraProgreso *barra);
 
 /// Text escaped for HTML content and attributes.
 QString EscapaHTML(const QString &texto);

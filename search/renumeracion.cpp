@@ -8,9 +8,11 @@ namespace q9::search {
 QString SQLRenumeracion(qint32 idficha)
 {
     const QString donde = QStringLiteral("WHERE idficha = ") + QString::number(idficha) + QStringLiteral(";\r\n");
-    return QStringLiteral("UPDATE analisis.fichas SET ficha_no = ph_ficha, idbiblioteca = ph_bib, idtipomaterial = ph_tpm ")
+    return QStringLiteral(
+               "UPDATE analisis.fichas SET ficha_no = ph_ficha, idbiblioteca = ph_bib, idtipomaterial = ph_tpm ")
            + donde
-           + QStringLiteral("UPDATE indizados.palabras SET ficha_no = ph_ficha, idbiblioteca = ph_bib, tipomat = ph_tpm ")
+           + QStringLiteral(
+               "UPDATE indizados.palabras SET ficha_no = ph_ficha, idbiblioteca = ph_bib, tipomat = ph_tpm ")
            + donde + QStringLiteral("UPDATE analisis.ejemplares SET ficha_no = ph_ficha ") + donde
            + QStringLiteral("UPDATE analisis.ejemplaresdetallesdpi SET ficha_no = ph_ficha ") + donde;
 }

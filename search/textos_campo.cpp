@@ -63,7 +63,10 @@ QString FormateaLigasTag856(const QString &texto)
             q = partes[k];
             if (y == QLatin1String("_"))
                 y.clear();
-            q.remove(QLatin1Char(' ')).remove(CRLF).remove(QLatin1Char('\r')).remove(QLatin1Char('\t'))
+            q.remove(QLatin1Char(' '))
+                .remove(CRLF)
+                .remove(QLatin1Char('\r'))
+                .remove(QLatin1Char('\t'))
                 .remove(QChar(29));
             q = vb::Trim(q);
             if (q == QLatin1String("^qPTA") || q == QLatin1String("PTA")) {

@@ -101,7 +101,7 @@ QString AgregaTituloAlternativo(const QString &alternativo, const QString &titul
     if (p < 0)
         return vb::Trim(titulo) + QStringLiteral(", ó, ") + vb::Trim(alternativo);
     return vb::Trim(titulo.left(p)) + QStringLiteral(", ó, ") + vb::Trim(alternativo) + QStringLiteral(" / ")
-        + vb::Trim(titulo.mid(p + 1));
+           + vb::Trim(titulo.mid(p + 1));
 }
 
 }  // namespace q9::search

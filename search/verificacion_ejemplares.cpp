@@ -10,10 +10,10 @@ bool RecorridoEjemplares::ProcesarDatos()
     cancelado = false;
     lngValorRetornoOK = 0;
     lngValorRetornoBAD = 0;
-    static const QString sql = QStringLiteral(
-        "SELECT ff.idficha,ee.no_adqui,prestamo.checa_ejemplar(ee.no_adqui,ee.idbiblioteca) as estatus "
-        "FROM  analisis.fichas ff INNER JOIN analisis.ejemplares ee ON ee.idficha=ff.idficha "
-        "WHERE ff.idficha=$1 AND ee.no_adqui=$2");
+    static const QString sql =
+        QStringLiteral("SELECT ff.idficha,ee.no_adqui,prestamo.checa_ejemplar(ee.no_adqui,ee.idbiblioteca) as estatus "
+                       "FROM  analisis.fichas ff INNER JOIN analisis.ejemplares ee ON ee.idficha=ff.idficha "
+                       "WHERE ff.idficha=$1 AND ee.no_adqui=$2");
     while (posicion < pivote.size()) {
         long n = 0;
         QString error;

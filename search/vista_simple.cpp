@@ -26,14 +26,15 @@ QString PaginaVistaSimple(const records::DatosFicha &ficha, const PartesVistaSim
     const int tipo = ficha.idtipomaterial;
     QString p = QStringLiteral("<HTML><HEAD><meta http-equiv='Content-Type' content='text/html; charset=utf-8'/><META "
                                "http-equiv='Page-Enter' CONTENT='revealTrans(duration=2, Transition=3)' />");
-    p += QStringLiteral("<STYLE>body {margin:2 em;font-family:verdana;font-size:10pt;color:rgb(7,23,78);} td "
-                        "{font-family:tahoma;font-size:10pt;padding:0px;} P {margin-left: 3.5 "
-                        "em;margin-bottom:0em;margin-top:0em; text-indent: -4em;}  .sombra { "
-                        "font-size:10pt;filter: "
-                        "progid:DXImageTransform.Microsoft.Shadow(color=#C0C0C0,direction=180,strength=3,enabled=true); "
-                        "}  .sombra:hover { filter: "
-                        "progid:DXImageTransform.Microsoft.Shadow(color=#C0C0C0,direction=180,strength=5,enabled=true); "
-                        "}</STYLE></HEAD>");
+    p +=
+        QStringLiteral("<STYLE>body {margin:2 em;font-family:verdana;font-size:10pt;color:rgb(7,23,78);} td "
+                       "{font-family:tahoma;font-size:10pt;padding:0px;} P {margin-left: 3.5 "
+                       "em;margin-bottom:0em;margin-top:0em; text-indent: -4em;}  .sombra { "
+                       "font-size:10pt;filter: "
+                       "progid:DXImageTransform.Microsoft.Shadow(color=#C0C0C0,direction=180,strength=3,enabled=true); "
+                       "}  .sombra:hover { filter: "
+                       "progid:DXImageTransform.Microsoft.Shadow(color=#C0C0C0,direction=180,strength=5,enabled=true); "
+                       "}</STYLE></HEAD>");
     p += QStringLiteral("<BODY><DIV id='fichita' style='border:1px solid #E7E7E7'>\r\n");
     p += QStringLiteral("<h5>Ficha ") + marcado(QString::number(ficha.ficha_no), QStringLiteral("ficha"))
          + QStringLiteral("/ Bib ") + QStringLiteral("%1").arg(ficha.idbiblioteca, 2, 10, QLatin1Char('0'))
@@ -50,7 +51,8 @@ QString PaginaVistaSimple(const records::DatosFicha &ficha, const PartesVistaSim
         p += Celda + QStringLiteral("En: </TD><TD><b>") + marcado(ficha.titulorevista, QStringLiteral("autor"))
              + QStringLiteral("</b></TD></TR><TR>");
         if (!partes.detalles.isEmpty())
-            p += Celda + QStringLiteral("Detalles: </TD><TD><i>") + partes.detalles + QStringLiteral("</i></TD></TR><TR>");
+            p += Celda + QStringLiteral("Detalles: </TD><TD><i>") + partes.detalles
+                 + QStringLiteral("</i></TD></TR><TR>");
     } else {
         p += Celda + QStringLiteral("Editorial: </TD><TD>") + marcado(ficha.editorial, QStringLiteral("editorial"))
              + QStringLiteral("</TD></TR><TR>");

@@ -14,8 +14,8 @@ namespace q9::search {
 struct PartesVistaSimple {
     /// Marks the search words in a value already escaped for HTML (`campo` names the value).
     std::function<QString(const QString &valor, const QString &campo)> marcar;
-    bool completa = false;       // the full view: tags and copies tables
-    QString detalles;            // an analytic's host details, as HTML ("" when none)
+    bool completa = false;  // the full view: tags and copies tables
+    QString detalles;       // an analytic's host details, as HTML ("" when none)
     QString tablaEtiquetas, tablaEjemplares;
 };
 

@@ -27,16 +27,11 @@ QString EnCarpetaCompartida(const QString &relativa)
 QString ArchivoPlantillaVista(int estilo)
 {
     switch (estilo) {
-    case VistaCatalografica:
-        return QStringLiteral("plantillas\\vistas\\fichaC.xsl");
-    case VistaTabla:
-        return QStringLiteral("plantillas\\vistas\\fichaWeb_Tabla.xsl");
-    case VistaMARC:
-        return QStringLiteral("plantillas\\vistas\\vistaMARC.xsl");
-    case VistaPersonalizable:
-        return QStringLiteral("plantillas\\vistas\\fichaWeb.xsl");
-    default:
-        return {};
+    case VistaCatalografica: return QStringLiteral("plantillas\\vistas\\fichaC.xsl");
+    case VistaTabla: return QStringLiteral("plantillas\\vistas\\fichaWeb_Tabla.xsl");
+    case VistaMARC: return QStringLiteral("plantillas\\vistas\\vistaMARC.xsl");
+    case VistaPersonalizable: return QStringLiteral("plantillas\\vistas\\fichaWeb.xsl");
+    default: return {};
     }
 }
 
@@ -54,10 +49,10 @@ QString CargarArchivoXML(const QString &ruta, QString &error)
     // A file that is there but cannot be read: the user has no access to the shared folder.
     if (info.exists() && !info.isReadable()) {
         error = QStringLiteral("No se tiene acceso a la ruta compartida de trabajo, ") + CRLF
-            + QStringLiteral("verifique que se haya iniciado en sesión al recurso compartido: ") + CRLF + CRLF
-            + core::config().RutaArchivosCompartidos + CRLF + CRLF
-            + QStringLiteral("En lo que resuelve el problema de acceso a las plantillas,") + CRLF
-            + QStringLiteral("utilice el estilo de visualización SIMPLE.");
+                + QStringLiteral("verifique que se haya iniciado en sesión al recurso compartido: ") + CRLF + CRLF
+                + core::config().RutaArchivosCompartidos + CRLF + CRLF
+                + QStringLiteral("En lo que resuelve el problema de acceso a las plantillas,") + CRLF
+                + QStringLiteral("utilice el estilo de visualización SIMPLE.");
         return {};
     }
     core::DocumentoXML doc;
@@ -68,7 +63,7 @@ QString CargarArchivoXML(const QString &ruta, QString &error)
     error = QStringLiteral("Error al cargar el documento XML ") + CRLF + doc.Error().razon;
     if (core::EsErrorCaracterInvalido(doc.Error().codigo))
         error += CRLF + QStringLiteral("Verifique el contenido de la ficha usando la opción de 'Modificar'") + CRLF
-            + QStringLiteral(" y asegúrese de que las etiquetas no contengan caracteres extraños...");
+                 + QStringLiteral(" y asegúrese de que las etiquetas no contengan caracteres extraños...");
     else
         error = PrefijoVista + CRLF + error;
     return {};
@@ -83,7 +78,7 @@ QString parserXML_HTML(const QString &xml, const QString &xsl, bool, QString &er
     QString pagina;
     if (!docXML.Cargar(xml)) {
         error = QStringLiteral("error al cargar el documento XML ") + CRLF + docXML.Error().razon + QStringLiteral(" ")
-            + docXML.Error().fuente;
+                + docXML.Error().fuente;
     } else if (!docXSL.Cargar(xsl, carpeta.isEmpty() ? QString() : carpeta + QStringLiteral("/vista.xsl"))) {
         error = QStringLiteral("error al cargar la hoja de estilo XSL ") + CRLF + docXSL.Error().razon;
     } else {
@@ -91,7 +86,8 @@ QString parserXML_HTML(const QString &xml, const QString &xsl, bool, QString &er
         if (!core::TransformarXSL(docXML, docXSL, carpeta, pagina, fallo)) {
             error = QStringLiteral(" el error: (0)") + QString::number(-1) + CRLF + fallo;
         } else {
-            pagina.replace(QStringLiteral("version=\"1.0\"?>"), QStringLiteral("version=\"1.0\" encoding=\"ISO-8859-1\"?>"));
+            pagina.replace(QStringLiteral("version=\"1.0\"?>"),
+                           QStringLiteral("version=\"1.0\" encoding=\"ISO-8859-1\"?>"));
             pagina.replace(QStringLiteral("UTF-16"), QStringLiteral("ISO-8859-1"));
             // The utility style sheet lives beside the views in the shared folder.
             pagina.replace(QStringLiteral("MARC21slimUtils.xsl"),
@@ -108,16 +104,11 @@ QString PlantillaVista(int estilo, QString &error)
         return CargarArchivoXML(EnCarpetaCompartida(ArchivoPlantillaVista(estilo)), error);
     const core::SesionCore &s = core::sesion();
     switch (estilo) {
-    case VistaCatalografica:
-        return s.PlantillaFichaC;
-    case VistaTabla:
-        return s.PlantillaFichaWebTabla;
-    case VistaMARC:
-        return s.PlantillaVistaMARC;
-    case VistaPersonalizable:
-        return s.PlantillaFichaWeb;
-    default:
-        return {};
+    case VistaCatalografica: return s.PlantillaFichaC;
+    case VistaTabla: return s.PlantillaFichaWebTabla;
+    case VistaMARC: return s.PlantillaVistaMARC;
+    case VistaPersonalizable: return s.PlantillaFichaWeb;
+    default: return {};
     }
 }
 

@@ -85,8 +85,8 @@ bool escribirVersion(int version, const QString &esquema, const QString &tabla, 
 {
     return ejecutar(QStringLiteral("UPDATE config_quirva.tablaver SET version = ") + QString::number(version)
                         + QStringLiteral(", fecha = '") + hoy() + QStringLiteral("', usuario = ")
-                        + usuarioLiteral(core::sesion().UsuarioActual) + QStringLiteral(" WHERE esquema = '")
-                        + esquema + QStringLiteral("' AND tabla = '") + tabla + QLatin1Char('\''),
+                        + usuarioLiteral(core::sesion().UsuarioActual) + QStringLiteral(" WHERE esquema = '") + esquema
+                        + QStringLiteral("' AND tabla = '") + tabla + QLatin1Char('\''),
                     e);
 }
 
@@ -229,8 +229,9 @@ bool tipoMaterial19()
     }
     rs.Close();
     // Only a run that added the type raises the version.
-    if (insertado && (!escribirVersion(4, QStringLiteral("config_quirva"), QStringLiteral("configuracion"), e)
-                      || !confirmar(t, e)))
+    if (insertado
+        && (!escribirVersion(4, QStringLiteral("config_quirva"), QStringLiteral("configuracion"), e)
+            || !confirmar(t, e)))
         falloVersion(e);
     return true;
 }
@@ -298,12 +299,13 @@ bool guardarFormato(long id, const QString &etiquetas, QString &e)
 // False when a query could not be read (the start-up ends there).
 bool etiquetas362y773()
 {
-    dialogos().Mensaje(QStringLiteral("A continuación se iniciará un proceso de actualización de etiquetas MARC para "
-                                      "el formato de captura de Recursos Continuos y Analíticas\r\n\r\nEn el formato de "
-                                      "Recursos Continuos la etiqueta 770 y 780 será reemplazada por la etiqueta "
-                                      "362\r\n\r\nEn el formato de Analíticas la etiqueta 240 será reemplazada por la "
-                                      "etiqueta 773"),
-                       Botones::Aceptar, Icono::Informacion);
+    dialogos().Mensaje(
+        QStringLiteral("A continuación se iniciará un proceso de actualización de etiquetas MARC para "
+                       "el formato de captura de Recursos Continuos y Analíticas\r\n\r\nEn el formato de "
+                       "Recursos Continuos la etiqueta 770 y 780 será reemplazada por la etiqueta "
+                       "362\r\n\r\nEn el formato de Analíticas la etiqueta 240 será reemplazada por la "
+                       "etiqueta 773"),
+        Botones::Aceptar, Icono::Informacion);
     core::Transaccion t(core::ConexionBD());
     QString e;
     const QString registros =
@@ -356,12 +358,13 @@ bool etiquetas362y773()
 bool visibilidadFichas()
 {
     if (!esSuper() && !esAdministrador()) {
-        dialogos().Mensaje(QStringLiteral("Se ha detectado que falta por actualizar una estructura de VISIBILIDAD de "
-                                          "fichas, importante para su Base de Datos.\r\nPara lo cual es indispensable "
-                                          "que se acceda a este módulo con una cuenta de 'SUPERUSUARIO'.\r\nMientras no "
-                                          "se realice esta adecuación no podrá utilizar este módulo de ZUVOZAVI."),
-                           Botones::Aceptar, Icono::Informacion,
-                           QStringLiteral("IMPORTANTE: Se requiere actualizar estructura de datos!"));
+        dialogos().Mensaje(
+            QStringLiteral("Se ha detectado que falta por actualizar una estructura de VISIBILIDAD de "
+                           "fichas, importante para su Base de Datos.\r\nPara lo cual es indispensable "
+                           "que se acceda a este módulo con una cuenta de 'SUPERUSUARIO'.\r\nMientras no "
+                           "se realice esta adecuación no podrá utilizar este módulo de ZUVOZAVI."),
+            Botones::Aceptar, Icono::Informacion,
+            QStringLiteral("IMPORTANTE: Se requiere actualizar estructura de datos!"));
         dialogos().Terminar(0);
         return false;
     }
@@ -472,8 +475,8 @@ bool descripcionFisica300b()
                     ? QStringLiteral("INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, subcampo, contenido, "
                                      "posicion, indicador1, indicador2, registroactivo, idlink, tipo, etiquetasinfo) "
                                      "VALUES (")
-                          + id + QStringLiteral(", 300, 'b', '") + texto + QStringLiteral("', 2, '#', '#', true, 0, 0, '")
-                          + texto + QStringLiteral("')")
+                          + id + QStringLiteral(", 300, 'b', '") + texto
+                          + QStringLiteral("', 2, '#', '#', true, 0, 0, '") + texto + QStringLiteral("')")
                     : QStringLiteral("INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, subcampo, contenido, "
                                      "posicion, indicador1, indicador2, registroactivo, idlink) VALUES (")
                           + id + QStringLiteral(", 300, 'b', '") + texto + QStringLiteral("', 2,'#', '#', true, 0)");
@@ -521,8 +524,8 @@ void columnaVolumen()
 QString archivoPlantilla(const QString &nombre)
 {
     const QString buscado = nombre + QStringLiteral(".xsl");
-    for (const QString &carpeta : {CarpetaDatosPrograma() + QStringLiteral("/plantillas/vistas"),
-                                   QCoreApplication::applicationDirPath()}) {
+    for (const QString &carpeta :
+         {CarpetaDatosPrograma() + QStringLiteral("/plantillas/vistas"), QCoreApplication::applicationDirPath()}) {
         const QDir d(carpeta);
         for (const QString &f : d.entryList(QDir::Files))
             if (f.compare(buscado, Qt::CaseInsensitive) == 0)
@@ -729,8 +732,9 @@ bool ActualizarEstructurasBD()
 
     // 10. Tag types of the full-text index.
     paso(10);
-    soloSuperusuario(c.BusquedaTextoCompleto == QLatin1String("1") && !c.ActualizarTipos, [] { mostrarDistractor(1); },
-                     avisoActualizacion);
+    soloSuperusuario(
+        c.BusquedaTextoCompleto == QLatin1String("1") && !c.ActualizarTipos, [] { mostrarDistractor(1); },
+        avisoActualizacion);
 
     // 11. Holdings column.
     paso(11);

@@ -21,7 +21,8 @@ QString arregloTexto(const QStringList &valores)
 {
     QStringList l;
     for (QString v : valores)
-        l << QLatin1Char('"') + v.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""))
+        l << QLatin1Char('"')
+                 + v.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""))
                  + QLatin1Char('"');
     return QLatin1Char('{') + l.join(QLatin1Char(',')) + QLatin1Char('}');
 }
@@ -41,9 +42,10 @@ CuentaAlertas ContarAlertas()
     long n = 0;
     QString e;
     core::Recordset rs = core::ExecuteSQLrs(
-        QStringLiteral("SELECT COALESCE(SUM(CASE WHEN enviado THEN 1 ELSE 0 END), 0) AS alertas, COALESCE(SUM(CASE WHEN "
-                       "NOT enviado THEN 1 ELSE 0 END), 0) AS pendientes FROM prestamo.alertas WHERE f_envio::date = "
-                       "current_date;"),
+        QStringLiteral(
+            "SELECT COALESCE(SUM(CASE WHEN enviado THEN 1 ELSE 0 END), 0) AS alertas, COALESCE(SUM(CASE WHEN "
+            "NOT enviado THEN 1 ELSE 0 END), 0) AS pendientes FROM prestamo.alertas WHERE f_envio::date = "
+            "current_date;"),
         n, e);
     if (!rs.valido() || rs.Eof())
         return c;
@@ -58,10 +60,11 @@ CuentaAlertas ContarAlertas()
 bool EnviarAlertasAhora(QString &error)
 {
     long n = 0;
-    return core::ExecuteSQLaction(QStringLiteral("UPDATE prestamo.alertas SET f_envio = f_envio - interval '7 minutes'"
-                                                 "\r\nWHERE tipo IN (5,6) AND EXTRACT('epoch' FROM (current_timestamp - "
-                                                 "f_envio)) < 360\r\nAND NOT enviado"),
-                                  n, error);
+    return core::ExecuteSQLaction(
+        QStringLiteral("UPDATE prestamo.alertas SET f_envio = f_envio - interval '7 minutes'"
+                       "\r\nWHERE tipo IN (5,6) AND EXTRACT('epoch' FROM (current_timestamp - "
+                       "f_envio)) < 360\r\nAND NOT enviado"),
+        n, error);
 }
 
 bool CorridaAlertas(const QString &tag, const std::function<void()> &sinMasDeudores)
@@ -110,8 +113,9 @@ bool CorridaAlertas(const QString &tag, const std::function<void()> &sinMasDeudo
         const QString correo = deudor.Texto(QStringLiteral("correo"));
         vistos << cuenta;
         core::Recordset prestamos = core::ExecuteSQLrsParams(
-            QStringLiteral("SELECT no_adqui, titulo, f_prestamo, f_entrega FROM prestamo.prestamos WHERE no_cuenta = $1 "
-                           "AND idbiblioteca = $2 ORDER BY f_entrega;"),
+            QStringLiteral(
+                "SELECT no_adqui, titulo, f_prestamo, f_entrega FROM prestamo.prestamos WHERE no_cuenta = $1 "
+                "AND idbiblioteca = $2 ORDER BY f_entrega;"),
             {cuenta, biblioteca}, n, e);
         QCoreApplication::processEvents();
         if (!prestamos.valido())
@@ -120,8 +124,7 @@ bool CorridaAlertas(const QString &tag, const std::function<void()> &sinMasDeudo
         QString vencidos, vigentes;
         bool toca = false;
         QStringList adquisToca;
-        const QDateTime ahora =
-            QDateTime::fromString(core::FechaServidor(true), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QDateTime ahora = QDateTime::fromString(core::FechaServidor(true), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         QDateTime primera, ultima;
         for (; !prestamos.Eof(); prestamos.MoveNext()) {
             const QDateTime entrega = prestamos.Campo(QStringLiteral("f_entrega")).toDateTime();
@@ -131,15 +134,15 @@ bool CorridaAlertas(const QString &tag, const std::function<void()> &sinMasDeudo
             ultima = entrega;
             int d = core::CalcularDias(entrega, ahora, cf.SabadosLaborables, cf.DomingosLaborables, false);
             const QString adqui = prestamos.Texto(QStringLiteral("no_adqui"));
-            QString tarjeta =
-                QStringLiteral("<table><tbody><tr><th style='text-align:right'>Ejemplar:</th><td>") + adqui.toHtmlEscaped()
-                + QStringLiteral("</td></tr><tr><th style='text-align:right'>Título: </th><td>")
-                + prestamos.Texto(QStringLiteral("titulo")).toHtmlEscaped()
-                + QStringLiteral("</td></tr><tr><th style='text-align:right'>Fecha/Préstamo: </th><td>")
-                + fechaLarga(prestamo)
-                + QStringLiteral("</td></tr><tr><th style='text-align:right'>Fecha/Entrega: </th><td>")
-                + fechaLarga(entrega) + QLatin1Char(' ') + entrega.toString(QStringLiteral("hh:mm:ss"))
-                + QStringLiteral("</td></tr>");
+            QString tarjeta = QStringLiteral("<table><tbody><tr><th style='text-align:right'>Ejemplar:</th><td>")
+                              + adqui.toHtmlEscaped()
+                              + QStringLiteral("</td></tr><tr><th style='text-align:right'>Título: </th><td>")
+                              + prestamos.Texto(QStringLiteral("titulo")).toHtmlEscaped()
+                              + QStringLiteral("</td></tr><tr><th style='text-align:right'>Fecha/Préstamo: </th><td>")
+                              + fechaLarga(prestamo)
+                              + QStringLiteral("</td></tr><tr><th style='text-align:right'>Fecha/Entrega: </th><td>")
+                              + fechaLarga(entrega) + QLatin1Char(' ') + entrega.toString(QStringLiteral("hh:mm:ss"))
+                              + QStringLiteral("</td></tr>");
             const QString hoy = QStringLiteral("<tr><th style='text-align:right; background-color:#ABDEA9'>VIGENCIA: "
                                                "</th><td> El día de HOY debe devolver este ejemplar. </td></tr>");
             QString estado;
@@ -172,11 +175,13 @@ bool CorridaAlertas(const QString &tag, const std::function<void()> &sinMasDeudo
         }
         QString detalle;
         if (!vencidos.isEmpty())
-            detalle = QStringLiteral("<div style='background-color:#E38D8E'>--= PRESTAMOS VENCIDOS =--</div>") + vencidos;
+            detalle =
+                QStringLiteral("<div style='background-color:#E38D8E'>--= PRESTAMOS VENCIDOS =--</div>") + vencidos;
         if (!vencidos.isEmpty() && !vigentes.isEmpty())
             detalle += QStringLiteral("<br /><br />");
         if (!vigentes.isEmpty())
-            detalle += QStringLiteral("<div style='background-color:#ABDEA9;'> --= PRESTAMOS VIGENTES =--</div>") + vigentes;
+            detalle +=
+                QStringLiteral("<div style='background-color:#ABDEA9;'> --= PRESTAMOS VIGENTES =--</div>") + vigentes;
 
         if (!detalle.isEmpty() && toca) {
             QString cuerpo = vencidos.isEmpty() ? cf.MailVigentes : cf.MailVencidos;
@@ -204,14 +209,16 @@ bool CorridaAlertas(const QString &tag, const std::function<void()> &sinMasDeudo
                          + cuerpo;
             }
             reemplazarSinCaso(cuerpo, QStringLiteral("<q9_biblioteca />"), cf.NombreBiblioteca.toHtmlEscaped());
-            const QString asunto = vencidos.isEmpty() ? QStringLiteral("ALERTA: Estado del material que tiene en préstamo")
-                                                      : QStringLiteral("ALERTA: Préstamos vencidos en la biblioteca");
+            const QString asunto = vencidos.isEmpty()
+                                       ? QStringLiteral("ALERTA: Estado del material que tiene en préstamo")
+                                       : QStringLiteral("ALERTA: Préstamos vencidos en la biblioteca");
             core::Transaccion t(core::ConexionBD());
             long filas = 0;
             core::ExecuteSQLactionParams(
-                QStringLiteral("INSERT INTO prestamo.alertas (tipo, auto, analista, f_envio, f_entrega, no_cuenta, email, "
-                               "detalle, asunto, enviado) \r\nVALUES (1, true, $1, current_timestamp::timestamp(0), "
-                               "$2::timestamp, $3, $4, $5, $6, false)"),
+                QStringLiteral(
+                    "INSERT INTO prestamo.alertas (tipo, auto, analista, f_envio, f_entrega, no_cuenta, email, "
+                    "detalle, asunto, enviado) \r\nVALUES (1, true, $1, current_timestamp::timestamp(0), "
+                    "$2::timestamp, $3, $4, $5, $6, false)"),
                 {core::sesion().UsuarioSesion.left(10), ultima.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), cuenta,
                  correo, cuerpo, asunto},
                 filas, e);

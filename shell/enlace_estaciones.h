@@ -17,8 +17,8 @@ void FijarModuloParaPruebas(const QString &nombre, int tipoModulo);
 /// Session values of the station link.
 struct EstadoEnlace {
     QString NombresEstadoSocket[11];
-    int PuertoMonitoreo = 0;   // the agents' port; 0: not read yet
-    int PCSeleccionada = 0;    // the computer selected in the monitor
+    int PuertoMonitoreo = 0;  // the agents' port; 0: not read yet
+    int PCSeleccionada = 0;   // the computer selected in the monitor
     bool PantallaCompleta = false;
 };
 EstadoEnlace &estadoEnlace();

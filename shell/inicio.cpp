@@ -46,19 +46,22 @@ QString detalleErrorArchivo(int numero, const QString &descripcion, const QStrin
                            + QString::number(numero) + QStringLiteral(" - ") + descripcion + QStringLiteral("\r\n\r\n");
     switch (numero) {
     case 52:
-        return inicio + QStringLiteral("Esta falla generalmente ocurre porque no se ha establecido la conexión a la "
-                                       "carpeta de plantillas, misma que se configuró como un recurso compartido con el "
-                                       "'módulo de Administración' en su servidor de QUIRVA9");
+        return inicio
+               + QStringLiteral("Esta falla generalmente ocurre porque no se ha establecido la conexión a la "
+                                "carpeta de plantillas, misma que se configuró como un recurso compartido con el "
+                                "'módulo de Administración' en su servidor de QUIRVA9");
     case 53:
         return inicio + QStringLiteral("Esta falla ocurre porque el archivo '") + ruta
-               + QStringLiteral("' no se ha encontrado en la ubicacion correspondientes, compruebe que tenga actualizado "
-                                "todo su QUIRVA9 y de que cuente con las plantillas más recientes.");
+               + QStringLiteral(
+                   "' no se ha encontrado en la ubicacion correspondientes, compruebe que tenga actualizado "
+                   "todo su QUIRVA9 y de que cuente con las plantillas más recientes.");
     case 75:
-        return inicio + QStringLiteral("Esta falla generalmente ocurre porque no se cuentan con los permisos de "
-                                       "'Escritura' para la carpeta compartida de las plantillas.\r\nVerifique que la "
-                                       "configuración de su recurso compartido en el servidor sea la correcta y "
-                                       "asegúrese de que el usuario con el que se estableció la conexión a este recurso "
-                                       "cuenta con los privilegios suficientes.");
+        return inicio
+               + QStringLiteral("Esta falla generalmente ocurre porque no se cuentan con los permisos de "
+                                "'Escritura' para la carpeta compartida de las plantillas.\r\nVerifique que la "
+                                "configuración de su recurso compartido en el servidor sea la correcta y "
+                                "asegúrese de que el usuario con el que se estableció la conexión a este recurso "
+                                "cuenta con los privilegios suficientes.");
     default:
         return QStringLiteral("El sistema de archivos de Windows a generado el error:") + QString::number(numero)
                + QStringLiteral("\r\n") + descripcion;
@@ -117,10 +120,7 @@ QString NombreVersionWindows()
     }
 }
 
-QString ProgramaActualizador()
-{
-    return QSettings().value(QStringLiteral("Actualizador/Programa")).toString();
-}
+QString ProgramaActualizador() { return QSettings().value(QStringLiteral("Actualizador/Programa")).toString(); }
 
 QStringList ArgumentosActualizador(bool alerta, bool beta)
 {
@@ -135,7 +135,9 @@ QStringList ArgumentosActualizador(bool alerta, bool beta)
 
 QString SitioSoporte()
 {
-    return QSettings().value(QStringLiteral("Soporte/Sitio"), QStringLiteral("https://soporte.quirva.example/")).toString();
+    return QSettings()
+        .value(QStringLiteral("Soporte/Sitio"), QStringLiteral("https://soporte.quirva.example/"))
+        .toString();
 }
 
 QString HostSoporte()

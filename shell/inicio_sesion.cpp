@@ -78,10 +78,7 @@ void errorImprevisto(const QString &numero, int linea, const QString &descripcio
                        Botones::Aceptar, Icono::Critico, QStringLiteral("Inicio de Sesión"));
 }
 
-void soltarConexion()
-{
-    core::ConexionBD().Cerrar();
-}
+void soltarConexion() { core::ConexionBD().Cerrar(); }
 
 // A truth value of the backup keys: "VERDADERO"/"FALSO", "TRUE"/"FALSE" in any case, or
 // a number (non-zero is true). Anything else is a type mismatch.
@@ -169,10 +166,12 @@ bool EscribirArchivoSesion(const ArchivoSesion &datos, QString &error)
         return false;
     }
     // A double quotation mark would end its field early: it cannot be kept.
-    auto texto = [](QString v) { return QLatin1Char('"') + v.replace(QLatin1Char('"'), QLatin1Char('\'')) + QLatin1Char('"'); };
+    auto texto = [](QString v) {
+        return QLatin1Char('"') + v.replace(QLatin1Char('"'), QLatin1Char('\'')) + QLatin1Char('"');
+    };
     const QString linea = texto(datos.usuario) + QLatin1Char(',') + texto(datos.servidor) + QLatin1Char(',')
-                          + texto(datos.puerto) + QLatin1Char(',') + (datos.opciones ? QLatin1Char('1') : QLatin1Char('0'))
-                          + QStringLiteral("\r\n");
+                          + texto(datos.puerto) + QLatin1Char(',')
+                          + (datos.opciones ? QLatin1Char('1') : QLatin1Char('0')) + QStringLiteral("\r\n");
     return core::EscribirArchivoPrivado(ruta, core::AWindows1252(linea), error);
 }
 
@@ -190,10 +189,9 @@ QString CadenaConexionInicio(const QString &driver, const CamposInicioSesion &c,
                                      + QLatin1Char('}')
                                : valorCadena(c.password);
     return QStringLiteral("DRIVER={") + driver + QStringLiteral("};SERVER=") + valorCadena(c.servidor)
-           + QStringLiteral(";PORT=") + valorCadena(c.puerto) + QStringLiteral(";DATABASE=") + valorCadena(BaseDatosInicio())
-           + QStringLiteral(";UID=")
-           + valorCadena(c.usuario) + QStringLiteral(";PWD=") + pwd
-           + QStringLiteral(";ByteaAsLongVarBinary=1;ApplicationName=QUIRVA;");
+           + QStringLiteral(";PORT=") + valorCadena(c.puerto) + QStringLiteral(";DATABASE=")
+           + valorCadena(BaseDatosInicio()) + QStringLiteral(";UID=") + valorCadena(c.usuario) + QStringLiteral(";PWD=")
+           + pwd + QStringLiteral(";ByteaAsLongVarBinary=1;ApplicationName=QUIRVA;");
 }
 
 int FilaErrorInicioSesion(const QString &descripcion)
@@ -235,17 +233,17 @@ SeleccionInicioSesion MostrarFilaErrorInicioSesion(int fila, const QString &desc
                                                 "de base de datos esté iniciado."),
                            Botones::Aceptar, Icono::Critico, TituloInicio);
         return SeleccionInicioSesion::Ninguna;
-    case 3:
-        return SeleccionInicioSesion::Password;
+    case 3: return SeleccionInicioSesion::Password;
     case 4:
         dialogos().Mensaje(QStringLiteral("No se pudo establecer la conexión con el servidor. \r\nVerifique que el "
                                           "servidor se encuentre activo."),
                            Botones::Aceptar, Icono::Critico, TituloInicio);
         return SeleccionInicioSesion::Usuario;
     case 5:
-        dialogos().Mensaje(QStringLiteral("No se puede acceder al módulo, es necesario habilitar la dirección IP de este "
-                                          "equipo en el  Módulo QUIRVA9 Administración, apartado \"Permisos\"."),
-                           Botones::Aceptar, Icono::Critico, TituloInicio);
+        dialogos().Mensaje(
+            QStringLiteral("No se puede acceder al módulo, es necesario habilitar la dirección IP de este "
+                           "equipo en el  Módulo QUIRVA9 Administración, apartado \"Permisos\"."),
+            Botones::Aceptar, Icono::Critico, TituloInicio);
         return SeleccionInicioSesion::Ninguna;
     case 7: {
         QString n = numero, d = descripcion;
@@ -256,8 +254,7 @@ SeleccionInicioSesion MostrarFilaErrorInicioSesion(int fila, const QString &desc
         errorImprevisto(n, linea, d, password);
         return SeleccionInicioSesion::Ninguna;
     }
-    default:
-        return SeleccionInicioSesion::Ninguna;
+    default: return SeleccionInicioSesion::Ninguna;
     }
 }
 
@@ -313,10 +310,11 @@ private:
         const QString servidor = m_campos.servidor.trimmed();
         if (servidor != QLatin1String("127.0.0.1") && servidor != QLatin1String("localhost"))
             return false;
-        dialogos().Mensaje(QStringLiteral("La dirección IP que introdujo no puede ser utilizada para ejecutar los "
-                                          "módulos de QUIRVA9.\r\n\r\nUtilice la IP real del servidor que previamente se "
-                                          "habilitó en el módulo QUIRVA9 Administración en la sección \"Permisos\"."),
-                           Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Control de acceso"));
+        dialogos().Mensaje(
+            QStringLiteral("La dirección IP que introdujo no puede ser utilizada para ejecutar los "
+                           "módulos de QUIRVA9.\r\n\r\nUtilice la IP real del servidor que previamente se "
+                           "habilitó en el módulo QUIRVA9 Administración en la sección \"Permisos\"."),
+            Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Control de acceso"));
         return true;
     }
 
@@ -378,8 +376,8 @@ private:
         separarError(texto, numero, descripcion);
         const int fila = inalcanzable ? 2 : FilaErrorInicioSesion(texto);
         m_salida.resultado = ResultadoInicioSesion::Fallido;
-        m_salida.seleccionar = MostrarFilaErrorInicioSesion(fila, texto, numero, linea, m_campos.puerto,
-                                                            m_campos.password);
+        m_salida.seleccionar =
+            MostrarFilaErrorInicioSesion(fila, texto, numero, linea, m_campos.puerto, m_campos.password);
         if (fila == 6)
             core::sesion().CadenaConexion = CadenaConexionInicio(DriverSegundo, m_campos, false);
         return false;
@@ -392,9 +390,8 @@ private:
             return;
         bool hay = false;
         const QString prefijo = core::ObtenerValorConfiguracion(QStringLiteral("SEDE_PREFIJO_RED"), hay);
-        sesionShell().Actividades[2][5] = EsServidorSede(m_campos.servidor, prefijo)
-                                              ? QStringLiteral("Trazabilidad de ejemplares")
-                                              : QString();
+        sesionShell().Actividades[2][5] =
+            EsServidorSede(m_campos.servidor, prefijo) ? QStringLiteral("Trazabilidad de ejemplares") : QString();
         sesionShell().ModoIndizado = 1;
     }
 
@@ -482,7 +479,8 @@ private:
         cs.UsuarioSesion = cs.UsuarioActual;
         bool hay = false;
         const QString restrictivo = core::ObtenerValorConfiguracion(QStringLiteral("PERFIL_RESTRICTIVO"), hay);
-        core::config().EnPerfilRestrictivo = restrictivo.contains(QLatin1Char('|') + cs.UsuarioSesion + QLatin1Char('|'));
+        core::config().EnPerfilRestrictivo =
+            restrictivo.contains(QLatin1Char('|') + cs.UsuarioSesion + QLatin1Char('|'));
         if (m_cerrarVentana)
             m_cerrarVentana();
         m_cerrada = true;
@@ -511,8 +509,8 @@ private:
     {
         long cuenta = 0;
         QString error;
-        core::Recordset rs =
-            core::ExecuteSQLrs(QStringLiteral("SELECT descripcion, valor FROM config_quirva.configuracion"), cuenta, error);
+        core::Recordset rs = core::ExecuteSQLrs(
+            QStringLiteral("SELECT descripcion, valor FROM config_quirva.configuracion"), cuenta, error);
         if (!rs.valido())
             return falloImprevisto(core::UltimoSQLSTATE(), 20, error);
         const QString config = core::ValorConfiguracionRS(QStringLiteral("RESPALDOCONFIG"), rs);
@@ -527,21 +525,23 @@ private:
             return falloImprevisto(QStringLiteral("13"), 20, QStringLiteral("No coinciden los tipos"));
         if (!configurado) {
             dialogos().Mensaje(
-                QStringLiteral("! ! ! I M P O R T A N T E ¡ ¡ ¡\r\n\r\nEs necesario programar los respaldos automáticos, "
-                               "esto permitirá contar con un respaldo de la información en caso de alguna contingencia en "
-                               "la computadora.\r\n\r\nPara realizar este importante proceso,ingrese al módulo de QUIRVA9 "
-                               "Administración, opción \"Respaldos\". "),
+                QStringLiteral(
+                    "! ! ! I M P O R T A N T E ¡ ¡ ¡\r\n\r\nEs necesario programar los respaldos automáticos, "
+                    "esto permitirá contar con un respaldo de la información en caso de alguna contingencia en "
+                    "la computadora.\r\n\r\nPara realizar este importante proceso,ingrese al módulo de QUIRVA9 "
+                    "Administración, opción \"Respaldos\". "),
                 Botones::Aceptar, Icono::Critico,
                 QStringLiteral("IMPORTANTE: aún no se configuran los respaldos automáticos."));
         } else if (!realizado) {
             dialogos().Mensaje(
-                QStringLiteral("Se ha detectado que no se estan realizando los respaldos automáticos, esto puede ser por "
-                               "alguna de las siguientes razones:\r\n- La pc servidor se encuentra apagada a la hora en la "
-                               "cual se programó el respaldo \r\n- Se eliminó la tarea del programador de tareas de "
-                               "Windows o marco algún conflicto\r\n\r\nEste último punto se puede conocer a través de un "
-                               "archivo log que se genera en la pc servidor en la siguiente ubicación: C:\\Archivos de "
-                               "Programa\\QUIRVA9\\log, es necesario localizar dicha carpeta y posteriormente abrir el "
-                               "archivo más reciente, ahi deberá indicar la causa por la cual no se generó el respaldo."),
+                QStringLiteral(
+                    "Se ha detectado que no se estan realizando los respaldos automáticos, esto puede ser por "
+                    "alguna de las siguientes razones:\r\n- La pc servidor se encuentra apagada a la hora en la "
+                    "cual se programó el respaldo \r\n- Se eliminó la tarea del programador de tareas de "
+                    "Windows o marco algún conflicto\r\n\r\nEste último punto se puede conocer a través de un "
+                    "archivo log que se genera en la pc servidor en la siguiente ubicación: C:\\Archivos de "
+                    "Programa\\QUIRVA9\\log, es necesario localizar dicha carpeta y posteriormente abrir el "
+                    "archivo más reciente, ahi deberá indicar la causa por la cual no se generó el respaldo."),
                 Botones::Aceptar, Icono::Critico, QStringLiteral("Respaldos automáticos"));
         }
         return true;

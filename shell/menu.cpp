@@ -190,8 +190,9 @@ void AbrirOpcionMenu(int grupo)
     const bool invitado = core::sesion().UsuarioSesion.toLower() == QLatin1String("invitado");
     if ((c.EnPerfilBasico || invitado) && grupo > 0) {
         if (!c.EnPerfilBasico) {
-            dialogos().Mensaje(QStringLiteral("La cuenta de invitado no tiene permisos para\r\nacceder a esta sección."),
-                               Botones::Aceptar, Icono::Informacion, QStringLiteral("Usuario invitado"));
+            dialogos().Mensaje(
+                QStringLiteral("La cuenta de invitado no tiene permisos para\r\nacceder a esta sección."),
+                Botones::Aceptar, Icono::Informacion, QStringLiteral("Usuario invitado"));
             return;
         }
         if (grupo != 3) {

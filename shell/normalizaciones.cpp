@@ -43,15 +43,16 @@ QString sentenciaModo(int modo)
                               "NULL)) AS h WHERE ej.IdFicha = h.IdFicha AND ej.esmatcomp = false AND "
                               "(ej.idtipomaterial = 0 OR ej.idtipomaterial IS NULL)");
     case 5:
-        return QStringLiteral("UPDATE analisis.etiquetasmarc SET etiquetasinfo = "
-                              "analisis.referenciacatalogos2(contenido,idlink,tabla) WHERE  numetiqueta = 260 and "
-                              "subcampo='b'; \r\nUPDATE analisis.etiquetasmarc SET etiquetasinfo = contenido WHERE "
-                              "numetiqueta = 260 and subcampo='c'; \r\nUPDATE analisis.fichas SET editorial = '[sin "
-                              "editorial]' WHERE NOT EXISTS (SELECT contenido FROM analisis.etiquetasmarc WHERE idficha "
-                              "= fichas.idficha AND numetiqueta = 260) AND ficha_no>0; \r\nUPDATE analisis.fichas f SET "
-                              "editorial = etiquetasinfo FROM (SELECT idficha, etiquetasinfo FROM "
-                              "analisis.etiquetasmarc WHERE numetiqueta = 260 AND subcampo = 'b' AND etiquetasinfo IS "
-                              "NOT NULL) AS r WHERE f.idficha = r.idficha;");
+        return QStringLiteral(
+            "UPDATE analisis.etiquetasmarc SET etiquetasinfo = "
+            "analisis.referenciacatalogos2(contenido,idlink,tabla) WHERE  numetiqueta = 260 and "
+            "subcampo='b'; \r\nUPDATE analisis.etiquetasmarc SET etiquetasinfo = contenido WHERE "
+            "numetiqueta = 260 and subcampo='c'; \r\nUPDATE analisis.fichas SET editorial = '[sin "
+            "editorial]' WHERE NOT EXISTS (SELECT contenido FROM analisis.etiquetasmarc WHERE idficha "
+            "= fichas.idficha AND numetiqueta = 260) AND ficha_no>0; \r\nUPDATE analisis.fichas f SET "
+            "editorial = etiquetasinfo FROM (SELECT idficha, etiquetasinfo FROM "
+            "analisis.etiquetasmarc WHERE numetiqueta = 260 AND subcampo = 'b' AND etiquetasinfo IS "
+            "NOT NULL) AS r WHERE f.idficha = r.idficha;");
     case 6:
         return QStringLiteral("UPDATE analisis.etiquetasmarc SET etiquetasinfo = contenido WHERE numetiqueta=8 AND "
                               "etiquetasinfo ISNULL;");
@@ -124,7 +125,8 @@ bool normalizarIdEjemplar(const AvanceActualizacion &avance)
                        "analisis.ejemplares_idejemplar_seq e, analisis.ejemplaresdetallesdpi_idejemplar_seq ed"),
         n, e);
     if (seq.valido() && !seq.Eof()
-        && seq.Campo(QStringLiteral("ejemplares")).toLongLong() < seq.Campo(QStringLiteral("ejemplaresdetalle")).toLongLong()) {
+        && seq.Campo(QStringLiteral("ejemplares")).toLongLong()
+               < seq.Campo(QStringLiteral("ejemplaresdetalle")).toLongLong()) {
         long filas = 0;
         if (!core::ExecuteSQLaction(QStringLiteral("SELECT setval('analisis.ejemplares_idejemplar_seq', (SELECT "
                                                    "last_value FROM analisis.ejemplaresdetallesdpi_idejemplar_seq)+1, "
@@ -152,12 +154,13 @@ bool normalizarIdEjemplar(const AvanceActualizacion &avance)
     rec.Close();
 
     const QString pasadas[2] = {
-        QStringLiteral("SELECT g.idejemplar, g.idficha, g.ficha_no, g.no_adqui, g.idbiblioteca, g.idescuela FROM "
-                       "(SELECT ej.* FROM analisis.ejemplares AS ej INNER JOIN (SELECT ejem.idejemplar,count(idejemplar) "
-                       "FROM analisis.ejemplares AS ejem GROUP BY ejem.idejemplar HAVING count(Ejem.IdEjemplar) > 1 "
-                       "ORDER BY count(ejem.idejemplar) DESC) as duplicados ON duplicados.idejemplar=ej.idejemplar ) as "
-                       "g LEFT JOIN analisis.ejemplaresdetallesdpi AS dpi ON g.idejemplar=dpi.idejemplar WHERE "
-                       "g.idficha <> dpi.idficha ORDER BY g.no_adqui"),
+        QStringLiteral(
+            "SELECT g.idejemplar, g.idficha, g.ficha_no, g.no_adqui, g.idbiblioteca, g.idescuela FROM "
+            "(SELECT ej.* FROM analisis.ejemplares AS ej INNER JOIN (SELECT ejem.idejemplar,count(idejemplar) "
+            "FROM analisis.ejemplares AS ejem GROUP BY ejem.idejemplar HAVING count(Ejem.IdEjemplar) > 1 "
+            "ORDER BY count(ejem.idejemplar) DESC) as duplicados ON duplicados.idejemplar=ej.idejemplar ) as "
+            "g LEFT JOIN analisis.ejemplaresdetallesdpi AS dpi ON g.idejemplar=dpi.idejemplar WHERE "
+            "g.idficha <> dpi.idficha ORDER BY g.no_adqui"),
         QStringLiteral("SELECT e.idejemplar, e.idficha, e.ficha_no, e.no_adqui, e.idbiblioteca, e.idescuela FROM "
                        "analisis.ejemplares e LEFT JOIN (SELECT e.idejemplar FROM analisis.ejemplares e INNER JOIN "
                        "analisis.ejemplaresdetallesdpi ed ON e.idejemplar = ed.idejemplar) AS g ON e.idejemplar= "
@@ -191,8 +194,7 @@ bool normalizarIdEjemplar(const AvanceActualizacion &avance)
             long k = 0;
             core::Recordset nuevo = core::ExecuteSQLrs(
                 QStringLiteral("SELECT nextval('analisis.ejemplares_idejemplar_seq'::regclass);"), k, e);
-            const QString id =
-                QString::number(nuevo.valido() && !nuevo.Eof() ? nuevo.Campo(0).toLongLong() : 1LL);
+            const QString id = QString::number(nuevo.valido() && !nuevo.Eof() ? nuevo.Campo(0).toLongLong() : 1LL);
             nuevo.Close();
             QCoreApplication::processEvents();
             const QString u = QLatin1Char('\'') + core::DuplicarApostrofos(usuario.left(10)) + QLatin1Char('\'');
@@ -204,10 +206,10 @@ bool normalizarIdEjemplar(const AvanceActualizacion &avance)
                                  "ficha_no,idbiblioteca,idrecepciondpi,fecharecepciondpi,fecharegistroenfichadpi,"
                                  "idanalistarecepciondpi,idanalistaasignado,idanalistaregistroenfichadpi, origen, "
                                  "tiposoldon, idescuela) VALUES (")
-                + id + QStringLiteral(",'") + adqui + QStringLiteral("',") + QString::number(idficha)
-                + QLatin1Char(',') + numeroONulo(rs, QStringLiteral("ficha_no")) + QLatin1Char(',') + biblioteca
-                + QLatin1Char(',') + QString::number(recepcion) + QStringLiteral(",'") + fecha + QStringLiteral("', '")
-                + fecha + QStringLiteral("', ") + u + QStringLiteral(", ") + u + QStringLiteral(", ") + u
+                + id + QStringLiteral(",'") + adqui + QStringLiteral("',") + QString::number(idficha) + QLatin1Char(',')
+                + numeroONulo(rs, QStringLiteral("ficha_no")) + QLatin1Char(',') + biblioteca + QLatin1Char(',')
+                + QString::number(recepcion) + QStringLiteral(",'") + fecha + QStringLiteral("', '") + fecha
+                + QStringLiteral("', ") + u + QStringLiteral(", ") + u + QStringLiteral(", ") + u
                 + QStringLiteral(", 'Q9', 'X', ") + numeroONulo(rs, QStringLiteral("idescuela"))
                 + QStringLiteral("); \r\nCOMMIT;");
             long filas = 0;
@@ -301,15 +303,18 @@ void ActualizarColumnasEjemplaresFichas(const AvanceActualizacion &avance)
         QStringList llaves, valores;
     };
     const Paso pasos[] = {
-        {QStringLiteral("ejemplares"), QStringLiteral("esmatcomp"),
+        {QStringLiteral("ejemplares"),
+         QStringLiteral("esmatcomp"),
          QStringLiteral("Actualizando tabla de ejemplares - tipo material"),
-         QStringLiteral("ALTER TABLE analisis.ejemplares ADD column esmatcomp boolean DEFAULT false;ALTER TABLE "
-                        "analisis.ejemplares ADD column idmatcomp integer DEFAULT NULL; ALTER TABLE analisis.ejemplares "
-                        "ADD column idtipomaterial integer DEFAULT NULL;ALTER TABLE analisis.ejemplares ALTER COLUMN "
-                        "idescuela DROP NOT NULL;"),
+         QStringLiteral(
+             "ALTER TABLE analisis.ejemplares ADD column esmatcomp boolean DEFAULT false;ALTER TABLE "
+             "analisis.ejemplares ADD column idmatcomp integer DEFAULT NULL; ALTER TABLE analisis.ejemplares "
+             "ADD column idtipomaterial integer DEFAULT NULL;ALTER TABLE analisis.ejemplares ALTER COLUMN "
+             "idescuela DROP NOT NULL;"),
          {QStringLiteral("ANA_EJEMP_TPM"), QStringLiteral("ANA_ENVIODPI_AUTO")},
          {QStringLiteral("1"), QStringLiteral("0")}},
-        {QStringLiteral("fichas"), QStringLiteral("esvisibleconsultas"),
+        {QStringLiteral("fichas"),
+         QStringLiteral("esvisibleconsultas"),
          QStringLiteral("Actualizando tabla de fichas - visibilidad de fichas en consultas"),
          QStringLiteral("ALTER TABLE analisis.fichas ADD column esvisibleconsultas boolean DEFAULT false;"),
          {QStringLiteral("ANA_VISIBILIDAD_FICHAS")},

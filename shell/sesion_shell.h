@@ -22,8 +22,8 @@ inline const QString NombreModulo = QStringLiteral("Módulo de Análisis");
 /// Heading used for reports until the configuration names the institution.
 inline const QString InstitucionPredeterminada = QStringLiteral("Departamento de Bibliotecas");
 
-constexpr int GruposMenu = 7;       // group slots of the activity tables
-constexpr int ActividadesGrupo = 8; // item slots per group
+constexpr int GruposMenu = 7;        // group slots of the activity tables
+constexpr int ActividadesGrupo = 8;  // item slots per group
 
 struct SesionShell {
     // Start-up
@@ -35,8 +35,8 @@ struct SesionShell {
     QString FechaVersionModulo;
     QString InstitucionBarra;
     bool RutaCompartidaInaccesible = false;
-    QString ArchivoAyuda;            // the help's start page
-    QString CarpetaDatosPrograma;    // the installed data folder (help, templates)
+    QString ArchivoAyuda;          // the help's start page
+    QString CarpetaDatosPrograma;  // the installed data folder (help, templates)
 
     // Login
     /// Database the login opens; empty: the setting "Conexion/BaseDatos", else quirva9.
@@ -46,7 +46,7 @@ struct SesionShell {
     QString IPServidor;
     QString PuertoServidor;
     QString UsuarioLogin;
-    QString PasswordLogin;           // kept in memory only: never shown, logged or written
+    QString PasswordLogin;  // kept in memory only: never shown, logged or written
     QString IPServidorActivo;
     long PuertoServidorActivo = 0;
     int ModoIndizado = 0;

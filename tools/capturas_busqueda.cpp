@@ -29,9 +29,10 @@ int main(int argc, char **argv)
     const QString carpeta = a[1];
     QDir().mkpath(carpeta);
     {
-        const QString cadena = QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER={%1};PORT=%2;DATABASE=%3;UID=%4;PWD={};")
-                                   .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")),
-                                        a[2], qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
+        const QString cadena =
+            QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER={%1};PORT=%2;DATABASE=%3;UID=%4;PWD={};")
+                .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")), a[2],
+                     qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
         q9::core::sesion().CadenaConexion = cadena;
         QString error;
         if (!q9::core::conServidor(cadena, error)) {

@@ -32,10 +32,10 @@ int main(int argc, char **argv)
     const QString base = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("quirva9");
     QDir().mkpath(carpeta);
     if (!qEnvironmentVariableIsEmpty("PGHOST")) {
-        const QString cadena = QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD={};")
-                                   .arg(qEnvironmentVariable("PGHOST"),
-                                        qEnvironmentVariable("PGPORT", QStringLiteral("5432")), base,
-                                        qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
+        const QString cadena =
+            QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD={};")
+                .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")), base,
+                     qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
         q9::core::sesion().CadenaConexion = cadena;
         q9::core::sesion().UsuarioActual = qEnvironmentVariable("PGUSER", QStringLiteral("postgres"));
         QString error;
@@ -61,8 +61,9 @@ int main(int argc, char **argv)
     q9::editor::ui::G1FI_4 numero;
     guardar(numero, "G1FI_4.png");
     q9::editor::ui::frmTag856 ligas;
-    ligas.Tag856 = QStringLiteral("^uhttp://biblioteca.mx/portadas/1.jpg\r\n^yPortada\r\n^qPTA\r\n^uhttp://biblioteca.mx/"
-                                  "toc/1.pdf\r\n^yÍndice\r\n^qTOC");
+    ligas.Tag856 =
+        QStringLiteral("^uhttp://biblioteca.mx/portadas/1.jpg\r\n^yPortada\r\n^qPTA\r\n^uhttp://biblioteca.mx/"
+                       "toc/1.pdf\r\n^yÍndice\r\n^qTOC");
     guardar(ligas, "frmTag856.png");
     q9::editor::ui::FrmCUTTER cutter;
     cutter.txtBusqueda->setText(QStringLiteral("^aQA76"));

@@ -54,8 +54,8 @@ int main(int argc, char **argv)
     caja.setShowBrowseButton(true);
     caja.UserControl_Resize();
     caja.txtEntrada()->setText(QStringLiteral("Histo"));
-    caja.List1()->addItems({QStringLiteral("HISTORIA"), QStringLiteral("HISTORIA DE MÉXICO"),
-                            QStringLiteral("HISTORIA NATURAL")});
+    caja.List1()->addItems(
+        {QStringLiteral("HISTORIA"), QStringLiteral("HISTORIA DE MÉXICO"), QStringLiteral("HISTORIA NATURAL")});
     caja.pic1()->show();
     caja.resize(caja.width(), q9::core::tw(q9::capture::AltoSugerenciasAbierto));
     QApplication::processEvents();

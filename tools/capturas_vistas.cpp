@@ -40,14 +40,27 @@ bool Guardar(QWidget &w, const QDir &carpeta, const QString &nombre)
 
 records::DatosFicha FichaMuestra()
 {
-    struct Fila { int tag; const char *sub, *ind, *texto; };
+    struct Fila {
+        int tag;
+        const char *sub, *ind, *texto;
+    };
     const Fila filas[] = {
-        {20, "a", "##", "968-16-0001-X"}, {82, "a", "04", "863.44"}, {100, "a", "1#", "García Márquez, Gabriel"},
-        {245, "a", "10", "Cien años de soledad /"}, {245, "c", "10", "Gabriel García Márquez"}, {250, "a", "##", "2"},
-        {260, "a", "##", "Buenos Aires :"}, {260, "b", "##", "Sudamericana"}, {300, "a", "##", "471 p. ;"},
-        {300, "c", "##", "21 cm."}, {490, "a", "0#", "Colección Letras"}, {500, "a", "##", "Primera edición en 1967"},
-        {505, "a", "0#", "El coronel -- La hojarasca"}, {650, "a", "#4", "Novela colombiana"},
-        {650, "a", "#4", "Realismo mágico"}, {700, "a", "1#", "Vargas Llosa, Mario"},
+        {20, "a", "##", "968-16-0001-X"},
+        {82, "a", "04", "863.44"},
+        {100, "a", "1#", "García Márquez, Gabriel"},
+        {245, "a", "10", "Cien años de soledad /"},
+        {245, "c", "10", "Gabriel García Márquez"},
+        {250, "a", "##", "2"},
+        {260, "a", "##", "Buenos Aires :"},
+        {260, "b", "##", "Sudamericana"},
+        {300, "a", "##", "471 p. ;"},
+        {300, "c", "##", "21 cm."},
+        {490, "a", "0#", "Colección Letras"},
+        {500, "a", "##", "Primera edición en 1967"},
+        {505, "a", "0#", "El coronel -- La hojarasca"},
+        {650, "a", "#4", "Novela colombiana"},
+        {650, "a", "#4", "Realismo mágico"},
+        {700, "a", "1#", "Vargas Llosa, Mario"},
     };
     records::DatosFicha f;
     f.idficha = 1;
@@ -92,8 +105,8 @@ QString Pagina(const records::DatosFicha &f, int estilo)
     if (estilo == 4)
         return search::PrepararPaginaHTML(search::VistaSimpleRelacionada(f, true), false);
     bool progreso = false;
-    const QString xml = estilo == 0 ? search::DocumentoTarjeta(f, false)
-                                    : search::Ficha_XML(f, progreso, nullptr, false, estilo + 2);
+    const QString xml =
+        estilo == 0 ? search::DocumentoTarjeta(f, false) : search::Ficha_XML(f, progreso, nullptr, false, estilo + 2);
     QString error;
     const QString xsl = search::PlantillaVista(estilo, error);
     const QString pagina = search::parserXML_HTML(xml, xsl, false, error);

@@ -44,7 +44,10 @@ QString AModelo(const QString &t)
 QString SeparadorPartido(qint16 tag)
 {
     switch (tag) {
-    case 245: case 250: case 440: case 490: return QStringLiteral("/");
+    case 245:
+    case 250:
+    case 440:
+    case 490: return QStringLiteral("/");
     case 260: return QStringLiteral(":");
     default: return {};
     }
@@ -53,9 +56,22 @@ QString SeparadorPartido(qint16 tag)
 QString PistaF7(qint16 tag)
 {
     switch (tag) {
-    case 50: case 82: case 90: return QStringLiteral("F7: Consultar cutters");
-    case 100: case 110: case 111: case 260: case 440: case 600: case 610: case 611:
-    case 650: case 651: case 700: case 710: case 711: return QStringLiteral("F7: Autoridades");
+    case 50:
+    case 82:
+    case 90: return QStringLiteral("F7: Consultar cutters");
+    case 100:
+    case 110:
+    case 111:
+    case 260:
+    case 440:
+    case 600:
+    case 610:
+    case 611:
+    case 650:
+    case 651:
+    case 700:
+    case 710:
+    case 711: return QStringLiteral("F7: Autoridades");
     case 856: return QStringLiteral("F7: Recursos digitales");
     default: return {};
     }
@@ -131,8 +147,10 @@ int CodigoTecla(const QKeyEvent *e)
         return k;  // the same codes
     switch (k) {
     case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
     case Qt::Key_Shift: return 16;
     case Qt::Key_Control: return 17;
     case Qt::Key_Alt: return 18;
@@ -165,8 +183,8 @@ struct CapturaQ9::Fila {
     int anchoSel = 0;
     ~Fila()
     {
-        for (QWidget *w : std::initializer_list<QWidget *>{lblSel, lblNombre, lblF6, lblF7, lblEjemplo, lblAyuda,
-                                                           Fondo, txtIndicadores, txtTexto})
+        for (QWidget *w : std::initializer_list<QWidget *>{lblSel, lblNombre, lblF6, lblF7, lblEjemplo, lblAyuda, Fondo,
+                                                           txtIndicadores, txtTexto})
             delete w;
     }
 };
@@ -317,15 +335,51 @@ CapturaQ9::Fila *CapturaQ9::F(int i) const
     return m_filas[i];
 }
 
-QFrame *CapturaQ9::Fondo(int i) const { Fila *f = F(i); return f ? f->Fondo : nullptr; }
-QLabel *CapturaQ9::lblNombre(int i) const { Fila *f = F(i); return f ? f->lblNombre : nullptr; }
-QLabel *CapturaQ9::lblF6(int i) const { Fila *f = F(i); return f ? f->lblF6 : nullptr; }
-QLabel *CapturaQ9::lblF7(int i) const { Fila *f = F(i); return f ? f->lblF7 : nullptr; }
-QLabel *CapturaQ9::lblEjemplo(int i) const { Fila *f = F(i); return f ? f->lblEjemplo : nullptr; }
-QLabel *CapturaQ9::lblAyuda(int i) const { Fila *f = F(i); return f ? f->lblAyuda : nullptr; }
-QLabel *CapturaQ9::lblSel(int i) const { Fila *f = F(i); return f ? f->lblSel : nullptr; }
-QLineEdit *CapturaQ9::txtIndicadores(int i) const { Fila *f = F(i); return f ? f->txtIndicadores : nullptr; }
-QPlainTextEdit *CapturaQ9::txtTexto(int i) const { Fila *f = F(i); return f ? f->txtTexto : nullptr; }
+QFrame *CapturaQ9::Fondo(int i) const
+{
+    Fila *f = F(i);
+    return f ? f->Fondo : nullptr;
+}
+QLabel *CapturaQ9::lblNombre(int i) const
+{
+    Fila *f = F(i);
+    return f ? f->lblNombre : nullptr;
+}
+QLabel *CapturaQ9::lblF6(int i) const
+{
+    Fila *f = F(i);
+    return f ? f->lblF6 : nullptr;
+}
+QLabel *CapturaQ9::lblF7(int i) const
+{
+    Fila *f = F(i);
+    return f ? f->lblF7 : nullptr;
+}
+QLabel *CapturaQ9::lblEjemplo(int i) const
+{
+    Fila *f = F(i);
+    return f ? f->lblEjemplo : nullptr;
+}
+QLabel *CapturaQ9::lblAyuda(int i) const
+{
+    Fila *f = F(i);
+    return f ? f->lblAyuda : nullptr;
+}
+QLabel *CapturaQ9::lblSel(int i) const
+{
+    Fila *f = F(i);
+    return f ? f->lblSel : nullptr;
+}
+QLineEdit *CapturaQ9::txtIndicadores(int i) const
+{
+    Fila *f = F(i);
+    return f ? f->txtIndicadores : nullptr;
+}
+QPlainTextEdit *CapturaQ9::txtTexto(int i) const
+{
+    Fila *f = F(i);
+    return f ? f->txtTexto : nullptr;
+}
 
 QColor CapturaQ9::Color(const QString &ruta) const
 {
@@ -378,8 +432,8 @@ void CapturaQ9::Horizontal(int i, int W)
     f->lblAyuda->setGeometry(W - 29, f->lblAyuda->y(), 21, 21);
     f->lblEjemplo->setGeometry(ejemplo, f->lblEjemplo->y(), 73, 22);
     f->lblF7->move(ejemplo - 3 - f->lblF7->width(), f->lblF7->y());
-    const int f6 = f->lblF7->isVisibleTo(m_picture3) ? f->lblF7->x() - 20 - f->lblF6->width()
-                                                      : ejemplo - 3 - f->lblF6->width();
+    const int f6 =
+        f->lblF7->isVisibleTo(m_picture3) ? f->lblF7->x() - 20 - f->lblF6->width() : ejemplo - 3 - f->lblF6->width();
     f->lblF6->move(f6, f->lblF6->y());
     f->txtTexto->resize(W - (39 + 16), f->txtTexto->height());
     f->txtIndicadores->move(8, f->txtIndicadores->y());
@@ -445,9 +499,8 @@ void CapturaQ9::Materializar(int i)
     // The content style as the layout gives it (not the template row's, which may be the
     // active row).
     const QFont contenido = FuenteContenido(m_modelo.CompuertaAbierta());
-    const QColor fondo = m_modelo.Enabled() || !m_modelo.CompuertaAbierta()
-        ? Color(QStringLiteral("contenido/cfondo"))
-        : ColorWindows(kGrisInactivo, palette());
+    const QColor fondo = m_modelo.Enabled() || !m_modelo.CompuertaAbierta() ? Color(QStringLiteral("contenido/cfondo"))
+                                                                            : ColorWindows(kGrisInactivo, palette());
     for (QWidget *w : std::initializer_list<QWidget *>{f->txtTexto, f->txtIndicadores}) {
         w->setFont(contenido);
         PonerColor(w, QPalette::Base, fondo);
@@ -659,7 +712,8 @@ void CapturaQ9::Disponer()
     const QFont contenido = FuenteContenido(true);
     const double a = R(MedidaAj()(contenido) + 2);
     m_picture3->setEnabled(m_modelo.Enabled());
-    const QColor fondo = m_modelo.Enabled() ? Color(QStringLiteral("contenido/cfondo")) : ColorWindows(kGrisInactivo, palette());
+    const QColor fondo =
+        m_modelo.Enabled() ? Color(QStringLiteral("contenido/cfondo")) : ColorWindows(kGrisInactivo, palette());
     const QColor texto = Color(QStringLiteral("contenido/color"));
     for (int i = 0; i < m_filas.size(); ++i) {
         Fila *f = m_filas[i];
@@ -701,10 +755,7 @@ void CapturaQ9::showEvent(QShowEvent *e)
     m_modelo.DefectosAlMostrar();
 }
 
-void CapturaQ9::Desplazar(int valor)
-{
-    m_scroll->setValue(valor);
-}
+void CapturaQ9::Desplazar(int valor) { m_scroll->setValue(valor); }
 
 void CapturaQ9::LineasTexto(int i, int &N, int &L) const
 {
@@ -810,10 +861,13 @@ void CapturaQ9::Foco(int i)
 void CapturaQ9::FocoEnCola(QWidget *w, Qt::FocusReason r)
 {
     QPointer<QWidget> p(w);
-    QMetaObject::invokeMethod(this, [p, r] {
-        if (p)
-            p->setFocus(r);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [p, r] {
+            if (p)
+                p->setFocus(r);
+        },
+        Qt::QueuedConnection);
 }
 
 void CapturaQ9::Desbloquear(int i)
@@ -852,8 +906,8 @@ bool CapturaQ9::TeclaTexto(int i, QKeyEvent *e)
     const bool teclaDeTexto = K >= 120 && K <= 123 && !(S & 4);
     if (teclaDeTexto)
         teclas = LeeTeclasTexto();
-    const AccionTecla accion = AccionDeTecla(K, S, tag, F(i)->lblNombre->text(),
-                                             teclaDeTexto && !teclas.value(K - 120).isEmpty());
+    const AccionTecla accion =
+        AccionDeTecla(K, S, tag, F(i)->lblNombre->text(), teclaDeTexto && !teclas.value(K - 120).isEmpty());
     switch (accion) {
     case AccionTecla::Grabar:
         if (tag == QLatin1String("245") || tag == QLatin1String("260"))
@@ -867,11 +921,8 @@ bool CapturaQ9::TeclaTexto(int i, QKeyEvent *e)
         if (i < m_filas.size())
             F(i)->txtTexto->setReadOnly(false);
         return true;
-    case AccionTecla::Repetir:
-        m_modelo.Repetir(i);
-        return true;
-    default:
-        break;
+    case AccionTecla::Repetir: m_modelo.Repetir(i); return true;
+    default: break;
     }
     Desbloquear(i);
     m_modelo.setLastIndexTag(qint16(i));
@@ -922,21 +973,14 @@ bool CapturaQ9::TeclaTexto(int i, QKeyEvent *e)
         }
         consumida = pasoFoco = true;
         break;
-    case AccionTecla::TipeoLibre:
-        pasoFoco = true;
-        break;
-    case AccionTecla::Consumir:
-        consumida = pasoFoco = true;
-        break;
-    case AccionTecla::Intacta:
-        return false;
+    case AccionTecla::TipeoLibre: pasoFoco = true; break;
+    case AccionTecla::Consumir: consumida = pasoFoco = true; break;
+    case AccionTecla::Intacta: return false;
     case AccionTecla::Mayusculas:
         m_modelo.ConvierteFilas(i, K - 48, S & 2);
         m_descartarCaracter = true;
         return true;
-    case AccionTecla::DefinirTecla:
-        m_modelo.DefinirTeclaTexto(K - 120);
-        return true;
+    case AccionTecla::DefinirTecla: m_modelo.DefinirTeclaTexto(K - 120); return true;
     case AccionTecla::Navegar: {
         int N = 1, L = 1;
         LineasTexto(i, N, L);
@@ -966,8 +1010,7 @@ bool CapturaQ9::TeclaTexto(int i, QKeyEvent *e)
         }
         return false;  // the arrow still moves the caret
     }
-    default:
-        return false;
+    default: return false;
     }
     if (pasoFoco) {
         const int destino = m_modelo.LastIndexTag();
@@ -987,8 +1030,7 @@ bool CapturaQ9::TeclaTexto(int i, QKeyEvent *e)
             }
         }
         const QString t = e->text();
-        if (!t.isEmpty() && (t[0].isPrint() || t == QLatin1String("\b") || t == QLatin1String("\r"))
-            && !(S & 6)) {
+        if (!t.isEmpty() && (t[0].isPrint() || t == QLatin1String("\b") || t == QLatin1String("\r")) && !(S & 6)) {
             if (m_descartarCaracter)
                 m_descartarCaracter = false;
             else
@@ -1204,34 +1246,23 @@ bool CapturaQ9::eventFilter(QObject *o, QEvent *e)
             if (!static_cast<QKeyEvent *>(e)->isAutoRepeat())
                 SueltaTexto(i, static_cast<QKeyEvent *>(e));
             return false;
-        case QEvent::FocusIn:
-            Entrar(i);
-            return false;
-        case QEvent::FocusOut:
-            m_modelo.PerderFoco(qint16(i));
-            return false;
-        default:
-            return false;
+        case QEvent::FocusIn: Entrar(i); return false;
+        case QEvent::FocusOut: m_modelo.PerderFoco(qint16(i)); return false;
+        default: return false;
         }
     }
     if ((i = FilaDe(o, kIndicador)) >= 0) {
         switch (t) {
-        case QEvent::KeyPress:
-            return TeclaIndicador(i, static_cast<QKeyEvent *>(e));
+        case QEvent::KeyPress: return TeclaIndicador(i, static_cast<QKeyEvent *>(e));
         case QEvent::KeyRelease: {
             auto *k = static_cast<QKeyEvent *>(e);
             qint16 a = qint16(CodigoTecla(k)), s = qint16(EstadoSoltando(k));
             m_modelo.Anfitrion().KeyUp(a, s);
             return false;
         }
-        case QEvent::FocusIn:
-            EntraIndicador(i);
-            return false;
-        case QEvent::FocusOut:
-            SaleIndicador(i);
-            return false;
-        default:
-            return false;
+        case QEvent::FocusIn: EntraIndicador(i); return false;
+        case QEvent::FocusOut: SaleIndicador(i); return false;
+        default: return false;
         }
     }
     if ((i = FilaDe(o, kAyuda)) >= 0) {

@@ -125,7 +125,7 @@ private:
     QWidget *m_picture1 = nullptr;
     QWidget *m_picture3 = nullptr;
     QScrollBar *m_scroll = nullptr;
-    QVector<Fila *> m_filas;  // null: a row whose controls are not built yet
+    QVector<Fila *> m_filas;     // null: a row whose controls are not built yet
     QVector<int> m_top, m_alto;  // every row's top and box height
     QStringList m_captions;      // every row's caption as built
     QTimer *m_creador = nullptr;

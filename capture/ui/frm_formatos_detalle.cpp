@@ -95,8 +95,8 @@ frmFormatosDetalle::frmFormatosDetalle(QWidget *duenio)
         p.setColor(QPalette::Text, QColor(0x00, 0x00, 0x80));
         txtClave->setPalette(p);
     }
-    lblCombo1 = Etiqueta(QStringLiteral("lblCombo1"), QStringLiteral("Aplicable para"), panelGeneral,
-                         tw(2280, 480, 3600, 255));
+    lblCombo1 =
+        Etiqueta(QStringLiteral("lblCombo1"), QStringLiteral("Aplicable para"), panelGeneral, tw(2280, 480, 3600, 255));
     Combo1 = new QComboBox(panelGeneral);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setGeometry(tw(2280, 720, 4680, 315));
@@ -135,7 +135,8 @@ frmFormatosDetalle::frmFormatosDetalle(QWidget *duenio)
     cmdMover[1]->setToolTip(QStringLiteral("Mueve hacia abajo el elemento de la lista"));
 
     cmdAceptar = BotonTema(QStringLiteral("cmdAceptar"), QStringLiteral("&Aceptar"), this, tw(6360, 7440, 1440, 435));
-    cmdCancelar = BotonTema(QStringLiteral("cmdCancelar"), QStringLiteral("&Cancelar"), this, tw(7920, 7440, 1440, 435));
+    cmdCancelar =
+        BotonTema(QStringLiteral("cmdCancelar"), QStringLiteral("&Cancelar"), this, tw(7920, 7440, 1440, 435));
 
     connect(cmdAgrega, &QPushButton::clicked, this, &frmFormatosDetalle::cmdAgrega_Click);
     connect(cmdBorra, &QPushButton::clicked, this, &frmFormatosDetalle::cmdBorra_Click);
@@ -283,11 +284,8 @@ bool frmFormatosDetalle::eventFilter(QObject *objeto, QEvent *evento)
             }
             return true;
         }
-        case QEvent::MouseButtonRelease:
-            m_arrastrando = 0;
-            break;
-        default:
-            break;
+        case QEvent::MouseButtonRelease: m_arrastrando = 0; break;
+        default: break;
         }
     }
     return QDialog::eventFilter(objeto, evento);
@@ -305,11 +303,12 @@ bool frmFormatosDetalle::FormatosDelTipoAdmitidos(long tipo)
         const QString texto = Combo1->currentText();
         const int guion = texto.indexOf(QLatin1Char('-'));
         const QString nombre = (guion >= 0 ? texto.mid(guion + 1) : texto).trimmed();
-        dialogos().Mensaje(QStringLiteral("Solo se permite la creación de un formato personalizado para el mismo tipo de "
-                                          "material. Por favor, verifica que no ")
-                               + QStringLiteral("exista previamente otro formato personalizado para el tipo de material ")
-                               + QStringLiteral("\"") + nombre + QStringLiteral("\""),
-                           Botones::Aceptar, Icono::Critico);
+        dialogos().Mensaje(
+            QStringLiteral("Solo se permite la creación de un formato personalizado para el mismo tipo de "
+                           "material. Por favor, verifica que no ")
+                + QStringLiteral("exista previamente otro formato personalizado para el tipo de material ")
+                + QStringLiteral("\"") + nombre + QStringLiteral("\""),
+            Botones::Aceptar, Icono::Critico);
         return false;
     }
     return true;
@@ -348,10 +347,10 @@ bool frmFormatosDetalle::Guardar()
         return false;
     }
     if (Seleccionadas->count() < 5
-        && dialogos().Mensaje(QStringLiteral("Ha indicado una cantidad muy pequeña de etiquetas para este formato") + CRLF
-                                  + QStringLiteral("Desea crear un formato de esta forma?"),
+        && dialogos().Mensaje(QStringLiteral("Ha indicado una cantidad muy pequeña de etiquetas para este formato")
+                                  + CRLF + QStringLiteral("Desea crear un formato de esta forma?"),
                               Botones::SiNo, Icono::Pregunta, QStringLiteral("Muy pocas etiquetas seleccionadas"))
-            != Respuesta::Si)
+               != Respuesta::Si)
         return false;
 
     const long tipo = Combo1->itemData(Combo1->currentIndex(), core::RolDato).toLongLong();
@@ -364,11 +363,11 @@ bool frmFormatosDetalle::Guardar()
             return false;
         }
         if (existe) {
-            dialogos().Mensaje(QStringLiteral("Ya existe un formato personalizado con esta clave, por favor cámbiele el "
-                                              "nombre al formato.")
-                                   + CRLF,
-                               Botones::Aceptar, Icono::Exclamacion,
-                               QStringLiteral("Error en clave para formato personalizado"));
+            dialogos().Mensaje(
+                QStringLiteral("Ya existe un formato personalizado con esta clave, por favor cámbiele el "
+                               "nombre al formato.")
+                    + CRLF,
+                Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Error en clave para formato personalizado"));
             dialogos().Beep();
             txtClave->selectAll();
             txtClave->setFocus();
@@ -389,14 +388,15 @@ bool frmFormatosDetalle::Guardar()
             return false;
         }
         if (anterior.Texto(QStringLiteral("tipoformato")) != QLatin1String("P")) {
-            if (dialogos().Mensaje(QStringLiteral("Un formato prediseñado del QUIRVA no se puede modificar, al modificar "
-                                                  "este formato")
-                                       + CRLF
-                                       + QStringLiteral("se generará un nuevo formato personalizado con las "
-                                                        "características que ud. ha seleccionado. ")
-                                       + CRLF + CRLF
-                                       + QStringLiteral("¿Desea generar un nuevo formato personalizado con esta plantilla?"),
-                                   Botones::SiNo, Icono::Pregunta, QStringLiteral("Modificación de formato por default"))
+            if (dialogos().Mensaje(
+                    QStringLiteral("Un formato prediseñado del QUIRVA no se puede modificar, al modificar "
+                                   "este formato")
+                        + CRLF
+                        + QStringLiteral("se generará un nuevo formato personalizado con las "
+                                         "características que ud. ha seleccionado. ")
+                        + CRLF + CRLF
+                        + QStringLiteral("¿Desea generar un nuevo formato personalizado con esta plantilla?"),
+                    Botones::SiNo, Icono::Pregunta, QStringLiteral("Modificación de formato por default"))
                 != Respuesta::Si) {
                 dialogos().Beep();
                 return false;
@@ -407,10 +407,10 @@ bool frmFormatosDetalle::Guardar()
                 return false;
             }
             if (existe && K.toUpper() == txtClave->text().toUpper()) {
-                dialogos().Mensaje(QStringLiteral("Ya existe un formato personalizado con esta clave, por favor cámbiele "
-                                                  "el nombre al formato"),
-                                   Botones::Aceptar, Icono::Exclamacion,
-                                   QStringLiteral("Error en clave para formato personalizado"));
+                dialogos().Mensaje(
+                    QStringLiteral("Ya existe un formato personalizado con esta clave, por favor cámbiele "
+                                   "el nombre al formato"),
+                    Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Error en clave para formato personalizado"));
                 dialogos().Beep();
                 return false;
             }

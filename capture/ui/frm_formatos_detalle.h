@@ -15,7 +15,7 @@ namespace q9::core {
 class DocumentoXML;
 class MyButton;
 class MyFrame;
-}
+}  // namespace q9::core
 
 namespace q9::capture::ui {
 

@@ -132,8 +132,10 @@ frmFormatosMain::frmFormatosMain(QWidget *duenio)
     panelComandos->setObjectName(QStringLiteral("panelComandos"));
     panelComandos->setGeometry(tw(9720, 480, 2340, 2280));
     cmdAgrega = Boton(QStringLiteral("cmdAgrega"), QStringLiteral("&Nuevo"), panelComandos, tw(240, 480, 1860, 435));
-    cmdElimina = Boton(QStringLiteral("cmdElimina"), QStringLiteral("Eliminar"), panelComandos, tw(240, 1080, 1860, 435));
-    cmdModifica = Boton(QStringLiteral("cmdModifica"), QStringLiteral("Modificar"), panelComandos, tw(240, 1680, 1860, 435));
+    cmdElimina =
+        Boton(QStringLiteral("cmdElimina"), QStringLiteral("Eliminar"), panelComandos, tw(240, 1080, 1860, 435));
+    cmdModifica =
+        Boton(QStringLiteral("cmdModifica"), QStringLiteral("Modificar"), panelComandos, tw(240, 1680, 1860, 435));
 
     lblFormatoActivo = new QLabel(QStringLiteral("   Formato activo : "), this);
     lblFormatoActivo->setObjectName(QStringLiteral("lblFormatoActivo"));
@@ -203,18 +205,20 @@ void frmFormatosMain::HabilitarAcciones()
 
 bool frmFormatosMain::RefrescaListaFormatos(QString &MsgError)
 {
-    const QString sql = QStringLiteral(
-        "SELECT clave,descripcion,tipoformato, tipomaterial FROM config_quirva.formatoscaptura ORDER BY tipoformato,clave;");
+    const QString sql = QStringLiteral("SELECT clave,descripcion,tipoformato, tipomaterial FROM "
+                                       "config_quirva.formatoscaptura ORDER BY tipoformato,clave;");
     long cuenta = 0;
     QString error;
     core::Recordset rs = core::ExecuteSQLrs(sql, cuenta, error);
     Existentes->clear();
     if (error.isEmpty() && rs.valido()) {
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-            const QString linea = rs.Texto(QStringLiteral("clave")).leftJustified(7, QLatin1Char(' '), true)
-                + rs.Texto(QStringLiteral("descripcion")).leftJustified(61, QLatin1Char(' '), true) + QStringLiteral(" ")
+            const QString linea =
+                rs.Texto(QStringLiteral("clave")).leftJustified(7, QLatin1Char(' '), true)
+                + rs.Texto(QStringLiteral("descripcion")).leftJustified(61, QLatin1Char(' '), true)
+                + QStringLiteral(" ")
                 + (rs.Texto(QStringLiteral("tipoformato")) == QLatin1String("D") ? QStringLiteral("Default")
-                                                                                   : QStringLiteral("Personalizado"));
+                                                                                 : QStringLiteral("Personalizado"));
             auto *item = new QListWidgetItem(linea, Existentes);
             item->setData(Qt::UserRole, rs.Campo(QStringLiteral("tipomaterial")).toLongLong());
         }
@@ -234,7 +238,7 @@ bool frmFormatosMain::RefrescaListaFormatos(QString &MsgError)
             const QString clave = nombre.left(6).trimmed().toUpper();
             const int guion = nombre.indexOf(QLatin1Char('-'));
             const QString tipo = guion >= 0 && nombre.mid(guion + 2) == QLatin1String("Default") ? QStringLiteral("D")
-                                                                                                   : QStringLiteral("P");
+                                                                                                 : QStringLiteral("P");
             for (int i = 0; i < lineas; ++i) {
                 const QString l = Existentes->item(i)->text();
                 if (l.left(6).trimmed().toUpper() == clave && TipoLinea(l) == tipo) {
@@ -299,17 +303,18 @@ void frmFormatosMain::Command2_Click()
                            QStringLiteral("Error al recuperar las  'Etiquetas' del Formato seleccionado"));
         return;
     case ResultadoActivacion::SinFormato:
-        dialogos().Mensaje(QStringLiteral("No se pudieron recuperar de la Base de Datos las etiquetas correspondientes al "
-                                          "formato seleccionado"),
-                           Botones::Aceptar, Icono::Exclamacion,
-                           QStringLiteral("Error en 'Etiquetas' del Formato seleccionado"));
+        dialogos().Mensaje(
+            QStringLiteral("No se pudieron recuperar de la Base de Datos las etiquetas correspondientes al "
+                           "formato seleccionado"),
+            Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Error en 'Etiquetas' del Formato seleccionado"));
         return;
     case ResultadoActivacion::ErrorEtiquetas:
         dialogos().Mensaje(error, Botones::Aceptar, Icono::Exclamacion,
                            QStringLiteral("Error actualizar 'Etiquetas del Formato Activo'"));
         break;
     case ResultadoActivacion::ErrorFormatoActivo:
-        dialogos().Mensaje(error, Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Error actualizar 'Formato Activo'"));
+        dialogos().Mensaje(error, Botones::Aceptar, Icono::Exclamacion,
+                           QStringLiteral("Error actualizar 'Formato Activo'"));
         break;
     case ResultadoActivacion::ErrorMarcas:
         dialogos().Mensaje(QStringLiteral("No se pudo registrar la activacion del formato seleccionado") + CRLF + error,
@@ -338,8 +343,8 @@ void frmFormatosMain::cmdElimina_Click()
         return;
     const QString linea = item->text();
     if (TipoLinea(linea) == QLatin1String("D")) {
-        dialogos().Mensaje(QStringLiteral("Un formato predeterminado de QUIRVA9 no se puede borrar..."), Botones::Aceptar,
-                           Icono::Informacion, QStringLiteral("Imposible eliminar este formato"));
+        dialogos().Mensaje(QStringLiteral("Un formato predeterminado de QUIRVA9 no se puede borrar..."),
+                           Botones::Aceptar, Icono::Informacion, QStringLiteral("Imposible eliminar este formato"));
         return;
     }
     if (dialogos().Mensaje(QStringLiteral("¿ Desea eliminar el formato seleccionado ?"), Botones::SiNo, Icono::Pregunta,
@@ -350,8 +355,8 @@ void frmFormatosMain::cmdElimina_Click()
     const QString K = linea.left(6).trimmed();
     QString error;
     if (!EliminarFormato(K, error)) {
-        dialogos().Mensaje(QStringLiteral("No se pudo eliminar el formato ") + LiteralClave(K) + QStringLiteral(" porque ")
-                               + CRLF + error,
+        dialogos().Mensaje(QStringLiteral("No se pudo eliminar el formato ") + LiteralClave(K)
+                               + QStringLiteral(" porque ") + CRLF + error,
                            Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Error al eliminar formato"));
         return;
     }

@@ -73,7 +73,7 @@ void txtSuggest::Mostrar()
     bool igual = m_lista->count() == m_l.Lista().size();
     for (int i = 0; igual && i < m_lista->count(); ++i)
         igual = m_lista->item(i)->text() == m_l.Lista()[i].texto
-            && m_lista->item(i)->data(Qt::UserRole).toInt() == m_l.Lista()[i].id;
+                && m_lista->item(i)->data(Qt::UserRole).toInt() == m_l.Lista()[i].id;
     if (!igual) {
         m_lista->clear();
         for (const Sugerencias::Item &it : m_l.Lista()) {
@@ -106,10 +106,7 @@ void txtSuggest::resizeEvent(QResizeEvent *e)
     Disponer(m_anchoTwips);
 }
 
-void txtSuggest::UserControl_Resize()
-{
-    Disponer(m_anchoTwips);
-}
+void txtSuggest::UserControl_Resize() { Disponer(m_anchoTwips); }
 
 void txtSuggest::Disponer(int W)
 {
@@ -143,20 +140,11 @@ void txtSuggest::setEnabledCaja(bool v)
     m_entrada->setEnabled(v);
 }
 
-void txtSuggest::setFontType(const QFont &f)
-{
-    m_entrada->setFont(f);
-}
+void txtSuggest::setFontType(const QFont &f) { m_entrada->setFont(f); }
 
-QFont txtSuggest::FontType() const
-{
-    return m_entrada->font();
-}
+QFont txtSuggest::FontType() const { return m_entrada->font(); }
 
-void txtSuggest::setText(const QString &t)
-{
-    m_l.setText(t);
-}
+void txtSuggest::setText(const QString &t) { m_l.setText(t); }
 
 void txtSuggest::GuardarPropiedades(QSettings &s, const QString &grupo) const
 {
@@ -230,11 +218,8 @@ bool txtSuggest::eventFilter(QObject *o, QEvent *e)
             QMetaObject::invokeMethod(m_entrada, &QLineEdit::selectAll, Qt::QueuedConnection);
             return false;
         }
-        case QEvent::FocusOut:
-            m_entrada->setPalette(QPalette());
-            return false;
-        default:
-            return false;
+        case QEvent::FocusOut: m_entrada->setPalette(QPalette()); return false;
+        default: return false;
         }
     }
     if (o == m_lista && e->type() == QEvent::KeyPress) {

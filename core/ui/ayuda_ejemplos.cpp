@@ -15,15 +15,15 @@ namespace q9::core {
 
 namespace {
 
-constexpr int AnchoMinimo = 400; // twips
-constexpr int AltoMinimo = 2000; // twips
+constexpr int AnchoMinimo = 400;  // twips
+constexpr int AltoMinimo = 2000;  // twips
 constexpr int EsperaPaginaMs = 5000;
 
-} // namespace
+}  // namespace
 
 Ayuda_Ejemplos::Ayuda_Ejemplos(QWidget *duenio)
-    : QDialog(duenio, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+    : QDialog(duenio, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Ayuda_Ejemplos"));
     setWindowTitle(QStringLiteral("Información"));
@@ -39,8 +39,8 @@ Ayuda_Ejemplos::Ayuda_Ejemplos(QWidget *duenio)
     letra.setPointSizeF(8.25);
     BtnCerrar->setFont(letra);
     BtnCerrar->resize(tw(1935), tw(375));
-    BtnCerrar->BackColorDown = 15133676;    // &H00E6EBEC
-    BtnCerrar->TransparentColor = 15790320; // &H00F0F0F0
+    BtnCerrar->BackColorDown = 15133676;     // &H00E6EBEC
+    BtnCerrar->TransparentColor = 15790320;  // &H00F0F0F0
     connect(BtnCerrar, &QAbstractButton::clicked, this, &QDialog::accept);
 
     resize(tw(7155), tw(5940));
@@ -74,7 +74,7 @@ void Ayuda_Ejemplos::Form_Resize()
     const int alto = aTwips(height());
     if (ancho < AnchoMinimo || alto < AltoMinimo) {
         resize(ancho < AnchoMinimo ? tw(AnchoMinimo) : width(), alto < AltoMinimo ? tw(AltoMinimo) : height());
-        return; // the resize comes back here with the new size
+        return;  // the resize comes back here with the new size
     }
     const QRect navegador = WebBrowser1->geometry();
     WebBrowser1->setGeometry(navegador.left(), navegador.top(), tw(ancho - 160), tw(alto - 1000));
@@ -96,4 +96,4 @@ void Ayuda_Ejemplos::showEvent(QShowEvent *evento)
     QDialog::showEvent(evento);
 }
 
-} // namespace q9::core
+}  // namespace q9::core

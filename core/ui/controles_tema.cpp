@@ -15,64 +15,36 @@ QColor ColorVB(quint32 color, const QPalette &p)
     if (!EsColorSistema(color))
         return QColor(RojoVB(color), VerdeVB(color), AzulVB(color));
     switch (IndiceColorSistema(color)) {
-    case 0:
-        return p.color(QPalette::Button); // scroll bar
-    case 1:
-        return p.color(QPalette::Dark); // desktop
-    case 2:
-        return p.color(QPalette::Active, QPalette::Highlight); // active caption
-    case 3:
-        return p.color(QPalette::Inactive, QPalette::Highlight); // inactive caption
-    case 4:
-        return p.color(QPalette::Window); // menu
-    case 5:
-        return p.color(QPalette::Base); // window background
-    case 6:
-        return p.color(QPalette::Shadow); // window frame
-    case 7:
-        return p.color(QPalette::WindowText); // menu text
-    case 8:
-        return p.color(QPalette::Text); // window text
-    case 9:
-        return p.color(QPalette::Active, QPalette::HighlightedText); // caption text
+    case 0: return p.color(QPalette::Button);                             // scroll bar
+    case 1: return p.color(QPalette::Dark);                               // desktop
+    case 2: return p.color(QPalette::Active, QPalette::Highlight);        // active caption
+    case 3: return p.color(QPalette::Inactive, QPalette::Highlight);      // inactive caption
+    case 4: return p.color(QPalette::Window);                             // menu
+    case 5: return p.color(QPalette::Base);                               // window background
+    case 6: return p.color(QPalette::Shadow);                             // window frame
+    case 7: return p.color(QPalette::WindowText);                         // menu text
+    case 8: return p.color(QPalette::Text);                               // window text
+    case 9: return p.color(QPalette::Active, QPalette::HighlightedText);  // caption text
     case 10:
-    case 11:
-        return p.color(QPalette::Window); // borders
-    case 12:
-        return p.color(QPalette::Mid); // application workspace
-    case 13:
-        return p.color(QPalette::Highlight);
-    case 14:
-        return p.color(QPalette::HighlightedText);
-    case 15:
-        return p.color(QPalette::Button); // button face
-    case 16:
-        return p.color(QPalette::Dark); // button shadow
-    case 17:
-        return p.color(QPalette::Disabled, QPalette::Text); // grey text
-    case 18:
-        return p.color(QPalette::ButtonText);
-    case 19:
-        return p.color(QPalette::Inactive, QPalette::HighlightedText);
-    case 20:
-        return p.color(QPalette::Light); // 3-D highlight
-    case 21:
-        return p.color(QPalette::Shadow); // 3-D dark shadow
-    case 22:
-        return p.color(QPalette::Midlight); // 3-D light
-    case 23:
-        return p.color(QPalette::ToolTipText);
-    case 24:
-        return p.color(QPalette::ToolTipBase);
-    default:
-        return p.color(QPalette::Window);
+    case 11: return p.color(QPalette::Window);  // borders
+    case 12: return p.color(QPalette::Mid);     // application workspace
+    case 13: return p.color(QPalette::Highlight);
+    case 14: return p.color(QPalette::HighlightedText);
+    case 15: return p.color(QPalette::Button);                    // button face
+    case 16: return p.color(QPalette::Dark);                      // button shadow
+    case 17: return p.color(QPalette::Disabled, QPalette::Text);  // grey text
+    case 18: return p.color(QPalette::ButtonText);
+    case 19: return p.color(QPalette::Inactive, QPalette::HighlightedText);
+    case 20: return p.color(QPalette::Light);     // 3-D highlight
+    case 21: return p.color(QPalette::Shadow);    // 3-D dark shadow
+    case 22: return p.color(QPalette::Midlight);  // 3-D light
+    case 23: return p.color(QPalette::ToolTipText);
+    case 24: return p.color(QPalette::ToolTipBase);
+    default: return p.color(QPalette::Window);
     }
 }
 
-QColor ColorVB(quint32 color)
-{
-    return ColorVB(color, QApplication::palette());
-}
+QColor ColorVB(quint32 color) { return ColorVB(color, QApplication::palette()); }
 
 namespace {
 
@@ -182,7 +154,7 @@ void PintarTitulo(QPainter &p, const QRectF &r, Qt::Alignment alineacion, const 
     p.drawText(r, banderas, texto);
 }
 
-} // namespace
+}  // namespace
 
 MyButton::MyButton(QWidget *padre) : QAbstractButton(padre)
 {
@@ -191,10 +163,7 @@ MyButton::MyButton(QWidget *padre) : QAbstractButton(padre)
     connect(this, &MyButton::propiedadCambiada, this, qOverload<>(&QWidget::update));
 }
 
-MyButton::MyButton(const QString &caption, QWidget *padre) : MyButton(padre)
-{
-    setText(caption);
-}
+MyButton::MyButton(const QString &caption, QWidget *padre) : MyButton(padre) { setText(caption); }
 
 QSize MyButton::sizeHint() const
 {
@@ -282,15 +251,9 @@ void MyFrame::setFuente(const QFont &fuente)
     emit propiedadCambiada();
 }
 
-int MyFrame::Left() const
-{
-    return aTwips(x());
-}
+int MyFrame::Left() const { return aTwips(x()); }
 
-void MyFrame::setLeft(int twips)
-{
-    move(tw(twips), y());
-}
+void MyFrame::setLeft(int twips) { move(tw(twips), y()); }
 
 void MyFrame::paintEvent(QPaintEvent *)
 {
@@ -335,4 +298,4 @@ void MyFrame::paintEvent(QPaintEvent *)
     }
 }
 
-} // namespace q9::core
+}  // namespace q9::core

@@ -178,4 +178,4 @@ private:
     QFont m_fuente;
 };
 
-} // namespace q9::core
+}  // namespace q9::core

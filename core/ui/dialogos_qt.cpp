@@ -28,19 +28,30 @@ Respuesta DialogosQt::Mensaje(const QString &texto, Botones botones, Icono icono
     case Icono::Informacion: caja.setIcon(QMessageBox::Information); break;
     case Icono::Ninguno: break;
     }
-    struct Boton { QMessageBox::StandardButton qt; Respuesta r; };
+    struct Boton {
+        QMessageBox::StandardButton qt;
+        Respuesta r;
+    };
     QList<Boton> lista;
     switch (botones) {
     case Botones::Aceptar: lista = {{QMessageBox::Ok, Respuesta::Aceptar}}; break;
-    case Botones::AceptarCancelar: lista = {{QMessageBox::Ok, Respuesta::Aceptar}, {QMessageBox::Cancel, Respuesta::Cancelar}}; break;
+    case Botones::AceptarCancelar:
+        lista = {{QMessageBox::Ok, Respuesta::Aceptar}, {QMessageBox::Cancel, Respuesta::Cancelar}};
+        break;
     case Botones::AbortarReintentarIgnorar:
-        lista = {{QMessageBox::Abort, Respuesta::Abortar}, {QMessageBox::Retry, Respuesta::Reintentar}, {QMessageBox::Ignore, Respuesta::Ignorar}};
+        lista = {{QMessageBox::Abort, Respuesta::Abortar},
+                 {QMessageBox::Retry, Respuesta::Reintentar},
+                 {QMessageBox::Ignore, Respuesta::Ignorar}};
         break;
     case Botones::SiNoCancelar:
-        lista = {{QMessageBox::Yes, Respuesta::Si}, {QMessageBox::No, Respuesta::No}, {QMessageBox::Cancel, Respuesta::Cancelar}};
+        lista = {{QMessageBox::Yes, Respuesta::Si},
+                 {QMessageBox::No, Respuesta::No},
+                 {QMessageBox::Cancel, Respuesta::Cancelar}};
         break;
     case Botones::SiNo: lista = {{QMessageBox::Yes, Respuesta::Si}, {QMessageBox::No, Respuesta::No}}; break;
-    case Botones::ReintentarCancelar: lista = {{QMessageBox::Retry, Respuesta::Reintentar}, {QMessageBox::Cancel, Respuesta::Cancelar}}; break;
+    case Botones::ReintentarCancelar:
+        lista = {{QMessageBox::Retry, Respuesta::Reintentar}, {QMessageBox::Cancel, Respuesta::Cancelar}};
+        break;
     }
     QMessageBox::StandardButtons todos;
     for (const auto &b : lista)
@@ -48,8 +59,9 @@ Respuesta DialogosQt::Mensaje(const QString &texto, Botones botones, Icono icono
     caja.setStandardButtons(todos);
     // The button captions in Spanish, whatever translations the desktop has.
     static const QList<QPair<QMessageBox::StandardButton, const char *>> captions = {
-        {QMessageBox::Ok, "Aceptar"}, {QMessageBox::Cancel, "Cancelar"}, {QMessageBox::Abort, "&Anular"},
-        {QMessageBox::Retry, "&Reintentar"}, {QMessageBox::Ignore, "&Omitir"}, {QMessageBox::Yes, "&Sí"},
+        {QMessageBox::Ok, "Aceptar"},     {QMessageBox::Cancel, "Cancelar"},
+        {QMessageBox::Abort, "&Anular"},  {QMessageBox::Retry, "&Reintentar"},
+        {QMessageBox::Ignore, "&Omitir"}, {QMessageBox::Yes, "&Sí"},
         {QMessageBox::No, "&No"}};
     for (const auto &[boton, texto] : captions)
         if (QAbstractButton *b = caja.button(boton))

@@ -18,10 +18,7 @@ void cWindowStyle::setClient(QWidget *ventana)
         m_cliente->installEventFilter(this);
 }
 
-WId cWindowStyle::hwnd() const
-{
-    return m_cliente ? m_cliente->winId() : WId(0);
-}
+WId cWindowStyle::hwnd() const { return m_cliente ? m_cliente->winId() : WId(0); }
 
 bool cWindowStyle::Bandera(Qt::WindowType bandera) const
 {
@@ -45,67 +42,22 @@ void cWindowStyle::PonerBandera(Qt::WindowFlags banderas, bool v)
     pRedraw();
 }
 
-bool cWindowStyle::ControlBox() const
-{
-    return Bandera(Qt::WindowSystemMenuHint);
-}
-void cWindowStyle::setControlBox(bool v)
-{
-    PonerBandera(Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint, v);
-}
-bool cWindowStyle::MaxButton() const
-{
-    return Bandera(Qt::WindowMaximizeButtonHint);
-}
-void cWindowStyle::setMaxButton(bool v)
-{
-    PonerBandera(Qt::WindowMaximizeButtonHint, v);
-}
-bool cWindowStyle::MinButton() const
-{
-    return Bandera(Qt::WindowMinimizeButtonHint);
-}
-void cWindowStyle::setMinButton(bool v)
-{
-    PonerBandera(Qt::WindowMinimizeButtonHint, v);
-}
-bool cWindowStyle::Titlebar() const
-{
-    return Bandera(Qt::WindowTitleHint);
-}
-void cWindowStyle::setTitlebar(bool v)
-{
-    PonerBandera(Qt::WindowTitleHint, v);
-}
-bool cWindowStyle::ToolWindow() const
-{
-    return m_cliente && (m_cliente->windowFlags() & Qt::Tool) == Qt::Tool;
-}
-void cWindowStyle::setToolWindow(bool v)
-{
-    PonerBandera(Qt::Tool, v);
-}
-bool cWindowStyle::TopMost() const
-{
-    return Bandera(Qt::WindowStaysOnTopHint);
-}
-void cWindowStyle::setTopMost(bool v)
-{
-    PonerBandera(Qt::WindowStaysOnTopHint, v);
-}
-bool cWindowStyle::WhatsThisButton() const
-{
-    return Bandera(Qt::WindowContextHelpButtonHint);
-}
-void cWindowStyle::setWhatsThisButton(bool v)
-{
-    PonerBandera(Qt::WindowContextHelpButtonHint, v);
-}
+bool cWindowStyle::ControlBox() const { return Bandera(Qt::WindowSystemMenuHint); }
+void cWindowStyle::setControlBox(bool v) { PonerBandera(Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint, v); }
+bool cWindowStyle::MaxButton() const { return Bandera(Qt::WindowMaximizeButtonHint); }
+void cWindowStyle::setMaxButton(bool v) { PonerBandera(Qt::WindowMaximizeButtonHint, v); }
+bool cWindowStyle::MinButton() const { return Bandera(Qt::WindowMinimizeButtonHint); }
+void cWindowStyle::setMinButton(bool v) { PonerBandera(Qt::WindowMinimizeButtonHint, v); }
+bool cWindowStyle::Titlebar() const { return Bandera(Qt::WindowTitleHint); }
+void cWindowStyle::setTitlebar(bool v) { PonerBandera(Qt::WindowTitleHint, v); }
+bool cWindowStyle::ToolWindow() const { return m_cliente && (m_cliente->windowFlags() & Qt::Tool) == Qt::Tool; }
+void cWindowStyle::setToolWindow(bool v) { PonerBandera(Qt::Tool, v); }
+bool cWindowStyle::TopMost() const { return Bandera(Qt::WindowStaysOnTopHint); }
+void cWindowStyle::setTopMost(bool v) { PonerBandera(Qt::WindowStaysOnTopHint, v); }
+bool cWindowStyle::WhatsThisButton() const { return Bandera(Qt::WindowContextHelpButtonHint); }
+void cWindowStyle::setWhatsThisButton(bool v) { PonerBandera(Qt::WindowContextHelpButtonHint, v); }
 
-bool cWindowStyle::Sizable() const
-{
-    return m_cliente && m_cliente->minimumSize() != m_cliente->maximumSize();
-}
+bool cWindowStyle::Sizable() const { return m_cliente && m_cliente->minimumSize() != m_cliente->maximumSize(); }
 
 void cWindowStyle::setSizable(bool v)
 {
@@ -166,4 +118,4 @@ bool cWindowStyle::eventFilter(QObject *objeto, QEvent *evento)
     return QObject::eventFilter(objeto, evento);
 }
 
-} // namespace q9::core
+}  // namespace q9::core

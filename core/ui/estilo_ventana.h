@@ -55,4 +55,4 @@ private:
     QPointer<QWidget> m_cliente;
 };
 
-} // namespace q9::core
+}  // namespace q9::core

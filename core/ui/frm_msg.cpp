@@ -28,14 +28,14 @@ MyButton *BotonMsg(const QString &nombre, const QString &caption, QWidget *padre
     auto *b = new MyButton(caption, padre);
     b->setObjectName(nombre);
     b->setFont(Tahoma(9));
-    b->BackColorDown = 15133676;    // &H00E6EBEC
-    b->TransparentColor = 13160660; // &H00C8D0D4
+    b->BackColorDown = 15133676;     // &H00E6EBEC
+    b->TransparentColor = 13160660;  // &H00C8D0D4
     b->DepthEffect = 1;
     b->ShowFocus = true;
     return b;
 }
 
-} // namespace
+}  // namespace
 
 FrmMsg::FrmMsg(QWidget *duenio) : QDialog(duenio, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
@@ -127,4 +127,4 @@ void FrmMsg::showEvent(QShowEvent *evento)
     QDialog::showEvent(evento);
 }
 
-} // namespace q9::core
+}  // namespace q9::core

@@ -47,4 +47,4 @@ private:
     bool m_centrado = false;
 };
 
-} // namespace q9::core
+}  // namespace q9::core

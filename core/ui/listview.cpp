@@ -13,7 +13,7 @@ namespace q9::core {
 namespace {
 // The column the list was last sorted by (absent: never sorted).
 constexpr const char *PropiedadColumnaOrden = "q9ColumnaOrden";
-}
+}  // namespace
 
 long BuscarValorEnListView(double numero, int columna, QTreeWidget *lista, QString &texto)
 {

@@ -22,7 +22,7 @@ QRegion RegionDeRenglones(const QList<QRect> &renglones)
     return r;
 }
 
-} // namespace
+}  // namespace
 
 bool cDIBSection::Create(int ancho, int alto)
 {
@@ -111,23 +111,15 @@ void cDIBSection::LoadPictureBlt(const QImage &origen, int izquierda, int arriba
                 px[1] = uchar(~g);
                 px[2] = uchar(~r);
                 break;
-            case BLACKNESS:
-                px[0] = px[1] = px[2] = 0;
-                break;
-            case WHITENESS:
-                px[0] = px[1] = px[2] = 0xFF;
-                break;
-            default:
-                return;
+            case BLACKNESS: px[0] = px[1] = px[2] = 0; break;
+            case WHITENESS: px[0] = px[1] = px[2] = 0xFF; break;
+            default: return;
             }
         }
     }
 }
 
-int cDIBSection::BytesPerScanLine() const
-{
-    return BytesPorLineaDIB(m_ancho);
-}
+int cDIBSection::BytesPerScanLine() const { return BytesPorLineaDIB(m_ancho); }
 
 uchar *cDIBSection::DIBSectionBitsPtr()
 {
@@ -168,15 +160,9 @@ void Region::ApplyRgn(QWidget *ventana)
     ventana->update();
 }
 
-QRegion MascaraDeRegion(const QRegion &region)
-{
-    return region.isEmpty() ? QRegion(-1, -1, 1, 1) : region;
-}
+QRegion MascaraDeRegion(const QRegion &region) { return region.isEmpty() ? QRegion(-1, -1, 1, 1) : region; }
 
-ctrTransparent::ctrTransparent(QWidget *padre) : QWidget(padre)
-{
-    setAttribute(Qt::WA_TranslucentBackground);
-}
+ctrTransparent::ctrTransparent(QWidget *padre) : QWidget(padre) { setAttribute(Qt::WA_TranslucentBackground); }
 
 void ctrTransparent::setMaskPicture(const QPixmap &imagen)
 {
@@ -246,8 +232,8 @@ namespace {
 
 int BotonVB(Qt::MouseButtons botones)
 {
-    return (botones & Qt::LeftButton ? 1 : 0) | (botones & Qt::RightButton ? 2 : 0) |
-           (botones & Qt::MiddleButton ? 4 : 0);
+    return (botones & Qt::LeftButton ? 1 : 0) | (botones & Qt::RightButton ? 2 : 0)
+           | (botones & Qt::MiddleButton ? 4 : 0);
 }
 
 int ShiftVB(Qt::KeyboardModifiers m)
@@ -255,7 +241,7 @@ int ShiftVB(Qt::KeyboardModifiers m)
     return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
 }
 
-} // namespace
+}  // namespace
 
 void ctrTransparent::mouseMoveEvent(QMouseEvent *e)
 {
@@ -275,9 +261,6 @@ void ctrTransparent::mouseReleaseEvent(QMouseEvent *e)
                  float(e->position().y() * 15));
 }
 
-void ctrTransparent::mouseDoubleClickEvent(QMouseEvent *)
-{
-    emit DblClick();
-}
+void ctrTransparent::mouseDoubleClickEvent(QMouseEvent *) { emit DblClick(); }
 
-} // namespace q9::core
+}  // namespace q9::core

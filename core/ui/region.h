@@ -123,4 +123,4 @@ private:
     quint32 m_colorMascara = 0x8000000F;
 };
 
-} // namespace q9::core
+}  // namespace q9::core

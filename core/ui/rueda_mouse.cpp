@@ -98,10 +98,7 @@ private:
 };
 
 // A horizontal wheel is another message, which the hooks do not take.
-bool EsRuedaVertical(const QWheelEvent *e)
-{
-    return !(e->angleDelta().y() == 0 && e->angleDelta().x() != 0);
-}
+bool EsRuedaVertical(const QWheelEvent *e) { return !(e->angleDelta().y() == 0 && e->angleDelta().x() != 0); }
 
 void LlamarMouseWheel(QWidget *formulario, int teclas, int rotacion, int x, int y)
 {
@@ -119,7 +116,7 @@ bool ListaDesplegada(QWidget *w)
     return combo && combo->view() && combo->view()->isVisible();
 }
 
-} // namespace
+}  // namespace
 
 int EstadoTeclasRueda(Qt::MouseButtons botones, Qt::KeyboardModifiers modificadores)
 {
@@ -178,8 +175,8 @@ bool MouseWheelWndProc(QWidget *ventana, QWheelEvent *e)
     }
     // A hooked control hands a wheel turned beside it, over its window, to that window.
     QWidget *padre = ventana->parentWidget();
-    if (padre && PuntoEnVentana(padre, p.x(), p.y()) && !PuntoEnVentana(ventana, p.x(), p.y()) &&
-        !ListaDesplegada(ventana)) {
+    if (padre && PuntoEnVentana(padre, p.x(), p.y()) && !PuntoEnVentana(ventana, p.x(), p.y())
+        && !ListaDesplegada(ventana)) {
         if (QWidget *formulario = FormularioPorHwnd(padre))
             LlamarMouseWheel(formulario, teclas, rotacion, p.x(), p.y());
         e->accept();
@@ -255,4 +252,4 @@ bool clsMouseWheel::DesplazarUnaLinea(QWidget *control, QWheelEvent *e)
     return true;
 }
 
-} // namespace q9::core
+}  // namespace q9::core

@@ -59,4 +59,4 @@ private:
     QList<QPointer<QWidget>> m_controles;
 };
 
-} // namespace q9::core
+}  // namespace q9::core

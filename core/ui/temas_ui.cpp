@@ -43,7 +43,7 @@ bool PonerPropiedad(QWidget *control, const Propiedad &propiedad)
     return meta->property(indice).write(control, propiedad.valor);
 }
 
-} // namespace detail
+}  // namespace detail
 
 namespace {
 
@@ -55,7 +55,7 @@ bool AplicarLista(QWidget *panel, const ListaPropiedades &lista)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void AplicarTemaBotones(QWidget *ventana)
 {
@@ -113,4 +113,4 @@ void SeleccionarTextoCompleto(QWidget *caja)
         plano->selectAll();
 }
 
-} // namespace q9::core
+}  // namespace q9::core

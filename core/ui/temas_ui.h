@@ -28,6 +28,6 @@ void SeleccionarTextoCompleto(QWidget *caja);
 namespace detail {
 /// Sets one property; False when the control has no such property or refuses the value.
 bool PonerPropiedad(QWidget *control, const Propiedad &propiedad);
-} // namespace detail
+}  // namespace detail
 
-} // namespace q9::core
+}  // namespace q9::core

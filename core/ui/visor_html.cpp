@@ -25,7 +25,7 @@ QVariant DatosEnLinea(const QUrl &url)
     return carga;
 }
 
-} // namespace
+}  // namespace
 
 VisorHTML::VisorHTML(QWidget *padre) : QTextBrowser(padre)
 {
@@ -63,8 +63,8 @@ bool VisorHTML::Navegar(const QString &rutaOUrl)
     QUrl url;
     if (texto.startsWith(QLatin1String(":/")))
         url = QUrl(QLatin1String("qrc") + texto);
-    else if (texto.startsWith(QLatin1Char('/')) || texto.startsWith(QLatin1Char('\\')) ||
-             texto.startsWith(QLatin1Char('.')))
+    else if (texto.startsWith(QLatin1Char('/')) || texto.startsWith(QLatin1Char('\\'))
+             || texto.startsWith(QLatin1Char('.')))
         url = QUrl::fromLocalFile(
             QFileInfo(QString(texto).replace(QLatin1Char('\\'), QLatin1Char('/'))).absoluteFilePath());
     else
@@ -150,4 +150,4 @@ bool VisorHTML::ImprimirConDialogo()
     return true;
 }
 
-} // namespace q9::core
+}  // namespace q9::core

@@ -59,4 +59,4 @@ private:
     QList<QUrl> m_rechazados;
 };
 
-} // namespace q9::core
+}  // namespace q9::core

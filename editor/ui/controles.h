@@ -11,8 +11,7 @@
 
 namespace q9::editor::ui::detail {
 
-template <typename T>
-T *Control(QWidget *padre, const char *nombre, const QRect &r)
+template <typename T> T *Control(QWidget *padre, const char *nombre, const QRect &r)
 {
     auto *c = new T(padre);
     c->setObjectName(QString::fromLatin1(nombre));

@@ -147,10 +147,7 @@ void FrmCUTTER::cmdCambiar_Click()
     accept();
 }
 
-void FrmCUTTER::cmdRegresar_Click()
-{
-    reject();
-}
+void FrmCUTTER::cmdRegresar_Click() { reject(); }
 
 void FrmCUTTER::resizeEvent(QResizeEvent *e)
 {

@@ -233,10 +233,7 @@ void frmTag856::txtURL_Change()
     txtDesc->setEnabled(hay);
 }
 
-QString frmTag856::DominioBuscador()
-{
-    return QSettings().value(QStringLiteral("Editor/DominioBuscador")).toString();
-}
+QString frmTag856::DominioBuscador() { return QSettings().value(QStringLiteral("Editor/DominioBuscador")).toString(); }
 
 void frmTag856::cmdAgregar_Click()
 {

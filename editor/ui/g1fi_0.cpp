@@ -64,20 +64,11 @@ G1FI_0::G1FI_0(QWidget *dueno) : QDialog(dueno)
     Form_Load();
 }
 
-G1FI_0::~G1FI_0()
-{
-    core::LiberarRuedaMouse(this);
-}
+G1FI_0::~G1FI_0() { core::LiberarRuedaMouse(this); }
 
-records::HojaCaptura &G1FI_0::Hoja() const
-{
-    return Captura1->modelo();
-}
+records::HojaCaptura &G1FI_0::Hoja() const { return Captura1->modelo(); }
 
-QString G1FI_0::CaptionHeader() const
-{
-    return panelHeader1->Caption;
-}
+QString G1FI_0::CaptionHeader() const { return panelHeader1->Caption; }
 
 void G1FI_0::setCaptionHeader(const QString &texto)
 {
@@ -85,15 +76,9 @@ void G1FI_0::setCaptionHeader(const QString &texto)
     panelHeader1->update();
 }
 
-QString G1FI_0::TagHeader() const
-{
-    return panelHeader1->property("Tag").toString();
-}
+QString G1FI_0::TagHeader() const { return panelHeader1->property("Tag").toString(); }
 
-void G1FI_0::setTagHeader(const QString &texto)
-{
-    panelHeader1->setProperty("Tag", texto);
-}
+void G1FI_0::setTagHeader(const QString &texto) { panelHeader1->setProperty("Tag", texto); }
 
 // -------------------------------------------------------------------------------------
 // The controls, created in the window's design order: the side panel first, then the
@@ -134,8 +119,7 @@ void G1FI_0::ConstruirControles()
     ConstruirEjemplares();
 
     picEjemplaresAsignados = Control<QWidget>(panelHeader1, "picEjemplaresAsignados", tw(5920, 380, 4800, 420));
-    lblEjemplaresAsignados = Etiqueta(picEjemplaresAsignados, "lblEjemplaresAsignados", QString(),
-                                      tw(0, 0, 4800, 420));
+    lblEjemplaresAsignados = Etiqueta(picEjemplaresAsignados, "lblEjemplaresAsignados", QString(), tw(0, 0, 4800, 420));
     lblEjemplaresAsignados->setStyleSheet(QStringLiteral("color: navy;"));
     picEjemplaresAsignados->setVisible(false);
     lblFichaCreando = new EtiquetaLiga(QStringLiteral("creando"), panelHeader1);
@@ -162,20 +146,23 @@ void G1FI_0::ConstruirPanelOpciones()
 {
     panelOpciones = Control<core::MyFrame>(this, "panelOpciones", tw(11220, 270, 2235, 7665));
     picBotonesFichas = Control<QWidget>(panelOpciones, "picBotonesFichas", tw(150, 1020, 1965, 5085));
-    cmdGrabarFicha = Boton(picBotonesFichas, "cmdGrabarFicha", QStringLiteral("&Grabar ficha"), tw(120, 150, 1725, 600));
-    cmdBorrarFicha = Boton(picBotonesFichas, "cmdBorrarFicha", QStringLiteral("&Eliminar ficha"), tw(120, 960, 1725, 600));
+    cmdGrabarFicha =
+        Boton(picBotonesFichas, "cmdGrabarFicha", QStringLiteral("&Grabar ficha"), tw(120, 150, 1725, 600));
+    cmdBorrarFicha =
+        Boton(picBotonesFichas, "cmdBorrarFicha", QStringLiteral("&Eliminar ficha"), tw(120, 960, 1725, 600));
     picBotonesEjemplares = Control<QWidget>(panelOpciones, "picBotonesEjemplares", tw(150, 420, 1965, 5085));
-    BtnReasignar = Boton(picBotonesEjemplares, "BtnReasignar", QStringLiteral("Reasignar a otra ficha"),
-                         tw(120, 60, 1725, 555));
+    BtnReasignar =
+        Boton(picBotonesEjemplares, "BtnReasignar", QStringLiteral("Reasignar a otra ficha"), tw(120, 60, 1725, 555));
     BtnReasignar->setToolTip(
         QStringLiteral("Reasigna el ejemplar a otra ficha junto con toda su información de trazabilidad"));
-    cmdAgregarNumAdqui = Boton(picBotonesEjemplares, "cmdAgregarNumAdqui", QStringLiteral("&Agregar ejemplar"),
-                               tw(120, 720, 1725, 555));
+    cmdAgregarNumAdqui =
+        Boton(picBotonesEjemplares, "cmdAgregarNumAdqui", QStringLiteral("&Agregar ejemplar"), tw(120, 720, 1725, 555));
     cmdModificarNumAdqui = Boton(picBotonesEjemplares, "cmdModificarNumAdqui", QStringLiteral("&Modificar ejemplar"),
                                  tw(120, 1380, 1725, 555));
     cmdEliminarNumAdqui = Boton(picBotonesEjemplares, "cmdEliminarNumAdqui", QStringLiteral("&Eliminar ejemplar"),
                                 tw(120, 2040, 1725, 555));
-    cmdAnaliticas = Boton(picBotonesEjemplares, "cmdAnaliticas", QStringLiteral("Analíticas"), tw(120, 2700, 1725, 555));
+    cmdAnaliticas =
+        Boton(picBotonesEjemplares, "cmdAnaliticas", QStringLiteral("Analíticas"), tw(120, 2700, 1725, 555));
     btnListadoAnaliticas = Boton(picBotonesEjemplares, "btnListadoAnaliticas", QStringLiteral("Listado de analíticas"),
                                  tw(120, 3360, 1725, 555));
     picBotonesEjemplares->setVisible(false);
@@ -190,8 +177,8 @@ void G1FI_0::ConstruirDatosFijos()
 {
     picFijos = Control<QWidget>(picDatosFijos, "picFijos", tw(0, 0, 10870, 6585));
     frameFijosBasicos = Control<QWidget>(picFijos, "frameFijosBasicos", tw(635, 60, 9600, 2760));
-    auto *basicos = Etiqueta(frameFijosBasicos, "lblFijosBasicos", QStringLiteral("Campos fijos básicos"),
-                             tw(120, 0, 4000, 255));
+    auto *basicos =
+        Etiqueta(frameFijosBasicos, "lblFijosBasicos", QStringLiteral("Campos fijos básicos"), tw(120, 0, 4000, 255));
     QFont negrita = basicos->font();
     negrita.setBold(true);
     basicos->setFont(negrita);
@@ -223,13 +210,14 @@ void G1FI_0::ConstruirDatosFijos()
     chkCamposFijosOpcionales->setText(QStringLiteral("Mostrar campos fijos opcionales"));
     frameFijosOpcionales = Control<QWidget>(picFijos, "frameFijosOpcionales", tw(1035, 3180, 9200, 3300));
     Etiqueta(frameFijosOpcionales, "lblFijosOpcionales", QStringLiteral("Campos Fijos (opcionales)"),
-             tw(120, 0, 4000, 255))->setFont(negrita);
+             tw(120, 0, 4000, 255))
+        ->setFont(negrita);
     frameFijosOpcionales->setVisible(false);
 
     // The 18 coded combos, in two columns, in DatosFijos order.
     QComboBox **combos[NumCamposCodificados] = {&Edo_Reg, &Tip_Reg, &Niv_Bib, &Niv_cod, &Cat_des, &Tip_fec,
                                                 &niv_int, &for_rep, &nat_con, &pub_gub, &con_sem, &homenaje,
-                                                &ind_ind, &asi_pri, &ficcion, &biogra, &modifi, &fue_cat};
+                                                &ind_ind, &asi_pri, &ficcion, &biogra,  &modifi,  &fue_cat};
     const auto &campos = CamposCodificados();
     for (int i = 0; i < NumCamposCodificados; ++i) {
         const CampoCodificado &c = campos[size_t(i)];
@@ -269,8 +257,8 @@ void G1FI_0::ConstruirEjemplares()
                       tw(60, 360, 6600, 1300));
     Label2->setWordWrap(true);
     picAnaliticas = Control<QWidget>(picAccesibilidad, "picAnaliticas", tw(6900, 60, 3200, 1300));
-    lblAnaliticas = Etiqueta(picAnaliticas, "lblAnaliticas", QStringLiteral("Calcular núm.analíticas"),
-                             tw(60, 60, 3000, 255));
+    lblAnaliticas =
+        Etiqueta(picAnaliticas, "lblAnaliticas", QStringLiteral("Calcular núm.analíticas"), tw(60, 60, 3000, 255));
     cmdRecalcular = Boton(picAnaliticas, "cmdRecalcular", QStringLiteral("&Recalcular"), tw(60, 400, 1500, 420));
     PBar1 = Control<QProgressBar>(picAnaliticas, "PBar1", tw(60, 960, 3000, 240));
     PBar1->setTextVisible(false);
@@ -283,9 +271,8 @@ void G1FI_0::ConstruirEjemplares()
 
 void G1FI_0::ConectarControles()
 {
-    connect(Tab1, &QTabBar::tabBarClicked, this, [this](int) {
-        QTimer::singleShot(0, this, [this] { MostrarPestanaSeleccionada(); });
-    });
+    connect(Tab1, &QTabBar::tabBarClicked, this,
+            [this](int) { QTimer::singleShot(0, this, [this] { MostrarPestanaSeleccionada(); }); });
     connect(Tab1, &QTabBar::currentChanged, this, [this](int) {
         if (!cargandoForm)
             MostrarPestanaSeleccionada();
@@ -300,8 +287,8 @@ void G1FI_0::ConectarControles()
     ilustra->installEventFilter(this);
     IlustraTIP->viewport()->installEventFilter(this);
     IlustraTIP->installEventFilter(this);
-    for (QComboBox *c : {fue_cat, homenaje, ind_ind, modifi, nat_con, Niv_Bib, Niv_cod, niv_int, pub_gub, Tip_fec,
-                         Tip_Reg})
+    for (QComboBox *c :
+         {fue_cat, homenaje, ind_ind, modifi, nat_con, Niv_Bib, Niv_cod, niv_int, pub_gub, Tip_fec, Tip_Reg})
         connect(c, &QComboBox::activated, this, [this] { cmdGrabarFicha->setEnabled(true); });
 }
 
@@ -347,19 +334,13 @@ void G1FI_0::keyPressEvent(QKeyEvent *e)
 
 // The worksheet's host.
 
-void G1FI_0::GrabarFicha()
-{
-    cmdGrabarFicha_Click();
-}
+void G1FI_0::GrabarFicha() { cmdGrabarFicha_Click(); }
 
 bool G1FI_0::AsistenteActivo()
 {
     return !lblStatusBar->text().contains(QLatin1String("(desactivado)"), Qt::CaseInsensitive);
 }
 
-void G1FI_0::KeyUp(qint16 &Ascii, qint16 &Shift)
-{
-    Captura1_KeyUp(Ascii, Shift);
-}
+void G1FI_0::KeyUp(qint16 &Ascii, qint16 &Shift) { Captura1_KeyUp(Ascii, Shift); }
 
 }  // namespace q9::editor::ui

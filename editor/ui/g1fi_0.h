@@ -78,9 +78,9 @@ public:
     QLabel *lblStatusBar;
 
     // Fixed-field page.
-    QWidget *picFijos;               // inner picture, the page's size
-    QWidget *frameFijosBasicos;      // "Campos fijos básicos"
-    QWidget *frameFijosOpcionales;   // "Campos Fijos (opcionales)"
+    QWidget *picFijos;              // inner picture, the page's size
+    QWidget *frameFijosBasicos;     // "Campos fijos básicos"
+    QWidget *frameFijosOpcionales;  // "Campos Fijos (opcionales)"
     QCheckBox *chkCamposFijosOpcionales;
     QComboBox *cboBiblioteca;
     QLineEdit *fecha1;
@@ -161,7 +161,7 @@ public:
     bool AjustandoVistaPrevia = false;      // the preview switch is laying the window out
     qint32 AnchoSinVistaPrevia = 0;         // window size when the preview was switched on
     qint32 AltoSinVistaPrevia = 0;
-    qint32 TicsAyudaIlustra = 0;            // ticks of ABCD since the tip was enlarged
+    qint32 TicsAyudaIlustra = 0;  // ticks of ABCD since the tip was enlarged
 
     /// The worksheet through the interface the record store and capture definitions use.
     records::HojaCaptura &Hoja() const;
@@ -274,9 +274,9 @@ public:
     /// A window of another share loaded by name, unshown; null (after the shell's notice
     /// naming `caption`) when none is registered.
     static QWidget *CargarVentana(const QString &nombre, const QString &caption);
-    bool SinPreguntarGrabar = false;      // the next type change does not ask to save
-    bool GrabacionCompleta = false;       // the last save stored the record
-    records::DatosFicha FichaPropia;      // the editor's own copy of its record
+    bool SinPreguntarGrabar = false;  // the next type change does not ask to save
+    bool GrabacionCompleta = false;   // the last save stored the record
+    records::DatosFicha FichaPropia;  // the editor's own copy of its record
     bool FichaPropiaTomada = false;
     // End of commands.
     // ---------------------------------------------------------------------------------

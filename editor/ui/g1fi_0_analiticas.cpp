@@ -25,20 +25,11 @@ using records::FichaEdicion;
 
 namespace columnas {
 
-bool ListaDeRevistas(const QTreeWidget *lista)
-{
-    return lista->columnCount() >= 22;
-}
+bool ListaDeRevistas(const QTreeWidget *lista) { return lista->columnCount() >= 22; }
 
-int ColAnaliticas(const QTreeWidget *lista)
-{
-    return ListaDeRevistas(lista) ? 17 : 13;
-}
+int ColAnaliticas(const QTreeWidget *lista) { return ListaDeRevistas(lista) ? 17 : 13; }
 
-int ColEsComplementario(const QTreeWidget *lista)
-{
-    return ListaDeRevistas(lista) ? 20 : 16;
-}
+int ColEsComplementario(const QTreeWidget *lista) { return ListaDeRevistas(lista) ? 20 : 16; }
 
 void RecargaEjemplares(QTreeWidget *lista)
 {
@@ -49,7 +40,6 @@ void RecargaEjemplares(QTreeWidget *lista)
 }
 
 }  // namespace columnas
-
 
 using namespace columnas;
 

@@ -50,10 +50,7 @@ struct FalloCarga {
 constexpr int ErrorProveedor = -2147467259;
 
 /// Starts a step whose database work must not fail.
-void IniciarPaso()
-{
-    core::sesion().UltimoSqlstate.clear();
-}
+void IniciarPaso() { core::sesion().UltimoSqlstate.clear(); }
 
 /// Throws when the step's database work ended in an error.
 void VerificarPaso()
@@ -71,10 +68,7 @@ void G1FI_0::AgregarPestana(const QString &clave, const QString &caption)
     Tab1->setTabData(i, clave);
 }
 
-int G1FI_0::PestanaSeleccionada() const
-{
-    return Tab1->count() > 0 ? Tab1->currentIndex() + 1 : 0;
-}
+int G1FI_0::PestanaSeleccionada() const { return Tab1->count() > 0 ? Tab1->currentIndex() + 1 : 0; }
 
 void G1FI_0::SeleccionarPestana(int indice)
 {
@@ -82,10 +76,7 @@ void G1FI_0::SeleccionarPestana(int indice)
         Tab1->setCurrentIndex(indice - 1);
 }
 
-void G1FI_0::CargarHoja()
-{
-    capture::CargaInicial(Hoja(), FichaEdicion(), tagsParaFormatoCaptura);
-}
+void G1FI_0::CargarHoja() { capture::CargaInicial(Hoja(), FichaEdicion(), tagsParaFormatoCaptura); }
 
 void G1FI_0::Form_Load()
 {
@@ -176,7 +167,8 @@ void G1FI_0::Form_Load()
             pestanas(false);
             CargarHoja();
             CargaDatosFijos();
-            setCaptionHeader(QStringLiteral(" Modificación de ficha [%1] / Bib %2").arg(ficha.ficha_no).arg(ficha.idbiblioteca));
+            setCaptionHeader(
+                QStringLiteral(" Modificación de ficha [%1] / Bib %2").arg(ficha.ficha_no).arg(ficha.idbiblioteca));
             botonesFichas(true);
             SeleccionarPestana(2);
             cmdBorrarFicha->setEnabled(true);
@@ -252,13 +244,13 @@ void G1FI_0::Form_Load()
             botonesFichas(false);
             CargarHoja();
             CargaDatosFijos();
-            setCaptionHeader(QStringLiteral(" Agregar ejemplares para ficha [%1] / %2").arg(ficha.ficha_no).arg(ficha.idbiblioteca));
+            setCaptionHeader(
+                QStringLiteral(" Agregar ejemplares para ficha [%1] / %2").arg(ficha.ficha_no).arg(ficha.idbiblioteca));
             ChecaEjemplaresAsignados();
             SeleccionarPestana(3);
             cmdBorrarFicha->setEnabled(true);
             break;
-        default:
-            break;
+        default: break;
         }
 
         paso = 15;
@@ -271,8 +263,9 @@ void G1FI_0::Form_Load()
         bool encontrado = false;
         const QString apagados = core::ObtenerValorConfiguracion(QStringLiteral("MARC_ASSIST_OFF"), encontrado);
         const QString marca = QLatin1Char('|') + core::sesion().UsuarioActual + QLatin1Char('|');
-        lblStatusBar->setText(lblStatusBar->text()
-                              + (apagados.contains(marca) ? QStringLiteral(" (desactivado)") : QStringLiteral(" (activado)")));
+        lblStatusBar->setText(
+            lblStatusBar->text()
+            + (apagados.contains(marca) ? QStringLiteral(" (desactivado)") : QStringLiteral(" (activado)")));
     } catch (const FalloCarga &f) {
         ErrorCarga(paso, f.numero, f.descripcion);
     }
@@ -328,8 +321,7 @@ void G1FI_0::MostrarPestanaSeleccionada()
         picBotonesFichas->setVisible(false);
         picBotonesEjemplares->setVisible(true);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -113,10 +113,7 @@ void G1FI_0::ConectarComandos()
     fecha2->installEventFilter(new AlSalir(this, [this] { fecha2_LostFocus(); }));
 }
 
-void G1FI_0::MarcarCambio()
-{
-    cmdGrabarFicha->setEnabled(true);
-}
+void G1FI_0::MarcarCambio() { cmdGrabarFicha->setEnabled(true); }
 
 void G1FI_0::Captura1_KeyUp(qint16 KeyCode, qint16 Shift)
 {
@@ -126,15 +123,9 @@ void G1FI_0::Captura1_KeyUp(qint16 KeyCode, qint16 Shift)
         Timer1Web->start();
 }
 
-void G1FI_0::fecha1_LostFocus()
-{
-    ActualizaTag260(true);
-}
+void G1FI_0::fecha1_LostFocus() { ActualizaTag260(true); }
 
-void G1FI_0::fecha2_LostFocus()
-{
-    ActualizaTag260(true);
-}
+void G1FI_0::fecha2_LostFocus() { ActualizaTag260(true); }
 
 namespace {
 // The code before " - " of a list item, into its text box.
@@ -149,15 +140,9 @@ void CodigoDeLista(QComboBox *combo, QLineEdit *destino)
 }
 }  // namespace
 
-void G1FI_0::cboIdioma_Click()
-{
-    CodigoDeLista(cboIdioma, lengua);
-}
+void G1FI_0::cboIdioma_Click() { CodigoDeLista(cboIdioma, lengua); }
 
-void G1FI_0::cboPais_Click()
-{
-    CodigoDeLista(cboPais, lug_pub);
-}
+void G1FI_0::cboPais_Click() { CodigoDeLista(cboPais, lug_pub); }
 
 void G1FI_0::chkCamposFijosOpcionales_Click()
 {
@@ -248,11 +233,12 @@ void G1FI_0::cmdCerrar_Click()
         return;
     }
     const bool nueva = CabeceraDeFichaNueva(CaptionHeader());
-    const Respuesta r = core::dialogos().Mensaje(nueva ? QStringLiteral("¿ Deseas guardar la ficha ?")
-                                                       : QStringLiteral("¿ Deseas guardar los últimos cambios "
-                                                                        "realizados a la ficha ?"),
-                                                 Botones::SiNoCancelar, Icono::Pregunta,
-                                                 nueva ? QStringLiteral("Nueva ficha") : QStringLiteral("Guardar cambios"));
+    const Respuesta r =
+        core::dialogos().Mensaje(nueva ? QStringLiteral("¿ Deseas guardar la ficha ?")
+                                       : QStringLiteral("¿ Deseas guardar los últimos cambios "
+                                                        "realizados a la ficha ?"),
+                                 Botones::SiNoCancelar, Icono::Pregunta,
+                                 nueva ? QStringLiteral("Nueva ficha") : QStringLiteral("Guardar cambios"));
     if (r == Respuesta::Cancelar)
         return;
     if (r == Respuesta::Si) {

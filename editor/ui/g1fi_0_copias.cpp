@@ -116,8 +116,8 @@ void G1FI_0::cmdModificarNumAdqui_Click()
     records::DatosFicha &f = FichaEdicion();
     if (f.idficha != records::IDFichaSeleccionada())
         Bitacora(QStringLiteral("ERR-"), QStringLiteral("[ME] Se perdio IDficha"), f, N);
-    Bitacora(QStringLiteral("EMOD"), QStringLiteral("[") + FL(f) + QStringLiteral("(") + N + QStringLiteral(")] EMOD iniciando "),
-             f, N);
+    Bitacora(QStringLiteral("EMOD"),
+             QStringLiteral("[") + FL(f) + QStringLiteral("(") + N + QStringLiteral(")] EMOD iniciando "), f, N);
     if (QWidget *w = CargarVentana(QStringLiteral("G1FI_3"), QStringLiteral("Control de Ejemplares"))) {
         for (const char *caja : {"RNumAdqui", "LNumAdqui"})
             if (QWidget *c = w->findChild<QWidget *>(QString::fromLatin1(caja)))
@@ -139,7 +139,8 @@ void G1FI_0::BtnReasignar_Click()
     const QTreeWidgetItem *item = ListView1->currentItem();
     if (!item)
         return;
-    QWidget *w = CargarVentana(QStringLiteral("FrmReasignarEjemplar"), QStringLiteral("Reasignar ejemplar a otra ficha"));
+    QWidget *w =
+        CargarVentana(QStringLiteral("FrmReasignarEjemplar"), QStringLiteral("Reasignar ejemplar a otra ficha"));
     if (!w)
         return;
     w->setProperty("Numadq", item->text(ColNoAdqui));

@@ -39,15 +39,9 @@ void Arriba(QWidget *w, int t) { w->move(w->x(), tw(t)); }
 
 }  // namespace
 
-int G1FI_0::AnchoTwips() const
-{
-    return tw(m_anchoTwips) == width() ? m_anchoTwips : aTwips(width());
-}
+int G1FI_0::AnchoTwips() const { return tw(m_anchoTwips) == width() ? m_anchoTwips : aTwips(width()); }
 
-int G1FI_0::AltoTwips() const
-{
-    return tw(m_altoTwips) == height() ? m_altoTwips : aTwips(height());
-}
+int G1FI_0::AltoTwips() const { return tw(m_altoTwips) == height() ? m_altoTwips : aTwips(height()); }
 
 void G1FI_0::TamanoTwips(int ancho, int alto)
 {
@@ -115,8 +109,8 @@ void G1FI_0::Form_Resize()
 
 void G1FI_0::ResizeFormWithPreview()
 {
-    const TamanoVentana t = TamanoConVistaPrevia({AnchoTwips(), AltoTwips()}, AnchoPantallaTwips()(),
-                                                 AnchoSinVistaPrevia, isMaximized());
+    const TamanoVentana t =
+        TamanoConVistaPrevia({AnchoTwips(), AltoTwips()}, AnchoPantallaTwips()(), AnchoSinVistaPrevia, isMaximized());
     if (t.ancho != AnchoTwips() || t.alto != AltoTwips()) {
         // The resize this raises must not lay the window out again.
         const bool antes = AjustandoVistaPrevia;

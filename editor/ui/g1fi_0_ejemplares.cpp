@@ -34,10 +34,7 @@ void G1FI_0::InicializarListViewEjemplares(qint32 elTipoMaterial)
     }
 }
 
-void G1FI_0::ListView1_ColumnClick(int columna)
-{
-    core::OrdenarListView(ListView1, columna);
-}
+void G1FI_0::ListView1_ColumnClick(int columna) { core::OrdenarListView(ListView1, columna); }
 
 void G1FI_0::ListView1_ItemClick()
 {

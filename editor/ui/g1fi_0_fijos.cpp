@@ -23,15 +23,15 @@ namespace q9::editor::ui {
 
 std::array<QComboBox *, 18> G1FI_0::CombosCodificados() const
 {
-    return {Edo_Reg, Tip_Reg, Niv_Bib, Niv_cod, Cat_des, Tip_fec, niv_int, for_rep, nat_con,
-            pub_gub, con_sem, homenaje, ind_ind, asi_pri, ficcion, biogra, modifi, fue_cat};
+    return {Edo_Reg, Tip_Reg, Niv_Bib,  Niv_cod, Cat_des, Tip_fec, niv_int, for_rep, nat_con,
+            pub_gub, con_sem, homenaje, ind_ind, asi_pri, ficcion, biogra,  modifi,  fue_cat};
 }
 
 void G1FI_0::InicializaCombosDatosFijos()
 {
     const std::array<QComboBox *, 18> orden = {Edo_Reg, Niv_cod, nat_con, homenaje, ficcion, modifi,
-                                               Tip_Reg, Cat_des, niv_int, pub_gub, ind_ind, biogra,
-                                               fue_cat, Niv_Bib, Tip_fec, for_rep, con_sem, asi_pri};
+                                               Tip_Reg, Cat_des, niv_int, pub_gub,  ind_ind, biogra,
+                                               fue_cat, Niv_Bib, Tip_fec, for_rep,  con_sem, asi_pri};
     for (size_t i = 0; i < orden.size(); ++i) {
         if (!m_combosExpand[i])
             m_combosExpand[i] = new comboEXPAND(this);

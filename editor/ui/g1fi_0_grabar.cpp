@@ -87,7 +87,8 @@ void G1FI_0::cmdGrabarFicha_Click()
         if (f.idficha < 1 && records::IDFichaSeleccionada() > 0) {
             const qint32 n = records::GetFichaNo(records::IDFichaSeleccionada());
             if (RecuperaIdPerdido(CaptionHeader(), n)) {
-                Bitacora(QStringLiteral("ERR-"), QStringLiteral("[GF] Se perdio IDFicha "), records::IDFichaSeleccionada());
+                Bitacora(QStringLiteral("ERR-"), QStringLiteral("[GF] Se perdio IDFicha "),
+                         records::IDFichaSeleccionada());
                 f.idficha = records::IDFichaSeleccionada();
             }
         }
@@ -100,7 +101,8 @@ void G1FI_0::cmdGrabarFicha_Click()
             core::dialogos().Mensaje(QStringLiteral("Falta un dato importante,") + CRLF
                                          + QStringLiteral("para grabar una ficha se requiere el tipo de material del "
                                                           "que se trata."),
-                                     Botones::Aceptar, Icono::Informacion, QStringLiteral("Indique el tipo de material"));
+                                     Botones::Aceptar, Icono::Informacion,
+                                     QStringLiteral("Indique el tipo de material"));
             SeleccionarPestana(2);
             cboTipoMaterial->setFocus();
             cmdGrabarFicha->setEnabled(true);
@@ -109,10 +111,11 @@ void G1FI_0::cmdGrabarFicha_Click()
         f.idtipomaterial = qint16(cboTipoMaterial->currentData().toInt());
         bloque = 40;
         if (cboBiblioteca->currentIndex() < 1) {
-            core::dialogos().Mensaje(QStringLiteral("Falta asociar esta ficha a una biblioteca,") + CRLF
-                                         + QStringLiteral("para grabar una ficha se requiere que cada ficha se relacione "
-                                                          "con una biblioteca depositaria del título del que se trata."),
-                                     Botones::Aceptar, Icono::Informacion, QStringLiteral("Indique el ID de la Biblioteca"));
+            core::dialogos().Mensaje(
+                QStringLiteral("Falta asociar esta ficha a una biblioteca,") + CRLF
+                    + QStringLiteral("para grabar una ficha se requiere que cada ficha se relacione "
+                                     "con una biblioteca depositaria del título del que se trata."),
+                Botones::Aceptar, Icono::Informacion, QStringLiteral("Indique el ID de la Biblioteca"));
             SeleccionarPestana(1);
             cboBiblioteca->setFocus();
             cmdGrabarFicha->setEnabled(true);

@@ -96,22 +96,24 @@ void G1FI_0::cboTipoMaterial_Click()
         const long n = CuentaFichasConNumero(f.ficha_no, TipoMaterialFicha(), b, f.idficha, error);
         if (n < 0) {
             // A number that could not be checked is not taken for free.
-            core::dialogos().Mensaje(QStringLiteral("No se pudo verificar si el número de ficha ya existe con este tipo "
-                                                    "de material; el tipo de material no se cambió.")
-                                         + CRLF + error,
-                                     Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Integridad de datos"));
+            core::dialogos().Mensaje(
+                QStringLiteral("No se pudo verificar si el número de ficha ya existe con este tipo "
+                               "de material; el tipo de material no se cambió.")
+                    + CRLF + error,
+                Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Integridad de datos"));
             deshacer();
             return;
         }
         if (n > 0) {
             bool resuelto = false;
-            if (core::dialogos().Mensaje(QStringLiteral("Ya existe una ficha con el mismo número y tipo de material en la "
-                                                        "biblioteca ")
-                                             + cboBiblioteca->currentText() + QStringLiteral(".") + CRLF + CRLF
-                                             + QStringLiteral("Si el tipo de material es correcto, deberá cambiar el "
-                                                              "número de ficha o la biblioteca destino.")
-                                             + CRLF + CRLF + QStringLiteral("¿Desea continuar con el proceso?"),
-                                         Botones::SiNo, Icono::Informacion, QStringLiteral("Integridad de datos"))
+            if (core::dialogos().Mensaje(
+                    QStringLiteral("Ya existe una ficha con el mismo número y tipo de material en la "
+                                   "biblioteca ")
+                        + cboBiblioteca->currentText() + QStringLiteral(".") + CRLF + CRLF
+                        + QStringLiteral("Si el tipo de material es correcto, deberá cambiar el "
+                                         "número de ficha o la biblioteca destino.")
+                        + CRLF + CRLF + QStringLiteral("¿Desea continuar con el proceso?"),
+                    Botones::SiNo, Icono::Informacion, QStringLiteral("Integridad de datos"))
                 == Respuesta::Si) {
                 SinPreguntarGrabar = false;
                 records::IDBibliotecaNueva() = b;
@@ -171,7 +173,8 @@ void G1FI_0::cboTipoMaterial_Click()
         if (records::IDFichaSeleccionada() != f.idficha) {
             core::dialogos().Mensaje(QStringLiteral("Cuidado se ha detectado cambio en IDFicha Interno") + CRLF
                                          + QStringLiteral("Notificar a soporte QUIRVA"),
-                                     Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Posible perdida de Informacion"));
+                                     Botones::Aceptar, Icono::Exclamacion,
+                                     QStringLiteral("Posible perdida de Informacion"));
             return;
         }
         records::InicializaFicha(f);
@@ -185,10 +188,11 @@ void G1FI_0::cboTipoMaterial_Click()
         lblWarningFormato->setText(QStringLiteral("No se encontró un formato de captura para este tipo de material, se "
                                                   "activa el DEFAULT"));
         lblWarningFormato->show();
-        core::dialogos().Mensaje(QStringLiteral("No se ha detectado un formato de captura para el tipo de material "
-                                                "seleccionado, para agregar uno nuevo es necesario hacerlo a través del "
-                                                "botón 'Cambiar formato'"),
-                                 Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Falta formato de captura"));
+        core::dialogos().Mensaje(
+            QStringLiteral("No se ha detectado un formato de captura para el tipo de material "
+                           "seleccionado, para agregar uno nuevo es necesario hacerlo a través del "
+                           "botón 'Cambiar formato'"),
+            Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Falta formato de captura"));
     }
     Hoja().setNoRefreshResize(true);
     CargarHoja();

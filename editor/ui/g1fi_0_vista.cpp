@@ -11,15 +11,9 @@
 
 namespace q9::editor::ui {
 
-QString G1FI_0::Ficha_XMLcaptura()
-{
-    return editor::Ficha_XMLcaptura(Hoja(), records::FichaEdicion());
-}
+QString G1FI_0::Ficha_XMLcaptura() { return editor::Ficha_XMLcaptura(Hoja(), records::FichaEdicion()); }
 
-QString G1FI_0::GeneraVistaPrevia()
-{
-    return editor::GeneraVistaPrevia(Ficha_XMLcaptura(), records::FichaEdicion());
-}
+QString G1FI_0::GeneraVistaPrevia() { return editor::GeneraVistaPrevia(Ficha_XMLcaptura(), records::FichaEdicion()); }
 
 void G1FI_0::ActualizaVistaPrevia()
 {

@@ -39,10 +39,7 @@ constexpr int AltoJuicy = 6960;
 
 enum Columna { ColNumero = 0, ColInd = 1, ColSub = 2, ColNum = 3, ColContenido = 4 };
 
-QString Tag3(qint16 n)
-{
-    return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
-}
+QString Tag3(qint16 n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
 
 }  // namespace
 
@@ -102,7 +99,7 @@ G1FI_2::G1FI_2(records::HojaCaptura &hoja, QWidget *editor, QWidget *duenio)
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; } "
-                                           "QTreeView::item:selected { background: #316ac5; color: white; }"));
+                                            "QTreeView::item:selected { background: #316ac5; color: white; }"));
 
     auto etiqueta = [this](const QString &texto, const QRect &r) {
         auto *l = new QLabel(texto, panelBody1);
@@ -240,8 +237,8 @@ void G1FI_2::Form_Load()
 
     ListView1->clear();
     ListView1->setColumnCount(5);
-    ListView1->setHeaderLabels({QStringLiteral(" "), QStringLiteral("Ind"), QStringLiteral("Sub"), QStringLiteral("Num"),
-                                QStringLiteral("Contenido")});
+    ListView1->setHeaderLabels({QStringLiteral(" "), QStringLiteral("Ind"), QStringLiteral("Sub"),
+                                QStringLiteral("Num"), QStringLiteral("Contenido")});
     const int anchos[] = {400, 800, 800, 600, 8400};
     for (int i = 0; i < 5; ++i) {
         ListView1->setColumnWidth(i, tw(anchos[i]));
@@ -551,15 +548,9 @@ void G1FI_2::MoverRenglon(int paso)
     ActualizaForm();
 }
 
-void G1FI_2::cmdSiguienteTag_Click()
-{
-    MoverRenglon(1);
-}
+void G1FI_2::cmdSiguienteTag_Click() { MoverRenglon(1); }
 
-void G1FI_2::cmdAnteriorTag_Click()
-{
-    MoverRenglon(-1);
-}
+void G1FI_2::cmdAnteriorTag_Click() { MoverRenglon(-1); }
 
 void G1FI_2::VScroll1_Change(int valor)
 {
@@ -636,8 +627,8 @@ void G1FI_2::bufferTeclado_Timer()
     bufferTeclado->stop();
 }
 
-void AbrirAsistenteTag(records::HojaCaptura &hoja, qint16 indice, qint16 Posicion, bool esAnalitica,
-                       QWidget *editor, QWidget *duenio)
+void AbrirAsistenteTag(records::HojaCaptura &hoja, qint16 indice, qint16 Posicion, bool esAnalitica, QWidget *editor,
+                       QWidget *duenio)
 {
     G1FI_2 w(hoja, editor, duenio);
     w.Timer1->stop();

@@ -30,7 +30,7 @@ class txtSuggest;
 namespace q9::core {
 class MyFrame;
 class ctrTransparent;
-}
+}  // namespace q9::core
 
 namespace q9::editor::ui {
 
@@ -135,7 +135,7 @@ private:
 /// The opening protocol of a worksheet's LanzaEdicionTag: the assistant over row
 /// `indice` of `hoja`, modal; when it closes the row's exit processing runs for
 /// `Posicion`. `esAnalitica` when the host is the analytics window.
-void AbrirAsistenteTag(records::HojaCaptura &hoja, qint16 indice, qint16 Posicion, bool esAnalitica,
-                       QWidget *editor, QWidget *duenio);
+void AbrirAsistenteTag(records::HojaCaptura &hoja, qint16 indice, qint16 Posicion, bool esAnalitica, QWidget *editor,
+                       QWidget *duenio);
 
 }  // namespace q9::editor::ui

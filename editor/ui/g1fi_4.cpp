@@ -43,7 +43,8 @@ G1FI_4::G1FI_4(const QString &TipoLOAD, G1FI_0 *editor, QWidget *dueno)
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
     Panel1 = Control<core::MyFrame>(this, "Panel1", tw(60, 60, 5760, 5025));
-    Label1 = Etiqueta(Panel1, "Label1", QStringLiteral("Biblioteca al que pertenecerá la ficha:"), tw(180, 480, 5400, 255));
+    Label1 =
+        Etiqueta(Panel1, "Label1", QStringLiteral("Biblioteca al que pertenecerá la ficha:"), tw(180, 480, 5400, 255));
     cboBiblioteca = Control<QComboBox>(Panel1, "cboBiblioteca", tw(180, 750, 5400, 315));
     Label2 = Etiqueta(Panel1, "Label2", QStringLiteral("Tipo de material de la ficha:"), tw(180, 1140, 5400, 255));
     cboTipoMaterial = Control<QComboBox>(Panel1, "cboTipoMaterial", tw(180, 1410, 5400, 315));
@@ -84,15 +85,9 @@ G1FI_4::G1FI_4(const QString &TipoLOAD, G1FI_0 *editor, QWidget *dueno)
     Form_Load();
 }
 
-qint32 &G1FI_4::elTPMprevio()
-{
-    return records::sesionRecords().elTPMprevio;
-}
+qint32 &G1FI_4::elTPMprevio() { return records::sesionRecords().elTPMprevio; }
 
-QString G1FI_4::SentenciaRecordada() const
-{
-    return chkSecuenciaFichas->property("Tag").toString();
-}
+QString G1FI_4::SentenciaRecordada() const { return chkSecuenciaFichas->property("Tag").toString(); }
 
 G1FI_0 *G1FI_4::Editor() const
 {
@@ -184,10 +179,7 @@ bool G1FI_4::eventFilter(QObject *o, QEvent *e)
     return QDialog::eventFilter(o, e);
 }
 
-void G1FI_4::txtSuggestFicha_GotFocus()
-{
-    txtSuggestFicha->raise();
-}
+void G1FI_4::txtSuggestFicha_GotFocus() { txtSuggestFicha->raise(); }
 
 void G1FI_4::Form_Activate()
 {
@@ -311,8 +303,9 @@ void G1FI_4::txtSuggestFicha_NotificaCoincidencias(bool SiHayCoincidencias)
     const QString color = libre ? QStringLiteral("rgb(0,64,0)") : QStringLiteral("rgb(255,0,0)");
     Balon->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 8px;").arg(color));
     lblOK->setStyleSheet(QStringLiteral("color: %1;").arg(color));
-    lblOK->setText(libre ? QStringLiteral("Disponible")
-                         : (estado == EstadoNumeroFicha::Ocupado ? QStringLiteral("Ocupado") : QStringLiteral("Invalido")));
+    lblOK->setText(
+        libre ? QStringLiteral("Disponible")
+              : (estado == EstadoNumeroFicha::Ocupado ? QStringLiteral("Ocupado") : QStringLiteral("Invalido")));
     cmdAceptar->setEnabled(libre);
 }
 

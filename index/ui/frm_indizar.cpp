@@ -127,8 +127,8 @@ void frmIndizar::cmdIndizar_Click()
     cmdIndizar->setEnabled(false);
     corrida.elIDFicha = elIDFicha;
     corrida.laBIBLIO = laBIBLIO;
-    corrida.UsuarioLogin = shell::sesionShell().UsuarioLogin.isEmpty() ? core::sesion().UsuarioActual
-                                                                        : shell::sesionShell().UsuarioLogin;
+    corrida.UsuarioLogin =
+        shell::sesionShell().UsuarioLogin.isEmpty() ? core::sesion().UsuarioActual : shell::sesionShell().UsuarioLogin;
     const bool ok = corrida.main_indices();
     CorridaHecha = true;
     Exitosa = ok;

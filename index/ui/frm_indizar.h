@@ -12,7 +12,7 @@ class QProgressBar;
 namespace q9::core {
 class MyButton;
 class MyFrame;
-}
+}  // namespace q9::core
 
 namespace q9::indice::ui {
 

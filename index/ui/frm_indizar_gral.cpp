@@ -50,9 +50,9 @@ frmIndizarGral::frmIndizarGral(QWidget *dueno) : QDialog(dueno)
     panelMain->setObjectName(QStringLiteral("panelMain"));
     panelMain->setGeometry(tw(120, 120, 9360, 6360));
     lblDescripcionGral = Etiqueta(panelMain, "lblDescripcionGral", QString(), tw(240, 480, 8880, 1320));
-    lblExportar = Etiqueta(panelMain, "lblExportar",
-                           QStringLiteral("Selección del tipo de indexado a utilizar en este momento:"),
-                           tw(240, 1920, 8880, 255));
+    lblExportar =
+        Etiqueta(panelMain, "lblExportar", QStringLiteral("Selección del tipo de indexado a utilizar en este momento:"),
+                 tw(240, 1920, 8880, 255));
     const char *opciones[3] = {"Indexar todo el acervo", "Indexar solo las fichas pendientes",
                                "Solo actualizar estatus de visibilidad de fichas en consultas"};
     auto *grupo = new QButtonGroup(this);
@@ -67,17 +67,18 @@ frmIndizarGral::frmIndizarGral(QWidget *dueno) : QDialog(dueno)
     lblNumfichas = Etiqueta(panelMain, "lblNumfichas", QString(), tw(6600, 2580, 2520, 600));
     lblNumfichas->setVisible(false);
     lblNotas = Etiqueta(panelMain, "lblNotas", QString(), tw(240, 3240, 6600, 1200));
-    cmdEjecutarIndexado = boton(panelMain, "cmdEjecutarIndexado", QStringLiteral("&Indexar acervo"),
-                                tw(7020, 3600, 2100, 420));
+    cmdEjecutarIndexado =
+        boton(panelMain, "cmdEjecutarIndexado", QStringLiteral("&Indexar acervo"), tw(7020, 3600, 2100, 420));
     lblVacuum = Etiqueta(panelMain, "lblVacuum", QStringLiteral("Compactación y mantenimiento de la base de datos:"),
                          tw(240, 4560, 8880, 255));
-    lblNotasVacuum = Etiqueta(panelMain, "lblNotasVacuum",
-                              QStringLiteral("   Es conveniente que de manera periodica se realicen tareas de compactación "
-                                             "de la base de datos, esto ayuda a reorganizar los registros físicos del "
-                                             "sistema y mejora el rendimiento de la aplicación."),
-                              tw(240, 4860, 6600, 720));
-    cmdCompactarAcervo = boton(panelMain, "cmdCompactarAcervo", QStringLiteral("&Compactar acervo"),
-                               tw(7020, 4980, 2100, 420));
+    lblNotasVacuum =
+        Etiqueta(panelMain, "lblNotasVacuum",
+                 QStringLiteral("   Es conveniente que de manera periodica se realicen tareas de compactación "
+                                "de la base de datos, esto ayuda a reorganizar los registros físicos del "
+                                "sistema y mejora el rendimiento de la aplicación."),
+                 tw(240, 4860, 6600, 720));
+    cmdCompactarAcervo =
+        boton(panelMain, "cmdCompactarAcervo", QStringLiteral("&Compactar acervo"), tw(7020, 4980, 2100, 420));
     PBarGral = new QProgressBar(panelMain);
     PBarGral->setObjectName(QStringLiteral("PBarGral"));
     PBarGral->setGeometry(tw(240, 5760, 8880, 255));
@@ -87,12 +88,12 @@ frmIndizarGral::frmIndizarGral(QWidget *dueno) : QDialog(dueno)
 
     // Loading.
     setWindowTitle(QStringLiteral("QUIRVA9 - Configurar indexado del acervo - ") + shell::VersionModulo);
-    lblDescripcionGral->setText(
-        QStringLiteral("      QUIRVA9 cuenta con un sistema de reindexado automático que permite generar un conjunto "
-                       "de archivos índices que facilitan la recuperación de información desde las diferentes opciones "
-                       "de búsqueda que tiene disponibles.\r\n      Este proceso de reindexado es automático y cada vez "
-                       "que se crea o modifica una ficha, ésta se marca para que al final de la sesión de trabajo en "
-                       "este módulo de Análisis se actualicen los índices con la nueva información."));
+    lblDescripcionGral->setText(QStringLiteral(
+        "      QUIRVA9 cuenta con un sistema de reindexado automático que permite generar un conjunto "
+        "de archivos índices que facilitan la recuperación de información desde las diferentes opciones "
+        "de búsqueda que tiene disponibles.\r\n      Este proceso de reindexado es automático y cada vez "
+        "que se crea o modifica una ficha, ésta se marca para que al final de la sesión de trabajo en "
+        "este módulo de Análisis se actualicen los índices con la nueva información."));
     lblNotas->setText(QStringLiteral(
         "Se puede configurar que el indexado sea para toda la base datos, lo que implica la regeneración de todos los "
         "registros del índice, lo cual podría tardar varios minutos dependiendo de la velocidad de su computadora.\r\n"
@@ -139,11 +140,11 @@ void frmIndizarGral::cmdEjecutarIndexado_Click()
         NumFichasParaIndizar() = 0;
     } else if (OptIndexar[2]->isChecked()) {
         if (core::dialogos().Mensaje(
-                QStringLiteral("Ha seleccionado actualizar el estatus de 'visibilidad' de las fichas, considere que este "
-                               "es un proceso exhaustivo y puede tardar varios minutos dentro de los cuales el sistema "
-                               "puede verse afectado en su desempeño.\r\n\r\nDesea realizar este proceso?"),
-                Botones::SiNo, Icono::Pregunta,
-                QStringLiteral("Confirmar actualización de estatus de 'visibilidad'"))
+                QStringLiteral(
+                    "Ha seleccionado actualizar el estatus de 'visibilidad' de las fichas, considere que este "
+                    "es un proceso exhaustivo y puede tardar varios minutos dentro de los cuales el sistema "
+                    "puede verse afectado en su desempeño.\r\n\r\nDesea realizar este proceso?"),
+                Botones::SiNo, Icono::Pregunta, QStringLiteral("Confirmar actualización de estatus de 'visibilidad'"))
             == Respuesta::Si) {
             frmUpdateVisibilidad v(this);
             v.exec();
@@ -183,8 +184,8 @@ void frmIndizarGral::cmdCompactarAcervo_Click()
     // VACUUM FULL of every table needs a database superuser; it rebuilds the statistics.
     QString error;
     long cuenta = 0;
-    core::Recordset rs = core::ExecuteSQLrs(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user;"),
-                                            cuenta, error);
+    core::Recordset rs = core::ExecuteSQLrs(
+        QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user;"), cuenta, error);
     bool ok = false;
     if (!error.isEmpty()) {
     } else if (rs.Eof() || rs.Campo(0).toInt() != 1) {
@@ -204,9 +205,10 @@ void frmIndizarGral::cmdCompactarAcervo_Click()
         QCoreApplication::processEvents();
     }
     if (ok)
-        core::dialogos().Mensaje(QStringLiteral("El proceso de compactación y reorganización de registros de la base de "
-                                                "datos se ha realizado de manera satisfactoria."),
-                                 Botones::Aceptar, Icono::Informacion, QStringLiteral("Compactación exitosa"));
+        core::dialogos().Mensaje(
+            QStringLiteral("El proceso de compactación y reorganización de registros de la base de "
+                           "datos se ha realizado de manera satisfactoria."),
+            Botones::Aceptar, Icono::Informacion, QStringLiteral("Compactación exitosa"));
     else
         core::dialogos().Mensaje(QStringLiteral("Ocurrió un error inesperado: \r\n") + error, Botones::Aceptar,
                                  Icono::Exclamacion, QStringLiteral("Error en compactación"));

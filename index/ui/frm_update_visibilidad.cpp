@@ -50,11 +50,12 @@ frmUpdateVisibilidad::frmUpdateVisibilidad(QWidget *dueno) : QDialog(dueno)
     auto etiqueta = [this](const char *nombre, const QString &t, const QRect &r) {
         return Etiqueta(panelBody, nombre, t, r);
     };
-    Label1 = etiqueta("Label1",
-                      QStringLiteral("El estatus de visibilidad de fichas es parte de una nueva adecuación al mecanismo "
-                                     "de indexado y recuperación de información de QUIRVA9, que le permitirá eficientar "
-                                     "las operaciones de Consultas.       Por favor espere..."),
-                      tw(240, 480, 7680, 900));
+    Label1 =
+        etiqueta("Label1",
+                 QStringLiteral("El estatus de visibilidad de fichas es parte de una nueva adecuación al mecanismo "
+                                "de indexado y recuperación de información de QUIRVA9, que le permitirá eficientar "
+                                "las operaciones de Consultas.       Por favor espere..."),
+                 tw(240, 480, 7680, 900));
     lblEstatus = etiqueta("lblEstatus", QStringLiteral("Avance global:"), tw(240, 1500, 5400, 255));
     labelI = etiqueta("labelI", QStringLiteral("0"), tw(5700, 1500, 1000, 255));
     labelI->setAlignment(Qt::AlignRight | Qt::AlignTop);

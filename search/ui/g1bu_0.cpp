@@ -63,8 +63,7 @@ const QString Reintente = QStringLiteral("Por favor revise sus parametros de bus
 
 constexpr quint32 rgb(int r, int g, int b) { return quint32(r) | (quint32(g) << 8) | (quint32(b) << 16); }
 
-template <typename T>
-T *control(QWidget *padre, const QString &nombre, const QRect &r)
+template <typename T> T *control(QWidget *padre, const QString &nombre, const QRect &r)
 {
     auto *c = new T(padre);
     c->setObjectName(nombre);
@@ -86,10 +85,7 @@ QLabel *etiqueta(QWidget *padre, const QString &nombre, const QString &texto, co
     return l;
 }
 
-MyFrame *panel(QWidget *padre, const QString &nombre, const QRect &r)
-{
-    return control<MyFrame>(padre, nombre, r);
-}
+MyFrame *panel(QWidget *padre, const QString &nombre, const QRect &r) { return control<MyFrame>(padre, nombre, r); }
 
 QComboBox *combo(QWidget *padre, const QString &nombre, const QRect &r, const QStringList &elementos = {})
 {
@@ -183,9 +179,10 @@ void G1BU_0::construir()
                                                    tw(120, 60 + i * 240, 2300, 230));
         optTipoBusqueda[i]->setText(QString::fromUtf8(modos[i]));
     }
-    cmdConfigBusqueda = boton(panelOpcionesBusqueda, QStringLiteral("cmdConfigBusqueda"), QStringLiteral("Configurar ..."),
-                              tw(2350, 60, 1200, 330));
-    chkTipoBusqueda = control<QCheckBox>(panelOpcionesBusqueda, QStringLiteral("chkTipoBusqueda"), tw(120, 1020, 3400, 220));
+    cmdConfigBusqueda = boton(panelOpcionesBusqueda, QStringLiteral("cmdConfigBusqueda"),
+                              QStringLiteral("Configurar ..."), tw(2350, 60, 1200, 330));
+    chkTipoBusqueda =
+        control<QCheckBox>(panelOpcionesBusqueda, QStringLiteral("chkTipoBusqueda"), tw(120, 1020, 3400, 220));
     chkTipoBusqueda->setText(QStringLiteral("Buscar por campos directos"));
     chkExploraSecuencial =
         control<QCheckBox>(panelOpcionesBusqueda, QStringLiteral("chkExploraSecuencial"), tw(120, 1240, 3400, 220));
@@ -218,9 +215,9 @@ void G1BU_0::construir()
         {&cmdBuscarNumAdqui, {"cmdBuscarNumAdqui", "&Núm. adqui"}},
     };
     for (int i = 0; i < campos.size(); ++i)
-        *campos[i].first = boton(picCamposDirectos, QString::fromLatin1(campos[i].second.first),
-                                 QString::fromUtf8(campos[i].second.second),
-                                 tw(120 + (i % 4) * 1990, 560 + (i / 4) * 450, 1900, 380));
+        *campos[i].first =
+            boton(picCamposDirectos, QString::fromLatin1(campos[i].second.first),
+                  QString::fromUtf8(campos[i].second.second), tw(120 + (i % 4) * 1990, 560 + (i / 4) * 450, 1900, 380));
 
     picSecuencial = panel(picMovil, QStringLiteral("picSecuencial"), entrada);
     etiqueta(picSecuencial, QStringLiteral("lblOrdenar"), QStringLiteral("Ordenar por:"), tw(120, 100, 1500, 240));
@@ -231,53 +228,64 @@ void G1BU_0::construir()
     cboMaxNumReg = combo(picSecuencial, QStringLiteral("cboMaxNumReg"), tw(5550, 80, 1300, 315));
     for (int v : {100, 1000, 10000, 30000, 50000, 100000})
         cboMaxNumReg->addItem(QString::number(v), v);
-    etiqueta(picSecuencial, QStringLiteral("lblTipoMatExpSec"), QStringLiteral("Tipo de material:"), tw(120, 520, 1500, 240));
+    etiqueta(picSecuencial, QStringLiteral("lblTipoMatExpSec"), QStringLiteral("Tipo de material:"),
+             tw(120, 520, 1500, 240));
     cboTipoMatExpSec = combo(picSecuencial, QStringLiteral("cboTipoMatExpSec"), tw(1700, 500, 3000, 315));
-    etiqueta(picSecuencial, QStringLiteral("lblNumReg"), QStringLiteral("Comenzar en registro:"), tw(4800, 520, 1800, 240));
+    etiqueta(picSecuencial, QStringLiteral("lblNumReg"), QStringLiteral("Comenzar en registro:"),
+             tw(4800, 520, 1800, 240));
     txtNumReg = control<QLineEdit>(picSecuencial, QStringLiteral("txtNumReg"), tw(6650, 500, 1200, 315));
     txtNumReg->setText(QStringLiteral("1"));
     etiqueta(picSecuencial, QStringLiteral("lblBiblioExpSec"), QStringLiteral("Biblioteca:"), tw(120, 940, 1500, 240));
     cboBiblioExpSec = combo(picSecuencial, QStringLiteral("cboBiblioExpSec"), tw(1700, 920, 3000, 315));
-    cmdExploraSec = boton(picSecuencial, QStringLiteral("cmdExploraSec"), QStringLiteral("&Mostrar"), tw(6650, 900, 1200, 380));
+    cmdExploraSec =
+        boton(picSecuencial, QStringLiteral("cmdExploraSec"), QStringLiteral("&Mostrar"), tw(6650, 900, 1200, 380));
 
     picCamposMixtos = panel(picMovil, QStringLiteral("picCamposMixtos"), entrada);
-    const QStringList camposMixtos = {QStringLiteral("cualquiera"), QStringLiteral("Núm. ficha"), QStringLiteral("Título"),
-                                      QStringLiteral("Autor"), QStringLiteral("Clasificación"), QStringLiteral("Editoriales"),
-                                      QStringLiteral("Fecha pub."), QStringLiteral("Temas"), QStringLiteral("ISBN / ISSN"),
-                                      QStringLiteral("Núm.adqui"), QStringLiteral("Series"), QStringLiteral("Notas")};
+    const QStringList camposMixtos = {
+        QStringLiteral("cualquiera"), QStringLiteral("Núm. ficha"),    QStringLiteral("Título"),
+        QStringLiteral("Autor"),      QStringLiteral("Clasificación"), QStringLiteral("Editoriales"),
+        QStringLiteral("Fecha pub."), QStringLiteral("Temas"),         QStringLiteral("ISBN / ISSN"),
+        QStringLiteral("Núm.adqui"),  QStringLiteral("Series"),        QStringLiteral("Notas")};
     cboCampo1 = combo(picCamposMixtos, QStringLiteral("cboCampo1"), tw(120, 100, 2000, 315), camposMixtos);
     txtValor1 = control<QLineEdit>(picCamposMixtos, QStringLiteral("txtValor1"), tw(2200, 100, 5800, 315));
-    etiqueta(picCamposMixtos, QStringLiteral("lblBooleano"), QStringLiteral("Conector booleano:"), tw(120, 540, 1800, 240));
+    etiqueta(picCamposMixtos, QStringLiteral("lblBooleano"), QStringLiteral("Conector booleano:"),
+             tw(120, 540, 1800, 240));
     cboBooleano = combo(picCamposMixtos, QStringLiteral("cboBooleano"), tw(2200, 520, 1600, 315),
                         {QStringLiteral("AND (y)"), QStringLiteral("OR   (ó)"), QStringLiteral("NOT(sin)")});
     cboCampo2 = combo(picCamposMixtos, QStringLiteral("cboCampo2"), tw(120, 940, 2000, 315), camposMixtos);
     txtValor2 = control<QLineEdit>(picCamposMixtos, QStringLiteral("txtValor2"), tw(2200, 940, 5800, 315));
-    cmdBusquedaAvanzada =
-        boton(picCamposMixtos, QStringLiteral("cmdBusquedaAvanzada"), QStringLiteral("&Buscar"), tw(6800, 1300, 1200, 380));
+    cmdBusquedaAvanzada = boton(picCamposMixtos, QStringLiteral("cmdBusquedaAvanzada"), QStringLiteral("&Buscar"),
+                                tw(6800, 1300, 1200, 380));
 
-    picFichasPendientes = control<QWidget>(panelBuscar, QStringLiteral("picFichasPendientes"), tw(300, 2450, 7000, 900));
-    Label7 = etiqueta(picFichasPendientes, QStringLiteral("Label7"), QStringLiteral("   ! Fichas pendientes de capturar !"),
-                      tw(0, 0, 6000, 240));
+    picFichasPendientes =
+        control<QWidget>(panelBuscar, QStringLiteral("picFichasPendientes"), tw(300, 2450, 7000, 900));
+    Label7 = etiqueta(picFichasPendientes, QStringLiteral("Label7"),
+                      QStringLiteral("   ! Fichas pendientes de capturar !"), tw(0, 0, 6000, 240));
     lblPendientes = etiqueta(picFichasPendientes, QStringLiteral("lblPendientes"), {}, tw(0, 260, 6000, 600));
-    cmdPendientes1 = boton(picFichasPendientes, QStringLiteral("cmdPendientes1"), QStringLiteral(">"), tw(6200, 200, 600, 400));
+    cmdPendientes1 =
+        boton(picFichasPendientes, QStringLiteral("cmdPendientes1"), QStringLiteral(">"), tw(6200, 200, 600, 400));
     picFichasNuevas = control<QWidget>(panelBuscar, QStringLiteral("picFichasNuevas"), tw(300, 3450, 7000, 900));
-    Label11 = etiqueta(picFichasNuevas, QStringLiteral("Label11"), QStringLiteral("   ! Fichas nuevas recién creadas !"),
-                       tw(0, 0, 6000, 240));
-    Label12 = etiqueta(picFichasNuevas, QStringLiteral("Label12"),
-                       QStringLiteral("Se ha detectado la existencia de fichas de reciente creacion, puede ud. explorarlas y "
-                                      "revisarlas usando este enlace directo."),
-                       tw(0, 260, 6000, 600));
+    Label11 = etiqueta(picFichasNuevas, QStringLiteral("Label11"),
+                       QStringLiteral("   ! Fichas nuevas recién creadas !"), tw(0, 0, 6000, 240));
+    Label12 =
+        etiqueta(picFichasNuevas, QStringLiteral("Label12"),
+                 QStringLiteral("Se ha detectado la existencia de fichas de reciente creacion, puede ud. explorarlas y "
+                                "revisarlas usando este enlace directo."),
+                 tw(0, 260, 6000, 600));
     Label12->setWordWrap(true);
-    cmdFichasNuevas1 = boton(picFichasNuevas, QStringLiteral("cmdFichasNuevas1"), QStringLiteral(">"), tw(6200, 200, 600, 400));
-    cmdRegresar2 = boton(panelBuscar, QStringLiteral("cmdRegresar2"), QStringLiteral("&Regresar"), tw(12000, 6980, 1800, 450));
+    cmdFichasNuevas1 =
+        boton(picFichasNuevas, QStringLiteral("cmdFichasNuevas1"), QStringLiteral(">"), tw(6200, 200, 600, 400));
+    cmdRegresar2 =
+        boton(panelBuscar, QStringLiteral("cmdRegresar2"), QStringLiteral("&Regresar"), tw(12000, 6980, 1800, 450));
 
     // Results
-    panelComandos1 = panel(this, QStringLiteral("panelComandos1"), QRect(tw(400), arriba + tw(2435), tw(14100), tw(5795)));
+    panelComandos1 =
+        panel(this, QStringLiteral("panelComandos1"), QRect(tw(400), arriba + tw(2435), tw(14100), tw(5795)));
     picDisplay = control<QWidget>(panelComandos1, QStringLiteral("picDisplay"), tw(120, 780, 11700, 4900));
     WebBrowser1 = control<core::VisorHTML>(picDisplay, QStringLiteral("WebBrowser1"), tw(30, 30, 11640, 4815));
     txtTipoMaterial = etiqueta(picDisplay, QStringLiteral("txtTipoMaterial"), {}, tw(30, 4860, 6000, 240));
-    txtPendiente = etiqueta(picDisplay, QStringLiteral("txtPendiente"), QStringLiteral("Ficha importada, pendiente de revisar"),
-                            tw(7000, 4860, 4000, 240));
+    txtPendiente = etiqueta(picDisplay, QStringLiteral("txtPendiente"),
+                            QStringLiteral("Ficha importada, pendiente de revisar"), tw(7000, 4860, 4000, 240));
     txtPendiente->hide();
     picMetadata = control<QWidget>(picDisplay, QStringLiteral("picMetadata"), tw(9100, 30, 2540, 4800));
     for (int i = 0; i < 8; ++i) {
@@ -285,7 +293,8 @@ void G1BU_0::construir()
                                   tw(60, 60 + i * 560 + (i >= 4 ? 300 : 0) + (i >= 6 ? 300 : 0), 2400, 500));
         lblMetadata[i]->setWordWrap(true);
     }
-    etiqueta(picMetadata, QStringLiteral("lblCaptura"), QStringLiteral("Captura de registro:"), tw(60, 2300, 2400, 240));
+    etiqueta(picMetadata, QStringLiteral("lblCaptura"), QStringLiteral("Captura de registro:"),
+             tw(60, 2300, 2400, 240));
     etiqueta(picMetadata, QStringLiteral("lblUltimaModificacion"), QStringLiteral("Ultima modificación:"),
              tw(60, 3460, 2400, 240));
     picMetadata->hide();
@@ -293,10 +302,13 @@ void G1BU_0::construir()
     for (int i = 0; i < 4; ++i)
         ToolCommand[i] = boton(panelComandos1, QStringLiteral("ToolCommand(%1)").arg(i), QString::fromLatin1(barra[i]),
                                tw(120 + i * 1100, 400, 1050, 320));
-    LabelActual = etiqueta(panelComandos1, QStringLiteral("LabelActual"), QStringLiteral("0 / 0"), tw(4600, 440, 1500, 260));
+    LabelActual =
+        etiqueta(panelComandos1, QStringLiteral("LabelActual"), QStringLiteral("0 / 0"), tw(4600, 440, 1500, 260));
     txtNumRegistro = control<QLineEdit>(panelComandos1, QStringLiteral("txtNumRegistro"), tw(6200, 400, 900, 315));
-    cmdIraRegistro = boton(panelComandos1, QStringLiteral("cmdIraRegistro"), QStringLiteral("Ir"), tw(7150, 400, 500, 320));
-    cmdExpandir = boton(panelComandos1, QStringLiteral("cmdExpandir"), QStringLiteral("Expandir"), tw(7800, 400, 1100, 320));
+    cmdIraRegistro =
+        boton(panelComandos1, QStringLiteral("cmdIraRegistro"), QStringLiteral("Ir"), tw(7150, 400, 500, 320));
+    cmdExpandir =
+        boton(panelComandos1, QStringLiteral("cmdExpandir"), QStringLiteral("Expandir"), tw(7800, 400, 1100, 320));
     cmdExpandir2 = boton(panelComandos1, QStringLiteral("cmdExpandir2"), QStringLiteral("p"), tw(9000, 400, 400, 320));
     cmdExpandir2->setToolTip(QStringLiteral("Expandir área de visualización"));
     pBAR1 = control<QProgressBar>(panelComandos1, QStringLiteral("pBAR1"), tw(9500, 440, 2300, 240));
@@ -333,21 +345,23 @@ void G1BU_0::construir()
     picContenedor = control<QWidget>(panelComandos1, QStringLiteral("picContenedor"), tw(12000, 4500, 1900, 200));
     cmdCancelar = boton(picContenedor, QStringLiteral("cmdCancelar"), QStringLiteral("&Cancelar"), tw(0, 0, 1900, 200));
     picContenedor->hide();
-    cmdRegresar = boton(panelComandos1, QStringLiteral("cmdRegresar"), QStringLiteral("&Regresar"), tw(12000, 4815, 1900, 450));
+    cmdRegresar =
+        boton(panelComandos1, QStringLiteral("cmdRegresar"), QStringLiteral("&Regresar"), tw(12000, 4815, 1900, 450));
 
     // Settings panel
-    panelConfiguracion = panel(this, QStringLiteral("panelConfiguracion"), QRect(tw(8000), arriba + tw(300), tw(6500), tw(4600)));
+    panelConfiguracion =
+        panel(this, QStringLiteral("panelConfiguracion"), QRect(tw(8000), arriba + tw(300), tw(6500), tw(4600)));
     etiqueta(panelConfiguracion, QStringLiteral("lblTipoMAT"), QStringLiteral("Filtrar por tipo de material:"),
              tw(120, 420, 2600, 240));
     cboTipoMAT = combo(panelConfiguracion, QStringLiteral("cboTipoMAT"), tw(2800, 400, 3500, 315));
     etiqueta(panelConfiguracion, QStringLiteral("lblCamposBusqueda"), QStringLiteral("Filtrar por tipo de campo:"),
              tw(120, 820, 2600, 240));
-    cboCamposBusqueda = combo(panelConfiguracion, QStringLiteral("cboCamposBusqueda"), tw(2800, 800, 3500, 315),
-                              {QStringLiteral("en cualquier campo"), QStringLiteral("en Numeros de ficha"),
-                               QStringLiteral("en Titulos"), QStringLiteral("en Autores"), QStringLiteral("en Clasificacion"),
-                               QStringLiteral("en Editoriales"), QStringLiteral("en Fecha de Publicacion"),
-                               QStringLiteral("en Temas"), QStringLiteral("en ISBN / ISSN"),
-                               QStringLiteral("en Numeros de adquisicion"), QStringLiteral("en Series")});
+    cboCamposBusqueda = combo(
+        panelConfiguracion, QStringLiteral("cboCamposBusqueda"), tw(2800, 800, 3500, 315),
+        {QStringLiteral("en cualquier campo"), QStringLiteral("en Numeros de ficha"), QStringLiteral("en Titulos"),
+         QStringLiteral("en Autores"), QStringLiteral("en Clasificacion"), QStringLiteral("en Editoriales"),
+         QStringLiteral("en Fecha de Publicacion"), QStringLiteral("en Temas"), QStringLiteral("en ISBN / ISSN"),
+         QStringLiteral("en Numeros de adquisicion"), QStringLiteral("en Series")});
     etiqueta(panelConfiguracion, QStringLiteral("lblBiblioteca"), QStringLiteral("Filtrar por Biblioteca:"),
              tw(120, 1220, 2600, 240));
     cboBiblioteca = combo(panelConfiguracion, QStringLiteral("cboBiblioteca"), tw(2800, 1200, 3500, 315));
@@ -367,20 +381,23 @@ void G1BU_0::construir()
     chkSinAdquis->setChecked(true);
     chkSecuencial = control<QCheckBox>(panelConfiguracion, QStringLiteral("chkSecuencial"), tw(120, 3020, 6000, 240));
     chkSecuencial->setText(QStringLiteral("Exploración secuencial"));
-    ChkFichasSinEjem = control<QCheckBox>(panelConfiguracion, QStringLiteral("ChkFichasSinEjem"), tw(120, 3280, 6000, 240));
+    ChkFichasSinEjem =
+        control<QCheckBox>(panelConfiguracion, QStringLiteral("ChkFichasSinEjem"), tw(120, 3280, 6000, 240));
     ChkFichasSinEjem->setText(QStringLiteral("Busqueda basada en ejemplares"));
-    chkPalabraExacta = control<QCheckBox>(panelConfiguracion, QStringLiteral("chkPalabraExacta"), tw(120, 3540, 6000, 240));
+    chkPalabraExacta =
+        control<QCheckBox>(panelConfiguracion, QStringLiteral("chkPalabraExacta"), tw(120, 3540, 6000, 240));
     chkPalabraExacta->setText(QStringLiteral("Buscar palabras completas"));
     chkPalabraExacta->setChecked(true);
-    cmdAceptarConfiguracion = boton(panelConfiguracion, QStringLiteral("cmdAceptarConfiguracion"), QStringLiteral("&Aceptar"),
-                                    tw(5000, 3950, 1300, 420));
+    cmdAceptarConfiguracion = boton(panelConfiguracion, QStringLiteral("cmdAceptarConfiguracion"),
+                                    QStringLiteral("&Aceptar"), tw(5000, 3950, 1300, 420));
     panelConfiguracion->hide();
     panelConfiguracion->setEnabled(false);
 
     lblBarra = etiqueta(this, QStringLiteral("lblBarra"), {}, tw(0, 8240, 15000, 900));
     lblBarra->setStyleSheet(QStringLiteral("background-color: rgb(5,21,78);"));
-    lblEstatusAcervo = etiqueta(this, QStringLiteral("lblEstatusAcervo"),
-                                QStringLiteral("Presione F4 para ver las estadísticas del acervo."), tw(300, 8300, 14000, 260));
+    lblEstatusAcervo =
+        etiqueta(this, QStringLiteral("lblEstatusAcervo"),
+                 QStringLiteral("Presione F4 para ver las estadísticas del acervo."), tw(300, 8300, 14000, 260));
     lblEstatusAcervo->setStyleSheet(QStringLiteral("color: white;"));
     panelConfiguracion->raise();
 
@@ -464,7 +481,8 @@ void G1BU_0::Form_Load()
     BusquedaInicialHecha = false;
     cboMaxNumReg->setCurrentIndex(0);
     indice::PalabrasBuscadas() = QStringList{QString()};
-    core::AplicarEstiloPanel(panelConfiguracion, QStringLiteral(" Configuración de búsqueda"), rgb(5, 21, 78), 13282709, -1, -1);
+    core::AplicarEstiloPanel(panelConfiguracion, QStringLiteral(" Configuración de búsqueda"), rgb(5, 21, 78), 13282709,
+                             -1, -1);
     core::AplicarTemaPanel(panelBuscar, QStringLiteral("Búsqueda por palabras en el acervo"), true, false);
     core::AplicarTemaPanel(panelComandos1, QStringLiteral("Fichas / títulos encontrados"), false, false);
     core::AplicarTemaBotones(this);
@@ -537,10 +555,10 @@ void G1BU_0::Form_Load()
     ChecaFichasNuevasoPendientes();
     ChecaFiltros();
     if (records::NumFichasMarcadas() >= 1) {
-        if (dialogos().Mensaje(QStringLiteral("Se ha detectado que actualmente hay '")
-                                   + QString::number(records::NumFichasMarcadas()) + QStringLiteral("' fichas marcadas,")
-                                   + CRLF + QStringLiteral("¿Deseas quitar estas marcas?"),
-                               Botones::SiNo, Icono::Pregunta, QStringLiteral("Borrar fichas marcadas?"))
+        if (dialogos().Mensaje(
+                QStringLiteral("Se ha detectado que actualmente hay '") + QString::number(records::NumFichasMarcadas())
+                    + QStringLiteral("' fichas marcadas,") + CRLF + QStringLiteral("¿Deseas quitar estas marcas?"),
+                Botones::SiNo, Icono::Pregunta, QStringLiteral("Borrar fichas marcadas?"))
             == Respuesta::Si)
             LimpiarFichasMarcadas();
     }
@@ -575,13 +593,12 @@ void G1BU_0::Form_Unload()
         return;
     m_descargada = true;
     indice::PalabrasBuscadas() = QStringList{QString()};
-    const QVector<int> v = {Option1[0]->isChecked() ? -1 : 0, Option1[1]->isChecked() ? -1 : 0,
-                            Option1[2]->isChecked() ? -1 : 0, Option1[3]->isChecked() ? -1 : 0,
-                            chkMetadata->isChecked() ? 1 : 0,  chkSecuencial->isChecked() ? 1 : 0,
-                            chkSinAdquis->isChecked() ? 1 : 0, cboCamposBusqueda->currentIndex(),
-                            cboTipoMAT->currentIndex(),        Option1[4]->isChecked() ? -1 : 0,
-                            cboBiblioteca->currentIndex(),     int(TipoBusquedaActual),
-                            ChkFichasSinEjem->isChecked() ? 1 : 0};
+    const QVector<int> v = {
+        Option1[0]->isChecked() ? -1 : 0,     Option1[1]->isChecked() ? -1 : 0,  Option1[2]->isChecked() ? -1 : 0,
+        Option1[3]->isChecked() ? -1 : 0,     chkMetadata->isChecked() ? 1 : 0,  chkSecuencial->isChecked() ? 1 : 0,
+        chkSinAdquis->isChecked() ? 1 : 0,    cboCamposBusqueda->currentIndex(), cboTipoMAT->currentIndex(),
+        Option1[4]->isChecked() ? -1 : 0,     cboBiblioteca->currentIndex(),     int(TipoBusquedaActual),
+        ChkFichasSinEjem->isChecked() ? 1 : 0};
     QString error;
     EscribirAjustesBusqueda(RutaAjustesBusqueda(), v, error);
 }
@@ -671,9 +688,10 @@ void G1BU_0::cmdConfigBusqueda_Click()
     panelConfiguracion->raise();
     const bool resto = !visible;
     for (QWidget *c : std::initializer_list<QWidget *>{
-             panelBuscar, panelComandos1, cmdBuscar, cmdBuscarFicha, cmdBuscarNumAdqui, cmdBuscarTitulo, cmdBuscarAutor,
-             cmdBuscarEditorial, cmdBuscarClasificacion, cmdBuscarISBN, cmdExploraSec, chkTipoBusqueda, cmdConfigBusqueda,
-             chkExploraSecuencial, Buscar, Buscar2, ToolCommand[0], ToolCommand[1], ToolCommand[2], ToolCommand[3],
+             panelBuscar,     panelComandos1,  cmdBuscar,          cmdBuscarFicha,         cmdBuscarNumAdqui,
+             cmdBuscarTitulo, cmdBuscarAutor,  cmdBuscarEditorial, cmdBuscarClasificacion, cmdBuscarISBN,
+             cmdExploraSec,   chkTipoBusqueda, cmdConfigBusqueda,  chkExploraSecuencial,   Buscar,
+             Buscar2,         ToolCommand[0],  ToolCommand[1],     ToolCommand[2],         ToolCommand[3],
              cmdRegresar})
         c->setEnabled(resto);
     // The slide of the search options: a plain loop of positions.
@@ -701,17 +719,18 @@ void G1BU_0::espejo(QLineEdit *origen)
         if (e != origen && e->text() != t)
             e->setText(t);
     if (origen == Buscar)
-        Buscar->setToolTip(t.toLower().contains(QLatin1String("\"fichas:"))
-                               ? QStringLiteral("Comandos -> \"fichas:nuevas\", \"fichas:marcadas\", \"fichas:pendientes\", "
-                                                "\"fichas:sin ejemplares\", \"fichas:vantrel\" ")
-                               : QString());
+        Buscar->setToolTip(t.toLower().contains(QLatin1String("\"fichas:")) ? QStringLiteral(
+                               "Comandos -> \"fichas:nuevas\", \"fichas:marcadas\", \"fichas:pendientes\", "
+                               "\"fichas:sin ejemplares\", \"fichas:vantrel\" ")
+                                                                            : QString());
 }
 
 void G1BU_0::Option1_Click(int Index)
 {
     if (TotalRegistros == 0)
         return;
-    if (Buscar->text().trimmed().isEmpty() && Buscar2->text().trimmed().isEmpty() && txtNumReg->text().trimmed().isEmpty())
+    if (Buscar->text().trimmed().isEmpty() && Buscar2->text().trimmed().isEmpty()
+        && txtNumReg->text().trimmed().isEmpty())
         return;
     EstiloVista = Index;
     DisplayReg(false, 0);
@@ -740,7 +759,8 @@ void G1BU_0::chkSinAdquis_Click()
 
 void G1BU_0::ToolCommand_Click(int Index)
 {
-    if (optTipoBusqueda[0]->isChecked() && Buscar->text().trimmed().toLower().contains(QLatin1String("fichas:marcadas"))) {
+    if (optTipoBusqueda[0]->isChecked()
+        && Buscar->text().trimmed().toLower().contains(QLatin1String("fichas:marcadas"))) {
         DesplazamientosMarcadas(Index);
         return;
     }
@@ -769,8 +789,7 @@ void G1BU_0::ToolCommand_Click(int Index)
         RegistroActual = TotalRegistros;
         rsResultados.MoveLast();
         break;
-    default:
-        return;
+    default: return;
     }
     refrescarEtiqueta();
     if (rsResultados.Eof() || rsResultados.Bof())
@@ -949,9 +968,10 @@ long G1BU_0::EjecutarBusqueda(const QString &cadSQL, QString &MsgError)
 bool G1BU_0::falloBusqueda(const QString &msg, const QString &titulo, bool conIndice, bool numeroGrande)
 {
     if (numeroGrande && m_sqlstate == QLatin1String("22003")) {
-        dialogos().Mensaje(QStringLiteral("El valor numérico que ha introducido como criterio de búsqueda es demasiado grande.")
-                               + CRLF + CRLF + QStringLiteral("Por favor intente con un nuevo valor"),
-                           Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Número demasiado grande"));
+        dialogos().Mensaje(
+            QStringLiteral("El valor numérico que ha introducido como criterio de búsqueda es demasiado grande.") + CRLF
+                + CRLF + QStringLiteral("Por favor intente con un nuevo valor"),
+            Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Número demasiado grande"));
         return true;
     }
     if (conIndice && (m_sqlstate == core::sqlstate::TablaInexistente || m_sqlstate == QLatin1String("3F000"))
@@ -960,14 +980,14 @@ bool G1BU_0::falloBusqueda(const QString &msg, const QString &titulo, bool conIn
         const Respuesta r = dialogos().Mensaje(
             QStringLiteral("Se ha detectado que la base de datos del acervo no ha sido optimizada") + CRLF
                 + QStringLiteral("para la recuperacion de resultados.") + CRLF
-                + QStringLiteral("Esto se resuelve lanzando un proceso de Indexado que solo se ejecutara una sola vez.") + CRLF
-                + CRLF + QStringLiteral("Desea iniciar el proceso de indexado del acervo?"),
+                + QStringLiteral("Esto se resuelve lanzando un proceso de Indexado que solo se ejecutara una sola vez.")
+                + CRLF + CRLF + QStringLiteral("Desea iniciar el proceso de indexado del acervo?"),
             Botones::SiNo, Icono::Exclamacion, QStringLiteral("Reindexar la base de datos?"));
         if (r == Respuesta::Si) {
             QString error;
             if (!records::enlacesRecords().actualizaIndexado(0, 0, error))
-                dialogos().Mensaje(QStringLiteral("Error al indexar") + CRLF + error, Botones::Aceptar, Icono::Exclamacion,
-                                   QStringLiteral("[Actualizacion indexado]"));
+                dialogos().Mensaje(QStringLiteral("Error al indexar") + CRLF + error, Botones::Aceptar,
+                                   Icono::Exclamacion, QStringLiteral("[Actualizacion indexado]"));
         } else {
             dialogos().Beep();
         }
@@ -989,8 +1009,14 @@ void G1BU_0::botonCampo(MyButton *b, int campo, const QString &modoBusqueda, con
     b->setEnabled(true);
 }
 
-void G1BU_0::cmdBuscarTitulo_Click() { botonCampo(cmdBuscarTitulo, 2, modo::Titulo, QStringLiteral("Búsqueda por Título")); }
-void G1BU_0::cmdBuscarAutor_Click() { botonCampo(cmdBuscarAutor, 3, modo::Autor, QStringLiteral("Búsqueda por Autor")); }
+void G1BU_0::cmdBuscarTitulo_Click()
+{
+    botonCampo(cmdBuscarTitulo, 2, modo::Titulo, QStringLiteral("Búsqueda por Título"));
+}
+void G1BU_0::cmdBuscarAutor_Click()
+{
+    botonCampo(cmdBuscarAutor, 3, modo::Autor, QStringLiteral("Búsqueda por Autor"));
+}
 void G1BU_0::cmdBuscarClasificacion_Click()
 {
     botonCampo(cmdBuscarClasificacion, 4, modo::Clasificacion, QStringLiteral("Búsqueda por Clasificación"));
@@ -999,8 +1025,14 @@ void G1BU_0::cmdBuscarEditorial_Click()
 {
     botonCampo(cmdBuscarEditorial, 5, modo::Editorial, QStringLiteral("Búsqueda por Editoriales"));
 }
-void G1BU_0::cmdBuscarISBN_Click() { botonCampo(cmdBuscarISBN, 8, modo::Isbn, QStringLiteral("Búsqueda por ISBN/ISSN")); }
-void G1BU_0::cmdBuscarSeries_Click() { botonCampo(cmdBuscarSeries, 10, modo::Series, QStringLiteral("Búsqueda por Series")); }
+void G1BU_0::cmdBuscarISBN_Click()
+{
+    botonCampo(cmdBuscarISBN, 8, modo::Isbn, QStringLiteral("Búsqueda por ISBN/ISSN"));
+}
+void G1BU_0::cmdBuscarSeries_Click()
+{
+    botonCampo(cmdBuscarSeries, 10, modo::Series, QStringLiteral("Búsqueda por Series"));
+}
 
 void G1BU_0::cmdBusquedaAvanzada_Click()
 {
@@ -1066,14 +1098,15 @@ void G1BU_0::BuscarCad(int Index)
     }
 }
 
-void G1BU_0::BuscarCamposDirectosText(const QString &queCampo, const QString &TipoBusqueda, const QString &cadenaBusqueda)
+void G1BU_0::BuscarCamposDirectosText(const QString &queCampo, const QString &TipoBusqueda,
+                                      const QString &cadenaBusqueda)
 {
     TipoBusquedaEtiqueta({});
     txtPendiente->hide();
     const QString texto = cadenaBusqueda.isEmpty() ? Buscar2->text().trimmed() : cadenaBusqueda.trimmed();
     if (texto.isEmpty()) {
-        dialogos().Mensaje(QStringLiteral("Debe escribir algún elemento de búsqueda."), Botones::Aceptar, Icono::Informacion,
-                           QStringLiteral("Nada que buscar"));
+        dialogos().Mensaje(QStringLiteral("Debe escribir algún elemento de búsqueda."), Botones::Aceptar,
+                           Icono::Informacion, QStringLiteral("Nada que buscar"));
         cajaVisible()->setFocus();
         HayFicha(false);
         return;
@@ -1132,8 +1165,8 @@ void G1BU_0::cmdBuscarNumAdqui_Click()
     RechazoNumero rechazo;
     const QString sql = SQLBusquedaNumAdqui(cajaVisible()->text(), optTipoBusqueda[2]->isChecked(), filtros(), rechazo);
     if (rechazo != RechazoNumero::Ninguno) {
-        dialogos().Mensaje(QStringLiteral("Debe escribir algún elemento de búsqueda."), Botones::Aceptar, Icono::Informacion,
-                           QStringLiteral("Nada que buscar"));
+        dialogos().Mensaje(QStringLiteral("Debe escribir algún elemento de búsqueda."), Botones::Aceptar,
+                           Icono::Informacion, QStringLiteral("Nada que buscar"));
         cajaVisible()->setFocus();
         HayFicha(false);
         cmdBuscarNumAdqui->setEnabled(true);
@@ -1442,7 +1475,8 @@ void G1BU_0::cmdModificarFicha_Click()
     if (FichaEdicion().etiquetas.EsNulo())
         records::CargarFicha(qint32(IDFichaActual), FichaEdicion(), QString(), 0, error, false, {}, false);
     if (FichaEdicion().ficha_no < 0) {
-        dialogos().Mensaje(error, Botones::Aceptar, Icono::Critico, QStringLiteral("Error al recuperar la información de fichas"));
+        dialogos().Mensaje(error, Botones::Aceptar, Icono::Critico,
+                           QStringLiteral("Error al recuperar la información de fichas"));
     } else {
         registrar(QStringLiteral("FMODB"), QStringLiteral("FMOD BU_0 iniciando "), false);
         records::ModoOperacion() = 1;
@@ -1601,22 +1635,13 @@ void G1BU_0::ejecutarLista(int lista, long fichaNo, long idficha, long dias)
     dialogos().RelojOcupado(false);
 }
 
-void G1BU_0::MostrarFichasPendientes()
-{
-    ejecutarLista(int(ListaFlujo::Pendientes), 0, 0, 0);
-}
-void G1BU_0::MostrarFichasVantrel()
-{
-    ejecutarLista(int(ListaFlujo::Vantrel), 0, 0, 0);
-}
+void G1BU_0::MostrarFichasPendientes() { ejecutarLista(int(ListaFlujo::Pendientes), 0, 0, 0); }
+void G1BU_0::MostrarFichasVantrel() { ejecutarLista(int(ListaFlujo::Vantrel), 0, 0, 0); }
 void G1BU_0::MostrarFichasRecienCreadas(long FichaNo, long elIDFicha, long DiasParaFichaReciente)
 {
     ejecutarLista(int(ListaFlujo::RecienCreadas), FichaNo, elIDFicha, DiasParaFichaReciente);
 }
-void G1BU_0::MostrarFichasHuecas()
-{
-    ejecutarLista(int(ListaFlujo::SinEjemplares), 0, 0, 0);
-}
+void G1BU_0::MostrarFichasHuecas() { ejecutarLista(int(ListaFlujo::SinEjemplares), 0, 0, 0); }
 
 void G1BU_0::ChecaFichasNuevasoPendientes()
 {
@@ -1690,7 +1715,7 @@ void G1BU_0::cmdMarcar_Click()
     if (!picMarcada->isHidden()) {
         if (desMarcarFichas(f.idficha))
             picMarcada->hide();
-    TxtMarcada = etiqueta(picMarcada, QStringLiteral("TxtMarcada"), QStringLiteral("0"), tw(60, 80, 480, 240));
+        TxtMarcada = etiqueta(picMarcada, QStringLiteral("TxtMarcada"), QStringLiteral("0"), tw(60, 80, 480, 240));
     } else if (marcarFichas(f.idficha, f.idbiblioteca, f.ficha_no)) {
         picMarcada->show();
     }
@@ -1702,8 +1727,8 @@ void G1BU_0::cmdDesmarcarFichas_Click()
     const qint32 n = records::NumFichasMarcadas();
     if (n <= 0)
         return;
-    if (dialogos().Mensaje(QStringLiteral("Estas seguro de querer desmarcar todas las fichas seleccionadas?") + CRLF + CRLF
-                               + QStringLiteral("Actualmente hay ") + QString::number(n)
+    if (dialogos().Mensaje(QStringLiteral("Estas seguro de querer desmarcar todas las fichas seleccionadas?") + CRLF
+                               + CRLF + QStringLiteral("Actualmente hay ") + QString::number(n)
                                + QStringLiteral(" marcadas en tu sesión."),
                            Botones::SiNo, Icono::Pregunta, QStringLiteral("Confirmar la desmarcación de fichas"))
         != Respuesta::Si)
@@ -1808,8 +1833,9 @@ void G1BU_0::UpdateRecordData()
         rsResultados = core::ExecuteSQLrs(m_ultimaSQL, cuenta, error);
     if (!rsResultados.valido() || rsResultados.RecordCount() == 0) {
         rsResultados = core::ExecuteSQLrs(
-            QStringLiteral("SELECT DISTINCT f.ficha_no,f.idficha,f.idbiblioteca  FROM analisis.fichas f LEFT JOIN "
-                           "analisis.ejemplares e ON f.idficha = e.idficha WHERE  (f.idbiblioteca>0) AND  (f.idficha = ")
+            QStringLiteral(
+                "SELECT DISTINCT f.ficha_no,f.idficha,f.idbiblioteca  FROM analisis.fichas f LEFT JOIN "
+                "analisis.ejemplares e ON f.idficha = e.idficha WHERE  (f.idbiblioteca>0) AND  (f.idficha = ")
                 + QString::number(f.idficha) + QStringLiteral(") ORDER BY ficha_no ASC, idbiblioteca ASC; "),
             cuenta, error);
         posicion = 1;

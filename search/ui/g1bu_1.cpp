@@ -91,18 +91,23 @@ G1BU_1::G1BU_1(QWidget *padre) : QDialog(padre)
                                tw(240 + i * 500, 480, 460, 420));
         connect(ToolCommand[i], &core::MyButton::clicked, this, [this, i] { ToolCommand_Click(i); });
     }
-    LabelActual = etiqueta(panelComandos1, QStringLiteral("LabelActual"), QStringLiteral("0 / 0"), tw(2300, 560, 1200, 255));
-    lblIrA = etiqueta(panelComandos1, QStringLiteral("lblIrA"), QStringLiteral("Ir al registro:"), tw(3600, 560, 1100, 255));
+    LabelActual =
+        etiqueta(panelComandos1, QStringLiteral("LabelActual"), QStringLiteral("0 / 0"), tw(2300, 560, 1200, 255));
+    lblIrA =
+        etiqueta(panelComandos1, QStringLiteral("lblIrA"), QStringLiteral("Ir al registro:"), tw(3600, 560, 1100, 255));
     txtNumRegistro = new QLineEdit(panelComandos1);
     txtNumRegistro->setObjectName(QStringLiteral("txtNumRegistro"));
     txtNumRegistro->setGeometry(tw(4700, 510, 700, 330));
-    cmdIraRegistro = boton(panelComandos1, QStringLiteral("cmdIraRegistro"), QStringLiteral("&Ir"), tw(5460, 480, 500, 420));
-    cmdModificarFicha =
-        boton(panelComandos1, QStringLiteral("cmdModificarFicha"), QStringLiteral("&Modificar"), tw(6200, 480, 1300, 420));
-    cmdAgregarEjemplar = boton(panelComandos1, QStringLiteral("cmdAgregarEjemplar"), QStringLiteral("&Agregar ejemplar"),
-                               tw(7560, 480, 1600, 420));
-    cmdBorrarFicha = boton(panelComandos1, QStringLiteral("cmdBorrarFicha"), QStringLiteral("&Borrar"), tw(9220, 480, 1100, 420));
-    cmdRegresar = boton(panelComandos1, QStringLiteral("cmdRegresar"), QStringLiteral("&Regresar"), tw(10380, 480, 1200, 420));
+    cmdIraRegistro =
+        boton(panelComandos1, QStringLiteral("cmdIraRegistro"), QStringLiteral("&Ir"), tw(5460, 480, 500, 420));
+    cmdModificarFicha = boton(panelComandos1, QStringLiteral("cmdModificarFicha"), QStringLiteral("&Modificar"),
+                              tw(6200, 480, 1300, 420));
+    cmdAgregarEjemplar = boton(panelComandos1, QStringLiteral("cmdAgregarEjemplar"),
+                               QStringLiteral("&Agregar ejemplar"), tw(7560, 480, 1600, 420));
+    cmdBorrarFicha =
+        boton(panelComandos1, QStringLiteral("cmdBorrarFicha"), QStringLiteral("&Borrar"), tw(9220, 480, 1100, 420));
+    cmdRegresar =
+        boton(panelComandos1, QStringLiteral("cmdRegresar"), QStringLiteral("&Regresar"), tw(10380, 480, 1200, 420));
 
     Frame1 = new QWidget(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -124,10 +129,12 @@ G1BU_1::G1BU_1(QWidget *padre) : QDialog(padre)
     picMetadata->setObjectName(QStringLiteral("picMetadata"));
     picMetadata->setGeometry(tw(9000, 1620, 2880, 3600));
     etiqueta(picMetadata, QStringLiteral("lblCaptura"), QStringLiteral("Captura de registro:"), tw(60, 0, 2760, 255));
-    etiqueta(picMetadata, QStringLiteral("lblModificacion"), QStringLiteral("Ultima modificación:"), tw(60, 1980, 2760, 255));
+    etiqueta(picMetadata, QStringLiteral("lblModificacion"), QStringLiteral("Ultima modificación:"),
+             tw(60, 1980, 2760, 255));
     for (int i = 0; i < 8; ++i) {
         const int arriba = i < 6 ? 300 + i * 270 : 2280 + (i - 6) * 270;
-        lblMetadata[i] = etiqueta(picMetadata, QStringLiteral("lblMetadata%1").arg(i), QString(), tw(60, arriba, 2760, 255));
+        lblMetadata[i] =
+            etiqueta(picMetadata, QStringLiteral("lblMetadata%1").arg(i), QString(), tw(60, arriba, 2760, 255));
     }
     lblEstatusAcervo = etiqueta(this, QStringLiteral("lblEstatusAcervo"), QString(), tw(120, 7920, 11760, 255));
 
@@ -176,9 +183,10 @@ bool G1BU_1::BuscarRelacionadas()
     cmdAgregarEjemplar->setEnabled(otras);
     m_completa = true;
     if (EjecutarBusqueda(elTipoFicha, elIDFichaBase) < 0) {
-        core::dialogos().Mensaje(m_errorBusqueda + CRLF + CRLF
-                                     + QStringLiteral("Por favor revise sus parametros de búsqueda y reintente de nuevo"),
-                                 Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Error en Busqueda por Num.Ficha"));
+        core::dialogos().Mensaje(
+            m_errorBusqueda + CRLF + CRLF
+                + QStringLiteral("Por favor revise sus parametros de búsqueda y reintente de nuevo"),
+            Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Error en Busqueda por Num.Ficha"));
     }
     return true;
 }
@@ -321,7 +329,10 @@ void G1BU_1::ToolCommand_Click(int indice)
     switch (indice) {
     case 0: m_posicion = 1; break;
     case 1: m_posicion = qMax(0, m_posicion - 1); break;
-    case 2: if (m_posicion < m_cuenta) ++m_posicion; break;
+    case 2:
+        if (m_posicion < m_cuenta)
+            ++m_posicion;
+        break;
     default: m_posicion = m_cuenta; break;
     }
     actualizaEtiquetaActual();

@@ -40,8 +40,8 @@ const QString EstiloCelda = QStringLiteral("border:1px solid navy;background-col
 QString TablaEtiquetasHTML(const records::DatosFicha &ficha)
 {
     return GeneraTablaHTML(ficha, QStringLiteral("tagmarc"), EstiloTabla, EstiloCelda,
-                           QStringLiteral("Ind1,Ind2,Tag,Sub,Contenido,Num,Pos"), QStringLiteral("0,1,2,3,4,6,7"), 2, false,
-                           nullptr);
+                           QStringLiteral("Ind1,Ind2,Tag,Sub,Contenido,Num,Pos"), QStringLiteral("0,1,2,3,4,6,7"), 2,
+                           false, nullptr);
 }
 
 QString TablaEjemplaresHTML(const records::DatosFicha &ficha, QProgressBar *barra)

@@ -21,7 +21,8 @@ namespace q9::search::ui {
 bool MostrarVistaFicha(long idficha, core::VisorHTML *visor, int estilo, records::DatosFicha &ficha, QString &error,
                        QProgressBar *barra, bool sinEjemplares);
 /// The search words of `busqueda` marked in `valor` with the italic highlight.
-QString MarcarPalabras(const QString &busqueda, const QString &valor, const QString &campo, const QString &campoBuscado);
+QString MarcarPalabras(const QString &busqueda, const QString &valor, const QString &campo,
+                       const QString &campoBuscado);
 /// The record's tag rows and copies as the inline view's tables.
 QString TablaEtiquetasHTML(const records::DatosFicha &ficha);
 QString TablaEjemplaresHTML(const records::DatosFicha &ficha, QProgressBar *barra);

@@ -24,8 +24,9 @@ namespace {
 // them; Esc closes them too.
 class VentanaAyuda : public QDialog {
 public:
-    VentanaAyuda() : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                         | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
+    VentanaAyuda()
+        : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                               | Qt::WindowCloseButtonHint)
     {
         // A window of its own: it stays usable while the bar is folded or disabled.
         setObjectName(QStringLiteral("VisorAyuda"));

@@ -193,8 +193,8 @@ void EnlaceEstaciones::WskEverListen_ConnectionRequest()
 
 void EnlaceEstaciones::errorSocket(QTcpSocket *s)
 {
-    const QString texto = QStringLiteral("Error numero ") + QString::number(int(s->error())) + QStringLiteral(": ")
-                          + s->errorString();
+    const QString texto =
+        QStringLiteral("Error numero ") + QString::number(int(s->error())) + QStringLiteral(": ") + s->errorString();
     s->close();
     dialogos().Mensaje(texto, Botones::Aceptar, Icono::Critico);
 }

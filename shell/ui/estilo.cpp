@@ -90,8 +90,9 @@ QPixmap ImagenBoton(Imagen tipo, bool sobre, const QSize &tamano, bool foco)
         p.setPen(Qt::white);
         QFont f = Fuente(QStringLiteral("Verdana"), 7, true);
         p.setFont(f);
-        const QString t = tipo == Imagen::Ayuda ? QStringLiteral("?") : tipo == Imagen::Informacion ? QStringLiteral("i")
-                                                                                                     : QStringLiteral("u");
+        const QString t = tipo == Imagen::Ayuda         ? QStringLiteral("?")
+                          : tipo == Imagen::Informacion ? QStringLiteral("i")
+                                                        : QStringLiteral("u");
         p.drawText(r, Qt::AlignCenter, t);
         break;
     }
@@ -107,8 +108,9 @@ QPixmap ImagenResalte(int tipo, int parte, const QSize &tamano)
     p.setRenderHint(QPainter::Antialiasing);
     // Hover: a light cap under dark text; keyboard focus: a faint glow with an underline;
     // chosen: a blue cap under the light caption.
-    const QColor color = tipo == 0 ? QColor(0xf2, 0xf4, 0xf7) : tipo == 1 ? QColor(255, 255, 255, 48)
-                                                                         : QColor(0x4f, 0x77, 0xa8);
+    const QColor color = tipo == 0   ? QColor(0xf2, 0xf4, 0xf7)
+                         : tipo == 1 ? QColor(255, 255, 255, 48)
+                                     : QColor(0x4f, 0x77, 0xa8);
     const qreal w = px.width(), h = px.height();
     QPainterPath forma;
     if (parte == 1) {
@@ -150,8 +152,10 @@ QPixmap fondoRedondeado(const QSize &tamano, qreal radio, const QGradientStops &
 QPixmap FondoBarraPrincipal(const QSize &tamano)
 {
     return fondoRedondeado(tamano, 10,
-                           {{0, QColor(0xfb, 0xfc, 0xfd)}, {0.6, QColor(0xe9, 0xed, 0xf2)},
-                            {0.62, QColor(0x3a, 0x55, 0x75)}, {1, QColor(0x1f, 0x35, 0x50)}});
+                           {{0, QColor(0xfb, 0xfc, 0xfd)},
+                            {0.6, QColor(0xe9, 0xed, 0xf2)},
+                            {0.62, QColor(0x3a, 0x55, 0x75)},
+                            {1, QColor(0x1f, 0x35, 0x50)}});
 }
 
 QPixmap FondoMinibarra(const QSize &tamano)
@@ -211,10 +215,7 @@ QPixmap Cabecera(const QSize &tamano)
 
 // ---------------------------------------------------------------- Etiqueta
 
-Etiqueta::Etiqueta(QWidget *padre) : QLabel(padre)
-{
-    setMouseTracking(true);
-}
+Etiqueta::Etiqueta(QWidget *padre) : QLabel(padre) { setMouseTracking(true); }
 
 void Etiqueta::setCaption(const QString &caption)
 {
@@ -259,7 +260,6 @@ void Etiqueta::mouseMoveEvent(QMouseEvent *e)
     emit moved(e->globalPosition().toPoint());
     e->accept();
 }
-
 
 void ArrastreBarra::Iniciar(QWidget *barra, Qt::MouseButton boton, const QPoint &global)
 {

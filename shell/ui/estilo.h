@@ -41,7 +41,12 @@ private:
 };
 
 enum class Imagen {
-    Minimizar, Minibarra, Cerrar, Ayuda, Informacion, Usuario,
+    Minimizar,
+    Minibarra,
+    Cerrar,
+    Ayuda,
+    Informacion,
+    Usuario,
 };
 /// Picture of one of the small image buttons, normal or under the pointer.
 QPixmap ImagenBoton(Imagen tipo, bool sobre, const QSize &tamano, bool foco = true);

@@ -63,14 +63,15 @@ FrmConfiguraciones::FrmConfiguraciones(QWidget *dueno) : QDialog(dueno)
 
     PanelCentral = Panel(this, QStringLiteral("PanelCentral"), tw(360, 915, 7035, 3690), 8388608);
     for (int i = 0; i < 2; ++i)
-        PanelContenedor[i] = Panel(PanelCentral, QStringLiteral("PanelContenedor_%1").arg(i),
-                                   tw(120, 270, 6735, 2715), 12632256);
+        PanelContenedor[i] =
+            Panel(PanelCentral, QStringLiteral("PanelContenedor_%1").arg(i), tw(120, 270, 6735, 2715), 12632256);
 
     QWidget *p0 = PanelContenedor[0];
-    texto(p0, "Label24",
-          QStringLiteral("Este apartado se utiliza para personalizar el QUIRVA, proporcione el nombre de su institución "
-                         "y el nombre de su biblioteca."),
-          tw(120, 480, 6135, 855), true);
+    texto(
+        p0, "Label24",
+        QStringLiteral("Este apartado se utiliza para personalizar el QUIRVA, proporcione el nombre de su institución "
+                       "y el nombre de su biblioteca."),
+        tw(120, 480, 6135, 855), true);
     texto(p0, "Label25", QStringLiteral("Institución:"), tw(720, 1440, 960, 285));
     TxtInstitucion = new QLineEdit(p0);
     TxtInstitucion->setObjectName(QStringLiteral("TxtInstitucion"));
@@ -81,20 +82,23 @@ FrmConfiguraciones::FrmConfiguraciones(QWidget *dueno) : QDialog(dueno)
     TxtBiblioteca->setGeometry(tw(1680, 1800, 3615, 285));
 
     QWidget *p1 = PanelContenedor[1];
-    texto(p1, "Label22",
-          QStringLiteral("Este apartado se utiliza para verificar la instancia de Office para la generación de reportes "
-                         "en formato de Word"),
-          tw(120, 480, 6255, 615), true);
+    texto(
+        p1, "Label22",
+        QStringLiteral("Este apartado se utiliza para verificar la instancia de Office para la generación de reportes "
+                       "en formato de Word"),
+        tw(120, 480, 6255, 615), true);
     OptOfficeNO = new QRadioButton(p1);
     OptOfficeNO->setObjectName(QStringLiteral("OptOfficeNO"));
     OptOfficeNO->setGeometry(tw(720, 1200, 240, 255));
-    Label21 = texto(p1, "Label21",
-                    QStringLiteral("Mi computadora no cuenta con el office, no realizar comprobación al abrir el módulo "),
-                    tw(960, 1200, 5600, 510), true);
+    Label21 =
+        texto(p1, "Label21",
+              QStringLiteral("Mi computadora no cuenta con el office, no realizar comprobación al abrir el módulo "),
+              tw(960, 1200, 5600, 510), true);
     OptOfficeSI = new QRadioButton(p1);
     OptOfficeSI->setObjectName(QStringLiteral("OptOfficeSI"));
     OptOfficeSI->setGeometry(tw(720, 1920, 240, 255));
-    Label20 = texto(p1, "Label20", QStringLiteral("Tengo el Office instalado en mi computadora"), tw(960, 1920, 5600, 255));
+    Label20 =
+        texto(p1, "Label20", QStringLiteral("Tengo el Office instalado en mi computadora"), tw(960, 1920, 5600, 255));
     auto *grupo = new QButtonGroup(this);
     grupo->addButton(OptOfficeNO);
     grupo->addButton(OptOfficeSI);
@@ -144,8 +148,8 @@ void FrmConfiguraciones::BtnGuardar_Click()
 {
     core::dialogos().RelojOcupado(true);
     QString error;
-    const bool ok = GuardarConfiguracionesGenerales(OptOfficeSI->isChecked(), TxtInstitucion->text(),
-                                                    TxtBiblioteca->text(), error);
+    const bool ok =
+        GuardarConfiguracionesGenerales(OptOfficeSI->isChecked(), TxtInstitucion->text(), TxtBiblioteca->text(), error);
     if (frmInicial *barra = BarraPrincipal())
         barra->MostrarInstitucion(TextoInstitucionBarra());
     core::dialogos().RelojOcupado(false);

@@ -11,7 +11,7 @@ class QTimer;
 namespace q9::core {
 class MyButton;
 class MyFrame;
-}
+}  // namespace q9::core
 
 namespace q9::shell::ui {
 

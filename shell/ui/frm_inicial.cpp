@@ -226,7 +226,8 @@ frmInicial::frmInicial() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     lblDummyUsuario->setToolTip(s.IPServidorActivo + QLatin1Char(':') + QString::number(s.PuertoServidorActivo)
                                 + QStringLiteral(" [") + s.PerfilUsuario + QLatin1Char(']'));
     lblDummyUsuario->raise();
-    for (Etiqueta *e : {imgUsuarioOver, imgInformacionOver, imgAyudaOver, imgMinimizarOver, imgMinibarraOver, imgCerrarOver})
+    for (Etiqueta *e :
+         {imgUsuarioOver, imgInformacionOver, imgAyudaOver, imgMinimizarOver, imgMinibarraOver, imgCerrarOver})
         e->raise();
     Timer1->start();
     // The sibling modules' station link and loan alerts, silent in this module.
@@ -247,10 +248,7 @@ void frmInicial::MostrarInstitucion(const QString &texto)
         lblInstitucion->resize(ancho, lblInstitucion->height());
 }
 
-frmInicial::~frmInicial()
-{
-    sesionShell().BarraPrincipalCargada = false;
-}
+frmInicial::~frmInicial() { sesionShell().BarraPrincipalCargada = false; }
 
 void frmInicial::crearOpcionesMenu(const QStringList &captions)
 {
@@ -391,7 +389,10 @@ void frmInicial::mousePressEvent(QMouseEvent *e) { iniciarArrastre(e->button(), 
 void frmInicial::mouseReleaseEvent(QMouseEvent *) { terminarArrastre(); }
 void frmInicial::mouseDoubleClickEvent(QMouseEvent *) { posicionarVentanaEnPosInicial(); }
 
-void frmInicial::iniciarArrastre(Qt::MouseButton boton, const QPoint &global) { m_arrastre.Iniciar(this, boton, global); }
+void frmInicial::iniciarArrastre(Qt::MouseButton boton, const QPoint &global)
+{
+    m_arrastre.Iniciar(this, boton, global);
+}
 void frmInicial::moverArrastre(const QPoint &global) { m_arrastre.Mover(this, global); }
 void frmInicial::terminarArrastre() { m_arrastre.Terminar(this, tw(525), false); }
 
@@ -577,13 +578,9 @@ void frmInicial::Form_KeyDown(int codigo, Qt::KeyboardModifiers shift)
     switch (codigo) {
     case 40:
     case 39:
-    case 9:
-        mover(actual < 0 || actual == n - 1 ? 0 : actual + 1);
-        break;
+    case 9: mover(actual < 0 || actual == n - 1 ? 0 : actual + 1); break;
     case 37:
-    case 38:
-        mover(actual <= 0 ? n - 1 : actual - 1);
-        break;
+    case 38: mover(actual <= 0 ? n - 1 : actual - 1); break;
     case 32:
     case 13:
         for (int i = 0; i < n; ++i)
@@ -597,15 +594,11 @@ void frmInicial::Form_KeyDown(int codigo, Qt::KeyboardModifiers shift)
         estadoFocoTeclado.fill(false);
         ocultarFlechasOpcion();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
-void frmInicial::keyPressEvent(QKeyEvent *e)
-{
-    Form_KeyDown(CodigoTecla(e->key()), e->modifiers());
-}
+void frmInicial::keyPressEvent(QKeyEvent *e) { Form_KeyDown(CodigoTecla(e->key()), e->modifiers()); }
 
 void frmInicial::keyReleaseEvent(QKeyEvent *e) { desactivarTeclaRapida(CodigoTecla(e->key())); }
 

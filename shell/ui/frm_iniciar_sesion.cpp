@@ -33,7 +33,8 @@ bool g_intentoEnCurso = false;
 // the lower footer line ends at the client area's foot in both heights, as at design.
 constexpr int MarcoTwips = 480;
 
-QLabel *etiqueta(QWidget *padre, const QString &texto, const QRect &r, Qt::Alignment a = Qt::AlignRight | Qt::AlignVCenter)
+QLabel *etiqueta(QWidget *padre, const QString &texto, const QRect &r,
+                 Qt::Alignment a = Qt::AlignRight | Qt::AlignVCenter)
 {
     auto *l = new QLabel(texto, padre);
     l->setGeometry(r);

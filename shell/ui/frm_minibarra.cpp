@@ -115,7 +115,8 @@ void frmInicialMinibarra::posicionarVentanaEnPosInicial()
     const QRect barra = sesionShell().RectBarraTareas;
     const int a = borde == 2 ? barra.height() : 0;
     const int b = borde == 3 ? barra.width() : 0;
-    move(pantalla->geometry().left() + pantalla->availableGeometry().width() + b - width(), pantalla->geometry().top() + a);
+    move(pantalla->geometry().left() + pantalla->availableGeometry().width() + b - width(),
+         pantalla->geometry().top() + a);
 }
 
 void frmInicialMinibarra::activarTeclaRapida(int codigoTecla)
@@ -214,7 +215,10 @@ void frmInicialMinibarra::mouseMoveEvent(QMouseEvent *e)
     mostrarSobre(nullptr);
 }
 
-void frmInicialMinibarra::mousePressEvent(QMouseEvent *e) { iniciarArrastre(e->button(), e->globalPosition().toPoint()); }
+void frmInicialMinibarra::mousePressEvent(QMouseEvent *e)
+{
+    iniciarArrastre(e->button(), e->globalPosition().toPoint());
+}
 void frmInicialMinibarra::mouseReleaseEvent(QMouseEvent *) { terminarArrastre(); }
 void frmInicialMinibarra::mouseDoubleClickEvent(QMouseEvent *) { posicionarVentanaEnPosInicial(); }
 
@@ -232,7 +236,10 @@ void frmInicialMinibarra::focusOutEvent(QFocusEvent *e)
     imgLogoQ9NotFocus->show();
 }
 
-void frmInicialMinibarra::iniciarArrastre(Qt::MouseButton boton, const QPoint &global) { m_arrastre.Iniciar(this, boton, global); }
+void frmInicialMinibarra::iniciarArrastre(Qt::MouseButton boton, const QPoint &global)
+{
+    m_arrastre.Iniciar(this, boton, global);
+}
 void frmInicialMinibarra::moverArrastre(const QPoint &global) { m_arrastre.Mover(this, global); }
 void frmInicialMinibarra::terminarArrastre() { m_arrastre.Terminar(this, tw(175), true); }
 
@@ -248,8 +255,7 @@ void frmInicialMinibarra::closeEvent(QCloseEvent *e)
 
 // ---------------------------------------------------------------- splash
 
-frmSplash1::frmSplash1()
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+frmSplash1::frmSplash1() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmSplash1"));
     setAttribute(Qt::WA_DeleteOnClose);

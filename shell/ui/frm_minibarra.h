@@ -12,7 +12,7 @@ class QTimer;
 namespace q9::core {
 class ctrTransparent;
 class MyButton;
-}
+}  // namespace q9::core
 
 namespace q9::shell::ui {
 

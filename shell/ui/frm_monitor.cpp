@@ -63,8 +63,8 @@ frmMonitor::frmMonitor()
         return p;
     };
     PanelContenedor = panel(this, "PanelContenedor", tw(120, 900, 10830, 7755), QString());
-    FrameOpciones = panel(PanelContenedor, "FrameOpciones", tw(120, 120, 7335, 4335),
-                          QStringLiteral("Listado de Computadoras"));
+    FrameOpciones =
+        panel(PanelContenedor, "FrameOpciones", tw(120, 120, 7335, 4335), QStringLiteral("Listado de Computadoras"));
     ListPC = new QTreeWidget(FrameOpciones);
     ListPC->setObjectName(QStringLiteral("ListPC"));
     ListPC->setGeometry(tw(120, 480, 7095, 3735));
@@ -93,8 +93,7 @@ frmMonitor::frmMonitor()
     lblPuertoActivo->setGeometry(tw(2100, 7320, 1800, 255));
     Frame2 = new QWidget(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setToolTip(
-        QStringLiteral("El contenido de este frame es unicamente de respaldo, no se ve en ejecucion"));
+    Frame2->setToolTip(QStringLiteral("El contenido de este frame es unicamente de respaldo, no se ve en ejecucion"));
     Frame2->hide();
     Frame2->setGeometry(tw(120, 900, 10830, 4335));
     lblToolTip = new QLabel(Frame2);
@@ -153,7 +152,8 @@ frmMonitor::frmMonitor()
     ListPC->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ListPC, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         const QTreeWidgetItem *i = ListPC->currentItem();
-        if (i && i->text(1).contains(QStringLiteral("Conectado")) && !i->text(1).contains(QStringLiteral("Desconectado")))
+        if (i && i->text(1).contains(QStringLiteral("Conectado"))
+            && !i->text(1).contains(QStringLiteral("Desconectado")))
             QMenu::exec(mnuConfigurar, ListPC->viewport()->mapToGlobal(p));
     });
     connect(List1, &QListWidget::itemDoubleClicked, this, &frmMonitor::List1_DblClick);
@@ -182,8 +182,8 @@ bool frmMonitor::event(QEvent *e)
 
 void frmMonitor::cajaError(const QString &lugar, int numero, const QString &descripcion)
 {
-    dialogos().Mensaje(QStringLiteral("Ocurrio el error ") + QString::number(numero) + QStringLiteral(": ") + descripcion
-                           + QStringLiteral(" en Formulario Monitor[") + lugar + QStringLiteral("] : "),
+    dialogos().Mensaje(QStringLiteral("Ocurrio el error ") + QString::number(numero) + QStringLiteral(": ")
+                           + descripcion + QStringLiteral(" en Formulario Monitor[") + lugar + QStringLiteral("] : "),
                        Botones::Aceptar, Icono::Critico, TituloServicios);
 }
 
@@ -219,8 +219,8 @@ void frmMonitor::Form_Activate()
 {
     ListPC->clear();
     ListPC->setColumnCount(4);
-    ListPC->setHeaderLabels({QStringLiteral("PC"), QStringLiteral("Conexión"), QStringLiteral("Estado"),
-                             QStringLiteral("No. de Cta.")});
+    ListPC->setHeaderLabels(
+        {QStringLiteral("PC"), QStringLiteral("Conexión"), QStringLiteral("Estado"), QStringLiteral("No. de Cta.")});
     const int anchos[] = {700, 2000, 1500, 2900};
     for (int c = 0; c < 4; ++c)
         ListPC->setColumnWidth(c, tw(anchos[c]));
@@ -232,8 +232,8 @@ void frmMonitor::Form_Activate()
     NumComputadoras = cuenta.valido() && !cuenta.Eof() ? cuenta.Campo(0).toLongLong() : 0;
     core::Recordset filas;
     if (NumComputadoras > 0)
-        filas = core::ExecuteSQLrs(QStringLiteral("SELECT * FROM catalogos.computadoras ORDER BY idcomputadora ASC"),
-                                   n, e);
+        filas =
+            core::ExecuteSQLrs(QStringLiteral("SELECT * FROM catalogos.computadoras ORDER BY idcomputadora ASC"), n, e);
     if (NumComputadoras <= 0 || !filas.valido()) {
         dialogos().Mensaje(QStringLiteral("Aún no existen computadoras registradas en el catálogo."), Botones::Aceptar,
                            Icono::Exclamacion, TituloServicios);
@@ -247,9 +247,9 @@ void frmMonitor::Form_Activate()
         const QString estado = estadoEnlace().NombresEstadoSocket[enlace ? enlace->Estado(k) : 0];
         fila->setText(1, estado);
         fila->setTextAlignment(1, Qt::AlignCenter);
-        fila->setForeground(1, estado == QLatin1String("Conectado       ")      ? QColor(Qt::blue)
+        fila->setForeground(1, estado == QLatin1String("Conectado       ")   ? QColor(Qt::blue)
                                : estado == QLatin1String("Desconectado    ") ? QColor(Qt::red)
-                                                                              : QColor(255, 102, 0));
+                                                                             : QColor(255, 102, 0));
         if (filas.Campo(QStringLiteral("disponible")).toInt() == 1) {
             fila->setText(2, QStringLiteral("Disponible"));
         } else {

@@ -16,7 +16,7 @@ class QTreeWidget;
 namespace q9::core {
 class MyButton;
 class MyFrame;
-}
+}  // namespace q9::core
 
 namespace q9::shell::ui {
 
@@ -35,7 +35,7 @@ public:
     QLabel *EtPuerto, *lblPuertoActivo, *lblToolTip;
     /// The older row layout, kept but never visible.
     QWidget *Frame2;
-    QVector<QLabel *> lblItem;   // element 0 only
+    QVector<QLabel *> lblItem;  // element 0 only
     QWidget *Picture1;
     QScrollBar *VScroll1;
     /// The pop-up menu's entries (the menu is made when it pops up).

@@ -32,10 +32,10 @@ using core::tw;
 namespace {
 // The system counts a window's height with its title bar and borders.
 constexpr int MarcoTwips = 510;
-}
+}  // namespace
 
-frmSecundario::frmSecundario() : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                                                      | Qt::WindowCloseButtonHint)
+frmSecundario::frmSecundario()
+    : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmSecundario"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -70,7 +70,8 @@ frmSecundario::frmSecundario() : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixe
     labelInfo->setObjectName(QStringLiteral("labelInfo"));
     labelInfo->setFont(Fuente(QStringLiteral("Verdana"), 8.25, true));
     labelInfo->setAlignment(Qt::AlignCenter);
-    labelInfo->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 3px;").arg(Color(0x800000).name()));
+    labelInfo->setStyleSheet(
+        QStringLiteral("color: white; background: %1; border-radius: 3px;").arg(Color(0x800000).name()));
     labelInfo->setGeometry(tw(4245, 240, 3450, 375));
     fraDescripcion = Panel(fraPanelCentral, QStringLiteral("fraDescripcion"), tw(4200, 720, 3495, 2235), 12632256);
     areaDescripcion = new QScrollArea(fraDescripcion);
@@ -78,12 +79,14 @@ frmSecundario::frmSecundario() : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixe
     areaDescripcion->setFrameShape(QFrame::NoFrame);
     areaDescripcion->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     areaDescripcion->setWidgetResizable(true);
-    areaDescripcion->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    areaDescripcion->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     areaDescripcion->setGeometry(tw(270, 150, 2940, 1935));
     lblDescripcion = new QLabel;
     lblDescripcion->setObjectName(QStringLiteral("lblDescripcion"));
     lblDescripcion->setFont(Fuente(QStringLiteral("Verdana"), 8.25));
-    lblDescripcion->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(Color(0x303030).name()));
+    lblDescripcion->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent; border: none;").arg(Color(0x303030).name()));
     lblDescripcion->setWordWrap(true);
     lblDescripcion->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     areaDescripcion->setWidget(lblDescripcion);
@@ -208,7 +211,8 @@ void frmSecundario::tmrAnimacionSec_Timer()
     }
     QCoreApplication::processEvents();
     if (PasoAnimacion == 0)
-        IncrementoAltura = qRound((fraPanelCentral->y() + fraPanelCentral->height() + tw(1000) - alturaVentana()) / 10.0);
+        IncrementoAltura =
+            qRound((fraPanelCentral->y() + fraPanelCentral->height() + tw(1000) - alturaVentana()) / 10.0);
     setFixedHeight(height() + IncrementoAltura);
     ++PasoAnimacion;
 }
@@ -300,8 +304,7 @@ bool frmSecundario::eventFilter(QObject *o, QEvent *e)
             }
         }
         return false;
-    default:
-        return QWidget::eventFilter(o, e);
+    default: return QWidget::eventFilter(o, e);
     }
 }
 

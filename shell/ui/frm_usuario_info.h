@@ -9,7 +9,7 @@ class QLabel;
 namespace q9::core {
 class MyButton;
 class MyFrame;
-}
+}  // namespace q9::core
 
 namespace q9::shell::ui {
 

@@ -19,7 +19,10 @@ QHash<QString, FabricaVentana> &registro()
 }
 }  // namespace
 
-void RegistrarActividad(const QString &ventana, FabricaVentana fabrica) { registro().insert(ventana, std::move(fabrica)); }
+void RegistrarActividad(const QString &ventana, FabricaVentana fabrica)
+{
+    registro().insert(ventana, std::move(fabrica));
+}
 void QuitarRegistroActividad(const QString &ventana) { registro().remove(ventana); }
 bool ActividadRegistrada(const QString &ventana) { return registro().contains(ventana); }
 QStringList ActividadesRegistradas() { return registro().keys(); }

@@ -137,8 +137,8 @@ void ResaltarOpcionMenu(int indice)
     if (!barra || indice < 0 || indice >= barra->menuOpcion.size())
         return;
     barra->colocarImagenes(barra->imgFondoEtiqActivo, indice);
-    barra->menuOpcion[0]->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(QGuiApplication::palette().color(QPalette::Button).name()));
+    barra->menuOpcion[0]->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                            .arg(QGuiApplication::palette().color(QPalette::Button).name()));
 }
 
 void DescargarFormularios(const QString &)

@@ -16,7 +16,12 @@ struct AnfitrionPrueba : capture::AnfitrionHoja {
     QString respuesta856;
     std::function<void()> alGrabar;
 
-    void GrabarFicha() override { llamadas << "GrabarFicha"; if (alGrabar) alGrabar(); }
+    void GrabarFicha() override
+    {
+        llamadas << "GrabarFicha";
+        if (alGrabar)
+            alGrabar();
+    }
     void GrabarAnalitica() override { llamadas << "GrabarAnalitica"; }
     void ConsultarCutters(const QString &texto, const QString &queTag) override
     {
@@ -31,10 +36,15 @@ struct AnfitrionPrueba : capture::AnfitrionHoja {
     void LanzaEdicionTag(qint16 &indice, qint16 &Posicion, qint16 &KeyCode) override
     {
         llamadas << QStringLiteral("LanzaEdicionTag %1 %2 %3 [%4]")
-                        .arg(indice).arg(Posicion).arg(KeyCode)
+                        .arg(indice)
+                        .arg(Posicion)
+                        .arg(KeyCode)
                         .arg(hoja ? hoja->ValorEtiqueta(indice) : QString());
     }
-    void KeyUp(qint16 &Ascii, qint16 &Shift) override { llamadas << QStringLiteral("KeyUp %1 %2").arg(Ascii).arg(Shift); }
+    void KeyUp(qint16 &Ascii, qint16 &Shift) override
+    {
+        llamadas << QStringLiteral("KeyUp %1 %2").arg(Ascii).arg(Shift);
+    }
     void ClickAyuda(qint16 &indice, qint16 &NoEtiq, QString &Nombre, QString &TAyuda) override
     {
         llamadas << QStringLiteral("ClickAyuda %1 %2 %3 %4").arg(indice).arg(NoEtiq).arg(Nombre, TAyuda);

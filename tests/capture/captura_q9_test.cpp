@@ -129,13 +129,26 @@ TEST_F(CapturaQ9Test, RedimensionarYPasosDeLaBarra)
 
 TEST_F(CapturaQ9Test, PistasF6YF7)
 {
-    Cargar({{"650", "Materia"}, {"099", "a"}, {"401", "b"}, {"100", "c"}, {"400", "d"}, {"050", "e"}, {"082", "f"},
-            {"090", "g"}, {"856", "h"}, {"630", "i"}, {"655", "j"}});
-    struct Caso { int fila; bool f6; const char *f7; };
-    for (const Caso &c : {Caso{0, true, "F7: Autoridades"}, Caso{1, true, ""}, Caso{2, true, ""}, Caso{3, false, "F7: Autoridades"},
-                          Caso{4, false, ""}, Caso{5, true, "F7: Consultar cutters"}, Caso{6, true, "F7: Consultar cutters"},
-                          Caso{7, true, "F7: Consultar cutters"}, Caso{8, true, "F7: Recursos digitales"},
-                          Caso{9, true, ""}, Caso{10, true, ""}}) {
+    Cargar({{"650", "Materia"},
+            {"099", "a"},
+            {"401", "b"},
+            {"100", "c"},
+            {"400", "d"},
+            {"050", "e"},
+            {"082", "f"},
+            {"090", "g"},
+            {"856", "h"},
+            {"630", "i"},
+            {"655", "j"}});
+    struct Caso {
+        int fila;
+        bool f6;
+        const char *f7;
+    };
+    for (const Caso &c : {Caso{0, true, "F7: Autoridades"}, Caso{1, true, ""}, Caso{2, true, ""},
+                          Caso{3, false, "F7: Autoridades"}, Caso{4, false, ""}, Caso{5, true, "F7: Consultar cutters"},
+                          Caso{6, true, "F7: Consultar cutters"}, Caso{7, true, "F7: Consultar cutters"},
+                          Caso{8, true, "F7: Recursos digitales"}, Caso{9, true, ""}, Caso{10, true, ""}}) {
         EXPECT_EQ(hoja->lblF6(c.fila)->isVisibleTo(hoja.get()), c.f6) << c.fila;
         EXPECT_EQ(hoja->lblF7(c.fila)->isVisibleTo(hoja.get()), *c.f7 != 0) << c.fila;
         if (*c.f7) {
@@ -174,7 +187,12 @@ TEST_F(CapturaQ9Test, DeshabilitadaPintaLasCajasDeGris)
 
 TEST_F(CapturaQ9Test, F6RepiteLasFilasRepetibles)
 {
-    Cargar({{"020", "ISBN"}, {"100", "Autor"}, {"245", "Título"}, {"400", "Serie"}, {"440", "Serie"}, {"500", "Nota"},
+    Cargar({{"020", "ISBN"},
+            {"100", "Autor"},
+            {"245", "Título"},
+            {"400", "Serie"},
+            {"440", "Serie"},
+            {"500", "Nota"},
             {"650", "Materia"}});
     for (int i = 0; i <= 6; ++i)
         hoja->modelo().EntradaEtiquetaInd(qint16(i), QStringLiteral("%1%1").arg(i));
@@ -489,8 +507,9 @@ TEST_F(CapturaQ9Test, EtiquetasDeAyudaYEjemplo)
     }
     q9::core::config().AyudaMARC3 = "3";
     QTest::mouseClick(hoja->lblEjemplo(1), Qt::LeftButton);
-    EXPECT_EQ(anfitrion.Acciones(),
-              QStringList({"ClickEjemplo 1 300 Descr <ayuda><b>300</b> ayuda</ayuda>\r\n<ejemplo>ej. <i>300</i></ejemplo>"}));
+    EXPECT_EQ(
+        anfitrion.Acciones(),
+        QStringList({"ClickEjemplo 1 300 Descr <ayuda><b>300</b> ayuda</ayuda>\r\n<ejemplo>ej. <i>300</i></ejemplo>"}));
     EXPECT_TRUE(hoja->txtTexto(1)->hasFocus());
     anfitrion.llamadas.clear();
     QTest::mouseClick(hoja->lblAyuda(0), Qt::LeftButton);

@@ -69,7 +69,8 @@ TEST_F(CargaHoja, LaMateriaRepetidaSeParteConSusIndicadores)
                           {650, "a", "Arte", "#", "7", 2, 1},
                           {700, "a", "No listado"}});
     capture::CargaInicial(hoja, ficha, QStringLiteral("245,650,100"));
-    EXPECT_EQ(Filas(), QStringList({"245|10|^aArte mexicano", "650|#0|^aHistoria^xSiglo XX", "650|#7|^aArte", "100||"}));
+    EXPECT_EQ(Filas(),
+              QStringList({"245|10|^aArte mexicano", "650|#0|^aHistoria^xSiglo XX", "650|#7|^aArte", "100||"}));
     EXPECT_EQ(hoja.filas[1].referencia.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 3)
         << qPrintable(hoja.filas[1].referencia);
     for (const auto &f : hoja.filas)
@@ -142,7 +143,8 @@ TEST_P(Separar, CadaOcurrenciaEnSuFila)
 {
     const CasoSeparar &c = GetParam();
     pruebas::HojaCapturaPrueba hoja;
-    hoja.Definir({{100, QStringLiteral("Autor")}, {qint16(c.tag), QStringLiteral("Campo")}, {245, QStringLiteral("Título")}});
+    hoja.Definir(
+        {{100, QStringLiteral("Autor")}, {qint16(c.tag), QStringLiteral("Campo")}, {245, QStringLiteral("Título")}});
     hoja.filas[1].texto = QString::fromUtf8(c.texto);
     records::DatosFicha ficha;
     ficha.tags() = Tabla({});

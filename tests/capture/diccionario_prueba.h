@@ -20,7 +20,8 @@ inline QString DiccionarioGuardado()
 /// The start-up's caption patch.
 inline QString ConParche(QString x)
 {
-    x.replace(QStringLiteral("Páginas o Vols. / Dimensiones"), QStringLiteral("Páginas o Volúmenes : Ilustraciones ; Dimensiones"));
+    x.replace(QStringLiteral("Páginas o Vols. / Dimensiones"),
+              QStringLiteral("Páginas o Volúmenes : Ilustraciones ; Dimensiones"));
     x.replace(QStringLiteral("Lugar : Editorial "), QStringLiteral("Lugar : Editorial, fecha de publicación "));
     return x;
 }

@@ -99,7 +99,8 @@ const Entrada Tabla[] = {
     {"830", "Asiento secundario de serie - Título Uniforme", 4},
     {"850", "Institución en posesión de las existencias", 1},
     {"852", "Localización de las existencias", 1},
-    {"856", "Liga a los recursos electrónicos", 4},};
+    {"856", "Liga a los recursos electrónicos", 4},
+};
 
 QList<core::NodoXML> Capturas(const core::DocumentoXML &d)
 {
@@ -136,7 +137,8 @@ TEST(Diccionario, XmllintLoLeeConSus85EntradasEnOrden)
     int codigo = -1;
     const QString salida = Xmllint({QStringLiteral("--noout"), ruta}, codigo);
     EXPECT_EQ(codigo, 0) << qPrintable(salida);
-    EXPECT_EQ(Xmllint({QStringLiteral("--xpath"), QStringLiteral("count(/marc/etiquetas/captura)"), ruta}, codigo), "85");
+    EXPECT_EQ(Xmllint({QStringLiteral("--xpath"), QStringLiteral("count(/marc/etiquetas/captura)"), ruta}, codigo),
+              "85");
     // Every entry has exactly its five children, in order.
     EXPECT_EQ(Xmllint({QStringLiteral("--xpath"),
                        QStringLiteral("count(/marc/etiquetas/captura[count(*)=5 and *[1][self::numero] and "
@@ -190,11 +192,13 @@ TEST(Diccionario, FormaDeLasEntradasConSusExcepciones)
 {
     const QString x = pruebas::DiccionarioGuardado();
     EXPECT_TRUE(x.contains(QStringLiteral("<numero> 501</numero>")));
-    EXPECT_TRUE(x.contains(QStringLiteral("<captura> <numero>909</numero><mensaje>Datos de uso local</mensaje><ayuda><b>909"
-                                          "</b> </ayuda> \r\n<ejemplo></ejemplo> <lineas>1 </lineas> </captura> \r\n"
-                                          "</etiquetas> ")));
+    EXPECT_TRUE(
+        x.contains(QStringLiteral("<captura> <numero>909</numero><mensaje>Datos de uso local</mensaje><ayuda><b>909"
+                                  "</b> </ayuda> \r\n<ejemplo></ejemplo> <lineas>1 </lineas> </captura> \r\n"
+                                  "</etiquetas> ")));
     EXPECT_TRUE(x.contains(QStringLiteral("<b>260</b> Lugar : Editorial <br/>")));
-    EXPECT_TRUE(x.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-7\"?> \r\n<marc> \r\n<aspecto> \r\n")));
+    EXPECT_TRUE(
+        x.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-7\"?> \r\n<marc> \r\n<aspecto> \r\n")));
     EXPECT_TRUE(x.endsWith(QStringLiteral("</etiquetas> \r\n</marc> ")));
     EXPECT_FALSE(x.contains(QRegularExpression(QStringLiteral("[^\\r]\\n"))));
     EXPECT_EQ(x.count(QStringLiteral("&amp;")), 1);
@@ -205,7 +209,8 @@ TEST(Diccionario, FormaDeLasEntradasConSusExcepciones)
     QMap<QString, QList<core::NodoXML>> por;
     for (const core::NodoXML &c : Capturas(d))
         por[c.Hijos()[0].Texto()] = c.Hijos();
-    EXPECT_EQ(por["850"][2].Marcado(), QString::fromUtf8("<ayuda><b>850</b> Institución en posesión de las existencias</ayuda>"));
+    EXPECT_EQ(por["850"][2].Marcado(),
+              QString::fromUtf8("<ayuda><b>850</b> Institución en posesión de las existencias</ayuda>"));
     EXPECT_EQ(por["852"][2].Marcado(), "<ayuda><b>852</b></ayuda>");
     for (const char *t : {"850", "852"})
         EXPECT_EQ(por[t][3].Marcado(), "<ejemplo/>") << t;
@@ -214,7 +219,8 @@ TEST(Diccionario, FormaDeLasEntradasConSusExcepciones)
     // Both headings, with nothing under them.
     QString ayuda590 = por["590"][2].Marcado();
     ayuda590.replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><"));
-    EXPECT_TRUE(ayuda590.endsWith(QString::fromUtf8("<b>Indicadores</b><br/><br/><b>Códigos de subcampo</b><br/></ayuda>")))
+    EXPECT_TRUE(
+        ayuda590.endsWith(QString::fromUtf8("<b>Indicadores</b><br/><br/><b>Códigos de subcampo</b><br/></ayuda>")))
         << qPrintable(ayuda590);
     for (const auto &[tag, h] : por.asKeyValueRange()) {
         if (tag.toInt() >= 900 || tag == "850" || tag == "852")
@@ -229,7 +235,8 @@ TEST(Diccionario, FormaDeLasEntradasConSusExcepciones)
         if (tag != "090" && tag != "590") {
             EXPECT_TRUE(ayuda.contains(QStringLiteral("• Primer indicador - "))) << qPrintable(tag);
             EXPECT_TRUE(ayuda.contains(QStringLiteral("• Segundo indicador - "))) << qPrintable(tag);
-            EXPECT_TRUE(ayuda.contains(QRegularExpression(QStringLiteral("\\^a - [^<]+\\((N?R)\\)")))) << qPrintable(tag);
+            EXPECT_TRUE(ayuda.contains(QRegularExpression(QStringLiteral("\\^a - [^<]+\\((N?R)\\)"))))
+                << qPrintable(tag);
         }
         // The backslash as separator of several headings: the nine heading and entry tags.
         const bool barra = QStringList{"600", "610", "611", "650", "651", "700", "710", "711", "740"}.contains(tag);
@@ -265,7 +272,8 @@ TEST(Diccionario, AspectoComoLaTabla)
         EXPECT_EQ(d.Seleccionar(base + QStringLiteral("cfondo"))[0].Texto(), QString::fromLatin1(e.fondo)) << e.ruta;
     }
     for (const char *b : {"cabecera", "activo", "contenido"})
-        EXPECT_EQ(d.Seleccionar(QStringLiteral("/marc/aspecto/%1/fuente").arg(QString::fromLatin1(b)))[0].Texto(), "Verdana");
+        EXPECT_EQ(d.Seleccionar(QStringLiteral("/marc/aspecto/%1/fuente").arg(QString::fromLatin1(b)))[0].Texto(),
+                  "Verdana");
     EXPECT_EQ(d.Seleccionar(QStringLiteral("/marc/aspecto/cabecera/tamano"))[0].Texto(), "9");
     EXPECT_EQ(d.Seleccionar(QStringLiteral("/marc/aspecto/activo/tamano"))[0].Texto(), "9");
     EXPECT_EQ(d.Seleccionar(QStringLiteral("/marc/aspecto/contenido/tamano"))[0].Texto(), "8.25");
@@ -294,8 +302,9 @@ TEST_F(DiccionarioBD, LaFormaLiteralSeGuardaYSeLeeSencilla)
             + capture::GeneraXMLEtiquetasLibros() + QStringLiteral(" ');"),
         filas, error))
         << qPrintable(error);
-    EXPECT_EQ(Valor("SELECT valor FROM config_quirva.configuracion WHERE descripcion = 'XMLETIQUETASLIBROS'").toString(),
-              pruebas::DiccionarioGuardado() + QStringLiteral(" "));
+    EXPECT_EQ(
+        Valor("SELECT valor FROM config_quirva.configuracion WHERE descripcion = 'XMLETIQUETASLIBROS'").toString(),
+        pruebas::DiccionarioGuardado() + QStringLiteral(" "));
 }
 
 TEST_F(DiccionarioBD, LaSemillaEsElMaestroConElParcheYUnBlanco)

@@ -18,13 +18,15 @@ struct EtiquetaDoc {
 inline QString DocumentoCaptura(const QVector<EtiquetaDoc> &etiquetas, const QString &raiz = QStringLiteral("marc"),
                                 const QString &tamano = QStringLiteral("8.25"))
 {
-    QString x = QStringLiteral("<?xml version='1.0'?>\r\n<%1>\r\n<aspecto><contenido><fuente>Verdana</fuente><tamano>%2</tamano>"
-                               "<negrita v=\"0\"/><cursiva v=\"0\"/><subrayada v=\"1\"/><color>H80000008</color>"
-                               "<cfondo>H80000005</cfondo></contenido></aspecto>\r\n<etiquetas>\r\n")
+    QString x = QStringLiteral(
+                    "<?xml version='1.0'?>\r\n<%1>\r\n<aspecto><contenido><fuente>Verdana</fuente><tamano>%2</tamano>"
+                    "<negrita v=\"0\"/><cursiva v=\"0\"/><subrayada v=\"1\"/><color>H80000008</color>"
+                    "<cfondo>H80000005</cfondo></contenido></aspecto>\r\n<etiquetas>\r\n")
                     .arg(raiz, tamano);
     for (const EtiquetaDoc &e : etiquetas)
-        x += QStringLiteral("<captura>\r\n <numero>%1</numero>\r\n <mensaje>%2</mensaje>\r\n <ayuda><b>%1</b> ayuda</ayuda>"
-                            "\r\n <ejemplo>ej. <i>%1</i></ejemplo>\r\n <lineas>%3</lineas>\r\n</captura>\r\n")
+        x += QStringLiteral(
+                 "<captura>\r\n <numero>%1</numero>\r\n <mensaje>%2</mensaje>\r\n <ayuda><b>%1</b> ayuda</ayuda>"
+                 "\r\n <ejemplo>ej. <i>%1</i></ejemplo>\r\n <lineas>%3</lineas>\r\n</captura>\r\n")
                  .arg(e.numero, e.mensaje, e.lineas);
     return x + QStringLiteral("</etiquetas>\r\n</") + raiz + QStringLiteral(">\r\n");
 }

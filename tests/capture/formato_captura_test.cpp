@@ -74,7 +74,8 @@ TEST_F(FormatoCaptura, LineasDelDocumento)
                              + QStringLiteral("</marc>") + CRLF));
 
     core::config().XMLEtiquetasLibros = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-7\"?><marc><etiquetas>");
-    EXPECT_EQ(search::GeneraXMLFormatoCaptura(QStringLiteral("245"), false), QStringLiteral("<?xml version='1.0'?>") + CRLF);
+    EXPECT_EQ(search::GeneraXMLFormatoCaptura(QStringLiteral("245"), false),
+              QStringLiteral("<?xml version='1.0'?>") + CRLF);
 }
 
 TEST_F(FormatoCaptura, El240DeUnaAnaliticaSegunLaConfiguracion)
@@ -100,14 +101,15 @@ TEST_F(FormatoCapturaBD, CadaFormatoSembradoEsXMLBienFormado)
     long cuenta = 0;
     QString error;
     core::Recordset rs = core::ExecuteSQLrs(
-        QStringLiteral("SELECT clave, etiquetas, tipomaterial FROM config_quirva.formatoscaptura ORDER BY idformato"), cuenta,
-        error);
+        QStringLiteral("SELECT clave, etiquetas, tipomaterial FROM config_quirva.formatoscaptura ORDER BY idformato"),
+        cuenta, error);
     ASSERT_TRUE(rs.valido()) << qPrintable(error);
     ASSERT_GT(rs.RecordCount(), 0);
     QTemporaryDir dir;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         const QString lista = rs.Texto(QStringLiteral("etiquetas"));
-        const QString doc = search::GeneraXMLFormatoCaptura(lista, rs.Campo(QStringLiteral("tipomaterial")).toInt() == 16);
+        const QString doc =
+            search::GeneraXMLFormatoCaptura(lista, rs.Campo(QStringLiteral("tipomaterial")).toInt() == 16);
         const QString ruta = dir.filePath(rs.Texto(QStringLiteral("clave")).trimmed() + QStringLiteral(".xml"));
         QFile f(ruta);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -23,26 +23,32 @@ protected:
         BaseDatosPrueba::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Sql(QStringLiteral("DROP TRIGGER IF EXISTS falla ON config_quirva.formatoscaptura; "
-                           "DROP FUNCTION IF EXISTS public.q9_prueba_falla(); "
-                           "DELETE FROM config_quirva.formatoscaptura WHERE tipoformato = 'P'; "
-                           "UPDATE config_quirva.formatoscaptura SET umodifica = NULL WHERE idformato <> 1; "
-                           "UPDATE config_quirva.formatoscaptura SET umodifica = 'F_ACTIVADO' WHERE idformato = 1; "
-                           "UPDATE config_quirva.configuracion SET valor = '[001]LIBROS' WHERE descripcion = 'CATALOGOLIBROS'"));
+        Sql(QStringLiteral(
+            "DROP TRIGGER IF EXISTS falla ON config_quirva.formatoscaptura; "
+            "DROP FUNCTION IF EXISTS public.q9_prueba_falla(); "
+            "DELETE FROM config_quirva.formatoscaptura WHERE tipoformato = 'P'; "
+            "UPDATE config_quirva.formatoscaptura SET umodifica = NULL WHERE idformato <> 1; "
+            "UPDATE config_quirva.formatoscaptura SET umodifica = 'F_ACTIVADO' WHERE idformato = 1; "
+            "UPDATE config_quirva.configuracion SET valor = '[001]LIBROS' WHERE descripcion = 'CATALOGOLIBROS'"));
         core::config().EtiquetasFormatoActual = QStringLiteral("en,uso");
         core::config().NombreFormatoActual = QStringLiteral("LIBROS - Default");
     }
     void Personal(const QString &clave, int tipo, const QString &etiquetas, bool marcado, int id = 100)
     {
-        Sql(QStringLiteral("INSERT INTO config_quirva.formatoscaptura (idformato, clave, descripcion, etiquetas, modulo, "
-                           "tipomaterial, tipoformato, upropietario, fechacreacion, umodifica) VALUES (%1, $q$%2$q$, "
-                           "'Mío', '%3', 'A', %4, 'P', 'ana', '2020-01-02 03:04:05', %5)")
+        Sql(QStringLiteral(
+                "INSERT INTO config_quirva.formatoscaptura (idformato, clave, descripcion, etiquetas, modulo, "
+                "tipomaterial, tipoformato, upropietario, fechacreacion, umodifica) VALUES (%1, $q$%2$q$, "
+                "'Mío', '%3', 'A', %4, 'P', 'ana', '2020-01-02 03:04:05', %5)")
                 .arg(id)
                 .arg(clave, etiquetas)
                 .arg(tipo)
                 .arg(marcado ? QStringLiteral("'F_ACTIVADO'") : QStringLiteral("NULL")));
     }
-    void Marcar(int id) { Sql(QStringLiteral("UPDATE config_quirva.formatoscaptura SET umodifica = 'F_ACTIVADO' WHERE idformato = %1").arg(id)); }
+    void Marcar(int id)
+    {
+        Sql(QStringLiteral("UPDATE config_quirva.formatoscaptura SET umodifica = 'F_ACTIVADO' WHERE idformato = %1")
+                .arg(id));
+    }
 };
 
 TEST_F(Formatos, LaBusquedaTomaElFormatoMarcadoOElPredeterminado)
@@ -72,7 +78,8 @@ TEST_F(Formatos, CuatroEtiquetasNoSeTomanYElTipoCeroNoConsulta)
     EXPECT_FALSE(encontrado);
     EXPECT_EQ(core::config().NombreFormatoActual, "LIBROS - Default");
 
-    Sql(QStringLiteral("UPDATE config_quirva.formatoscaptura SET etiquetas = ' 020,100,245,260,300 ' WHERE idformato = 100"));
+    Sql(QStringLiteral(
+        "UPDATE config_quirva.formatoscaptura SET etiquetas = ' 020,100,245,260,300 ' WHERE idformato = 100"));
     EXPECT_EQ(GetFormatoCaptura(2, encontrado), Cinco);
     EXPECT_TRUE(encontrado);
 
@@ -96,8 +103,9 @@ TEST_F(Formatos, ActivarUnPersonalizadoLoDejaEnUsoYEnLaConfiguracion)
         << qPrintable(error);
     EXPECT_EQ(Valor("SELECT valor FROM config_quirva.configuracion WHERE descripcion = 'CATALOGOLIBROS'").toString(),
               "[001]MIFMT");
-    EXPECT_EQ(Valor("SELECT valor FROM config_quirva.configuracion WHERE descripcion = 'CATALOGOLIBROSDEFAULT'").toString(),
-              Cinco);
+    EXPECT_EQ(
+        Valor("SELECT valor FROM config_quirva.configuracion WHERE descripcion = 'CATALOGOLIBROSDEFAULT'").toString(),
+        Cinco);
     EXPECT_EQ(Valor("SELECT string_agg(clave, ',' ORDER BY clave) FROM config_quirva.formatoscaptura "
                     "WHERE tipomaterial = 1 AND umodifica = 'F_ACTIVADO'")
                   .toString(),
@@ -121,7 +129,8 @@ TEST_F(Formatos, ActivarLlevaLaClaveComoDatoYSinFilaNoCambiaNada)
               "[003]O'K");
 
     core::config().NombreFormatoActual = QStringLiteral("X");
-    EXPECT_EQ(ActivarFormato(QStringLiteral("' OR ''='"), QStringLiteral("P"), 3, error), ResultadoActivacion::SinFormato);
+    EXPECT_EQ(ActivarFormato(QStringLiteral("' OR ''='"), QStringLiteral("P"), 3, error),
+              ResultadoActivacion::SinFormato);
     EXPECT_EQ(core::config().NombreFormatoActual, "X");
     EXPECT_EQ(Valor("SELECT valor FROM config_quirva.configuracion WHERE descripcion = 'CATALOGOLIBROS'").toString(),
               "[003]O'K");
@@ -207,8 +216,9 @@ TEST_F(Formatos, SiElInsertFallaElFormatoSigue)
     EXPECT_FALSE(capture::GrabarFormato(d, anterior, error));
     EXPECT_TRUE(error.contains(QStringLiteral("sin espacio"))) << qPrintable(error);
     Sql(QStringLiteral("DROP TRIGGER falla ON config_quirva.formatoscaptura; DROP FUNCTION public.q9_prueba_falla()"));
-    EXPECT_EQ(Valor("SELECT idformato || etiquetas FROM config_quirva.formatoscaptura WHERE clave = 'MIFMT'").toString(),
-              QStringLiteral("100") + Cinco);
+    EXPECT_EQ(
+        Valor("SELECT idformato || etiquetas FROM config_quirva.formatoscaptura WHERE clave = 'MIFMT'").toString(),
+        QStringLiteral("100") + Cinco);
 }
 
 TEST(JLSplit, PartesComoLasDaElEditor)

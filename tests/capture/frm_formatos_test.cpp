@@ -48,9 +48,10 @@ protected:
     }
     void Personal(const QString &clave, int tipo, const QString &descripcion = QStringLiteral("Mío"), int id = 100)
     {
-        Sql(QStringLiteral("INSERT INTO config_quirva.formatoscaptura (idformato, clave, descripcion, etiquetas, modulo, "
-                           "tipomaterial, tipoformato, upropietario, fechacreacion, umodifica) VALUES (%1, $q$%2$q$, "
-                           "$q$%3$q$, '%4', 'A', %5, 'P', 'ana', '2020-01-02 03:04:05', 'F_ACTIVADO')")
+        Sql(QStringLiteral(
+                "INSERT INTO config_quirva.formatoscaptura (idformato, clave, descripcion, etiquetas, modulo, "
+                "tipomaterial, tipoformato, upropietario, fechacreacion, umodifica) VALUES (%1, $q$%2$q$, "
+                "$q$%3$q$, '%4', 'A', %5, 'P', 'ana', '2020-01-02 03:04:05', 'F_ACTIVADO')")
                 .arg(id)
                 .arg(clave, descripcion, Cinco)
                 .arg(tipo));
@@ -79,10 +80,7 @@ protected:
             r << d.Seleccionadas->item(i)->text().left(3);
         return r;
     }
-    static void Tipo(frmFormatosDetalle &d, int tipo)
-    {
-        d.Combo1->setCurrentIndex(d.Combo1->findData(tipo));
-    }
+    static void Tipo(frmFormatosDetalle &d, int tipo) { d.Combo1->setCurrentIndex(d.Combo1->findData(tipo)); }
 };
 
 TEST_F(VentanasFormatos, LasLineasLlevanElTipoEnElCaracter70)
@@ -98,8 +96,8 @@ TEST_F(VentanasFormatos, LasLineasLlevanElTipoEnElCaracter70)
         EXPECT_EQ(l.mid(69, 1), i < 19 ? "D" : "P") << qPrintable(l);
         EXPECT_EQ(l.mid(68, 1), " ");
     }
-    EXPECT_EQ(v.Existentes->item(19)->text(), QStringLiteral("MIFMT  ") + QString(60, QLatin1Char('x'))
-                                                   + QStringLiteral("  Personalizado"));
+    EXPECT_EQ(v.Existentes->item(19)->text(),
+              QStringLiteral("MIFMT  ") + QString(60, QLatin1Char('x')) + QStringLiteral("  Personalizado"));
     EXPECT_EQ(v.Existentes->item(19)->data(Qt::UserRole).toInt(), 1);
     // The format in use is selected and named.
     EXPECT_EQ(v.Existentes->currentRow(), Linea(v, QStringLiteral("LIBROS")));
@@ -148,7 +146,8 @@ TEST_F(VentanasFormatos, BorrarElFormatoEnUsoVuelveALibros)
     EXPECT_EQ(Valor("SELECT count(*) FROM config_quirva.formatoscaptura WHERE clave = 'MIFMT'").toInt(), 0);
     EXPECT_EQ(Valor("SELECT valor FROM config_quirva.configuracion WHERE descripcion = 'CATALOGOLIBROS'").toString(),
               "[001]LIBROS");
-    EXPECT_EQ(Valor("SELECT umodifica FROM config_quirva.formatoscaptura WHERE idformato = 1").toString(), "F_ACTIVADO");
+    EXPECT_EQ(Valor("SELECT umodifica FROM config_quirva.formatoscaptura WHERE idformato = 1").toString(),
+              "F_ACTIVADO");
 }
 
 TEST_F(VentanasFormatos, SegundoPersonalizadoDeUnTipoSeRechaza)
@@ -190,7 +189,8 @@ TEST_F(VentanasFormatos, ModificarUnPredeterminadoPideOtraClave)
     EXPECT_EQ(dialogosPrueba().Titulos(),
               QStringList({"Modificación de formato por default", "Error en clave para formato personalizado"}));
     EXPECT_EQ(dialogosPrueba().cajas[1].texto,
-              QString::fromUtf8("Ya existe un formato personalizado con esta clave, por favor cámbiele el nombre al formato"));
+              QString::fromUtf8(
+                  "Ya existe un formato personalizado con esta clave, por favor cámbiele el nombre al formato"));
 
     dialogosPrueba().Limpiar();
     d.txtClave->setText(QStringLiteral("mites"));
@@ -383,9 +383,8 @@ TEST_F(VentanasFormatos, SoloLaAdministracionAbreElCatalogo)
     // The server refuses a direct write by the lower levels.
     core::Conexion analista;
     QString error;
-    ASSERT_TRUE(analista.Abrir(CrearLogin(QStringLiteral("q9t_fmt1"), QStringLiteral("clave-nivel"),
-                                          QStringLiteral("q9_usuario1")),
-                               error))
+    ASSERT_TRUE(analista.Abrir(
+        CrearLogin(QStringLiteral("q9t_fmt1"), QStringLiteral("clave-nivel"), QStringLiteral("q9_usuario1")), error))
         << qPrintable(error);
     EXPECT_TRUE(analista.Ejecutar(QStringLiteral("SELECT count(*) FROM config_quirva.formatoscaptura")).ok);
     for (const char *sql : {"UPDATE config_quirva.formatoscaptura SET umodifica = NULL",

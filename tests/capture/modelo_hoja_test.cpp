@@ -28,10 +28,14 @@ protected:
 
 TEST_F(CargaXMLTest, ReglasDeLineas)
 {
-    struct Caso { const char *tag; const char *lineas; float esperado; };
-    const Caso casos[] = {{"245", "1", 2}, {"245", "2", 3}, {"245", "3", 3}, {"245", "4", 4}, {"650", "1", 1},
-                          {"500", "2", 2}, {"500", "3", 2}, {"520", "1", 5}, {"520", "7", 5}, {"260", "1", 3},
-                          {"260", "3", 4}};
+    struct Caso {
+        const char *tag;
+        const char *lineas;
+        float esperado;
+    };
+    const Caso casos[] = {{"245", "1", 2}, {"245", "2", 3}, {"245", "3", 3}, {"245", "4", 4},
+                          {"650", "1", 1}, {"500", "2", 2}, {"500", "3", 2}, {"520", "1", 5},
+                          {"520", "7", 5}, {"260", "1", 3}, {"260", "3", 4}};
     QVector<EtiquetaDoc> docs;
     for (const Caso &c : casos)
         docs.append({c.tag, QStringLiteral("x"), c.lineas});
@@ -148,7 +152,8 @@ TEST(DocumentoXMLTest, IgnoraLaCodificacionDeclaradaYNoResuelveEntidades)
         EXPECT_EQ(d.Raiz().Hijos().size(), 1);  // no blank text kept
     }
     // An external entity is never fetched nor expanded.
-    const QString xxe = "<?xml version='1.0'?><!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><r><m>&e;</m></r>";
+    const QString xxe =
+        "<?xml version='1.0'?><!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><r><m>&e;</m></r>";
     if (d.Cargar(xxe)) {
         EXPECT_FALSE(d.Seleccionar("//r/m").value(0).Texto().contains("root"));
     }
@@ -272,10 +277,14 @@ TEST(AparienciaTest, ColoresComoTexto)
     EXPECT_EQ(TextoColor(0xFF), "H000000FF");
     EXPECT_EQ(TextoColor(0x80000005u), "H0080000005");
     quint32 c = 1;
-    struct Caso { const char *texto; bool ok; quint32 valor; };
+    struct Caso {
+        const char *texto;
+        bool ok;
+        quint32 valor;
+    };
     for (const Caso &k : {Caso{"H00CC9966", true, 0x00CC9966}, Caso{"H0080000005", true, 0x80000005u},
-                          Caso{"H00CCFFF", true, 0x000CCFFF}, Caso{"h00ffffff", true, 0xFFFFFF},
-                          Caso{"HZZ", false, 0}, Caso{"00CC9966", false, 0}, Caso{"H123456789", false, 0}}) {
+                          Caso{"H00CCFFF", true, 0x000CCFFF}, Caso{"h00ffffff", true, 0xFFFFFF}, Caso{"HZZ", false, 0},
+                          Caso{"00CC9966", false, 0}, Caso{"H123456789", false, 0}}) {
         EXPECT_EQ(LeeColor(k.texto, c), k.ok) << k.texto;
         if (k.ok) {
             EXPECT_EQ(c, k.valor) << k.texto;
@@ -316,7 +325,12 @@ TEST(AparienciaTest, Separacion)
 
 TEST(TeclasTest, TablaDeAcciones)
 {
-    struct Caso { int K; int S; const char *tag; AccionTecla accion; };
+    struct Caso {
+        int K;
+        int S;
+        const char *tag;
+        AccionTecla accion;
+    };
     const Caso casos[] = {
         {113, 0, "245", AccionTecla::Grabar},       {113, 4, "300", AccionTecla::Grabar},
         {117, 0, "20", AccionTecla::Repetir},       {117, 0, "650", AccionTecla::Repetir},
@@ -472,8 +486,9 @@ TEST_F(FocoTextoTest, ElAnfitrionPredeterminadoLeeMARC_ASSIST_OFF)
     EXPECT_TRUE(predeterminado.AsistenteActivo());
     Sql(QStringLiteral("UPDATE config_quirva.configuracion SET valor='|otro|%1|' WHERE descripcion='MARC_ASSIST_OFF'")
             .arg(q9::core::sesion().UsuarioActual));
-    Sql(QStringLiteral("INSERT INTO config_quirva.configuracion (descripcion, valor) SELECT 'MARC_ASSIST_OFF', '|otro|%1|' "
-                       "WHERE NOT EXISTS (SELECT 1 FROM config_quirva.configuracion WHERE descripcion='MARC_ASSIST_OFF')")
+    Sql(QStringLiteral(
+            "INSERT INTO config_quirva.configuracion (descripcion, valor) SELECT 'MARC_ASSIST_OFF', '|otro|%1|' "
+            "WHERE NOT EXISTS (SELECT 1 FROM config_quirva.configuracion WHERE descripcion='MARC_ASSIST_OFF')")
             .arg(q9::core::sesion().UsuarioActual));
     EXPECT_FALSE(predeterminado.AsistenteActivo());
 }

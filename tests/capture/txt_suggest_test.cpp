@@ -190,8 +190,9 @@ TEST_F(TxtSuggestTest, SentenciaIncorporadaConTextoHostil)
     EXPECT_FALSE(caja->logica().BuscaSugerencia("x", "catalogos.adquis_autoridades; DROP TABLE x", {}).valido());
     EXPECT_FALSE(caja->logica().BuscaSugerencia("x", "adquis_autoridades", {}).valido());
     // A host statement runs as given.
-    core::Recordset rs = caja->logica().BuscaSugerencia({}, {}, "SELECT descriptor, iddescriptor FROM "
-                                                                 "catalogos.adquis_autoridades WHERE iddescriptor = 8");
+    core::Recordset rs = caja->logica().BuscaSugerencia({}, {},
+                                                        "SELECT descriptor, iddescriptor FROM "
+                                                        "catalogos.adquis_autoridades WHERE iddescriptor = 8");
     ASSERT_TRUE(rs.valido());
     EXPECT_EQ(rs.Texto(0), "Zoología");
 }

@@ -49,12 +49,14 @@ TEST_F(BaseNueva, UnUsuarioDeNivelDosVeLasColumnasQueElInicioRevisa)
     QString cadena = CrearLogin("q9t_nivel2", "clave-2", "q9_usuario2");
     ReiniciarSesion();
     QString error;
-    ASSERT_TRUE(conServidor(cadena.replace("SERVER=" + Servidor().host, "SERVER=127.0.0.2"), error)) << qPrintable(error);
+    ASSERT_TRUE(conServidor(cadena.replace("SERVER=" + Servidor().host, "SERVER=127.0.0.2"), error))
+        << qPrintable(error);
     long cuenta = 0;
-    Recordset rs = ExecuteSQLrs("SELECT table_name || '.' || column_name FROM information_schema.columns WHERE "
-                                "(table_schema, table_name, column_name) IN (('analisis','fichas','esvisibleconsultas'),"
-                                "('analisis','ejemplares','esmatcomp')) ORDER BY 1",
-                                cuenta, error);
+    Recordset rs =
+        ExecuteSQLrs("SELECT table_name || '.' || column_name FROM information_schema.columns WHERE "
+                     "(table_schema, table_name, column_name) IN (('analisis','fichas','esvisibleconsultas'),"
+                     "('analisis','ejemplares','esmatcomp')) ORDER BY 1",
+                     cuenta, error);
     ASSERT_TRUE(rs.valido()) << qPrintable(error);
     EXPECT_EQ(cuenta, 2);
     long filas = 0;

@@ -15,13 +15,13 @@ TEST_F(BaseDatos, SiguienteValorSecuenciaNuncaRetrocede)
 {
     Sql("INSERT INTO analisis.holdings (idholding, idbiblioteca, idficha) VALUES (57, 1, 1);"
         "SELECT setval('analisis.holdings_idholding_seq', 10);");
-    EXPECT_EQ(SiguienteValorSecuencia("analisis.holdings_idholding_seq", "analisis.holdings.idholding",
-                                      "analisis.holdings"),
-              58);
+    EXPECT_EQ(
+        SiguienteValorSecuencia("analisis.holdings_idholding_seq", "analisis.holdings.idholding", "analisis.holdings"),
+        58);
     Sql("SELECT setval('analisis.holdings_idholding_seq', 500);");
-    EXPECT_EQ(SiguienteValorSecuencia("analisis.holdings_idholding_seq", "analisis.holdings.idholding",
-                                      "analisis.holdings"),
-              501);
+    EXPECT_EQ(
+        SiguienteValorSecuencia("analisis.holdings_idholding_seq", "analisis.holdings.idholding", "analisis.holdings"),
+        501);
     EXPECT_EQ(SiguienteValorSecuencia("analisis.no_existe_seq", "analisis.holdings.idholding", "analisis.holdings"), 0);
 }
 
@@ -30,9 +30,9 @@ TEST_F(BaseDatos, SiguienteValorSecuenciaConNombresComoIdentificadores)
 {
     Sql("DROP TABLE IF EXISTS analisis.\"o'tra \"\"tabla\"; CREATE TABLE analisis.\"o'tra \"\"tabla\" (id serial); "
         "INSERT INTO analisis.\"o'tra \"\"tabla\" (id) VALUES (41);");
-    EXPECT_EQ(SiguienteValorSecuencia("analisis.o'tra \"tabla_id_seq", "analisis.o'tra \"tabla.id",
-                                      "analisis.o'tra \"tabla"),
-              42);
+    EXPECT_EQ(
+        SiguienteValorSecuencia("analisis.o'tra \"tabla_id_seq", "analisis.o'tra \"tabla.id", "analisis.o'tra \"tabla"),
+        42);
     EXPECT_EQ(SiguienteValorSecuencia("analisis.holdings_idholding_seq", "analisis.holdings.idholding",
                                       "analisis.holdings; DROP TABLE analisis.ejemplares; --"),
               0);
@@ -52,7 +52,8 @@ TEST_F(BaseDatos, SiguienteValorSecuenciaEnTablaVacia)
 
 TEST_F(BaseDatos, VisibilidadDeFichas)
 {
-    Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, esvisibleconsultas) VALUES "
+    Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, esvisibleconsultas) "
+        "VALUES "
         "(9001, 1, 1, 1, 'L', true), (9002, 2, 1, 1, 'L', false), (9003, 3, 1, 16, 'A', true);"
         "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, accesible) VALUES "
         "(1, 9001, 1, 'A1', 1, 1), (2, 9002, 2, 'A2', 1, 3), (3, 9003, 3, 'A3', 1, 0);");
@@ -144,7 +145,9 @@ TEST_F(BaseDatos, VersionDelModulo)
 
 TEST(TransformarVersion, Formas)
 {
-    struct Caso { const char *entrada, *salida, *mensaje; };
+    struct Caso {
+        const char *entrada, *salida, *mensaje;
+    };
     const Caso casos[] = {
         {"R1.01 [20190927]", "R1.01 - 2019/09/27", ""},
         {"  R1.01 [20190927]  ", "R1.01 - 2019/09/27", ""},

@@ -15,7 +15,8 @@ TEST_F(Bitacora, RecortaTituloAutorYDescripcion)
     sesion().UsuarioActual = "ana";
     FichaBitacora ficha{77, 3, 1500, QString(30, 'T'), QString(40, 'A')};
     QString error;
-    ASSERT_EQ(registraBitacora("P", 5, "FCAP", "[1500/3] Ficha capturada normal", "analisis.fichas", 77, ficha, "", error), 0)
+    ASSERT_EQ(
+        registraBitacora("P", 5, "FCAP", "[1500/3] Ficha capturada normal", "analisis.fichas", 77, ficha, "", error), 0)
         << qPrintable(error);
     const QString esperado = "[1500/3] Ficha capturada normal/T:" + QString(22, 'T') + "/A:" + QString(22, 'A');
     EXPECT_EQ(Valor("SELECT descripcion FROM analisis.productividad WHERE operacion='FCAP'").toString(), esperado);
@@ -28,8 +29,9 @@ TEST_F(Bitacora, RecortaTituloAutorYDescripcion)
               QVariant("true"));
 
     ASSERT_EQ(registraBitacora("R", 5, "EREA", QString(300, 'x'), "analisis.fichas", 78, ficha, "A-1", error), 0);
-    EXPECT_EQ(Valor("SELECT length(descripcion) || tipomov || numadqui FROM analisis.productividad WHERE operacion='EREA'"),
-              QVariant("240BA-1"));
+    EXPECT_EQ(
+        Valor("SELECT length(descripcion) || tipomov || numadqui FROM analisis.productividad WHERE operacion='EREA'"),
+        QVariant("240BA-1"));
 }
 
 TEST_F(Bitacora, ArgumentosQueFaltanYFichaSinId)
@@ -43,19 +45,21 @@ TEST_F(Bitacora, ArgumentosQueFaltanYFichaSinId)
     EXPECT_EQ(Valor("SELECT count(*) FROM analisis.productividad WHERE idinterno IN (0, 5)").toInt(), 0);
 
     ASSERT_EQ(registraBitacora("B", 5, "FN", "] FN iniciando ", "analisis.fichas", 5, sinId, "", error), 0);
-    EXPECT_EQ(Valor("SELECT (ficha_no IS NULL AND idbiblioteca IS NULL)::text || descripcion FROM analisis.productividad "
-                    "WHERE idinterno = 5"),
-              QVariant("true] FN iniciando"));
+    EXPECT_EQ(
+        Valor("SELECT (ficha_no IS NULL AND idbiblioteca IS NULL)::text || descripcion FROM analisis.productividad "
+              "WHERE idinterno = 5"),
+        QVariant("true] FN iniciando"));
 }
 
 TEST_F(Bitacora, InsercionPosicionalDeLaDepuracion)
 {
     long filas = 0;
     QString error;
-    ASSERT_TRUE(ExecuteSQLaction("INSERT INTO analisis.productividad VALUES (nextval('analisis.productividad_id_seq'::regclass),"
-                                 "current_user,current_timestamp,'DEPED','DEP.ejemp.BorradoxDESCARTE (idEj=1)',10,1,"
-                                 "'ADQ-0001',1,'analisis.ejemplares','B',5)",
-                                 filas, error))
+    ASSERT_TRUE(ExecuteSQLaction(
+        "INSERT INTO analisis.productividad VALUES (nextval('analisis.productividad_id_seq'::regclass),"
+        "current_user,current_timestamp,'DEPED','DEP.ejemp.BorradoxDESCARTE (idEj=1)',10,1,"
+        "'ADQ-0001',1,'analisis.ejemplares','B',5)",
+        filas, error))
         << qPrintable(error);
     EXPECT_EQ(filas, 1);
 }
@@ -65,7 +69,8 @@ class Clave : public q9::pruebas::BaseDatosPrueba {};
 TEST_F(Clave, IdaYVueltaConLaClaveQueEligeLaFecha)
 {
     for (const char *fecha : {"R1.00 - 2014/03/11", "R1.00 - 2014/03/12", "2014/03/11"}) {
-        Sql(QString("UPDATE config_quirva.configuracion SET valor = '%1' WHERE descripcion = 'VER_Q9TOOLS'").arg(fecha));
+        Sql(QString("UPDATE config_quirva.configuracion SET valor = '%1' WHERE descripcion = 'VER_Q9TOOLS'")
+                .arg(fecha));
         for (const QString &t : {QString(",111,111111"), QString("contraseña ñ,101,010010"), QString()}) {
             QString error;
             const QString c = CodificaClave(t, &error);
@@ -76,7 +81,8 @@ TEST_F(Clave, IdaYVueltaConLaClaveQueEligeLaFecha)
     }
     // The date picks the key: the first up to 2014/03/11, the second after it.
     auto primerPar = [&](const char *fecha) {
-        Sql(QString("UPDATE config_quirva.configuracion SET valor = '%1' WHERE descripcion = 'VER_Q9TOOLS'").arg(fecha));
+        Sql(QString("UPDATE config_quirva.configuracion SET valor = '%1' WHERE descripcion = 'VER_Q9TOOLS'")
+                .arg(fecha));
         return CodificaClave(",");
     };
     const QString k1 = PrimeraClaveCodificacion(), k2 = SegundaClaveCodificacion();
@@ -111,7 +117,8 @@ TEST_F(Clave, SinTablaDeConfiguracionCodificaConLaPrimeraYDecodificaFalla)
     QString error;
     // The rename is undone when the guard rolls back.
     Transaccion t(ConexionBD());
-    ASSERT_TRUE(ExecuteSQLaction("ALTER TABLE config_quirva.configuracion RENAME TO configuracion_oculta", filas, error))
+    ASSERT_TRUE(
+        ExecuteSQLaction("ALTER TABLE config_quirva.configuracion RENAME TO configuracion_oculta", filas, error))
         << qPrintable(error);
     const QString k1 = PrimeraClaveCodificacion();
     const QString esperado = QStringLiteral("%1").arg(',' ^ k1[0].unicode(), 2, 16, QLatin1Char('0')).toUpper();

@@ -48,11 +48,12 @@ TEST(ServidorMudo, ConServidorLoTomaPorInalcanzableDentroDelPlazo)
     QElapsedTimer reloj;
     reloj.start();
     QString error;
-    EXPECT_FALSE(conServidor(QStringLiteral("SERVER=127.0.0.1;PORT=%1;DATABASE=quirva9;UID=ana;PWD=x;").arg(mudo.Puerto()),
-                             error));
+    EXPECT_FALSE(conServidor(
+        QStringLiteral("SERVER=127.0.0.1;PORT=%1;DATABASE=quirva9;UID=ana;PWD=x;").arg(mudo.Puerto()), error));
     EXPECT_LT(reloj.elapsed(), 6000);
     EXPECT_GE(mudo.Aceptadas(), 1);
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Ocurrió el error: 08001 could not connect to server: timeout expired\r\n")))
+    EXPECT_TRUE(
+        error.startsWith(QStringLiteral("Ocurrió el error: 08001 could not connect to server: timeout expired\r\n")))
         << qPrintable(error);
     EXPECT_EQ(dialogosPrueba().Titulos(), (QStringList{TituloCritico, QStringLiteral("Salir?")}));
     EXPECT_FALSE(dialogosPrueba().terminado);
@@ -89,8 +90,9 @@ TEST_F(ReglasConexion, UnaConsultaAUnServidorQueCallaVuelveFallidaYLaSiguienteRe
 {
     EscuchaTcp proxy(QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"), Servidor().puerto.toInt());
     ASSERT_TRUE(proxy.Escuchando());
-    sesion().CadenaConexion = QStringLiteral("SERVER=127.0.0.1;PORT=%1;DATABASE=%2;UID=%3;PWD={%4};")
-                                  .arg(QString::number(proxy.Puerto()), NombreBD(), Servidor().usuario, Servidor().clave);
+    sesion().CadenaConexion =
+        QStringLiteral("SERVER=127.0.0.1;PORT=%1;DATABASE=%2;UID=%3;PWD={%4};")
+            .arg(QString::number(proxy.Puerto()), NombreBD(), Servidor().usuario, Servidor().clave);
     QString error;
     ASSERT_TRUE(conServidor(sesion().CadenaConexion, error)) << qPrintable(error);
     long cuenta = 0;
@@ -133,7 +135,8 @@ TEST_F(ReglasConexion, SoloSeVuelveACorrerLoQueNuncaSalio)
     QString error;
     // Lost while idle: found before sending, so the statement runs once on a new connection.
     CortarSesion();
-    ASSERT_TRUE(ExecuteSQLaction(QStringLiteral("INSERT INTO catalogos.colecciones VALUES (60,'R','','')"), filas, error))
+    ASSERT_TRUE(
+        ExecuteSQLaction(QStringLiteral("INSERT INTO catalogos.colecciones VALUES (60,'R','','')"), filas, error))
         << qPrintable(error);
     EXPECT_EQ(Contar(QStringLiteral("idcoleccion = 60")), 1);
 
@@ -160,12 +163,13 @@ TEST_F(ReglasConexion, GuardaAnidadaSinConfirmarHaceFallarLaExterna)
     QString error;
     {
         Transaccion externa(ConexionBD());
-        ASSERT_TRUE(ExecuteSQLaction(QStringLiteral("INSERT INTO catalogos.colecciones VALUES (61,'E','','')"), filas, error));
+        ASSERT_TRUE(
+            ExecuteSQLaction(QStringLiteral("INSERT INTO catalogos.colecciones VALUES (61,'E','','')"), filas, error));
         {
             Transaccion interna(ConexionBD());
             ASSERT_TRUE(interna.Iniciada());
-            ASSERT_TRUE(ExecuteSQLaction(QStringLiteral("INSERT INTO catalogos.colecciones VALUES (62,'I','','')"), filas,
-                                         error));
+            ASSERT_TRUE(ExecuteSQLaction(QStringLiteral("INSERT INTO catalogos.colecciones VALUES (62,'I','','')"),
+                                         filas, error));
         }
         EXPECT_FALSE(externa.Confirmar());
         EXPECT_FALSE(externa.Error().isEmpty());
@@ -176,11 +180,12 @@ TEST_F(ReglasConexion, GuardaAnidadaSinConfirmarHaceFallarLaExterna)
     // Both confirmed: both kept.
     {
         Transaccion externa(ConexionBD());
-        ASSERT_TRUE(ExecuteSQLaction(QStringLiteral("INSERT INTO catalogos.colecciones VALUES (63,'E','','')"), filas, error));
+        ASSERT_TRUE(
+            ExecuteSQLaction(QStringLiteral("INSERT INTO catalogos.colecciones VALUES (63,'E','','')"), filas, error));
         {
             Transaccion interna(ConexionBD());
-            ASSERT_TRUE(ExecuteSQLaction(QStringLiteral("INSERT INTO catalogos.colecciones VALUES (64,'I','','')"), filas,
-                                         error));
+            ASSERT_TRUE(ExecuteSQLaction(QStringLiteral("INSERT INTO catalogos.colecciones VALUES (64,'I','','')"),
+                                         filas, error));
             EXPECT_TRUE(interna.Confirmar());
         }
         EXPECT_TRUE(externa.Confirmar()) << qPrintable(externa.Error());
@@ -191,7 +196,8 @@ TEST_F(ReglasConexion, GuardaAnidadaSinConfirmarHaceFallarLaExterna)
 
 TEST_F(ReglasConexion, BloqueoDeNumeracionSoloDentroDeUnaTransaccion)
 {
-    const QString bloqueos = QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND database = (SELECT oid FROM pg_database WHERE datname = current_database())");
+    const QString bloqueos = QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND database = "
+                                            "(SELECT oid FROM pg_database WHERE datname = current_database())");
     QString error;
     EXPECT_FALSE(BloquearNumeracion(QStringLiteral("analisis.fichas"), 1, error));
     EXPECT_FALSE(error.isEmpty());

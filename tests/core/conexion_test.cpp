@@ -33,7 +33,8 @@ TEST_F(ConexionBDTest, ConsultaSinFilasYConsultaConCuenta)
     EXPECT_EQ(cuenta, 0);
     EXPECT_TRUE(error.isEmpty());
 
-    const QString q = "SELECT g, g::text AS t, g % 2 = 0 AS par, NULL::int AS n, now()::timestamp AS f FROM generate_series(1,5) g";
+    const QString q =
+        "SELECT g, g::text AS t, g % 2 = 0 AS par, NULL::int AS n, now()::timestamp AS f FROM generate_series(1,5) g";
     rs = ExecuteSQLrs(q, cuenta, error, " FROM (" + q + ") as tablita;");
     ASSERT_TRUE(rs.valido()) << qPrintable(error);
     EXPECT_EQ(cuenta, 5);
@@ -81,22 +82,24 @@ TEST_F(ConexionBDTest, ConProgresoLlevaLaBarraAlFinalOFallaComoLaSentencia)
 {
     QList<int> pasos;
     QString error = "x";
-    EXPECT_TRUE(ExecuteSQLconProgreso("UPDATE catalogos.colecciones SET ubicacion = ubicacion;",
-                                      [&](int v) { pasos << v; }, 0, error, true))
+    EXPECT_TRUE(ExecuteSQLconProgreso(
+        "UPDATE catalogos.colecciones SET ubicacion = ubicacion;", [&](int v) { pasos << v; }, 0, error, true))
         << qPrintable(error);
     EXPECT_EQ(pasos, (QList<int>{0, 1000}));
     EXPECT_TRUE(error.isEmpty());
 
     pasos.clear();
     const QString s = "UPDATE analisis.no_existe SET x = 1";
-    EXPECT_FALSE(ExecuteSQLconProgreso(s, [&](int v) { pasos << v; }, 0, error, true));
+    EXPECT_FALSE(ExecuteSQLconProgreso(
+        s, [&](int v) { pasos << v; }, 0, error, true));
     EXPECT_TRUE(error.startsWith("Error: 42P01relation")) << qPrintable(error);
     EXPECT_TRUE(error.endsWith("[Source]: public function ExecuteSQLaction\r\n[cadSQL]:" + s));
     EXPECT_EQ(pasos, (QList<int>{0}));
 
     // Without the bar nothing is reported.
     pasos.clear();
-    EXPECT_TRUE(ExecuteSQLconProgreso("SELECT 1;", [&](int v) { pasos << v; }, 0, error, false));
+    EXPECT_TRUE(ExecuteSQLconProgreso(
+        "SELECT 1;", [&](int v) { pasos << v; }, 0, error, false));
     EXPECT_TRUE(pasos.isEmpty());
 }
 
@@ -148,7 +151,8 @@ TEST_F(ConexionBDTest, DentroDeUnaTransaccionNoReintentaEnOtraConexion)
         Transaccion t(ConexionBD());
         ASSERT_TRUE(t.Iniciada());
         ASSERT_TRUE(ExecuteSQLaction("INSERT INTO catalogos.colecciones VALUES (80,'T','','')", filas, error));
-        Sql("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE application_name = 'QUIRVA' AND datname = '"
+        Sql("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE application_name = 'QUIRVA' AND "
+            "datname = '"
             + NombreBD() + "'");
         EXPECT_FALSE(ExecuteSQLaction("INSERT INTO catalogos.colecciones VALUES (81,'U','','')", filas, error));
         EXPECT_TRUE(error.contains("connection dead")) << qPrintable(error);
@@ -177,8 +181,9 @@ TEST_F(ConexionBDTest, TransaccionSinConfirmarSeDeshace)
         ASSERT_TRUE(ExecuteSQLaction("INSERT INTO catalogos.colecciones VALUES (91,'Y','','')", filas, error));
         EXPECT_TRUE(t.Confirmar());
     }
-    EXPECT_EQ(Valor("SELECT string_agg(idcoleccion::text, ',') FROM catalogos.colecciones WHERE idcoleccion IN (90,91)"),
-              QVariant("91"));
+    EXPECT_EQ(
+        Valor("SELECT string_agg(idcoleccion::text, ',') FROM catalogos.colecciones WHERE idcoleccion IN (90,91)"),
+        QVariant("91"));
     Sql("DELETE FROM catalogos.colecciones WHERE idcoleccion = 91");
 }
 
@@ -205,8 +210,9 @@ TEST_F(ConexionBDTest, ParametrosEnlazadosYListas)
 {
     long cuenta = 0;
     QString error;
-    Recordset rs = ExecuteSQLrsParams("SELECT $1::text || '|', $2::int + 1, 'b' = ANY($3::text[]), $4::text IS NULL",
-                                      {QString("O'Brien\\"), 41, QStringList{"a", "b\"c", "b"}, QVariant()}, cuenta, error);
+    Recordset rs =
+        ExecuteSQLrsParams("SELECT $1::text || '|', $2::int + 1, 'b' = ANY($3::text[]), $4::text IS NULL",
+                           {QString("O'Brien\\"), 41, QStringList{"a", "b\"c", "b"}, QVariant()}, cuenta, error);
     ASSERT_TRUE(rs.valido()) << qPrintable(error);
     EXPECT_EQ(rs.Texto(0), "O'Brien\\|");
     EXPECT_EQ(rs.Campo(1).toInt(), 42);

@@ -63,15 +63,33 @@ TEST_F(ConfiguracionTest, TablaVaciaDaLosValoresDeLlaveAusenteYAvisaUnaVez)
     const auto &caja = dialogosPrueba().cajas.first();
     EXPECT_EQ(caja.titulo, "Error al cargar datos de configuración");
     EXPECT_EQ(caja.icono, Icono::Critico);
-    EXPECT_TRUE(caja.texto.startsWith("Error 9 en la línea 32 en función \"Configuración QUIRVA\"\r\n")) << qPrintable(caja.texto);
+    EXPECT_TRUE(caja.texto.startsWith("Error 9 en la línea 32 en función \"Configuración QUIRVA\"\r\n"))
+        << qPrintable(caja.texto);
 
     const ConfiguracionSesion &c = config();
-    const bool falsas[] = {c.SabadosLaborables, c.DomingosLaborables, c.ImpresionDoble, c.TktPrestamoExterno,
-                           c.TktPrestamoInterno, c.TktDevolucionExterna, c.TktDevolucionExtemporanea,
-                           c.TktDevolucionInterna, c.TktMulta, c.TktActivo, c.FolioPrestamo, c.FolioDevolucion,
-                           c.AlertaActiva, c.UsarWord, c.MostrarUltimaConsulta, c.EnPerfilRestrictivo,
-                           c.EnPerfilBasico, c.ActualizarTipos, c.NormalizarIdEjemplar, c.NormalizarIdBiblio,
-                           c.Biometricos, c.ActualizarMaterial, c.Actualizar260};
+    const bool falsas[] = {c.SabadosLaborables,
+                           c.DomingosLaborables,
+                           c.ImpresionDoble,
+                           c.TktPrestamoExterno,
+                           c.TktPrestamoInterno,
+                           c.TktDevolucionExterna,
+                           c.TktDevolucionExtemporanea,
+                           c.TktDevolucionInterna,
+                           c.TktMulta,
+                           c.TktActivo,
+                           c.FolioPrestamo,
+                           c.FolioDevolucion,
+                           c.AlertaActiva,
+                           c.UsarWord,
+                           c.MostrarUltimaConsulta,
+                           c.EnPerfilRestrictivo,
+                           c.EnPerfilBasico,
+                           c.ActualizarTipos,
+                           c.NormalizarIdEjemplar,
+                           c.NormalizarIdBiblio,
+                           c.Biometricos,
+                           c.ActualizarMaterial,
+                           c.Actualizar260};
     for (bool b : falsas)
         EXPECT_FALSE(b);
     EXPECT_TRUE(c.ImpresoraPOS);
@@ -107,11 +125,14 @@ TEST_F(ConfiguracionTest, SoloWordFuenteCargaHastaElFinal)
     EXPECT_EQ(c.HorarioApertura, "[07:00:00][07:00:00][07:00:00]");
     EXPECT_EQ(c.ColeccionGlobal, "500 - Colección");
     EXPECT_EQ(Valor("SELECT count(*) FROM config_quirva.configuracion WHERE descripcion = 'COLECCION_GLOBAL' "
-                    "AND valor = '500 - Colección'").toInt(), 1);
+                    "AND valor = '500 - Colección'")
+                  .toInt(),
+              1);
     EXPECT_EQ(c.NombreFormatoActual, "LIBROS - Default");
     // A second load finds the collection row and writes nothing.
     CargarConfiguracion();
-    EXPECT_EQ(Valor("SELECT count(*) FROM config_quirva.configuracion WHERE descripcion = 'COLECCION_GLOBAL'").toInt(), 1);
+    EXPECT_EQ(Valor("SELECT count(*) FROM config_quirva.configuracion WHERE descripcion = 'COLECCION_GLOBAL'").toInt(),
+              1);
 }
 
 TEST_F(ConfiguracionTest, LlavesMalasConservanSuValorAusenteYLaCargaSigue)
@@ -210,13 +231,13 @@ TEST_P(FormatoActualTest, NombraElFormatoActivo)
     CargarConfiguracion();
     EXPECT_EQ(config().NombreFormatoActual, QString::fromUtf8(GetParam().esperado));
 }
-INSTANTIATE_TEST_SUITE_P(Casos, FormatoActualTest, ::testing::Values(
-    CasoFormato{"[001]LIBROS", true, "LIBROS - Personalizado"},
-    CasoFormato{"[001]LIBROS", false, "LIBROS - Default"},
-    CasoFormato{"[002]TESIS", false, "TESIS - Default"},
-    CasoFormato{"[001]NOHAY", false, "LIBROS - Default"},
-    CasoFormato{"[001]LIBROS' OR 'x'='x", false, "LIBROS - Default"},
-    CasoFormato{"LIBROS", false, "LIBROS - Default"}));
+INSTANTIATE_TEST_SUITE_P(Casos, FormatoActualTest,
+                         ::testing::Values(CasoFormato{"[001]LIBROS", true, "LIBROS - Personalizado"},
+                                           CasoFormato{"[001]LIBROS", false, "LIBROS - Default"},
+                                           CasoFormato{"[002]TESIS", false, "TESIS - Default"},
+                                           CasoFormato{"[001]NOHAY", false, "LIBROS - Default"},
+                                           CasoFormato{"[001]LIBROS' OR 'x'='x", false, "LIBROS - Default"},
+                                           CasoFormato{"LIBROS", false, "LIBROS - Default"}));
 
 TEST_F(ConfiguracionTest, LineasDeImpresoraDeConfigDat)
 {
@@ -275,7 +296,8 @@ TEST_F(ConfiguracionTest, GuardarLlaveAusenteActualizaEInserta)
     const long long antes = ConexionBD().ContadorSentencias();
     EXPECT_TRUE(GuardarValorConfiguracion(valor, QStringLiteral("LLAVE_NUEVA")));
     EXPECT_EQ(ConexionBD().ContadorSentencias() - antes, 1);  // update or insert, one text
-    EXPECT_EQ(Valor("SELECT valor FROM config_quirva.configuracion WHERE descripcion = 'LLAVE_NUEVA'").toString(), valor);
+    EXPECT_EQ(Valor("SELECT valor FROM config_quirva.configuracion WHERE descripcion = 'LLAVE_NUEVA'").toString(),
+              valor);
 
     bool encontrado = false;
     EXPECT_EQ(ObtenerValorConfiguracion(QStringLiteral(" LLAVE_NUEVA "), encontrado), valor);
@@ -287,8 +309,9 @@ TEST_F(ConfiguracionTest, GuardarLlaveAusenteActualizaEInserta)
     const long long antes2 = ConexionBD().ContadorSentencias();
     EXPECT_TRUE(GuardarValorConfiguracion(QStringLiteral("  c  "), QStringLiteral("DOBLE")));
     EXPECT_EQ(ConexionBD().ContadorSentencias() - antes2, 1);
-    EXPECT_EQ(Valor("SELECT string_agg(valor, ',') FROM config_quirva.configuracion WHERE descripcion = 'DOBLE'").toString(),
-              "c,c");
+    EXPECT_EQ(
+        Valor("SELECT string_agg(valor, ',') FROM config_quirva.configuracion WHERE descripcion = 'DOBLE'").toString(),
+        "c,c");
 
     // A key is a literal too.
     EXPECT_TRUE(GuardarValorConfiguracion(QStringLiteral("v"), QStringLiteral("X' OR 'a'='a")));
@@ -305,11 +328,13 @@ TEST_F(ConfiguracionTest, UnaEstacionQueGuardaLaMismaLlaveNuevaEsperaALaOtra)
     QString error;
     ASSERT_TRUE(otra.Abrir(sesion().CadenaConexion, error)) << qPrintable(error);
     ASSERT_TRUE(otra.Ejecutar(QStringLiteral("BEGIN")).ok);
-    const auto suya = otra.Ejecutar(SentenciaGuardarValorConfiguracion(QStringLiteral("suya"), QStringLiteral("CARRERA")));
+    const auto suya =
+        otra.Ejecutar(SentenciaGuardarValorConfiguracion(QStringLiteral("suya"), QStringLiteral("CARRERA")));
     ASSERT_TRUE(suya.ok) << qPrintable(suya.mensaje);
 
     bool guardado = false;
-    std::thread estacion([&] { guardado = GuardarValorConfiguracion(QStringLiteral("mia"), QStringLiteral("CARRERA")); });
+    std::thread estacion(
+        [&] { guardado = GuardarValorConfiguracion(QStringLiteral("mia"), QStringLiteral("CARRERA")); });
     // This station waits for the other's lock; then the other commits.
     QElapsedTimer reloj;
     reloj.start();
@@ -347,8 +372,9 @@ TEST_F(ConfiguracionTest, EstacionesQueGuardanALaVezDejanUnaFilaPorLlave)
             while (listas < Estaciones)
                 std::this_thread::yield();
             for (int k = 0; k < Llaves; ++k)
-                if (!conexiones[i]->Ejecutar(SentenciaGuardarValorConfiguracion(QString::number(i),
-                                                                                QStringLiteral("SIMULTANEA_%1").arg(k)))
+                if (!conexiones[i]
+                         ->Ejecutar(SentenciaGuardarValorConfiguracion(QString::number(i),
+                                                                       QStringLiteral("SIMULTANEA_%1").arg(k)))
                          .ok)
                     ++fallas;
         });

@@ -30,8 +30,8 @@ QString columna(bool dos)
 QByteArray iconv(const char *desde, const char *hacia, const QByteArray &entrada)
 {
     QProcess p;
-    p.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QString::fromLatin1(desde), QStringLiteral("-t"),
-                                      QString::fromLatin1(hacia)});
+    p.start(QStringLiteral("iconv"),
+            {QStringLiteral("-f"), QString::fromLatin1(desde), QStringLiteral("-t"), QString::fromLatin1(hacia)});
     if (!p.waitForStarted())
         return {};
     p.write(entrada);

@@ -42,7 +42,8 @@ TEST_F(Demo, LosLoginsSeCreanTodosONinguno)
     Sql("DELETE FROM catalogos.analistas WHERE usuario IN ('super', 'admin', 'analista1', 'analista2')");
     Sql("CREATE OR REPLACE FUNCTION analisis.rechazo_demo() RETURNS trigger AS $$BEGIN "
         "IF NEW.usuario = 'analista2' THEN RAISE EXCEPTION 'rechazado'; END IF; RETURN NEW; END$$ LANGUAGE plpgsql; "
-        "CREATE TRIGGER rechazo_demo BEFORE INSERT ON catalogos.analistas FOR EACH ROW EXECUTE FUNCTION analisis.rechazo_demo()");
+        "CREATE TRIGGER rechazo_demo BEFORE INSERT ON catalogos.analistas FOR EACH ROW EXECUTE FUNCTION "
+        "analisis.rechazo_demo()");
     const QString antes = Roles();
     QString salida, errores;
 
@@ -51,7 +52,8 @@ TEST_F(Demo, LosLoginsSeCreanTodosONinguno)
     EXPECT_TRUE(errores.contains("rechazado")) << qPrintable(errores);
     EXPECT_TRUE(salida.isEmpty()) << qPrintable(salida);
     EXPECT_EQ(Roles(), antes);
-    EXPECT_EQ(Valor("SELECT count(*) FROM catalogos.analistas WHERE usuario IN ('super', 'admin', 'analista1')").toInt(), 0);
+    EXPECT_EQ(
+        Valor("SELECT count(*) FROM catalogos.analistas WHERE usuario IN ('super', 'admin', 'analista1')").toInt(), 0);
 
     Sql("DROP TRIGGER rechazo_demo ON catalogos.analistas; DROP FUNCTION analisis.rechazo_demo()");
     ASSERT_EQ(Ejecutar(salida, errores), 0) << qPrintable(errores);

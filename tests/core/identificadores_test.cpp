@@ -23,17 +23,16 @@ TEST_P(OcultarVerificadorTest, NingunaClaveQuedaALaVista)
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, OcultarVerificadorTest,
-    ::testing::Values(
-        CasoOculto{"CREATE ROLE \"x\" LOGIN PASSWORD 'SCRAM-SHA-256$4096:c2FsdA==$a2V5:c2Vydg=='",
-                   "CREATE ROLE \"x\" LOGIN PASSWORD '***'"},
-        CasoOculto{"ALTER ROLE x ENCRYPTED password 'it''s \\' secret'; GRANT a TO x",
-                   "ALTER ROLE x ENCRYPTED password '***'; GRANT a TO x"},
-        CasoOculto{"ALTER ROLE x PASSWORD E'a\\'b' VALID UNTIL 'infinity'",
-                   "ALTER ROLE x PASSWORD '***' VALID UNTIL 'infinity'"},
-        CasoOculto{"ALTER ROLE x PASSWORD $c$se'cr$et$c$ LOGIN", "ALTER ROLE x PASSWORD '***' LOGIN"},
-        CasoOculto{"ALTER ROLE x PASSWORD 'sin cerrar\r\nmas", "ALTER ROLE x PASSWORD '***'"},
-        CasoOculto{"ALTER ROLE x PASSWORD NULL", "ALTER ROLE x PASSWORD NULL"},
-        CasoOculto{"SELECT 'PASSWORD' FROM t WHERE c = 'd'", "SELECT 'PASSWORD' FROM t WHERE c = 'd'"}));
+    ::testing::Values(CasoOculto{"CREATE ROLE \"x\" LOGIN PASSWORD 'SCRAM-SHA-256$4096:c2FsdA==$a2V5:c2Vydg=='",
+                                 "CREATE ROLE \"x\" LOGIN PASSWORD '***'"},
+                      CasoOculto{"ALTER ROLE x ENCRYPTED password 'it''s \\' secret'; GRANT a TO x",
+                                 "ALTER ROLE x ENCRYPTED password '***'; GRANT a TO x"},
+                      CasoOculto{"ALTER ROLE x PASSWORD E'a\\'b' VALID UNTIL 'infinity'",
+                                 "ALTER ROLE x PASSWORD '***' VALID UNTIL 'infinity'"},
+                      CasoOculto{"ALTER ROLE x PASSWORD $c$se'cr$et$c$ LOGIN", "ALTER ROLE x PASSWORD '***' LOGIN"},
+                      CasoOculto{"ALTER ROLE x PASSWORD 'sin cerrar\r\nmas", "ALTER ROLE x PASSWORD '***'"},
+                      CasoOculto{"ALTER ROLE x PASSWORD NULL", "ALTER ROLE x PASSWORD NULL"},
+                      CasoOculto{"SELECT 'PASSWORD' FROM t WHERE c = 'd'", "SELECT 'PASSWORD' FROM t WHERE c = 'd'"}));
 
 class Identificadores : public q9::pruebas::BaseDatosPrueba {};
 
@@ -53,7 +52,8 @@ TEST_F(Identificadores, SeEscapanConYSinConexion)
 TEST_F(Identificadores, ElVerificadorSirveYNoApareceEnErrores)
 {
     QString error;
-    const QString verificador = VerificadorClave(ConexionBD(), QStringLiteral("q9t_verif"), QStringLiteral("Clave'#1"), error);
+    const QString verificador =
+        VerificadorClave(ConexionBD(), QStringLiteral("q9t_verif"), QStringLiteral("Clave'#1"), error);
     ASSERT_TRUE(verificador.startsWith("SCRAM-SHA-256$")) << qPrintable(error);
     EXPECT_FALSE(verificador.contains("Clave"));
 
@@ -69,13 +69,14 @@ TEST_F(Identificadores, ElVerificadorSirveYNoApareceEnErrores)
                                  filas, error))
         << qPrintable(error);
     Conexion entrada;
-    EXPECT_TRUE(entrada.Abrir(Servidor().Cadena(NombreBD(), QStringLiteral("q9t_verif"), QStringLiteral("Clave'#1")), error))
+    EXPECT_TRUE(
+        entrada.Abrir(Servidor().Cadena(NombreBD(), QStringLiteral("q9t_verif"), QStringLiteral("Clave'#1")), error))
         << qPrintable(error);
-    EXPECT_FALSE(entrada.Abrir(Servidor().Cadena(NombreBD(), QStringLiteral("q9t_verif"), QStringLiteral("otra")), error));
+    EXPECT_FALSE(
+        entrada.Abrir(Servidor().Cadena(NombreBD(), QStringLiteral("q9t_verif"), QStringLiteral("otra")), error));
 
-    EXPECT_FALSE(ExecuteSQLaction(QStringLiteral("ALTER ROLE q9t_no_existe LOGIN PASSWORD '") + verificador
-                                      + QLatin1Char('\''),
-                                  filas, error));
+    EXPECT_FALSE(ExecuteSQLaction(
+        QStringLiteral("ALTER ROLE q9t_no_existe LOGIN PASSWORD '") + verificador + QLatin1Char('\''), filas, error));
     EXPECT_TRUE(error.endsWith("[cadSQL]:ALTER ROLE q9t_no_existe LOGIN PASSWORD '***'")) << qPrintable(error);
     EXPECT_FALSE(error.contains("SCRAM-SHA-256$"));
 

@@ -27,9 +27,11 @@ QList<QPair<QString, QVariant>> entradas(const QComboBox &c)
 
 TEST_F(ListasTest, ComboTablaPrimeraEntradaYDatos)
 {
-    Sql("INSERT INTO catalogos.bibliotecas (idbiblioteca, nombre) VALUES (3, 'Norte'), (7, 'Sur') ON CONFLICT DO NOTHING");
+    Sql("INSERT INTO catalogos.bibliotecas (idbiblioteca, nombre) VALUES (3, 'Norte'), (7, 'Sur') ON CONFLICT DO "
+        "NOTHING");
     const ConsultaComboDatos consulta{QStringLiteral("idbiblioteca, nombre"), QStringLiteral("catalogos.bibliotecas"),
-                                      QStringLiteral("idbiblioteca >"), QStringLiteral("2"), QStringLiteral("idbiblioteca")};
+                                      QStringLiteral("idbiblioteca >"), QStringLiteral("2"),
+                                      QStringLiteral("idbiblioteca")};
     QComboBox combo;
     combo.addItem(QStringLiteral("vieja"));
     ASSERT_TRUE(LlenarComboTabla(consulta, &combo));
@@ -59,18 +61,22 @@ TEST_F(ListasTest, ComboTablaPrimeraEntradaYDatos)
 
 TEST_F(ListasTest, ComboTablaDatoEsLaUltimaColumnaNumerica)
 {
-    const ConsultaComboDatos consulta{QStringLiteral("n, v, c"),
-                                      QStringLiteral("(VALUES ('x', 4, '12'), ('y', 5, 'abc'), ('z', NULL::int, NULL)) AS t(n, v, c)"),
-                                      {}, {}, QStringLiteral("n")};
+    const ConsultaComboDatos consulta{
+        QStringLiteral("n, v, c"),
+        QStringLiteral("(VALUES ('x', 4, '12'), ('y', 5, 'abc'), ('z', NULL::int, NULL)) AS t(n, v, c)"),
+        {},
+        {},
+        QStringLiteral("n")};
     ListaMemoria m;
     ASSERT_TRUE(LlenarComboTabla(consulta, m));
     ASSERT_EQ(m.elementos.size(), 4);
-    EXPECT_EQ(m.elementos[0].texto, "TODAS LAS (VALUES ('X', 4, '12'), ('Y', 5, 'ABC'), ('Z', NULL::INT, NULL)) AS T(N, V, C)");
+    EXPECT_EQ(m.elementos[0].texto,
+              "TODAS LAS (VALUES ('X', 4, '12'), ('Y', 5, 'ABC'), ('Z', NULL::INT, NULL)) AS T(N, V, C)");
     EXPECT_EQ(m.elementos[1].texto, "x 4 - 12");
     EXPECT_EQ(m.elementos[1].dato.toLongLong(), 12);  // digits in a text column count
     EXPECT_EQ(m.elementos[2].dato.toLongLong(), 5);
     EXPECT_EQ(m.elementos[3].texto, "z  -");
-    EXPECT_EQ(m.elementos[3].dato.toLongLong(), 5);   // no number: the previous row's
+    EXPECT_EQ(m.elementos[3].dato.toLongLong(), 5);  // no number: the previous row's
 }
 
 struct CasoComboSQL {
@@ -89,16 +95,14 @@ TEST_P(ComboSQLTest, Entradas)
     }
     EXPECT_EQ(textos, GetParam().esperado);
 }
-INSTANTIATE_TEST_SUITE_P(Casos, ComboSQLTest, ::testing::Values(
-    CasoComboSQL{"(A, B ,C)", {"A", "B", "C"}},
-    CasoComboSQL{"valores: (uno,dos) (tres, cuatro)", {"uno", "dos"}},
-    CasoComboSQL{"(A)", {}},
-    CasoComboSQL{"A, B", {}},
-    CasoComboSQL{"(A, B", {}},
-    CasoComboSQL{"   ", {}},
-    CasoComboSQL{"SELECT 5, ' Central ', NULL::text ORDER BY 1", {"005 - Central"}},
-    CasoComboSQL{"select -3::bigint, 'x' UNION ALL SELECT 1234, NULL", {"-003 - x", "1234 -"}},
-    CasoComboSQL{"SELECT * FROM no_existe", {}}));
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ComboSQLTest,
+    ::testing::Values(CasoComboSQL{"(A, B ,C)", {"A", "B", "C"}},
+                      CasoComboSQL{"valores: (uno,dos) (tres, cuatro)", {"uno", "dos"}}, CasoComboSQL{"(A)", {}},
+                      CasoComboSQL{"A, B", {}}, CasoComboSQL{"(A, B", {}}, CasoComboSQL{"   ", {}},
+                      CasoComboSQL{"SELECT 5, ' Central ', NULL::text ORDER BY 1", {"005 - Central"}},
+                      CasoComboSQL{"select -3::bigint, 'x' UNION ALL SELECT 1234, NULL", {"-003 - x", "1234 -"}},
+                      CasoComboSQL{"SELECT * FROM no_existe", {}}));
 
 TEST_F(ListasTest, ComboSQLAgregaSinLimpiar)
 {
@@ -129,7 +133,8 @@ TEST_F(ListasTest, ListaSQLSeleccionYError)
     EXPECT_EQ(caja.titulo, "[ExecSQL]");
     EXPECT_EQ(caja.icono, Icono::Exclamacion);
     EXPECT_TRUE(caja.texto.startsWith("Ocurrio un error no administrado \r\n[error]: Error: 42P01"));
-    EXPECT_TRUE(caja.texto.endsWith("\r\n[source]: Public function Consulta_ListSQL \r\n[SQL]: SELECT nada FROM no_existe"));
+    EXPECT_TRUE(
+        caja.texto.endsWith("\r\n[source]: Public function Consulta_ListSQL \r\n[SQL]: SELECT nada FROM no_existe"));
 }
 
 struct CasoListView {
@@ -151,21 +156,54 @@ TEST_P(ListViewTest, CuentaSumaYFormatea)
     EXPECT_DOUBLE_EQ(total, c.total);
     EXPECT_EQ(l.filas, c.filas);
 }
-INSTANTIATE_TEST_SUITE_P(Casos, ListViewTest, ::testing::Values(
-    CasoListView{"CuentaTexto", "SELECT * FROM (VALUES (1, 'a', 'SI'), (2, 'b', 'NO'), (3, 'c', 'SI'), (4, 'd', NULL)) t ORDER BY 1",
-                 2, "SI", 2, {{"001", "a", "SI"}, {"002", "b", "NO"}, {"003", "c", "SI"}, {"004", "d", ""}}},
-    CasoListView{"SumaNumerico", "SELECT * FROM (VALUES (1, 'a', 2.4::numeric), (2, 'b', 4::numeric), (3, 'c', 0::numeric)) t ORDER BY 1",
-                 2, "SI", 6, {{"001", "a", "2"}, {"002", "b", "4"}, {"003", "c", "0"}}},
-    CasoListView{"SumaBigint", "SELECT 'x', 10::bigint UNION ALL SELECT 'y', 5::bigint", 1, "", 15, {{"x", "10"}, {"y", "5"}}},
-    CasoListView{"EnteroCuentaOtraVez", "SELECT * FROM (VALUES (1, 'a', 5), (2, 'b', 5), (3, 'c', 6)) t ORDER BY 1",
-                 2, "5", 2, {{"001", "a", "5"}, {"002", "b", "5"}, {"003", "c", "6"}}},
-    CasoListView{"PrimeraColumnaEntera", "SELECT * FROM (VALUES (1, 'a'), (20, 'b'), (300, 'c')) t ORDER BY 1",
-                 0, "", 321, {{"001", "a"}, {"020", "b"}, {"300", "c"}}},
-    CasoListView{"PrimeraColumnaTexto", "SELECT '7', 1", 0, "", 0, {{"7", "1"}}},
-    CasoListView{"Fechas", "SELECT 1, DATE '2020-03-05', TIMESTAMP '2021-12-31 10:00:00', NULL::date", -1, "", 0,
-                 {{"001", "2020/03/05", "2021/12/31", ""}}},
-    CasoListView{"Moneda", "SELECT 1, 1234.5::float8, NULL::float8", -1, "", 0,
-                 {{"001", "     $1,234.50", "              "}}}));
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ListViewTest,
+    ::testing::Values(
+        CasoListView{
+            "CuentaTexto",
+            "SELECT * FROM (VALUES (1, 'a', 'SI'), (2, 'b', 'NO'), (3, 'c', 'SI'), (4, 'd', NULL)) t ORDER BY 1",
+            2,
+            "SI",
+            2,
+            {{"001", "a", "SI"}, {"002", "b", "NO"}, {"003", "c", "SI"}, {"004", "d", ""}}},
+        CasoListView{
+            "SumaNumerico",
+            "SELECT * FROM (VALUES (1, 'a', 2.4::numeric), (2, 'b', 4::numeric), (3, 'c', 0::numeric)) t ORDER BY 1",
+            2,
+            "SI",
+            6,
+            {{"001", "a", "2"}, {"002", "b", "4"}, {"003", "c", "0"}}},
+        CasoListView{"SumaBigint",
+                     "SELECT 'x', 10::bigint UNION ALL SELECT 'y', 5::bigint",
+                     1,
+                     "",
+                     15,
+                     {{"x", "10"}, {"y", "5"}}},
+        CasoListView{"EnteroCuentaOtraVez",
+                     "SELECT * FROM (VALUES (1, 'a', 5), (2, 'b', 5), (3, 'c', 6)) t ORDER BY 1",
+                     2,
+                     "5",
+                     2,
+                     {{"001", "a", "5"}, {"002", "b", "5"}, {"003", "c", "6"}}},
+        CasoListView{"PrimeraColumnaEntera",
+                     "SELECT * FROM (VALUES (1, 'a'), (20, 'b'), (300, 'c')) t ORDER BY 1",
+                     0,
+                     "",
+                     321,
+                     {{"001", "a"}, {"020", "b"}, {"300", "c"}}},
+        CasoListView{"PrimeraColumnaTexto", "SELECT '7', 1", 0, "", 0, {{"7", "1"}}},
+        CasoListView{"Fechas",
+                     "SELECT 1, DATE '2020-03-05', TIMESTAMP '2021-12-31 10:00:00', NULL::date",
+                     -1,
+                     "",
+                     0,
+                     {{"001", "2020/03/05", "2021/12/31", ""}}},
+        CasoListView{"Moneda",
+                     "SELECT 1, 1234.5::float8, NULL::float8",
+                     -1,
+                     "",
+                     0,
+                     {{"001", "     $1,234.50", "              "}}}));
 
 TEST_F(ListasTest, ListViewFallasYMarcado)
 {
@@ -176,7 +214,8 @@ TEST_F(ListasTest, ListViewFallasYMarcado)
 
     // A NULL in a summed column stops the fill; the rows so far stay.
     total = 1;
-    LlenarListViewSQL(QStringLiteral("SELECT * FROM (VALUES (1, 3::numeric), (2, NULL), (3, 4)) t ORDER BY 1"), l, total);
+    LlenarListViewSQL(QStringLiteral("SELECT * FROM (VALUES (1, 3::numeric), (2, NULL), (3, 4)) t ORDER BY 1"), l,
+                      total);
     EXPECT_EQ(l.filas.size(), 2);
     EXPECT_DOUBLE_EQ(total, 1);
     ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
@@ -221,8 +260,8 @@ TEST_F(ListasTest, ListViewReabreUnaConexionEnTransaccionAbortada)
     // A failed reopening shows its error without the connection string or password.
     ASSERT_TRUE(ExecuteSQLaction(QStringLiteral("BEGIN"), filas, error));
     EXPECT_FALSE(ExecuteSQLaction(QStringLiteral("SELECT 1/0"), filas, error));
-    sesion().CadenaConexion = Servidor().Cadena(QStringLiteral("base_inexistente"), QStringLiteral("postgres"),
-                                                QStringLiteral("Secreto99"));
+    sesion().CadenaConexion =
+        Servidor().Cadena(QStringLiteral("base_inexistente"), QStringLiteral("postgres"), QStringLiteral("Secreto99"));
     LlenarListViewSQL(QStringLiteral("SELECT 1"), l, total);
     ASSERT_FALSE(dialogosPrueba().cajas.isEmpty());
     const auto caja = dialogosPrueba().cajas.last();
@@ -243,7 +282,8 @@ TEST_F(ListasTest, TiposDeMaterial)
     ASSERT_EQ(combo.count(), tipos + 1);
     EXPECT_EQ(combo.itemText(0), "Cualquier tipo de material");
     EXPECT_EQ(combo.itemData(0, RolDato).toInt(), 0);
-    EXPECT_EQ(combo.itemText(1), "1 - " + Valor("SELECT nombre FROM catalogos.tiposmateriales WHERE idtipomaterial = 1").toString());
+    EXPECT_EQ(combo.itemText(1),
+              "1 - " + Valor("SELECT nombre FROM catalogos.tiposmateriales WHERE idtipomaterial = 1").toString());
     EXPECT_EQ(combo.itemData(1, RolDato).toInt(), 1);
     InicializarComboTiposMaterial(&combo, QStringLiteral("Todos"));
     EXPECT_EQ(combo.itemText(0), "Todos");
@@ -255,8 +295,12 @@ TEST_F(ListasTest, AnalistasUnaEntradaPorGrupoConDerechoAlModulo)
     Sql("GRANT q9_usuario1 TO ana");
     CrearLogin(QStringLiteral("beto"), QStringLiteral("x2"), QStringLiteral("q9_admin"));
     CrearLogin(QStringLiteral("cris"), QStringLiteral("x3"), QStringLiteral("q9_admin"));
-    Sql("DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'dani') THEN CREATE ROLE dani LOGIN; END IF; END$$");
-    struct { const char *usuario; const char *derechos; } analistas[] = {
+    Sql("DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'dani') THEN CREATE ROLE dani LOGIN; END IF; "
+        "END$$");
+    struct {
+        const char *usuario;
+        const char *derechos;
+    } analistas[] = {
         {"ana", ",111,00001"},   // cataloguing only
         {"beto", ",111,11110"},  // every module but cataloguing
         {"cris", ",111,1111"},   // too few module digits

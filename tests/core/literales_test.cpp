@@ -23,31 +23,22 @@ TEST_P(FormatoSQLTest, Literal)
     EXPECT_EQ(FormatoSQL(GetParam().valor, GetParam().tipo), QString::fromUtf8(GetParam().esperado));
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, FormatoSQLTest, ::testing::Values(
-    CasoLiteral{QString("  a'b\\c?d "), 2, "'a''b\\\\c\\?d'"},
-    CasoLiteral{QString(""), 2, "''"},
-    CasoLiteral{QString("   "), 2, "''"},
-    CasoLiteral{QString(""), 0, "NULL"},
-    CasoLiteral{QString("   "), 1, "NULL"},
-    CasoLiteral{QString("abc"), 3, "NULL"},
-    CasoLiteral{QString("abc"), 0, "NULL"},
-    CasoLiteral{QString(" 12 "), 1, "12"},
-    CasoLiteral{2.5, 0, "2.5"},
-    CasoLiteral{QVariant(), 2, "NULL"},
-    CasoLiteral{QDate(2019, 9, 27), 3, "'2019-09-27 00:00:00'"},
-    CasoLiteral{QDateTime(QDate(2019, 9, 27), QTime(13, 4, 5)), 3, "'2019-09-27 13:04:05'"},
-    CasoLiteral{QString("2019/09/27"), 3, "'2019-09-27 00:00:00'"},
-    CasoLiteral{true, 4, "TRUE"},
-    CasoLiteral{0, 4, "FALSE"},
-    CasoLiteral{QString("quizá"), 4, "NULL"},
-    CasoLiteral{QString("x"), 5, ""},
-    CasoLiteral{QString("x"), -1, ""},
-    CasoLiteral{QString(QChar(0)) + "a", 2, "'a'"},
-    // SQL has no literal for these: they are no numbers.
-    CasoLiteral{std::numeric_limits<double>::infinity(), 0, "NULL"},
-    CasoLiteral{-std::numeric_limits<double>::infinity(), 1, "NULL"},
-    CasoLiteral{std::numeric_limits<double>::quiet_NaN(), 0, "NULL"},
-    CasoLiteral{QString("1e999"), 0, "NULL"}));
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FormatoSQLTest,
+    ::testing::Values(
+        CasoLiteral{QString("  a'b\\c?d "), 2, "'a''b\\\\c\\?d'"}, CasoLiteral{QString(""), 2, "''"},
+        CasoLiteral{QString("   "), 2, "''"}, CasoLiteral{QString(""), 0, "NULL"},
+        CasoLiteral{QString("   "), 1, "NULL"}, CasoLiteral{QString("abc"), 3, "NULL"},
+        CasoLiteral{QString("abc"), 0, "NULL"}, CasoLiteral{QString(" 12 "), 1, "12"}, CasoLiteral{2.5, 0, "2.5"},
+        CasoLiteral{QVariant(), 2, "NULL"}, CasoLiteral{QDate(2019, 9, 27), 3, "'2019-09-27 00:00:00'"},
+        CasoLiteral{QDateTime(QDate(2019, 9, 27), QTime(13, 4, 5)), 3, "'2019-09-27 13:04:05'"},
+        CasoLiteral{QString("2019/09/27"), 3, "'2019-09-27 00:00:00'"}, CasoLiteral{true, 4, "TRUE"},
+        CasoLiteral{0, 4, "FALSE"}, CasoLiteral{QString("quizá"), 4, "NULL"}, CasoLiteral{QString("x"), 5, ""},
+        CasoLiteral{QString("x"), -1, ""}, CasoLiteral{QString(QChar(0)) + "a", 2, "'a'"},
+        // SQL has no literal for these: they are no numbers.
+        CasoLiteral{std::numeric_limits<double>::infinity(), 0, "NULL"},
+        CasoLiteral{-std::numeric_limits<double>::infinity(), 1, "NULL"},
+        CasoLiteral{std::numeric_limits<double>::quiet_NaN(), 0, "NULL"}, CasoLiteral{QString("1e999"), 0, "NULL"}));
 
 TEST(Literales, HermanosDeFormatoSQL)
 {
@@ -58,7 +49,8 @@ TEST(Literales, HermanosDeFormatoSQL)
     EXPECT_EQ(FormatoSQLCampo(QString("x"), 7), "");
     EXPECT_EQ(EscaparTextoSQL("  \\'  ", true), "\\\\''");
     EXPECT_EQ(DuplicarApostrofos("it's\\"), "it''s\\\\");
-    EXPECT_EQ(FormatoTextoCampo(QDateTime(QDate(2019, 9, 7), QTime(8, 0)), 3, "latin").toString(), "07-09-2019 08:00:00");
+    EXPECT_EQ(FormatoTextoCampo(QDateTime(QDate(2019, 9, 7), QTime(8, 0)), 3, "latin").toString(),
+              "07-09-2019 08:00:00");
     EXPECT_EQ(FormatoTextoCampo(QDateTime(QDate(2019, 9, 7), QTime(8, 0)), 3, "US").toString(), "09-07-2019 08:00:00");
     EXPECT_EQ(FormatoTextoCampo(QDateTime(QDate(2019, 9, 7), QTime(8, 0)), 3, "otro").toString(), "");
     EXPECT_EQ(FormatoTextoCampo(QVariant(), 0).toString(), "1");
@@ -78,8 +70,8 @@ class LiteralesEnServidor : public q9::pruebas::BaseDatosPrueba {};
 
 TEST_F(LiteralesEnServidor, LeenDeVueltaByteAByte)
 {
-    const QStringList textos = {"a'b\\c?d", "\\'", "termina en \\", "\\\\", "acentos: áéíóú ñÑ ü ¿¡ «»",
-                                "'", "?", "\\?", "mezcla '\\' ?\\", "¦245^aTítuloÌ"};
+    const QStringList textos = {"a'b\\c?d", "\\'", "termina en \\",   "\\\\",         "acentos: áéíóú ñÑ ü ¿¡ «»", "'",
+                                "?",        "\\?", "mezcla '\\' ?\\", "¦245^aTítuloÌ"};
     for (const QString &t : textos) {
         long cuenta = 0;
         QString error;

@@ -29,9 +29,8 @@ TEST_P(PermisosPorNivel, SoloLaAdministracionEscribeEnAnalistas)
                        "ON CONFLICT (usuario) DO UPDATE SET clave = 'x'"));
     Conexion analista;
     QString error;
-    ASSERT_TRUE(analista.Abrir(CrearLogin(QString::fromLatin1(c.login), QStringLiteral("clave-nivel"),
-                                          QString::fromLatin1(c.grupo)),
-                               error))
+    ASSERT_TRUE(analista.Abrir(
+        CrearLogin(QString::fromLatin1(c.login), QStringLiteral("clave-nivel"), QString::fromLatin1(c.grupo)), error))
         << qPrintable(error);
 
     const auto lectura = analista.Ejecutar(QStringLiteral("SELECT count(*) FROM catalogos.analistas"));
@@ -68,8 +67,9 @@ TEST_F(Permisos, LaReglaDelProgramaEsLaDeLaBase)
     long cuenta = 0;
     QString error;
     Recordset rs = ExecuteSQLrs(
-        QStringLiteral("SELECT table_schema || '.' || table_name FROM information_schema.tables WHERE table_schema IN "
-                       "('analisis', 'catalogos', 'config_quirva', 'reportes') AND table_type = 'BASE TABLE' ORDER BY 1"),
+        QStringLiteral(
+            "SELECT table_schema || '.' || table_name FROM information_schema.tables WHERE table_schema IN "
+            "('analisis', 'catalogos', 'config_quirva', 'reportes') AND table_type = 'BASE TABLE' ORDER BY 1"),
         cuenta, error);
     ASSERT_TRUE(rs.valido()) << qPrintable(error);
     ASSERT_GT(cuenta, 20);
@@ -80,13 +80,14 @@ TEST_F(Permisos, LaReglaDelProgramaEsLaDeLaBase)
             if (grupo == GrupoSuper)
                 continue;  // a superuser passes every check anyway
             const QString esperado = PrivilegiosTabla(grupo, tabla);
-            const QString real = Valor(QStringLiteral("SELECT concat_ws(', ', CASE WHEN has_table_privilege('%1', '%2', "
-                                                      "'SELECT') THEN 'SELECT' END, CASE WHEN has_table_privilege('%1', "
-                                                      "'%2', 'INSERT') THEN 'INSERT' END, CASE WHEN has_table_privilege("
-                                                      "'%1', '%2', 'UPDATE') THEN 'UPDATE' END, CASE WHEN "
-                                                      "has_table_privilege('%1', '%2', 'DELETE') THEN 'DELETE' END)")
-                                           .arg(grupo, tabla))
-                                     .toString();
+            const QString real =
+                Valor(QStringLiteral("SELECT concat_ws(', ', CASE WHEN has_table_privilege('%1', '%2', "
+                                     "'SELECT') THEN 'SELECT' END, CASE WHEN has_table_privilege('%1', "
+                                     "'%2', 'INSERT') THEN 'INSERT' END, CASE WHEN has_table_privilege("
+                                     "'%1', '%2', 'UPDATE') THEN 'UPDATE' END, CASE WHEN "
+                                     "has_table_privilege('%1', '%2', 'DELETE') THEN 'DELETE' END)")
+                          .arg(grupo, tabla))
+                    .toString();
             if (real != esperado && ++diferencias < 5)
                 ADD_FAILURE() << qPrintable(grupo) << " en " << qPrintable(tabla) << ": " << qPrintable(real)
                               << " en lugar de " << qPrintable(esperado);
@@ -102,7 +103,8 @@ TEST_F(Permisos, LaSentenciaDelProgramaDejaSoloLecturaALosNivelesInferiores)
     long filas = 0;
     QString error;
     for (const QString &grupo : GruposDelSistema())
-        ASSERT_TRUE(ExecuteSQLaction(SentenciaPermisosTabla(grupo, QStringLiteral("catalogos.analistas")), filas, error))
+        ASSERT_TRUE(
+            ExecuteSQLaction(SentenciaPermisosTabla(grupo, QStringLiteral("catalogos.analistas")), filas, error))
             << qPrintable(error);
     EXPECT_EQ(Valor("SELECT string_agg(g || ':' || has_table_privilege(g, 'catalogos.analistas', 'UPDATE') || "
                     "has_table_privilege(g, 'catalogos.analistas', 'SELECT'), ',' ORDER BY g) FROM unnest(ARRAY["

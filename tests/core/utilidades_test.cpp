@@ -26,9 +26,10 @@ struct CasoRomano {
 };
 class RomanoTest : public ::testing::TestWithParam<CasoRomano> {};
 TEST_P(RomanoTest, Escribe) { EXPECT_EQ(NumeroARomano(GetParam().numero), QString::fromLatin1(GetParam().romano)); }
-INSTANTIATE_TEST_SUITE_P(Casos, RomanoTest, ::testing::Values(
-    CasoRomano{1994, "MCMXCIV"}, CasoRomano{4, "IV"}, CasoRomano{4000, "MMMM"}, CasoRomano{0, "-1"},
-    CasoRomano{-3, ""}, CasoRomano{3999, "MMMCMXCIX"}, CasoRomano{49, "XLIX"}, CasoRomano{1, "I"}));
+INSTANTIATE_TEST_SUITE_P(Casos, RomanoTest,
+                         ::testing::Values(CasoRomano{1994, "MCMXCIV"}, CasoRomano{4, "IV"}, CasoRomano{4000, "MMMM"},
+                                           CasoRomano{0, "-1"}, CasoRomano{-3, ""}, CasoRomano{3999, "MMMCMXCIX"},
+                                           CasoRomano{49, "XLIX"}, CasoRomano{1, "I"}));
 
 class HorasTest : public ::testing::Test {
 protected:
@@ -58,7 +59,8 @@ TEST_F(HorasTest, HoraDelDiaPorTipoYDia)
 TEST(Regional, EspanolDeMexico)
 {
     EXPECT_EQ(LocaleRegional().name(), "es_MX");
-    EXPECT_EQ(GetWindowsRegionalSettings(QStringLiteral("sShortDate")), LocaleRegional().dateFormat(QLocale::ShortFormat));
+    EXPECT_EQ(GetWindowsRegionalSettings(QStringLiteral("sShortDate")),
+              LocaleRegional().dateFormat(QLocale::ShortFormat));
     EXPECT_EQ(GetWindowsRegionalSettings(QStringLiteral("sDecimal")), ".");
     EXPECT_EQ(GetWindowsRegionalSettings(QStringLiteral("sDate")), "/");
     dialogosPrueba().Limpiar();
@@ -103,17 +105,19 @@ TEST_P(CalcularDiasCasos, Cuenta)
     EXPECT_EQ(CalcularDias(F(c.inicio), F(c.fin), c.sabados, c.domingos, c.horas), c.esperado);
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join("\n"));
 }
-INSTANTIATE_TEST_SUITE_P(Casos, CalcularDiasCasos, ::testing::Values(
-    // Friday 10:00 to Monday 09:00: Friday and Monday, less one as 09:00 is before 10:00.
-    CasoDias{"ViernesALunes", "2024-05-03T10:00:00", "2024-05-06T09:00:00", false, false, false, 1},
-    CasoDias{"ConSabados", "2024-05-03T10:00:00", "2024-05-06T09:00:00", true, false, false, 2},
-    CasoDias{"ConFinDeSemana", "2024-05-03T10:00:00", "2024-05-06T09:00:00", true, true, false, 3},
-    CasoDias{"MismoDia", "2024-05-06T09:00:00", "2024-05-06T17:00:00", false, false, false, 1},
-    // 899 minutes from 09:00 to the closing hour 23:59:59: 14 hours and one more.
-    CasoDias{"MismoDiaHoras", "2024-05-06T09:00:00", "2024-05-06T17:00:00", false, false, true, 15},
-    CasoDias{"FeriadoSeSalta", "2024-05-13T10:00:00", "2024-05-15T11:00:00", false, false, false, 2},
-    CasoDias{"MediaNocheEsFinDelDia", "2024-05-06T00:00:00", "2024-05-07T00:00:00", false, false, false, 1},
-    CasoDias{"FinAntesDelInicio", "2024-05-06T10:00:00", "2024-05-06T09:59:59", true, true, false, -1}),
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CalcularDiasCasos,
+    ::testing::Values(
+        // Friday 10:00 to Monday 09:00: Friday and Monday, less one as 09:00 is before 10:00.
+        CasoDias{"ViernesALunes", "2024-05-03T10:00:00", "2024-05-06T09:00:00", false, false, false, 1},
+        CasoDias{"ConSabados", "2024-05-03T10:00:00", "2024-05-06T09:00:00", true, false, false, 2},
+        CasoDias{"ConFinDeSemana", "2024-05-03T10:00:00", "2024-05-06T09:00:00", true, true, false, 3},
+        CasoDias{"MismoDia", "2024-05-06T09:00:00", "2024-05-06T17:00:00", false, false, false, 1},
+        // 899 minutes from 09:00 to the closing hour 23:59:59: 14 hours and one more.
+        CasoDias{"MismoDiaHoras", "2024-05-06T09:00:00", "2024-05-06T17:00:00", false, false, true, 15},
+        CasoDias{"FeriadoSeSalta", "2024-05-13T10:00:00", "2024-05-15T11:00:00", false, false, false, 2},
+        CasoDias{"MediaNocheEsFinDelDia", "2024-05-06T00:00:00", "2024-05-07T00:00:00", false, false, false, 1},
+        CasoDias{"FinAntesDelInicio", "2024-05-06T10:00:00", "2024-05-06T09:59:59", true, true, false, -1}),
     [](const auto &info) { return std::string(info.param.nombre); });
 
 TEST_F(CalcularDiasTest, UnaSolaConsultaDeFeriadosYNingunaSiElFinEsAnterior)
@@ -197,7 +201,8 @@ TEST(Utilidades, AgregarLineaArchivoCallaSiNoHayCarpeta)
 
 TEST(Utilidades, ExecuteWScriptPasaLosArgumentosSinShell)
 {
-    ExecuteWScript(QStringLiteral("/usr/bin/actualizador"), {QStringLiteral("/m:5"), QStringLiteral("a b; rm -rf x")}, true);
+    ExecuteWScript(QStringLiteral("/usr/bin/actualizador"), {QStringLiteral("/m:5"), QStringLiteral("a b; rm -rf x")},
+                   true);
     ASSERT_EQ(dialogosPrueba().programas.size(), 1);
     EXPECT_EQ(dialogosPrueba().programas[0].first, QStringLiteral("/usr/bin/actualizador"));
     EXPECT_EQ(dialogosPrueba().programas[0].second, QStringList({"/m:5", "a b; rm -rf x"}));

@@ -6,21 +6,37 @@
 
 using namespace q9::core;
 
-struct CasoVal { const char *texto; double valor; };
+struct CasoVal {
+    const char *texto;
+    double valor;
+};
 class ValTest : public ::testing::TestWithParam<CasoVal> {};
-TEST_P(ValTest, LeeElNumeroInicial) { EXPECT_DOUBLE_EQ(vb::Val(QString::fromUtf8(GetParam().texto)), GetParam().valor); }
-INSTANTIATE_TEST_SUITE_P(Casos, ValTest, ::testing::Values(
-    CasoVal{"123", 123}, CasoVal{"  1 2 3", 123}, CasoVal{"12abc", 12}, CasoVal{"abc", 0}, CasoVal{"", 0},
-    CasoVal{"-.5", -0.5}, CasoVal{"1e3", 1000}, CasoVal{"1e", 1}, CasoVal{"3.14.15", 3.14}, CasoVal{"&HFF", 255},
-    CasoVal{"&O17", 15}, CasoVal{"+7 kg", 7}, CasoVal{"0045", 45}));
+TEST_P(ValTest, LeeElNumeroInicial)
+{
+    EXPECT_DOUBLE_EQ(vb::Val(QString::fromUtf8(GetParam().texto)), GetParam().valor);
+}
+INSTANTIATE_TEST_SUITE_P(Casos, ValTest,
+                         ::testing::Values(CasoVal{"123", 123}, CasoVal{"  1 2 3", 123}, CasoVal{"12abc", 12},
+                                           CasoVal{"abc", 0}, CasoVal{"", 0}, CasoVal{"-.5", -0.5},
+                                           CasoVal{"1e3", 1000}, CasoVal{"1e", 1}, CasoVal{"3.14.15", 3.14},
+                                           CasoVal{"&HFF", 255}, CasoVal{"&O17", 15}, CasoVal{"+7 kg", 7},
+                                           CasoVal{"0045", 45}));
 
-struct CasoNum { const char *texto; bool numerico; };
+struct CasoNum {
+    const char *texto;
+    bool numerico;
+};
 class IsNumericTest : public ::testing::TestWithParam<CasoNum> {};
-TEST_P(IsNumericTest, EsIndulgente) { EXPECT_EQ(vb::IsNumeric(QString::fromUtf8(GetParam().texto)), GetParam().numerico); }
-INSTANTIATE_TEST_SUITE_P(Casos, IsNumericTest, ::testing::Values(
-    CasoNum{"12", true}, CasoNum{" 12 ", true}, CasoNum{"-3.5", true}, CasoNum{"1,234", true}, CasoNum{"1e5", true},
-    CasoNum{"&H1F", true}, CasoNum{".5", true}, CasoNum{"", false}, CasoNum{"  ", false}, CasoNum{"12a", false},
-    CasoNum{"-", false}, CasoNum{".", false}, CasoNum{"1.2.3", false}));
+TEST_P(IsNumericTest, EsIndulgente)
+{
+    EXPECT_EQ(vb::IsNumeric(QString::fromUtf8(GetParam().texto)), GetParam().numerico);
+}
+INSTANTIATE_TEST_SUITE_P(Casos, IsNumericTest,
+                         ::testing::Values(CasoNum{"12", true}, CasoNum{" 12 ", true}, CasoNum{"-3.5", true},
+                                           CasoNum{"1,234", true}, CasoNum{"1e5", true}, CasoNum{"&H1F", true},
+                                           CasoNum{".5", true}, CasoNum{"", false}, CasoNum{"  ", false},
+                                           CasoNum{"12a", false}, CasoNum{"-", false}, CasoNum{".", false},
+                                           CasoNum{"1.2.3", false}));
 
 TEST(RedondeoBancario, LaMitadVaAlPar)
 {
@@ -31,14 +47,24 @@ TEST(RedondeoBancario, LaMitadVaAlPar)
     EXPECT_DOUBLE_EQ(vb::RedondeoBancario(1.25, 1), 1.2);
 }
 
-struct CasoLike { const char *texto; const char *patron; bool resultado; };
+struct CasoLike {
+    const char *texto;
+    const char *patron;
+    bool resultado;
+};
 class LikeTest : public ::testing::TestWithParam<CasoLike> {};
-TEST_P(LikeTest, Compara) { EXPECT_EQ(vb::Like(QString::fromUtf8(GetParam().texto), QString::fromUtf8(GetParam().patron)), GetParam().resultado); }
-INSTANTIATE_TEST_SUITE_P(Casos, LikeTest, ::testing::Values(
-    CasoLike{"abc", "a?c", true}, CasoLike{"abc", "a*", true}, CasoLike{"abc", "*c", true}, CasoLike{"", "*", true},
-    CasoLike{"a1", "a#", true}, CasoLike{"ab", "a#", false}, CasoLike{"b", "[a-c]", true}, CasoLike{"d", "[a-c]", false},
-    CasoLike{"d", "[!a-c]", true}, CasoLike{"^", "[^ ]", true}, CasoLike{" ", "[^ ]", true}, CasoLike{"x", "[^ ]", false},
-    CasoLike{"ABC", "abc", false}, CasoLike{"245", "2##", true}, CasoLike{"a*b", "a[*]b", true}));
+TEST_P(LikeTest, Compara)
+{
+    EXPECT_EQ(vb::Like(QString::fromUtf8(GetParam().texto), QString::fromUtf8(GetParam().patron)),
+              GetParam().resultado);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Casos, LikeTest,
+    ::testing::Values(CasoLike{"abc", "a?c", true}, CasoLike{"abc", "a*", true}, CasoLike{"abc", "*c", true},
+                      CasoLike{"", "*", true}, CasoLike{"a1", "a#", true}, CasoLike{"ab", "a#", false},
+                      CasoLike{"b", "[a-c]", true}, CasoLike{"d", "[a-c]", false}, CasoLike{"d", "[!a-c]", true},
+                      CasoLike{"^", "[^ ]", true}, CasoLike{" ", "[^ ]", true}, CasoLike{"x", "[^ ]", false},
+                      CasoLike{"ABC", "abc", false}, CasoLike{"245", "2##", true}, CasoLike{"a*b", "a[*]b", true}));
 
 TEST(FormatFecha, PatronesDelPrograma)
 {

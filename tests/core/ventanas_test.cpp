@@ -86,7 +86,7 @@ void EnviarRueda(QWidget *w, int rotacion, Qt::KeyboardModifiers mods = Qt::NoMo
     QCoreApplication::sendEvent(w, &e);
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------
 // Picture outlines
@@ -125,9 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRegion{"figura sobre plata",
                    [] {
                        QImage img = Imagen(6, 3, QColor(192, 192, 192));
-                       img.setPixelColor(2, 0, Qt::blue); // top row
+                       img.setPixelColor(2, 0, Qt::blue);  // top row
                        img.setPixelColor(3, 0, Qt::blue);
-                       img.setPixelColor(1, 2, Qt::blue); // bottom row
+                       img.setPixelColor(1, 2, Qt::blue);  // bottom row
                        return img;
                    },
                    1, QRegion(2, 0, 2, 1) + QRegion(1, 2, 1, 1), 0xC0C0C0},
@@ -152,7 +152,7 @@ TEST(Region, ControlTransparenteDaSuContornoAlContenedor)
     contenedor.resize(200, 200);
     auto *tsp = new ctrTransparent(&contenedor);
     tsp->move(10, 10);
-    tsp->setMaskColor(12632256); // no picture yet: only the colour is kept
+    tsp->setMaskColor(12632256);  // no picture yet: only the colour is kept
     EXPECT_EQ(contenedor.size(), QSize(200, 200));
     QImage img = Imagen(5, 3, QColor(192, 192, 192));
     img.setPixelColor(4, 2, Qt::red);
@@ -186,7 +186,7 @@ TEST(Temas, AplicarTemaBotonesATodosLosBotonesDeLaVentana)
     negrita.setBold(true);
     enPanel->setFont(negrita);
     otro->setFont(negrita);
-    auto *dialogo = new QDialog(&ventana); // another window: its buttons are its own
+    auto *dialogo = new QDialog(&ventana);  // another window: its buttons are its own
     auto *ajeno = new MyButton(QStringLiteral("Ajeno"), dialogo);
 
     AplicarTemaBotones(&ventana);
@@ -234,7 +234,7 @@ TEST(Temas, AplicarTemaPanelSinTituloYSinNegrita)
     EXPECT_EQ(panel.CaptionAlignment, 3);
     EXPECT_EQ(panel.Fuente().pointSize(), 11);
     EXPECT_TRUE(panel.Fuente().bold());
-    EXPECT_EQ(campo->font(), fuenteCampo); // the controls on the panel keep their font
+    EXPECT_EQ(campo->font(), fuenteCampo);  // the controls on the panel keep their font
 
     // A control that is not a panel refuses the first property; nothing after it is set.
     QLabel etiqueta;
@@ -256,9 +256,9 @@ TEST(Temas, EstiloPanelYPanelSinEncabezado)
     estilo.HeaderHeight = 40;
     EXPECT_TRUE(AplicarEstiloPanel(&estilo, QString(), 255, 65280, -1, 0));
     EXPECT_FALSE(estilo.HeaderShow);
-    EXPECT_EQ(estilo.HeaderHeight, 40); // no header value without a caption
+    EXPECT_EQ(estilo.HeaderHeight, 40);  // no header value without a caption
     EXPECT_EQ(estilo.BackColor, colores::Blanco);
-    EXPECT_EQ(estilo.ForeColor, 0u); // only -1 means white
+    EXPECT_EQ(estilo.ForeColor, 0u);  // only -1 means white
     EXPECT_EQ(estilo.CornerRadius, 8);
     EXPECT_TRUE(AplicarEstiloPanel(&estilo, QStringLiteral("Etiquetas"), 255, 65280, -1, -1));
     EXPECT_EQ(estilo.HeaderHeight, 24);
@@ -302,9 +302,9 @@ TEST(Rueda, UnaMuescaDesplazaUnaLineaLaRejillaTomada)
     {
         clsMouseWheel rueda;
         rueda.InitMouseWheel(&lista);
-        EnviarRueda(lista.viewport(), -120); // towards the user: one line down
+        EnviarRueda(lista.viewport(), -120);  // towards the user: one line down
         EXPECT_EQ(barra->value(), 1);
-        EnviarRueda(lista.viewport(), -240); // a fast wheel still scrolls one line
+        EnviarRueda(lista.viewport(), -240);  // a fast wheel still scrolls one line
         EXPECT_EQ(barra->value(), 2);
         EnviarRueda(lista.viewport(), 120);
         EXPECT_EQ(barra->value(), 1);
@@ -356,7 +356,7 @@ TEST(Rueda, LaVentanaEnganchadaRecibeMouseWheel)
     VentanaConRueda ventana;
     ventana.show();
     EngancharRuedaMouse(&ventana);
-    EngancharRuedaMouse(&ventana); // hooked once only
+    EngancharRuedaMouse(&ventana);  // hooked once only
 
     EnviarRueda(ventana.caja, -120, Qt::ControlModifier);
     ASSERT_EQ(ventana.llamadas.size(), 1);
@@ -399,7 +399,7 @@ TEST_F(FrmMsgTest, RecuerdaLaOpcionPorTipoYNoCancela)
         pregunta = v->findChild<QLabel *>(QStringLiteral("EtMsg"))->text();
         auto *chk = v->findChild<QCheckBox *>(QStringLiteral("ChkAutoAsigna"));
         marcadoAlAbrir = chk->isChecked();
-        v->reject(); // Escape does not close it
+        v->reject();  // Escape does not close it
         v->close();
         EXPECT_TRUE(v->isVisible());
         chk->setChecked(true);
@@ -491,7 +491,7 @@ TEST(VisorHTML, NoCargaNadaRemoto)
         visor.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("//example.org/b.png"))).isValid());
     visor.EstablecerHtml(QStringLiteral("<p>x<img src=\"http://example.org/c.png\"></p>"));
     visor.resize(300, 200);
-    visor.grab(); // lays the page out, which asks for its images
+    visor.grab();  // lays the page out, which asks for its images
     QStringList rechazados;
     for (const QUrl &u : visor.RecursosRechazados())
         rechazados << u.toString();
@@ -525,7 +525,7 @@ TEST(VisorHTML, AbreLaLigaPulsadaPorElEscritorio)
     visor.EstablecerHtml(QStringLiteral("<p><a href=\"https://example.org/ficha?id=7\">liga</a></p>"
                                         "<p><a href=\"javascript:alert(1)\">otra</a></p>"));
     visor.show();
-    EXPECT_TRUE(dialogosPrueba().abiertos.isEmpty()); // nothing opens without a click
+    EXPECT_TRUE(dialogosPrueba().abiertos.isEmpty());  // nothing opens without a click
     QList<QUrl> pulsadas;
     QObject::connect(&visor, &VisorHTML::LigaPulsada, [&](const QUrl &u) { pulsadas << u; });
 
@@ -544,7 +544,7 @@ TEST(VisorHTML, AbreLaLigaPulsadaPorElEscritorio)
     pulsar(QStringLiteral("liga"));
     EXPECT_EQ(dialogosPrueba().abiertos, QStringList{QStringLiteral("https://example.org/ficha?id=7")});
     pulsar(QStringLiteral("otra"));
-    EXPECT_EQ(dialogosPrueba().abiertos.size(), 1); // only http, https and file
+    EXPECT_EQ(dialogosPrueba().abiertos.size(), 1);  // only http, https and file
     ASSERT_EQ(pulsadas.size(), 2);
     EXPECT_EQ(pulsadas[1].scheme(), QStringLiteral("javascript"));
 }

@@ -103,7 +103,8 @@ TEST_F(Transformacion, LeeSoloBajoLaCarpetaDePlantillas)
     EXPECT_EQ(r, "dentro");
 
     const QString cuerpos[] = {
-        QStringLiteral("<xsl:value-of select=\"document('%1')/v\"/>").arg(fuera.filePath(QStringLiteral("secreto.xml"))),
+        QStringLiteral("<xsl:value-of select=\"document('%1')/v\"/>")
+            .arg(fuera.filePath(QStringLiteral("secreto.xml"))),
         QStringLiteral("<xsl:value-of select=\"document('../%1/secreto.xml')/v\"/>")
             .arg(QDir(carpeta.path() + QStringLiteral("/..")).relativeFilePath(fuera.path())),
         QStringLiteral("<xsl:value-of select=\"document('http://127.0.0.1:9/x.xml')/v\"/>"),
@@ -118,8 +119,7 @@ TEST_F(Transformacion, LeeSoloBajoLaCarpetaDePlantillas)
 
 TEST_F(Transformacion, UnaImportacionDeFueraNoSeCompila)
 {
-    Escribir(fuera.filePath(QStringLiteral("otra.xsl")),
-             Hoja(QStringLiteral("fuera")).toUtf8());
+    Escribir(fuera.filePath(QStringLiteral("otra.xsl")), Hoja(QStringLiteral("fuera")).toUtf8());
     const QString xsl = QStringLiteral("<?xml version=\"1.0\"?><xsl:stylesheet version=\"1.0\" "
                                        "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"><xsl:import href=\"%1\"/>"
                                        "</xsl:stylesheet>")
@@ -132,9 +132,9 @@ TEST_F(Transformacion, UnaImportacionDeFueraNoSeCompila)
 TEST_F(Transformacion, NoEscribeArchivosNiCarpetas)
 {
     const QString destino = carpeta.filePath(QStringLiteral("nueva/escrito.txt"));
-    const QString xsl = Hoja(QStringLiteral("<exsl:document href=\"%1\" method=\"text\">x</exsl:document>listo")
-                                 .arg(destino),
-                             QStringLiteral("xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\""));
+    const QString xsl =
+        Hoja(QStringLiteral("<exsl:document href=\"%1\" method=\"text\">x</exsl:document>listo").arg(destino),
+             QStringLiteral("xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\""));
     QString r, e;
     EXPECT_FALSE(Transformar(xsl, r, e));
     EXPECT_TRUE(e.contains(QStringLiteral("no permitida"))) << qPrintable(e);

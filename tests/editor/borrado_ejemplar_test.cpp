@@ -57,7 +57,8 @@ protected:
     void Prestamos(const QString &cuerpo)
     {
         Sql("DROP FUNCTION prestamo.checa_ejemplar2(text, integer);"
-            "CREATE FUNCTION prestamo.checa_ejemplar2(text, integer) " + cuerpo);
+            "CREATE FUNCTION prestamo.checa_ejemplar2(text, integer) "
+            + cuerpo);
     }
     QString Estado()
     {
@@ -73,7 +74,9 @@ protected:
 TEST_F(BorradoEjemplar, PrestamosQueNoDejanBorrar)
 {
     Ejemplar("A1", 100);
-    struct Caso { const char *funcion, *titulo, *texto; };
+    struct Caso {
+        const char *funcion, *titulo, *texto;
+    };
     const Caso casos[] = {
         {"RETURNS text AS $$ SELECT 'NO_EXISTE'::text $$ LANGUAGE sql", "Ejemplar con actividades de préstamos",
          "No se pudo eliminar el ejemplar 'A1' por la siguiente razón: NO_EXISTE"},

@@ -148,8 +148,9 @@ TEST_F(ComandosEditor, FichaNuevaGrabadaDosVeces)
                         .arg(df))
                   .toInt(),
               1);
-    EXPECT_EQ(Valor("SELECT descripcion FROM analisis.productividad WHERE operacion='FN' ORDER BY id LIMIT 1").toString(),
-              "[12/3] FN iniciando");
+    EXPECT_EQ(
+        Valor("SELECT descripcion FROM analisis.productividad WHERE operacion='FN' ORDER BY id LIMIT 1").toString(),
+        "[12/3] FN iniciando");
     EXPECT_TRUE(Valor("SELECT descripcion FROM analisis.productividad WHERE operacion='FN' ORDER BY id DESC LIMIT 1")
                     .toString()
                     .startsWith("[" + n + "/3] FN terminado"));
@@ -288,8 +289,10 @@ TEST_F(ComandosEditor, NumeroOcupadoResueltoConOtroNumero)
     dialogosPrueba().respuestas.enqueue(core::Respuesta::Si);  // continue with another number
     dialogosPrueba().respuestas.enqueue(core::Respuesta::Si);  // save before the format changes
     w->SelectItemValue(w->cboTipoMaterial, "2");
-    EXPECT_EQ(dialogosPrueba().Titulos().mid(0, 2), QStringList({"Integridad de datos", "Grabar cambios en la Ficha?"}));
-    EXPECT_EQ(Valor("SELECT ficha_no || '/' || idtipomaterial FROM analisis.fichas WHERE idficha=82").toString(), "51/2");
+    EXPECT_EQ(dialogosPrueba().Titulos().mid(0, 2),
+              QStringList({"Integridad de datos", "Grabar cambios en la Ficha?"}));
+    EXPECT_EQ(Valor("SELECT ficha_no || '/' || idtipomaterial FROM analisis.fichas WHERE idficha=82").toString(),
+              "51/2");
     EXPECT_EQ(editor::ui::G1FI_0::TipoMaterialFicha(), 2);
     EXPECT_EQ(records::FichaEdicion().ficha_no, 51);
     EXPECT_TRUE(w->CaptionHeader().contains("[51]"));
@@ -302,7 +305,10 @@ TEST_F(ComandosEditor, ReglasPorIdDeTipo)
     Ficha(1).ficha_no = 0;
     auto w = Abrir(2);
     ASSERT_EQ(w->cboTipoMaterial->count(), 6);
-    struct Caso { int tipo; bool analiticas, opcionales; };
+    struct Caso {
+        int tipo;
+        bool analiticas, opcionales;
+    };
     for (const Caso c : {Caso{15, true, false}, {20, false, true}, {16, false, false}, {2, false, true}}) {
         w->SelectItemValue(w->cboTipoMaterial, QString::number(c.tipo));
         EXPECT_EQ(editor::ui::G1FI_0::TipoMaterialFicha(), c.tipo);
@@ -388,7 +394,8 @@ TEST_F(ComandosEditor, BibliotecaNuevaPideNumeroYRecuperaIdPerdido)
     respuesta = 31;
     w->SelectItemValue(w->cboBiblioteca, "3");
     w->SelectItemValue(w->cboBiblioteca, "2");
-    EXPECT_EQ(Valor("SELECT ficha_no || '/' || idbiblioteca FROM analisis.fichas WHERE idficha=100").toString(), "31/2");
+    EXPECT_EQ(Valor("SELECT ficha_no || '/' || idbiblioteca FROM analisis.fichas WHERE idficha=100").toString(),
+              "31/2");
     EXPECT_EQ(w->CaptionHeader(), " Ficha [31]  - Asignación manual");
     w->tmrPanel_Timer();
     EXPECT_EQ(w->CaptionHeader(), "Modificación de ficha [31] / Bib2");
@@ -496,14 +503,15 @@ TEST_F(ComandosEditor, ListadoReasignarYAnaliticas)
     Copias(*w, {});
     w->BtnReasignar_Click();
     w->btnListadoAnaliticas_Click();
-    EXPECT_EQ(Cajas(), QStringList({"No existen números de adquisición para reasignar", "No hay ejemplares en la lista."}));
+    EXPECT_EQ(Cajas(),
+              QStringList({"No existen números de adquisición para reasignar", "No hay ejemplares en la lista."}));
     QStringList fila{"1", "96", "9", "L1 ", "", "3"};
     while (fila.size() < 18)
         fila << "";
-    fila[10] = "1";        // ejemplar
-    fila[11] = "000003";   // volumen
-    fila[12] = "";         // tomo
-    fila[13] = "0";        // analytics
+    fila[10] = "1";       // ejemplar
+    fila[11] = "000003";  // volumen
+    fila[12] = "";        // tomo
+    fila[13] = "0";       // analytics
     fila[16] = "Si";
     Copias(*w, {fila});
     Sql("INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, idbiblioteca, volumen, ejemplar) VALUES "
@@ -512,7 +520,8 @@ TEST_F(ComandosEditor, ListadoReasignarYAnaliticas)
     w->btnListadoAnaliticas_Click();
     w->ListView1->setCurrentItem(w->ListView1->topLevelItem(0));
     w->btnListadoAnaliticas_Click();
-    EXPECT_EQ(Cajas(), QStringList({"Seleccione un ejemplar de la lista.", "El ejemplar seleccionado no tiene analíticas."}));
+    EXPECT_EQ(Cajas(),
+              QStringList({"Seleccione un ejemplar de la lista.", "El ejemplar seleccionado no tiene analíticas."}));
 
     // Reassign hands over the row as shown.
     QVariantList recibidos;
@@ -550,7 +559,8 @@ TEST_F(ComandosEditor, ListadoReasignarYAnaliticas)
 TEST_F(ComandosEditor, AnaliticasDeUnaRevistaYSuListado)
 {
     Sql("INSERT INTO catalogos.tiposmateriales (idtipomaterial, nombre) VALUES (15, 'Revista') ON CONFLICT DO NOTHING;"
-        "INSERT INTO analisis.holdings (idholding, idbiblioteca, idficha, anio, vol, num) VALUES (7, 3, 110, 2020, 1, 2);"
+        "INSERT INTO analisis.holdings (idholding, idbiblioteca, idficha, anio, vol, num) VALUES (7, 3, 110, 2020, 1, "
+        "2);"
         "INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, idbiblioteca, idholding) VALUES "
         "(110, 14, 'R1', 3, 7);"
         "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, titulo, idholding) "
@@ -612,7 +622,8 @@ TEST_F(ComandosEditor, ActivacionCuentaAnaliticasYTeclasMarcanCambios)
 {
     Guardada(130, 16);
     Sql("INSERT INTO analisis.holdings (idholding, idbiblioteca, idficha) VALUES (9, 3, 130);"
-        "INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, idbiblioteca, idholding) VALUES (130, 16, 'C1', 3, 9);"
+        "INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, idbiblioteca, idholding) VALUES (130, 16, 'C1', "
+        "3, 9);"
         "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, idholding) VALUES "
         "(131, 0, 3, 16, 'A', 9), (132, 0, 3, 16, 'A', 9)");
     auto w = AbrirGuardada(130);

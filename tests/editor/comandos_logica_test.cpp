@@ -34,7 +34,11 @@ TEST(CaptionsEditor, GrabarDosVecesUnaFichaNueva)
 
 TEST(CaptionsEditor, IdPerdidoSoloConElNumeroExactoEntreCorchetes)
 {
-    struct Caso { const char *caption; qint32 numero; bool recupera; };
+    struct Caso {
+        const char *caption;
+        qint32 numero;
+        bool recupera;
+    };
     const Caso casos[] = {{" Modificación de ficha [12] / Bib 1", 12, true},
                           {" Modificación de ficha [12] / Bib 1", 1, false},
                           {" Modificación de ficha [12] / Bib 1", 2, false},
@@ -122,7 +126,11 @@ TEST(EntradasTag, EscribirUnSubcampoPorRenglon)
 
 TEST(SugerenciasTag, ConsultaSegunEtiquetaYSubcampo)
 {
-    struct Caso { int tag; const char *sub; const char *contiene; };
+    struct Caso {
+        int tag;
+        const char *sub;
+        const char *contiene;
+    };
     const Caso casos[] = {
         {650, "a", "FROM catalogos.autoridades WHERE  tabla='T'  AND"},
         {650, "x", "FROM catalogos.referencias WHERE tabla='R' AND tipo='-'"},
@@ -142,8 +150,9 @@ TEST(SugerenciasTag, ConsultaSegunEtiquetaYSubcampo)
         EXPECT_TRUE(GeneraSQLparaSuggester(tag, sub, "Mex", 4).Vacia()) << tag << sub;
     EXPECT_EQ(GeneraSQLparaSuggester(650, "a", "O'Mé%_\\", 4).parametros, QVariantList{"O'Mé\\%\\_\\\\%"});
     EXPECT_EQ(GeneraSQLparaSuggester(650, "x", "C++ (a)", 4).parametros, QVariantList{"C\\+\\+ \\(a\\).*"});
-    EXPECT_EQ(SentenciaSubcampos("650"), "SELECT s.tagsubfield || ' - ' ||  s.subfieldname_sp FROM metadata.marcsubfields s "
-                                         "WHERE tagfield='650' AND s.mostrar=TRUE ORDER BY 1;");
+    EXPECT_EQ(SentenciaSubcampos("650"),
+              "SELECT s.tagsubfield || ' - ' ||  s.subfieldname_sp FROM metadata.marcsubfields s "
+              "WHERE tagfield='650' AND s.mostrar=TRUE ORDER BY 1;");
     EXPECT_FALSE(TextoBuscaSugerencia("   "));
     EXPECT_FALSE(TextoBuscaSugerencia(CRLF + CRLF));
     EXPECT_TRUE(TextoBuscaSugerencia("M"));
@@ -171,7 +180,8 @@ TEST_F(ComandosBD, SugerenciasConTextoHostilCoincidenLiteralmente)
         "INSERT INTO catalogos.referencias (tipo, texto, tabla) VALUES ('-', 'Siglo O''Mé%_ XX', 'R'), "
         "('-', 'O''MéXX', 'R'), ('+', 'O''Mé%_ término', 'R');"
         "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, subcampo, contenido) VALUES "
-        "(1, 82, 'a', 'O''Mé%_972.1'), (1, 82, 'a', 'O''MéAB972'), (1, 82, 'b', 'O''Mé%_b'), (1, 83, 'a', 'O''Mé%_83')");
+        "(1, 82, 'a', 'O''Mé%_972.1'), (1, 82, 'a', 'O''MéAB972'), (1, 82, 'b', 'O''Mé%_b'), (1, 83, 'a', "
+        "'O''Mé%_83')");
     const QString texto = "O'Mé%_";
     auto correr = [&](int tag, const char *sub) {
         const ConsultaSugerencia q = GeneraSQLparaSuggester(tag, sub, texto, 4);
@@ -249,7 +259,8 @@ TEST_F(ComandosBD, HoldingDeAnaliticasEspeciales)
     Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial) VALUES (5, 5, 1, 1);"
         "INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, idbiblioteca, tomo, volumen, ejemplar) VALUES "
         "(5, 5, 'L1', 1, 2, '000003', 1), (5, 5, 'L2', 1, 2, '000003', NULL), (5, 5, 'L3', 1, NULL, 'x', 1);"
-        "INSERT INTO analisis.holdings (idholding, idbiblioteca, idficha, anio, vol, num) VALUES (40, 1, 5, 2, 3, NULL)");
+        "INSERT INTO analisis.holdings (idholding, idbiblioteca, idficha, anio, vol, num) VALUES (40, 1, 5, 2, 3, "
+        "NULL)");
     // Data that are not numbers: nothing is written.
     for (auto [t, v, e] : {std::tuple{"", "000003", "1"}, {"2", "x", "1"}, {"2", "3", "uno"}}) {
         const HoldingEjemplar h = AsignaHoldingEjemplar(1, 5, "L3", t, v, e);
@@ -269,7 +280,8 @@ TEST_F(ComandosBD, HoldingDeAnaliticasEspeciales)
                     "|| revnotaejemplar FROM analisis.ejemplares WHERE no_adqui='L1'")
                   .toString(),
               "41/2/3/1/1/*ANALITICA-NOREVISTA*");
-    EXPECT_EQ(Valor("SELECT coalesce(revnum::text, 'NULL') FROM analisis.ejemplares WHERE no_adqui='L2'").toString(), "NULL");
+    EXPECT_EQ(Valor("SELECT coalesce(revnum::text, 'NULL') FROM analisis.ejemplares WHERE no_adqui='L2'").toString(),
+              "NULL");
     // The copy update fails: the new holding goes with it.
     Sql("CREATE FUNCTION pg_temp_falla() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'no'; END $$ LANGUAGE plpgsql;"
         "CREATE TRIGGER falla BEFORE UPDATE ON analisis.ejemplares FOR EACH ROW EXECUTE FUNCTION pg_temp_falla()");

@@ -32,8 +32,9 @@ TEST(Cutter, PatronDeLaBusqueda)
     };
     for (const auto &[texto, patron] : casos)
         EXPECT_EQ(PatronClasificacion(texto), patron) << texto.toStdString();
-    EXPECT_EQ(ClasificacionDeEntrada(QStringLiteral("QA76 [x]") + QString(40, QLatin1Char(' ')) + QStringLiteral("[812]")),
-              QStringLiteral("QA76 [x]"));
+    EXPECT_EQ(
+        ClasificacionDeEntrada(QStringLiteral("QA76 [x]") + QString(40, QLatin1Char(' ')) + QStringLiteral("[812]")),
+        QStringLiteral("QA76 [x]"));
     EXPECT_EQ(ClasificacionDeEntrada(QStringLiteral("sin corchete")), QString());
 }
 
@@ -42,9 +43,10 @@ protected:
     void Ficha(int id, const QString &clasificacion, const QString &titulo = QStringLiteral("Titulo"),
                const QString &isbn = QStringLiteral("NULL"))
     {
-        Sql(QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, "
-                           "titulo, autor, editorial, clasificacion, isbn) VALUES (%1, %1, 1, 1, 'L', $t$%2$t$, 'Autor', "
-                           "'Editorial', $t$%3$t$, %4);")
+        Sql(QStringLiteral(
+                "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, "
+                "titulo, autor, editorial, clasificacion, isbn) VALUES (%1, %1, 1, 1, 'L', $t$%2$t$, 'Autor', "
+                "'Editorial', $t$%3$t$, %4);")
                 .arg(id)
                 .arg(titulo, clasificacion, isbn));
     }

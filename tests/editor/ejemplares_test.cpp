@@ -32,9 +32,10 @@ protected:
     {
         static int holding = 500;
         ++holding;
-        Sql(QStringLiteral("INSERT INTO analisis.holdings (idholding) VALUES (%1); INSERT INTO analisis.ejemplares "
-                           "(no_adqui, idholding) VALUES ('%2', %1); INSERT INTO analisis.fichas (idholding, tipoficha) "
-                           "SELECT %1, 'A' FROM generate_series(1, %3);")
+        Sql(QStringLiteral(
+                "INSERT INTO analisis.holdings (idholding) VALUES (%1); INSERT INTO analisis.ejemplares "
+                "(no_adqui, idholding) VALUES ('%2', %1); INSERT INTO analisis.fichas (idholding, tipoficha) "
+                "SELECT %1, 'A' FROM generate_series(1, %3);")
                 .arg(holding)
                 .arg(QString(numero).replace(QLatin1Char('\''), QLatin1String("''")))
                 .arg(n));
@@ -140,8 +141,7 @@ TEST_F(EjemplaresEditor, UnaDetencionConservaLoContadoYLaSiguienteCuentaTodo)
     bool barra = true;
     w->CargaAnaliticasAsync(1, w->ListView1, barra, w->PBar1);
     core::InstalarObservadorSQL({});
-    EXPECT_EQ(Columna(w->ListView1, 13),
-              (QStringList{QStringLiteral("1"), QStringLiteral("1"), QString(), QString()}));
+    EXPECT_EQ(Columna(w->ListView1, 13), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QString(), QString()}));
     EXPECT_FALSE(w->AnaliticasCalculadas);
     EXPECT_FALSE(w->DetenerCalculoAnaliticas);
     w->CargaAnaliticasAsync(1, w->ListView1, barra, w->PBar1);

@@ -30,10 +30,7 @@ struct Caso856 {
 
 class Codec856 : public ::testing::TestWithParam<Caso856> {};
 
-TEST_P(Codec856, IdaYVuelta)
-{
-    EXPECT_EQ(CodificaTag856(DecodificaTag856(GetParam().entrada)), GetParam().salida);
-}
+TEST_P(Codec856, IdaYVuelta) { EXPECT_EQ(CodificaTag856(DecodificaTag856(GetParam().entrada)), GetParam().salida); }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, Codec856,
@@ -67,13 +64,24 @@ TEST(Liga856, DireccionesQueGuarda)
     };
     const Caso casos[] = {
         {QStringLiteral("servidor"), {}, QStringLiteral("http://servidor/"), QStringLiteral("http://servidor/")},
-        {QStringLiteral("C:\\tapas\\libro.jpg"), {}, QStringLiteral("C:\\tapas\\libro.jpg"),
+        {QStringLiteral("C:\\tapas\\libro.jpg"),
+         {},
+         QStringLiteral("C:\\tapas\\libro.jpg"),
          QStringLiteral("file:///C:\\tapas\\libro.jpg")},
-        {QStringLiteral("\\\\srv\\x.pdf"), {}, QStringLiteral("\\\\srv\\x.pdf"), QStringLiteral("file:///\\\\srv\\x.pdf")},
-        {QStringLiteral("https://otro.mx/x"), {}, QStringLiteral("https://otro.mx/x"), QStringLiteral("https://otro.mx/x")},
+        {QStringLiteral("\\\\srv\\x.pdf"),
+         {},
+         QStringLiteral("\\\\srv\\x.pdf"),
+         QStringLiteral("file:///\\\\srv\\x.pdf")},
+        {QStringLiteral("https://otro.mx/x"),
+         {},
+         QStringLiteral("https://otro.mx/x"),
+         QStringLiteral("https://otro.mx/x")},
         {QStringLiteral("https://busca.mx/q"), QStringLiteral("busca.mx"), QStringLiteral("https://busca.mx/q/"),
          QStringLiteral("https://busca.mx/q/")},
-        {QStringLiteral("https://busca.mx/q"), {}, QStringLiteral("https://busca.mx/q"), QStringLiteral("https://busca.mx/q")},
+        {QStringLiteral("https://busca.mx/q"),
+         {},
+         QStringLiteral("https://busca.mx/q"),
+         QStringLiteral("https://busca.mx/q")},
     };
     for (const Caso &c : casos) {
         QString vista;
@@ -146,8 +154,7 @@ TEST_F(Asistente856, CambiarUnaLigaPierdeElProtocoloYConservaLoDemas)
     d.cmdAgregar_Click();
     EXPECT_EQ(d.cmdAgregar->text(), QStringLiteral("Agregar"));
     d.cmdRegresar_Click();
-    EXPECT_EQ(d.Tag856,
-              QStringLiteral("^uhttp://a.mx\r\n^ySitio\r\n^qURL\r\n^zNota\r\n^uhttp://b.mx\r\n^qtoc"));
+    EXPECT_EQ(d.Tag856, QStringLiteral("^uhttp://a.mx\r\n^ySitio\r\n^qURL\r\n^zNota\r\n^uhttp://b.mx\r\n^qtoc"));
 }
 
 TEST_F(Asistente856, BorrarPreguntaYModificarEnListaVaciaSuena)

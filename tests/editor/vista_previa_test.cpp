@@ -60,7 +60,8 @@ TEST_P(DocumentoVista, ElementosDeLaHoja)
 
 CasoVista Analitica()
 {
-    CasoVista c{"analitica_con_titrev", {{245, {}, QStringLiteral("^aTom & Jerry")}},
+    CasoVista c{"analitica_con_titrev",
+                {{245, {}, QStringLiteral("^aTom & Jerry")}},
                 {QStringLiteral("<m245 titrev='Revista &amp; Co'>Tom &amp; Jerry</m245>")}};
     c.ficha.idtipomaterial = 16;
     c.ficha.titulorevista = QStringLiteral("Revista & Co");
@@ -78,27 +79,37 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, DocumentoVista,
     ::testing::Values(
         CasoVista{"hoja_vacia", {}, {}},
-        CasoVista{"fila_en_blanco", {{500, {}, QStringLiteral("   ")}, {250, {}, QStringLiteral("2")}},
+        CasoVista{"fila_en_blanco",
+                  {{500, {}, QStringLiteral("   ")}, {250, {}, QStringLiteral("2")}},
                   {QStringLiteral("<m250>2a. ed.</m250>")}},
         CasoVista{"series_seguidas",
-                  {{490, {}, QStringLiteral("^aSerie uno ;^v1")}, {490, {}, QStringLiteral("^aSerie dos")},
-                   {440, {}, QStringLiteral("^aColección")}, {500, {}, QStringLiteral("^aNota")}},
-                  {QStringLiteral("<m490>(Serie uno ; 1. Serie dos. Colección)</m490>"), QStringLiteral("<m500>Nota</m500>")}},
-        CasoVista{"contenido_incompleto", {{505, QStringLiteral("1 "), QStringLiteral("^aCap. 1")}},
+                  {{490, {}, QStringLiteral("^aSerie uno ;^v1")},
+                   {490, {}, QStringLiteral("^aSerie dos")},
+                   {440, {}, QStringLiteral("^aColección")},
+                   {500, {}, QStringLiteral("^aNota")}},
+                  {QStringLiteral("<m490>(Serie uno ; 1. Serie dos. Colección)</m490>"),
+                   QStringLiteral("<m500>Nota</m500>")}},
+        CasoVista{"contenido_incompleto",
+                  {{505, QStringLiteral("1 "), QStringLiteral("^aCap. 1")}},
                   {QStringLiteral("<m505>Contenido incompleto: Cap. 1</m505>")}},
         CasoVista{"temas_numerados",
-                  {{650, {}, QStringLiteral("^aHistoria^xMéxico")}, {650, {}, QStringLiteral("^a1900-1910")},
+                  {{650, {}, QStringLiteral("^aHistoria^xMéxico")},
+                   {650, {}, QStringLiteral("^a1900-1910")},
                    {650, {}, QStringLiteral("^aArte")}},
                   {QStringLiteral("<m650>1. Historia-México.</m650>"), QStringLiteral("<m650>1900-1910.</m650>"),
                    QStringLiteral("<m650>3. Arte.</m650>")}},
         CasoVista{"asientos_romanos",
-                  {{700, {}, QStringLiteral("^aPérez, Juan")}, {710, {}, QStringLiteral("^aLópez, Ana")},
-                   {700, {}, QStringLiteral("^aIbarra, Luis")}, {700, {}, QStringLiteral("^aLi.")}},
+                  {{700, {}, QStringLiteral("^aPérez, Juan")},
+                   {710, {}, QStringLiteral("^aLópez, Ana")},
+                   {700, {}, QStringLiteral("^aIbarra, Luis")},
+                   {700, {}, QStringLiteral("^aLi.")}},
                   {QStringLiteral("<m700>I. Pérez, Juan.</m700>"), QStringLiteral("<m710>II. López, Ana.</m710>"),
                    QStringLiteral("<m700>Ibarra, Luis.</m700>"), QStringLiteral("<m700>Li..</m700>")}},
-        CasoVista{"isbn_repetido", {{20, {}, QStringLiteral("^a968-1\r\n^a970-2")}},
+        CasoVista{"isbn_repetido",
+                  {{20, {}, QStringLiteral("^a968-1\r\n^a970-2")}},
                   {QStringLiteral("<m020>968-1 \\ 970-2</m020>")}},
-        CasoVista{"tesis", {{502, {}, QStringLiteral("^aTesis^cUNAM^d2001")}},
+        CasoVista{"tesis",
+                  {{502, {}, QStringLiteral("^aTesis^cUNAM^d2001")}},
                   {QStringLiteral("<m502>Tesis--UNAM, 2001</m502>")}},
         CasoVista{"dos_ligas",
                   {{856, {}, QStringLiteral("^uhttp://a.mx\r\n^y_\r\n^qPTA\r\n^uhttp://b.mx")}},
@@ -111,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConFechas("pie_sin_c_con_fechas", QStringLiteral("^aMéxico :^bLimusa."),
                   QStringLiteral("<m260>México : Limusa, 2001, c1999</m260>")),
         ConFechas("pie_con_c", QStringLiteral("^bLimusa,^c2005."), QStringLiteral("<m260> Limusa, 2005</m260>")),
-        CasoVista{"pie_sin_c_sin_fechas", {{260, {}, QStringLiteral("^aMéxico :^bLimusa,")}},
+        CasoVista{"pie_sin_c_sin_fechas",
+                  {{260, {}, QStringLiteral("^aMéxico :^bLimusa,")}},
                   {QStringLiteral("<m260>México : Limusa</m260>")}}),
     [](const auto &i) { return std::string(i.param.nombre); });
 
@@ -127,10 +139,12 @@ TEST(VistaPrevia, EncabezadoYCierreDelDocumento)
 TEST(VistaPrevia, ReescrituraDeLaPagina)
 {
     const QString h = editor::AjustaVistaPrevia(
-        QStringLiteral("<img src='Ruta-logo.png'><table width=\"600em\"><div id=\"ficha\">a.. b((c)) / / ISBN: ISSN: x"),
+        QStringLiteral(
+            "<img src='Ruta-logo.png'><table width=\"600em\"><div id=\"ficha\">a.. b((c)) / / ISBN: ISSN: x"),
         QStringLiteral("C:\\comp\\plantillas\\vistas"));
-    EXPECT_EQ(h, QStringLiteral("<img src='C:/comp/plantillas/vistas/logo.png'><table width=\"440em\"><div id=\"ficha\" "
-                                "style='margin-top:5px;'>a. b(c) / ISSN: x"));
+    EXPECT_EQ(h,
+              QStringLiteral("<img src='C:/comp/plantillas/vistas/logo.png'><table width=\"440em\"><div id=\"ficha\" "
+                             "style='margin-top:5px;'>a. b(c) / ISSN: x"));
     // Without the shared folder "Ruta-" stays.
     EXPECT_TRUE(editor::AjustaVistaPrevia(QStringLiteral("Ruta-x"), {}).startsWith(QStringLiteral("Ruta-")));
 }
@@ -180,8 +194,7 @@ TEST_F(VistaPreviaHerramientas, DocumentoBienFormadoYPaginaComoLaDeXsltproc)
     const QString html = editor::GeneraVistaPrevia(xml, FichaPrevia());
     ASSERT_FALSE(html.isEmpty());
     QProcess xslt;
-    xslt.start(QStringLiteral("xsltproc"),
-               {QStringLiteral(QUIRVA_RAIZ "/share/plantillas/vistas/fichaWeb.xsl"), ruta});
+    xslt.start(QStringLiteral("xsltproc"), {QStringLiteral(QUIRVA_RAIZ "/share/plantillas/vistas/fichaWeb.xsl"), ruta});
     ASSERT_TRUE(xslt.waitForFinished(30000));
     ASSERT_EQ(xslt.exitCode(), 0) << xslt.readAllStandardError().toStdString();
     QString esperado = QString::fromUtf8(xslt.readAllStandardOutput());
@@ -198,9 +211,10 @@ TEST_F(VistaPreviaHerramientas, DocumentoBienFormadoYPaginaComoLaDeXsltproc)
 
 TEST_F(VistaPreviaHerramientas, ErrorDeTransformacionEnLugarDeLaPagina)
 {
-    core::sesion().PlantillaFichaWeb = QStringLiteral("<xsl:stylesheet version='1.0' "
-                                                      "xmlns:xsl='http://www.w3.org/1999/XSL/Transform'><xsl:template "
-                                                      "match='/'><xsl:value-of select='1 +'/></xsl:template></xsl:stylesheet>");
+    core::sesion().PlantillaFichaWeb =
+        QStringLiteral("<xsl:stylesheet version='1.0' "
+                       "xmlns:xsl='http://www.w3.org/1999/XSL/Transform'><xsl:template "
+                       "match='/'><xsl:value-of select='1 +'/></xsl:template></xsl:stylesheet>");
     const QString html = editor::GeneraVistaPrevia(editor::Ficha_XMLcaptura(hoja, FichaPrevia()), FichaPrevia());
     EXPECT_TRUE(html.contains(QStringLiteral("error")));
     EXPECT_FALSE(html.contains(QStringLiteral("<html")));

@@ -117,13 +117,15 @@ protected:
     }
     QString Flags()
     {
-        return Valor(QStringLiteral("SELECT string_agg(idficha || ':' || esvisibleconsultas, ',' ORDER BY idficha) FROM "
-                                    "analisis.fichas WHERE idficha BETWEEN 9101 AND 9103"))
+        return Valor(
+                   QStringLiteral("SELECT string_agg(idficha || ':' || esvisibleconsultas, ',' ORDER BY idficha) FROM "
+                                  "analisis.fichas WHERE idficha BETWEEN 9101 AND 9103"))
             .toString();
     }
     QString Clave(const QString &k)
     {
-        return Valor(QStringLiteral("SELECT valor FROM config_quirva.configuracion WHERE descripcion = '%1'").arg(k)).toString();
+        return Valor(QStringLiteral("SELECT valor FROM config_quirva.configuracion WHERE descripcion = '%1'").arg(k))
+            .toString();
     }
 };
 
@@ -148,7 +150,8 @@ TEST_F(Visibilidad, DesdeLaConsolaRecalculaCadaFicha)
 TEST_F(Visibilidad, SinColumnaLaAgregaPrimero)
 {
     Sql(QStringLiteral("ALTER TABLE analisis.fichas DROP COLUMN esvisibleconsultas"));
-    Sql(QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, tipoficha) VALUES (9103, 3, 1, 'A')"));
+    Sql(QStringLiteral(
+        "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, tipoficha) VALUES (9103, 3, 1, 'A')"));
     ui::frmUpdateVisibilidad v;
     v.exec();
     EXPECT_EQ(Flags(), QStringLiteral("9103:true"));

@@ -36,9 +36,11 @@ TEST(Constructores, TerminosPorPalabra)
     w = QStringLiteral(" CASA ");
     const QString casa = formaSQLcondicionPalabra(w);
     EXPECT_EQ(w, QStringLiteral("CASA"));
-    EXPECT_TRUE(casa.startsWith(QStringLiteral(" (f.ficha_no>0) AND (   (upper(analisis.sinacentos(f.titulo)) LIKE '%CASA%') ")));
+    EXPECT_TRUE(casa.startsWith(
+        QStringLiteral(" (f.ficha_no>0) AND (   (upper(analisis.sinacentos(f.titulo)) LIKE '%CASA%') ")));
     w = QStringLiteral("978-968");
-    EXPECT_TRUE(formaSQLcondicionPalabra(w).contains(QStringLiteral("(replace(replace(f.isbn,'-',''),' ','') LIKE '%978-968%')")));
+    EXPECT_TRUE(formaSQLcondicionPalabra(w).contains(
+        QStringLiteral("(replace(replace(f.isbn,'-',''),' ','') LIKE '%978-968%')")));
 }
 
 TEST(Constructores, LimiteDePalabrasYMaterial)
@@ -61,7 +63,8 @@ TEST(Constructores, LimiteDePalabrasYMaterial)
     EXPECT_FALSE(una.contains(QStringLiteral("INTERSECT")));
     EXPECT_FALSE(una.contains(QStringLiteral("idtipomaterial=")));
     EXPECT_FALSE(formaSQLbuscarCrossref(QStringLiteral("uno"), 0, copia).contains(QStringLiteral("INTERSECT")));
-    EXPECT_TRUE(formaSQLbuscarCrossref(QStringLiteral("uno dos"), 2, copia).contains(QStringLiteral(" AND (idtipomaterial=2) ")));
+    EXPECT_TRUE(formaSQLbuscarCrossref(QStringLiteral("uno dos"), 2, copia)
+                    .contains(QStringLiteral(" AND (idtipomaterial=2) ")));
 }
 
 class ConsultasPalabras : public IndiceBD {
@@ -71,7 +74,8 @@ protected:
         QString desde, copia;
         const QString sql = QStringLiteral("SELECT * ") + QStringLiteral(" FROM (")
                             + formaSQLbuscarPalabras(desde, texto, 0) + QStringLiteral("\r\n UNION ")
-                            + formaSQLbuscarCrossref(texto, 0, copia) + QStringLiteral(")  as Tablota ORDER BY 1 ASC,2 ASC; ");
+                            + formaSQLbuscarCrossref(texto, 0, copia)
+                            + QStringLiteral(")  as Tablota ORDER BY 1 ASC,2 ASC; ");
         long n = 0;
         QString error;
         core::Recordset rs = core::ExecuteSQLrs(sql, n, error);
@@ -85,11 +89,13 @@ protected:
 
 TEST_F(ConsultasPalabras, TextosTecleadosCoincidenComoTexto)
 {
-    Sql(QStringLiteral(
-        "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, titulo, autor, editorial) VALUES "
-        "(7101, 1, 1, 1, 'Descuento 50% hoy', 'Pérez', 'Limusa'), (7102, 2, 1, 1, 'Tiene 500 paginas', 'O''Brien', 'x'),"
-        " (7103, 3, 1, 1, 'Ruta C:\\temp\\dir y a_b', 'Canción', 'y');"
-        "INSERT INTO analisis.crossref (idficha, numetiqueta, contenido) VALUES (7102, 650, 'Economía 50 por ciento');"));
+    Sql(QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, titulo, autor, "
+                       "editorial) VALUES "
+                       "(7101, 1, 1, 1, 'Descuento 50% hoy', 'Pérez', 'Limusa'), (7102, 2, 1, 1, 'Tiene 500 paginas', "
+                       "'O''Brien', 'x'),"
+                       " (7103, 3, 1, 1, 'Ruta C:\\temp\\dir y a_b', 'Canción', 'y');"
+                       "INSERT INTO analisis.crossref (idficha, numetiqueta, contenido) VALUES (7102, 650, 'Economía "
+                       "50 por ciento');"));
     EXPECT_EQ(Encontradas(QStringLiteral("50%")), QStringList{QStringLiteral("7101")});
     EXPECT_EQ(Encontradas(QStringLiteral("o'brien")), QStringList{QStringLiteral("7102")});
     EXPECT_EQ(Encontradas(QStringLiteral("C:\\temp")), QStringList{QStringLiteral("7103")});

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QProgressBar>
 
-
 namespace q9::pruebas {
 namespace {
 
@@ -24,7 +23,8 @@ protected:
     {
         QVector<FilaEtiqueta> filas;
         QList<Etiqueta> porTag = etiquetas;
-        std::stable_sort(porTag.begin(), porTag.end(), [](const Etiqueta &a, const Etiqueta &b) { return a.tag < b.tag; });
+        std::stable_sort(porTag.begin(), porTag.end(),
+                         [](const Etiqueta &a, const Etiqueta &b) { return a.tag < b.tag; });
         for (const Etiqueta &e : porTag) {
             FilaEtiqueta f;
             f.idficha = idficha;
@@ -42,7 +42,12 @@ protected:
         });
         QStringList l;
         for (const FilaPalabra &p : r)
-            l << QStringLiteral("%1|%2|%3|%4|%5").arg(PalabraAlmacenada(p.palabra)).arg(p.campo).arg(p.subcampo).arg(p.poscampo).arg(p.posficha);
+            l << QStringLiteral("%1|%2|%3|%4|%5")
+                     .arg(PalabraAlmacenada(p.palabra))
+                     .arg(p.campo)
+                     .arg(p.subcampo)
+                     .arg(p.poscampo)
+                     .arg(p.posficha);
         return l;
     }
 
@@ -57,8 +62,9 @@ protected:
 TEST_F(Corrida, UnaFichaCincoPasosSinMensajeYSeCierraSola)
 {
     Ficha(10, 5, 1, {{245, "a", QStringLiteral("Introducción a la programación")}});
-    Sql(QStringLiteral("INSERT INTO indizados.palabras (idficha,ficha_no,idbiblioteca,palabra,campo,subcampo,tipo,tipomat,"
-                       "poscampo,posficha) VALUES (10,5,1,'VIEJA',245,'a',1,1,1,0)"));
+    Sql(QStringLiteral(
+        "INSERT INTO indizados.palabras (idficha,ficha_no,idbiblioteca,palabra,campo,subcampo,tipo,tipomat,"
+        "poscampo,posficha) VALUES (10,5,1,'VIEJA',245,'a',1,1,1,0)"));
     ui::frmIndizar *w = ui::FormIndizar();
     QList<int> pasos;
     bool visibleAlCerrar = false;
@@ -141,7 +147,8 @@ TEST_F(Corrida, AcervoCompletoConservaLosIndicesDeLaBaseYNumeraSegunLaConfigurac
     const QString indices = Indices();
     Ficha(40, 400, 1, {{245, "a", QStringLiteral("Cuarenta libros")}, {100, "a", QStringLiteral("Autor, Uno")}});
     Ficha(41, 410, 2, {{650, "a", QStringLiteral("Materia")}});
-    Sql(QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial) VALUES (42, 420, 1, 1)"));
+    Sql(QStringLiteral(
+        "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial) VALUES (42, 420, 1, 1)"));
     core::config().BusquedaTextoCompleto = QStringLiteral("1");
     QString error;
     ASSERT_TRUE(Indexar(0, 0, error)) << qPrintable(error);
@@ -196,10 +203,11 @@ TEST_F(Corrida, UnaCorridaQueFallaEnMedioOAlFinalDejaLaTablaComoEstaba)
                        "public.falla_media();"));
     EXPECT_FALSE(Valor(QStringLiteral("SELECT to_regclass('indizados.palabras_nueva')")).isValid());
 
-    Sql(QStringLiteral("CREATE FUNCTION public.falla_indice() RETURNS event_trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE "
-                       "EXCEPTION 'falla al crear indices'; END $f$;"
-                       "CREATE EVENT TRIGGER falla_indice ON ddl_command_end WHEN TAG IN ('CREATE INDEX') EXECUTE "
-                       "FUNCTION public.falla_indice();"));
+    Sql(QStringLiteral(
+        "CREATE FUNCTION public.falla_indice() RETURNS event_trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE "
+        "EXCEPTION 'falla al crear indices'; END $f$;"
+        "CREATE EVENT TRIGGER falla_indice ON ddl_command_end WHEN TAG IN ('CREATE INDEX') EXECUTE "
+        "FUNCTION public.falla_indice();"));
     dialogosPrueba().Limpiar();
     EXPECT_FALSE(Indexar(0, 0, error));
     EXPECT_TRUE(error.contains(QStringLiteral("falla al crear indices"))) << qPrintable(error);
@@ -212,12 +220,11 @@ TEST_F(Corrida, TextosHostilesSeLeenComoSeCortaron)
     QString muchas;
     for (int i = 0; i < 10000; ++i)
         muchas += QStringLiteral("w%1 ").arg(i);
-    const QList<Etiqueta> etiquetas = {
-        {245, "a", QStringLiteral("'; DROP TABLE x; --")},
-        {500, "a", QStringLiteral("C:\\temp\\dir 50% a_b O'Brien ?x? tab\there")},
-        {520, "a", QString(5000, QLatin1Char('z'))},
-        {505, "'", muchas},
-        {8, "a", QStringLiteral("860101s2005    mx a          000 0 spa d")}};
+    const QList<Etiqueta> etiquetas = {{245, "a", QStringLiteral("'; DROP TABLE x; --")},
+                                       {500, "a", QStringLiteral("C:\\temp\\dir 50% a_b O'Brien ?x? tab\there")},
+                                       {520, "a", QString(5000, QLatin1Char('z'))},
+                                       {505, "'", muchas},
+                                       {8, "a", QStringLiteral("860101s2005    mx a          000 0 spa d")}};
     Ficha(60, 600, 1, etiquetas);
     Ficha(61, 610, 1, etiquetas);
     QString error;
@@ -228,7 +235,8 @@ TEST_F(Corrida, TextosHostilesSeLeenComoSeCortaron)
     ASSERT_TRUE(Indexar(0, 0, error)) << qPrintable(error);
     EXPECT_EQ(Palabras(60), esperadas60);
     EXPECT_EQ(Palabras(61), Esperadas(61, 610, etiquetas));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM indizados.palabras WHERE campo = 999 AND idficha = 61")).toInt(), 1);
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT count(*) FROM indizados.palabras WHERE campo = 999 AND idficha = 61")).toInt(), 1);
 }
 
 TEST_F(Corrida, ListaPendienteSinIdsYFichaSinEtiquetas)
@@ -240,7 +248,8 @@ TEST_F(Corrida, ListaPendienteSinIdsYFichaSinEtiquetas)
     EXPECT_EQ(NumFichasParaIndizar(), 0);
     EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{QStringLiteral("Indexado completo")});
 
-    Sql(QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial) VALUES (70, 700, 1, 1)"));
+    Sql(QStringLiteral(
+        "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial) VALUES (70, 700, 1, 1)"));
     EXPECT_TRUE(Indexar(70, 0, error));
     QFile f(core::CarpetaDatosUsuario() + QStringLiteral("/NoMARCIdx.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -289,14 +298,27 @@ TEST_F(IndiceSinEstructura, ElSuperusuarioLaCreaConSusDerechos)
     ASSERT_TRUE(Indexar(80, 0, error)) << qPrintable(error);
     EXPECT_EQ(Palabras(80).size(), 3);
     EXPECT_EQ(Valor(QStringLiteral("SELECT has_schema_privilege('idx\"13', 'indizados', 'CREATE')")).toString(), "t");
-    EXPECT_EQ(Valor(QStringLiteral("SELECT has_table_privilege('idx\"13', 'indizados.palabras', 'TRUNCATE')")).toString(), "t");
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT has_table_privilege('idx\"13', 'indizados.palabras', 'TRUNCATE')")).toString(),
+        "t");
     for (const char *g : {"q9_admin", "q9_usuario1", "q9_usuario2"}) {
-        EXPECT_EQ(Valor(QStringLiteral("SELECT has_table_privilege('%1', 'indizados.palabras', 'INSERT')").arg(QLatin1String(g))).toString(), "t");
-        EXPECT_EQ(Valor(QStringLiteral("SELECT has_table_privilege('%1', 'indizados.estat', 'DELETE')").arg(QLatin1String(g))).toString(), "t");
-        EXPECT_EQ(Valor(QStringLiteral("SELECT has_sequence_privilege('%1', 'indizados.palabras_id_seq', 'USAGE')").arg(QLatin1String(g))).toString(), "t");
+        EXPECT_EQ(Valor(QStringLiteral("SELECT has_table_privilege('%1', 'indizados.palabras', 'INSERT')")
+                            .arg(QLatin1String(g)))
+                      .toString(),
+                  "t");
+        EXPECT_EQ(
+            Valor(QStringLiteral("SELECT has_table_privilege('%1', 'indizados.estat', 'DELETE')").arg(QLatin1String(g)))
+                .toString(),
+            "t");
+        EXPECT_EQ(Valor(QStringLiteral("SELECT has_sequence_privilege('%1', 'indizados.palabras_id_seq', 'USAGE')")
+                            .arg(QLatin1String(g)))
+                      .toString(),
+                  "t");
     }
     EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = 'indizados' AND tablename = "
-                                   "'palabras' AND indexname <> 'palabras_pkey'")).toInt(), 0);
+                                   "'palabras' AND indexname <> 'palabras_pkey'"))
+                  .toInt(),
+              0);
     EXPECT_FALSE(dialogosPrueba().terminado);
 }
 

@@ -52,19 +52,35 @@ TEST_P(Cortes, PalabrasYPosiciones)
 INSTANTIATE_TEST_SUITE_P(
     Textos, Cortes,
     ::testing::Values(
-        Caso{"acentos", QStringLiteral("Introducción a la programación"),
-             {{QStringLiteral("INTRODUCCION"), 1, 0}, {QStringLiteral("A"), 2, 1}, {QStringLiteral("LA"), 3, 2},
+        Caso{"acentos",
+             QStringLiteral("Introducción a la programación"),
+             {{QStringLiteral("INTRODUCCION"), 1, 0},
+              {QStringLiteral("A"), 2, 1},
+              {QStringLiteral("LA"), 3, 2},
               {QStringLiteral("PROGRAMACION"), 4, 3}}},
-        Caso{"apostrofo", QStringLiteral("O'Brien, J."), {{QStringLiteral("O'BRIEN"), 1, 0}, {QStringLiteral("J"), 3, 2}}},
-        Caso{"vacios_contados", QStringLiteral("México, D.F. : Limusa, 2005."),
-             {{QStringLiteral("MEXICO"), 1, 0}, {QStringLiteral("D"), 3, 2}, {QStringLiteral("F"), 4, 3},
-              {QStringLiteral("LIMUSA"), 8, 7}, {QStringLiteral("2005"), 10, 9}}},
-        Caso{"enie_y_grave", QStringLiteral("Ñandú Àrea pâte"),
+        Caso{"apostrofo",
+             QStringLiteral("O'Brien, J."),
+             {{QStringLiteral("O'BRIEN"), 1, 0}, {QStringLiteral("J"), 3, 2}}},
+        Caso{"vacios_contados",
+             QStringLiteral("México, D.F. : Limusa, 2005."),
+             {{QStringLiteral("MEXICO"), 1, 0},
+              {QStringLiteral("D"), 3, 2},
+              {QStringLiteral("F"), 4, 3},
+              {QStringLiteral("LIMUSA"), 8, 7},
+              {QStringLiteral("2005"), 10, 9}}},
+        Caso{"enie_y_grave",
+             QStringLiteral("Ñandú Àrea pâte"),
              {{QStringLiteral("ÑANDU"), 1, 0}, {QStringLiteral("ÀREA"), 2, 1}, {QStringLiteral("PÂTE"), 3, 2}}},
-        Caso{"crlf_y_lf", QStringLiteral("uno\r\ndos\ntres"), {{QStringLiteral("UNO"), 1, 0}, {QStringLiteral("DOS\nTRES"), 2, 1}}},
+        Caso{"crlf_y_lf",
+             QStringLiteral("uno\r\ndos\ntres"),
+             {{QStringLiteral("UNO"), 1, 0}, {QStringLiteral("DOS\nTRES"), 2, 1}}},
         Caso{"largo_30", QString(35, QLatin1Char('x')), {{QString(30, QLatin1Char('X')), 1, 0}}},
-        Caso{"separadores_unicode", QStringLiteral("a\u2026b\u201Ec/d"),
-             {{QStringLiteral("A"), 1, 0}, {QStringLiteral("B"), 2, 1}, {QStringLiteral("C"), 3, 2}, {QStringLiteral("D"), 4, 3}}}),
+        Caso{"separadores_unicode",
+             QStringLiteral("a\u2026b\u201Ec/d"),
+             {{QStringLiteral("A"), 1, 0},
+              {QStringLiteral("B"), 2, 1},
+              {QStringLiteral("C"), 3, 2},
+              {QStringLiteral("D"), 4, 3}}}),
     [](const auto &i) { return std::string(i.param.nombre); });
 
 TEST(Cortador, MilTokensPorFila)
@@ -86,15 +102,16 @@ TEST(Cortador, DatosFijosDanTresPalabrasCodificadas)
     t.replace(53, 3, QStringLiteral("spa"));
     const auto r = CortarFicha({fila(8, QLatin1Char('a'), t)});
     ASSERT_EQ(r.size(), 4);
-    const QList<std::tuple<QString, QChar, int, int>> esperado = {
-        {QStringLiteral("2005"), QLatin1Char('f'), 2, 0}, {QStringLiteral("MX"), QLatin1Char('p'), 3, 1},
-        {QStringLiteral("SPA"), QLatin1Char('l'), 4, 2}};
+    const QList<std::tuple<QString, QChar, int, int>> esperado = {{QStringLiteral("2005"), QLatin1Char('f'), 2, 0},
+                                                                  {QStringLiteral("MX"), QLatin1Char('p'), 3, 1},
+                                                                  {QStringLiteral("SPA"), QLatin1Char('l'), 4, 2}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(std::make_tuple(r[i].palabra, r[i].subcampo, r[i].poscampo, r[i].posficha), esperado[i]);
         EXPECT_EQ(r[i].tipo, 9);
     }
     // Too short for the year: no word at all, three positions used.
-    const auto corto = CortarFicha({fila(8, QLatin1Char('a'), QStringLiteral("860101")), fila(245, QLatin1Char('a'), QStringLiteral("x"))});
+    const auto corto = CortarFicha(
+        {fila(8, QLatin1Char('a'), QStringLiteral("860101")), fila(245, QLatin1Char('a'), QStringLiteral("x"))});
     ASSERT_EQ(corto.size(), 2);
     EXPECT_EQ(corto[0].posficha, 3);
 }
@@ -103,7 +120,8 @@ TEST(Cortador, FilaVaciaYRenglonDelNumero)
 {
     // An empty row writes nothing, uses one position and leaves subfield 'f' behind,
     // which the record-number row takes.
-    const auto r = CortarFicha({fila(245, QLatin1Char('a'), QStringLiteral("uno")), fila(500, QLatin1Char('a'), QString())});
+    const auto r =
+        CortarFicha({fila(245, QLatin1Char('a'), QStringLiteral("uno")), fila(500, QLatin1Char('a'), QString())});
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r[1].palabra, QStringLiteral("5"));
     EXPECT_EQ(r[1].campo, 999);
@@ -136,8 +154,8 @@ TEST(Cortador, TokenYClases)
     EXPECT_EQ(indice::Token(QStringLiteral("abc"), indice::SeparadoresIndice()), 4);
     EXPECT_EQ(indice::Token(QStringLiteral("ab'c d"), indice::SeparadoresIndice()), 5);
     EXPECT_EQ(indice::Token(QStringLiteral("a-b"), QStringLiteral("-")), 2);
-    const QList<std::pair<int, int>> clases = {{245, 1}, {100, 2}, {650, 3}, {20, 4}, {22, 4}, {260, 5},
-                                               {490, 6}, {82, 7}, {505, 8}, {8, 9}, {999, 0}, {300, 0}};
+    const QList<std::pair<int, int>> clases = {{245, 1}, {100, 2}, {650, 3}, {20, 4}, {22, 4},  {260, 5},
+                                               {490, 6}, {82, 7},  {505, 8}, {8, 9},  {999, 0}, {300, 0}};
     for (const auto &[tag, clase] : clases)
         EXPECT_EQ(indice::ClasePalabra(tag), clase) << tag;
 }

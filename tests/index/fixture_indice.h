@@ -38,9 +38,10 @@ protected:
         core::sesion().NivelUsuario = QStringLiteral("SUPERUSUARIO");
         shell::sesionShell().UsuarioLogin = Servidor().usuario;
         // The suite's database is shared by its tests: each starts from an empty collection.
-        Sql(QStringLiteral("DELETE FROM analisis.etiquetasmarc; DELETE FROM analisis.ejemplares; DELETE FROM "
-                           "analisis.crossref; DELETE FROM analisis.fichas; DO $$BEGIN IF "
-                           "to_regclass('indizados.palabras') IS NOT NULL THEN TRUNCATE indizados.palabras; END IF; END$$;"));
+        Sql(QStringLiteral(
+            "DELETE FROM analisis.etiquetasmarc; DELETE FROM analisis.ejemplares; DELETE FROM "
+            "analisis.crossref; DELETE FROM analisis.fichas; DO $$BEGIN IF "
+            "to_regclass('indizados.palabras') IS NOT NULL THEN TRUNCATE indizados.palabras; END IF; END$$;"));
     }
 
     void TearDown() override
@@ -55,9 +56,10 @@ protected:
     void Ficha(int idficha, int fichaNo, int bib, const QList<Etiqueta> &etiquetas, const QString &tipoficha = "L",
                int tipomat = 1)
     {
-        Sql(QStringLiteral("DELETE FROM analisis.etiquetasmarc WHERE idficha = %1; DELETE FROM analisis.fichas WHERE "
-                           "idficha = %1; INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, "
-                           "tipoficha, titulo) VALUES (%1, %2, %3, %4, '%5', 'ficha %1');")
+        Sql(QStringLiteral(
+                "DELETE FROM analisis.etiquetasmarc WHERE idficha = %1; DELETE FROM analisis.fichas WHERE "
+                "idficha = %1; INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, "
+                "tipoficha, titulo) VALUES (%1, %2, %3, %4, '%5', 'ficha %1');")
                 .arg(idficha)
                 .arg(fichaNo)
                 .arg(bib)
@@ -79,10 +81,11 @@ protected:
     /// The index rows of a record: word|tag|subfield|poscampo|posficha, by position and tag.
     QStringList Palabras(int idficha)
     {
-        const QVariant v = Valor(QStringLiteral("SELECT string_agg(palabra || '|' || campo || '|' || subcampo || '|' || "
-                                                "poscampo || '|' || posficha, E'\\x01' ORDER BY posficha, campo) "
-                                                "FROM indizados.palabras WHERE idficha = %1")
-                                     .arg(idficha));
+        const QVariant v =
+            Valor(QStringLiteral("SELECT string_agg(palabra || '|' || campo || '|' || subcampo || '|' || "
+                                 "poscampo || '|' || posficha, E'\\x01' ORDER BY posficha, campo) "
+                                 "FROM indizados.palabras WHERE idficha = %1")
+                      .arg(idficha));
         return v.isValid() ? v.toString().split(QChar(1)) : QStringList();
     }
 

@@ -103,7 +103,8 @@ TEST(RellenaVectorMARC, FormatoAntiguo)
 
     c = u("¦245Titulo¦260Ciudad : Casa editora, 1990¦");
     RellenaVectorMARC(c, true);
-    esperaVector({{1, "##", "####"}, {245, "##", "Titulo"}, {260, "##", "^aCiudad  : ^b Casa editora, ^c1990"}, {0, "  ", ""}});
+    esperaVector(
+        {{1, "##", "####"}, {245, "##", "Titulo"}, {260, "##", "^aCiudad  : ^b Casa editora, ^c1990"}, {0, "  ", ""}});
 }
 
 TEST(RellenaVectorMARC, Recodifica260)
@@ -119,7 +120,7 @@ TEST(RellenaVectorMARC, Recodifica260)
 TEST(Decodifica008MARC, CuarentaBlancos)
 {
     const QString esperado = u("111111") + QString(37, QLatin1Char(' ')) + QString(10, QLatin1Char('0'))
-        + QStringLiteral("   ") + QStringLiteral("00");
+                             + QStringLiteral("   ") + QStringLiteral("00");
     EXPECT_EQ(Decodifica008MARC(kBlancos40), esperado);
 }
 
@@ -128,7 +129,7 @@ TEST(Decodifica008MARC, LiderYCodigos)
     // Leader "nam  ", 008/06 "s", dates «19--», place, illustrations, form, nature,
     // government, biography, language, source.
     const QString f008 = u("190907") + u("s") + u("19--") + u("    ") + u("mx ") + u("a   ") + u(" ") + u("r")
-        + u("b   ") + u("f") + u("     ") + u("a") + u("spa") + u(" ") + u("c");
+                         + u("b   ") + u("f") + u("     ") + u("a") + u("spa") + u(" ") + u("c");
     ASSERT_EQ(f008.size(), 40);
     const QString e = u("nam  ") + f008.mid(5);
     ASSERT_EQ(e.size(), 40);
@@ -140,12 +141,22 @@ TEST(Decodifica008MARC, LiderYCodigos)
     EXPECT_EQ(r.mid(21, 15), QString(15, QLatin1Char(' ')));
     EXPECT_EQ(r.mid(36, 3), u("mx "));
     EXPECT_EQ(r.mid(39, 4), u("a   "));
-    EXPECT_EQ(r.mid(43), u("0" "1" "2" "4" "00000" "2" "spa" "0" "4"));
+    EXPECT_EQ(r.mid(43), u("0"
+                           "1"
+                           "2"
+                           "4"
+                           "00000"
+                           "2"
+                           "spa"
+                           "0"
+                           "4"));
 }
 
 TEST(Decodifica008MARC, TipoDeFechaYMayusculas)
 {
-    auto tipo = [](const char *c) { return Decodifica008MARC(u("      ") + u(c) + QString(33, QLatin1Char(' '))).mid(5, 1); };
+    auto tipo = [](const char *c) {
+        return Decodifica008MARC(u("      ") + u(c) + QString(33, QLatin1Char(' '))).mid(5, 1);
+    };
     EXPECT_EQ(tipo("7"), u(" "));
     EXPECT_EQ(tipo("9"), u(" "));
     EXPECT_EQ(tipo("b"), u("7"));
@@ -173,7 +184,7 @@ TEST(Codifica008MARC, RegistroCompleto)
     // 1-5 leader codes, 6 type of date, dates, place, illustrations, 44 audience,
     // 45-47 unused, 48-50, 51, 52, 53, language, 57 modified, 58 source.
     const QString fijos = u("52312") + u("7") + u("  1990         ") + u("2001           ") + u("mx ") + u(" a  ")
-        + u("3") + u("999") + u("120") + u("9") + u("4") + u("9") + u("spa") + u("2") + u("0");
+                          + u("3") + u("999") + u("120") + u("9") + u("4") + u("9") + u("spa") + u("2") + u("0");
     ASSERT_EQ(fijos.size(), 58);
     QString l1, l2, t;
     ASSERT_TRUE(Codifica008MARC(fijos, u("2019-09-07 14:05:09"), l1, l2, t));
@@ -215,7 +226,8 @@ TEST(Codifica008MARC, Fechas)
 {
     QString l1, l2, t;
     auto fecha1 = [&](const char *f) {
-        const QString d = u("11111") + u("1") + u(f).leftJustified(15, QLatin1Char(' ')) + QString(37, QLatin1Char('0'));
+        const QString d =
+            u("11111") + u("1") + u(f).leftJustified(15, QLatin1Char(' ')) + QString(37, QLatin1Char('0'));
         EXPECT_TRUE(Codifica008MARC(d, QString(), l1, l2, t));
         return t.mid(7, 4);
     };

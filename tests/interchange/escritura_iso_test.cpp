@@ -84,7 +84,7 @@ Leido leer(const QByteArray &iso)
 }
 
 const QString kFijos = u("52312") + u("7") + u("  1990         ") + u("2001           ") + u("mx ") + u(" a  ") + u("3")
-    + u("999") + u("120") + u("9") + u("4") + u("9") + u("spa") + u("2") + u("0");
+                       + u("999") + u("120") + u("9") + u("4") + u("9") + u("spa") + u("2") + u("0");
 
 }  // namespace
 
@@ -109,8 +109,8 @@ TEST(generaISO, RegistroMarc21)
     const QVariant nulo;
     const DatosFicha f = ficha(
         {
-            {1, u("a"), u("999"), nulo, nulo},                                  // own 001: not exported
-            {5, u("a"), u("20200101"), nulo, nulo},                             // 005: not in the list
+            {1, u("a"), u("999"), nulo, nulo},       // own 001: not exported
+            {5, u("a"), u("20200101"), nulo, nulo},  // 005: not in the list
             {40, u("a"), u("DLC"), nulo, nulo},
             {100, u("a"), u("Pérez, Ana,"), u("1"), nulo},
             {100, u("d"), u("1950-"), u("1"), nulo, 1, 2},
@@ -120,7 +120,7 @@ TEST(generaISO, RegistroMarc21)
             {650, u("a"), u("Historia"), u("#"), u("4"), 1, 1},
             {650, u("x"), u("Siglo XX."), u("#"), u("4"), 1, 2},
             {650, u("a"), u("México"), u(" "), u("4"), 2, 1},
-            {264, u("a"), u("Ciudad"), nulo, nulo},                             // not in the list
+            {264, u("a"), u("Ciudad"), nulo, nulo},  // not in the list
             {856, u("u"), u("C:\\docs\\a.pdf"), u("4"), u("0")},
         },
         kFijos);
@@ -143,14 +143,24 @@ TEST(generaISO, RegistroMarc21)
     const QList<QPair<QByteArray, QByteArray>> esperado = {
         {"001", "77"},
         {"003", "MX-QUIRVA"},
-        {"040", "  \x1F" "aMX-QUIRVA"},
+        {"040", "  \x1F"
+                "aMX-QUIRVA"},
         {"008", texto008.toLatin1()},
-        {"040", "  \x1F" "aDLC"},
-        {"100", "1 \x1F" "aP\x82rez, Ana,\x1F" "d1950-"},
-        {"245", "10\x1F" "aT\xA1tulo :\x1F" "bsubt\xA1tulo /\x1F" "cAna P\x82rez."},
-        {"650", " 4\x1F" "aHistoria\x1FxSiglo XX."},
-        {"650", " 4\x1F" "aM\x82xico"},
-        {"856", "40\x1F" "ufile:///C:\\docs\\a.pdf"},
+        {"040", "  \x1F"
+                "aDLC"},
+        {"100", "1 \x1F"
+                "aP\x82rez, Ana,\x1F"
+                "d1950-"},
+        {"245", "10\x1F"
+                "aT\xA1tulo :\x1F"
+                "bsubt\xA1tulo /\x1F"
+                "cAna P\x82rez."},
+        {"650", " 4\x1F"
+                "aHistoria\x1FxSiglo XX."},
+        {"650", " 4\x1F"
+                "aM\x82xico"},
+        {"856", "40\x1F"
+                "ufile:///C:\\docs\\a.pdf"},
     };
     EXPECT_EQ(l.campos, esperado);
 }
@@ -165,7 +175,8 @@ TEST(generaISO, DatosFijosEInstitucion)
     Leido l = leer(buf.data());
     ASSERT_GE(l.campos.size(), 4);
     EXPECT_EQ(l.campos[1], (QPair<QByteArray, QByteArray>{"003", ""}));
-    EXPECT_EQ(l.campos[2], (QPair<QByteArray, QByteArray>{"040", "__\x1F" "a"}));
+    EXPECT_EQ(l.campos[2], (QPair<QByteArray, QByteArray>{"040", "__\x1F"
+                                                                 "a"}));
     // No fixed fields: the 008 of an empty DatosFijos; the leader keeps its presets.
     EXPECT_EQ(l.campos[3], (QPair<QByteArray, QByteArray>{"008", "000000" + QByteArray(34, ' ')}));
     EXPECT_EQ(l.lider.mid(5, 3), b(" a "));
@@ -224,7 +235,10 @@ TEST(generaISO, FechaDeEntradaEIndicadoresDel040)
         ASSERT_TRUE(generaISO(ficha({}), 1, buf, error, u("X")));
         const Leido l = leer(buf.data());
         ASSERT_GE(l.campos.size(), 3);
-        EXPECT_EQ(l.campos[2], (QPair<QByteArray, QByteArray>{"040", c.indicadores + "\x1F" "aX"})) << c.opcion;
+        EXPECT_EQ(l.campos[2], (QPair<QByteArray, QByteArray>{"040", c.indicadores
+                                                                         + "\x1F"
+                                                                           "aX"}))
+            << c.opcion;
     }
     ReiniciarSesionInterchange();
 }
@@ -240,11 +254,36 @@ TEST(generaISO, CaracteresReservadosEnLosDatos)
         QString error;
     };
     const QList<Caso> casos = {
-        {"fin de registro", {{245, u("a"), u("Uno\x1D" "dos"), u("1"), u("0")}}, u("X"), u("El campo 245 contiene el carácter de control 1D")},
-        {"fin de campo", {{500, u("a"), u("a\x1E" "b"), QVariant(), QVariant()}}, u("X"), u("El campo 500 contiene el carácter de control 1E")},
-        {"delimitador", {{650, u("x"), u("a\x1F" "b"), u("#"), u("4")}}, u("X"), u("El campo 650 contiene el carácter de control 1F")},
-        {"indicador", {{245, u("a"), u("T"), u("\x1D"), u("0")}}, u("X"), u("El campo 245 contiene el carácter de control 1D")},
-        {"institucion", {}, u("MX\x1F" "b"), u("El campo 003 contiene el carácter de control 1F")},
+        {"fin de registro",
+         {{245, u("a"),
+           u("Uno\x1D"
+             "dos"),
+           u("1"), u("0")}},
+         u("X"),
+         u("El campo 245 contiene el carácter de control 1D")},
+        {"fin de campo",
+         {{500, u("a"),
+           u("a\x1E"
+             "b"),
+           QVariant(), QVariant()}},
+         u("X"),
+         u("El campo 500 contiene el carácter de control 1E")},
+        {"delimitador",
+         {{650, u("x"),
+           u("a\x1F"
+             "b"),
+           u("#"), u("4")}},
+         u("X"),
+         u("El campo 650 contiene el carácter de control 1F")},
+        {"indicador",
+         {{245, u("a"), u("T"), u("\x1D"), u("0")}},
+         u("X"),
+         u("El campo 245 contiene el carácter de control 1D")},
+        {"institucion",
+         {},
+         u("MX\x1F"
+           "b"),
+         u("El campo 003 contiene el carácter de control 1F")},
     };
     for (const Caso &c : casos) {
         QBuffer buf;
@@ -267,7 +306,8 @@ TEST(generaISO, Utf8)
     const Leido l = leer(iso);
     EXPECT_EQ(l.lider.at(9), 'a');
     EXPECT_EQ(l.lider.left(5).toInt(), iso.size());
-    EXPECT_EQ(l.campos.back(), (QPair<QByteArray, QByteArray>{"245", "10\x1F" "a" + u("Canción à été 漢").toUtf8()}));
+    EXPECT_EQ(l.campos.back(), (QPair<QByteArray, QByteArray>{"245", "10\x1F"
+                                                                     "a" + u("Canción à été 漢").toUtf8()}));
     // Our reader gives back the same letters.
     Archivo a;
     QString m;
@@ -282,10 +322,12 @@ TEST(generaISO, LimitesDelFormato)
     QBuffer buf;
     buf.open(QIODevice::WriteOnly);
     // A field of 10,000 bytes with its terminator does not fit four digits.
-    EXPECT_FALSE(generaISO(ficha({{500, u("a"), QString(9995, QLatin1Char('x')), QVariant(), QVariant()}}), 1, buf, error, u("X")));
+    EXPECT_FALSE(generaISO(ficha({{500, u("a"), QString(9995, QLatin1Char('x')), QVariant(), QVariant()}}), 1, buf,
+                           error, u("X")));
     EXPECT_TRUE(error.startsWith(u("[EscribeRegistroISO] El campo 500"))) << error.toStdString();
     // One byte less fits.
-    EXPECT_TRUE(generaISO(ficha({{500, u("a"), QString(9994, QLatin1Char('x')), QVariant(), QVariant()}}), 1, buf, error, u("X")));
+    EXPECT_TRUE(generaISO(ficha({{500, u("a"), QString(9994, QLatin1Char('x')), QVariant(), QVariant()}}), 1, buf,
+                          error, u("X")));
     const qsizetype escrito = buf.data().size();
     // A record over 99,999 bytes.
     QList<Fila> filas;
@@ -342,7 +384,8 @@ Preparado prepara(const QString &cadena, CodificacionISO cod)
             if (piezas[k].isEmpty())
                 continue;
             const QString texto = piezas[k].mid(1);
-            filas.append({tag, piezas[k].left(1), texto, v[i].indicadores.mid(0, 1), v[i].indicadores.mid(1, 1), jerarquia, k});
+            filas.append(
+                {tag, piezas[k].left(1), texto, v[i].indicadores.mid(0, 1), v[i].indicadores.mid(1, 1), jerarquia, k});
             if (q9::core::vb::Trim(texto).isEmpty())
                 continue;
             linea += " $" + codifica(piezas[k].left(1), cod) + ' ' + codifica(q9::core::vb::Trim(texto), cod);
@@ -385,7 +428,8 @@ TEST(EscribeRegistroISO, IdaYVueltaConYazMarcdump)
             for (qint32 i = 0; i < a.NumeroRegistros(); ++i) {
                 const Preparado p = prepara(a.GeneraEtiquetasMARC(i, m), cod);
                 QString error;
-                ASSERT_TRUE(EscribeRegistroISO(p.control, p.filas, f, u("cam"), u("  "), error, cod)) << error.toStdString();
+                ASSERT_TRUE(EscribeRegistroISO(p.control, p.filas, f, u("cam"), u("  "), error, cod))
+                    << error.toStdString();
                 esperado.append(p.lineas);
             }
             f.close();
@@ -411,14 +455,19 @@ TEST(generaISO, FallaEn008IndicadorNuloYEscrituraFallida)
     QBuffer buf;
     buf.open(QIODevice::WriteOnly);
     QString error;
-    ASSERT_TRUE(generaISO(ficha({{245, u("a"), u("T"), QVariant(), u("#")}}, u("11111") + u("8") + QString(52, QLatin1Char('0'))),
-                          1, buf, error, u("X")));
+    ASSERT_TRUE(generaISO(
+        ficha({{245, u("a"), u("T"), QVariant(), u("#")}}, u("11111") + u("8") + QString(52, QLatin1Char('0'))), 1, buf,
+        error, u("X")));
     ReiniciarSesionInterchange();
     const Leido l = leer(buf.data());
     EXPECT_EQ(l.lider.mid(5, 3), b("   "));
     EXPECT_EQ(l.lider.mid(17, 2), b("z "));
-    const QList<QPair<QByteArray, QByteArray>> esperado = {
-        {"001", "77"}, {"003", "X"}, {"040", "__\x1F" "aX"}, {"245", "  \x1F" "aT"}};
+    const QList<QPair<QByteArray, QByteArray>> esperado = {{"001", "77"},
+                                                           {"003", "X"},
+                                                           {"040", "__\x1F"
+                                                                   "aX"},
+                                                           {"245", "  \x1F"
+                                                                   "aT"}};
     EXPECT_EQ(l.campos, esperado);
 
     // A write that fails is a failure with its text, not a record exported.
@@ -432,8 +481,13 @@ TEST(generaISO, RegistroLeidoConFinDeRegistroEnUnSubcampo)
 {
     // Read, stored as tag rows and exported: the 0x1D inside the subfield never reaches the
     // written file, which yaz-marcdump reads without a warning.
-    const QByteArray iso =
-        RegistroISO("cam  ", {{"001", "5"}, {"245", "10\x1F" "aUno\x1D" "dos /\x1F" "cAutor."}, {"500", "  \x1F" "aNota"}});
+    const QByteArray iso = RegistroISO("cam  ", {{"001", "5"},
+                                                 {"245", "10\x1F"
+                                                         "aUno\x1D"
+                                                         "dos /\x1F"
+                                                         "cAutor."},
+                                                 {"500", "  \x1F"
+                                                         "aNota"}});
     Archivo a;
     QString m;
     bool completo = true;

@@ -43,7 +43,8 @@ inline QList<RegistroYaz> LeeLineasYaz(const QString &ruta, const QStringList &e
 {
     QList<RegistroYaz> r;
     bool nuevo = true;
-    for (const QByteArray &linea : YazMarcdump(extra + QStringList{QStringLiteral("-o"), QStringLiteral("line"), ruta}).split('\n')) {
+    for (const QByteArray &linea :
+         YazMarcdump(extra + QStringList{QStringLiteral("-o"), QStringLiteral("line"), ruta}).split('\n')) {
         if (linea.isEmpty()) {
             nuevo = true;
             continue;

@@ -46,9 +46,16 @@ const QByteArray kUnByte = b("cam  ");
 
 QByteArray tresRegistros()
 {
-    return RegistroISO(kUnByte, {{"001", "1"}, {"245", "10\x1F" "aUno"}})
-        + RegistroISO(kUnByte, {{"001", "2"}, {"245", "10\x1F" "aDos /\x1F" "cAutor."}})
-        + RegistroISO(kUnByte, {{"001", "3"}, {"650", " 0\x1F" "aTres"}});
+    return RegistroISO(kUnByte, {{"001", "1"},
+                                 {"245", "10\x1F"
+                                         "aUno"}})
+           + RegistroISO(kUnByte, {{"001", "2"},
+                                   {"245", "10\x1F"
+                                           "aDos /\x1F"
+                                           "cAutor."}})
+           + RegistroISO(kUnByte, {{"001", "3"},
+                                   {"650", " 0\x1F"
+                                           "aTres"}});
 }
 
 QByteArray envuelto(const QByteArray &texto, int ancho, const QByteArray &salto)
@@ -65,8 +72,12 @@ QByteArray envuelto(const QByteArray &texto, int ancho, const QByteArray &salto)
 
 TEST(Directorio, CuentaDeEntradasRedondeada)
 {
-    struct Caso { int largo; int entradas; };
-    for (const Caso c : {Caso{0, 0}, Caso{13, 1}, Caso{25, 2}, Caso{30, 2}, Caso{42, 4}, Caso{6, 0}, Caso{7, 1}, Caso{18, 2}}) {
+    struct Caso {
+        int largo;
+        int entradas;
+    };
+    for (const Caso c :
+         {Caso{0, 0}, Caso{13, 1}, Caso{25, 2}, Caso{30, 2}, Caso{42, 4}, Caso{6, 0}, Caso{7, 1}, Caso{18, 2}}) {
         directorio d;
         d.Poner_datos_ppos(QByteArray(c.largo, '0'));
         EXPECT_EQ(d.numCampos(), c.entradas) << c.largo;
@@ -106,7 +117,8 @@ TEST(Registro, LargosLimiteYDireccionBase)
     for (const char *base : {"abcde", "00010", "99937"}) {
         dialogosPrueba().Limpiar();
         registro r;
-        QByteArray t = RegistroISO(kUnByte, {{"245", "10\x1F" "aX"}});
+        QByteArray t = RegistroISO(kUnByte, {{"245", "10\x1F"
+                                                     "aX"}});
         t.replace(12, 5, base);
         EXPECT_FALSE(r.Datos(t)) << base;
         EXPECT_EQ(dialogosPrueba().Textos(), QStringList{u("5")}) << base;
@@ -116,33 +128,41 @@ TEST(Registro, LargosLimiteYDireccionBase)
 TEST(Registro, EntradasDelDirectorio)
 {
     // Leader positions 20-21 do not change how the directory is read.
-    QByteArray t = RegistroISO(kUnByte, {{"001", "abc"}, {"245", "10\x1F" "aTitulo"}});
+    QByteArray t = RegistroISO(kUnByte, {{"001", "abc"},
+                                         {"245", "10\x1F"
+                                                 "aTitulo"}});
     t.replace(20, 2, "99");
     registro r;
     ASSERT_TRUE(r.Datos(t));
     EXPECT_EQ(r.losdatos().Campo(0), b("abc"));
-    EXPECT_EQ(r.losdatos().Campo(1), b("10\x1F" "aTitulo"));
+    EXPECT_EQ(r.losdatos().Campo(1), b("10\x1F"
+                                       "aTitulo"));
     EXPECT_EQ(r.losdatos().Campo(2), QByteArray());
 
     // Length 1: empty field; a start past the data area: empty field; a field running
     // past the end is cut; the last character is dropped unchecked.
-    const QByteArray datos = b("abcd\x1E" "efgh\x1E\x1D");
+    const QByteArray datos = b("abcd\x1E"
+                               "efgh\x1E\x1D");
     const QByteArray dir = b("001000100000002000500100003000800005004000600003\x1E");
     QByteArray lider = b("00000cam  2200000   4500");
     const QByteArray rec = lider + dir + datos;
     lider = QByteArray::number(rec.size()).rightJustified(5, '0') + lider.mid(5, 7)
-        + QByteArray::number(24 + dir.size()).rightJustified(5, '0') + lider.mid(17);
+            + QByteArray::number(24 + dir.size()).rightJustified(5, '0') + lider.mid(17);
     registro r2;
     ASSERT_TRUE(r2.Datos(lider + dir + datos));
     EXPECT_EQ(r2.losdatos().Campo(0), QByteArray());
     EXPECT_EQ(r2.losdatos().Campo(1), QByteArray());
     EXPECT_EQ(r2.losdatos().Campo(2), b("efgh\x1E\x1D"));
-    EXPECT_EQ(r2.losdatos().Campo(3), b("d\x1E" "efg"));
+    EXPECT_EQ(r2.losdatos().Campo(3), b("d\x1E"
+                                        "efg"));
 
     // A length of 0, or one that is not a number, is a corrupt entry.
-    for (const char *largo : {"0000", "\xC3\xB9" "08"}) {
+    for (const char *largo : {"0000", "\xC3\xB9"
+                                      "08"}) {
         dialogosPrueba().Limpiar();
-        QByteArray m = RegistroISO(kUnByte, {{"001", "abc"}, {"245", "10\x1F" "aTitulo"}});
+        QByteArray m = RegistroISO(kUnByte, {{"001", "abc"},
+                                             {"245", "10\x1F"
+                                                     "aTitulo"}});
         m.replace(24 + 12 + 3, 4, largo);
         registro r3;
         EXPECT_FALSE(r3.Datos(m));
@@ -154,11 +174,14 @@ TEST(Registro, TresMilEntradas)
 {
     QList<Campo> campos;
     for (int i = 0; i < 3000; ++i)
-        campos.append({"500", QByteArray("  \x1F" "a") + QByteArray::number(i)});
+        campos.append({"500", QByteArray("  \x1F"
+                                         "a")
+                                  + QByteArray::number(i)});
     registro r;
     ASSERT_TRUE(r.Datos(RegistroISO(kUnByte, campos)));
     EXPECT_EQ(r.directorio().numCampos(), 3000);
-    EXPECT_EQ(r.losdatos().Campo(2999), b("  \x1F" "a2999"));
+    EXPECT_EQ(r.losdatos().Campo(2999), b("  \x1F"
+                                          "a2999"));
 }
 
 // --- reader ----------------------------------------------------------------------------
@@ -172,9 +195,9 @@ TEST(ProcesarArchivo, UnaLineaEnvueltoYMarcaDeOrden)
     EXPECT_TRUE(plano.mensaje.isEmpty());
     EXPECT_TRUE(plano.avisos.isEmpty());
     // Width 62 breaks a line inside the second record's length digits.
-    for (const QByteArray &variante : {envuelto(tres, 80, "\r\n"), envuelto(tres, 80, "\n"), envuelto(tres, 80, "\r"),
-                                       envuelto(tres, 62, "\r\n"),
-                                       b("\xEF\xBB\xBF") + tres, tres + "\r\n", envuelto(tres, 80, "\r\n") + "\r\n"}) {
+    for (const QByteArray &variante :
+         {envuelto(tres, 80, "\r\n"), envuelto(tres, 80, "\n"), envuelto(tres, 80, "\r"), envuelto(tres, 62, "\r\n"),
+          b("\xEF\xBB\xBF") + tres, tres + "\r\n", envuelto(tres, 80, "\r\n") + "\r\n"}) {
         Lectura otra(variante);
         ASSERT_TRUE(otra.resultado);
         ASSERT_EQ(otra.archivo.NumeroRegistros(), 3);
@@ -184,26 +207,38 @@ TEST(ProcesarArchivo, UnaLineaEnvueltoYMarcaDeOrden)
     // Records each followed by a line end are read as they stand.
     QByteArray porLinea;
     for (const char *id : {"1", "2"})
-        porLinea += RegistroISO(kUnByte, {{"001", id}, {"500", "  \x1F" "aNota\r\nen dos lineas"}}) + "\r\n";
+        porLinea += RegistroISO(kUnByte, {{"001", id},
+                                          {"500", "  \x1F"
+                                                  "aNota\r\nen dos lineas"}})
+                    + "\r\n";
     Lectura lineas(porLinea);
     ASSERT_EQ(lineas.archivo.NumeroRegistros(), 2);
-    EXPECT_EQ(lineas.archivo.RegistroX(1)->losdatos().Campo(1), b("  \x1F" "aNota\r\nen dos lineas"));
+    EXPECT_EQ(lineas.archivo.RegistroX(1)->losdatos().Campo(1), b("  \x1F"
+                                                                  "aNota\r\nen dos lineas"));
 }
 
 TEST(ProcesarArchivo, UnaLongitudFalsaNoCambiaOtrosRegistros)
 {
     // A good record with line breaks in its note, then a record whose length lies: the
     // good record is read as it stands, whatever comes after it.
-    const QByteArray nota = b("  \x1F" "aPrimera linea\r\nsegunda linea");
+    const QByteArray nota = b("  \x1F"
+                              "aPrimera linea\r\nsegunda linea");
     const QByteArray bueno = RegistroISO(kUnByte, {{"001", "1"}, {"520", nota}});
-    const QByteArray otro = RegistroISO(kUnByte, {{"001", "3"}, {"500", "  \x1F" "aNota\r\nen dos lineas"}});
+    const QByteArray otro = RegistroISO(kUnByte, {{"001", "3"},
+                                                  {"500", "  \x1F"
+                                                          "aNota\r\nen dos lineas"}});
     const auto conLargo = [](QByteArray r, int diferencia) {
         r.replace(0, 5, QByteArray::number(r.size() + diferencia).rightJustified(5, '0'));
         return r;
     };
-    const QByteArray segundo = RegistroISO(kUnByte, {{"001", "2"}, {"245", "10\x1F" "aDos"}});
-    const QByteArray segundoConNota =
-        RegistroISO(kUnByte, {{"001", "2"}, {"245", "10\x1F" "aDos"}, {"500", "  \x1F" "aUna\r\nnota"}});
+    const QByteArray segundo = RegistroISO(kUnByte, {{"001", "2"},
+                                                     {"245", "10\x1F"
+                                                             "aDos"}});
+    const QByteArray segundoConNota = RegistroISO(kUnByte, {{"001", "2"},
+                                                            {"245", "10\x1F"
+                                                                    "aDos"},
+                                                            {"500", "  \x1F"
+                                                                    "aUna\r\nnota"}});
     struct Caso {
         const char *nombre;
         QByteArray texto;
@@ -229,7 +264,8 @@ TEST(ProcesarArchivo, FuentesQueNoSonISO)
     QByteArray utf16("\xFF\xFE");
     for (const char c : tresRegistros())
         utf16 += QByteArray(1, c) + '\0';
-    for (const QByteArray &t : {b("00023nam  2200024   4500xxxxxxxx"), b("abcdefghijklmnopqrstuvwxyz0123"), QByteArray(), utf16}) {
+    for (const QByteArray &t :
+         {b("00023nam  2200024   4500xxxxxxxx"), b("abcdefghijklmnopqrstuvwxyz0123"), QByteArray(), utf16}) {
         Lectura l(t);
         EXPECT_FALSE(l.resultado);
         EXPECT_TRUE(l.mensaje.isEmpty());
@@ -276,7 +312,9 @@ TEST(ProcesarArchivo, IndicadoresDelPrimerLider)
 
 TEST(ProcesarArchivo, ColaLargoCeroYRegistrosMalos)
 {
-    const QByteArray uno = RegistroISO(kUnByte, {{"001", "1"}, {"245", "10\x1F" "aUno"}});
+    const QByteArray uno = RegistroISO(kUnByte, {{"001", "1"},
+                                                 {"245", "10\x1F"
+                                                         "aUno"}});
     EXPECT_EQ(Lectura(uno + QByteArray(25, 'x')).archivo.NumeroRegistros(), 1);
     Lectura cola(uno + b("00026nam  2200024   4500\x1E\x1D"));
     EXPECT_EQ(cola.archivo.NumeroRegistros(), 2);
@@ -319,7 +357,9 @@ TEST(ProcesarArchivo, CuarentaMilRegistros)
 {
     QByteArray t;
     for (int i = 0; i < 40000; ++i)
-        t += RegistroISO(kUnByte, {{"001", QByteArray::number(i)}, {"245", "00\x1F" "aX"}});
+        t += RegistroISO(kUnByte, {{"001", QByteArray::number(i)},
+                                   {"245", "00\x1F"
+                                           "aX"}});
     Lectura l(t);
     ASSERT_EQ(l.archivo.NumeroRegistros(), 40000);
     EXPECT_EQ(l.cadena(39999), u("¦00139999¦24500^aXÌ"));
@@ -336,17 +376,57 @@ TEST(GeneraEtiquetasMARC, FormaDeLaCadena)
     };
     const QList<Caso> casos = {
         {"sin campos", {}, "Ì"},
-        {"subcampos a y b", {{"245", "10\x1F" "aTitulo\x1F" "bsub"}}, "¦24510^aTitulo\r\n^bsubÌ"},
-        {"diferidas al final", {{"650", " 0\x1F" "aUno"}, {"100", "1 \x1F" "aAutor"}, {"650", " 0\x1F" "aDos"}},
+        {"subcampos a y b",
+         {{"245", "10\x1F"
+                  "aTitulo\x1F"
+                  "bsub"}},
+         "¦24510^aTitulo\r\n^bsubÌ"},
+        {"diferidas al final",
+         {{"650", " 0\x1F"
+                  "aUno"},
+          {"100", "1 \x1F"
+                  "aAutor"},
+          {"650", " 0\x1F"
+                  "aDos"}},
          "¦1001#^aAutor¦650#0^aUno¦650#0^aDosÌ"},
-        {"orden de grupos", {{"500", "  \x1F" "aNota"}, {"300", "  \x1F" "a1 v."}, {"650", " 0\x1F" "aTema"}},
+        {"orden de grupos",
+         {{"500", "  \x1F"
+                  "aNota"},
+          {"300", "  \x1F"
+                  "a1 v."},
+          {"650", " 0\x1F"
+                  "aTema"}},
          "¦650#0^aTema¦300##^a1 v.¦500##^aNotaÌ"},
-        {"campo en blanco", {{"500", "    "}, {"520", "  \x1F" "a"}}, "¦520##^aÌ"},
-        {"primer subcampo no a", {{"020", "  \x1F" "c1.25"}}, "¦020##\r\n^c1.25Ì"},
-        {"sin indicadores", {{"245", "\x1F" "aTitulo"}}, "¦245^aTituloÌ"},
-        {"codigos fuera de la lista", {{"245", "10\x1F" "aT\x1F" "kk\x1F" "00\x1F" "2z"}}, "¦24510^aT\r\n^kk\r\n^00\r\n^2zÌ"},
-        {"delimitador suelto", {{"500", "  \x1F" "aNota\x1F"}}, "¦500##^aNota Ì"},
-        {"010 sin indicadores", {{"010", "  \x1F" "a 123"}, {"011", "  \x1F" "a 123"}}, "¦010  ^a 123¦011##^a 123Ì"},
+        {"campo en blanco",
+         {{"500", "    "},
+          {"520", "  \x1F"
+                  "a"}},
+         "¦520##^aÌ"},
+        {"primer subcampo no a",
+         {{"020", "  \x1F"
+                  "c1.25"}},
+         "¦020##\r\n^c1.25Ì"},
+        {"sin indicadores",
+         {{"245", "\x1F"
+                  "aTitulo"}},
+         "¦245^aTituloÌ"},
+        {"codigos fuera de la lista",
+         {{"245", "10\x1F"
+                  "aT\x1F"
+                  "kk\x1F"
+                  "00\x1F"
+                  "2z"}},
+         "¦24510^aT\r\n^kk\r\n^00\r\n^2zÌ"},
+        {"delimitador suelto",
+         {{"500", "  \x1F"
+                  "aNota\x1F"}},
+         "¦500##^aNota Ì"},
+        {"010 sin indicadores",
+         {{"010", "  \x1F"
+                  "a 123"},
+          {"011", "  \x1F"
+                  "a 123"}},
+         "¦010  ^a 123¦011##^a 123Ì"},
         {"control", {{"001", "ab 12"}, {"005", "2000"}}, "¦001ab 12¦0052000Ì"},
     };
     for (const Caso &c : casos) {
@@ -364,22 +444,42 @@ TEST(GeneraEtiquetasMARC, Campo008)
     EXPECT_EQ(l.cadena(0), u("¦008") + Decodifica008MARC(entrada) + u("Ì"));
     // A short 008 is padded with blanks to 40 characters.
     Lectura corto(RegistroISO(kUnByte, {{"008", b("840112s1962")}}));
-    EXPECT_EQ(corto.cadena(0), u("¦008") + Decodifica008MARC(u("cam  2s1962").leftJustified(40, QLatin1Char(' '))) + u("Ì"));
+    EXPECT_EQ(corto.cadena(0),
+              u("¦008") + Decodifica008MARC(u("cam  2s1962").leftJustified(40, QLatin1Char(' '))) + u("Ì"));
 }
 
 TEST(GeneraEtiquetasMARC, ReparacionesYPaginaDeCodigos)
 {
-    struct Caso { const char *bytes; const char *texto; };
+    struct Caso {
+        const char *bytes;
+        const char *texto;
+    };
     const QList<Caso> casos = {
-        {"\xE2" "a\xE2" "e\xE2" "i\xE2" "o\xE2" "u\xE2" "A\xE2" "E\xE2" "I\xE2" "O\xE2" "U", "áéíóúÁÉÍÓÚ"},
-        {"Espa\xE4" "na \xE4\xD1 \xE4N \xA5", "España Ñ Ñ Ñ"},
+        {"\xE2"
+         "a\xE2"
+         "e\xE2"
+         "i\xE2"
+         "o\xE2"
+         "u\xE2"
+         "A\xE2"
+         "E\xE2"
+         "I\xE2"
+         "O\xE2"
+         "U",
+         "áéíóúÁÉÍÓÚ"},
+        {"Espa\xE4"
+         "na \xE4\xD1 \xE4N \xA5",
+         "España Ñ Ñ Ñ"},
         {"\xC3\xB1\xC3\xB3\xC3\xA1\xC3\xAD\xC3\xAF\xC3\xBC", "ñóáíïü"},
-        {"\xA0\x82\xA1\xA2\xA3\xA4\x81\x9A\x85\x8A\x8D\x95\x97\xB5\x90\xD6\xE0\xE9\xB7\xD4\xE3\xEB", "áéíóúñüÜàèìòùÁÉÍÓÚÀÈÒÙ"},
+        {"\xA0\x82\xA1\xA2\xA3\xA4\x81\x9A\x85\x8A\x8D\x95\x97\xB5\x90\xD6\xE0\xE9\xB7\xD4\xE3\xEB",
+         "áéíóúñüÜàèìòùÁÉÍÓÚÀÈÒÙ"},
         {"x\x1Ey\x1Dz", "x y z"},
         {"\xE7", "ç"},
     };
     for (const Caso &c : casos) {
-        Lectura l(RegistroISO(kUnByte, {{"500", QByteArray("  \x1F" "a") + c.bytes}}));
+        Lectura l(RegistroISO(kUnByte, {{"500", QByteArray("  \x1F"
+                                                           "a")
+                                                    + c.bytes}}));
         EXPECT_EQ(l.cadena(0), u("¦500##^a") + u(c.texto) + u("Ì")) << c.texto;
     }
 }
@@ -387,16 +487,20 @@ TEST(GeneraEtiquetasMARC, ReparacionesYPaginaDeCodigos)
 TEST(GeneraEtiquetasMARC, RegistrosUTF8)
 {
     // Leader/09 "a": UTF-8, without repairs or code page conversion (à stays à).
-    Lectura l(RegistroISO(kLibro, {{"245", "10\x1F" "aCanci\xC3\xB3n \xC3\xA0 \xC3\xA9t\xC3\xA9 \xE6\xBC\xA2"}}));
+    Lectura l(RegistroISO(kLibro, {{"245", "10\x1F"
+                                           "aCanci\xC3\xB3n \xC3\xA0 \xC3\xA9t\xC3\xA9 \xE6\xBC\xA2"}}));
     EXPECT_EQ(l.cadena(0), u("¦24510^aCanción à été 漢Ì"));
     // The same bytes with a blank leader/09 take the single-byte road.
-    Lectura l2(RegistroISO(kUnByte, {{"245", "10\x1F" "a\xC3\xA0"}}));
+    Lectura l2(RegistroISO(kUnByte, {{"245", "10\x1F"
+                                             "a\xC3\xA0"}}));
     EXPECT_EQ(l2.cadena(0), u("¦24510^aÃáÌ"));
     // Bytes that are not UTF-8 are kept, read the single-byte way.
-    Lectura l3(RegistroISO(kLibro, {{"245", "10\x1F" "aM\xE9xico"}}));
+    Lectura l3(RegistroISO(kLibro, {{"245", "10\x1F"
+                                            "aM\xE9xico"}}));
     EXPECT_EQ(l3.cadena(0), u("¦24510^aMÚxicoÌ"));
     // Terminators inside a field become blanks.
-    Lectura l4(RegistroISO(kLibro, {{"500", "  \x1F" "ax\x1Dy\x1Ez"}}));
+    Lectura l4(RegistroISO(kLibro, {{"500", "  \x1F"
+                                            "ax\x1Dy\x1Ez"}}));
     EXPECT_EQ(l4.cadena(0), u("¦500##^ax y zÌ"));
 }
 

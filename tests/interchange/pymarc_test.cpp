@@ -94,10 +94,10 @@ QMap<QString, QStringList> lineasYaz(const RegistroYaz &reg)
         const QString tagTexto = QString::fromLatin1(tag);
         QString texto = detail::TextoCampo(linea.mid(4), utf8);
         if (tag == "008") {
-            const QString entrada = (QString::fromLatin1(reg.lider.mid(5, 5)) + texto.mid(5)
-                                     + QString(40, QLatin1Char(' ')))
-                                        .left(40)
-                                        .toLower();
+            const QString entrada =
+                (QString::fromLatin1(reg.lider.mid(5, 5)) + texto.mid(5) + QString(40, QLatin1Char(' ')))
+                    .left(40)
+                    .toLower();
             texto = Decodifica008MARC(entrada);
         }
         r[tagTexto] << tagTexto + QLatin1Char(' ') + texto;
@@ -140,9 +140,11 @@ TEST(ArchivosPymarc, ArchivosMalFormados)
     // first, the fourth, the empty seventh and the last are read.
     Leido malos = leer(dir.filePath(QStringLiteral("bad_records.mrc")));
     EXPECT_TRUE(malos.resultado);
-    EXPECT_EQ(malos.avisos, (QStringList{u("5"), u("5"), u("5: Llamada a procedimiento o argumento no válidos"), u("5")}));
+    EXPECT_EQ(malos.avisos,
+              (QStringList{u("5"), u("5"), u("5: Llamada a procedimiento o argumento no válidos"), u("5")}));
     ASSERT_EQ(malos.cadenas.size(), 4);
-    const QString titulo = u("¦24501^aThe pragmatic programmer : \r\n^bfrom journeyman to master /\r\n^cAndrew Hunt, David Thomas.Ì");
+    const QString titulo =
+        u("¦24501^aThe pragmatic programmer : \r\n^bfrom journeyman to master /\r\n^cAndrew Hunt, David Thomas.Ì");
     EXPECT_EQ(malos.cadenas[0], titulo);
     EXPECT_EQ(malos.cadenas[1], titulo);
     EXPECT_EQ(malos.cadenas[2], u("Ì"));

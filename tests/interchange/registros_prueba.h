@@ -17,14 +17,14 @@ inline QByteArray RegistroISO(const QByteArray &lider0509, const QList<Campo> &c
     QByteArray dir, datos;
     for (const Campo &c : campos) {
         dir += c.tag + QByteArray::number(c.datos.size() + 1).rightJustified(4, '0')
-            + QByteArray::number(datos.size()).rightJustified(5, '0');
+               + QByteArray::number(datos.size()).rightJustified(5, '0');
         datos += c.datos + '\x1E';
     }
     dir += '\x1E';
     datos += '\x1D';
     const qsizetype base = 24 + dir.size();
     return QByteArray::number(base + datos.size()).rightJustified(5, '0') + lider0509 + "22"
-        + QByteArray::number(base).rightJustified(5, '0') + "   4500" + dir + datos;
+           + QByteArray::number(base).rightJustified(5, '0') + "   4500" + dir + datos;
 }
 
 }  // namespace q9::pruebas::marc

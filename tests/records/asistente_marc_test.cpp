@@ -36,7 +36,8 @@ TEST_P(AsistenteMARCTest, ReescribeElCampo)
 INSTANTIATE_TEST_SUITE_P(
     Casos, AsistenteMARCTest,
     ::testing::Values(
-        CasoAsistente{"titulo", "245", "El libro: una historia / Juan Pérez", "^aEl libro :^buna historia /^cJuan Pérez"},
+        CasoAsistente{"titulo", "245", "El libro: una historia / Juan Pérez",
+                      "^aEl libro :^buna historia /^cJuan Pérez"},
         CasoAsistente{"titulo_paralelo", "245", "^aManual de campo = Field manual / Ana Ruiz",
                       "^aManual de campo =^bField manual /^cAna Ruiz"},
         CasoAsistente{"titulo_con_codigos", "245", "^aTítulo^bsubtítulo^cautor", "^aTítulo :^bsubtítulo /^cautor"},
@@ -86,7 +87,10 @@ TEST_F(AsistenteApagado, ListaDeUsuariosSinAsistente)
     EXPECT_EQ(corre(QStringLiteral("ana")), "Serie ;^v1");
 }
 
-struct CasoIndicadores { const char *entrada; const char *salida; };
+struct CasoIndicadores {
+    const char *entrada;
+    const char *salida;
+};
 class NormalizaIndicadoresTest : public ::testing::TestWithParam<CasoIndicadores> {};
 TEST_P(NormalizaIndicadoresTest, CambiaBlancosYCaracteresSueltos)
 {
@@ -94,24 +98,28 @@ TEST_P(NormalizaIndicadoresTest, CambiaBlancosYCaracteresSueltos)
     EXPECT_EQ(NormalizaIndicadores(QStringLiteral("245"), ind), QString::fromUtf8(GetParam().salida));
     EXPECT_EQ(ind, QString::fromUtf8(GetParam().salida));
 }
-INSTANTIATE_TEST_SUITE_P(Casos, NormalizaIndicadoresTest, ::testing::Values(
-    CasoIndicadores{"1\\", "1#"}, CasoIndicadores{" 0", "#0"}, CasoIndicadores{"/*", "##"},
-    CasoIndicadores{"_?", "##"}, CasoIndicadores{"^#", "##"}, CasoIndicadores{"10", "10"}, CasoIndicadores{"", ""}));
+INSTANTIATE_TEST_SUITE_P(Casos, NormalizaIndicadoresTest,
+                         ::testing::Values(CasoIndicadores{"1\\", "1#"}, CasoIndicadores{" 0", "#0"},
+                                           CasoIndicadores{"/*", "##"}, CasoIndicadores{"_?", "##"},
+                                           CasoIndicadores{"^#", "##"}, CasoIndicadores{"10", "10"},
+                                           CasoIndicadores{"", ""}));
 
-struct CasoSubcampos { const char *entrada; const char *salida; };
+struct CasoSubcampos {
+    const char *entrada;
+    const char *salida;
+};
 class FormateaSubcamposTest : public ::testing::TestWithParam<CasoSubcampos> {};
 TEST_P(FormateaSubcamposTest, UnSubcampoPorLinea)
 {
     EXPECT_EQ(FormateaSubcampos(QString::fromUtf8(GetParam().entrada)), QString::fromUtf8(GetParam().salida));
 }
-INSTANTIATE_TEST_SUITE_P(Casos, FormateaSubcamposTest, ::testing::Values(
-    CasoSubcampos{"Historia -Siglo XX -Fuentes", "^aHistoria\r\n^x-Siglo XX\r\n^x-Fuentes"},
-    CasoSubcampos{"uno\r\n\r\n\r\ndos", "^auno\r\n^a\r\n^ados"},
-    CasoSubcampos{"^AJuárez\r\n^XSiglo XX", "^aJuárez\r\n^x-Siglo XX"},
-    CasoSubcampos{"^eTexto", "^x-^eTexto"},
-    CasoSubcampos{"^2lcsh", "^2lcsh"},
-    CasoSubcampos{"^y-1900", "^y-1900"},
-    CasoSubcampos{"Liga^uhttp://x", "^aLiga\r\n^uhttp://x"},
-    CasoSubcampos{"", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FormateaSubcamposTest,
+    ::testing::Values(CasoSubcampos{"Historia -Siglo XX -Fuentes", "^aHistoria\r\n^x-Siglo XX\r\n^x-Fuentes"},
+                      CasoSubcampos{"uno\r\n\r\n\r\ndos", "^auno\r\n^a\r\n^ados"},
+                      CasoSubcampos{"^AJuárez\r\n^XSiglo XX", "^aJuárez\r\n^x-Siglo XX"},
+                      CasoSubcampos{"^eTexto", "^x-^eTexto"}, CasoSubcampos{"^2lcsh", "^2lcsh"},
+                      CasoSubcampos{"^y-1900", "^y-1900"}, CasoSubcampos{"Liga^uhttp://x", "^aLiga\r\n^uhttp://x"},
+                      CasoSubcampos{"", ""}));
 
 }  // namespace

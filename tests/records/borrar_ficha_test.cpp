@@ -42,8 +42,9 @@ protected:
                 long n = 0;
                 QString error;
                 q9::core::Recordset r = q9::core::ExecuteSQLrs(
-                    QStringLiteral("SELECT prestamo.checa_ejemplar(ee.no_adqui,ee.idbiblioteca) FROM analisis.ejemplares ee "
-                                   "WHERE ee.idficha=%1 AND ee.no_adqui='%2'")
+                    QStringLiteral(
+                        "SELECT prestamo.checa_ejemplar(ee.no_adqui,ee.idbiblioteca) FROM analisis.ejemplares ee "
+                        "WHERE ee.idficha=%1 AND ee.no_adqui='%2'")
                         .arg(v.inIDFicha)
                         .arg(rs.Texto(1).trimmed()),
                     n, error);
@@ -66,19 +67,23 @@ protected:
     // A record with `copias` copies, each with its processing row, and two index words.
     DatosFicha ficha(qint32 id, int copias, qint16 tipo = 1)
     {
-        Sql(QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, titulo) "
-                           "VALUES (%1, %1, 1, %2, '%3', 'Para borrar');"
-                           "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, subcampo, contenido) VALUES (%1, 245, 'a', 'x');"
-                           "INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, idbiblioteca) "
-                           "SELECT %1, %1, 'A%1-'||g, 1 FROM generate_series(1, %4) g;"
-                           "INSERT INTO analisis.ejemplaresdetallesdpi (numadqui, idficha, ficha_no, idbiblioteca) "
-                           "SELECT 'A%1-'||g, %1, %1, 1 FROM generate_series(1, greatest(%4, 1)) g;"
-                           "INSERT INTO indizados.palabras (idficha, ficha_no, idbiblioteca, palabra, campo, subcampo, tipo, "
-                           "tipomat, poscampo, posficha) VALUES (%1, %1, 1, 'borrar', 245, 'a', 1, 1, 1, 1), "
-                           "(%1, %1, 1, 'ficha', 245, 'a', 1, 1, 2, 2);")
+        Sql(QStringLiteral(
+                "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, titulo) "
+                "VALUES (%1, %1, 1, %2, '%3', 'Para borrar');"
+                "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, subcampo, contenido) VALUES (%1, 245, 'a', "
+                "'x');"
+                "INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, idbiblioteca) "
+                "SELECT %1, %1, 'A%1-'||g, 1 FROM generate_series(1, %4) g;"
+                "INSERT INTO analisis.ejemplaresdetallesdpi (numadqui, idficha, ficha_no, idbiblioteca) "
+                "SELECT 'A%1-'||g, %1, %1, 1 FROM generate_series(1, greatest(%4, 1)) g;"
+                "INSERT INTO indizados.palabras (idficha, ficha_no, idbiblioteca, palabra, campo, subcampo, tipo, "
+                "tipomat, poscampo, posficha) VALUES (%1, %1, 1, 'borrar', 245, 'a', 1, 1, 1, 1), "
+                "(%1, %1, 1, 'ficha', 245, 'a', 1, 1, 2, 2);")
                 .arg(id)
                 .arg(tipo)
-                .arg(tipo == 15 ? "R" : tipo == 16 ? "A" : "L")
+                .arg(tipo == 15   ? "R"
+                     : tipo == 16 ? "A"
+                                  : "L")
                 .arg(copias));
         DatosFicha f;
         f.idficha = id;
@@ -119,7 +124,11 @@ TEST_F(BorrarFicha, SinEjemplaresBastaLaConfirmacion)
 
 TEST_F(BorrarFicha, PreguntasSegunLaCantidadDeEjemplares)
 {
-    struct Caso { int copias; const char *texto; const char *marca; };
+    struct Caso {
+        int copias;
+        const char *texto;
+        const char *marca;
+    };
     const Caso casos[] = {
         {30, "Esta ficha contiene aún ejemplares asociados (30).", "CANCELAR"},
         {31, "Esta ficha contiene una gran cantidad de ejemplares asociados (31 ejemplares).", ""},
@@ -165,11 +174,12 @@ TEST_F(BorrarFicha, AutoasignarDevuelveLosEjemplaresEnUnLote)
                                "analisis.recepcionesdpi WHERE notas='**reasig.automatica.ficha.borrada(61030/1)'")
                              .toString();
     EXPECT_TRUE(lote.endsWith("|1|1|" + q9::core::sesion().UsuarioActual)) << qPrintable(lote);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.ejemplaresdetallesdpi WHERE numadqui LIKE 'A61030-%' AND "
-                                   "idficha IS NULL AND idrecepciondpi=%1")
-                        .arg(lote.section('|', 0, 0)))
-                  .toInt(),
-              2);
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT count(*) FROM analisis.ejemplaresdetallesdpi WHERE numadqui LIKE 'A61030-%' AND "
+                             "idficha IS NULL AND idrecepciondpi=%1")
+                  .arg(lote.section('|', 0, 0)))
+            .toInt(),
+        2);
     ASSERT_FALSE(dialogosPrueba().cajas.isEmpty());
     EXPECT_TRUE(dialogosPrueba().cajas.last().texto.contains("mientras que 2 ejemplar(es)"));
     EXPECT_TRUE(dialogosPrueba().cajas.last().texto.endsWith("\"analista\" quedando como pendientes de capturar"));
@@ -202,13 +212,15 @@ TEST_F(BorrarFicha, RevistaConAnaliticasYCancelacion)
 TEST_F(BorrarFicha, FalloDelUltimoDeleteNoBorraNada)
 {
     const DatosFicha f = ficha(61050, 0);
-    Sql("CREATE OR REPLACE FUNCTION public.no_borra() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'no se borra'; END $$ "
+    Sql("CREATE OR REPLACE FUNCTION public.no_borra() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'no se borra'; END "
+        "$$ "
         "LANGUAGE plpgsql; CREATE TRIGGER no_borra BEFORE DELETE ON indizados.palabras FOR EACH ROW EXECUTE FUNCTION "
         "public.no_borra();");
     QString texto;
     EXPECT_FALSE(BorrarFichaenBD(f, texto));
     Sql("DROP TRIGGER no_borra ON indizados.palabras");
-    EXPECT_TRUE(texto.startsWith(QString::fromUtf8("No se pudo eliminar la ficha '61050' porque ocurrió un error") + CRLF))
+    EXPECT_TRUE(
+        texto.startsWith(QString::fromUtf8("No se pudo eliminar la ficha '61050' porque ocurrió un error") + CRLF))
         << qPrintable(texto);
     EXPECT_EQ(restos(61050), "1/1/0/1/2");
 }

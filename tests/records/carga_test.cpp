@@ -20,7 +20,8 @@ namespace {
 // Coded fixed fields with the two years at characters 7-10 and 22-25.
 QString datosFijos(const QString &anio1, const QString &anio2)
 {
-    return (QStringLiteral("030101") + anio1 + QStringLiteral("smx||||||||") + anio2).leftJustified(58, QLatin1Char('#'));
+    return (QStringLiteral("030101") + anio1 + QStringLiteral("smx||||||||") + anio2)
+        .leftJustified(58, QLatin1Char('#'));
 }
 
 class CargaFicha : public q9::pruebas::BaseDatosPrueba {
@@ -51,16 +52,20 @@ protected:
 
 TEST_F(CargaFicha, ReferenciaACatalogosEnElServidor)
 {
-    Sql("INSERT INTO catalogos.autoridades (idautoridad, contenido, tabla) VALUES (12, ' García ', 'A'), (14, '   ', 'A');"
-        "INSERT INTO catalogos.referencias (idreferencia, tipo, texto, tabla, posicion) VALUES (12, '-', 'Siglo XX', 'R', 1);");
-    struct Caso { const char *texto; int id; const char *tabla; const char *esperado; };
+    Sql("INSERT INTO catalogos.autoridades (idautoridad, contenido, tabla) VALUES (12, ' García ', 'A'), (14, '   ', "
+        "'A');"
+        "INSERT INTO catalogos.referencias (idreferencia, tipo, texto, tabla, posicion) VALUES (12, '-', 'Siglo XX', "
+        "'R', 1);");
+    struct Caso {
+        const char *texto;
+        int id;
+        const char *tabla;
+        const char *esperado;
+    };
     const Caso casos[] = {
-        {"Ver @@12A! más", 12, "A", "Ver García más"},
-        {"Ver @@13A! más", 13, "A", "Ver @@13A! más"},
-        {"Ver @@14A! más", 14, "A", "Ver @@14A! más"},
-        {"@@12A! y @@12A! z", 12, "A", "García y @@12A! z"},
-        {"-@@12R!.", 12, "R", "-Siglo XX."},
-        {"sin marcador", 12, "A", "sin marcador"},
+        {"Ver @@12A! más", 12, "A", "Ver García más"}, {"Ver @@13A! más", 13, "A", "Ver @@13A! más"},
+        {"Ver @@14A! más", 14, "A", "Ver @@14A! más"}, {"@@12A! y @@12A! z", 12, "A", "García y @@12A! z"},
+        {"-@@12R!.", 12, "R", "-Siglo XX."},           {"sin marcador", 12, "A", "sin marcador"},
     };
     for (const Caso &c : casos) {
         const QString sql = QStringLiteral("SELECT analisis.referenciacatalogos2('%1', %2, '%3'::character(2))")
@@ -88,7 +93,12 @@ TEST_F(CargaFicha, UnaConsultaQueNoCorreDetieneLaCarga)
 {
     Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha) VALUES "
         "(1201, 4, 1, 1, 'L');");
-    struct Caso { const char *nombre; bool encabezado; const char *rompe; const char *repara; };
+    struct Caso {
+        const char *nombre;
+        bool encabezado;
+        const char *rompe;
+        const char *repara;
+    };
     const Caso casos[] = {
         {"completa", false, "ALTER FUNCTION analisis.gettagvalue(integer, integer, text) RENAME TO gettagvalue_x",
          "ALTER FUNCTION analisis.gettagvalue_x(integer, integer, text) RENAME TO gettagvalue"},
@@ -129,20 +139,21 @@ TEST(GetTagMarcsFromRS, SinRecordsetNoHayArreglo)
 
 TEST_F(CargaFicha, CargaCompletaYEncabezado)
 {
-    Sql(QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, estatus, "
-                       "titulo, autor, editorial, isbn, clasificacion, fecha1, fecha2, fechacaptura) VALUES "
-                       "(1001, 5, 2, 1, 'L', NULL, 'Título', 'Pérez, Juan', 'Norte', ' 970-1 ', 'QA76', NULL, 2001, "
-                       "'2021-03-05 10:20:30'), "
-                       "(1002, 6, 2, 1, 'L', 'NEW', 'Otro', NULL, NULL, NULL, NULL, 1999, NULL, NULL);"
-                       "INSERT INTO catalogos.autoridades (idautoridad, contenido, tabla) VALUES (21, ' García, Ana ', 'A');"
-                       "INSERT INTO analisis.etiquetasmarc (idregistro, idficha, numetiqueta, indicador1, indicador2, "
-                       "subcampo, contenido, idlink, tabla, jerarquia, posicion) VALUES "
-                       "(90003, 1001, 245, '1', '0', 'a', 'Título', NULL, NULL, 1, 1),"
-                       "(90001, 1001, 8, '#', '#', 'a', '%1', NULL, NULL, NULL, 1),"
-                       "(90002, 1001, 100, '1', '#', 'a', '@@21A!', 21, 'A', 1, 1),"
-                       "(90004, 1002, 8, '#', '#', 'a', '%2', NULL, NULL, NULL, 1);"
-                       "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, ejemplar, "
-                       "tomo, volumen) VALUES (1, 1001, 5, 'C1', 2, 1, 1, '1'), (2, 1001, 5, 'C2', 2, 2, 1, '1');")
+    Sql(QStringLiteral(
+            "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, estatus, "
+            "titulo, autor, editorial, isbn, clasificacion, fecha1, fecha2, fechacaptura) VALUES "
+            "(1001, 5, 2, 1, 'L', NULL, 'Título', 'Pérez, Juan', 'Norte', ' 970-1 ', 'QA76', NULL, 2001, "
+            "'2021-03-05 10:20:30'), "
+            "(1002, 6, 2, 1, 'L', 'NEW', 'Otro', NULL, NULL, NULL, NULL, 1999, NULL, NULL);"
+            "INSERT INTO catalogos.autoridades (idautoridad, contenido, tabla) VALUES (21, ' García, Ana ', 'A');"
+            "INSERT INTO analisis.etiquetasmarc (idregistro, idficha, numetiqueta, indicador1, indicador2, "
+            "subcampo, contenido, idlink, tabla, jerarquia, posicion) VALUES "
+            "(90003, 1001, 245, '1', '0', 'a', 'Título', NULL, NULL, 1, 1),"
+            "(90001, 1001, 8, '#', '#', 'a', '%1', NULL, NULL, NULL, 1),"
+            "(90002, 1001, 100, '1', '#', 'a', '@@21A!', 21, 'A', 1, 1),"
+            "(90004, 1002, 8, '#', '#', 'a', '%2', NULL, NULL, NULL, 1);"
+            "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, ejemplar, "
+            "tomo, volumen) VALUES (1, 1001, 5, 'C1', 2, 1, 1, '1'), (2, 1001, 5, 'C2', 2, 2, 1, '1');")
             .arg(datosFijos(QStringLiteral("1990"), QStringLiteral("    ")),
                  datosFijos(QStringLiteral("    "), QStringLiteral("2001"))));
     DatosFicha f;
@@ -213,13 +224,16 @@ TEST_F(CargaFicha, CargaCompletaYEncabezado)
 
 TEST_F(CargaFicha, EjemplaresDeMonografiaYFinanciamiento)
 {
-    Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha) VALUES (1101, 1, 1, 1, 'L');"
+    Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha) VALUES (1101, 1, 1, "
+        "1, 'L');"
         "INSERT INTO adquis.financiamientos (idfinanciamiento, nombre) VALUES (7, ' Fondo CONACYT ');"
-        "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, ejemplar, tomo, volumen, "
+        "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, ejemplar, tomo, "
+        "volumen, "
         "idtipomaterial, esmatcomp, idmatcomp) VALUES "
         "(1, 1101, 1, 'M10', 1, 10, 1, '1', 1, false, NULL), (2, 1101, 1, 'M2', 1, 2, 1, '1', 1, true, 1),"
         "(3, 1101, 1, 'M1', 1, 1, 1, '1', 1, false, NULL), (4, 1101, 1, 'M3', 1, 3, 1, '1', 2, NULL, NULL);"
-        "INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, numadqui, idficha, idfinanciamiento, tiposoldon) VALUES "
+        "INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, numadqui, idficha, idfinanciamiento, tiposoldon) "
+        "VALUES "
         "(11, 'M1', 1101, 7, 'S'), (12, 'M2', 1101, NULL, 'D'), (13, 'M3', 1101, 99, 'S');");
     DatosFicha f;
     f.idtipomaterial = 1;
@@ -246,7 +260,8 @@ TEST_F(CargaFicha, EjemplaresDeMonografiaYFinanciamiento)
 
 TEST_F(CargaFicha, EjemplaresDeRevista)
 {
-    Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, titulo, isbn, editorial, "
+    Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, titulo, isbn, "
+        "editorial, "
         "clasificacion) VALUES "
         "(2001, 1, 1, 15, 'R', 'Revista X', '1234-5678', 'Ed. Revista', 'R050'),"
         "(2101, 2, 1, 16, 'A', 'Art 1', '0000', 'Propia', NULL), (2102, 3, 1, 16, 'A', 'Art 2', NULL, NULL, NULL),"
@@ -255,7 +270,8 @@ TEST_F(CargaFicha, EjemplaresDeRevista)
         "UPDATE analisis.fichas SET idholding = 999 WHERE idficha = 2104;"
         "INSERT INTO analisis.holdings (idholding, idbiblioteca, idficha, anio, vol, num) VALUES "
         "(501, 1, 2001, 2001, 3, 4), (502, 1, 2001, 2002, 1, 1);"
-        "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, revanio, revvol, revnum, "
+        "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, revanio, revvol, "
+        "revnum, "
         "revejemplar, idholding, idtipomaterial) VALUES "
         "(21, 2001, 1, 'R1', 1, 2001, 3, 4, 1, 501, 15), (22, 2001, 1, 'R2', 1, 2002, 1, 1, 1, 502, 15);");
     DatosFicha f;
@@ -305,10 +321,13 @@ TEST_F(CargaFicha, EjemplaresDeRevista)
 
 TEST_F(CargaFicha, PocasConsultasPorFicha)
 {
-    Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha) VALUES (4001, 9, 1, 1, 'L');"
-        "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, indicador1, indicador2, subcampo, contenido, jerarquia, "
+    Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha) VALUES (4001, 9, 1, "
+        "1, 'L');"
+        "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, indicador1, indicador2, subcampo, contenido, "
+        "jerarquia, "
         "posicion) SELECT 4001, 500 + (g % 5), '#', '#', 'a', 'Texto ' || g, g, 1 FROM generate_series(1, 60) g;"
-        "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, ejemplar, tomo, volumen) "
+        "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, ejemplar, tomo, "
+        "volumen) "
         "SELECT 400 + g, 4001, 9, 'P' || g, 1, g, 1, '1' FROM generate_series(1, 20) g;");
     DatosFicha f;
     QString error;
@@ -333,7 +352,8 @@ protected:
             "INSERT INTO catalogos.autoridades (idautoridad, contenido, tabla) SELECT 31, 'Juárez', 'A' "
             "WHERE NOT EXISTS (SELECT 1 FROM catalogos.autoridades WHERE idautoridad = 31);"
             "DELETE FROM analisis.etiquetasmarc WHERE idficha = 5001;"
-            "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, indicador1, indicador2, subcampo, contenido, idlink, "
+            "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, indicador1, indicador2, subcampo, contenido, "
+            "idlink, "
             "tabla, jerarquia, posicion) VALUES (5001, 600, '1', '0', 'a', '@@31A!', 31, 'A', 1, 1);"
             "DROP FUNCTION IF EXISTS analisis.referenciacatalogos2(text, bigint, text);"
             "DROP FUNCTION IF EXISTS analisis.catalogos2(bigint, text, text);");
@@ -343,7 +363,7 @@ protected:
         return Valor("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE "
                      "n.nspname = 'analisis' AND p.proname IN ('referenciacatalogos2', 'catalogos2')")
                    .toInt()
-            == 2;
+               == 2;
     }
 };
 
@@ -381,10 +401,11 @@ TEST_F(FuncionesDespliegue, OtroNivelVeElAvisoYElProgramaTermina)
     EXPECT_EQ(CargarFicha(5001, f, error), -1);
     ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
     EXPECT_EQ(dialogosPrueba().cajas[0].titulo, "Importante - actualización necesaria");
-    EXPECT_EQ(dialogosPrueba().cajas[0].texto,
-              "Se ha detectado que la estructura de la base de datos no contiene una función crítica para el despliegue "
-              "de los datos.\r\nEs necesario que utilice una cuenta de 'SUPERUSUARIO' y repita esta misma búsqueda para "
-              "que se actualice su sistema.");
+    EXPECT_EQ(
+        dialogosPrueba().cajas[0].texto,
+        "Se ha detectado que la estructura de la base de datos no contiene una función crítica para el despliegue "
+        "de los datos.\r\nEs necesario que utilice una cuenta de 'SUPERUSUARIO' y repita esta misma búsqueda para "
+        "que se actualice su sistema.");
     EXPECT_TRUE(dialogosPrueba().terminado);
     EXPECT_FALSE(existen());
 }
@@ -392,7 +413,8 @@ TEST_F(FuncionesDespliegue, OtroNivelVeElAvisoYElProgramaTermina)
 TEST_F(FuncionesDespliegue, SiLaCreacionFallaDevuelveMenosDos)
 {
     // A login without rights to create functions, with the SUPERUSUARIO level in the session.
-    const QString cadena = CrearLogin(QStringLiteral("lector"), QStringLiteral("Clave#1"), QStringLiteral("q9_usuario1"));
+    const QString cadena =
+        CrearLogin(QStringLiteral("lector"), QStringLiteral("Clave#1"), QStringLiteral("q9_usuario1"));
     QString error;
     ASSERT_TRUE(q9::core::conServidor(cadena, error)) << qPrintable(error);
     q9::core::sesion().NivelUsuario = QStringLiteral("SUPERUSUARIO");

@@ -22,7 +22,8 @@ QStringList Filas(const Arreglo2D &a)
 {
     QStringList r;
     for (int f = 0; f < a.Filas(); ++f)
-        r << QStringList{a.Texto(2, f), a.Texto(3, f), a.Texto(4, f), a.Texto(5, f), a.Texto(6, f), a.Texto(7, f)}.join('|');
+        r << QStringList{a.Texto(2, f), a.Texto(3, f), a.Texto(4, f), a.Texto(5, f), a.Texto(6, f), a.Texto(7, f)}.join(
+            '|');
     return r;
 }
 
@@ -111,19 +112,22 @@ TEST(ConversionEjemplares, ListaATabla)
 
 TEST_F(Conversiones, CrossrefDeUnaFichaYDeTodas)
 {
-    Sql("INSERT INTO catalogos.autoridades (idautoridad, contenido, tabla) VALUES (57, 'México', 'T') ON CONFLICT DO NOTHING;"
+    Sql("INSERT INTO catalogos.autoridades (idautoridad, contenido, tabla) VALUES (57, 'México', 'T') ON CONFLICT DO "
+        "NOTHING;"
         "INSERT INTO catalogos.referencias (idreferencia, tipo, texto, tabla, posicion) VALUES "
         "(301, '-', 'Historia', 'R', 1), (302, '-', 'Siglo XX', 'R', 1) ON CONFLICT DO NOTHING;"
         "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca) VALUES (72001, 9, 1);"
-        "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, subcampo, contenido, tabla, idlink, jerarquia, posicion) "
+        "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, subcampo, contenido, tabla, idlink, jerarquia, "
+        "posicion) "
         "VALUES (72001, 650, 'a', ' @@57T!', 'T', 57, 1, 1), (72001, 650, 'x', '-@@301R!', 'R', 301, 1, 2), "
         "(72001, 650, 'x', '-@@302R!', 'R', 302, 1, 3);");
     QString error, sql;
     ASSERT_TRUE(actualizaCrossref(72001, error, sql)) << qPrintable(error);
-    EXPECT_EQ(Valor("SELECT string_agg(concat_ws(',', letra, contenido, idautoridad, sub1, idref1, sub2, idref2), ' | ' "
-                    "ORDER BY posicion) FROM analisis.crossref WHERE idficha=72001")
-                  .toString(),
-              QString::fromUtf8("M,México,57 | M,México,57,Historia,301 | M,México,57,Historia,301,Siglo XX,302"));
+    EXPECT_EQ(
+        Valor("SELECT string_agg(concat_ws(',', letra, contenido, idautoridad, sub1, idref1, sub2, idref2), ' | ' "
+              "ORDER BY posicion) FROM analisis.crossref WHERE idficha=72001")
+            .toString(),
+        QString::fromUtf8("M,México,57 | M,México,57,Historia,301 | M,México,57,Historia,301,Siglo XX,302"));
     // Again: the record's rows are replaced, not added.
     ASSERT_TRUE(actualizaCrossref(72001, error, sql));
     EXPECT_EQ(Valor("SELECT count(*) FROM analisis.crossref WHERE idficha=72001").toInt(), 3);

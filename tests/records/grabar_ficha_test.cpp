@@ -51,10 +51,8 @@ protected:
     static HojaCapturaPrueba completa(const QString &titulo)
     {
         HojaCapturaPrueba h;
-        h.Llenar({{20, "##", "^a968-36-0"},
-                  {50, "##", "^aQA76"},
-                  {245, "10", "^a" + titulo},
-                  {650, "#0", "^aHistoria"}});
+        h.Llenar(
+            {{20, "##", "^a968-36-0"}, {50, "##", "^aQA76"}, {245, "10", "^a" + titulo}, {650, "#0", "^aHistoria"}});
         return h;
     }
 
@@ -69,8 +67,9 @@ protected:
 
     QString filas(qint32 id)
     {
-        return Valor(QStringLiteral("SELECT string_agg(numetiqueta||subcampo||':'||contenido||':'||coalesce(jerarquia::text,'N')"
-                                    "||':'||posicion, ' | ' ORDER BY idregistro) FROM analisis.etiquetasmarc WHERE idficha=%1")
+        return Valor(QStringLiteral(
+                         "SELECT string_agg(numetiqueta||subcampo||':'||contenido||':'||coalesce(jerarquia::text,'N')"
+                         "||':'||posicion, ' | ' ORDER BY idregistro) FROM analisis.etiquetasmarc WHERE idficha=%1")
                          .arg(id))
             .toString();
     }
@@ -100,11 +99,12 @@ TEST_F(GrabarFicha, NuevaCompletaQuedaNEWConSusColumnas)
     ASSERT_GT(f.idficha, 0);
     EXPECT_EQ(IDFichaSeleccionada(), f.idficha);
     EXPECT_EQ(f.estatus, "NEW");
-    EXPECT_EQ(Valor(QStringLiteral("SELECT estatus||'|'||tipoficha||'|'||idtipomaterial||'|'||autor||'|'||editorial||'|'||"
-                                   "length(isbn)||'|'||clasificacion||'|'||ficha_no FROM analisis.fichas WHERE idficha=%1")
-                        .arg(f.idficha))
-                  .toString(),
-              QStringLiteral("NEW|L|1|||50||%1").arg(f.ficha_no));
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT estatus||'|'||tipoficha||'|'||idtipomaterial||'|'||autor||'|'||editorial||'|'||"
+                             "length(isbn)||'|'||clasificacion||'|'||ficha_no FROM analisis.fichas WHERE idficha=%1")
+                  .arg(f.idficha))
+            .toString(),
+        QStringLiteral("NEW|L|1|||50||%1").arg(f.ficha_no));
     const QString log = bitacora(f.idficha);
     // The re-index link is not installed: the record goes on the pending list, never FINDC.
     EXPECT_TRUE(log.contains("FINDI=")) << qPrintable(log);
@@ -117,7 +117,11 @@ TEST_F(GrabarFicha, NuevaCompletaQuedaNEWConSusColumnas)
 
 TEST_F(GrabarFicha, ModificacionRegistraSegunEstatusAnterior)
 {
-    struct Caso { const char *anterior; const char *estatus; const char *log; };
+    struct Caso {
+        const char *anterior;
+        const char *estatus;
+        const char *log;
+    };
     const Caso casos[] = {
         {"CAP", "CAP", "FMOD=[%1/1] Ficha  modificada normal"},
         {"ISO", "CAP", "FMOD=[%1/1] Ficha  modificada despues de Importar ISO"},
@@ -133,8 +137,9 @@ TEST_F(GrabarFicha, ModificacionRegistraSegunEstatusAnterior)
         f.estatus = c.anterior;
         QString mensaje;
         ASSERT_TRUE(GrabarFichaenBD(f, "MODIFICACION", mensaje, 0, "", h)) << qPrintable(mensaje);
-        EXPECT_EQ(Valor(QStringLiteral("SELECT estatus FROM analisis.fichas WHERE idficha=%1").arg(f.idficha)).toString(),
-                  c.estatus);
+        EXPECT_EQ(
+            Valor(QStringLiteral("SELECT estatus FROM analisis.fichas WHERE idficha=%1").arg(f.idficha)).toString(),
+            c.estatus);
         EXPECT_EQ(f.estatus, c.anterior);  // the structure keeps the status it had
         const QString log = bitacora(f.idficha);
         EXPECT_TRUE(log.contains(QString::fromUtf8(c.log).arg(f.ficha_no))) << qPrintable(log);
@@ -156,12 +161,14 @@ TEST_F(GrabarFicha, AnaliticaNuevaTomaLaRevistaYQuedaVisible)
     f.idtipomaterial = 16;
     QString mensaje;
     ASSERT_TRUE(GrabarFichaenBD(f, "NUEVA", mensaje, 0, "", h)) << qPrintable(mensaje);
-    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty() || !dialogosPrueba().Titulos().contains("Número de biblioteca para la ficha"));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT tipoficha||'|'||esvisibleconsultas||'|'||idholding||'|'||clasificacion||'|'||"
-                                   "editorial||'|'||isbn||'|'||titulo FROM analisis.fichas WHERE idficha=%1")
-                        .arg(f.idficha))
-                  .toString(),
-              QString::fromUtf8("A|true|7101||Editorial de la revista|1234-5678|Artículo analítico"));
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()
+                || !dialogosPrueba().Titulos().contains("Número de biblioteca para la ficha"));
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT tipoficha||'|'||esvisibleconsultas||'|'||idholding||'|'||clasificacion||'|'||"
+                             "editorial||'|'||isbn||'|'||titulo FROM analisis.fichas WHERE idficha=%1")
+                  .arg(f.idficha))
+            .toString(),
+        QString::fromUtf8("A|true|7101||Editorial de la revista|1234-5678|Artículo analítico"));
     EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc WHERE idficha=%1 AND numetiqueta=8")
                         .arg(f.idficha))
                   .toInt(),
@@ -169,18 +176,23 @@ TEST_F(GrabarFicha, AnaliticaNuevaTomaLaRevistaYQuedaVisible)
     // A modified analytic takes its own classification when it has one.
     h.filas.append({82, "04", "^a972.01^bM45", "", "", false});
     ASSERT_TRUE(GrabarFichaenBD(f, "MODIFICACION", mensaje, 0, "", h)) << qPrintable(mensaje);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT clasificacion||'|'||tipoficha FROM analisis.fichas WHERE idficha=%1").arg(f.idficha))
-                  .toString(),
-              "972.01 M45|A");
+    EXPECT_EQ(
+        Valor(
+            QStringLiteral("SELECT clasificacion||'|'||tipoficha FROM analisis.fichas WHERE idficha=%1").arg(f.idficha))
+            .toString(),
+        "972.01 M45|A");
 }
 
 TEST_F(GrabarFicha, PreguntaDeBibliotecaSeCancela)
 {
     const qint64 antes = Valor("SELECT count(*) FROM analisis.fichas").toLongLong();
-    struct Caso { QStringList respuestas; int cajas; };
+    struct Caso {
+        QStringList respuestas;
+        int cajas;
+    };
     const Caso casos[] = {
-        {{"uno", "dos"}, 3},               // a text counts twice: two of them cancel
-        {{"9999", "9998", "9997"}, 5},     // three libraries that do not exist, two warnings between
+        {{"uno", "dos"}, 3},            // a text counts twice: two of them cancel
+        {{"9999", "9998", "9997"}, 5},  // three libraries that do not exist, two warnings between
     };
     for (const Caso &c : casos) {
         dialogosPrueba().Limpiar();
@@ -211,35 +223,47 @@ TEST_F(GrabarFicha, FilasDeEtiquetasYSusEnlaces)
               {300, "##", "^a^bTexto"}});
     DatosFicha f;
     const qint32 id = nueva(h, f);
-    EXPECT_EQ(Valor("SELECT count(*) FROM catalogos.autoridades WHERE tabla='B' AND contenido='Universidad Facultad'").toInt(), 1);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(subcampo||contenido, ',') FROM analisis.etiquetasmarc WHERE idficha=%1 AND "
-                                   "numetiqueta=300")
+    EXPECT_EQ(Valor("SELECT count(*) FROM catalogos.autoridades WHERE tabla='B' AND contenido='Universidad Facultad'")
+                  .toInt(),
+              1);
+    EXPECT_EQ(Valor(QStringLiteral(
+                        "SELECT string_agg(subcampo||contenido, ',') FROM analisis.etiquetasmarc WHERE idficha=%1 AND "
+                        "numetiqueta=300")
                         .arg(id))
                   .toString(),
               "bTexto");
     const QString r = filas(id);
     EXPECT_TRUE(r.contains("650a: @@") || r.contains("650a:@@")) << qPrintable(r);
     // Heading, subdivision and second heading of the 650; the 856 the same; IV gives 4.
-    const QString jer = Valor(QStringLiteral("SELECT string_agg(numetiqueta||subcampo||coalesce(jerarquia::text,'N')||'/'||posicion, "
-                                             "' ' ORDER BY idregistro) FROM analisis.etiquetasmarc WHERE idficha=%1 AND "
-                                             "numetiqueta IN (245,260,650,700,856)")
-                                .arg(id))
-                            .toString();
+    const QString jer =
+        Valor(QStringLiteral("SELECT string_agg(numetiqueta||subcampo||coalesce(jerarquia::text,'N')||'/'||posicion, "
+                             "' ' ORDER BY idregistro) FROM analisis.etiquetasmarc WHERE idficha=%1 AND "
+                             "numetiqueta IN (245,260,650,700,856)")
+                  .arg(id))
+            .toString();
     EXPECT_EQ(jer, "245aN/1 260aN/1 260bN/2 260cN/3 650a1/1 650x1/2 650a2/1 700a4/1 856u1/1 856z1/2 856u2/1");
-    EXPECT_TRUE(Valor(QStringLiteral("SELECT contenido FROM analisis.etiquetasmarc WHERE idficha=%1 AND numetiqueta=651").arg(id))
-                    .toString()
-                    .endsWith("U!)"));
-    EXPECT_TRUE(Valor(QStringLiteral("SELECT contenido FROM analisis.etiquetasmarc WHERE idficha=%1 AND numetiqueta=245").arg(id))
-                    .toString()
-                    .endsWith("D! /"));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT contenido FROM analisis.etiquetasmarc WHERE idficha=%1 AND numetiqueta=500").arg(id))
-                  .toString(),
-              QString::fromUtf8("Nota endos líneas"));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc WHERE idficha=%1 AND numetiqueta IN (245,650,651,700) "
-                                   "AND (tabla IS NULL OR idlink IS NULL)")
-                        .arg(id))
-                  .toInt(),
-              0);
+    EXPECT_TRUE(
+        Valor(
+            QStringLiteral("SELECT contenido FROM analisis.etiquetasmarc WHERE idficha=%1 AND numetiqueta=651").arg(id))
+            .toString()
+            .endsWith("U!)"));
+    EXPECT_TRUE(
+        Valor(
+            QStringLiteral("SELECT contenido FROM analisis.etiquetasmarc WHERE idficha=%1 AND numetiqueta=245").arg(id))
+            .toString()
+            .endsWith("D! /"));
+    EXPECT_EQ(
+        Valor(
+            QStringLiteral("SELECT contenido FROM analisis.etiquetasmarc WHERE idficha=%1 AND numetiqueta=500").arg(id))
+            .toString(),
+        QString::fromUtf8("Nota endos líneas"));
+    EXPECT_EQ(
+        Valor(QStringLiteral(
+                  "SELECT count(*) FROM analisis.etiquetasmarc WHERE idficha=%1 AND numetiqueta IN (245,650,651,700) "
+                  "AND (tabla IS NULL OR idlink IS NULL)")
+                  .arg(id))
+            .toInt(),
+        0);
 
     DatosFicha cargada;
     ASSERT_EQ(CargarFicha(id, cargada), 0);
@@ -252,7 +276,10 @@ TEST_F(GrabarFicha, FilasDeEtiquetasYSusEnlaces)
 
 TEST(SaltosDeLinea, SegunLaEtiqueta)
 {
-    struct Caso { long tag; QString texto, esperado; };
+    struct Caso {
+        long tag;
+        QString texto, esperado;
+    };
     const Caso casos[] = {
         {650, "^a" + CRLF + "^aHistoria", CRLF + "^aHistoria"},
         {245, "^aHistoria de" + CRLF + "la ciudad", "^aHistoria de la ciudad"},
@@ -268,7 +295,8 @@ TEST(SaltosDeLinea, SegunLaEtiqueta)
 TEST_F(GrabarFicha, EnlaceDeAutoridadNuevaYEncontrada)
 {
     Sql("DELETE FROM catalogos.autoridades WHERE idautoridad >= 15 OR contenido = 'Pérez, Juan';"
-        "INSERT INTO catalogos.autoridades (idautoridad, contenido, tabla) VALUES (14, 'Otro', 'A') ON CONFLICT DO NOTHING;"
+        "INSERT INTO catalogos.autoridades (idautoridad, contenido, tabla) VALUES (14, 'Otro', 'A') ON CONFLICT DO "
+        "NOTHING;"
         "SELECT setval('catalogos.autoridades_idautoridad_seq', 14);");
     auto liga = [](QString datos, qint32 tag, QString sub) {
         bool sinSeparar = false;
@@ -276,10 +304,11 @@ TEST_F(GrabarFicha, EnlaceDeAutoridadNuevaYEncontrada)
     };
     EXPECT_EQ(liga(QString::fromUtf8("Pérez, Juan"), 100, "a"), "@@15A!");
     EXPECT_EQ(UltimoIdEnlazado(), 15);
-    EXPECT_EQ(Valor("SELECT idautoridad||'|'||contenido||'|'||tabla||'|'||apellidos||'|'||nombre FROM catalogos.autoridades "
-                    "WHERE idautoridad=15")
-                  .toString(),
-              QString::fromUtf8("15|Pérez, Juan|A|Pérez|Juan"));
+    EXPECT_EQ(
+        Valor("SELECT idautoridad||'|'||contenido||'|'||tabla||'|'||apellidos||'|'||nombre FROM catalogos.autoridades "
+              "WHERE idautoridad=15")
+            .toString(),
+        QString::fromUtf8("15|Pérez, Juan|A|Pérez|Juan"));
     EXPECT_EQ(liga(QString::fromUtf8("Pérez, Juan"), 100, "a"), " @@15A!");
     EXPECT_EQ(liga("Sub", 710, "b"), "Sub");
     EXPECT_EQ(liga("", 650, "a"), "");
@@ -293,13 +322,18 @@ TEST_F(GrabarFicha, ChoqueDeLlaveSeReintenta)
     Sql("CREATE TABLE IF NOT EXISTS public.choques (n integer); CREATE SEQUENCE IF NOT EXISTS public.choques_s;"
         "CREATE OR REPLACE FUNCTION public.choca() RETURNS trigger AS $$ BEGIN "
         "IF NEW.idficha = 990001 AND nextval('public.choques_s') <= (SELECT n FROM public.choques) THEN "
-        "RAISE unique_violation USING MESSAGE = 'duplicate key value violates unique constraint \"etiquetasmarc_pkey\"', "
+        "RAISE unique_violation USING MESSAGE = 'duplicate key value violates unique constraint "
+        "\"etiquetasmarc_pkey\"', "
         "CONSTRAINT = 'etiquetasmarc_pkey'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql;"
         "DROP TRIGGER IF EXISTS choca ON analisis.etiquetasmarc;"
         "CREATE TRIGGER choca BEFORE INSERT ON analisis.etiquetasmarc FOR EACH ROW EXECUTE FUNCTION public.choca();");
     DatosFicha f;
     f.idficha = 990001;
-    struct Caso { int choques; long cuenta; int filas; };
+    struct Caso {
+        int choques;
+        long cuenta;
+        int filas;
+    };
     for (const Caso &c : {Caso{1, 0, 1}, Caso{3, 3, 0}}) {
         Sql(QStringLiteral("DELETE FROM analisis.etiquetasmarc WHERE idficha=990001; DELETE FROM public.choques; "
                            "SELECT setval('public.choques_s', 1, false); "
@@ -325,16 +359,20 @@ TEST_F(GrabarFicha, RespaldoDevuelveEtiquetasOcultasYNumeraPorSegundo)
         dialogosPrueba().ahoraFijo = QDateTime(QDate(2026, 1, 2), QTime(10, 11, segundo));
         QString mensaje;
         ASSERT_TRUE(GrabarFichaenBD(f, "MODIFICACION", mensaje, 0, "", h)) << qPrintable(mensaje);
-        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc WHERE idficha=%1 AND numetiqueta=504")
-                            .arg(id))
-                      .toInt(),
-                  1);
-        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc WHERE idficha=%1 AND numetiqueta=245")
-                            .arg(id))
-                      .toInt(),
-                  1);
+        EXPECT_EQ(
+            Valor(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc WHERE idficha=%1 AND numetiqueta=504")
+                      .arg(id))
+                .toInt(),
+            1);
+        EXPECT_EQ(
+            Valor(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc WHERE idficha=%1 AND numetiqueta=245")
+                      .arg(id))
+                .toInt(),
+            1);
         // The placeholder that handed rows back is gone; its number was -(1000 + second).
-        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.fichas WHERE ficha_no=%1").arg(-1000 - segundo)).toInt(), 0);
+        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.fichas WHERE ficha_no=%1").arg(-1000 - segundo))
+                      .toInt(),
+                  0);
         EXPECT_EQ(IdFichaTemporal(), 0);
     }
     // Without a hidden tag the placeholder row stays, with no rows, under its number.
@@ -359,17 +397,18 @@ protected:
     }
     void falla(const QString &cuando, const QString &condicion)
     {
-        Sql(QStringLiteral("CREATE OR REPLACE FUNCTION public.falla() RETURNS trigger AS $$ BEGIN IF %1 THEN "
-                           "RAISE EXCEPTION 'falla de prueba'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql;"
-                           "DROP TRIGGER IF EXISTS falla ON analisis.etiquetasmarc;"
-                           "CREATE TRIGGER falla %2 ON analisis.etiquetasmarc FOR EACH ROW EXECUTE FUNCTION public.falla();")
+        Sql(QStringLiteral(
+                "CREATE OR REPLACE FUNCTION public.falla() RETURNS trigger AS $$ BEGIN IF %1 THEN "
+                "RAISE EXCEPTION 'falla de prueba'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql;"
+                "DROP TRIGGER IF EXISTS falla ON analisis.etiquetasmarc;"
+                "CREATE TRIGGER falla %2 ON analisis.etiquetasmarc FOR EACH ROW EXECUTE FUNCTION public.falla();")
                 .arg(condicion, cuando));
     }
     // The record's header and rows, and any placeholder holding rows.
     QString estado(qint32 id)
     {
-        return Valor(QStringLiteral("SELECT titulo||estatus FROM analisis.fichas WHERE idficha=%1").arg(id)).toString() + "#"
-               + filas(id) + "#"
+        return Valor(QStringLiteral("SELECT titulo||estatus FROM analisis.fichas WHERE idficha=%1").arg(id)).toString()
+               + "#" + filas(id) + "#"
                + Valor("SELECT count(*) FROM analisis.etiquetasmarc m JOIN analisis.fichas f ON f.idficha=m.idficha "
                        "WHERE f.ficha_no<0")
                      .toString();
@@ -385,7 +424,11 @@ protected:
 
 TEST_F(GrabarFichaFallida, ModificacionFallidaDejaLaFichaComoEstaba)
 {
-    struct Caso { const char *cuando; const char *condicion; const char *texto; };
+    struct Caso {
+        const char *cuando;
+        const char *condicion;
+        const char *texto;
+    };
     const Caso casos[] = {
         {"BEFORE INSERT", "NEW.contenido = 'Nota 15'", "Se detectaron 1 errores al actualizar etiquetas MARC"},
         {"BEFORE UPDATE", "NEW.idficha = OLD.idficha", "falla de prueba"},
@@ -419,11 +462,12 @@ TEST_F(GrabarFichaFallida, FilaDeDatosFijos)
     const QString fijos = QStringLiteral("0301011998 it's a \\ text").leftJustified(58, QLatin1Char(' '));
     QString error;
     ASSERT_TRUE(GrabaDatosFijosyResumen(h, f, "", fijos, 0, &error)) << qPrintable(error);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT contenido||'|'||etiquetasinfo FROM analisis.etiquetasmarc WHERE idficha=%1 AND "
-                                   "numetiqueta=8")
-                        .arg(id))
-                  .toString(),
-              fijos + "|" + fijos);
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT contenido||'|'||etiquetasinfo FROM analisis.etiquetasmarc WHERE idficha=%1 AND "
+                             "numetiqueta=8")
+                  .arg(id))
+            .toString(),
+        fijos + "|" + fijos);
     falla("BEFORE INSERT", "NEW.numetiqueta = 8");
     const DatosFicha antes = f;
     EXPECT_FALSE(GrabaDatosFijosyResumen(h, f, "", QString(58, QLatin1Char('#')), 0, &error));
@@ -474,7 +518,8 @@ TEST_F(GrabarFichaFallida, ConexionTerminadaAMitadDelGrabado)
     EXPECT_FALSE(GrabarFichaenBD(f, "MODIFICACION", mensaje, 0, "", h));
     EXPECT_FALSE(mensaje.isEmpty());
     SqlAdministrador(NombreBD(), "DROP TRIGGER IF EXISTS falla ON analisis.etiquetasmarc");
-    EXPECT_EQ(ValorAdministrador(NombreBD(), QStringLiteral("SELECT titulo||estatus FROM analisis.fichas WHERE idficha=%1").arg(id))
+    EXPECT_EQ(ValorAdministrador(NombreBD(),
+                                 QStringLiteral("SELECT titulo||estatus FROM analisis.fichas WHERE idficha=%1").arg(id))
                       .toString()
                   + "#" + antes.section('#', 1),
               antes);
@@ -536,10 +581,12 @@ TEST_F(GrabarFicha, NumeracionConcurrente)
         ASSERT_TRUE(p->waitForFinished(240000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAll().constData();
     }
-    EXPECT_EQ(Valor("SELECT count(*) FROM analisis.fichas WHERE idbiblioteca=1 AND ficha_no>0").toLongLong(), antes + 400);
-    EXPECT_EQ(Valor("SELECT count(*) - count(DISTINCT ficha_no) FROM analisis.fichas WHERE idbiblioteca=1 AND ficha_no>0")
-                  .toLongLong(),
-              0);
+    EXPECT_EQ(Valor("SELECT count(*) FROM analisis.fichas WHERE idbiblioteca=1 AND ficha_no>0").toLongLong(),
+              antes + 400);
+    EXPECT_EQ(
+        Valor("SELECT count(*) - count(DISTINCT ficha_no) FROM analisis.fichas WHERE idbiblioteca=1 AND ficha_no>0")
+            .toLongLong(),
+        0);
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ protected:
 
 TEST_F(HistorialFicha, SinBitacoraTomaLaFicha)
 {
-    Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, estatus, fechacaptura) "
+    Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, estatus, "
+        "fechacaptura) "
         "VALUES (6001, 14, 3, 15, 'R', 'CAP', '2019-02-07 08:09:10');");
     QString error = QStringLiteral("antes");
     EXPECT_EQ(CargaMetadataFicha(6001, error), -1);
@@ -47,8 +48,10 @@ TEST_F(HistorialFicha, SinBitacoraTomaLaFicha)
 
 TEST_F(HistorialFicha, CreadorYUltimaModificacion)
 {
-    Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, estatus, fechacaptura) "
-        "VALUES (6002, 15, 1, 1, 'L', NULL, '1980-12-31 23:00:00'), (6003, 16, 1, 16, 'A', 'NEW', '1981-01-01 00:00:00');"
+    Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, estatus, "
+        "fechacaptura) "
+        "VALUES (6002, 15, 1, 1, 'L', NULL, '1980-12-31 23:00:00'), (6003, 16, 1, 16, 'A', 'NEW', '1981-01-01 "
+        "00:00:00');"
         "INSERT INTO analisis.productividad (analista, fecha, operacion, idinterno) VALUES "
         "('ana', '2021-03-05 10:20:30', 'FN', 6002), ('luis', '2021-04-01 09:00:00', 'FMOD', 6002),"
         "('eva', '2021-05-01 09:00:00', 'EMOD', 6002), ('eva', '2021-06-01 09:00:00', 'FIND', 6002),"

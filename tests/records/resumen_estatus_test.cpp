@@ -16,7 +16,12 @@ const QString CRLF = QStringLiteral("\r\n");
 
 TEST(ResumenFicha, CamposDerivadosDeLaHoja)
 {
-    struct Caso { qint16 tag; const char *texto; const char *campo; const char *esperado; };
+    struct Caso {
+        qint16 tag;
+        const char *texto;
+        const char *campo;
+        const char *esperado;
+    };
     const Caso casos[] = {
         {245, "^aTitle /^cauthor", "titulo", "Title"},
         {245, "^aTitle :^bsubtitle /^cauthor", "titulo", "Title : subtitle"},
@@ -38,11 +43,11 @@ TEST(ResumenFicha, CamposDerivadosDeLaHoja)
         h.Llenar({{c.tag, "##", QString::fromUtf8(c.texto)}});
         DatosFicha f;
         ASSERT_TRUE(GrabaDatosFijosyResumen(h, f, "", QString(58, QLatin1Char('#')), 0));
-        const QString valor = QString(c.campo) == "titulo"       ? f.titulo
-                              : QString(c.campo) == "autor"      ? f.autor
-                              : QString(c.campo) == "editorial"  ? f.editorial
-                              : QString(c.campo) == "isbn"       ? f.isbn
-                                                                 : f.clasificacion;
+        const QString valor = QString(c.campo) == "titulo"      ? f.titulo
+                              : QString(c.campo) == "autor"     ? f.autor
+                              : QString(c.campo) == "editorial" ? f.editorial
+                              : QString(c.campo) == "isbn"      ? f.isbn
+                                                                : f.clasificacion;
         EXPECT_EQ(valor, QString::fromUtf8(c.esperado)) << c.texto;
     }
 }
@@ -72,7 +77,12 @@ TEST(ResumenFicha, ClasificacionReescribeLaFilaYAniosDelCodigo)
 
 TEST(EstatusFicha, CompletitudPorGrupos)
 {
-    struct Caso { qint16 tipo; const char *anterior; QVector<qint16> tags; const char *esperado; };
+    struct Caso {
+        qint16 tipo;
+        const char *anterior;
+        QVector<qint16> tags;
+        const char *esperado;
+    };
     const Caso casos[] = {
         {1, "   ", {245}, "PEN"},
         {1, "   ", {}, "NEW"},

@@ -63,27 +63,48 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasoTexto{"materia", "650", false, {{650, "a", "Historia"}, {650, "x", "Siglo XX"}}, "1. Historia-Siglo XX. "},
         CasoTexto{"asiento", "700", false, {{700, "a", "García, Juan,"}}, "I. García, Juan, "},
-        CasoTexto{"notas", "500", false, {{500, "a", "Primera nota"}, {500, "a", "Segunda nota"}},
+        CasoTexto{"notas",
+                  "500",
+                  false,
+                  {{500, "a", "Primera nota"}, {500, "a", "Segunda nota"}},
                   "Primera nota CRLFSegunda nota "},
-        CasoTexto{"captura", "100", true, {{100, "a", "Pérez López, Juan,"}, {100, "d", "1950-"}},
+        CasoTexto{"captura",
+                  "100",
+                  true,
+                  {{100, "a", "Pérez López, Juan,"}, {100, "d", "1950-"}},
                   "^aPérez López, Juan,^d1950-"},
-        CasoTexto{"primer tag ausente", "100110111", false, {{110, "a", "Universidad"}, {111, "a", "Congreso"}},
+        CasoTexto{"primer tag ausente",
+                  "100110111",
+                  false,
+                  {{110, "a", "Universidad"}, {111, "a", "Congreso"}},
                   "Universidad "},
-        CasoTexto{"texto corto no detiene", "100110", false, {{100, "a", "a"}, {110, "a", "Instituto"}},
-                  "a Instituto "},
+        CasoTexto{
+            "texto corto no detiene", "100110", false, {{100, "a", "a"}, {110, "a", "Instituto"}}, "a Instituto "},
         CasoTexto{"cuarto tag nunca", "100110111130", false, {{130, "a", "Biblia"}}, ""},
-        CasoTexto{"subcampo numérico fuera en tarjeta", "245", false, {{245, "6", "880-01"}, {245, "a", "Título"}},
+        CasoTexto{"subcampo numérico fuera en tarjeta",
+                  "245",
+                  false,
+                  {{245, "6", "880-01"}, {245, "a", "Título"}},
                   "Título "},
-        CasoTexto{"subcampo numérico en captura", "245", true, {{245, "6", "880-01"}, {245, "a", "Título"}},
+        CasoTexto{"subcampo numérico en captura",
+                  "245",
+                  true,
+                  {{245, "6", "880-01"}, {245, "a", "Título"}},
                   "^6880-01^aTítulo"},
         CasoTexto{"solo saltos de línea", "500", true, {{500, "a", " \r\n \r\n"}, {500, "b", "x"}}, "^bx"},
         CasoTexto{"ruta de unidad", "856", false, {{856, "u", "C:\\docs\\a.pdf"}}, "file:///C:\\docs\\a.pdf\r\n"},
         CasoTexto{"ruta relativa", "856", true, {{856, "u", "docs\\a.pdf"}}, "^udocs\\a.pdf"},
-        CasoTexto{"materia ya numerada", "650", false, {{650, "a", "2. Historia"}, {650, "a", "Arte"}},
+        CasoTexto{"materia ya numerada",
+                  "650",
+                  false,
+                  {{650, "a", "2. Historia"}, {650, "a", "Arte"}},
                   "2. Historia. 2. Arte. "},
         CasoTexto{"romano existente", "700", false, {{700, "a", "III. Título"}}, "III. Título. "},
         CasoTexto{"nombre que empieza con X", "700", false, {{700, "a", "Xavier, Luis"}}, "I. Xavier, Luis. "},
-        CasoTexto{"nota con c y d", "505", false, {{505, "a", "Uno"}, {505, "c", "Autor"}, {505, "d", "1999"}},
+        CasoTexto{"nota con c y d",
+                  "505",
+                  false,
+                  {{505, "a", "Uno"}, {505, "c", "Autor"}, {505, "d", "1999"}},
                   "Uno--Autor, 1999 "},
         CasoTexto{"serie", "490", false, {{490, "a", "Serie uno"}, {490, "a", "Serie dos"}}, "Serie uno. Serie dos "}),
     [](const auto &info) {
@@ -112,8 +133,8 @@ TEST(TextoDeEtiqueta, ElContadorSigueEntreLlamadas)
 {
     QString indicadores, posiciones;
     qint16 contador = 0;
-    const Arreglo2D a = tabla({{600, "a", "Juárez, Benito"}, {650, "a", "Historia"}, {700, "a", "Pérez, Ana"},
-                               {710, "a", "UNAM"}});
+    const Arreglo2D a =
+        tabla({{600, "a", "Juárez, Benito"}, {650, "a", "Historia"}, {700, "a", "Pérez, Ana"}, {710, "a", "UNAM"}});
     QString l600 = QStringLiteral("600"), l650 = QStringLiteral("650");
     EXPECT_EQ(GetValorTagFromArreglo(l600, a, false, false, indicadores, posiciones, contador), "1. Juárez, Benito. ");
     EXPECT_EQ(GetValorTagFromArreglo(l650, a, false, false, indicadores, posiciones, contador), "2. Historia. ");
@@ -141,30 +162,35 @@ TEST(TextoDeEtiqueta, SinTextoNoDaNada)
     EXPECT_EQ(posiciones, "");
     // A record without a tag table, or with fewer columns than eight.
     EXPECT_EQ(GetValorTagFromArreglo(lista, Arreglo2D(), false, true, indicadores, posiciones, contador), "");
-    EXPECT_EQ(GetValorTagFromArreglo(lista, Arreglo2D::Tabla(5, 3), false, true, indicadores, posiciones, contador), "");
+    EXPECT_EQ(GetValorTagFromArreglo(lista, Arreglo2D::Tabla(5, 3), false, true, indicadores, posiciones, contador),
+              "");
     // A counter at its limit gives up.
     contador = 32767;
     QString l650 = QStringLiteral("650");
-    EXPECT_EQ(GetValorTagFromArreglo(l650, tabla({{650, "a", "Historia"}}), false, false, indicadores, posiciones,
-                                     contador),
-              "");
+    EXPECT_EQ(
+        GetValorTagFromArreglo(l650, tabla({{650, "a", "Historia"}}), false, false, indicadores, posiciones, contador),
+        "");
 }
 
-struct CasoCadena { const char *lista; const char *cadena; const char *esperado; };
+struct CasoCadena {
+    const char *lista;
+    const char *cadena;
+    const char *esperado;
+};
 class TextoDeCadena : public ::testing::TestWithParam<CasoCadena> {};
 TEST_P(TextoDeCadena, LeeElPrimerTagEncontrado)
 {
     QString lista = QString::fromUtf8(GetParam().lista), cadena = QString::fromUtf8(GetParam().cadena);
     EXPECT_EQ(GetValorTagFromCadena(lista, cadena), QString::fromUtf8(GetParam().esperado));
 }
-INSTANTIATE_TEST_SUITE_P(Casos, TextoDeCadena, ::testing::Values(
-    CasoCadena{"008", "¦¦001123¦008030101s2001¦24510^aTítuloÌ", "030101s2001"},
-    CasoCadena{"245", "¦¦001123¦008030101s2001¦24510^aTítuloÌ", "10^aTítulo"},
-    CasoCadena{"100", "¦¦001123¦008030101s2001¦24510^aTítuloÌ", ""},
-    CasoCadena{"100245", "¦¦001123¦008030101s2001¦24510^aTítuloÌ", "10^aTítulo"},
-    CasoCadena{"001008", "¦¦001 123 ¦008xÌ", "123"},
-    CasoCadena{"245", "¦¦24510^aSin marca", "10^aSin marca"},
-    CasoCadena{"008", "", ""}));
+INSTANTIATE_TEST_SUITE_P(Casos, TextoDeCadena,
+                         ::testing::Values(CasoCadena{"008", "¦¦001123¦008030101s2001¦24510^aTítuloÌ", "030101s2001"},
+                                           CasoCadena{"245", "¦¦001123¦008030101s2001¦24510^aTítuloÌ", "10^aTítulo"},
+                                           CasoCadena{"100", "¦¦001123¦008030101s2001¦24510^aTítuloÌ", ""},
+                                           CasoCadena{"100245", "¦¦001123¦008030101s2001¦24510^aTítuloÌ", "10^aTítulo"},
+                                           CasoCadena{"001008", "¦¦001 123 ¦008xÌ", "123"},
+                                           CasoCadena{"245", "¦¦24510^aSin marca", "10^aSin marca"},
+                                           CasoCadena{"008", "", ""}));
 
 TEST(TablaTagsMARC, OrdenDeDespliegue)
 {

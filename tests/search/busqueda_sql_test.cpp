@@ -46,7 +46,8 @@ TEST(BusquedaPalabras, TextoHostilQuedaDentroDeSusLiterales)
     };
     for (const auto &c : casos)
         EXPECT_TRUE(SQLBusquedaPalabras(QString::fromUtf8(c.texto), 0, f).contains(QString::fromUtf8(c.esperado)))
-            << c.texto << "\n" << qPrintable(SQLBusquedaPalabras(QString::fromUtf8(c.texto), 0, f));
+            << c.texto << "\n"
+            << qPrintable(SQLBusquedaPalabras(QString::fromUtf8(c.texto), 0, f));
     const QString ataque = SQLBusquedaPalabras(QStringLiteral("'; DELETE FROM analisis.fichas; --"), 0, f);
     EXPECT_TRUE(ataque.contains(QStringLiteral("LIKE ''';%'"))) << qPrintable(ataque);
 }
@@ -57,7 +58,8 @@ TEST(BusquedaPalabras, FiltrosDeMaterialYBiblioteca)
     f.tipoMaterial = 3;
     f.indiceBiblioteca = 2;
     f.textoBiblioteca = QStringLiteral("12 - Central");
-    EXPECT_TRUE(SQLBusquedaPalabras(QStringLiteral("x"), 0, f).contains(QStringLiteral(" (p.idbiblioteca=12) AND  (p.tipomat=3) AND ")));
+    EXPECT_TRUE(SQLBusquedaPalabras(QStringLiteral("x"), 0, f)
+                    .contains(QStringLiteral(" (p.idbiblioteca=12) AND  (p.tipomat=3) AND ")));
     f.basadaEnEjemplares = true;
     EXPECT_TRUE(SQLBusquedaPalabras(QStringLiteral("x"), 0, f).contains(QStringLiteral(" (e.idbiblioteca=12) AND ")));
     EXPECT_TRUE(SQLBusquedaPalabras(QStringLiteral("x"), 0, f).contains(QStringLiteral("JOIN analisis.ejemplares e")));
@@ -78,10 +80,12 @@ TEST(BusquedaPalabras, RespaldosDeClasificacionEIsbn)
     EXPECT_TRUE(c.contains(QStringLiteral("(f.clasificacion ilike 'QA%') ")));
     EXPECT_TRUE(c.contains(QStringLiteral("(f.clasificacion ilike '%76%') ")));
     EXPECT_TRUE(c.endsWith(QStringLiteral(" ORDER BY ficha_no")));
-    EXPECT_TRUE(SQLBusquedaISBN(QStringLiteral("970-10-1234-5")).contains(QStringLiteral("= '9701012345' AND tipo = 4")));
-    EXPECT_TRUE(SQLRespaldoISBN(QStringLiteral("970-10-1234-5")).contains(QStringLiteral("e.numetiqueta = 20 AND "
-                                                                                         "replace(e.contenido, '-','') = "
-                                                                                         "'9701012345'")));
+    EXPECT_TRUE(
+        SQLBusquedaISBN(QStringLiteral("970-10-1234-5")).contains(QStringLiteral("= '9701012345' AND tipo = 4")));
+    EXPECT_TRUE(SQLRespaldoISBN(QStringLiteral("970-10-1234-5"))
+                    .contains(QStringLiteral("e.numetiqueta = 20 AND "
+                                             "replace(e.contenido, '-','') = "
+                                             "'9701012345'")));
 }
 
 TEST(Comandos, CincoComandosEnCualquierCaja)
@@ -90,9 +94,12 @@ TEST(Comandos, CincoComandosEnCualquierCaja)
         const char *texto;
         Comando comando;
     } casos[] = {
-        {"\"FICHAS:Pendientes\"", Comando::Pendientes},      {"\"fichas:nuevas\"", Comando::Nuevas},
-        {"  \"fichas:sin    ejemplares\" ", Comando::SinEjemplares}, {"\"Fichas:Marcadas\"", Comando::Marcadas},
-        {"\"fichas:vantrel\"", Comando::Vantrel},           {"\"fichas:x\"", Comando::Desconocido},
+        {"\"FICHAS:Pendientes\"", Comando::Pendientes},
+        {"\"fichas:nuevas\"", Comando::Nuevas},
+        {"  \"fichas:sin    ejemplares\" ", Comando::SinEjemplares},
+        {"\"Fichas:Marcadas\"", Comando::Marcadas},
+        {"\"fichas:vantrel\"", Comando::Vantrel},
+        {"\"fichas:x\"", Comando::Desconocido},
         {"fichas:pendientes", Comando::Ninguno},
     };
     for (const auto &c : casos)
@@ -114,8 +121,9 @@ TEST(BusquedaMixta, TituloDosPalabrasOAutor)
     f.indiceBiblioteca = 1;
     f.textoBiblioteca = QStringLiteral("3 - Norte");
     const QString clasif = formaSQLbuscarMIX(QStringLiteral("QA 76"), 4, f);
-    EXPECT_TRUE(clasif.contains(QStringLiteral(" (p.idbiblioteca=3) AND  (p.idtipomaterial=4) AND  (p.clasificacion ilike "
-                                               "'QA 76%') ")))
+    EXPECT_TRUE(
+        clasif.contains(QStringLiteral(" (p.idbiblioteca=3) AND  (p.idtipomaterial=4) AND  (p.clasificacion ilike "
+                                       "'QA 76%') ")))
         << qPrintable(clasif);
 }
 
@@ -126,20 +134,26 @@ TEST(BusquedasNumericas, RechazosYFormas)
     const struct {
         const char *texto;
         RechazoNumero rechazo;
-    } casos[] = {{"abc", RechazoNumero::NoNumerico},      {"O'Brien", RechazoNumero::NoNumerico},
-                 {"12345678901234567890", RechazoNumero::NoNumerico}, {"0", RechazoNumero::NoPositivo},
-                 {"-3", RechazoNumero::NoPositivo},     {"125", RechazoNumero::Ninguno}};
+    } casos[] = {{"abc", RechazoNumero::NoNumerico},
+                 {"O'Brien", RechazoNumero::NoNumerico},
+                 {"12345678901234567890", RechazoNumero::NoNumerico},
+                 {"0", RechazoNumero::NoPositivo},
+                 {"-3", RechazoNumero::NoPositivo},
+                 {"125", RechazoNumero::Ninguno}};
     for (const auto &c : casos) {
         SQLBusquedaNumFicha(QString::fromUtf8(c.texto), false, f, r);
         EXPECT_EQ(r, c.rechazo) << c.texto;
     }
-    EXPECT_TRUE(SQLBusquedaNumFicha(QStringLiteral("125"), true, f, r).contains(QStringLiteral(" (f.ficha_no>='125')")));
+    EXPECT_TRUE(
+        SQLBusquedaNumFicha(QStringLiteral("125"), true, f, r).contains(QStringLiteral(" (f.ficha_no>='125')")));
     EXPECT_TRUE(SQLBusquedaNumAdqui(QStringLiteral(" "), false, f, r).isEmpty());
     EXPECT_EQ(r, RechazoNumero::Vacio);
     f.palabraExacta = false;
-    EXPECT_TRUE(SQLBusquedaNumAdqui(QStringLiteral("ab12"), false, f, r).contains(QStringLiteral("(upper(e.no_adqui) LIKE 'AB12%'")));
+    EXPECT_TRUE(SQLBusquedaNumAdqui(QStringLiteral("ab12"), false, f, r)
+                    .contains(QStringLiteral("(upper(e.no_adqui) LIKE 'AB12%'")));
     f.palabraExacta = true;
-    EXPECT_TRUE(SQLBusquedaNumAdqui(QStringLiteral("ab12"), false, f, r).contains(QStringLiteral("(upper(e.no_adqui)='AB12'")));
+    EXPECT_TRUE(
+        SQLBusquedaNumAdqui(QStringLiteral("ab12"), false, f, r).contains(QStringLiteral("(upper(e.no_adqui)='AB12'")));
     EXPECT_TRUE(SQLBusquedaNumAdqui(QStringLiteral("a_1"), true, f, r).contains(QStringLiteral("LIKE '%A\\\\_1%'")));
     const QString loc = SQLBusquedaNumAdqui(QStringLiteral("LOC:Estante 4"), false, f, r);
     EXPECT_TRUE(loc.contains(QStringLiteral("(contenido ilike '%ESTANTE 4%' ")));
@@ -162,9 +176,10 @@ TEST(BusquedasNumericas, ExploracionSecuencial)
 
 TEST(ListasYEstadisticas, TextosDeLaParte)
 {
-    EXPECT_EQ(TextoEstadisticasAcervo(10, 20, 8, 18, 2),
-              QStringLiteral("Acervo global: 10 ficha(s) y 20 ejemplar(es), con 2 fichas Analíticas , 2 fichas vacía(s) sin "
-                             "ejemplares.. [2 ejemplares no procesados (sin enlace a ficha)] "));
+    EXPECT_EQ(
+        TextoEstadisticasAcervo(10, 20, 8, 18, 2),
+        QStringLiteral("Acervo global: 10 ficha(s) y 20 ejemplar(es), con 2 fichas Analíticas , 2 fichas vacía(s) sin "
+                       "ejemplares.. [2 ejemplares no procesados (sin enlace a ficha)] "));
     EXPECT_EQ(TextoEstadisticasAcervo(0, 0, 0, 0, 0), QStringLiteral("Acervo global: 0 ficha(s) y 0 ejemplar(es)"));
     const ConsultaLista c = SQLListaFlujo(ListaFlujo::RecienCreadas, QStringLiteral(" AND  (f.idbiblioteca>0) "));
     EXPECT_TRUE(c.desde.contains(QStringLiteral("INTERVAL '7  days') OVERLAPS")));
@@ -175,10 +190,11 @@ TEST(ListasYEstadisticas, TextosDeLaParte)
 TEST(Renumeracion, CuatroSentenciasConSusValores)
 {
     const QString sql = SQLRenumeracion(42, 7, 3, 2);
-    EXPECT_EQ(sql, QStringLiteral("UPDATE analisis.fichas SET ficha_no = 7, idbiblioteca = 3, idtipomaterial = 2 WHERE "
-                                  "idficha = 42;\r\nUPDATE indizados.palabras SET ficha_no = 7, idbiblioteca = 3, tipomat = "
-                                  "2 WHERE idficha = 42;\r\nUPDATE analisis.ejemplares SET ficha_no = 7 WHERE idficha = "
-                                  "42;\r\nUPDATE analisis.ejemplaresdetallesdpi SET ficha_no = 7 WHERE idficha = 42;\r\n"));
+    EXPECT_EQ(sql,
+              QStringLiteral("UPDATE analisis.fichas SET ficha_no = 7, idbiblioteca = 3, idtipomaterial = 2 WHERE "
+                             "idficha = 42;\r\nUPDATE indizados.palabras SET ficha_no = 7, idbiblioteca = 3, tipomat = "
+                             "2 WHERE idficha = 42;\r\nUPDATE analisis.ejemplares SET ficha_no = 7 WHERE idficha = "
+                             "42;\r\nUPDATE analisis.ejemplaresdetallesdpi SET ficha_no = 7 WHERE idficha = 42;\r\n"));
 }
 
 TEST(Marcas, OperacionesDeLaLista)

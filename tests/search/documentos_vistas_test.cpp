@@ -74,14 +74,17 @@ TEST_F(DocumentosVistas, BienFormadosYComoXsltproc)
             correr(xmllint, {QStringLiteral("--noout"), ruta}, salida, errores);
             EXPECT_EQ(salida, 0) << qPrintable(errores) << qPrintable(xml);
 
-            const QString plantilla = QStringLiteral(QUIRVA_RAIZ "/share/")
+            const QString plantilla =
+                QStringLiteral(QUIRVA_RAIZ "/share/")
                 + search::ArchivoPlantillaVista(estilo).replace(QLatin1Char('\\'), QLatin1Char('/'));
             QString esperado = correr(xsltproc, {QStringLiteral("--nonet"), plantilla, ruta}, salida, errores);
             ASSERT_EQ(salida, 0) << qPrintable(errores);
-            esperado.replace(QStringLiteral("version=\"1.0\"?>"), QStringLiteral("version=\"1.0\" encoding=\"ISO-8859-1\"?>"));
+            esperado.replace(QStringLiteral("version=\"1.0\"?>"),
+                             QStringLiteral("version=\"1.0\" encoding=\"ISO-8859-1\"?>"));
             esperado.replace(QStringLiteral("UTF-16"), QStringLiteral("ISO-8859-1"));
             esperado.replace(QStringLiteral("MARC21slimUtils.xsl"),
-                             core::config().RutaArchivosCompartidos + QStringLiteral("\\plantillas\\vistas\\MARC21slimUtils.xsl"));
+                             core::config().RutaArchivosCompartidos
+                                 + QStringLiteral("\\plantillas\\vistas\\MARC21slimUtils.xsl"));
             const QString xsl = search::PlantillaVista(estilo, error);
             ASSERT_EQ(error, "");
             EXPECT_EQ(search::parserXML_HTML(xml, xsl, false, error), esperado);
@@ -120,7 +123,9 @@ TEST_F(DocumentosVistas, LaVistaSimpleMuestraElTituloComoSeEscribio)
 TEST(PaginaHTML, AmpersandSoloDondeNoFormaEntidad)
 {
     indice::ReiniciarSesionIndice();
-    struct Caso { const char *entrada, *salida; };
+    struct Caso {
+        const char *entrada, *salida;
+    };
     const Caso casos[] = {
         {"Tom &amp; Jerry", "Tom & Jerry"},
         {"a &amp;lt; b", "a &amp;lt; b"},
@@ -129,11 +134,13 @@ TEST(PaginaHTML, AmpersandSoloDondeNoFormaEntidad)
         {"uno CRLF dos crlf", "uno <br /> dos crlf"},
     };
     for (const Caso &c : casos)
-        EXPECT_EQ(search::PrepararPaginaHTML(QString::fromUtf8(c.entrada), false), QString::fromUtf8(c.salida)) << c.entrada;
+        EXPECT_EQ(search::PrepararPaginaHTML(QString::fromUtf8(c.entrada), false), QString::fromUtf8(c.salida))
+            << c.entrada;
     // The searched words are marked across the whole page, markup included.
     indice::PalabrasBuscadas() = {QStringLiteral("title")};
     EXPECT_EQ(search::PrepararPaginaHTML(QStringLiteral("<title>T</title>"), true),
-              QStringLiteral("<<span style='font-style:italic;font-variant: small-caps;background-color:yellow;'>title</span>>T</title>"));
+              QStringLiteral("<<span style='font-style:italic;font-variant: "
+                             "small-caps;background-color:yellow;'>title</span>>T</title>"));
     indice::ReiniciarSesionIndice();
 }
 
@@ -141,15 +148,17 @@ TEST(TablaHTML, EtiquetasConFormatoYCeldasVacias)
 {
     records::DatosFicha f;
     f.etiquetas = records::Arreglo2D::Tabla(8, 2);
-    const QVariant filas[2][8] = {{"#", "#", 8, "a", "0301 1998", "x", 1, 1}, {"1", QVariant(), 20, "a", "<b>", "y", 1, 1}};
+    const QVariant filas[2][8] = {{"#", "#", 8, "a", "0301 1998", "x", 1, 1},
+                                  {"1", QVariant(), 20, "a", "<b>", "y", 1, 1}};
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 8; ++c)
             f.etiquetas[c][r] = filas[r][c];
     const QString t = search::GeneraTablaHTML(f, QStringLiteral("tagmarc"), QString(), QStringLiteral("c:1"),
                                               QStringLiteral("Ind1,Ind2,Tag,Sub,Contenido,Num,Pos"),
                                               QStringLiteral("0,1,2,3,4,6,7"), 2, false, nullptr);
-    EXPECT_TRUE(t.startsWith(QStringLiteral("<table border='0' style='border:1px solid navy;'>\r\n<tr><td style='color:white;"
-                                            "background-color:#5e799c;'>Ind1</td>")))
+    EXPECT_TRUE(
+        t.startsWith(QStringLiteral("<table border='0' style='border:1px solid navy;'>\r\n<tr><td style='color:white;"
+                                    "background-color:#5e799c;'>Ind1</td>")))
         << qPrintable(t);
     EXPECT_TRUE(t.contains(QStringLiteral("<td style='border:1px solid navy;'>008</td>")));
     EXPECT_TRUE(t.contains(QStringLiteral("<td style='border:1px solid navy;'>0301. 1998</td>")));

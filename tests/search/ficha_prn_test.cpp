@@ -51,53 +51,88 @@ const QString DatosFijos = DatosFijosColeccion();
 INSTANTIATE_TEST_SUITE_P(
     Casos, Tarjeta,
     ::testing::Values(
-        CasoTarjeta{"UniformeComoEntrada", {{130, "a", "Biblia"}}, {}, [](auto &t) { return t.encabezamiento; }, "Biblia"},
-        CasoTarjeta{"AutorAntesQueUniforme", {{100, "a", "Pérez, Ana"}, {130, "a", "Biblia"}}, {},
-                    [](auto &t) { return t.encabezamiento; }, "Pérez, Ana"},
-        CasoTarjeta{"Sin050Toma082", {{82, "a", "863.44"}, {90, "a", "PQ8180"}}, {},
-                    [](auto &t) { return t.clasificacion; }, "863.44"},
+        CasoTarjeta{
+            "UniformeComoEntrada", {{130, "a", "Biblia"}}, {}, [](auto &t) { return t.encabezamiento; }, "Biblia"},
+        CasoTarjeta{"AutorAntesQueUniforme",
+                    {{100, "a", "Pérez, Ana"}, {130, "a", "Biblia"}},
+                    {},
+                    [](auto &t) { return t.encabezamiento; },
+                    "Pérez, Ana"},
+        CasoTarjeta{"Sin050Toma082",
+                    {{82, "a", "863.44"}, {90, "a", "PQ8180"}},
+                    {},
+                    [](auto &t) { return t.clasificacion; },
+                    "863.44"},
         CasoTarjeta{"EdicionNumerica", {{250, "a", "2"}}, {}, [](auto &t) { return t.edicion; }, "2a. ed."},
-        CasoTarjeta{"EdicionConMencion", {{250, "a", " 3 / corr. y aum."}}, {}, [](auto &t) { return t.edicion; },
+        CasoTarjeta{"EdicionConMencion",
+                    {{250, "a", " 3 / corr. y aum."}},
+                    {},
+                    [](auto &t) { return t.edicion; },
                     "3a. ed. / corr. y aum."},
         CasoTarjeta{"EdicionConLetras", {{250, "a", "2a ed."}}, {}, [](auto &t) { return t.edicion; }, "2a ed."},
-        CasoTarjeta{"PieConAmbasFechas", {{260, "a", "México : FCE"}},
+        CasoTarjeta{"PieConAmbasFechas",
+                    {{260, "a", "México : FCE"}},
                     [](records::DatosFicha &f) {
                         f.datosfijos = DatosFijos;
                         f.fecha1 = QStringLiteral("1998");
                     },
-                    [](auto &t) { return t.pie_imprenta; }, "México : FCE, 1998, c1995"},
-        CasoTarjeta{"PieConSuAnio", {{260, "a", "México : FCE, 1998"}},
+                    [](auto &t) { return t.pie_imprenta; },
+                    "México : FCE, 1998, c1995"},
+        CasoTarjeta{"PieConSuAnio",
+                    {{260, "a", "México : FCE, 1998"}},
                     [](records::DatosFicha &f) {
                         f.datosfijos = DatosFijos;
                         f.fecha1 = QStringLiteral("1998");
                     },
-                    [](auto &t) { return t.pie_imprenta; }, "México : FCE, 1998"},
-        CasoTarjeta{"TemasOrdenados",
-                    {{600, "a", "Zapata, Emiliano", "1", "0"}, {650, "a", "Agricultura"}, {650, "a", "Novela", "#", "#", 2}},
-                    {}, [](auto &t) { return t.temas; }, "1. Agricultura. 2. Novela. 1. Zapata, Emiliano."},
+                    [](auto &t) { return t.pie_imprenta; },
+                    "México : FCE, 1998"},
+        CasoTarjeta{
+            "TemasOrdenados",
+            {{600, "a", "Zapata, Emiliano", "1", "0"}, {650, "a", "Agricultura"}, {650, "a", "Novela", "#", "#", 2}},
+            {},
+            [](auto &t) { return t.temas; },
+            "1. Agricultura. 2. Novela. 1. Zapata, Emiliano."},
         CasoTarjeta{"SecundariasEnUnaSecuencia",
-                    {{700, "a", "Pérez, Ana", "1"}, {700, "a", "López, Beto", "1", "#", 2}, {710, "a", "UNAM", "2"}}, {},
-                    [](auto &t) { return t.secundarias; }, "I. Pérez, Ana. II. López, Beto. III. UNAM."},
-        CasoTarjeta{"NotasSinPrefijo", {{505, "a", "Uno", "8"}, {511, "a", "Reparto", "0"}}, {},
-                    [](auto &t) { return QString(t.notas).replace("\r\n", "|"); }, "|Uno|Reparto |"},
-        CasoTarjeta{"NotasConPrefijo", {{505, "a", "Uno", "2"}, {508, "a", "Fulano"}, {511, "a", "Reparto", "1"}}, {},
+                    {{700, "a", "Pérez, Ana", "1"}, {700, "a", "López, Beto", "1", "#", 2}, {710, "a", "UNAM", "2"}},
+                    {},
+                    [](auto &t) { return t.secundarias; },
+                    "I. Pérez, Ana. II. López, Beto. III. UNAM."},
+        CasoTarjeta{"NotasSinPrefijo",
+                    {{505, "a", "Uno", "8"}, {511, "a", "Reparto", "0"}},
+                    {},
+                    [](auto &t) { return QString(t.notas).replace("\r\n", "|"); },
+                    "|Uno|Reparto |"},
+        CasoTarjeta{"NotasConPrefijo",
+                    {{505, "a", "Uno", "2"}, {508, "a", "Fulano"}, {511, "a", "Reparto", "1"}},
+                    {},
                     [](auto &t) { return QString(t.notas).replace("\r\n", "|"); },
                     "|Contenido parcial: Uno|Créditos: Fulano |Elenco: Reparto |"},
-        CasoTarjeta{"AnaliticaEmpiezaConSuNumero", {{500, "a", "Nota"}},
+        CasoTarjeta{"AnaliticaEmpiezaConSuNumero",
+                    {{500, "a", "Nota"}},
                     [](records::DatosFicha &f) {
                         f.idtipomaterial = 16;
                         f.volnum = QStringLiteral("2020 ( Vol.3, num. 4)");
                     },
-                    [](auto &t) { return QString(t.notas).replace("\r\n", "|"); }, "2020 ( Vol.3, num. 4)|Nota |"},
-        CasoTarjeta{"SerieEntreParentesis", {{490, "a", "Letras (nueva"}}, {}, [](auto &t) { return t.serie; },
+                    [](auto &t) { return QString(t.notas).replace("\r\n", "|"); },
+                    "2020 ( Vol.3, num. 4)|Nota |"},
+        CasoTarjeta{"SerieEntreParentesis",
+                    {{490, "a", "Letras (nueva"}},
+                    {},
+                    [](auto &t) { return t.serie; },
                     "(Letras (nueva)"},
-        CasoTarjeta{"RevistaConIssnDelResumen", {}, [](records::DatosFicha &f) {
+        CasoTarjeta{"RevistaConIssnDelResumen",
+                    {},
+                    [](records::DatosFicha &f) {
                         f.idtipomaterial = 15;
                         f.isbn = QStringLiteral("0014-4347");
                     },
-                    [](auto &t) { return t.isbn; }, "ISSN: 0014-4347"},
-        CasoTarjeta{"RevistaConSu022", {{22, "a", "0014-4347"}}, [](records::DatosFicha &f) { f.idtipomaterial = 15; },
-                    [](auto &t) { return t.isbn; }, "ISSN 0014-4347"}),
+                    [](auto &t) { return t.isbn; },
+                    "ISSN: 0014-4347"},
+        CasoTarjeta{"RevistaConSu022",
+                    {{22, "a", "0014-4347"}},
+                    [](records::DatosFicha &f) { f.idtipomaterial = 15; },
+                    [](auto &t) { return t.isbn; },
+                    "ISSN 0014-4347"}),
     [](const ::testing::TestParamInfo<CasoTarjeta> &i) { return std::string(i.param.nombre); });
 
 TEST(SeccionesTarjeta, PuntuacionDeAreas)
@@ -119,7 +154,9 @@ TEST(SeccionesTarjeta, PuntuacionDeAreas)
     EXPECT_EQ(s.S1, "¿Qué? -- Ed.");
     EXPECT_EQ(s.S2, "(Letras)");
 
-    struct Caso { const char *colacion, *ilustraciones, *esperado; };
+    struct Caso {
+        const char *colacion, *ilustraciones, *esperado;
+    };
     const Caso colaciones[] = {
         {"471 p. : il. ; 21 cm", "il.", "471 p. : il. ; 21 cm."},
         {"471 p", "il., mapas", "471 p.: il., mapas."},
@@ -142,7 +179,8 @@ TEST(SeccionesTarjeta, Documento)
     s.Numero = 9;
     s.S1 = QStringLiteral("Un título.");
     s.Sisbn = QStringLiteral("ISBN 1\r\n\r\nISBN 2 (rústica)");
-    const QString analitica = search::FichaPRN_XML(s, records::Arreglo2D::SinEjemplares(), 0, 16, QStringLiteral("L'Express"));
+    const QString analitica =
+        search::FichaPRN_XML(s, records::Arreglo2D::SinEjemplares(), 0, 16, QStringLiteral("L'Express"));
     EXPECT_EQ(analitica, QStringLiteral("<?xml version='1.0' encoding='ISO-8859-1'?>\r\n<FICHA Numero='9'>\r\n"
                                         " <EXISTENCIAS>\r\n </EXISTENCIAS>\r\n <SECCIONES>\r\n"
                                         "   <S1 titrev='L&apos;Express'>Un título.</S1>\r\n"

@@ -23,8 +23,8 @@ struct CasoXML {
     std::function<void(records::DatosFicha &)> preparar;
     int vista;
     bool sinEjemplares;
-    std::vector<QString> lineas;   // lines the document holds, in this order
-    std::vector<QString> ausentes; // texts it must not hold
+    std::vector<QString> lineas;    // lines the document holds, in this order
+    std::vector<QString> ausentes;  // texts it must not hold
 };
 
 void PrintTo(const CasoXML &c, std::ostream *os) { *os << c.nombre; }
@@ -70,83 +70,138 @@ TEST_P(FichaXML, Documento)
     }
     for (const QString &a : c.ausentes)
         EXPECT_FALSE(xml.contains(a)) << qPrintable(a) << "\n" << qPrintable(xml);
-    EXPECT_TRUE(xml.startsWith(QStringLiteral("<?xml version='1.0' encoding='ISO-8859-1'?>\r\n<FICHAS>\r\n<FICHA Numero='7'>\r\n")));
+    EXPECT_TRUE(xml.startsWith(
+        QStringLiteral("<?xml version='1.0' encoding='ISO-8859-1'?>\r\n<FICHAS>\r\n<FICHA Numero='7'>\r\n")));
     EXPECT_TRUE(xml.endsWith(QStringLiteral(" </ETIQUETAS>\r\n</FICHA>\r\n</FICHAS>\r\n")));
 }
-
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, FichaXML,
     ::testing::Values(
-        CasoXML{"SinEjemplaresMarcado", [](records::DatosFicha &) {}, 3, true, {" <EXISTENCIAS/>", " <ETIQUETAS>"}, {"<EXISTENCIAS>"}},
-        CasoXML{"TablaNULL", [](records::DatosFicha &) {}, 3, false, {" <EXISTENCIAS>", " </EXISTENCIAS>", " <ETIQUETAS>"}, {"EJEMPLAR"}},
-        CasoXML{"VolumenSinCerosYNotasFijas",
+        CasoXML{"SinEjemplaresMarcado",
+                [](records::DatosFicha &) {},
+                3,
+                true,
+                {" <EXISTENCIAS/>", " <ETIQUETAS>"},
+                {"<EXISTENCIAS>"}},
+        CasoXML{"TablaNULL",
+                [](records::DatosFicha &) {},
+                3,
+                false,
+                {" <EXISTENCIAS>", " </EXISTENCIAS>", " <ETIQUETAS>"},
+                {"EJEMPLAR"}},
+        CasoXML{
+            "VolumenSinCerosYNotasFijas",
+            [](records::DatosFicha &f) {
+                f.ejemplares = TablaEjemplares(
+                    19, {{{3, "A1"}, {5, 1}, {8, 1}, {10, 1}, {11, "000012"}, {12, 1}, {14, "Donación"}, {18, "LIBRO"}},
+                         {{3, " A2 "}, {5, 1}, {8, 1}, {10, 2}, {11, "000000"}, {12, 1}, {14, "O'Brien & Co"}}});
+            },
+            3,
+            false,
+            {" <EXISTENCIAS>",
+             "   <EJEMPLAR NoAdq='A1'  Biblio='1'  Accesible='1'  Ejemplar='1'  Vol='12'  Tomo='1'  Especial='&#160;'  "
+             "Nota='&#160;'  Proyecto='Donación'  Material='LIBRO'/>",
+             "   <EJEMPLAR NoAdq='A2'  Biblio='1'  Accesible='1'  Ejemplar='2'  Vol='0'  Tomo='1'  Especial='&#160;'  "
+             "Nota='&#160;'  Proyecto='O&apos;Brien &amp; Co'  Material='0'/>",
+             " </EXISTENCIAS>"},
+            {}},
+        CasoXML{
+            "RevistaNotaNulaYVacia",
+            [](records::DatosFicha &f) {
+                f.idtipomaterial = 15;
+                f.ejemplares = TablaEjemplares(23, {{{3, "R1"},
+                                                     {5, 1},
+                                                     {10, 2020},
+                                                     {11, "003"},
+                                                     {12, 4},
+                                                     {14, 1},
+                                                     {18, "Desconocido"},
+                                                     {20, "REVISTA"}},
+                                                    {{3, "R2"},
+                                                     {5, 1},
+                                                     {10, 2019},
+                                                     {11, 2},
+                                                     {12, 1},
+                                                     {14, 0},
+                                                     {15, ""},
+                                                     {18, "Desconocido"},
+                                                     {20, "REVISTA"}}});
+            },
+            3,
+            false,
+            {"   <EJEMPLAR NoAdq='R1'  Biblio='1'  Ejemplar='2020'  Vol='3'  Tomo='4'  Especial='Si'  Nota='&#160;'  "
+             "Proyecto='Desconocido'  Material='REVISTA'/>",
+             "   <EJEMPLAR NoAdq='R2'  Biblio='1'  Ejemplar='2019'  Vol='2'  Tomo='1'  Especial='No'  Nota=''  "
+             "Proyecto='Desconocido'  Material='REVISTA'/>"},
+            {"Accesible"}},
+        CasoXML{"Tag33XSoloEnMARC",
                 [](records::DatosFicha &f) {
-                    f.ejemplares = TablaEjemplares(19, {{{3, "A1"}, {5, 1}, {8, 1}, {10, 1}, {11, "000012"}, {12, 1},
-                                                         {14, "Donación"}, {18, "LIBRO"}},
-                                                        {{3, " A2 "}, {5, 1}, {8, 1}, {10, 2}, {11, "000000"}, {12, 1},
-                                                         {14, "O'Brien & Co"}}});
+                    f.etiquetas = TablaTags({{336, "a", "texto"}});
                 },
-                3, false,
-                {" <EXISTENCIAS>",
-                 "   <EJEMPLAR NoAdq='A1'  Biblio='1'  Accesible='1'  Ejemplar='1'  Vol='12'  Tomo='1'  Especial='&#160;'  "
-                 "Nota='&#160;'  Proyecto='Donación'  Material='LIBRO'/>",
-                 "   <EJEMPLAR NoAdq='A2'  Biblio='1'  Accesible='1'  Ejemplar='2'  Vol='0'  Tomo='1'  Especial='&#160;'  "
-                 "Nota='&#160;'  Proyecto='O&apos;Brien &amp; Co'  Material='0'/>",
-                 " </EXISTENCIAS>"},
+                3,
+                false,
+                {},
+                {"m336"}},
+        CasoXML{"Tag33XEnMARC",
+                [](records::DatosFicha &f) {
+                    f.etiquetas = TablaTags({{336, "a", "texto"}});
+                },
+                4,
+                false,
+                {"   <m336>## ^atexto</m336>"},
                 {}},
-        CasoXML{"RevistaNotaNulaYVacia",
-                [](records::DatosFicha &f) {
-                    f.idtipomaterial = 15;
-                    f.ejemplares = TablaEjemplares(23, {{{3, "R1"}, {5, 1}, {10, 2020}, {11, "003"}, {12, 4}, {14, 1},
-                                                         {18, "Desconocido"}, {20, "REVISTA"}},
-                                                        {{3, "R2"}, {5, 1}, {10, 2019}, {11, 2}, {12, 1}, {14, 0},
-                                                         {15, ""}, {18, "Desconocido"}, {20, "REVISTA"}}});
-                },
-                3, false,
-                {"   <EJEMPLAR NoAdq='R1'  Biblio='1'  Ejemplar='2020'  Vol='3'  Tomo='4'  Especial='Si'  Nota='&#160;'  "
-                 "Proyecto='Desconocido'  Material='REVISTA'/>",
-                 "   <EJEMPLAR NoAdq='R2'  Biblio='1'  Ejemplar='2019'  Vol='2'  Tomo='1'  Especial='No'  Nota=''  "
-                 "Proyecto='Desconocido'  Material='REVISTA'/>"},
-                {"Accesible"}},
-        CasoXML{"Tag33XSoloEnMARC", [](records::DatosFicha &f) { f.etiquetas = TablaTags({{336, "a", "texto"}}); }, 3,
-                false, {}, {"m336"}},
-        CasoXML{"Tag33XEnMARC", [](records::DatosFicha &f) { f.etiquetas = TablaTags({{336, "a", "texto"}}); }, 4,
-                false, {"   <m336>## ^atexto</m336>"}, {}},
         CasoXML{"PieSinAnioLoRecibe",
                 [](records::DatosFicha &f) {
                     f.fecha1 = QStringLiteral("1998");
                     f.etiquetas = TablaTags({{260, "a", "México :"}, {260, "b", "FCE"}});
                 },
-                3, false, {"   <m260>México : FCE, 1998</m260>"}, {}},
+                3,
+                false,
+                {"   <m260>México : FCE, 1998</m260>"},
+                {}},
         CasoXML{"AnioCeroNoSeAgrega",
                 [](records::DatosFicha &f) {
                     f.fecha1 = QStringLiteral("0");
                     f.etiquetas = TablaTags({{260, "a", "México :"}, {260, "b", "FCE"}});
                 },
-                5, false, {"   <m260>México : FCE</m260>"}, {"FCE,"}},
+                5,
+                false,
+                {"   <m260>México : FCE</m260>"},
+                {"FCE,"}},
         CasoXML{"SecundariasEnUnElemento",
                 [](records::DatosFicha &f) {
                     f.etiquetas = TablaTags({{700, "a", "Pérez, Ana", "1"}, {700, "a", "López, Beto", "1", "#", 2}});
                 },
-                3, false, {"   <m700>I. Pérez, Ana. II. López, Beto.</m700>"}, {"</m700>\r\n   <m700>"}},
+                3,
+                false,
+                {"   <m700>I. Pérez, Ana. II. López, Beto.</m700>"},
+                {"</m700>\r\n   <m700>"}},
         CasoXML{"ContenidoIncompletoEnTresNotas",
                 [](records::DatosFicha &f) {
                     f.etiquetas = TablaTags({{505, "a", "Uno", "1"}, {505, "a", "Dos", "1"}, {505, "a", "Tres", "1"}});
                 },
-                3, false,
+                3,
+                false,
                 {"   <m505>Contenido incompleto: Uno </m505>", "   <m505>Dos </m505>", "   <m505>Tres</m505>"},
                 {"CRLF"}},
         CasoXML{"TemaConDosSubcamposAEnMARC",
                 [](records::DatosFicha &f) {
-                    f.etiquetas = TablaTags({{650, "a", "Realismo mágico", "#", "4"},
-                                             {650, "a", "Historia-Siglo XX", "1", "7", 2}});
+                    f.etiquetas = TablaTags(
+                        {{650, "a", "Realismo mágico", "#", "4"}, {650, "a", "Historia-Siglo XX", "1", "7", 2}});
                 },
-                4, false, {"   <m650>#4 ^aRealismo mágico</m650>", "   <m650>17 ^aHistoriaSiglo XX</m650>"}, {"Historia-"}},
+                4,
+                false,
+                {"   <m650>#4 ^aRealismo mágico</m650>", "   <m650>17 ^aHistoriaSiglo XX</m650>"},
+                {"Historia-"}},
         CasoXML{"ContenidoEnMARCTerminaConSuEtiqueta",
-                [](records::DatosFicha &f) { f.etiquetas = TablaTags({{505, "a", "Uno", "0"}, {505, "a", "Dos", "0"}}); },
-                4, false,
-                {"   <m505>0# ^aContenido: Uno</m505>", "   <m505>0# ^aContenido: Dos</m505>", "   <m505>Contenido:</m505>"},
+                [](records::DatosFicha &f) {
+                    f.etiquetas = TablaTags({{505, "a", "Uno", "0"}, {505, "a", "Dos", "0"}});
+                },
+                4,
+                false,
+                {"   <m505>0# ^aContenido: Uno</m505>", "   <m505>0# ^aContenido: Dos</m505>",
+                 "   <m505>Contenido:</m505>"},
                 {}},
         CasoXML{"Analitica773CompletaYPorPiezas",
                 [](records::DatosFicha &f) {
@@ -157,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
                     f.isbn = QStringLiteral("0014-4347");
                     f.etiquetas = TablaTags({{245, "a", "Un artículo"}, {773, "t", "L'Express"}, {773, "g", "Vol. 3"}});
                 },
-                3, false,
+                3,
+                false,
                 {"   <m245 titrev='L&apos;Express'>Un artículo</m245>", "   <m773>L&apos;Express Vol. 3</m773>",
                  "   <m773>L&apos;Express Vol. 3</m773>", "   <m022>ISSN: 0014-4347</m022>"},
                 {"<m240>"}},
@@ -166,13 +222,18 @@ INSTANTIATE_TEST_SUITE_P(
                     f.idtipomaterial = 16;
                     f.volnum = QStringLiteral("2020 ( Vol.3, num. 4)");
                 },
-                5, false, {"   <m240>2020 ( Vol.3, num. 4)</m240>"}, {"<m022>"}},
+                5,
+                false,
+                {"   <m240>2020 ( Vol.3, num. 4)</m240>"},
+                {"<m022>"}},
         CasoXML{"LigaMARCConULaUltima",
                 [](records::DatosFicha &f) {
                     f.etiquetas = TablaTags({{856, "y", "Sitio"}, {856, "u", "http://x.org/a?b=1&c=2"}});
                 },
-                4, false,
-                {"   <m856 url=\"http://x.org/a?b=1&amp;c=2\">## ^uhttp://x.org/a?b=1&amp;c=2</m856>"}, {}}),
+                4,
+                false,
+                {"   <m856 url=\"http://x.org/a?b=1&amp;c=2\">## ^uhttp://x.org/a?b=1&amp;c=2</m856>"},
+                {}}),
     [](const ::testing::TestParamInfo<CasoXML> &i) { return std::string(i.param.nombre); });
 
 TEST(FichaXMLFallo, EjemplaresQueNoSonTablaDanTextoVacio)

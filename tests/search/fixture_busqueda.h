@@ -85,7 +85,10 @@ protected:
                const QString &clasif = {}, const QString &isbn = {}, int copias = 0, const QString &extra = {},
                const QString &tipoficha = QStringLiteral("L"))
     {
-        auto lit = [](const QString &t) { return QStringLiteral("'") + QString(t).replace(QLatin1String("'"), QLatin1String("''")) + QStringLiteral("'"); };
+        auto lit = [](const QString &t) {
+            return QStringLiteral("'") + QString(t).replace(QLatin1String("'"), QLatin1String("''"))
+                   + QStringLiteral("'");
+        };
         Sql(QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, "
                            "estatus, titulo, autor, editorial, isbn, clasificacion, fechacaptura) VALUES "
                            "(%1, %2, %3, %4, %5, 'CAP', %6, %7, 'Limusa', %8, %9, now() - interval '30 days')")
@@ -126,18 +129,19 @@ protected:
                            "analisis.crossref; DELETE FROM analisis.fichas;"));
         Ficha(101, 1, 1, 1, QStringLiteral("Historia de la Canción mexicana"), QStringLiteral("O'Brien, Juan"),
               QStringLiteral("QA76.9 B3"), QStringLiteral("970-10-1234-5"), 1);
-        Ficha(102, 2, 1, 1, QStringLiteral("Canción del niño"), QStringLiteral("Peña, Ana"), QStringLiteral("PQ7298"), {}, 3,
-              QStringLiteral("Notas de grabación"));
+        Ficha(102, 2, 1, 1, QStringLiteral("Canción del niño"), QStringLiteral("Peña, Ana"), QStringLiteral("PQ7298"),
+              {}, 3, QStringLiteral("Notas de grabación"));
         Ficha(103, 3, 2, 1, QStringLiteral("Descuento del 50%"), QStringLiteral("Ruiz, Eva"), {}, {}, 0);
         Ficha(104, 4, 2, 1, QStringLiteral("Descuento del 500"), QStringLiteral("Ruiz, Eva"), {}, {}, 0);
         Ficha(105, 5, 1, 1, QStringLiteral("A_B estudios C:\\temas"), QStringLiteral("Soto, Leo"), {}, {}, 0);
         Ficha(106, 6, 1, 1, QStringLiteral("AXB estudios"), QStringLiteral("Soto, Leo"), {}, {}, 0);
-        Ficha(107, 7, 1, 15, QStringLiteral("Revista de Ñandú"), QStringLiteral("Comité"), {}, QStringLiteral("1234-5678"), 0,
-              {}, QStringLiteral("R"));
+        Ficha(107, 7, 1, 15, QStringLiteral("Revista de Ñandú"), QStringLiteral("Comité"), {},
+              QStringLiteral("1234-5678"), 0, {}, QStringLiteral("R"));
         // An ISBN only on tag 020 without its type: found by the fallback.
         Ficha(108, 8, 1, 1, QStringLiteral("Manual de redes"), QStringLiteral("Lara, Pedro"), {}, {}, 0);
-        Sql(QStringLiteral("INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, subcampo, contenido, etiquetasinfo, "
-                           "jerarquia, posicion) VALUES (108, 20, 'a', '84-376-0494-X', '84-376-0494-X', 1, 9)"));
+        Sql(QStringLiteral(
+            "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, subcampo, contenido, etiquetasinfo, "
+            "jerarquia, posicion) VALUES (108, 20, 'a', '84-376-0494-X', '84-376-0494-X', 1, 9)"));
         Indexar();
     }
 
@@ -180,8 +184,9 @@ protected:
 
     QStringList Bitacora()
     {
-        const QVariant v = Valor(QStringLiteral("SELECT string_agg(operacion || '|' || descripcion, E'\\n' ORDER BY id) "
-                                                " FROM analisis.productividad"));
+        const QVariant v =
+            Valor(QStringLiteral("SELECT string_agg(operacion || '|' || descripcion, E'\\n' ORDER BY id) "
+                                 " FROM analisis.productividad"));
         return v.isValid() ? v.toString().split(QLatin1Char('\n')) : QStringList();
     }
 };

@@ -48,8 +48,9 @@ TEST_F(G1BU0Extremo, DesdeElDespachadorHastaElEditor)
         visto << v->LabelActual->text();
         const QString primera = v->WebBrowser1->toPlainText();
         visto << QString::number(records::FichaConsulta().idficha);
-        visto << (v->WebBrowser1->toHtml().contains(QLatin1String("background-color:#ffff00")) ? QStringLiteral("marcada")
-                                                                                               : QStringLiteral("sin marca"));
+        visto << (v->WebBrowser1->toHtml().contains(QLatin1String("background-color:#ffff00"))
+                      ? QStringLiteral("marcada")
+                      : QStringLiteral("sin marca"));
         v->ToolCommand[2]->click();
         visto << v->LabelActual->text() << QString::number(records::FichaConsulta().idficha);
         visto << (v->WebBrowser1->toPlainText() != primera ? QStringLiteral("otra") : QStringLiteral("igual"));

@@ -61,7 +61,7 @@ TEST_F(G1BU0, TextoHostilEnTodosLosModos)
         for (bool exacta : {true, false})
             modos << std::make_pair(QStringLiteral("palabras"), [&, exacta] { Palabras(c.texto, 0, exacta); });
         for (core::MyButton *b : {v.cmdBuscarTitulo, v.cmdBuscarAutor, v.cmdBuscarClasificacion, v.cmdBuscarEditorial,
-                              v.cmdBuscarISBN, v.cmdBuscarSeries})
+                                  v.cmdBuscarISBN, v.cmdBuscarSeries})
             modos << std::make_pair(b->objectName(), [&, b] {
                 v.chkPalabraExacta->setChecked(false);
                 v.Buscar2->setText(c.texto);
@@ -94,10 +94,12 @@ TEST_F(G1BU0, TextoHostilEnTodosLosModos)
             correr();
             for (const Caja &caja : dialogosPrueba().cajas)
                 ADD_FAILURE() << qPrintable(c.texto) << " / " << qPrintable(nombre) << ": " << qPrintable(caja.titulo)
-                              << "\n" << qPrintable(caja.texto);
+                              << "\n"
+                              << qPrintable(caja.texto);
             if (v.TotalRegistros > 0) {
                 for (int id : Ids())
-                    EXPECT_TRUE(c.conTexto.contains(id)) << qPrintable(c.texto) << " / " << qPrintable(nombre) << ": " << id;
+                    EXPECT_TRUE(c.conTexto.contains(id))
+                        << qPrintable(c.texto) << " / " << qPrintable(nombre) << ": " << id;
             }
         }
         dialogosPrueba().Limpiar();
@@ -151,7 +153,8 @@ TEST_F(G1BU0, ClasificacionEIsbnCaenASusRespaldos)
     core::InstalarObservadorSQL({});
     ASSERT_EQ(sentencias.size(), 2);
     EXPECT_TRUE(sentencias[0].contains(QStringLiteral("(p.tipo=7)")));
-    EXPECT_TRUE(sentencias[1].contains(QStringLiteral("ilike 'QA%'")) && sentencias[1].contains(QStringLiteral("ilike '%76%'")));
+    EXPECT_TRUE(sentencias[1].contains(QStringLiteral("ilike 'QA%'"))
+                && sentencias[1].contains(QStringLiteral("ilike '%76%'")));
     EXPECT_EQ(Ids(), QList<int>{101});
     Palabras(QStringLiteral("970-10-1234-5"), 8);
     EXPECT_EQ(Ids(), QList<int>{101});
@@ -212,7 +215,8 @@ TEST_F(G1BU0, MensajesDeBusqueda)
     Palabras(QStringLiteral("canción"));
     EXPECT_EQ(v.TotalRegistros, -1);
     EXPECT_EQ(dialogosPrueba().beeps, 1);
-    ASSERT_EQ(dialogosPrueba().Titulos(), QStringList{QStringLiteral("Error en Busqueda por palabras en cualquier campo")});
+    ASSERT_EQ(dialogosPrueba().Titulos(),
+              QStringList{QStringLiteral("Error en Busqueda por palabras en cualquier campo")});
     EXPECT_TRUE(dialogosPrueba().cajas[0].texto.endsWith(
         QStringLiteral("\r\n\r\nPor favor revise sus parametros de busqueda y reintente de nuevo")));
     Sql(QStringLiteral("ALTER TABLE analisis.fichas_x RENAME TO fichas"));
@@ -300,7 +304,8 @@ TEST_F(G1BU0, NavegacionYVistaSimple)
         long posicion;
         int beeps;
         const char *caja;
-    } casos[] = {{"2", 2, 1, "2"}, {"9", 2, 1, "2"}, {"0", 2, 1, "1"}, {"-3", 2, 1, "1"}, {"x", 2, 1, "1"}, {"1", 1, 0, "1"}};
+    } casos[] = {{"2", 2, 1, "2"},  {"9", 2, 1, "2"}, {"0", 2, 1, "1"},
+                 {"-3", 2, 1, "1"}, {"x", 2, 1, "1"}, {"1", 1, 0, "1"}};
     for (const auto &c : casos) {
         dialogosPrueba().Limpiar();
         v.txtNumRegistro->setText(QString::fromUtf8(c.texto));
@@ -327,14 +332,16 @@ TEST_F(G1BU0, NavegacionYVistaSimple)
     EXPECT_TRUE(PaginaTexto().contains(QStringLiteral("ISSN/ISBN:")));
     EXPECT_TRUE(PaginaTexto().contains(QStringLiteral("Editorial:")));
     // An analytic: host, details, no copies sentence, its related button.
-    Sql(QStringLiteral("INSERT INTO analisis.holdings (idholding, idficha, idbiblioteca, anio, vol, num) VALUES (900, 107, "
-                       "1, 2020, 3, 4); INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, "
-                       "tipoficha, estatus, titulo, autor, idholding) VALUES (109, 9, 1, 16, 'A', 'CAP', 'Artículo', "
-                       "'Mora, Luz', 900);"));
+    Sql(QStringLiteral(
+        "INSERT INTO analisis.holdings (idholding, idficha, idbiblioteca, anio, vol, num) VALUES (900, 107, "
+        "1, 2020, 3, 4); INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, "
+        "tipoficha, estatus, titulo, autor, idholding) VALUES (109, 9, 1, 16, 'A', 'CAP', 'Artículo', "
+        "'Mora, Luz', 900);"));
     v.Buscar2->setText(QStringLiteral("9"));
     v.cmdBuscarFicha_Click();
     EXPECT_TRUE(PaginaTexto().contains(QStringLiteral("En:")));
-    EXPECT_FALSE(PaginaTexto().contains(QStringLiteral("existencias")) || PaginaTexto().contains(QStringLiteral("Se tiene")))
+    EXPECT_FALSE(PaginaTexto().contains(QStringLiteral("existencias"))
+                 || PaginaTexto().contains(QStringLiteral("Se tiene")))
         << qPrintable(PaginaTexto());
     EXPECT_EQ(v.cmdRelacionadas->text(), QStringLiteral("Ver &Ficha Revista"));
     EXPECT_FALSE(v.cmdRelacionadas->isHidden());
@@ -395,10 +402,11 @@ TEST_F(G1BU0, Marcas)
 
 TEST_F(G1BU0, ListasYEstadisticas)
 {
-    Sql(QStringLiteral("UPDATE analisis.fichas SET fechacaptura = now() - interval '6 days' WHERE idficha = 101; UPDATE "
-                       "analisis.fichas SET fechacaptura = now() - interval '7 days' WHERE idficha = 102; INSERT INTO "
-                       "analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, estatus, titulo) VALUES "
-                       "(110, 10, 1, 16, 'A', 'CAP', 'Analítica sin ejemplares');"));
+    Sql(QStringLiteral(
+        "UPDATE analisis.fichas SET fechacaptura = now() - interval '6 days' WHERE idficha = 101; UPDATE "
+        "analisis.fichas SET fechacaptura = now() - interval '7 days' WHERE idficha = 102; INSERT INTO "
+        "analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, estatus, titulo) VALUES "
+        "(110, 10, 1, 16, 'A', 'CAP', 'Analítica sin ejemplares');"));
     G1BU_0 &v = Ventana();
     v.MostrarFichasRecienCreadas(0, 0, 0);
     EXPECT_EQ(Ids(), QList<int>{101});
@@ -406,30 +414,34 @@ TEST_F(G1BU0, ListasYEstadisticas)
     v.MostrarFichasHuecas();
     EXPECT_FALSE(Ids().contains(110));
     // The example of the statistics: 10 records (8 with copies), 20 copies (18 linked), 2 analytics.
-    Sql(QStringLiteral("DELETE FROM analisis.ejemplares; DELETE FROM analisis.fichas; INSERT INTO analisis.fichas (idficha, "
-                       "ficha_no, idbiblioteca, tipoficha) SELECT g, g, 1, 'L' FROM generate_series(1, 10) g; INSERT INTO "
-                       "analisis.fichas (idficha, ficha_no, idbiblioteca, tipoficha) VALUES (11, 11, 1, 'A'), (12, 12, 1, "
-                       "'A'); INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, idbiblioteca) SELECT 1 + (g % "
-                       "8), 1, 'E' || g, 1 FROM generate_series(1, 18) g; INSERT INTO analisis.ejemplares (idficha, "
-                       "ficha_no, no_adqui, idbiblioteca) VALUES (500, 0, 'X1', 1), (501, 0, 'X2', 1);"));
+    Sql(QStringLiteral(
+        "DELETE FROM analisis.ejemplares; DELETE FROM analisis.fichas; INSERT INTO analisis.fichas (idficha, "
+        "ficha_no, idbiblioteca, tipoficha) SELECT g, g, 1, 'L' FROM generate_series(1, 10) g; INSERT INTO "
+        "analisis.fichas (idficha, ficha_no, idbiblioteca, tipoficha) VALUES (11, 11, 1, 'A'), (12, 12, 1, "
+        "'A'); INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, idbiblioteca) SELECT 1 + (g % "
+        "8), 1, 'E' || g, 1 FROM generate_series(1, 18) g; INSERT INTO analisis.ejemplares (idficha, "
+        "ficha_no, no_adqui, idbiblioteca) VALUES (500, 0, 'X1', 1), (501, 0, 'X2', 1);"));
     QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
     QApplication::sendEvent(v.Buscar, &f4);
-    EXPECT_EQ(v.lblEstatusAcervo->text(),
-              QStringLiteral("Acervo global: 10 ficha(s) y 20 ejemplar(es), con 2 fichas Analíticas , 2 fichas vacía(s) sin "
-                             "ejemplares.. [2 ejemplares no procesados (sin enlace a ficha)] "));
+    EXPECT_EQ(
+        v.lblEstatusAcervo->text(),
+        QStringLiteral("Acervo global: 10 ficha(s) y 20 ejemplar(es), con 2 fichas Analíticas , 2 fichas vacía(s) sin "
+                       "ejemplares.. [2 ejemplares no procesados (sin enlace a ficha)] "));
 }
 
 TEST_F(G1BU0, AvisosDeFichasPendientesYNuevas)
 {
     w.reset();
-    Sql(QStringLiteral("UPDATE analisis.fichas SET estatus = 'PEN' WHERE idficha = 104; UPDATE analisis.fichas SET estatus "
-                       "= 'NEW' WHERE idficha = 105;"));
+    Sql(QStringLiteral(
+        "UPDATE analisis.fichas SET estatus = 'PEN' WHERE idficha = 104; UPDATE analisis.fichas SET estatus "
+        "= 'NEW' WHERE idficha = 105;"));
     G1BU_0 &v = Ventana();
     EXPECT_FALSE(v.picFichasPendientes->isHidden());
     EXPECT_TRUE(v.cmdPendientes->isEnabled());
-    EXPECT_EQ(v.lblPendientes->text(), QStringLiteral("Se han detectado 1 fichas con estado 'Pendiente de Capturar' \r\nA "
-                                                      "estas fichas les falta capturar una o más de las Etiquetas MARC que "
-                                                      "son indispensables."));
+    EXPECT_EQ(v.lblPendientes->text(),
+              QStringLiteral("Se han detectado 1 fichas con estado 'Pendiente de Capturar' \r\nA "
+                             "estas fichas les falta capturar una o más de las Etiquetas MARC que "
+                             "son indispensables."));
     EXPECT_FALSE(v.picFichasNuevas->isHidden());
     EXPECT_TRUE(v.cmdFichasHuecas->isEnabled());
     Sql(QStringLiteral("UPDATE analisis.fichas SET estatus = 'CAP' WHERE idficha = 104"));
@@ -461,8 +473,9 @@ TEST_F(G1BU0, AccionesModificarYBorrar)
     EXPECT_TRUE(v.panelBuscar->isEnabled());
     EXPECT_TRUE(v.cmdModificarFicha->isEnabled());
     EXPECT_EQ(v.RegistroActual, 2);
-    EXPECT_EQ(Bitacora(), (QStringList{QStringLiteral("FMODB|[4/2] FMOD BU_0 iniciando /T:Descuento del 500/A:Ruiz, Eva"),
-                                       QStringLiteral("FMODB|[4/2] FMOD BU_0 terminado /T:Descuento del 500/A:Ruiz, Eva")}));
+    EXPECT_EQ(Bitacora(),
+              (QStringList{QStringLiteral("FMODB|[4/2] FMOD BU_0 iniciando /T:Descuento del 500/A:Ruiz, Eva"),
+                           QStringLiteral("FMODB|[4/2] FMOD BU_0 terminado /T:Descuento del 500/A:Ruiz, Eva")}));
 
     // Delete declined at the first question.
     Sql(QStringLiteral("DELETE FROM analisis.productividad"));
@@ -473,8 +486,9 @@ TEST_F(G1BU0, AccionesModificarYBorrar)
     EXPECT_TRUE(b[1].contains(QStringLiteral("FDEL BU_0 cancelo BORRADO ")));
 
     // 31 copies, declined: the error row and its box.
-    Sql(QStringLiteral("DELETE FROM analisis.productividad; INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, "
-                       "idbiblioteca) SELECT 104, 4, 'M' || g, 2 FROM generate_series(1, 31) g"));
+    Sql(QStringLiteral(
+        "DELETE FROM analisis.productividad; INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, "
+        "idbiblioteca) SELECT 104, 4, 'M' || g, 2 FROM generate_series(1, 31) g"));
     records::enlacesRecords().MostrarFrmMsg = [] { core::estadoBorrado().BorradoCancelado = false; };
     dialogosPrueba().Limpiar();
     dialogosPrueba().respuestas << core::Respuesta::No;
@@ -529,16 +543,18 @@ TEST_F(G1BU0, RenumeracionF6)
     QApplication::sendEvent(v.Buscar, &f6);
     EXPECT_EQ(aperturas, 0);  // nothing on show
 
-    Sql(QStringLiteral("INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, idficha, ficha_no, numadqui) VALUES (1, "
-                       "102, 2, 'AD102-0')"));
+    Sql(QStringLiteral(
+        "INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, idficha, ficha_no, numadqui) VALUES (1, "
+        "102, 2, 'AD102-0')"));
     Palabras(QStringLiteral("niño"));
     ASSERT_EQ(Ids(), QList<int>{102});
     auto estado = [&] {
-        return Valor(QStringLiteral("SELECT (SELECT ficha_no || '/' || idbiblioteca FROM analisis.fichas WHERE idficha=102) "
-                                    "|| ' ' || (SELECT string_agg(DISTINCT ficha_no || '/' || idbiblioteca, ',') FROM "
-                                    "indizados.palabras WHERE idficha=102) || ' ' || (SELECT string_agg(DISTINCT "
-                                    "ficha_no::text, ',') FROM analisis.ejemplares WHERE idficha=102) || ' ' || (SELECT "
-                                    "ficha_no FROM analisis.ejemplaresdetallesdpi WHERE idficha=102)"))
+        return Valor(QStringLiteral(
+                         "SELECT (SELECT ficha_no || '/' || idbiblioteca FROM analisis.fichas WHERE idficha=102) "
+                         "|| ' ' || (SELECT string_agg(DISTINCT ficha_no || '/' || idbiblioteca, ',') FROM "
+                         "indizados.palabras WHERE idficha=102) || ' ' || (SELECT string_agg(DISTINCT "
+                         "ficha_no::text, ',') FROM analisis.ejemplares WHERE idficha=102) || ' ' || (SELECT "
+                         "ficha_no FROM analisis.ejemplaresdetallesdpi WHERE idficha=102)"))
             .toString();
     };
     EXPECT_EQ(estado(), QStringLiteral("2/1 2/1 2 2"));
@@ -548,9 +564,10 @@ TEST_F(G1BU0, RenumeracionF6)
         records::IDBibliotecaNueva() = 2;
         records::TipoMaterialNueva() = 1;
     };
-    Sql(QStringLiteral("CREATE FUNCTION public.falla() RETURNS trigger AS $$BEGIN RAISE EXCEPTION 'falla'; END$$ LANGUAGE "
-                       "plpgsql; CREATE TRIGGER falla BEFORE UPDATE ON analisis.ejemplaresdetallesdpi FOR EACH ROW EXECUTE "
-                       "FUNCTION public.falla();"));
+    Sql(QStringLiteral(
+        "CREATE FUNCTION public.falla() RETURNS trigger AS $$BEGIN RAISE EXCEPTION 'falla'; END$$ LANGUAGE "
+        "plpgsql; CREATE TRIGGER falla BEFORE UPDATE ON analisis.ejemplaresdetallesdpi FOR EACH ROW EXECUTE "
+        "FUNCTION public.falla();"));
     v.Form_KeyDown(117);
     EXPECT_EQ(tipoLoad, QStringLiteral("auxiliar"));
     EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{QStringLiteral("Error al modificar la ficha")});
@@ -577,7 +594,8 @@ TEST_F(G1BU0, RenumeracionF6)
     v.Form_KeyDown(117);
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
     EXPECT_EQ(estado(), QStringLiteral("50/2 50/2 50 50"));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT DISTINCT idbiblioteca FROM analisis.ejemplares WHERE idficha=102")).toInt(), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT DISTINCT idbiblioteca FROM analisis.ejemplares WHERE idficha=102")).toInt(),
+              1);
     EXPECT_EQ(records::FichaConsulta().ficha_no, 50);
     // Cancelled: nothing.
     aceptar = [] { records::NumFichaNueva() = 0; };
@@ -617,13 +635,15 @@ TEST_F(G1BU0, AjustesDeLaVentana)
     EXPECT_EQ(f.readAll(), QByteArray("0,0,0,-1,0,0,1,0,0,0,0,0,0\r\n"));
     f.close();
     QString error;
-    ASSERT_TRUE(search::EscribirAjustesBusqueda(search::RutaAjustesBusqueda(), {0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 2, 0}, error));
+    ASSERT_TRUE(search::EscribirAjustesBusqueda(search::RutaAjustesBusqueda(), {0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 2, 0},
+                                                error));
     G1BU_0 &s = Ventana();
     EXPECT_TRUE(s.optTipoBusqueda[2]->isChecked());
     EXPECT_FALSE(s.picSecuencial->isHidden());
     EXPECT_TRUE(s.picPalabras->isHidden());
     w.reset();
-    ASSERT_TRUE(search::EscribirAjustesBusqueda(search::RutaAjustesBusqueda(), {-1, 0, 0, 0, 1, 1, 0, 2, 1, 0, 0, 2}, error));
+    ASSERT_TRUE(
+        search::EscribirAjustesBusqueda(search::RutaAjustesBusqueda(), {-1, 0, 0, 0, 1, 1, 0, 2, 1, 0, 0, 2}, error));
     G1BU_0 &t = Ventana();
     EXPECT_TRUE(t.Option1[3]->isChecked());
     EXPECT_TRUE(t.optTipoBusqueda[0]->isChecked());

@@ -67,9 +67,11 @@ protected:
     void cincoAnaliticas()
     {
         Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, estatus, titulo, "
-            "idholding) SELECT 3000 + g, 30 + g - 1, 1, 16, 'A', 'CAP', 'Analítica ' || g, 501 FROM generate_series(3, 5) g;"
+            "idholding) SELECT 3000 + g, 30 + g - 1, 1, 16, 'A', 'CAP', 'Analítica ' || g, 501 FROM generate_series(3, "
+            "5) g;"
             "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, indicador1, indicador2, subcampo, contenido, "
-            "jerarquia, posicion) SELECT 3000 + g, 245, '1', '0', 'a', 'Analítica ' || g, 1, 1 FROM generate_series(3, 5) g;");
+            "jerarquia, posicion) SELECT 3000 + g, 245, '1', '0', 'a', 'Analítica ' || g, 1, 1 FROM generate_series(3, "
+            "5) g;");
     }
 
     QPointer<search::ui::G1BU_1> ventana;
@@ -122,7 +124,8 @@ TEST_F(VentanaRelacionadas, ConsultaFallidaDeshabilitaYAvisa)
     EXPECT_GE(dialogosPrueba().beeps, 1);
     ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
     EXPECT_EQ(dialogosPrueba().cajas[0].titulo, "Error en Busqueda por Num.Ficha");
-    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.startsWith(QStringLiteral("Ocurrio un error en la recuperación de datos, \r\n")));
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.startsWith(
+        QStringLiteral("Ocurrio un error en la recuperación de datos, \r\n")));
     EXPECT_TRUE(dialogosPrueba().cajas[0].texto.endsWith(
         QStringLiteral("\r\n\r\nPor favor revise sus parametros de búsqueda y reintente de nuevo")));
     EXPECT_EQ(w->LabelActual->text(), "0 / 0");
@@ -134,9 +137,14 @@ TEST_F(VentanaRelacionadas, IrAUnNumero)
     search::ui::G1BU_1 *w = abrir(IdRevista, QStringLiteral("R"));
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->Cuenta(), 5);
-    struct Caso { const char *texto; int posicion; const char *queda; int beeps; };
-    const Caso casos[] = {{"3", 3, "3", 0}, {"0", 3, "1", 1}, {"-2", 3, "1", 1}, {"9", 5, "5", 1}, {"5", 5, "5", 1},
-                          {"2", 2, "2", 0}};
+    struct Caso {
+        const char *texto;
+        int posicion;
+        const char *queda;
+        int beeps;
+    };
+    const Caso casos[] = {{"3", 3, "3", 0}, {"0", 3, "1", 1}, {"-2", 3, "1", 1},
+                          {"9", 5, "5", 1}, {"5", 5, "5", 1}, {"2", 2, "2", 0}};
     for (const Caso &c : casos) {
         dialogosPrueba().beeps = 0;
         w->txtNumRegistro->setText(QString::fromLatin1(c.texto));
@@ -226,12 +234,16 @@ TEST_F(VentanaRelacionadas, VistaSimpleDeUnaAnaliticaDeAnioCero)
     EXPECT_FALSE(p.contains(QStringLiteral("ejemplar")));
 
     ASSERT_EQ(records::CargarFicha(IdAnalitica, f, error), 0);
-    EXPECT_TRUE(search::VistaSimpleRelacionada(f, true).contains(QStringLiteral("<P>Detalles: <i> (Año:2020, Vol.3 Núm.4)</i></P>")));
+    EXPECT_TRUE(search::VistaSimpleRelacionada(f, true).contains(
+        QStringLiteral("<P>Detalles: <i> (Año:2020, Vol.3 Núm.4)</i></P>")));
 }
 
 TEST(VistaSimple, LineaDeEjemplaresYValoresEscapados)
 {
-    struct Caso { int n; const char *linea; };
+    struct Caso {
+        int n;
+        const char *linea;
+    };
     const Caso casos[] = {{1, "<P><BR/>Se tiene 1 ejemplar</P>"},
                           {3, "<P><BR/>Se tienen 3 ejemplares</P>"},
                           {0, "<P><BR/><i>Sin existencias de ejemplares</i></P>"}};

@@ -58,7 +58,8 @@ TEST_F(MostrarFichaVista, CargaFallidaDejaElVisorEnBlanco)
     search::ui::MostrarFicha(999999, &visor, 1, f, xml);
     ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
     EXPECT_EQ(dialogosPrueba().cajas[0].titulo, "Error al cargar datos de la ficha");
-    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.startsWith(QStringLiteral("No se pudo cargar la informacion de la ficha ID: [999999/-1]\r\n")))
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.startsWith(
+        QStringLiteral("No se pudo cargar la informacion de la ficha ID: [999999/-1]\r\n")))
         << qPrintable(dialogosPrueba().cajas[0].texto);
     EXPECT_EQ(visor.toPlainText().trimmed(), "");
     EXPECT_EQ(f.ficha_no, 77);
@@ -123,8 +124,13 @@ TEST_F(MostrarFichaVista, ElTituloHostilSeVeComoSeEscribio)
 
 TEST(ResaltaValor, MarcaPalabrasEnOrden)
 {
-    const QString abre = QStringLiteral("<span style='font-style:italic;font-variant: small-caps;background-color:yellow;'>");
-    struct Caso { const char *palabras; const char *texto; const char *esperado; };
+    const QString abre =
+        QStringLiteral("<span style='font-style:italic;font-variant: small-caps;background-color:yellow;'>");
+    struct Caso {
+        const char *palabras;
+        const char *texto;
+        const char *esperado;
+    };
     const Caso casos[] = {
         {"cien soledad", "Cien años de soledad", "@cien# años de @soledad#"},
         {"soledad cien", "Cien años de soledad", "Cien años de @soledad#"},

@@ -12,20 +12,22 @@ using q9::records::DatosFicha;
 
 namespace {
 
-struct Caso { const char *entrada; const char *salida; };
+struct Caso {
+    const char *entrada;
+    const char *salida;
+};
 
 class EscapaTextoXMLTest : public ::testing::TestWithParam<Caso> {};
 TEST_P(EscapaTextoXMLTest, TextoSeguroParaXML)
 {
     EXPECT_EQ(EscapaTextoXML(QString::fromUtf8(GetParam().entrada)), QString::fromUtf8(GetParam().salida));
 }
-INSTANTIATE_TEST_SUITE_P(Casos, EscapaTextoXMLTest, ::testing::Values(
-    Caso{"Ciencia & arte", "Ciencia &amp; arte"},
-    Caso{"H<sup>2</sup>O", "H<sup>2</sup>O"},
-    Caso{"<b>'x' \"y\"</b>", "&lt;b&gt;&apos;x&apos; &quot;y&quot;&lt;/b&gt;"},
-    Caso{"uno\r\ndos", "uno{{ENTER}}dos"},
-    Caso{"   ", ""},
-    Caso{"  a &lt; b ", "a &amp;lt; b"}));
+INSTANTIATE_TEST_SUITE_P(Casos, EscapaTextoXMLTest,
+                         ::testing::Values(Caso{"Ciencia & arte", "Ciencia &amp; arte"},
+                                           Caso{"H<sup>2</sup>O", "H<sup>2</sup>O"},
+                                           Caso{"<b>'x' \"y\"</b>", "&lt;b&gt;&apos;x&apos; &quot;y&quot;&lt;/b&gt;"},
+                                           Caso{"uno\r\ndos", "uno{{ENTER}}dos"}, Caso{"   ", ""},
+                                           Caso{"  a &lt; b ", "a &amp;lt; b"}));
 
 class LimpiaCodigosTest : public ::testing::TestWithParam<Caso> {};
 TEST_P(LimpiaCodigosTest, QuitaLosCodigos)
@@ -35,20 +37,22 @@ TEST_P(LimpiaCodigosTest, QuitaLosCodigos)
     EXPECT_EQ(r, QString::fromUtf8(GetParam().salida));
     EXPECT_EQ(texto, r);
 }
-INSTANTIATE_TEST_SUITE_P(Casos, LimpiaCodigosTest, ::testing::Values(
-    Caso{"^aGarcía, J.,^d1950- /", "García, J., 1950-"},
-    Caso{"  Sin codigos ^b aquí\r\nfin ", "Sin codigos ^b aquí fin"},
-    Caso{"   ", ""},
-    Caso{"^aTítulo :^bsubtítulo /", "Título : subtítulo"},
-    Caso{"^aNombre,", "Nombre"},
-    Caso{"^a", ""}));
+INSTANTIATE_TEST_SUITE_P(Casos, LimpiaCodigosTest,
+                         ::testing::Values(Caso{"^aGarcía, J.,^d1950- /", "García, J., 1950-"},
+                                           Caso{"  Sin codigos ^b aquí\r\nfin ", "Sin codigos ^b aquí fin"},
+                                           Caso{"   ", ""}, Caso{"^aTítulo :^bsubtítulo /", "Título : subtítulo"},
+                                           Caso{"^aNombre,", "Nombre"}, Caso{"^a", ""}));
 
 DatosFicha fichaConIndicadores()
 {
     DatosFicha f;
     f.etiquetas = Arreglo2D::Tabla(8, 4);
-    const struct { const char *i1; const char *i2; int tag; const char *sub; } filas[] = {
-        {"#", "0", 650, "a"}, {"#", "0", 650, "x"}, {"1", "7", 650, "a"}, {"4", "1", 856, "u"}};
+    const struct {
+        const char *i1;
+        const char *i2;
+        int tag;
+        const char *sub;
+    } filas[] = {{"#", "0", 650, "a"}, {"#", "0", 650, "x"}, {"1", "7", 650, "a"}, {"4", "1", 856, "u"}};
     for (int i = 0; i < 4; ++i) {
         f.etiquetas[0][i] = QString::fromLatin1(filas[i].i1);
         f.etiquetas[1][i] = QString::fromLatin1(filas[i].i2);
@@ -75,13 +79,14 @@ TEST_P(FormateaLigasTest, MarcadoDeLigas)
 {
     EXPECT_EQ(FormateaLigasTag856(QString::fromUtf8(GetParam().entrada)), QString::fromUtf8(GetParam().salida));
 }
-INSTANTIATE_TEST_SUITE_P(Casos, FormateaLigasTest, ::testing::Values(
-    Caso{"http://a.mx/x.pdf\r\nTexto\r\nPTA", "[PTA{}]http://a.mx/x.pdf"},
-    Caso{"^uhttp://a.mx^yVer texto^qPDF", "[^qPDF{^yVer texto}]^uhttp://a.mx"},
-    Caso{"^Uhttp://a.mx^YVer^Q P D F", "[^qPDF{^yVer}]^uhttp://a.mx"},
-    Caso{"www.biblioteca.mx", "[URL{http://www.biblioteca.mx}]http://www.biblioteca.mx"},
-    Caso{"http://x.mx\r\n_\r\nHTML", "[HTML{}]http://x.mx"},
-    Caso{"^uhttp://a^y_^qHTML^uhttp://b^yB^qPTA", "[^qHTML{^y_}]^uhttp://a \\ [PTA{}]^uhttp://b"}));
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FormateaLigasTest,
+    ::testing::Values(Caso{"http://a.mx/x.pdf\r\nTexto\r\nPTA", "[PTA{}]http://a.mx/x.pdf"},
+                      Caso{"^uhttp://a.mx^yVer texto^qPDF", "[^qPDF{^yVer texto}]^uhttp://a.mx"},
+                      Caso{"^Uhttp://a.mx^YVer^Q P D F", "[^qPDF{^yVer}]^uhttp://a.mx"},
+                      Caso{"www.biblioteca.mx", "[URL{http://www.biblioteca.mx}]http://www.biblioteca.mx"},
+                      Caso{"http://x.mx\r\n_\r\nHTML", "[HTML{}]http://x.mx"},
+                      Caso{"^uhttp://a^y_^qHTML^uhttp://b^yB^qPTA", "[^qHTML{^y_}]^uhttp://a \\ [PTA{}]^uhttp://b"}));
 
 class NormalizaURLTest : public ::testing::TestWithParam<Caso> {};
 TEST_P(NormalizaURLTest, DireccionNavegable)
@@ -90,26 +95,27 @@ TEST_P(NormalizaURLTest, DireccionNavegable)
     esperado.replace(QStringLiteral("{programa}"), QCoreApplication::applicationDirPath());
     EXPECT_EQ(NormalizaURL(QString::fromUtf8(GetParam().entrada)), esperado);
 }
-INSTANTIATE_TEST_SUITE_P(Casos, NormalizaURLTest, ::testing::Values(
-    Caso{"https://a.mx", "https://a.mx"},
-    Caso{"mailto:x@y", "mailto:x@y"},
-    Caso{"ws://a.mx/x", "ws://a.mx/x"},
-    Caso{"doi:10.1000/1", "doi:10.1000/1"},
-    Caso{"www.unam.mx", "http://www.unam.mx"},
-    Caso{"intranet", "http://intranet"},
-    Caso{"C:\\docs\\a.pdf", "file://C:\\docs\\a.pdf"},
-    Caso{"\\\\servidor\\docs\\a.pdf", "file://\\\\servidor\\docs\\a.pdf"},
-    Caso{"docs\\a.pdf", "file://{programa}/docs\\a.pdf"},
-    Caso{"/docs/a.pdf", "file://{programa}/docs/a.pdf"},
-    Caso{"ver en sitio http://a.mx", "http://a.mx"},
-    Caso{"", "http://"}));
+INSTANTIATE_TEST_SUITE_P(Casos, NormalizaURLTest,
+                         ::testing::Values(Caso{"https://a.mx", "https://a.mx"}, Caso{"mailto:x@y", "mailto:x@y"},
+                                           Caso{"ws://a.mx/x", "ws://a.mx/x"}, Caso{"doi:10.1000/1", "doi:10.1000/1"},
+                                           Caso{"www.unam.mx", "http://www.unam.mx"},
+                                           Caso{"intranet", "http://intranet"},
+                                           Caso{"C:\\docs\\a.pdf", "file://C:\\docs\\a.pdf"},
+                                           Caso{"\\\\servidor\\docs\\a.pdf", "file://\\\\servidor\\docs\\a.pdf"},
+                                           Caso{"docs\\a.pdf", "file://{programa}/docs\\a.pdf"},
+                                           Caso{"/docs/a.pdf", "file://{programa}/docs/a.pdf"},
+                                           Caso{"ver en sitio http://a.mx", "http://a.mx"}, Caso{"", "http://"}));
 
-struct CasoRomano { const char *texto; int valor; };
+struct CasoRomano {
+    const char *texto;
+    int valor;
+};
 class RomanoTest : public ::testing::TestWithParam<CasoRomano> {};
 TEST_P(RomanoTest, ValorDelNumeral) { EXPECT_EQ(RomanoANumero(QString::fromUtf8(GetParam().texto)), GetParam().valor); }
-INSTANTIATE_TEST_SUITE_P(Casos, RomanoTest, ::testing::Values(
-    CasoRomano{"MCMXCIV", 1994}, CasoRomano{"mcmxciv", 1994}, CasoRomano{"IV", 4}, CasoRomano{"XIQ", 11},
-    CasoRomano{"", -1}, CasoRomano{"   ", -1}, CasoRomano{" X", -1}, CasoRomano{"Abc", -1},
-    CasoRomano{"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM", -1}));
+INSTANTIATE_TEST_SUITE_P(Casos, RomanoTest,
+                         ::testing::Values(CasoRomano{"MCMXCIV", 1994}, CasoRomano{"mcmxciv", 1994},
+                                           CasoRomano{"IV", 4}, CasoRomano{"XIQ", 11}, CasoRomano{"", -1},
+                                           CasoRomano{"   ", -1}, CasoRomano{" X", -1}, CasoRomano{"Abc", -1},
+                                           CasoRomano{"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM", -1}));
 
 }  // namespace

@@ -11,16 +11,20 @@ using q9::records::DatosFicha;
 
 namespace {
 
-struct Caso { const char *entrada; const char *salida; };
+struct Caso {
+    const char *entrada;
+    const char *salida;
+};
 
 class TextoIlustracionesTest : public ::testing::TestWithParam<Caso> {};
 TEST_P(TextoIlustracionesTest, TerminosDeLosCodigos)
 {
     EXPECT_EQ(TextoIlustraciones(QString::fromUtf8(GetParam().entrada)), QString::fromUtf8(GetParam().salida));
 }
-INSTANTIATE_TEST_SUITE_P(Casos, TextoIlustracionesTest, ::testing::Values(
-    Caso{"a#", "il."}, Caso{"AB", "il., mapas"}, Caso{"ab  ", "il., mapas"}, Caso{"N", ""},
-    Caso{"OP", "fotografías, material iluminado"}, Caso{"  ", ""}, Caso{"1c#f", "retrs., láminas"}));
+INSTANTIATE_TEST_SUITE_P(Casos, TextoIlustracionesTest,
+                         ::testing::Values(Caso{"a#", "il."}, Caso{"AB", "il., mapas"}, Caso{"ab  ", "il., mapas"},
+                                           Caso{"N", ""}, Caso{"OP", "fotografías, material iluminado"}, Caso{"  ", ""},
+                                           Caso{"1c#f", "retrs., láminas"}));
 
 TEST(QuitaTextosIlustracion, QuitaTerminosYComas)
 {
@@ -63,18 +67,20 @@ TEST_P(ReferenciaAPATest, ReferenciaDeLaFicha)
     EXPECT_EQ(GenerarReferenciaAPA(f, m, m, m, m, sinAutor), QString::fromUtf8(c.esperado));
     EXPECT_EQ(sinAutor != 0, f.autor.isEmpty());
 }
-INSTANTIATE_TEST_SUITE_P(Casos, ReferenciaAPATest, ::testing::Values(
-    CasoAPA{"García Márquez, Gabriel José", "Cien años de soledad / Gabriel García Márquez", "Sudamericana,^c1967",
-            "1967", false, "García Márquez, G. (1967). Cien años de soledad. Sudamericana."},
-    CasoAPA{"Pérez, Juan\\López, Ana", "T", "", "", false, "Pérez, J. & López, A. T"},
-    CasoAPA{"Ruiz, Bea\\Soto, Dan\\Vega, Eva", "T", "", "", false, "Ruiz, B., Soto, D. & Vega, E. T"},
-    CasoAPA{"Pérez, Juan, ed.", "T", "", "", false, "Pérez, J. (ed.) T"},
-    CasoAPA{"Pérez, Juan, 1950-", "T", "", "", false, "Pérez, J. 1950- T"},
-    CasoAPA{"UNAM\\Pérez, Juan", "T", "", "", false, "UNAM & Pérez, J. T"},
-    CasoAPA{"", "Anónimo", "Trillas:", "2000", false, "-- (2000). Anónimo. Trillas."},
-    CasoAPA{"Pérez, Juan", "Título", "Trillas", "2001", true,
-            "Pérez, J. ###(2001). &&&Título&&&. Trillas. ISBN 970-1. [QA76]"},
-    CasoAPA{"Pérez,Juan", "Química :teoría;práctica", "", "", false, "Pérez, J. Química: teoría; práctica"}));
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ReferenciaAPATest,
+    ::testing::Values(
+        CasoAPA{"García Márquez, Gabriel José", "Cien años de soledad / Gabriel García Márquez", "Sudamericana,^c1967",
+                "1967", false, "García Márquez, G. (1967). Cien años de soledad. Sudamericana."},
+        CasoAPA{"Pérez, Juan\\López, Ana", "T", "", "", false, "Pérez, J. & López, A. T"},
+        CasoAPA{"Ruiz, Bea\\Soto, Dan\\Vega, Eva", "T", "", "", false, "Ruiz, B., Soto, D. & Vega, E. T"},
+        CasoAPA{"Pérez, Juan, ed.", "T", "", "", false, "Pérez, J. (ed.) T"},
+        CasoAPA{"Pérez, Juan, 1950-", "T", "", "", false, "Pérez, J. 1950- T"},
+        CasoAPA{"UNAM\\Pérez, Juan", "T", "", "", false, "UNAM & Pérez, J. T"},
+        CasoAPA{"", "Anónimo", "Trillas:", "2000", false, "-- (2000). Anónimo. Trillas."},
+        CasoAPA{"Pérez, Juan", "Título", "Trillas", "2001", true,
+                "Pérez, J. ###(2001). &&&Título&&&. Trillas. ISBN 970-1. [QA76]"},
+        CasoAPA{"Pérez,Juan", "Química :teoría;práctica", "", "", false, "Pérez, J. Química: teoría; práctica"}));
 
 TEST(FormateaAutoresAPA, PapelesEntreParentesis)
 {

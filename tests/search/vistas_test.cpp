@@ -39,7 +39,7 @@ TEST_F(Vistas, ArchivoInexistenteDaElTextoDeLaVista)
     QString error;
     EXPECT_EQ(search::CargarArchivoXML(QStringLiteral("/no/existe/fichaC.xsl"), error), "");
     const QString inicio = QStringLiteral("Error [parserXML_HTML]: No se pudo generar la vista debido a : ") + CRLF
-        + QStringLiteral("Error al cargar el documento XML ") + CRLF;
+                           + QStringLiteral("Error al cargar el documento XML ") + CRLF;
     EXPECT_TRUE(error.startsWith(inicio)) << qPrintable(error);
     EXPECT_GT(error.size(), inicio.size());
 }
@@ -55,8 +55,9 @@ TEST_F(Vistas, CaracterInvalidoPideRevisarLaFicha)
     QString error;
     EXPECT_EQ(search::CargarArchivoXML(ruta, error), "");
     EXPECT_TRUE(error.startsWith(QStringLiteral("Error al cargar el documento XML ") + CRLF)) << qPrintable(error);
-    EXPECT_TRUE(error.endsWith(QStringLiteral("Verifique el contenido de la ficha usando la opción de 'Modificar'") + CRLF
-                               + QStringLiteral(" y asegúrese de que las etiquetas no contengan caracteres extraños...")))
+    EXPECT_TRUE(
+        error.endsWith(QStringLiteral("Verifique el contenido de la ficha usando la opción de 'Modificar'") + CRLF
+                       + QStringLiteral(" y asegúrese de que las etiquetas no contengan caracteres extraños...")))
         << qPrintable(error);
 }
 
@@ -69,8 +70,10 @@ TEST_F(Vistas, DocumentosRotosSonLaPagina)
     EXPECT_TRUE(malXML.endsWith(QStringLiteral(" <FICHA></FICHAS>"))) << qPrintable(malXML);
     EXPECT_EQ(error, malXML);
 
-    const QString malXSL = search::parserXML_HTML(QStringLiteral("<FICHAS/>"), QStringLiteral("<xsl:stylesheet"), false, error);
-    EXPECT_TRUE(malXSL.startsWith(QStringLiteral("error al cargar la hoja de estilo XSL ") + CRLF)) << qPrintable(malXSL);
+    const QString malXSL =
+        search::parserXML_HTML(QStringLiteral("<FICHAS/>"), QStringLiteral("<xsl:stylesheet"), false, error);
+    EXPECT_TRUE(malXSL.startsWith(QStringLiteral("error al cargar la hoja de estilo XSL ") + CRLF))
+        << qPrintable(malXSL);
 
     // Without the shared folder a style whose copy the database lacks has an empty template.
     core::config().HayCarpetaCompartida = false;
@@ -93,16 +96,18 @@ TEST_F(Vistas, LaCarpetaSinArchivoEsUnErrorSinRecurrirALaCopia)
 
 TEST_F(Vistas, ReescribeDeclaracionUtf16YHojaDeUtilidades)
 {
-    const QString xsl = QStringLiteral(
-        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-        "<xsl:output method=\"xml\"/><xsl:template match=\"/\"><p><xsl:value-of select=\"r\"/>"
-        "<a href=\"MARC21slimUtils.xsl\"/></p></xsl:template></xsl:stylesheet>");
+    const QString xsl =
+        QStringLiteral("<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                       "<xsl:output method=\"xml\"/><xsl:template match=\"/\"><p><xsl:value-of select=\"r\"/>"
+                       "<a href=\"MARC21slimUtils.xsl\"/></p></xsl:template></xsl:stylesheet>");
     QString error;
     const QString pagina = search::parserXML_HTML(QStringLiteral("<r>texto UTF-16</r>"), xsl, false, error);
     EXPECT_EQ(error, "");
-    EXPECT_TRUE(pagina.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"))) << qPrintable(pagina);
+    EXPECT_TRUE(pagina.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")))
+        << qPrintable(pagina);
     EXPECT_TRUE(pagina.contains(QStringLiteral("texto ISO-8859-1"))) << qPrintable(pagina);
-    EXPECT_TRUE(pagina.contains(QStringLiteral("href=\"" QUIRVA_RAIZ "/share\\plantillas\\vistas\\MARC21slimUtils.xsl\"")))
+    EXPECT_TRUE(
+        pagina.contains(QStringLiteral("href=\"" QUIRVA_RAIZ "/share\\plantillas\\vistas\\MARC21slimUtils.xsl\"")))
         << qPrintable(pagina);
 }
 
@@ -121,8 +126,8 @@ TEST_F(Vistas, LasCuatroPlantillasComoXsltproc)
                  {search::VistaPersonalizable, "ficha.xml"}};
     for (const auto &c : casos) {
         const QString doc = QStringLiteral(QUIRVA_TESTDATA "/vistas/") + QString::fromLatin1(c.documento);
-        const QString archivo =
-            QStringLiteral(QUIRVA_RAIZ "/share/") + search::ArchivoPlantillaVista(c.estilo).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString archivo = QStringLiteral(QUIRVA_RAIZ "/share/")
+                                + search::ArchivoPlantillaVista(c.estilo).replace(QLatin1Char('\\'), QLatin1Char('/'));
         QProcess p;
         p.start(xsltproc, {QStringLiteral("--nonet"), archivo, doc});
         ASSERT_TRUE(p.waitForFinished(30000));

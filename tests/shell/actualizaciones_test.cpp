@@ -35,13 +35,15 @@ TEST_F(Actualizaciones, UnaBaseAntiguaLlegaALaEstructuraNueva)
     EXPECT_EQ(obtenido.plantillas, esperado.plantillas);
 
     // What each data step did to the records.
-    EXPECT_EQ(Sql1(QStringLiteral("SELECT autor FROM analisis.fichas WHERE idficha = 9001")), QStringLiteral("Pérez, Juan"));
+    EXPECT_EQ(Sql1(QStringLiteral("SELECT autor FROM analisis.fichas WHERE idficha = 9001")),
+              QStringLiteral("Pérez, Juan"));
     EXPECT_EQ(Sql1(QStringLiteral("SELECT string_agg(numetiqueta || subcampo, ',' ORDER BY numetiqueta) FROM "
                                   "analisis.etiquetasmarc WHERE idficha IN (9002, 9003)")),
               QStringLiteral("362a,362a,773g"));
     EXPECT_EQ(Sql1(QStringLiteral("SELECT tiposoldon FROM analisis.ejemplaresdetallesdpi WHERE numadqui = 'A1'")),
               QStringLiteral("S"));
-    EXPECT_EQ(Sql1(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc WHERE tipo IS NULL")), QStringLiteral("0"));
+    EXPECT_EQ(Sql1(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc WHERE tipo IS NULL")),
+              QStringLiteral("0"));
     EXPECT_EQ(Sql1(QStringLiteral("SELECT idbiblioteca FROM analisis.ejemplaresdetallesdpi WHERE numadqui = 'B1'")),
               QStringLiteral("2"));
     EXPECT_EQ(Sql1(QStringLiteral("SELECT idescuela FROM analisis.ejemplaresdetallesdpi WHERE numadqui = 'A1'")),
@@ -51,23 +53,28 @@ TEST_F(Actualizaciones, UnaBaseAntiguaLlegaALaEstructuraNueva)
                                   "d.idejemplar AND e.no_adqui = d.numadqui WHERE d.origen = 'Q9'")),
               QStringLiteral("C2Q9X,D1Q9X"));
     EXPECT_EQ(Sql1(QStringLiteral("SELECT count(DISTINCT idejemplar) FROM analisis.ejemplares")), QStringLiteral("5"));
-    EXPECT_EQ(Sql1(QStringLiteral("SELECT string_agg(DISTINCT idtipomaterial::text, ',') FROM analisis.ejemplares WHERE "
-                                  "idficha = 9002")),
-              QStringLiteral("15"));
-    EXPECT_EQ(Sql1(QStringLiteral("SELECT editorial FROM analisis.fichas WHERE idficha = 9001")), QStringLiteral("Trillas"));
+    EXPECT_EQ(
+        Sql1(QStringLiteral("SELECT string_agg(DISTINCT idtipomaterial::text, ',') FROM analisis.ejemplares WHERE "
+                            "idficha = 9002")),
+        QStringLiteral("15"));
+    EXPECT_EQ(Sql1(QStringLiteral("SELECT editorial FROM analisis.fichas WHERE idficha = 9001")),
+              QStringLiteral("Trillas"));
     EXPECT_EQ(Sql1(QStringLiteral("SELECT editorial FROM analisis.fichas WHERE idficha = 9003")),
               QStringLiteral("[sin editorial]"));
     EXPECT_EQ(Sql1(QStringLiteral("SELECT string_agg(coalesce(etiquetasinfo, '-'), ',' ORDER BY numetiqueta, "
                                   "subcampo) FROM analisis.etiquetasmarc WHERE idficha = 9001 AND numetiqueta IN (8, "
-                                  "245, 260)")).section(QLatin1Char(','), 1),
+                                  "245, 260)"))
+                  .section(QLatin1Char(','), 1),
               QStringLiteral("Unodos,México,Trillas"));
     EXPECT_EQ(Sql1(QStringLiteral("SELECT string_agg(palabra, ',') FROM indizados.palabras WHERE idficha = 9001")),
               QStringLiteral("UNO"));
     EXPECT_EQ(Sql1(QStringLiteral("SELECT contenido FROM catalogos.autoridades WHERE idautoridad = 9001")),
               QStringLiteral("Autoruno"));
-    EXPECT_EQ(Sql1(QStringLiteral("SELECT contenido FROM analisis.etiquetasmarc WHERE numetiqueta = 300 AND subcampo = 'b'")),
-              QStringLiteral("il., mapas"));
-    EXPECT_EQ(Sql1(QStringLiteral("SELECT volumen FROM analisis.ejemplares WHERE no_adqui = 'A1'")), QStringLiteral("2"));
+    EXPECT_EQ(
+        Sql1(QStringLiteral("SELECT contenido FROM analisis.etiquetasmarc WHERE numetiqueta = 300 AND subcampo = 'b'")),
+        QStringLiteral("il., mapas"));
+    EXPECT_EQ(Sql1(QStringLiteral("SELECT volumen FROM analisis.ejemplares WHERE no_adqui = 'A1'")),
+              QStringLiteral("2"));
     EXPECT_EQ(Sql1(QStringLiteral("SELECT string_agg(idformato || ':' || etiquetas, ' ' ORDER BY idformato) FROM "
                                   "config_quirva.formatoscaptura WHERE tipomaterial IN (15, 16)")),
               QStringLiteral("15:022,245,362,780,852 16:020,100,245,500,773,856,999"));
@@ -76,12 +83,14 @@ TEST_F(Actualizaciones, UnaBaseAntiguaLlegaALaEstructuraNueva)
 
     // A second start: the login's load, then the chain, finds nothing to do.
     const QString marcas = textoAdministrador(
-        m_bd, QStringLiteral("SELECT concat_ws('|', esquema, tabla, fecha, usuario, version) FROM config_quirva.tablaver "
-                             "UNION ALL SELECT concat_ws('|', id, descripcion, md5(valor)) FROM config_quirva.configuracion"));
+        m_bd, QStringLiteral(
+                  "SELECT concat_ws('|', esquema, tabla, fecha, usuario, version) FROM config_quirva.tablaver "
+                  "UNION ALL SELECT concat_ws('|', id, descripcion, md5(valor)) FROM config_quirva.configuracion"));
     Conectar(m_bd, QStringLiteral("SUPERUSUARIO"));
     dialogosPrueba().Limpiar();
     EXPECT_TRUE(shell::ActualizarEstructurasBD());
-    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(QStringLiteral("\n--\n")));
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty())
+        << qPrintable(dialogosPrueba().Textos().join(QStringLiteral("\n--\n")));
     EXPECT_EQ(textoAdministrador(m_bd, QStringLiteral("SELECT concat_ws('|', esquema, tabla, fecha, usuario, version) "
                                                       "FROM config_quirva.tablaver UNION ALL SELECT concat_ws('|', id, "
                                                       "descripcion, md5(valor)) FROM config_quirva.configuracion")),
@@ -159,10 +168,14 @@ TEST_F(Actualizaciones, UnaConexionCortadaEnElPaso1NoDejaNadaAMedias)
     shell::ActualizarEstructurasBD();
     core::InstalarObservadorSQL({});
     EXPECT_TRUE(cortada);
-    EXPECT_EQ(Sql1(QStringLiteral("SELECT version FROM config_quirva.tablaver WHERE tabla = 'fichas'")), QStringLiteral("2"));
-    EXPECT_EQ(Sql1(QStringLiteral("SELECT string_agg(autor, ',') FROM analisis.fichas")), QStringLiteral("viejo,viejo,viejo"));
-    EXPECT_TRUE(dialogosPrueba().Textos().join(QStringLiteral("\n")).contains(
-        QStringLiteral("No se logró actualizar la tabla de configuración \r\n")));
+    EXPECT_EQ(Sql1(QStringLiteral("SELECT version FROM config_quirva.tablaver WHERE tabla = 'fichas'")),
+              QStringLiteral("2"));
+    EXPECT_EQ(Sql1(QStringLiteral("SELECT string_agg(autor, ',') FROM analisis.fichas")),
+              QStringLiteral("viejo,viejo,viejo"));
+    EXPECT_TRUE(dialogosPrueba()
+                    .Textos()
+                    .join(QStringLiteral("\n"))
+                    .contains(QStringLiteral("No se logró actualizar la tabla de configuración \r\n")));
 }
 
 TEST(ListasFormato, EtiquetasNuevasEnSuLugar)
@@ -190,16 +203,22 @@ TEST(IlustracionesDatosFijos, TerminosYFilas)
 {
     shell::ReiniciarSesionShell();
     shell::enlaces().TextoIlustraciones = [](const QString &c) {
-        return c == QLatin1String("a") ? QStringLiteral("il.") : c == QLatin1String("b") ? QStringLiteral("mapas") : QString();
+        return c == QLatin1String("a")   ? QStringLiteral("il.")
+               : c == QLatin1String("b") ? QStringLiteral("mapas")
+                                         : QString();
     };
     const struct {
         const char *codigos, *texto;
         bool fila;
-    } casos[] = {{"a#b#", "il., mapas", true}, {"####", "", false}, {"    ", "", false}, {"z###", "", true},
+    } casos[] = {{"a#b#", "il., mapas", true},
+                 {"####", "", false},
+                 {"    ", "", false},
+                 {"z###", "", true},
                  {"ab", "il., mapas", true}};
     for (const auto &c : casos) {
         bool fila = false;
-        EXPECT_EQ(shell::TextoIlustracionesDatosFijos(QString::fromLatin1(c.codigos), fila), QString::fromLatin1(c.texto))
+        EXPECT_EQ(shell::TextoIlustracionesDatosFijos(QString::fromLatin1(c.codigos), fila),
+                  QString::fromLatin1(c.texto))
             << c.codigos;
         EXPECT_EQ(fila, c.fila) << c.codigos;
     }
@@ -225,8 +244,9 @@ TEST_F(Actualizaciones, DiccionarioSegunAyudaMARC3)
                                          "('XMLETIQUETASLIBROS', '")),
                   c.corre)
             << c.valor;
-        EXPECT_EQ(Sql1(QStringLiteral("SELECT valor FROM config_quirva.configuracion WHERE descripcion = 'AYUDA_MARC3'")),
-                  QString::fromLatin1(c.corre ? "6" : c.valor));
+        EXPECT_EQ(
+            Sql1(QStringLiteral("SELECT valor FROM config_quirva.configuracion WHERE descripcion = 'AYUDA_MARC3'")),
+            QString::fromLatin1(c.corre ? "6" : c.valor));
     }
     // An empty dictionary from the capture definitions stores nothing and writes no mark.
     SqlV(QStringLiteral("UPDATE config_quirva.configuracion SET valor = '5' WHERE descripcion = 'AYUDA_MARC3'"));
@@ -274,9 +294,10 @@ TEST_F(Actualizaciones, SinVersionDeLaTablaLaCadenaSeDetiene)
 TEST_F(Actualizaciones, NivelesPorDebajoDeSuperusuario)
 {
     // Steps 1, 2 and 11 pending: three refusals, and the chain goes on.
-    AbrirBaseNueva(QStringLiteral("UPDATE config_quirva.tablaver SET version = 2 WHERE tabla = 'fichas';"
-                                  "UPDATE config_quirva.tablaver SET version = 1 WHERE tabla IN ('enviosdpi', 'holdings');"),
-                   QStringLiteral("USUARIO-NIVEL1"));
+    AbrirBaseNueva(
+        QStringLiteral("UPDATE config_quirva.tablaver SET version = 2 WHERE tabla = 'fichas';"
+                       "UPDATE config_quirva.tablaver SET version = 1 WHERE tabla IN ('enviosdpi', 'holdings');"),
+        QStringLiteral("USUARIO-NIVEL1"));
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(shell::ActualizarEstructurasBD());
     EXPECT_EQ(dialogosPrueba().Textos(), (QStringList{Rechazo, Rechazo, Rechazo}));
@@ -292,7 +313,8 @@ TEST_F(Actualizaciones, NivelesPorDebajoDeSuperusuario)
     core::InstalarObservadorSQL({});
     EXPECT_TRUE(dialogosPrueba().terminado);
     ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
-    EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("IMPORTANTE: Se requiere actualizar estructura de datos!"));
+    EXPECT_EQ(dialogosPrueba().cajas[0].titulo,
+              QStringLiteral("IMPORTANTE: Se requiere actualizar estructura de datos!"));
     EXPECT_TRUE(dialogosPrueba().cajas[0].texto.endsWith(QStringLiteral("no podrá utilizar este módulo de ZUVOZAVI.")));
     EXPECT_FALSE(Enviado(QStringLiteral("replace(valor, 'Páginas")));
 
@@ -332,9 +354,10 @@ TEST_F(Actualizaciones, TablaDepuradosConUnUsuarioDeNombreLargoYComillas)
     core::sesion().UsuarioSesion = QStringLiteral("usuario-de-sesion-largo");
     EXPECT_TRUE(shell::ActualizarEstructurasBD());
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(QLatin1Char('\n')));
-    EXPECT_EQ(Sql1(QStringLiteral("SELECT string_agg(tabla || ':' || version || ':' || usuario, ',' ORDER BY tabla) FROM "
-                                  "config_quirva.tablaver WHERE tabla IN ('depurados', 'ejemplaresdetallesdpi')")),
-              QStringLiteral("depurados:1:usuario-de,ejemplaresdetallesdpi:1:") + rol.left(10));
+    EXPECT_EQ(
+        Sql1(QStringLiteral("SELECT string_agg(tabla || ':' || version || ':' || usuario, ',' ORDER BY tabla) FROM "
+                            "config_quirva.tablaver WHERE tabla IN ('depurados', 'ejemplaresdetallesdpi')")),
+        QStringLiteral("depurados:1:usuario-de,ejemplaresdetallesdpi:1:") + rol.left(10));
     EXPECT_EQ(Sql1(QStringLiteral("SELECT has_table_privilege('q9 o''ne\"rol', 'analisis.depurados', 'INSERT')")),
               QStringLiteral("t"));
     EXPECT_EQ(Sql1(QStringLiteral("SELECT character_maximum_length FROM information_schema.columns WHERE table_name = "
@@ -350,19 +373,23 @@ TEST_F(Actualizaciones, Descripcion300bMarcaSoloSiTodasLasFichasQuedaron)
 {
     AbrirBaseNueva(QStringLiteral(
         "UPDATE config_quirva.tablaver SET version = 3 WHERE tabla = 'etiquetasmarc';"
-        "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial) VALUES (9201, 1, 1, 1), (9202, 2, "
+        "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial) VALUES (9201, 1, 1, 1), (9202, "
+        "2, "
         "1, 1), (9203, 3, 1, 1);"
         "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, subcampo, contenido, etiquetasinfo) VALUES "
         "(9201, 8, '', rpad('x', 39) || 'a#b#' || repeat(' ', 15), 'x'), (9202, 8, '', rpad('x', 39) || 'b###' || "
         "repeat(' ', 15), 'x'), (9203, 8, '', rpad('x', 39) || '####' || repeat(' ', 15), 'x');"
-        "CREATE FUNCTION public.sin_9202() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF NEW.idficha = 9202 THEN RAISE "
+        "CREATE FUNCTION public.sin_9202() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF NEW.idficha = 9202 THEN "
+        "RAISE "
         "EXCEPTION 'ficha 9202 rechazada'; END IF; RETURN NEW; END$$;"
-        "CREATE TRIGGER sin_9202 BEFORE INSERT ON analisis.etiquetasmarc FOR EACH ROW EXECUTE FUNCTION public.sin_9202();"));
+        "CREATE TRIGGER sin_9202 BEFORE INSERT ON analisis.etiquetasmarc FOR EACH ROW EXECUTE FUNCTION "
+        "public.sin_9202();"));
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(shell::ActualizarEstructurasBD());
-    EXPECT_EQ(Sql1(QStringLiteral("SELECT string_agg(idficha || ':' || contenido || ':' || etiquetasinfo || ':' || tipo, "
-                                  "',') FROM analisis.etiquetasmarc WHERE numetiqueta = 300")),
-              QStringLiteral("9201:il., mapas:il., mapas:0"));
+    EXPECT_EQ(
+        Sql1(QStringLiteral("SELECT string_agg(idficha || ':' || contenido || ':' || etiquetasinfo || ':' || tipo, "
+                            "',') FROM analisis.etiquetasmarc WHERE numetiqueta = 300")),
+        QStringLiteral("9201:il., mapas:il., mapas:0"));
     EXPECT_EQ(Sql1(QStringLiteral("SELECT version FROM config_quirva.tablaver WHERE tabla = 'etiquetasmarc'")),
               QStringLiteral("3"));
     ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
@@ -392,7 +419,8 @@ TEST_F(Actualizaciones, PlantillasDesdeLosArchivosDelPrograma)
         f.write(datos);
     };
     // Declared Latin-1, with a Latin-1 "á"; names differ from the rows only in case.
-    escribir(QStringLiteral("fichaC.xsl"), QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<x a='\xe1'/>\n"));
+    escribir(QStringLiteral("fichaC.xsl"),
+             QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<x a='\xe1'/>\n"));
     escribir(QStringLiteral("FichaWeb.XSL"), QStringLiteral("<?xml version=\"1.0\"?>\n<y b='ñ\\n'/>\r\n").toUtf8());
     escribir(QStringLiteral("vistaMARC.xsl"), QByteArray("   \r\n"));
     AbrirBaseNueva(QStringLiteral("UPDATE reportes.plantillas SET version = 1, plantilla = 'vieja' WHERE nombre IN "
@@ -400,11 +428,12 @@ TEST_F(Actualizaciones, PlantillasDesdeLosArchivosDelPrograma)
     ASSERT_FALSE(HasFatalFailure());
     shell::EstablecerCarpetaDatosPrograma(carpeta.path());
     EXPECT_TRUE(shell::ActualizarEstructurasBD());
-    EXPECT_EQ(Sql1(QStringLiteral("SELECT string_agg(nombre || '|' || version || '|' || plantilla, E'\\n' ORDER BY nombre) "
-                                  "FROM reportes.plantillas WHERE nombre IN ('FICHAC', 'FICHAWEB', 'VISTAMARC')")),
-              QStringLiteral("FICHAC|2|<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<x a='á'/>\n\n"
-                             "FICHAWEB|2|<?xml version=\"1.0\"?>\n<y b='ñ\\n'/>\r\n\n"
-                             "VISTAMARC|1|vieja"));
+    EXPECT_EQ(
+        Sql1(QStringLiteral("SELECT string_agg(nombre || '|' || version || '|' || plantilla, E'\\n' ORDER BY nombre) "
+                            "FROM reportes.plantillas WHERE nombre IN ('FICHAC', 'FICHAWEB', 'VISTAMARC')")),
+        QStringLiteral("FICHAC|2|<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<x a='á'/>\n\n"
+                       "FICHAWEB|2|<?xml version=\"1.0\"?>\n<y b='ñ\\n'/>\r\n\n"
+                       "VISTAMARC|1|vieja"));
 }
 
 }  // namespace

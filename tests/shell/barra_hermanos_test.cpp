@@ -22,8 +22,7 @@ namespace q9::pruebas {
 namespace {
 
 // Turns the event loop until `listo` or two seconds.
-template <typename F>
-bool Esperar(F listo)
+template <typename F> bool Esperar(F listo)
 {
     QElapsedTimer reloj;
     reloj.start();
@@ -89,7 +88,8 @@ TEST_F(BarraHermanos, EnEsteModuloNadaArrancaNiConsultaLosModulosHermanos)
         EXPECT_EQ(s->state(), QAbstractSocket::UnconnectedState);
     EXPECT_FALSE(alertas->tmrAlerts->isActive());
     EXPECT_FALSE(alertas->tmrAlertCount->isActive());
-    EXPECT_TRUE(alertas->lblAlerts->isHidden() && alertas->imgEnvelope->isHidden() && alertas->pctSendAlertNow->isHidden());
+    EXPECT_TRUE(alertas->lblAlerts->isHidden() && alertas->imgEnvelope->isHidden()
+                && alertas->pctSendAlertNow->isHidden());
 
     // A tick of the alert run does nothing here, its timer included.
     alertas->tmrAlerts->setProperty("Tag", QStringLiteral("2030-01-01,0,1"));
@@ -128,7 +128,8 @@ TEST_F(BarraHermanos, ComoModuloDeServiciosSeEnlazaConLasComputadorasRegistradas
 
     // A URL-list reply of the selected computer fills the monitor's list, address first.
     shell::estadoEnlace().PCSeleccionada = 1;
-    lado->write(core::AWindows1252(QStringLiteral("|GET_URL|Página uno\r\nhttp://uno.example/\r\nDos\r\nhttp://dos.example/\r\n")));
+    lado->write(core::AWindows1252(
+        QStringLiteral("|GET_URL|Página uno\r\nhttp://uno.example/\r\nDos\r\nhttp://dos.example/\r\n")));
     ASSERT_TRUE(Esperar([] { return shell::ui::Monitor(false) && shell::ui::Monitor(false)->List1->count() == 2; }));
     EXPECT_EQ(shell::ui::Monitor(false)->List1->item(0)->text(), QStringLiteral("http://uno.example/ - Página uno"));
     EXPECT_FALSE(shell::ui::Monitor(false)->isVisible());
@@ -150,12 +151,13 @@ TEST_F(BarraHermanos, ComoModuloDeServiciosSeEnlazaConLasComputadorasRegistradas
 
 TEST_F(BarraHermanos, ComoModuloDePrestamosAvisaAlDeudorVencido)
 {
-    Sql(QStringLiteral("INSERT INTO catalogos.usuarios (no_cuenta, nombre, correo) VALUES ('C1', 'Ana <Ruiz>', "
-                       "'ana@example.org'), ('C2', 'Sin correo', 'no-es-correo');"
-                       "INSERT INTO prestamo.prestamos (no_adqui, idbiblioteca, no_cuenta, titulo, f_prestamo, f_entrega, "
-                       "tipo_prestamo) VALUES ('L1', 1, 'C1', 'Título <b>', now() - interval '20 days', now() - "
-                       "interval '10 days', 'N'), ('L2', 1, 'C2', 'Otro', now() - interval '20 days', now() - interval "
-                       "'10 days', 'N')"));
+    Sql(QStringLiteral(
+        "INSERT INTO catalogos.usuarios (no_cuenta, nombre, correo) VALUES ('C1', 'Ana <Ruiz>', "
+        "'ana@example.org'), ('C2', 'Sin correo', 'no-es-correo');"
+        "INSERT INTO prestamo.prestamos (no_adqui, idbiblioteca, no_cuenta, titulo, f_prestamo, f_entrega, "
+        "tipo_prestamo) VALUES ('L1', 1, 'C1', 'Título <b>', now() - interval '20 days', now() - "
+        "interval '10 days', 'N'), ('L2', 1, 'C2', 'Otro', now() - interval '20 days', now() - interval "
+        "'10 days', 'N')"));
     shell::FijarModuloParaPruebas(shell::NombreModulo, 2);
     core::config().IdBibliotecaAnalista = QStringLiteral("1");
     core::config().MailVencidos = QStringLiteral("Estimado <q9_usuario />:\r\n<q9_detalle />");
@@ -188,20 +190,23 @@ TEST_F(BarraHermanos, MonitorDeComputadoras)
     shell::LlenarNombresEstadoSocket();
     shell::ui::frmMonitor *m = shell::ui::Monitor(true);
     m->Form_Activate();
-    EXPECT_EQ(dialogosPrueba().Textos(), QStringList{QStringLiteral("Aún no existen computadoras registradas en el catálogo.")});
+    EXPECT_EQ(dialogosPrueba().Textos(),
+              QStringList{QStringLiteral("Aún no existen computadoras registradas en el catálogo.")});
     EXPECT_EQ(m->ListPC->topLevelItemCount(), 0);
 
-    Sql(QStringLiteral("INSERT INTO catalogos.computadoras (idcomputadora, direccionip, disponible) VALUES (1, '', true), "
-                       "(2, '', false), (3, '', false);"
-                       "INSERT INTO servicios.prestamos (no_cuenta, idcomputadora, tipoprestamo) VALUES ('X9', 2, 0), "
-                       "('X8', 3, 1)"));
+    Sql(QStringLiteral(
+        "INSERT INTO catalogos.computadoras (idcomputadora, direccionip, disponible) VALUES (1, '', true), "
+        "(2, '', false), (3, '', false);"
+        "INSERT INTO servicios.prestamos (no_cuenta, idcomputadora, tipoprestamo) VALUES ('X9', 2, 0), "
+        "('X8', 3, 1)"));
     dialogosPrueba().Limpiar();
     m->Form_Activate();
     ASSERT_EQ(m->ListPC->topLevelItemCount(), 3);
     QStringList filas;
     for (int i = 0; i < 3; ++i) {
         const QTreeWidgetItem *f = m->ListPC->topLevelItem(i);
-        filas << f->text(0) + QLatin1Char('|') + f->text(1) + QLatin1Char('|') + f->text(2) + QLatin1Char('|') + f->text(3);
+        filas << f->text(0) + QLatin1Char('|') + f->text(1) + QLatin1Char('|') + f->text(2) + QLatin1Char('|')
+                     + f->text(3);
     }
     EXPECT_EQ(filas, (QStringList{QStringLiteral("1|Desconectado    |Disponible|"),
                                   QStringLiteral("2|Desconectado    |Prestada|X9"),
@@ -227,8 +232,8 @@ TEST(RespuestaUrls, LineasDeLaRespuesta)
     EXPECT_TRUE(r.completa);
     EXPECT_EQ(r.lineas, QStringList{QStringLiteral("http://x/ - a")});
     EXPECT_TRUE(shell::LeerRespuestaUrls(QStringLiteral("|GET_URL|   "), QStringLiteral("|GET_URL|")).vacia);
-    const auto impar = shell::LeerRespuestaUrls(QStringLiteral("|OPEN_URL|a\r\nhttp://x/\r\nb\r\n"),
-                                                QStringLiteral("|OPEN_URL|"));
+    const auto impar =
+        shell::LeerRespuestaUrls(QStringLiteral("|OPEN_URL|a\r\nhttp://x/\r\nb\r\n"), QStringLiteral("|OPEN_URL|"));
     EXPECT_FALSE(impar.completa);
     EXPECT_EQ(impar.lineas.size(), 1);
 }

@@ -30,7 +30,8 @@ protected:
     void Entrar(const QString &login, const QString &grupo, const QString &derechos)
     {
         CrearAnalista(login, QStringLiteral("clave-prueba"), grupo, derechos);
-        ASSERT_EQ(ShellBD::Entrar(Campos(login, QStringLiteral("clave-prueba"))).resultado, ResultadoInicioSesion::Aceptado);
+        ASSERT_EQ(ShellBD::Entrar(Campos(login, QStringLiteral("clave-prueba"))).resultado,
+                  ResultadoInicioSesion::Aceptado);
         ASSERT_TRUE(shell::DerivarPerfilUsuario());
         dialogosPrueba().Limpiar();
     }
@@ -67,7 +68,10 @@ TEST_F(Barra, KeepAliveMuestraYOcultaReconectando)
     EXPECT_EQ(core::sesion().NivelUsuario, nivel);
     EXPECT_EQ(core::sesion().CadenaConexion, cadena);
     EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = '%1' "
-                                   "AND application_name = 'QUIRVA'").arg(login)).toInt(), 1);
+                                   "AND application_name = 'QUIRVA'")
+                        .arg(login))
+                  .toInt(),
+              1);
     for (const Caja &c : dialogosPrueba().cajas)
         EXPECT_FALSE(c.texto.contains(QLatin1String("clave-prueba")));
     EXPECT_FALSE(dialogosPrueba().terminado);
@@ -100,12 +104,12 @@ TEST_F(Barra, CtrlTAbreElSegundoGrupoConSieteActividades)
     QStringList captions;
     for (auto *b : sec->cmdOpcionActividad)
         captions << b->text();
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("Catálogos generales"), QStringLiteral("Reportes y Estadísticas"),
-                                     QStringLiteral("Importación de fichas ISO-2709"),
-                                     QStringLiteral("Importación de fichas Z39.50"),
-                                     QStringLiteral("Exportación de fichas ISO-2709"),
-                                     QStringLiteral("Importación con formato QRV"),
-                                     QStringLiteral("Exportación en formato QRV")}));
+    EXPECT_EQ(
+        captions,
+        (QStringList{QStringLiteral("Catálogos generales"), QStringLiteral("Reportes y Estadísticas"),
+                     QStringLiteral("Importación de fichas ISO-2709"), QStringLiteral("Importación de fichas Z39.50"),
+                     QStringLiteral("Exportación de fichas ISO-2709"), QStringLiteral("Importación con formato QRV"),
+                     QStringLiteral("Exportación en formato QRV")}));
     EXPECT_EQ(sec->lblDescripcion->text(), shell::sesionShell().DescripcionOpciones[1]);
     // Each button shows its activity's description when it takes the focus.
     sec->cmdOpcionActividad[3]->setFocus();
@@ -156,29 +160,34 @@ TEST_F(Barra, ConfiguracionesGuardaRecargaYActualizaLaBarra)
     ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
     EXPECT_EQ(dialogosPrueba().cajas[0].texto, QStringLiteral("La configuración ha sido guardada con éxito."));
     EXPECT_TRUE(dialogosPrueba().cajas[0].titulo.isEmpty());
-    EXPECT_EQ(Valor(QStringLiteral("SELECT valor FROM config_quirva.configuracion WHERE descripcion = 'INSTITUCION'")).toString(),
+    EXPECT_EQ(Valor(QStringLiteral("SELECT valor FROM config_quirva.configuracion WHERE descripcion = 'INSTITUCION'"))
+                  .toString(),
               QStringLiteral("Universidad ~ Central"));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT valor FROM config_quirva.configuracion WHERE descripcion = 'BIBLIOTECA'")).toString(),
+    EXPECT_EQ(Valor(QStringLiteral("SELECT valor FROM config_quirva.configuracion WHERE descripcion = 'BIBLIOTECA'"))
+                  .toString(),
               QStringLiteral("Biblioteca ~ Norte"));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT valor FROM config_quirva.configuracion WHERE descripcion = 'WORD'")).toString(),
-              QStringLiteral("0"));
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT valor FROM config_quirva.configuracion WHERE descripcion = 'WORD'")).toString(),
+        QStringLiteral("0"));
     EXPECT_EQ(core::config().NombreInstitucion, QStringLiteral("Universidad ~ Central"));
     EXPECT_FALSE(core::config().UsarWord);
     EXPECT_EQ(barra->lblInstitucion->text(), QStringLiteral("Universidad Central. Biblioteca Norte"));
 
     // A write that fails is reported, never as success.
     dialogosPrueba().Limpiar();
-    Sql(QStringLiteral("CREATE FUNCTION pg_temp_rechazo() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
-                       "IF NEW.descripcion = 'BIBLIOTECA' THEN RAISE EXCEPTION 'escritura rechazada'; END IF; "
-                       "RETURN NEW; END$$; CREATE TRIGGER rechaza_configuracion BEFORE UPDATE ON config_quirva.configuracion "
-                       "FOR EACH ROW EXECUTE FUNCTION pg_temp_rechazo();"));
+    Sql(QStringLiteral(
+        "CREATE FUNCTION pg_temp_rechazo() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+        "IF NEW.descripcion = 'BIBLIOTECA' THEN RAISE EXCEPTION 'escritura rechazada'; END IF; "
+        "RETURN NEW; END$$; CREATE TRIGGER rechaza_configuracion BEFORE UPDATE ON config_quirva.configuracion "
+        "FOR EACH ROW EXECUTE FUNCTION pg_temp_rechazo();"));
     {
         shell::ui::FrmConfiguraciones v;
         v.TxtBiblioteca->setText(QStringLiteral("Otra"));
         v.BtnGuardar_Click();
         EXPECT_NE(v.result(), QDialog::Accepted);
     }
-    Sql(QStringLiteral("DROP TRIGGER rechaza_configuracion ON config_quirva.configuracion; DROP FUNCTION pg_temp_rechazo();"));
+    Sql(QStringLiteral(
+        "DROP TRIGGER rechaza_configuracion ON config_quirva.configuracion; DROP FUNCTION pg_temp_rechazo();"));
     ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
     EXPECT_NE(dialogosPrueba().cajas[0].texto, QStringLiteral("La configuración ha sido guardada con éxito."));
     EXPECT_TRUE(dialogosPrueba().cajas[0].texto.contains(QLatin1String("BIBLIOTECA")));
@@ -212,7 +221,8 @@ TEST_F(Barra, SalirDelModuloNoYSi)
     shell::SalirDelModulo();
     ASSERT_EQ(llamadas.size(), 1);
     EXPECT_EQ(llamadas[0], (std::pair<long, long>{0, 0}));
-    EXPECT_EQ(dialogosPrueba().Titulos(), (QStringList{QStringLiteral("QUIRVA9"), QStringLiteral("[Re-indexado automatico]")}));
+    EXPECT_EQ(dialogosPrueba().Titulos(),
+              (QStringList{QStringLiteral("QUIRVA9"), QStringLiteral("[Re-indexado automatico]")}));
     EXPECT_EQ(dialogosPrueba().cajas[1].texto, QStringLiteral("Error al indexar\r\nfallo de prueba"));
     EXPECT_FALSE(core::ConexionBD().Abierta());
     EXPECT_EQ(shell::ui::BarraPrincipal(), nullptr);
@@ -222,12 +232,14 @@ TEST_F(Barra, SalirDelModuloNoYSi)
 TEST_F(Barra, VersionAntiguaPreguntaYTermina)
 {
     Entrar(QStringLiteral("admin1"), QStringLiteral("q9_admin"), QStringLiteral(",101,111111"));
-    Sql(QStringLiteral("UPDATE config_quirva.configuracion SET valor = 'R1.02 - 2020/01/15' WHERE descripcion = 'VER_ANALISIS'"));
+    Sql(QStringLiteral(
+        "UPDATE config_quirva.configuracion SET valor = 'R1.02 - 2020/01/15' WHERE descripcion = 'VER_ANALISIS'"));
     dialogosPrueba().respuestas.enqueue(Respuesta::Si);
     EXPECT_FALSE(shell::VerificarVersionModulo());
     ASSERT_EQ(dialogosPrueba().cajas.size(), 2);
     EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("Falta actualizar Módulo"));
-    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.contains(QStringLiteral("La última versión disponible es R1.02 - 2020/01/15")));
+    EXPECT_TRUE(
+        dialogosPrueba().cajas[0].texto.contains(QStringLiteral("La última versión disponible es R1.02 - 2020/01/15")));
     // No updater is configured: the not-found box, and the program ends all the same.
     EXPECT_EQ(dialogosPrueba().cajas[1].titulo, QStringLiteral("Actualizaciones automáticas"));
     EXPECT_TRUE(dialogosPrueba().programas.isEmpty());
@@ -235,10 +247,12 @@ TEST_F(Barra, VersionAntiguaPreguntaYTermina)
 
     // A newer program records its version and goes on.
     dialogosPrueba().Limpiar();
-    Sql(QStringLiteral("UPDATE config_quirva.configuracion SET valor = 'R1.01 - 2019/01/10' WHERE descripcion = 'VER_ANALISIS'"));
+    Sql(QStringLiteral(
+        "UPDATE config_quirva.configuracion SET valor = 'R1.01 - 2019/01/10' WHERE descripcion = 'VER_ANALISIS'"));
     EXPECT_TRUE(shell::VerificarVersionModulo());
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
-    EXPECT_EQ(Valor(QStringLiteral("SELECT valor FROM config_quirva.configuracion WHERE descripcion = 'VER_ANALISIS'")).toString(),
+    EXPECT_EQ(Valor(QStringLiteral("SELECT valor FROM config_quirva.configuracion WHERE descripcion = 'VER_ANALISIS'"))
+                  .toString(),
               QStringLiteral("R1.01 - 2019/09/27"));
 
     // A configuration that cannot be read is an error, not an outdated module.

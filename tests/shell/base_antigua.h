@@ -29,8 +29,7 @@ inline QString textoAdministrador(const QString &bd, const QString &consulta)
 
 inline CatalogoBD LeerCatalogo(const QString &bd)
 {
-    const QString esquemas =
-        QStringLiteral("n.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')");
+    const QString esquemas = QStringLiteral("n.nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')");
     CatalogoBD c;
     c.columnas = textoAdministrador(
         bd, QStringLiteral("SELECT concat_ws('|', n.nspname, r.relname, a.attname, format_type(a.atttypid, "
@@ -66,8 +65,9 @@ inline CatalogoBD LeerCatalogo(const QString &bd)
         bd, QStringLiteral("SELECT concat_ws('|', idtipomaterial, nombre) FROM catalogos.tiposmateriales WHERE "
                            "idtipomaterial = 19"));
     c.plantillas = textoAdministrador(
-        bd, QStringLiteral("SELECT concat_ws('|', nombre, version, md5(rtrim(plantilla, E'\\r\\n'))) FROM "
-                           "reportes.plantillas WHERE nombre IN ('FICHAC', 'FICHAWEB', 'FICHAWEB_TABLA', 'VISTAMARC')"));
+        bd,
+        QStringLiteral("SELECT concat_ws('|', nombre, version, md5(rtrim(plantilla, E'\\r\\n'))) FROM "
+                       "reportes.plantillas WHERE nombre IN ('FICHAC', 'FICHAWEB', 'FICHAWEB_TABLA', 'VISTAMARC')"));
     return c;
 }
 
@@ -88,7 +88,8 @@ protected:
         core::InstalarObservadorSQL({});
         core::ReiniciarSesion();
         for (const QString &bd : m_bases)
-            SqlAdministrador(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(bd));
+            SqlAdministrador(QStringLiteral("postgres"),
+                             QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(bd));
         ShellBD::TearDown();
     }
 
@@ -97,7 +98,8 @@ protected:
     {
         const QString bd = (NombreBD() + QLatin1Char('_') + sufijo).left(63);
         const QString plantilla = qEnvironmentVariable("Q9_PLANTILLA_PRUEBA", QStringLiteral("quirva9"));
-        SqlAdministrador(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(bd));
+        SqlAdministrador(QStringLiteral("postgres"),
+                         QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(bd));
         QString e;
         for (int intento = 0; intento < 20; ++intento) {
             e = SqlAdministrador(QStringLiteral("postgres"),
@@ -142,7 +144,9 @@ protected:
         shell::enlaces().GeneraXMLEtiquetasLibros = [diccionario] { return core::EscaparTextoSQL(diccionario, false); };
         shell::enlaces().TextoIlustraciones = [](const QString &c) {
             const QString t = c.toUpper();
-            return t == QLatin1String("A") ? QStringLiteral("il.") : t == QLatin1String("B") ? QStringLiteral("mapas") : QString();
+            return t == QLatin1String("A")   ? QStringLiteral("il.")
+                   : t == QLatin1String("B") ? QStringLiteral("mapas")
+                                             : QString();
         };
     }
 

@@ -61,8 +61,9 @@ protected:
         QString error;
         const QString cifrado = core::CodificaClave(derechos, &error);
         ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
-        Sql(QStringLiteral("INSERT INTO catalogos.analistas (usuario, nombre, clave, idbiblioteca) VALUES ($$%1$$, $$%1$$, "
-                           "'%2', 1) ON CONFLICT (usuario) DO UPDATE SET clave = EXCLUDED.clave")
+        Sql(QStringLiteral(
+                "INSERT INTO catalogos.analistas (usuario, nombre, clave, idbiblioteca) VALUES ($$%1$$, $$%1$$, "
+                "'%2', 1) ON CONFLICT (usuario) DO UPDATE SET clave = EXCLUDED.clave")
                 .arg(login, cifrado));
     }
 

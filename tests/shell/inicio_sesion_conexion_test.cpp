@@ -62,8 +62,7 @@ TEST_F(ShellBD, TrasUnServidorQueCallaLaBarraMuestraReconectando)
     ASSERT_TRUE(proxy.Escuchando());
     CrearAnalista(QStringLiteral("an_proxy"), QStringLiteral("clave-proxy"), QStringLiteral("q9_admin"),
                   QStringLiteral(",101,111111"));
-    ASSERT_EQ(Entrar(Campos(QStringLiteral("an_proxy"), QStringLiteral("clave-proxy"),
-                            QString::number(proxy.Puerto())))
+    ASSERT_EQ(Entrar(Campos(QStringLiteral("an_proxy"), QStringLiteral("clave-proxy"), QString::number(proxy.Puerto())))
                   .resultado,
               ResultadoInicioSesion::Aceptado);
     ASSERT_TRUE(shell::DerivarPerfilUsuario());

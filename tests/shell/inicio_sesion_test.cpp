@@ -25,7 +25,7 @@ const QString TextoPassword = QStringLiteral(
 
 struct CasoLogin {
     const char *nombre;
-    const char *usuario;   // login created for the case (empty: none)
+    const char *usuario;  // login created for the case (empty: none)
     const char *grupo;
     const char *derechos;  // analyst row's rights string (nullptr: no analyst row)
     const char *teclear;   // user name typed (empty: the login)
@@ -33,7 +33,7 @@ struct CasoLogin {
     const char *servidor;  // nullptr: 127.0.0.2
     const char *puerto;    // nullptr: the cluster's port
     ResultadoInicioSesion esperado;
-    const char *titulo;    // title of the one box shown (nullptr: none)
+    const char *titulo;  // title of the one box shown (nullptr: none)
     QString texto;
 };
 
@@ -50,9 +50,9 @@ TEST_P(Login, MuestraLaCajaQueCorresponde)
             CrearLogin(QString::fromUtf8(c.usuario), QStringLiteral("clave-prueba"), QString::fromLatin1(c.grupo));
     }
     const QString cadenaAntes = core::sesion().CadenaConexion;
-    shell::CamposInicioSesion campos = Campos(QString::fromUtf8(c.teclear[0] ? c.teclear : c.usuario),
-                                              QString::fromUtf8(c.clave),
-                                              c.puerto ? QString::fromLatin1(c.puerto) : QString());
+    shell::CamposInicioSesion campos =
+        Campos(QString::fromUtf8(c.teclear[0] ? c.teclear : c.usuario), QString::fromUtf8(c.clave),
+               c.puerto ? QString::fromLatin1(c.puerto) : QString());
     if (c.servidor)
         campos.servidor = QString::fromUtf8(c.servidor);
     bool cerrada = false;
@@ -96,10 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  "módulo QUIRVA9 Administración en la sección \"Permisos\".")},
         CasoLogin{"clave_incorrecta", "admin_pwd", "q9_admin", ",101,111111", "", "otra", nullptr, nullptr,
                   ResultadoInicioSesion::Fallido, "Inicio de sesión", TextoPassword},
-        CasoLogin{"servidor_caido", "", "", nullptr, "alguien", "x", nullptr, "1", ResultadoInicioSesion::Fallido,
-                  "Inicio de sesión",
-                  QStringLiteral("Por favor, verifique que el puerto de conexión 1 no esté bloqueado por algún firewall "
-                                 "o antivirus y que el servidor de base de datos esté iniciado.")},
+        CasoLogin{
+            "servidor_caido", "", "", nullptr, "alguien", "x", nullptr, "1", ResultadoInicioSesion::Fallido,
+            "Inicio de sesión",
+            QStringLiteral("Por favor, verifique que el puerto de conexión 1 no esté bloqueado por algún firewall "
+                           "o antivirus y que el servidor de base de datos esté iniciado.")},
         CasoLogin{"sin_fila_analista", "sin_fila", "q9_admin", nullptr, "", "clave-prueba", nullptr, nullptr,
                   ResultadoInicioSesion::Rechazado, "Acceso al sistema", TextoNoPermisos},
         CasoLogin{"digito_modulo_cero", "mod_cero", "q9_usuario1", ",011,111101", "", "clave-prueba", nullptr, nullptr,
@@ -217,10 +218,11 @@ TEST_P(Respaldos, AvisoSegunLasLlaves)
                                                     "razones:\r\n- La pc servidor")))
             << qPrintable(texto);
     else if (d.cajas[0].titulo.startsWith(QLatin1String("IMPORTANTE")))
-        EXPECT_EQ(texto, QStringLiteral("! ! ! I M P O R T A N T E ¡ ¡ ¡\r\n\r\nEs necesario programar los respaldos "
-                                        "automáticos, esto permitirá contar con un respaldo de la información en caso de "
-                                        "alguna contingencia en la computadora.\r\n\r\nPara realizar este importante "
-                                        "proceso,ingrese al módulo de QUIRVA9 Administración, opción \"Respaldos\". "));
+        EXPECT_EQ(texto,
+                  QStringLiteral("! ! ! I M P O R T A N T E ¡ ¡ ¡\r\n\r\nEs necesario programar los respaldos "
+                                 "automáticos, esto permitirá contar con un respaldo de la información en caso de "
+                                 "alguna contingencia en la computadora.\r\n\r\nPara realizar este importante "
+                                 "proceso,ingrese al módulo de QUIRVA9 Administración, opción \"Respaldos\". "));
     else
         EXPECT_TRUE(texto.startsWith(QStringLiteral("Ocurrió el Error No. 13 en la línea 20"))) << qPrintable(texto);
 }
@@ -247,7 +249,8 @@ TEST_F(ShellBD, PrefijoDeSedeDaElElementoDeTrazabilidad)
               ResultadoInicioSesion::Aceptado);
     EXPECT_TRUE(shell::sesionShell().Actividades[2][5].isEmpty()) << "off by default";
 
-    Sql(QStringLiteral("UPDATE config_quirva.configuracion SET valor = '127.0.0' WHERE descripcion = 'SEDE_PREFIJO_RED'"));
+    Sql(QStringLiteral(
+        "UPDATE config_quirva.configuracion SET valor = '127.0.0' WHERE descripcion = 'SEDE_PREFIJO_RED'"));
     ASSERT_EQ(Entrar(Campos(QStringLiteral("admin1"), QStringLiteral("clave-prueba"))).resultado,
               ResultadoInicioSesion::Aceptado);
     EXPECT_EQ(shell::sesionShell().Actividades[2][5], QStringLiteral("Trazabilidad de ejemplares"));
@@ -269,7 +272,8 @@ TEST_F(ShellBD, ArchivoDeSesionUnaLineaSinPassword)
 
     // Windows-1252, read back as written.
     QString error;
-    ASSERT_TRUE(shell::EscribirArchivoSesion({QStringLiteral("josé"), QStringLiteral("sérvidor"), QString(), true}, error));
+    ASSERT_TRUE(
+        shell::EscribirArchivoSesion({QStringLiteral("josé"), QStringLiteral("sérvidor"), QString(), true}, error));
     f.close();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("\"jos\xE9\",\"s\xE9rvidor\",\"\",1\r\n"));
@@ -284,9 +288,8 @@ TEST_F(ShellBD, ArchivoDeSesionUnaLineaSinPassword)
 TEST_F(ShellBD, VentanaDeLoginSeLlenaDelArchivo)
 {
     QString error;
-    ASSERT_TRUE(shell::EscribirArchivoSesion({QStringLiteral("admin"), QStringLiteral("/srv/pg"), QStringLiteral("5432"),
-                                              false},
-                                             error));
+    ASSERT_TRUE(shell::EscribirArchivoSesion(
+        {QStringLiteral("admin"), QStringLiteral("/srv/pg"), QStringLiteral("5432"), false}, error));
     {
         shell::ui::FrmIniciarSesion v;
         v.show();
@@ -298,7 +301,8 @@ TEST_F(ShellBD, VentanaDeLoginSeLlenaDelArchivo)
         EXPECT_EQ(v.windowTitle(), QStringLiteral("QUIRVA9 - Módulo de Análisis"));
     }
     // An empty port opens the connection options expanded.
-    ASSERT_TRUE(shell::EscribirArchivoSesion({QStringLiteral("admin"), QStringLiteral("/srv/pg"), QString(), false}, error));
+    ASSERT_TRUE(
+        shell::EscribirArchivoSesion({QStringLiteral("admin"), QStringLiteral("/srv/pg"), QString(), false}, error));
     shell::ui::FrmIniciarSesion v;
     v.show();
     EXPECT_TRUE(v.chkOpciones->isChecked());
@@ -312,12 +316,24 @@ TEST_F(ShellBD, VentanaDeLoginSeLlenaDelArchivo)
 
 TEST(DerechosModulo, SoloUnDigitoExplicitoDeSeisDaAcceso)
 {
-    struct Caso { const char *derechos; bool acceso; } casos[] = {
-        {",101,111111", true}, {",101,000010", true}, {",101,111101", false}, {",101,11111", false},
-        {",101,1111111", false}, {"", false}, {"sin-comas", false}, {",101,1111x1", false},
+    struct Caso {
+        const char *derechos;
+        bool acceso;
+    } casos[] = {
+        {",101,111111", true},
+        {",101,000010", true},
+        {",101,111101", false},
+        {",101,11111", false},
+        {",101,1111111", false},
+        {"", false},
+        {"sin-comas", false},
+        {",101,1111x1", false},
         {"cl''ave,011,000020", true},
         // A password may hold commas: the digits are read from the end of the string.
-        {"a,b,101,111111", true}, {"a,b,101,111101", false}, {"x,,011,11111", false}, {"p,w,101,1111111", false},
+        {"a,b,101,111111", true},
+        {"a,b,101,111101", false},
+        {"x,,011,11111", false},
+        {"p,w,101,1111111", false},
     };
     for (const auto &c : casos)
         EXPECT_EQ(shell::TienePermisoModulo(QString::fromLatin1(c.derechos), 5), c.acceso) << c.derechos;
@@ -325,7 +341,10 @@ TEST(DerechosModulo, SoloUnDigitoExplicitoDeSeisDaAcceso)
 
 TEST(ErroresLogin, FilasDeLaTablaYClaveOculta)
 {
-    struct Caso { const char *texto; int fila; } casos[] = {
+    struct Caso {
+        const char *texto;
+        int fila;
+    } casos[] = {
         {"08001 connection to server failed: FATAL:  password authentication failed for user \"x\"", 1},
         {"08001 could not connect to server: Connection refused", 2},
         {"Could not connect to the server", 2},
@@ -340,8 +359,8 @@ TEST(ErroresLogin, FilasDeLaTablaYClaveOculta)
         EXPECT_EQ(shell::FilaErrorInicioSesion(QString::fromUtf8(c.texto)), c.fila) << c.texto;
 
     dialogosPrueba().Limpiar();
-    shell::MapearErrorInicioSesion(QStringLiteral("XX000 fallo con s3creto-largo dentro"), QString(), 7, QStringLiteral("5432"),
-                                   QStringLiteral("s3creto-largo"));
+    shell::MapearErrorInicioSesion(QStringLiteral("XX000 fallo con s3creto-largo dentro"), QString(), 7,
+                                   QStringLiteral("5432"), QStringLiteral("s3creto-largo"));
     ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
     EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("Inicio de Sesión"));
     EXPECT_FALSE(dialogosPrueba().cajas[0].texto.contains(QLatin1String("s3creto-largo")));

@@ -38,13 +38,19 @@ TEST_F(ShellBD, InicializarModuloCorreCadaPasoEnOrden)
     };
     shell::ReiniciarSesionShell();
     shell::sesionShell().BaseDatos = NombreBD();
-    shell::enlaces().LimpiarFichasMarcadas = [&] { pasos << QStringLiteral("marcadas"); return true; };
+    shell::enlaces().LimpiarFichasMarcadas = [&] {
+        pasos << QStringLiteral("marcadas");
+        return true;
+    };
     shell::enlaces().InicializaTablaTagsMARC = [&] { pasos << QStringLiteral("tags"); };
     shell::enlaces().ActualizarEstructuras = [&] {
         pasos << QStringLiteral("estructuras");
         return true;
     };
-    shell::enlaces().LimpiarFichasParaIndizar = [&] { pasos << QStringLiteral("pendientes"); return false; };
+    shell::enlaces().LimpiarFichasParaIndizar = [&] {
+        pasos << QStringLiteral("pendientes");
+        return false;
+    };
 
     shell::Main();
     shell::ventanas().MostrarInicioSesion = anterior;
@@ -54,7 +60,8 @@ TEST_F(ShellBD, InicializarModuloCorreCadaPasoEnOrden)
     EXPECT_EQ(core::sesion().TipoModulo, 5);
     EXPECT_EQ(core::sesion().NivelUsuario, QStringLiteral("ADMINISTRADOR"));
     EXPECT_EQ(shell::sesionShell().FechaVersionModulo, QStringLiteral(" [20190927]"));
-    EXPECT_EQ(shell::sesionShell().TeclasRapidas, (QStringList{QStringLiteral("C"), QStringLiteral("T"), QStringLiteral("G")}));
+    EXPECT_EQ(shell::sesionShell().TeclasRapidas,
+              (QStringList{QStringLiteral("C"), QStringLiteral("T"), QStringLiteral("G")}));
     EXPECT_EQ(core::config().Departamento, QStringLiteral("Biblioteca"));
     shell::ui::frmInicial *barra = shell::ui::BarraPrincipal();
     ASSERT_NE(barra, nullptr);
@@ -88,7 +95,8 @@ TEST_F(ShellBD, ActualizacionAutomaticaConElProgramaConfigurado)
 {
     QTemporaryDir dir;
     const QString programa = dir.filePath(QStringLiteral("actualizador"));
-    for (const QString &f : {programa, programa + QStringLiteral(".tmp"), programa + QStringLiteral(".PendingOverwrite")}) {
+    for (const QString &f :
+         {programa, programa + QStringLiteral(".tmp"), programa + QStringLiteral(".PendingOverwrite")}) {
         QFile a(f);
         ASSERT_TRUE(a.open(QIODevice::WriteOnly));
     }
@@ -97,7 +105,8 @@ TEST_F(ShellBD, ActualizacionAutomaticaConElProgramaConfigurado)
     shell::RevisarActualizaciones();  // AUTO_UPDATE "0": nothing
     EXPECT_TRUE(dialogosPrueba().programas.isEmpty());
 
-    Sql(QStringLiteral("UPDATE config_quirva.configuracion SET valor = '1' WHERE descripcion IN ('AUTO_UPDATE', 'BETA_UPDATE')"));
+    Sql(QStringLiteral(
+        "UPDATE config_quirva.configuracion SET valor = '1' WHERE descripcion IN ('AUTO_UPDATE', 'BETA_UPDATE')"));
     shell::RevisarActualizaciones();
     QSettings().remove(QStringLiteral("Actualizador"));
     ASSERT_EQ(dialogosPrueba().programas.size(), 1);

@@ -17,12 +17,15 @@ struct Actividad {
 };
 
 const Actividad Actividades[] = {
-    {0, 0, "G1RE_0", 1},          {0, 1, "G1CA_0", 0},         {0, 2, "G1BU_0", 0},
-    {0, 3, "G1ET_0", 0},          {0, 4, "G1EN_0", 0},         {1, 0, "FrmCatalogosOld", 0},
-    {1, 1, "RepExplorador", 0},   {1, 2, "FrmImportacion", 0}, {1, 3, "FrmZ3950cliente", 0},
-    {1, 4, "FrmExportarISO", 0},  {1, 5, "FrmImportarQRV", 0}, {1, 6, "frmExportarQRV", 0},
-    {2, 0, "G1RE_1", 0},          {2, 1, "FrmConfiguraciones", 0}, {2, 2, "frmIndizarGral", 2},
-    {2, 3, "frmDepurar01", 3},    {2, 4, "FrmUsuarios", 4},    {2, 5, "FrmTrazabilidad", 4},
+    {0, 0, "G1RE_0", 1},          {0, 1, "G1CA_0", 0},
+    {0, 2, "G1BU_0", 0},          {0, 3, "G1ET_0", 0},
+    {0, 4, "G1EN_0", 0},          {1, 0, "FrmCatalogosOld", 0},
+    {1, 1, "RepExplorador", 0},   {1, 2, "FrmImportacion", 0},
+    {1, 3, "FrmZ3950cliente", 0}, {1, 4, "FrmExportarISO", 0},
+    {1, 5, "FrmImportarQRV", 0},  {1, 6, "frmExportarQRV", 0},
+    {2, 0, "G1RE_1", 0},          {2, 1, "FrmConfiguraciones", 0},
+    {2, 2, "frmIndizarGral", 2},  {2, 3, "frmDepurar01", 3},
+    {2, 4, "FrmUsuarios", 4},     {2, 5, "FrmTrazabilidad", 4},
 };
 
 const char *Niveles[] = {"SUPERUSUARIO", "ADMINISTRADOR", "USUARIO-NIVEL1", "USUARIO-NIVEL2", "", "PERFIL"};
@@ -114,7 +117,8 @@ std::string nombreCaso(const ::testing::TestParamInfo<std::tuple<const char *, A
 }
 
 INSTANTIATE_TEST_SUITE_P(NivelPorActividad, Despachador,
-                         ::testing::Combine(::testing::ValuesIn(Niveles), ::testing::ValuesIn(Actividades)), nombreCaso);
+                         ::testing::Combine(::testing::ValuesIn(Niveles), ::testing::ValuesIn(Actividades)),
+                         nombreCaso);
 
 TEST_F(Despachador, SinVentanaRegistradaLoDice)
 {
@@ -124,8 +128,9 @@ TEST_F(Despachador, SinVentanaRegistradaLoDice)
     shell::AbrirActividad(2);
     ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
     EXPECT_EQ(dialogosPrueba().cajas[0].icono, Icono::Ninguno);
-    EXPECT_EQ(dialogosPrueba().cajas[0].texto,
-              QStringLiteral("La actividad \"Búsquedas en el acervo\" no está disponible en esta versión del programa."));
+    EXPECT_EQ(
+        dialogosPrueba().cajas[0].texto,
+        QStringLiteral("La actividad \"Búsquedas en el acervo\" no está disponible en esta versión del programa."));
 }
 
 TEST_F(Despachador, RecepcionSinTrabajoNoSeMuestraYCatalogosMarcaElModulo)
@@ -192,7 +197,8 @@ TEST(TablasMenu, TeclaRepetidaTerminaElPrograma)
     // Two captions without a hot key: two warnings answered OK, then the empty keys clash.
     ASSERT_EQ(dialogosPrueba().cajas.size(), 3);
     EXPECT_EQ(dialogosPrueba().cajas[0].texto, QStringLiteral("No se ha asignado tecla rápida a 'Sin marca' (0)"));
-    EXPECT_EQ(dialogosPrueba().cajas[2].texto, QStringLiteral("Se repite la tecla rápida '' en las opciones (0) y (1)"));
+    EXPECT_EQ(dialogosPrueba().cajas[2].texto,
+              QStringLiteral("Se repite la tecla rápida '' en las opciones (0) y (1)"));
     EXPECT_TRUE(dialogosPrueba().terminado);
 }
 

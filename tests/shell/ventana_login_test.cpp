@@ -102,9 +102,8 @@ protected:
 TEST_F(VentanaLogin, PuertoDelArchivoEnteroYTecleadoHastaCuatro)
 {
     QString error;
-    ASSERT_TRUE(shell::EscribirArchivoSesion({QStringLiteral("quien"), QStringLiteral("127.0.0.2"),
-                                              QStringLiteral("55471"), true},
-                                             error));
+    ASSERT_TRUE(shell::EscribirArchivoSesion(
+        {QStringLiteral("quien"), QStringLiteral("127.0.0.2"), QStringLiteral("55471"), true}, error));
     FrmIniciarSesion v;
     v.show();
     EXPECT_EQ(v.TxtPuerto->text(), QStringLiteral("55471"));
@@ -136,9 +135,8 @@ TEST_F(VentanaLogin, ElPuertoDelArchivoEsElQueUsaElLogin)
     CrearAnalista(QStringLiteral("vlpuerto"), Clave, QStringLiteral("q9_admin"), QStringLiteral(",101,111111"));
     core::ConexionBD().Cerrar();
     QString error;
-    ASSERT_TRUE(shell::EscribirArchivoSesion({QStringLiteral("vlpuerto"), QStringLiteral("127.0.0.2"),
-                                              Servidor().puerto, true},
-                                             error));
+    ASSERT_TRUE(shell::EscribirArchivoSesion(
+        {QStringLiteral("vlpuerto"), QStringLiteral("127.0.0.2"), Servidor().puerto, true}, error));
     FrmIniciarSesion v;
     v.show();
     ASSERT_EQ(v.TxtPuerto->text(), Servidor().puerto);
@@ -245,8 +243,8 @@ TEST_F(VentanaLogin, ElKeepAliveEsperaMientrasElLoginConecta)
 TEST_F(VentanaLogin, LaBarraNombraAlNuevoUsuarioAlMomento)
 {
     // The second name is part of the first: the bar's activation alone would keep the old one.
-    const QStringList usuarios{QStringLiteral("vlrelana"), QStringLiteral("relana"),
-                               QStringLiteral("relluis"), QStringLiteral("releva")};
+    const QStringList usuarios{QStringLiteral("vlrelana"), QStringLiteral("relana"), QStringLiteral("relluis"),
+                               QStringLiteral("releva")};
     CrearAnalista(usuarios[0], Clave, QStringLiteral("q9_admin"), QStringLiteral(",101,111111"));
     CrearAnalista(usuarios[1], Clave, QStringLiteral("q9_usuario1"), QStringLiteral(",011,111111"));
     CrearAnalista(usuarios[2], Clave, QStringLiteral("q9_super"), QStringLiteral(",111,111111"));

@@ -43,10 +43,11 @@ TEST_F(VentanasActualizacion, ModosQueGuardanSuLlaveYSuBandera)
         const char *llave, *tabla;
         bool core::ConfiguracionSesion::*bandera;
     };
-    const Caso casos[] = {{1, "UPDATE_TIPOS", "etiquetasmarc", &core::ConfiguracionSesion::ActualizarTipos},
-                          {2, "NORMALIDBIBLIO", "ejemplaresdetallesdpi", &core::ConfiguracionSesion::NormalizarIdBiblio},
-                          {4, "ACTMATERIAL", "ejemplares", &core::ConfiguracionSesion::ActualizarMaterial},
-                          {5, "ACT260", "fichas", &core::ConfiguracionSesion::Actualizar260}};
+    const Caso casos[] = {
+        {1, "UPDATE_TIPOS", "etiquetasmarc", &core::ConfiguracionSesion::ActualizarTipos},
+        {2, "NORMALIDBIBLIO", "ejemplaresdetallesdpi", &core::ConfiguracionSesion::NormalizarIdBiblio},
+        {4, "ACTMATERIAL", "ejemplares", &core::ConfiguracionSesion::ActualizarMaterial},
+        {5, "ACT260", "fichas", &core::ConfiguracionSesion::Actualizar260}};
     AbrirBaseNueva(QStringLiteral("DELETE FROM config_quirva.configuracion WHERE descripcion IN ('UPDATE_TIPOS', "
                                   "'NORMALIDBIBLIO', 'ACTMATERIAL', 'ACT260');"
                                   "CREATE FUNCTION public.rechaza() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE "
@@ -62,7 +63,8 @@ TEST_F(VentanasActualizacion, ModosQueGuardanSuLlaveYSuBandera)
         EXPECT_EQ(TituloDurante(c.modo), QStringLiteral("Actualización del sistema %1").arg(c.modo));
         ASSERT_EQ(dialogosPrueba().cajas.size(), 1) << c.modo;
         EXPECT_EQ(dialogosPrueba().cajas[0].icono, Icono::Critico);
-        EXPECT_TRUE(dialogosPrueba().cajas[0].texto.startsWith(shell::MensajeFalloModo(c.modo) + QStringLiteral("\r\n")));
+        EXPECT_TRUE(
+            dialogosPrueba().cajas[0].texto.startsWith(shell::MensajeFalloModo(c.modo) + QStringLiteral("\r\n")));
         EXPECT_TRUE(dialogosPrueba().cajas[0].texto.contains(QStringLiteral("rechazado por la prueba")));
         EXPECT_EQ(Llave(llave), QString()) << c.modo;
         EXPECT_FALSE(core::config().*c.bandera && c.modo != 1) << c.modo;
@@ -84,9 +86,10 @@ TEST_F(VentanasActualizacion, Modo3SinNadaQueCorregirCierraLaRecepcionEnCero)
     ASSERT_FALSE(HasFatalFailure());
     TituloDurante(3);
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
-    EXPECT_EQ(Sql1(QStringLiteral("SELECT string_agg(numtitulos || '/' || numejemplares || ' ' || idrecibidor, ',') FROM "
-                                  "analisis.recepcionesdpi")),
-              QStringLiteral("0/0 ") + Servidor().usuario.left(10));
+    EXPECT_EQ(
+        Sql1(QStringLiteral("SELECT string_agg(numtitulos || '/' || numejemplares || ' ' || idrecibidor, ',') FROM "
+                            "analisis.recepcionesdpi")),
+        QStringLiteral("0/0 ") + Servidor().usuario.left(10));
     EXPECT_EQ(Llave(QStringLiteral("NORMALIDEJEMPLAR")), QStringLiteral("1"));
     EXPECT_TRUE(core::config().NormalizarIdEjemplar);
 }
@@ -110,11 +113,12 @@ TEST_F(VentanasActualizacion, Modo3ConUnaFilaRechazadaNoEscribeSuLlave)
     EXPECT_TRUE(dialogosPrueba().cajas[0].texto.startsWith(QStringLiteral("Error\r\n")));
     EXPECT_TRUE(dialogosPrueba().cajas[0].texto.contains(QStringLiteral("M2 rechazado")));
     // The rejected copy keeps its id; the other got a fresh one and its processing row.
-    EXPECT_EQ(Sql1(QStringLiteral("SELECT string_agg(e.no_adqui || ':' || e.idejemplar || ':' || coalesce(d.origen, '-') "
-                                  "|| ':' || coalesce(d.idescuela::text, '-'), ',' ORDER BY e.no_adqui) FROM "
-                                  "analisis.ejemplares e LEFT JOIN analisis.ejemplaresdetallesdpi d ON d.idejemplar = "
-                                  "e.idejemplar")),
-              QStringLiteral("M1:11:Q9:-,M2:2:-:-"));
+    EXPECT_EQ(
+        Sql1(QStringLiteral("SELECT string_agg(e.no_adqui || ':' || e.idejemplar || ':' || coalesce(d.origen, '-') "
+                            "|| ':' || coalesce(d.idescuela::text, '-'), ',' ORDER BY e.no_adqui) FROM "
+                            "analisis.ejemplares e LEFT JOIN analisis.ejemplaresdetallesdpi d ON d.idejemplar = "
+                            "e.idejemplar")),
+        QStringLiteral("M1:11:Q9:-,M2:2:-:-"));
     EXPECT_EQ(Llave(QStringLiteral("NORMALIDEJEMPLAR")), QString());
     EXPECT_FALSE(core::config().NormalizarIdEjemplar);
 }
@@ -128,9 +132,10 @@ TEST_F(VentanasActualizacion, Modo4RespetaElTipoPropioDeCadaEjemplar)
         "(3, 9101, 1, 'X3', 1, false, 5), (4, 9101, 1, 'X4', 1, false, 0), (5, 9101, 1, 'X5', 1, true, NULL)"));
     ASSERT_FALSE(HasFatalFailure());
     TituloDurante(4);
-    EXPECT_EQ(Sql1(QStringLiteral("SELECT string_agg(no_adqui || ':' || coalesce(idtipomaterial::text, '-'), ',' ORDER BY "
-                                  "no_adqui) FROM analisis.ejemplares")),
-              QStringLiteral("X1:2,X2:7,X3:5,X4:2,X5:-"));
+    EXPECT_EQ(
+        Sql1(QStringLiteral("SELECT string_agg(no_adqui || ':' || coalesce(idtipomaterial::text, '-'), ',' ORDER BY "
+                            "no_adqui) FROM analisis.ejemplares")),
+        QStringLiteral("X1:2,X2:7,X3:5,X4:2,X5:-"));
 }
 
 TEST_F(VentanasActualizacion, VentanaDeColumnas)
@@ -147,8 +152,8 @@ TEST_F(VentanasActualizacion, VentanaDeColumnas)
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("frmUpdateGral")) {
                 titulo = w->windowTitle();
-                if (const auto *l = w->findChild<QLabel *>(QStringLiteral("lblEstatus")); l && estatus.isEmpty()
-                    && l->text() != QLatin1String("Avance global:"))
+                if (const auto *l = w->findChild<QLabel *>(QStringLiteral("lblEstatus"));
+                    l && estatus.isEmpty() && l->text() != QLatin1String("Avance global:"))
                     estatus = l->text();
             }
     });
@@ -156,8 +161,9 @@ TEST_F(VentanasActualizacion, VentanaDeColumnas)
     core::InstalarObservadorSQL({});
     EXPECT_EQ(titulo, QStringLiteral("QUIRVA9 - Actualización de estructura de datos"));
     EXPECT_FALSE(enviados.join(QLatin1Char('\n')).contains(QStringLiteral("ALTER TABLE analisis.ejemplares")));
-    EXPECT_TRUE(enviados.join(QLatin1Char('\n')).contains(QStringLiteral("ALTER TABLE analisis.fichas ADD column "
-                                                                          "esvisibleconsultas boolean DEFAULT false;")));
+    EXPECT_TRUE(enviados.join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("ALTER TABLE analisis.fichas ADD column "
+                                             "esvisibleconsultas boolean DEFAULT false;")));
     EXPECT_EQ(estatus, QStringLiteral("Actualizando tabla de fichas - visibilidad de fichas en consultas"));
     EXPECT_EQ(Sql1(QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE table_name = 'fichas' AND "
                                   "column_name = 'esvisibleconsultas'")),
@@ -171,16 +177,17 @@ TEST_F(VentanasActualizacion, UnCambioRechazadoNoEscribeSusLlaves)
 {
     const struct {
         const char *tabla, *columna, *llave;
-    } casos[] = {{"fichas", "esvisibleconsultas", "ANA_VISIBILIDAD_FICHAS"}, {"ejemplares", "esmatcomp", "ANA_EJEMP_TPM"}};
+    } casos[] = {{"fichas", "esvisibleconsultas", "ANA_VISIBILIDAD_FICHAS"},
+                 {"ejemplares", "esmatcomp", "ANA_EJEMP_TPM"}};
     for (const auto &c : casos) {
-        AbrirBaseNueva(QStringLiteral("ALTER TABLE analisis.%1 DROP COLUMN %2;"
-                                      "DELETE FROM config_quirva.configuracion WHERE descripcion = '%3';"
-                                      "CREATE FUNCTION public.sin_ddl() RETURNS event_trigger LANGUAGE plpgsql AS "
-                                      "$$BEGIN RAISE EXCEPTION 'cambio de estructura rechazado'; END$$;"
-                                      "CREATE EVENT TRIGGER sin_ddl ON ddl_command_start WHEN TAG IN ('ALTER TABLE') "
-                                      "EXECUTE FUNCTION public.sin_ddl();")
-                           .arg(QString::fromLatin1(c.tabla), QString::fromLatin1(c.columna),
-                                QString::fromLatin1(c.llave)));
+        AbrirBaseNueva(
+            QStringLiteral("ALTER TABLE analisis.%1 DROP COLUMN %2;"
+                           "DELETE FROM config_quirva.configuracion WHERE descripcion = '%3';"
+                           "CREATE FUNCTION public.sin_ddl() RETURNS event_trigger LANGUAGE plpgsql AS "
+                           "$$BEGIN RAISE EXCEPTION 'cambio de estructura rechazado'; END$$;"
+                           "CREATE EVENT TRIGGER sin_ddl ON ddl_command_start WHEN TAG IN ('ALTER TABLE') "
+                           "EXECUTE FUNCTION public.sin_ddl();")
+                .arg(QString::fromLatin1(c.tabla), QString::fromLatin1(c.columna), QString::fromLatin1(c.llave)));
         ASSERT_FALSE(HasFatalFailure());
         dialogosPrueba().Limpiar();
         shell::ventanas().MostrarUpdateGral();

@@ -40,7 +40,8 @@ PGconn *conectarAdministrador(const QString &bd)
     const char *v[] = {h.constData(), p.constData(), u.constData(), d.constData(), "UTF8", nullptr};
     PGconn *c = PQconnectdbParams(k, v, 0);
     // Notices ("does not exist, skipping", "is already a member") are expected here.
-    PQsetNoticeProcessor(c, [](void *, const char *) {}, nullptr);
+    PQsetNoticeProcessor(
+        c, [](void *, const char *) {}, nullptr);
     return c;
 }
 

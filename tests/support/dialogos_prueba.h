@@ -26,8 +26,8 @@ public:
     QList<Caja> cajas;
     /// Scripted answers; an empty queue answers with the box's default button.
     QQueue<Respuesta> respuestas;
-    QQueue<QString> entradas;    // answers of input boxes (a null QString cancels)
-    QQueue<QString> archivos;    // answers of file and folder dialogs
+    QQueue<QString> entradas;  // answers of input boxes (a null QString cancels)
+    QQueue<QString> archivos;  // answers of file and folder dialogs
     QList<QPair<QString, QStringList>> programas;
     QStringList abiertos;
     int beeps = 0;

@@ -41,10 +41,7 @@ void HojaCapturaPrueba::Limpiar()
         f.texto.clear(), f.referencia.clear();
 }
 
-void HojaCapturaPrueba::Eliminar()
-{
-    filas.resize(1);
-}
+void HojaCapturaPrueba::Eliminar() { filas.resize(1); }
 
 void HojaCapturaPrueba::BorrarFormulario()
 {
@@ -142,10 +139,7 @@ QString HojaCapturaPrueba::NombreEtiqueta(qint16 indice) const
     return Valida(indice) ? filas[indice].nombre : QString();
 }
 
-qint16 HojaCapturaPrueba::NumEtiqueta(qint16 indice) const
-{
-    return Valida(indice) ? filas[indice].numero : qint16(0);
-}
+qint16 HojaCapturaPrueba::NumEtiqueta(qint16 indice) const { return Valida(indice) ? filas[indice].numero : qint16(0); }
 
 void HojaCapturaPrueba::CargarXML(const QString &xml, bool)
 {
@@ -153,7 +147,8 @@ void HojaCapturaPrueba::CargarXML(const QString &xml, bool)
     core::DocumentoXML doc;
     if (!doc.Cargar(xml))
         return;
-    const QString raiz = doc.Raiz().Nombre() == QLatin1String("marc") ? QStringLiteral("marc") : QStringLiteral("dublin");
+    const QString raiz =
+        doc.Raiz().Nombre() == QLatin1String("marc") ? QStringLiteral("marc") : QStringLiteral("dublin");
     QVector<QPair<qint16, QString>> defs;
     for (const core::NodoXML &c : doc.Seleccionar(QStringLiteral("//%1/etiquetas/captura").arg(raiz))) {
         const QList<core::NodoXML> h = c.Hijos();
