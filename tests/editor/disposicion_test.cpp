@@ -8,6 +8,7 @@
 #include "records/hoja_captura.h"
 #include "tests/editor/fixture_editor.h"
 
+#include <QScopeGuard>
 #include <QCheckBox>
 
 namespace q9::pruebas {
@@ -62,6 +63,9 @@ TEST_F(DisposicionVentana, ReacomodoSinYConVistaPrevia)
     EXPECT_EQ(w->panelOpciones->x(), core::tw(13840 - 2565));
     EXPECT_EQ(w->panelHeader1->width(), core::tw(13840 - 2940));
 
+    // The screen's width comes back to the real one even when a check below fails.
+    const std::function<int()> anchoPantalla = G1FI_0::AnchoPantallaTwips();
+    const auto restaura = qScopeGuard([&] { G1FI_0::AnchoPantallaTwips() = anchoPantalla; });
     G1FI_0::AnchoPantallaTwips() = [] { return 24000; };
     w->TamanoTwips(13860, 8940);
     w->AnchoSinVistaPrevia = 13860;
@@ -71,7 +75,6 @@ TEST_F(DisposicionVentana, ReacomodoSinYConVistaPrevia)
     EXPECT_TRUE(w->WebBrowser1->isVisibleTo(w.get()));
     EXPECT_EQ(w->picTagsMARC->width(), core::tw(16360 - 700) * 3 / 5);
     EXPECT_FALSE(w->AjustandoVistaPrevia);
-    G1FI_0::AnchoPantallaTwips() = nullptr;
 }
 
 TEST_F(DisposicionVentana, RuedaSobreElEncabezadoDesplazaLaHoja)
