@@ -21,6 +21,7 @@
 namespace q9::capture::ui {
 
 using core::Botones;
+using core::Fuente;
 using core::dialogos;
 using core::Icono;
 using core::Respuesta;
@@ -29,14 +30,6 @@ using core::tw;
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
-
-QFont Fuente(const QString &familia, double puntos, bool negrita = false)
-{
-    QFont f(familia);
-    f.setPointSizeF(puntos);
-    f.setBold(negrita);
-    return f;
-}
 
 QLabel *Etiqueta(const QString &nombre, const QString &texto, QWidget *padre, const QRect &r)
 {

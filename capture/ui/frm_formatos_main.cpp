@@ -19,6 +19,7 @@
 namespace q9::capture::ui {
 
 using core::Botones;
+using core::Fuente;
 using core::dialogos;
 using core::Icono;
 using core::tw;
@@ -26,14 +27,6 @@ using core::tw;
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
-
-QFont Fuente(const QString &familia, double puntos, bool negrita = false)
-{
-    QFont f(familia);
-    f.setPointSizeF(puntos);
-    f.setBold(negrita);
-    return f;
-}
 
 // A colour written &H00BBGGRR.
 QColor ColorVB(quint32 c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }

@@ -46,6 +46,14 @@ QColor ColorVB(quint32 color, const QPalette &p)
 
 QColor ColorVB(quint32 color) { return ColorVB(color, QApplication::palette()); }
 
+QFont Fuente(const QString &familia, double puntos, bool negrita)
+{
+    QFont f(familia);
+    f.setPointSizeF(puntos);
+    f.setBold(negrita);
+    return f;
+}
+
 namespace {
 
 Qt::Alignment AlineacionRejilla(int codigo)

@@ -17,6 +17,9 @@ namespace q9::core {
 QColor ColorVB(quint32 color, const QPalette &paleta);
 QColor ColorVB(quint32 color);
 
+/// A font of the given family and point size, bold when asked.
+QFont Fuente(const QString &familia, double puntos, bool negrita = false);
+
 /// Themed command button. Caption alignment and the other enumerated codes are kept as
 /// given; alignment reads as a 3 × 3 grid (0 top-left … 4 centre … 8 bottom-right).
 class MyButton : public QAbstractButton {

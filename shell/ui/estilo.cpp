@@ -21,14 +21,6 @@ const QColor Transparente(255, 0, 255);
 
 QColor Color(quint32 bgr) { return core::ColorVB(bgr); }
 
-QFont Fuente(const QString &familia, double puntos, bool negrita)
-{
-    QFont f(familia);
-    f.setPointSizeF(puntos);
-    f.setBold(negrita);
-    return f;
-}
-
 core::MyFrame *Panel(QWidget *padre, const QString &nombre, const QRect &geometria, quint32 borde)
 {
     auto *p = new core::MyFrame(padre);

@@ -2,6 +2,8 @@
 /// of the bars, and a label that reports clicks and pointer moves.
 #pragma once
 
+#include "core/ui/controles_tema.h"
+
 #include <QColor>
 #include <QFont>
 #include <QLabel>
@@ -14,7 +16,7 @@ class MyFrame;
 
 namespace q9::shell::ui {
 
-QFont Fuente(const QString &familia, double puntos, bool negrita = false);
+using core::Fuente;
 /// Colour of a 32-bit value &H00BBGGRR.
 QColor Color(quint32 bgr);
 /// A rounded white panel (the system's outside panel control) with a border colour and
