@@ -9,6 +9,7 @@
 #include "core/ui/temas_ui.h"
 #include "core/ui/twips.h"
 #include "core/ui/visor_html.h"
+#include "tools/fotos.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,27 +19,9 @@
 
 using namespace q9::core;
 
-namespace {
-
-bool Guardar(QWidget &w, const QDir &carpeta, const QString &nombre)
-{
-    w.show();
-    QCoreApplication::processEvents();
-    const QString ruta = carpeta.filePath(nombre);
-    if (!w.grab().save(ruta)) {
-        std::fprintf(stderr, "no se pudo escribir %s\n", qPrintable(ruta));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(ruta));
-    return true;
-}
-
-}  // namespace
-
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    q9::herramientas::PlataformaFueraDePantalla();
     QApplication app(argc, argv);
     const QDir carpeta(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     if (!carpeta.exists() && !QDir().mkpath(carpeta.path())) {
@@ -52,7 +35,7 @@ int main(int argc, char **argv)
     estadoBorrado().BorrandoEjemplar = true;
     {
         FrmMsg msg;
-        bien &= Guardar(msg, carpeta, QStringLiteral("FrmMsg.png"));
+        bien &= q9::herramientas::GuardarFoto(msg, carpeta, QStringLiteral("FrmMsg.png"));
     }
     ReiniciarEstadoBorrado();
 
@@ -61,7 +44,7 @@ int main(int argc, char **argv)
     ayuda.WebBrowser1->EstablecerHtml(
         QStringLiteral("<h3>020 - Número Internacional Normalizado para Libros (ISBN)</h3>"
                        "<p><b>Ejemplo:</b></p><p><tt>020 ## ^a9683603912 :^c$150.00</tt></p>"));
-    bien &= Guardar(ayuda, carpeta, QStringLiteral("Ayuda_Ejemplos.png"));
+    bien &= q9::herramientas::GuardarFoto(ayuda, carpeta, QStringLiteral("Ayuda_Ejemplos.png"));
 
     // The themed panel and buttons as a window's load handler leaves them.
     QWidget ventana;
@@ -76,6 +59,6 @@ int main(int argc, char **argv)
     cancelar->setGeometry(tw(4440, 1860, 1335, 375));
     AplicarTemaPanel(panel, QStringLiteral("Datos del ejemplar"), true, true);
     AplicarTemaBotones(&ventana);
-    bien &= Guardar(ventana, carpeta, QStringLiteral("Temas.png"));
+    bien &= q9::herramientas::GuardarFoto(ventana, carpeta, QStringLiteral("Temas.png"));
     return bien ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include "core/sesion.h"
 #include "core/ui/controles_tema.h"
 #include "search/ui/g1bu_0.h"
+#include "tools/fotos.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,8 +19,7 @@
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    q9::herramientas::PlataformaFueraDePantalla();
     QApplication app(argc, argv);
     const QStringList a = app.arguments();
     if (a.size() < 3) {
@@ -47,12 +47,5 @@ int main(int argc, char **argv)
         w.Buscar->setText(a[3]);
         w.cmdBuscar_Click();
     }
-    QApplication::processEvents();
-    const QString ruta = carpeta + QStringLiteral("/G1BU_0.png");
-    if (!w.grab().save(ruta)) {
-        std::fprintf(stderr, "no se pudo escribir %s\n", qPrintable(ruta));
-        return 1;
-    }
-    std::printf("%s\n", qPrintable(ruta));
-    return 0;
+    return q9::herramientas::GuardarFoto(w, QDir(carpeta), QStringLiteral("G1BU_0.png")) ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include "editor/ui/g1fi_0.h"
 #include "editor/ui/g1fi_4.h"
 #include "records/sesion_records.h"
+#include "tools/fotos.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,8 +26,7 @@
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    q9::herramientas::PlataformaFueraDePantalla();
     QApplication app(argc, argv);
     const QString carpeta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     const QString base = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("quirva9");

@@ -5,6 +5,7 @@
 #include "capture/ui/captura_q9.h"
 #include "capture/ui/txt_suggest.h"
 #include "core/ui/twips.h"
+#include "tools/fotos.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,8 +20,7 @@
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    q9::herramientas::PlataformaFueraDePantalla();
     QApplication app(argc, argv);
     const QString carpeta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QDir().mkpath(carpeta);

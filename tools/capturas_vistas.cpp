@@ -13,6 +13,7 @@
 #include "search/ui/g1bu_1.h"
 #include "search/ui/g1bu_2.h"
 #include "search/vistas.h"
+#include "tools/fotos.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,19 +25,6 @@
 using namespace q9;
 
 namespace {
-
-bool Guardar(QWidget &w, const QDir &carpeta, const QString &nombre)
-{
-    w.show();
-    QCoreApplication::processEvents();
-    const QString ruta = carpeta.filePath(nombre);
-    if (!w.grab().save(ruta)) {
-        std::fprintf(stderr, "no se pudo escribir %s\n", qPrintable(ruta));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(ruta));
-    return true;
-}
 
 records::DatosFicha FichaMuestra()
 {
@@ -117,8 +105,7 @@ QString Pagina(const records::DatosFicha &f, int estilo)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    q9::herramientas::PlataformaFueraDePantalla();
     QApplication app(argc, argv);
     const QDir carpeta(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     core::config().RutaArchivosCompartidos = QStringLiteral(QUIRVA_SHARE_DIR);
@@ -130,7 +117,7 @@ int main(int argc, char **argv)
         core::VisorHTML visor;
         visor.resize(760, 620);
         visor.EstablecerHtml(Pagina(f, estilo));
-        ok = Guardar(visor, carpeta, QStringLiteral("Vista%1.png").arg(estilo)) && ok;
+        ok = q9::herramientas::GuardarFoto(visor, carpeta, QStringLiteral("Vista%1.png").arg(estilo)) && ok;
     }
 
     search::ui::G1BU_1 relacionadas;
@@ -139,7 +126,7 @@ int main(int argc, char **argv)
     relacionadas.WebBrowser1->show();
     relacionadas.WebBrowser1->EstablecerHtml(Pagina(f, 1));
     relacionadas.LabelActual->setText(QStringLiteral("1 / 3"));
-    ok = Guardar(relacionadas, carpeta, QStringLiteral("G1BU_1.png")) && ok;
+    ok = q9::herramientas::GuardarFoto(relacionadas, carpeta, QStringLiteral("G1BU_1.png")) && ok;
 
     search::ui::G1BU_2 verificacion;
     verificacion.setWindowTitle(QStringLiteral("[QUIRVA9 - Verificación de estatus de ejemplares asociados]"));
@@ -150,6 +137,6 @@ int main(int argc, char **argv)
     verificacion.pBar1->setRange(0, 3);
     verificacion.pBar1->setValue(1);
     verificacion.lblAvance->setText(QStringLiteral("1 / 3"));
-    ok = Guardar(verificacion, carpeta, QStringLiteral("G1BU_2.png")) && ok;
+    ok = q9::herramientas::GuardarFoto(verificacion, carpeta, QStringLiteral("G1BU_2.png")) && ok;
     return ok ? 0 : 1;
 }
