@@ -412,17 +412,6 @@ void DocumentoFicha::ExtrasAnalitica()
 
 }  // namespace
 
-QString EscapaAtributoXML(const QString &texto)
-{
-    QString t = texto;
-    t.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
-    t.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
-    t.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
-    t.replace(QLatin1Char('\''), QStringLiteral("&apos;"));
-    t.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
-    return t;
-}
-
 QString Ficha_XML(const records::DatosFicha &ficha, bool &mostrarProgreso, BarraProgreso *barra, bool sinEjemplares,
                   int vista)
 {

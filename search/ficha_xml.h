@@ -3,6 +3,7 @@
 
 #include "records/ficha.h"
 #include "search/barra_progreso.h"
+#include "search/textos_campo.h"
 
 #include <QString>
 
@@ -16,8 +17,5 @@ enum VistaXML { XMLTabla = 3, XMLMARC = 4, XMLWeb = 5 };
 /// An empty text after a failure, which a box reports.
 QString Ficha_XML(const records::DatosFicha &ficha, bool &mostrarProgreso, BarraProgreso *barra, bool sinEjemplares,
                   int vista);
-
-/// A value for an XML attribute: & < > ' " escaped, nothing else changed.
-QString EscapaAtributoXML(const QString &texto);
 
 }  // namespace q9::search

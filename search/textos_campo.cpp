@@ -14,7 +14,7 @@ namespace {
 const QString CRLF = QStringLiteral("\r\n");
 }
 
-QString EscapaTextoXML(const QString &texto)
+QString EscapaAtributoXML(const QString &texto)
 {
     QString t = texto;
     t.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
@@ -22,6 +22,12 @@ QString EscapaTextoXML(const QString &texto)
     t.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
     t.replace(QLatin1Char('\''), QStringLiteral("&apos;"));
     t.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+    return t;
+}
+
+QString EscapaTextoXML(const QString &texto)
+{
+    QString t = EscapaAtributoXML(texto);
     t.replace(QStringLiteral("&lt;sup&gt;"), QStringLiteral("<sup>"));
     t.replace(QStringLiteral("&lt;/sup&gt;"), QStringLiteral("</sup>"));
     t.replace(CRLF, QStringLiteral("{{ENTER}}"));

@@ -9,8 +9,10 @@
 
 namespace q9::search {
 
-/// Escapes a text for XML element content; <sup> and </sup> pass as markup and CR LF
-/// becomes the "{{ENTER}}" marker.
+/// A value for an XML attribute: & < > ' " escaped, nothing else changed.
+QString EscapaAtributoXML(const QString &texto);
+/// Escapes a text for XML element content as an attribute value is; <sup> and </sup>
+/// pass as markup and CR LF becomes the "{{ENTER}}" marker.
 QString EscapaTextoXML(const QString &texto);
 
 using records::LimpiaCodigosSubcampo;
