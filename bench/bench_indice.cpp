@@ -239,14 +239,16 @@ int main(int argc, char **argv)
     std::printf("(c) preparando texto completo de comparación...\n");
     std::fflush(stdout);
     if (!ejecutar(
-            QStringLiteral("DROP TABLE IF EXISTS public.bench_fts; CREATE TABLE public.bench_fts AS SELECT idficha, "
+            QStringLiteral("SET maintenance_work_mem = '1GB'; DROP TABLE IF EXISTS public.bench_fts; CREATE TABLE "
+                           "public.bench_fts AS SELECT idficha, "
                            "to_tsvector('simple', string_agg(palabra, ' ')) AS doc FROM indizados.palabras WHERE "
                            "ficha_no > 0 GROUP BY idficha; CREATE INDEX bench_fts_doc ON public.bench_fts USING "
                            "gin (doc);")))
         return 1;
     // As autovacuum leaves a freshly loaded table: visibility map set, so the searches read
     // the word index alone.
-    for (const char *t : {"public.bench_fts", "indizados.palabras", "analisis.fichas", "analisis.ejemplares"})
+    for (const char *t : {"public.bench_fts", "indizados.palabras", "indizados.fichaspalabras",
+                          "indizados.fichaspalabrastipo", "analisis.fichas", "analisis.ejemplares"})
         if (!ejecutar(QStringLiteral("VACUUM ANALYZE ") + QLatin1String(t)))
             return 1;
     QList<QStringList> consultas;

@@ -197,6 +197,7 @@ EOF
   -f "$sql/04-tables-hermanos.sql" \
   -f "$sql/display-functions.sql" \
   -f "$sql/05-functions.sql" \
+  -f "$sql/05-palabras-fichas.sql" \
   -f "$sql/06-indexes.sql" \
   -f "$sql/07-grants.sql" \
   -f "$sql/08-seeds-catalogos.sql" \

@@ -85,7 +85,8 @@ CargaMasiva::CargaMasiva(int conexiones)
 CargaMasiva::~CargaMasiva()
 {
     if (m_creada && !m_intercambiada && !m_conexiones.empty() && m_conexiones[0]->Abierta())
-        m_conexiones[0]->Ejecutar(QStringLiteral("DROP TABLE IF EXISTS indizados.palabras_nueva"));
+        m_conexiones[0]->Ejecutar(QStringLiteral("DROP TABLE IF EXISTS indizados.palabras_nueva, "
+                                                 "indizados.fichaspalabras_nueva, indizados.fichaspalabrastipo_nueva"));
 }
 
 bool CargaMasiva::Abrir(QString &error)
@@ -119,7 +120,8 @@ bool CargaMasiva::ejecutar(int k, const QString &sql)
 
 bool CargaMasiva::CrearTablaNueva(qint64 primerId, qint32 bibliotecaReindexada)
 {
-    if (!ejecutar(0, QStringLiteral("SET client_min_messages = warning; DROP TABLE IF EXISTS indizados.palabras_nueva; "
+    if (!ejecutar(0, QStringLiteral("SET client_min_messages = warning; DROP TABLE IF EXISTS indizados.palabras_nueva, "
+                                    "indizados.fichaspalabras_nueva, indizados.fichaspalabrastipo_nueva; "
                                     "DROP SEQUENCE IF EXISTS indizados.palabras_nueva_id_seq;")))
         return false;
     m_creada = true;
@@ -130,6 +132,11 @@ bool CargaMasiva::CrearTablaNueva(qint64 primerId, qint32 bibliotecaReindexada)
                               "nextval('indizados.palabras_nueva_id_seq'::regclass); ALTER SEQUENCE "
                               "indizados.palabras_nueva_id_seq OWNED BY indizados.palabras_nueva.id;")
                    .arg(qMax<qint64>(1, primerId))))
+        return false;
+    // The records' word sets of the new generation, filled once its words are in.
+    if (!ejecutar(0, QStringLiteral("CREATE TABLE indizados.fichaspalabras_nueva (LIKE indizados.fichaspalabras); "
+                                    "CREATE TABLE indizados.fichaspalabrastipo_nueva (LIKE "
+                                    "indizados.fichaspalabrastipo);")))
         return false;
     if (bibliotecaReindexada > 0) {
         const QString columnas = QStringLiteral("id,idficha,ficha_no,idbiblioteca,palabra,campo,subcampo,tipo,tipomat,"
@@ -253,21 +260,71 @@ bool CargaMasiva::Cargar(const QList<qint64> &ids, const std::function<void(long
 
 bool CargaMasiva::CrearIndices(const std::function<void(long)> &ceder)
 {
-    // The longest builds (the words themselves) start first and may use the server's
-    // parallel workers. The key's index is built like the others (an ALTER TABLE would
-    // lock them out) and becomes the key at the swap. The statistics go last: they wait
-    // for the builds.
-    QStringList sentencias;
+    // Tasks run in list order on whichever connection is free; a task waits for the
+    // tasks it names. The longest builds (the words themselves) start first and may use
+    // the server's parallel workers; the records' word sets are built from the new words
+    // once they can be read by record, then indexed. The keys' indexes are built like the
+    // others (an ALTER TABLE would lock them out) and become the keys at the swap. The
+    // statistics go last: they wait for the builds.
+    struct Tarea {
+        QString sql;
+        QVariantList parametros;
+        QList<int> espera;
+    };
+    QList<Tarea> tareas;
     QList<IndicePalabras> indices = IndicesPalabras();
     std::stable_sort(indices.begin(), indices.end(), [](const IndicePalabras &a, const IndicePalabras &b) {
-        return QByteArray(a.definicion).contains("(palabra") > QByteArray(b.definicion).contains("(palabra");
+        auto orden = [](const IndicePalabras &i) {
+            return QByteArray(i.definicion).contains("(idficha)")  ? 0
+                   : QByteArray(i.definicion).contains("(palabra") ? 1
+                                                                   : 2;
+        };
+        return orden(a) < orden(b);
     });
     for (const IndicePalabras &i : indices)
-        sentencias << QStringLiteral("CREATE INDEX %1 ON indizados.palabras_nueva %2")
-                          .arg(temporal(i.nombre), QLatin1String(i.definicion));
-    sentencias.insert(
-        2, QStringLiteral("CREATE UNIQUE INDEX nueva_palabras_pkey ON indizados.palabras_nueva USING btree (id)"));
-    sentencias << QStringLiteral("ANALYZE indizados.palabras_nueva");
+        tareas.append({QStringLiteral("CREATE INDEX %1 ON indizados.palabras_nueva %2")
+                           .arg(temporal(i.nombre), QLatin1String(i.definicion)),
+                       {},
+                       {}});
+    tareas.insert(
+        2, {QStringLiteral("CREATE UNIQUE INDEX nueva_palabras_pkey ON indizados.palabras_nueva USING btree (id)"),
+            {},
+            {}});
+    // Only records that exist get a set, as the search shows only records that exist.
+    const auto r = m_conexiones[0]->Ejecutar(QStringLiteral("SELECT idficha FROM analisis.fichas ORDER BY idficha"));
+    if (!r.ok) {
+        fallar(r.sqlstate, r.mensaje);
+        return false;
+    }
+    QList<qint64> fichas;
+    core::Recordset rs = r.rs;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+        fichas << rs.Campo(0).toLongLong();
+    constexpr int FichasPorConjunto = 10000;
+    QList<int> conjuntos;
+    for (qsizetype desde = 0; desde < fichas.size(); desde += FichasPorConjunto) {
+        conjuntos << int(tareas.size());
+        tareas.append({QStringLiteral("SELECT indizados.rehace_conjuntos($1::integer[], '_nueva')"),
+                       {ListaIds(fichas.mid(desde, FichasPorConjunto))},
+                       {0}});
+    }
+    for (const QString &t : {QStringLiteral("fichaspalabras"), QStringLiteral("fichaspalabrastipo")}) {
+        tareas.append({QStringLiteral("SET maintenance_work_mem = '512MB'; CREATE INDEX nueva_%1_palabras_idx ON "
+                                      "indizados.%1_nueva USING gin (palabras); SET maintenance_work_mem = '256MB'")
+                           .arg(t),
+                       {},
+                       conjuntos});
+        tareas.append(
+            {QStringLiteral("CREATE UNIQUE INDEX nueva_%1_pkey ON indizados.%1_nueva USING btree (idficha)").arg(t),
+             {},
+             conjuntos});
+    }
+    tareas.append({QStringLiteral("ANALYZE indizados.palabras_nueva"), {}, {}});
+    tareas.append(
+        {QStringLiteral("ANALYZE indizados.fichaspalabras_nueva, indizados.fichaspalabrastipo_nueva"), {}, conjuntos});
+    std::vector<std::atomic<bool>> hecha(size_t(tareas.size()));
+    for (auto &h : hecha)
+        h = false;
     std::atomic<int> siguiente{0};
     std::atomic<long> hechos{0};
     return enParalelo(
@@ -275,9 +332,19 @@ bool CargaMasiva::CrearIndices(const std::function<void(long)> &ceder)
             if (!ejecutar(
                     k, QStringLiteral("SET maintenance_work_mem = '256MB'; SET max_parallel_maintenance_workers = 2")))
                 return;
-            for (int i = siguiente.fetch_add(1); i < sentencias.size() && !m_abortar; i = siguiente.fetch_add(1)) {
-                if (!ejecutar(k, sentencias[i]))
+            for (int i = siguiente.fetch_add(1); i < tareas.size() && !m_abortar; i = siguiente.fetch_add(1)) {
+                const Tarea &t = tareas[i];
+                for (int e : t.espera)
+                    while (!hecha[size_t(e)] && !m_abortar)
+                        QThread::msleep(10);
+                if (m_abortar)
                     return;
+                const auto r = m_conexiones[size_t(k)]->Ejecutar(t.sql, t.parametros);
+                if (!r.ok) {
+                    fallar(r.sqlstate, r.mensaje + QStringLiteral("\r\n[cadSQL]:") + t.sql);
+                    return;
+                }
+                hecha[size_t(i)] = true;
                 ++hechos;
             }
         },
@@ -297,7 +364,15 @@ QString CargaMasiva::SentenciaIntercambio(const QString &grants) const
     for (const IndicePalabras &i : IndicesPalabras())
         sql +=
             QStringLiteral("ALTER INDEX indizados.%1 RENAME TO %2; ").arg(temporal(i.nombre), QLatin1String(i.nombre));
-    return sql + grants;
+    // The records' word sets of the same generation, and the triggers that keep them.
+    sql +=
+        QStringLiteral("LOCK TABLE indizados.fichaspalabras, indizados.fichaspalabrastipo IN ACCESS EXCLUSIVE MODE; ");
+    for (const QString &t : {QStringLiteral("fichaspalabras"), QStringLiteral("fichaspalabrastipo")})
+        sql += QStringLiteral("DROP TABLE indizados.%1; ALTER TABLE indizados.%1_nueva RENAME TO %1; ALTER INDEX "
+                              "indizados.nueva_%1_palabras_idx RENAME TO %1_palabras_idx; ALTER TABLE indizados.%1 ADD "
+                              "CONSTRAINT %1_pkey PRIMARY KEY USING INDEX nueva_%1_pkey; ")
+                   .arg(t);
+    return sql + grants + QStringLiteral("SELECT indizados.enlaza_conjuntos();");
 }
 
 }  // namespace q9::indice::detail

@@ -13,6 +13,7 @@
 #include "index/pendientes.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QThread>
 
 #include <memory>
@@ -98,7 +99,6 @@ const QList<IndicePalabras> &IndicesPalabras()
         {"palabras_subcampo_idx", "USING btree (subcampo)"},
         {"palabras_idficha_idx", "USING btree (idficha)"},
         {"palabras_palabra_pattern_idx", "USING btree (palabra varchar_pattern_ops)"},
-        {"palabras_palabra_idficha_idx", "USING btree (palabra varchar_pattern_ops, idficha) INCLUDE (ficha_no)"},
     };
     return l;
 }
@@ -404,10 +404,19 @@ bool CorridaIndizado::PreparaExisteTablaIndices(qint32 queIDficha)
         agregarSQC(ok ? QStringLiteral(" +") : QStringLiteral(" -"));
         if (!ok)
             return false;
-        if (core::ExisteColumna(QStringLiteral("indizados"), QStringLiteral("estat"), QString()))
+        if (!core::ExisteColumna(QStringLiteral("indizados"), QStringLiteral("estat"), QString())
+            && !crear(QStringLiteral("CREATE TABLE indizados.estat (") + ColumnasEstat
+                      + grantUsuario(QStringLiteral("TABLE indizados.estat")) + GrantsEstat))
+            return false;
+        if (core::ExisteColumna(QStringLiteral("indizados"), QStringLiteral("fichaspalabras"), QString()))
             return true;
-        return crear(QStringLiteral("CREATE TABLE indizados.estat (") + ColumnasEstat
-                     + grantUsuario(QStringLiteral("TABLE indizados.estat")) + GrantsEstat);
+        // The records' word sets, their triggers and functions: the database scripts' own text.
+        QFile guion(QStringLiteral(":/sql/05-palabras-fichas.sql"));
+        if (!guion.open(QIODevice::ReadOnly))
+            return fallaPaso(QStringLiteral("[PreparaExisteTablaIndices]"),
+                             QStringLiteral("No se encontró el texto de los conjuntos de palabras"));
+        return crear(QString::fromUtf8(guion.readAll())
+                     + grantUsuario(QStringLiteral("TABLE indizados.fichaspalabras, indizados.fichaspalabrastipo")));
     }
     if (queIDficha >= 1) {
         agregarSQC(QStringLiteral("s.sup.one ex.sch.ema"));

@@ -87,66 +87,88 @@ QStringList PalabrasIndice(const QString &texto)
     return normal.split(QLatin1Char(' '));
 }
 
-QString CondicionCampoIndice(int campo)
+QString ClaseCampoIndice(int campo)
 {
     switch (campo) {
-    case 2: return QStringLiteral(" (p.tipo=1) AND ");
-    case 3: return QStringLiteral(" (p.tipo=2) AND ");
-    case 4: return QStringLiteral(" (p.tipo=7) AND ");
-    case 5: return QStringLiteral(" (p.tipo=5) AND ");
-    case 6: return QStringLiteral(" (p.tipo=5) AND (subcampo='c') AND ");
-    case 7: return QStringLiteral(" (p.tipo=3) AND ");
-    case 10: return QStringLiteral(" (p.tipo=6) AND ");
+    case 2: return QStringLiteral("1");
+    case 3: return QStringLiteral("2");
+    case 4: return QStringLiteral("7");
+    case 5: return QStringLiteral("5");
+    case 6: return QStringLiteral("5c");
+    case 7: return QStringLiteral("3");
+    case 10: return QStringLiteral("6");
     default: return {};
     }
 }
 
 namespace {
 
-// The index form of one word's comparison: whole word or word beginning. Index words are
-// stored in capitals and the search words are folded to capitals, so LIKE matches the
-// same rows as ILIKE and can use the pattern index.
-QString comparacionPalabra(const QString &palabra, bool exacta)
-{
-    return QStringLiteral(" (p.palabra  ")
-           + (exacta ? QStringLiteral("='") + literal(palabra) + QStringLiteral("' ")
-                     : QStringLiteral(" LIKE '") + patron(palabra) + QStringLiteral("%' "));
-}
+// Where a word search reads: each record's word set, whole (any field) or qualified by
+// word class (a field search).
+struct SetPalabras {
+    QString clase;                  // empty: any field
+    QString condicion;              // filters on the set's own columns, each ending in " AND "
+    long bibliotecaEjemplares = 0;  // a library filter on the copies
+};
 
-// The records that hold every word: one semi-join per word over the index (the same rows
-// as one DISTINCT sub-query per word joined by INTERSECT), so the server starts from the
-// rarest word and tests the others record by record. `condicion` is the filters and the
-// field condition shared by every word; copies are joined only when a filter names them.
-QString consultaPalabras(const QStringList &palabras, const QString &condicion, bool exacta)
+// The records whose word set holds every word: as whole words, or as word beginnings.
+// One GIN lookup tests all the words (the same records as one sub-query per word over the
+// word rows joined by INTERSECT). Every word is a quoted lexeme of the text-search query,
+// so typed operators and quotes are only text.
+QString consultaPalabras(const QStringList &palabras, const SetPalabras &set, bool exacta)
 {
-    const QString copias = condicion.contains(QLatin1String("e.idbiblioteca"))
-                               ? QStringLiteral("INNER JOIN analisis.ejemplares e ON p.idficha = e.idficha ")
-                               : QString();
-    QStringList partes;
-    for (const QString &w : palabras)
-        partes << QStringLiteral("f.idficha IN (SELECT p.idficha FROM indizados.palabras p ") + copias
-                      + QStringLiteral("WHERE ") + condicion + comparacionPalabra(w, exacta)
-                      + QStringLiteral(") AND (p.ficha_no>0))");
-    return QStringLiteral("SELECT f.idficha, f.ficha_no, f.idbiblioteca FROM analisis.fichas f WHERE ")
-           + partes.join(CRLF + QStringLiteral(" AND "));
+    QStringList lexemas;
+    bool imposible = false;
+    for (const QString &w : palabras) {
+        // Index words are at most 30 characters long: a longer word matches none.
+        if (w.size() > 30 || (w.isEmpty() && exacta && set.clase.isEmpty()))
+            imposible = true;
+        if (w.isEmpty() && set.clase.isEmpty())
+            continue;  // a blank beginning: every word
+        QString lexema = set.clase.isEmpty() ? w : set.clase + QLatin1Char(' ') + w;
+        lexema.remove(QChar(0));
+        lexema.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        lexema.replace(QLatin1Char('\''), QLatin1String("''"));
+        lexemas << QLatin1Char('\'') + lexema + QLatin1Char('\'') + (exacta ? QString() : QStringLiteral(":*"));
+    }
+    QString sql = QStringLiteral("SELECT p.idficha, p.ficha_no, p.idbiblioteca FROM indizados.")
+                  + (set.clase.isEmpty() ? QStringLiteral("fichaspalabras") : QStringLiteral("fichaspalabrastipo"))
+                  + QStringLiteral(" p WHERE ");
+    if (set.bibliotecaEjemplares != 0)
+        sql += QStringLiteral(" (EXISTS (SELECT 1 FROM analisis.ejemplares e WHERE e.idficha = p.idficha AND "
+                              "e.idbiblioteca=")
+               + n(set.bibliotecaEjemplares) + QStringLiteral(")) AND ");
+    sql += set.condicion;
+    if (imposible)
+        sql += QStringLiteral(" (FALSE) AND ");
+    else if (!lexemas.isEmpty())
+        sql += QStringLiteral(" (p.palabras @@ '") + literal(lexemas.join(QStringLiteral(" & ")))
+               + QStringLiteral("'::tsquery) AND ");
+    return sql + QStringLiteral(" (p.ficha_no>0)");
 }
 
 }  // namespace
 
 QString SQLBusquedaPalabras(const QString &expresion, int campo, const FiltrosBusqueda &f)
 {
-    const QString material =
-        f.tipoMaterial > 0 ? QStringLiteral(" (p.tipomat=") + n(f.tipoMaterial) + QStringLiteral(") AND ") : QString();
+    SetPalabras set;
+    set.clase = ClaseCampoIndice(campo);
     long id = 0;
-    QString biblioteca;
-    if (bibliotecaElegida(f, id))
-        biblioteca = (f.basadaEnEjemplares ? QStringLiteral(" (e.idbiblioteca=") : QStringLiteral(" (p.idbiblioteca="))
-                     + n(id) + QStringLiteral(") AND ");
+    if (bibliotecaElegida(f, id)) {
+        if (f.basadaEnEjemplares)
+            set.bibliotecaEjemplares = id;
+        else
+            set.condicion = QStringLiteral(" (p.idbiblioteca=") + n(id) + QStringLiteral(") AND ");
+    }
     // A classification search filters a chosen library on the copies.
-    if (campo == 4 && f.textoBiblioteca.toLower() != QLatin1String("cualquier biblioteca") && bibliotecaElegida(f, id))
-        biblioteca = QStringLiteral(" (e.idbiblioteca=") + n(id) + QStringLiteral(") AND ");
-    return consultaPalabras(PalabrasIndice(expresion), biblioteca + material + CondicionCampoIndice(campo),
-                            f.palabraExacta);
+    if (campo == 4 && f.textoBiblioteca.toLower() != QLatin1String("cualquier biblioteca")
+        && bibliotecaElegida(f, id)) {
+        set.condicion.clear();
+        set.bibliotecaEjemplares = id;
+    }
+    if (f.tipoMaterial > 0)
+        set.condicion += QStringLiteral(" (p.tipomat=") + n(f.tipoMaterial) + QStringLiteral(") AND ");
+    return consultaPalabras(PalabrasIndice(expresion), set, f.palabraExacta);
 }
 
 QString SQLBusquedaISBN(const QString &expresion)
@@ -238,12 +260,15 @@ QString formaSQLbuscarMIX(const QString &valor, int campo, const FiltrosBusqueda
                               "analisis.fichas f ON e.idficha = f.idficha WHERE e.numetiqueta = 20 AND "
                               "replace(e.contenido, '-','') = '")
                + literal(sinGuiones(core::vb::Trim(valor))) + QStringLiteral("'");
-    const QString material =
-        f.tipoMaterial > 0 ? QStringLiteral(" (p.tipomat=") + n(f.tipoMaterial) + QStringLiteral(") AND ") : QString();
-    const QString biblioteca = elegida ? QStringLiteral(" (e.idbiblioteca=") + n(id) + QStringLiteral(") AND ")
-                                       : QStringLiteral(" (p.idbiblioteca>0) AND ");
-    const QString condicion = campo == 11 ? QStringLiteral(" (p.tipo=8) AND ") : CondicionCampoIndice(campo);
-    return consultaPalabras(PalabrasIndice(valor), biblioteca + material + condicion, f.palabraExacta);
+    SetPalabras set;
+    set.clase = campo == 11 ? QStringLiteral("8") : ClaseCampoIndice(campo);
+    if (elegida)
+        set.bibliotecaEjemplares = id;
+    else
+        set.condicion = QStringLiteral(" (p.idbiblioteca>0) AND ");
+    if (f.tipoMaterial > 0)
+        set.condicion += QStringLiteral(" (p.tipomat=") + n(f.tipoMaterial) + QStringLiteral(") AND ");
+    return consultaPalabras(PalabrasIndice(valor), set, f.palabraExacta);
 }
 
 QString SQLBusquedaMixta(const QString &valor1, int campo1, const QString &valor2, int campo2, int conector,

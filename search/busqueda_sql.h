@@ -52,8 +52,10 @@ bool IdBiblioteca(const QString &textoEntrada, long &id);
 /// The words of a text in the index's form (QuitaAcentos in capitals, cut at single blanks).
 QStringList PalabrasIndice(const QString &texto);
 
-/// Condition of a field code of "Filtrar por tipo de campo:" (0..10) on the index rows.
-QString CondicionCampoIndice(int campo);
+/// The word class of a field code of "Filtrar por tipo de campo:" (0..10), as it qualifies
+/// the words of indizados.fichaspalabrastipo ("1 WORD"; "5c" for the publication date,
+/// subfield c of class 5); empty for any field.
+QString ClaseCampoIndice(int campo);
 
 /// The word query of the general search and of the field buttons (codes 0, 2-7, 10): the
 /// records that hold every word among their index words of the field. A classification

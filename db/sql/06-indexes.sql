@@ -71,9 +71,7 @@ CREATE INDEX IF NOT EXISTS productividad_operacion_idx ON analisis.productividad
 -- prefix searches read words by pattern.
 CREATE INDEX IF NOT EXISTS palabras_idficha_idx ON indizados.palabras (idficha);
 CREATE INDEX IF NOT EXISTS palabras_palabra_pattern_idx ON indizados.palabras (palabra varchar_pattern_ops);
--- The search window's word query: the records of a word (whole or beginning), read from
--- the index alone, and the test of one record for a word.
-CREATE INDEX IF NOT EXISTS palabras_palabra_idficha_idx ON indizados.palabras (palabra varchar_pattern_ops, idficha) INCLUDE (ficha_no);
+-- The search window's word query reads each record's word set (05-palabras-fichas.sql).
 
 -- catalogos
 CREATE INDEX IF NOT EXISTS autoridades_tabla_contenido_idx ON catalogos.autoridades (tabla, contenido);

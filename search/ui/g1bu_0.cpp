@@ -976,6 +976,8 @@ bool G1BU_0::falloBusqueda(const QString &msg, const QString &titulo, bool conIn
     }
     if (conIndice && (m_sqlstate == core::sqlstate::TablaInexistente || m_sqlstate == QLatin1String("3F000"))
         && (msg.contains(QLatin1String("\"indizados.palabras\" does not exist"))
+            || msg.contains(QLatin1String("\"indizados.fichaspalabras\" does not exist"))
+            || msg.contains(QLatin1String("\"indizados.fichaspalabrastipo\" does not exist"))
             || msg.contains(QLatin1String("\"indizados\" does not exist")))) {
         const Respuesta r = dialogos().Mensaje(
             QStringLiteral("Se ha detectado que la base de datos del acervo no ha sido optimizada") + CRLF

@@ -215,6 +215,41 @@ TEST_F(Corrida, UnaCorridaQueFallaEnMedioOAlFinalDejaLaTablaComoEstaba)
     Sql(QStringLiteral("DROP EVENT TRIGGER falla_indice; DROP FUNCTION public.falla_indice();"));
 }
 
+// The word search reads each record's word set: every way of writing the word rows
+// (whole, library and one-record runs, renumbering, deletion) keeps the sets in step.
+TEST_F(Corrida, LosConjuntosDePalabrasSiguenALasPalabras)
+{
+    Ficha(70, 700, 1,
+          {{245, "a", QStringLiteral("Introducción a la programación")}, {260, "c", QStringLiteral("2005.")}});
+    Ficha(71, 710, 2, {{100, "a", QStringLiteral("O'Brien, J.")}}, QStringLiteral("L"), 3);
+    QString error;
+    ASSERT_TRUE(Indexar(0, 0, error)) << qPrintable(error);
+    const QString despuesGeneral = Conjuntos();
+    EXPECT_EQ(despuesGeneral,
+              QStringLiteral("70|700|1|1|'2005' '700' 'A' 'INTRODUCCION' 'LA' 'PROGRAMACION'\n"
+                             "71|710|2|3|'710' 'J' 'O''BRIEN'\n"
+                             "t|70|700|1|1|'1 700' '1 A' '1 INTRODUCCION' '1 LA' '1 PROGRAMACION' '5 2005' '5c 2005'\n"
+                             "t|71|710|2|3|'1 710' '2 J' '2 O''BRIEN'"))
+        << qPrintable(Conjuntos());
+
+    // After the swap the new word table keeps its sets: a one-record run, a library run.
+    Ficha(70, 700, 1, {{245, "a", QStringLiteral("Historia")}});
+    ASSERT_TRUE(Indexar(70, 0, error)) << qPrintable(error);
+    EXPECT_TRUE(Conjuntos().contains(QStringLiteral("70|700|1|1|'700' 'HISTORIA'\n"))) << qPrintable(Conjuntos());
+    ASSERT_TRUE(Indexar(0, 2, error)) << qPrintable(error);
+    EXPECT_TRUE(Conjuntos().contains(QStringLiteral("70|700|1|1|'700' 'HISTORIA'\n"))) << qPrintable(Conjuntos());
+    EXPECT_TRUE(Conjuntos().contains(QStringLiteral("71|710|2|3|'710' 'J' 'O''BRIEN'\n"))) << qPrintable(Conjuntos());
+
+    // Renumbering moves the record's sets along; deleting its words drops them.
+    Sql(QStringLiteral("UPDATE indizados.palabras SET ficha_no = 799, idbiblioteca = 4 WHERE idficha = 70"));
+    EXPECT_TRUE(Conjuntos().startsWith(QStringLiteral("70|799|4|1|'700' 'HISTORIA'\n"))) << qPrintable(Conjuntos());
+    EXPECT_TRUE(Conjuntos().contains(QStringLiteral("t|70|799|4|1|"))) << qPrintable(Conjuntos());
+    Sql(QStringLiteral("DELETE FROM indizados.palabras WHERE idficha = 70"));
+    EXPECT_FALSE(Conjuntos().contains(QStringLiteral("70|"))) << qPrintable(Conjuntos());
+    Sql(QStringLiteral("TRUNCATE indizados.palabras"));
+    EXPECT_EQ(Conjuntos(), QString());
+}
+
 TEST_F(Corrida, TextosHostilesSeLeenComoSeCortaron)
 {
     QString muchas;

@@ -89,11 +89,23 @@ protected:
         return v.isValid() ? v.toString().split(QChar(1)) : QStringList();
     }
 
-    /// The whole table, row for row (id included).
+    /// The whole index, row for row (id included), and the records' word sets.
     QString Tabla()
     {
         return Valor(QStringLiteral("SELECT md5(coalesce(string_agg(p::text, ',' ORDER BY id), '')) FROM "
                                     "indizados.palabras p"))
+                   .toString()
+               + Conjuntos();
+    }
+
+    /// The records' word sets: idficha|ficha_no|idbiblioteca|tipomat|words, then the same
+    /// for the class-qualified words, by record.
+    QString Conjuntos()
+    {
+        return Valor(QStringLiteral("SELECT coalesce(string_agg(c, E'\\n'), '') FROM (SELECT concat_ws('|', idficha, "
+                                    "ficha_no, idbiblioteca, tipomat, palabras) c FROM indizados.fichaspalabras UNION "
+                                    "ALL SELECT concat_ws('|', 't', idficha, ficha_no, idbiblioteca, tipomat, "
+                                    "palabras) FROM indizados.fichaspalabrastipo ORDER BY 1) x"))
             .toString();
     }
 

@@ -17,21 +17,27 @@
 namespace q9::search {
 namespace {
 
-TEST(BusquedaPalabras, DosPalabrasConBlancosDanDosSubconsultas)
+TEST(BusquedaPalabras, DosPalabrasConBlancosDanDosTerminos)
 {
     FiltrosBusqueda f;
     f.palabraExacta = false;
     const QString sql = SQLBusquedaPalabras(NormalizaExpresion(QStringLiteral("   HisTORia    caNción  ")), 0, f);
-    EXPECT_EQ(sql.count(QStringLiteral("IN (SELECT p.idficha FROM indizados.palabras p")), 2);
-    EXPECT_EQ(sql.count(QStringLiteral(" AND f.idficha IN ")), 1);
-    EXPECT_TRUE(sql.contains(QStringLiteral("(p.palabra   LIKE 'HISTORIA%' ")));
-    EXPECT_TRUE(sql.contains(QStringLiteral("(p.palabra   LIKE 'CANCION%' ")));
+    EXPECT_TRUE(sql.contains(QStringLiteral("FROM indizados.fichaspalabras p WHERE ")));
+    EXPECT_TRUE(sql.contains(QStringLiteral("(p.palabras @@ '''HISTORIA'':* & ''CANCION'':*'::tsquery)")))
+        << qPrintable(sql);
     f.palabraExacta = true;
     const QString exacta = SQLBusquedaPalabras(QStringLiteral("niño"), 3, f);
-    EXPECT_TRUE(exacta.contains(QStringLiteral("(p.tipo=2) AND  (p.palabra  ='NIÑO' )"))) << qPrintable(exacta);
-    EXPECT_EQ(exacta.count(QStringLiteral("IN (SELECT")), 1);
+    EXPECT_TRUE(exacta.contains(QStringLiteral("FROM indizados.fichaspalabrastipo p WHERE  (p.palabras @@ '''2 "
+                                               "NIÑO'''::tsquery) AND  (p.ficha_no>0)")))
+        << qPrintable(exacta);
+    EXPECT_TRUE(SQLBusquedaPalabras(QStringLiteral("2005"), 6, f).contains(QStringLiteral("'''5c 2005'''")));
+    // Words longer than an index word, or no word in exact mode, find nothing.
+    EXPECT_TRUE(SQLBusquedaPalabras(QString(31, QLatin1Char('x')), 0, f).contains(QStringLiteral(" (FALSE) ")));
+    EXPECT_TRUE(SQLBusquedaPalabras(QString(), 0, f).contains(QStringLiteral(" (FALSE) ")));
 }
 
+// Each word is a quoted lexeme of the query: quotes and backslashes escaped twice (the
+// lexeme, then the literal), the LIKE signs and the query's operators plain text.
 TEST(BusquedaPalabras, TextoHostilQuedaDentroDeSusLiterales)
 {
     FiltrosBusqueda f;
@@ -39,17 +45,18 @@ TEST(BusquedaPalabras, TextoHostilQuedaDentroDeSusLiterales)
     const struct {
         const char *texto, *esperado;
     } casos[] = {
-        {"O'Brien", "LIKE 'O''BRIEN%'"},
-        {"C:\\temas", "LIKE 'C:\\\\\\\\TEMAS%'"},
-        {"50%", "LIKE '50\\\\%%'"},
-        {"a_b", "LIKE 'A\\\\_B%'"},
+        {"O'Brien", "@@ '''O''''BRIEN'':*'::tsquery"},
+        {"C:\\temas", "@@ '''C:\\\\\\\\TEMAS'':*'::tsquery"},
+        {"50%", "@@ '''50%'':*'::tsquery"},
+        {"a_b", "@@ '''A_B'':*'::tsquery"},
+        {"a|b & !c", "@@ '''A|B'':* & ''&'':* & ''!C'':*'::tsquery"},
+        {"'; DELETE FROM analisis.fichas; --", "@@ ''''''';'':* & ''DELETE'':* & ''FROM'':* & "
+                                               "''ANALISIS.FICHAS;'':* & ''--'':*'::tsquery"},
     };
     for (const auto &c : casos)
         EXPECT_TRUE(SQLBusquedaPalabras(QString::fromUtf8(c.texto), 0, f).contains(QString::fromUtf8(c.esperado)))
             << c.texto << "\n"
             << qPrintable(SQLBusquedaPalabras(QString::fromUtf8(c.texto), 0, f));
-    const QString ataque = SQLBusquedaPalabras(QStringLiteral("'; DELETE FROM analisis.fichas; --"), 0, f);
-    EXPECT_TRUE(ataque.contains(QStringLiteral("LIKE ''';%'"))) << qPrintable(ataque);
 }
 
 TEST(BusquedaPalabras, FiltrosDeMaterialYBiblioteca)
@@ -61,11 +68,14 @@ TEST(BusquedaPalabras, FiltrosDeMaterialYBiblioteca)
     EXPECT_TRUE(SQLBusquedaPalabras(QStringLiteral("x"), 0, f)
                     .contains(QStringLiteral(" (p.idbiblioteca=12) AND  (p.tipomat=3) AND ")));
     f.basadaEnEjemplares = true;
-    EXPECT_TRUE(SQLBusquedaPalabras(QStringLiteral("x"), 0, f).contains(QStringLiteral(" (e.idbiblioteca=12) AND ")));
-    EXPECT_TRUE(SQLBusquedaPalabras(QStringLiteral("x"), 0, f).contains(QStringLiteral("JOIN analisis.ejemplares e")));
+    const QString copias =
+        QStringLiteral(" (EXISTS (SELECT 1 FROM analisis.ejemplares e WHERE e.idficha = p.idficha AND "
+                       "e.idbiblioteca=12)) AND ");
+    EXPECT_TRUE(
+        SQLBusquedaPalabras(QStringLiteral("x"), 0, f).contains(copias + QStringLiteral(" (p.tipomat=3) AND ")));
     f.basadaEnEjemplares = false;
     EXPECT_FALSE(SQLBusquedaPalabras(QStringLiteral("x"), 0, f).contains(QStringLiteral("analisis.ejemplares")));
-    EXPECT_TRUE(SQLBusquedaPalabras(QStringLiteral("x"), 4, f).contains(QStringLiteral(" (e.idbiblioteca=12) AND ")));
+    EXPECT_TRUE(SQLBusquedaPalabras(QStringLiteral("x"), 4, f).contains(copias));
     EXPECT_EQ(ChecaFiltrosActivos(f), QStringLiteral(" AND  (f.idtipomaterial=3) AND  (f.idbiblioteca=12) "));
     FiltrosBusqueda nada;
     EXPECT_EQ(ChecaFiltrosActivos(nada), QStringLiteral(" AND  (f.idbiblioteca>0) "));
@@ -113,9 +123,9 @@ TEST(BusquedaMixta, TituloDosPalabrasOAutor)
     const QString sql = SQLBusquedaMixta(QStringLiteral("historia canción"), 2, QStringLiteral("peña"), 3, 1, f);
     const int union_ = sql.indexOf(QStringLiteral(" UNION "));
     ASSERT_GT(union_, 0);
-    EXPECT_EQ(sql.left(union_).count(QStringLiteral("IN (SELECT")), 2);
-    EXPECT_TRUE(sql.mid(union_).contains(QStringLiteral("(p.tipo=2) AND ")));
-    EXPECT_EQ(SQLBusquedaMixta({}, 0, QStringLiteral("x"), 11, 0, f).count(QStringLiteral("(p.tipo=8)")), 1);
+    EXPECT_TRUE(sql.left(union_).contains(QStringLiteral("'''1 HISTORIA'' & ''1 CANCION'''"))) << qPrintable(sql);
+    EXPECT_TRUE(sql.mid(union_).contains(QStringLiteral("'''2 PEÑA'''"))) << qPrintable(sql);
+    EXPECT_TRUE(SQLBusquedaMixta({}, 0, QStringLiteral("x"), 11, 0, f).contains(QStringLiteral("'''8 X'''")));
     EXPECT_TRUE(SQLBusquedaMixta(QStringLiteral("5"), 1, {}, 0, 0, f).isEmpty());
     f.tipoMaterial = 4;
     f.indiceBiblioteca = 1;

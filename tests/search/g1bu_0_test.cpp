@@ -146,13 +146,14 @@ TEST_F(G1BU0, ClasificacionEIsbnCaenASusRespaldos)
 {
     QStringList sentencias;
     core::InstalarObservadorSQL([&](const QString &s) {
-        if (s.contains(QLatin1String("f.idficha, f.ficha_no, f.idbiblioteca")))
+        if (s.contains(QLatin1String("f.idficha, f.ficha_no, f.idbiblioteca"))
+            || s.contains(QLatin1String("p.idficha, p.ficha_no, p.idbiblioteca")))
             sentencias << s;
     });
     Palabras(QStringLiteral("QA 76"), 4);
     core::InstalarObservadorSQL({});
     ASSERT_EQ(sentencias.size(), 2);
-    EXPECT_TRUE(sentencias[0].contains(QStringLiteral("(p.tipo=7)")));
+    EXPECT_TRUE(sentencias[0].contains(QStringLiteral("'''7 QA'' & ''7 76'''")));
     EXPECT_TRUE(sentencias[1].contains(QStringLiteral("ilike 'QA%'"))
                 && sentencias[1].contains(QStringLiteral("ilike '%76%'")));
     EXPECT_EQ(Ids(), QList<int>{101});
@@ -210,7 +211,7 @@ TEST_F(G1BU0, MensajesDeBusqueda)
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
 
     // A failing query: beep, no-result state, then the box.
-    Sql(QStringLiteral("ALTER TABLE analisis.fichas RENAME TO fichas_x"));
+    Sql(QStringLiteral("ALTER TABLE indizados.fichaspalabras RENAME COLUMN ficha_no TO ficha_x"));
     dialogosPrueba().Limpiar();
     Palabras(QStringLiteral("canción"));
     EXPECT_EQ(v.TotalRegistros, -1);
@@ -219,10 +220,10 @@ TEST_F(G1BU0, MensajesDeBusqueda)
               QStringList{QStringLiteral("Error en Busqueda por palabras en cualquier campo")});
     EXPECT_TRUE(dialogosPrueba().cajas[0].texto.endsWith(
         QStringLiteral("\r\n\r\nPor favor revise sus parametros de busqueda y reintente de nuevo")));
-    Sql(QStringLiteral("ALTER TABLE analisis.fichas_x RENAME TO fichas"));
+    Sql(QStringLiteral("ALTER TABLE indizados.fichaspalabras RENAME COLUMN ficha_x TO ficha_no"));
 
     // Without the index table: the offer to index; No beeps, Yes runs the index.
-    Sql(QStringLiteral("DROP TABLE indizados.palabras CASCADE"));
+    Sql(QStringLiteral("DROP TABLE indizados.palabras, indizados.fichaspalabras CASCADE"));
     int indexados = 0;
     records::enlacesRecords().actualizaIndexado = [&](long f, long b, QString &) {
         indexados += f == 0 && b == 0;
