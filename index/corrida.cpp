@@ -214,6 +214,7 @@ bool CorridaIndizado::main_indices()
 {
     cadL.clear();
     m_ids.clear();
+    m_turnos.clear();
     m_error.clear();
     m_sqc.clear();
     m_fallidas.clear();
@@ -306,6 +307,15 @@ bool CorridaIndizado::main_indices()
     }
     // 4.
     fase(QStringLiteral("limpieza"));
+    // A run record by record rebuilds the records' word sets once, when its rows are in,
+    // instead of the triggers doing it after every statement.
+    if (!masiva) {
+        QString e;
+        if (!ejecutar(QStringLiteral("SET LOCAL quirva.conjuntos_diferidos = 'on'"), e)) {
+            fallaPaso(QStringLiteral("[main_indices]"), e);
+            return terminar(false);
+        }
+    }
     if (!LimpiarTablaIndices(elIDFicha, laBIBLIO))
         return terminar(false);
     pasoUno(3);
@@ -341,6 +351,15 @@ bool CorridaIndizado::main_indices()
     fase(QStringLiteral("indices"));
     if (!ActivarDesactivarIndices(QStringLiteral("ACTIVAR"), elIDFicha))
         return terminar(false);
+    if (!masiva && !m_turnos.isEmpty()) {
+        QString e;
+        long filas = 0;
+        if (!core::ExecuteSQLactionParams(QStringLiteral("SELECT indizados.rehace_conjuntos($1::integer[])"),
+                                          {ListaIds(m_turnos)}, filas, e)) {
+            fallaPaso(QStringLiteral("[ActivarDesactivarIndices]"), e);
+            return terminar(false);
+        }
+    }
     fase(QStringLiteral("confirmacion"));
     if (masiva) {
         QString e;
@@ -486,6 +505,7 @@ bool CorridaIndizado::LimpiarTablaIndices(qint32 queIDficha, qint32 queBib)
     }
     QString error;
     long filas = 0;
+    m_turnos = turnos;
     const bool ok =
         core::ExecuteSQLactionParams(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('indizados.palabras'), "
                                                     "id) FROM unnest($1::integer[]) id ORDER BY id"),

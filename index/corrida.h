@@ -104,6 +104,7 @@ private:
 
     AlcanceCorrida m_alcance = AlcanceCorrida::Acervo;
     QList<qint32> m_ids;                      // ids of a pending-list run
+    QList<qint64> m_turnos;                   // records whose rows a run record by record replaces
     detail::CargaMasiva *m_masiva = nullptr;  // the bulk load of the run in progress
     QString m_error;
     QString m_sqc;

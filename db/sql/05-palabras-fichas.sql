@@ -85,10 +85,16 @@ BEGIN
   DROP TRIGGER IF EXISTS palabras_conjuntos_baja ON indizados.palabras;
   DROP TRIGGER IF EXISTS palabras_conjuntos_vaciado ON indizados.palabras;
   DROP TRIGGER IF EXISTS palabras_conjuntos_cambio ON indizados.palabras;
+  -- An index run that writes record by record sets quirva.conjuntos_diferidos and rebuilds
+  -- the sets of its records itself, once they are written.
   CREATE TRIGGER palabras_conjuntos_alta AFTER INSERT ON indizados.palabras
-    REFERENCING NEW TABLE AS nuevas FOR EACH STATEMENT EXECUTE FUNCTION indizados.palabras_conjuntos();
+    REFERENCING NEW TABLE AS nuevas FOR EACH STATEMENT
+    WHEN (current_setting('quirva.conjuntos_diferidos', true) IS DISTINCT FROM 'on')
+    EXECUTE FUNCTION indizados.palabras_conjuntos();
   CREATE TRIGGER palabras_conjuntos_baja AFTER DELETE ON indizados.palabras
-    REFERENCING OLD TABLE AS viejas FOR EACH STATEMENT EXECUTE FUNCTION indizados.palabras_conjuntos();
+    REFERENCING OLD TABLE AS viejas FOR EACH STATEMENT
+    WHEN (current_setting('quirva.conjuntos_diferidos', true) IS DISTINCT FROM 'on')
+    EXECUTE FUNCTION indizados.palabras_conjuntos();
   CREATE TRIGGER palabras_conjuntos_vaciado AFTER TRUNCATE ON indizados.palabras
     FOR EACH STATEMENT EXECUTE FUNCTION indizados.palabras_conjuntos();
   CREATE TRIGGER palabras_conjuntos_cambio AFTER UPDATE OF idficha, ficha_no, idbiblioteca, tipomat, palabra, tipo,
