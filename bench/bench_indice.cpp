@@ -269,7 +269,7 @@ int main(int argc, char **argv)
             consultas << palabras;
     }
     for (const bool exacta : {true, false}) {
-        QVector<double> nuestras, fts;
+        QVector<double> nuestras, fts, selectivasNuestras, selectivasFts;
         int distintas = 0;
         for (const QStringList &palabras : consultas) {
             QStringList terminos;
@@ -293,12 +293,21 @@ int main(int argc, char **argv)
             fts << t.nsecsElapsed() / 1e6;
             if (a1 != a2)
                 ++distintas;
+            // Searches that find a small part of the collection, apart: the others return
+            // a large share of it whatever reads the words.
+            if (a2 * 100 <= total) {
+                selectivasNuestras << nuestras.last();
+                selectivasFts << fts.last();
+            }
         }
         std::printf("(c) %s: nuestra p50 %.1f ms p95 %.1f ms; texto completo p50 %.1f ms p95 %.1f ms; razón p95 %.2f "
                     "(meta: p95 <= 50 ms, razón <= 1); cuentas distintas: %d de %d\n",
                     exacta ? "exacta" : "prefijo", percentil(nuestras, 0.5), percentil(nuestras, 0.95),
                     percentil(fts, 0.5), percentil(fts, 0.95),
                     percentil(nuestras, 0.95) / qMax(0.001, percentil(fts, 0.95)), distintas, int(consultas.size()));
+        std::printf(
+            "    las %d que hallan a lo más el 1%% del acervo: nuestra p95 %.1f ms; texto completo p95 %.1f ms\n",
+            int(selectivasNuestras.size()), percentil(selectivasNuestras, 0.95), percentil(selectivasFts, 0.95));
     }
     // (d) the number searches and the sequential browse of the search window
     {

@@ -51,10 +51,12 @@ protected:
         return l;
     }
 
+    /// The index set of the word table and of the records' word sets.
     QString Indices()
     {
         return Valor(QStringLiteral("SELECT string_agg(indexdef, E'\\n' ORDER BY indexname) FROM pg_indexes WHERE "
-                                    "schemaname = 'indizados' AND tablename = 'palabras'"))
+                                    "schemaname = 'indizados' AND tablename IN ('palabras', 'fichaspalabras', "
+                                    "'fichaspalabrastipo')"))
             .toString();
     }
 };
