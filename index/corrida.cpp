@@ -351,11 +351,14 @@ bool CorridaIndizado::main_indices()
     fase(QStringLiteral("indices"));
     if (!ActivarDesactivarIndices(QStringLiteral("ACTIVAR"), elIDFicha))
         return terminar(false);
-    if (!masiva && !m_turnos.isEmpty()) {
+    if (!masiva) {
         QString e;
         long filas = 0;
-        if (!core::ExecuteSQLactionParams(QStringLiteral("SELECT indizados.rehace_conjuntos($1::integer[])"),
-                                          {ListaIds(m_turnos)}, filas, e)) {
+        // The setting ends here: a caller's own transaction goes on with the triggers.
+        if ((!m_turnos.isEmpty()
+             && !core::ExecuteSQLactionParams(QStringLiteral("SELECT indizados.rehace_conjuntos($1::integer[])"),
+                                              {ListaIds(m_turnos)}, filas, e))
+            || !ejecutar(QStringLiteral("SET LOCAL quirva.conjuntos_diferidos = 'off'"), e)) {
             fallaPaso(QStringLiteral("[ActivarDesactivarIndices]"), e);
             return terminar(false);
         }

@@ -5,6 +5,7 @@
 #include "core/archivos.h"
 #include "core/basedatos.h"
 #include "core/conexion.h"
+#include "core/sql_directo.h"
 #include "index/corrida.h"
 
 #include <QFile>
@@ -241,6 +242,20 @@ TEST_F(Corrida, LosConjuntosDePalabrasSiguenALasPalabras)
     ASSERT_TRUE(Indexar(0, 2, error)) << qPrintable(error);
     EXPECT_TRUE(Conjuntos().contains(QStringLiteral("70|700|1|1|'700' 'HISTORIA'\n"))) << qPrintable(Conjuntos());
     EXPECT_TRUE(Conjuntos().contains(QStringLiteral("71|710|2|3|'710' 'J' 'O''BRIEN'\n"))) << qPrintable(Conjuntos());
+
+    // A one-record run inside the caller's transaction hands the triggers back for what
+    // follows in it.
+    {
+        core::Transaccion t(core::ConexionBD());
+        ASSERT_TRUE(t.Iniciada());
+        ASSERT_TRUE(Indexar(71, 0, error)) << qPrintable(error);
+        long filas = 0;
+        ASSERT_TRUE(
+            core::ExecuteSQLaction(QStringLiteral("DELETE FROM indizados.palabras WHERE idficha = 71"), filas, error))
+            << qPrintable(error);
+        ASSERT_TRUE(t.Confirmar()) << qPrintable(t.Error());
+    }
+    EXPECT_FALSE(Conjuntos().contains(QStringLiteral("71|"))) << qPrintable(Conjuntos());
 
     // Renumbering moves the record's sets along; deleting its words drops them.
     Sql(QStringLiteral("UPDATE indizados.palabras SET ficha_no = 799, idbiblioteca = 4 WHERE idficha = 70"));
