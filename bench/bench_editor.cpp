@@ -8,6 +8,7 @@
 //
 // Connects through PGHOST/PGPORT/PGUSER to BASE, a database made by db/create-database.sh.
 // The collection is generated once; a later run reuses it.
+#include "bench/comun.h"
 #include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/sesion.h"
@@ -25,24 +26,8 @@
 
 namespace {
 
-bool ejecutar(const QString &sql)
-{
-    long filas = 0;
-    QString error;
-    if (!q9::core::ExecuteSQLaction(sql, filas, error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return false;
-    }
-    return true;
-}
-
-long long valor(const QString &sql)
-{
-    long n = 0;
-    QString error;
-    q9::core::Recordset rs = q9::core::ExecuteSQLrs(sql, n, error);
-    return rs.valido() && !rs.Eof() ? rs.Campo(0).toLongLong() : -1;
-}
+using q9::bench::ejecutar;
+using q9::bench::valor;
 
 // Library 1: record numbers 1 to FICHAS with one in every 10000 left free, call numbers
 // of 26 classes, four material types, a few analytics.
@@ -80,16 +65,8 @@ int main(int argc, char **argv)
     const QString base = QString::fromLocal8Bit(argv[1]);
     const int fichas = argc > 2 ? std::atoi(argv[2]) : 1000000;
     const int veces = argc > 3 ? std::atoi(argv[3]) : 30;
-    const QString cadena =
-        QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD={};")
-            .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")), base,
-                 qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
-    q9::core::sesion().CadenaConexion = cadena;
-    QString error;
-    if (!q9::core::conServidor(cadena, error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!q9::bench::Conectar(base))
         return 1;
-    }
     if (valor(QStringLiteral("SELECT count(*) FROM analisis.fichas WHERE idficha > 2000000")) < fichas - fichas / 10000
         && !generar(fichas))
         return 1;

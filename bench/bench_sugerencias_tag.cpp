@@ -8,6 +8,7 @@
 //
 // Connects through PGHOST/PGPORT/PGUSER to BASE, a database made by db/create-database.sh.
 // The data is generated once; a later run reuses it.
+#include "bench/comun.h"
 #include "core/conexion.h"
 #include "core/sesion.h"
 #include "editor/sugerencias_tag.h"
@@ -103,17 +104,8 @@ int main(int argc, char **argv)
     }
     const long filas = argc > 2 ? std::atol(argv[2]) : 1000000;
     const int corridas = argc > 3 ? std::atoi(argv[3]) : 50;
-    QString error;
-    const QString cadena =
-        QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER={%1};PORT=%2;DATABASE=%3;UID=%4;PWD={};")
-            .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")),
-                 QString::fromLocal8Bit(argv[1]), qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
-    q9::core::sesion().CadenaConexion = cadena;
-    q9::core::sesion().SegundosConexion = 30;
-    if (!q9::core::conServidor(cadena, error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!q9::bench::Conectar(QString::fromLocal8Bit(argv[1])))
         return 1;
-    }
     Generar(filas);
 
     const Caso casos[] = {{"650 a autoridades T", 650, "a"}, {"650 x referencias", 650, "x"},
