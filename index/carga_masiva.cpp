@@ -300,13 +300,16 @@ bool CargaMasiva::CrearIndices(const std::function<void(long)> &ceder)
     core::Recordset rs = r.rs;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
         fichas << rs.Campo(0).toLongLong();
+    // The sets read the new words by record: they wait for its idficha index, sorted first.
+    constexpr int IndicePorFicha = 0;
     constexpr int FichasPorConjunto = 10000;
+    Q_ASSERT(tareas[IndicePorFicha].sql.contains(QLatin1String("(idficha)")));
     QList<int> conjuntos;
     for (qsizetype desde = 0; desde < fichas.size(); desde += FichasPorConjunto) {
         conjuntos << int(tareas.size());
         tareas.append({QStringLiteral("SELECT indizados.rehace_conjuntos($1::integer[], '_nueva')"),
                        {ListaIds(fichas.mid(desde, FichasPorConjunto))},
-                       {0}});
+                       {IndicePorFicha}});
     }
     for (const QString &t : {QStringLiteral("fichaspalabras"), QStringLiteral("fichaspalabrastipo")}) {
         tareas.append({QStringLiteral("SET maintenance_work_mem = '512MB'; CREATE INDEX nueva_%1_palabras_idx ON "
