@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -269,7 +270,18 @@ int main(int argc, char **argv)
             consultas << palabras;
     }
     for (const bool exacta : {true, false}) {
-        QVector<double> nuestras, fts, selectivasNuestras, selectivasFts;
+        QVector<double> nuestras, fts;
+        // By the share of the collection found: the searches that find most of it pay for
+        // every record they return, whatever reads the words.
+        struct Franja {
+            const char *nombre;
+            long long hasta;  // hits, at most
+            QVector<double> nuestras, fts;
+        };
+        Franja franjas[] = {{"a lo más el 1%", total / 100, {}, {}},
+                            {"más del 1% al 10%", total / 10, {}, {}},
+                            {"más del 10% al 50%", total / 2, {}, {}},
+                            {"más del 50%", std::numeric_limits<long long>::max(), {}, {}}};
         int distintas = 0;
         for (const QStringList &palabras : consultas) {
             QStringList terminos;
@@ -293,21 +305,23 @@ int main(int argc, char **argv)
             fts << t.nsecsElapsed() / 1e6;
             if (a1 != a2)
                 ++distintas;
-            // Searches that find a small part of the collection, apart: the others return
-            // a large share of it whatever reads the words.
-            if (a2 * 100 <= total) {
-                selectivasNuestras << nuestras.last();
-                selectivasFts << fts.last();
-            }
+            for (Franja &f : franjas)
+                if (a2 <= f.hasta) {
+                    f.nuestras << nuestras.last();
+                    f.fts << fts.last();
+                    break;
+                }
         }
         std::printf("(c) %s: nuestra p50 %.1f ms p95 %.1f ms; texto completo p50 %.1f ms p95 %.1f ms; razón p95 %.2f "
                     "(meta: p95 <= 50 ms, razón <= 1); cuentas distintas: %d de %d\n",
                     exacta ? "exacta" : "prefijo", percentil(nuestras, 0.5), percentil(nuestras, 0.95),
                     percentil(fts, 0.5), percentil(fts, 0.95),
                     percentil(nuestras, 0.95) / qMax(0.001, percentil(fts, 0.95)), distintas, int(consultas.size()));
-        std::printf(
-            "    las %d que hallan a lo más el 1%% del acervo: nuestra p95 %.1f ms; texto completo p95 %.1f ms\n",
-            int(selectivasNuestras.size()), percentil(selectivasNuestras, 0.95), percentil(selectivasFts, 0.95));
+        for (const Franja &f : franjas)
+            std::printf("    %4d que hallan %s del acervo: nuestra p50 %.1f ms p95 %.1f ms; texto completo p50 %.1f ms "
+                        "p95 %.1f ms\n",
+                        int(f.nuestras.size()), f.nombre, percentil(f.nuestras, 0.5), percentil(f.nuestras, 0.95),
+                        percentil(f.fts, 0.5), percentil(f.fts, 0.95));
     }
     // (d) the number searches and the sequential browse of the search window
     {
