@@ -76,6 +76,11 @@ void AgregarCopia(QByteArray &datos, const FilaPalabra &f)
              + QByteArray::number(f.posficha) + "\t3\n";
 }
 
+// The new generation's tables, dropped before a load and after one that was not swapped in.
+constexpr char BorrarTablasNuevas[] =
+    "DROP TABLE IF EXISTS indizados.palabras_nueva, indizados.fichaspalabras_nueva, "
+    "indizados.fichaspalabrastipo_nueva";
+
 CargaMasiva::CargaMasiva(int conexiones)
 {
     for (int i = 0; i < qMax(1, conexiones); ++i)
@@ -85,8 +90,7 @@ CargaMasiva::CargaMasiva(int conexiones)
 CargaMasiva::~CargaMasiva()
 {
     if (m_creada && !m_intercambiada && !m_conexiones.empty() && m_conexiones[0]->Abierta())
-        m_conexiones[0]->Ejecutar(QStringLiteral("DROP TABLE IF EXISTS indizados.palabras_nueva, "
-                                                 "indizados.fichaspalabras_nueva, indizados.fichaspalabrastipo_nueva"));
+        m_conexiones[0]->Ejecutar(QLatin1String(BorrarTablasNuevas));
 }
 
 bool CargaMasiva::Abrir(QString &error)
@@ -120,9 +124,8 @@ bool CargaMasiva::ejecutar(int k, const QString &sql)
 
 bool CargaMasiva::CrearTablaNueva(qint64 primerId, qint32 bibliotecaReindexada)
 {
-    if (!ejecutar(0, QStringLiteral("SET client_min_messages = warning; DROP TABLE IF EXISTS indizados.palabras_nueva, "
-                                    "indizados.fichaspalabras_nueva, indizados.fichaspalabrastipo_nueva; "
-                                    "DROP SEQUENCE IF EXISTS indizados.palabras_nueva_id_seq;")))
+    if (!ejecutar(0, QStringLiteral("SET client_min_messages = warning; ") + QLatin1String(BorrarTablasNuevas)
+                         + QStringLiteral("; DROP SEQUENCE IF EXISTS indizados.palabras_nueva_id_seq;")))
         return false;
     m_creada = true;
     if (!ejecutar(
