@@ -107,8 +107,9 @@ namespace {
 // word class (a field search).
 struct SetPalabras {
     QString clase;                  // empty: any field
-    QString condicion;              // filters on the set's own columns, each ending in " AND "
+    QString condicion;              // a library filter on the set's own column, ending in " AND "
     long bibliotecaEjemplares = 0;  // a library filter on the copies
+    long tipoMaterial = 0;          // a material-type filter; 0 for none
 };
 
 // The records whose word set holds every word: as whole words, or as word beginnings.
@@ -139,6 +140,8 @@ QString consultaPalabras(const QStringList &palabras, const SetPalabras &set, bo
                               "e.idbiblioteca=")
                + n(set.bibliotecaEjemplares) + QStringLiteral(")) AND ");
     sql += set.condicion;
+    if (set.tipoMaterial > 0)
+        sql += QStringLiteral(" (p.tipomat=") + n(set.tipoMaterial) + QStringLiteral(") AND ");
     if (imposible)
         sql += QStringLiteral(" (FALSE) AND ");
     else if (!lexemas.isEmpty())
@@ -166,8 +169,7 @@ QString SQLBusquedaPalabras(const QString &expresion, int campo, const FiltrosBu
         set.condicion.clear();
         set.bibliotecaEjemplares = id;
     }
-    if (f.tipoMaterial > 0)
-        set.condicion += QStringLiteral(" (p.tipomat=") + n(f.tipoMaterial) + QStringLiteral(") AND ");
+    set.tipoMaterial = f.tipoMaterial;
     return consultaPalabras(PalabrasIndice(expresion), set, f.palabraExacta);
 }
 
@@ -266,8 +268,7 @@ QString formaSQLbuscarMIX(const QString &valor, int campo, const FiltrosBusqueda
         set.bibliotecaEjemplares = id;
     else
         set.condicion = QStringLiteral(" (p.idbiblioteca>0) AND ");
-    if (f.tipoMaterial > 0)
-        set.condicion += QStringLiteral(" (p.tipomat=") + n(f.tipoMaterial) + QStringLiteral(") AND ");
+    set.tipoMaterial = f.tipoMaterial;
     return consultaPalabras(PalabrasIndice(valor), set, f.palabraExacta);
 }
 
