@@ -115,9 +115,7 @@ int main(int argc, char **argv)
             m.correr(i);
             ms.append(t.nsecsElapsed() / 1e6);
         }
-        std::sort(ms.begin(), ms.end());
-        const double mediana = ms[ms.size() / 2],
-                     p95 = ms[(ms.size() * 95) / 100 < ms.size() ? (ms.size() * 95) / 100 : ms.size() - 1];
+        const double mediana = q9::bench::percentil(ms, 0.5), p95 = q9::bench::percentil(ms, 0.95);
         const bool cumple = p95 < m.objetivo;
         bien = bien && cumple;
         std::printf("%-32s mediana %8.2f ms  p95 %8.2f ms  objetivo < %4.0f ms  %s\n", m.nombre, mediana, p95,

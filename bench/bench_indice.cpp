@@ -3,7 +3,8 @@
 //   (a) a whole-collection indexing run through the run class, by phase;
 //   (b) the re-index of one changed record, over random records (median, p95);
 //   (c) word searches of 2-3 words taken from real records, exact and prefix, built by
-//       the search window's word query, beside PostgreSQL full text over the same words;
+//       the search window's word query, beside PostgreSQL full text over the same words,
+//       and the window's own fetch of every hit of the same query;
 //   (d) the search window's record-number, accession-prefix and 100-row sequential searches.
 //
 //   bench_indice BASE [FICHAS=200000] [REINDEXADOS=1000] [BUSQUEDAS=1000]
@@ -31,6 +32,7 @@
 namespace {
 
 using q9::bench::ejecutar;
+using q9::bench::percentil;
 using q9::bench::valor;
 
 using q9::core::CampoCopia;
@@ -153,12 +155,6 @@ bool generar(int fichas)
         QStringLiteral("ANALYZE analisis.fichas; ANALYZE analisis.etiquetasmarc; ANALYZE analisis.ejemplares;"));
 }
 
-double percentil(QVector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[qMin(int(v.size()) - 1, int(std::ceil(p * v.size())) - 1)];
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -270,18 +266,18 @@ int main(int argc, char **argv)
             consultas << palabras;
     }
     for (const bool exacta : {true, false}) {
-        QVector<double> nuestras, fts;
+        QVector<double> nuestras, fts, ventana;
         // By the share of the collection found: the searches that find most of it pay for
         // every record they return, whatever reads the words.
         struct Franja {
             const char *nombre;
             long long hasta;  // hits, at most
-            QVector<double> nuestras, fts;
+            QVector<double> nuestras, fts, ventana;
         };
-        Franja franjas[] = {{"a lo más el 1%", total / 100, {}, {}},
-                            {"más del 1% al 10%", total / 10, {}, {}},
-                            {"más del 10% al 50%", total / 2, {}, {}},
-                            {"más del 50%", std::numeric_limits<long long>::max(), {}, {}}};
+        Franja franjas[] = {{"a lo más el 1%", total / 100, {}, {}, {}},
+                            {"más del 1% al 10%", total / 10, {}, {}, {}},
+                            {"más del 10% al 50%", total / 2, {}, {}, {}},
+                            {"más del 50%", std::numeric_limits<long long>::max(), {}, {}, {}}};
         int distintas = 0;
         for (const QStringList &palabras : consultas) {
             QStringList terminos;
@@ -290,9 +286,8 @@ int main(int argc, char **argv)
             // The search window's own word query.
             q9::search::FiltrosBusqueda filtros;
             filtros.palabraExacta = exacta;
-            const QString nuestra = QStringLiteral("SELECT count(*) FROM (")
-                                    + q9::search::SQLBusquedaPalabras(palabras.join(QLatin1Char(' ')), 0, filtros)
-                                    + QStringLiteral(") r");
+            const QString sql = q9::search::SQLBusquedaPalabras(palabras.join(QLatin1Char(' ')), 0, filtros);
+            const QString nuestra = QStringLiteral("SELECT count(*) FROM (") + sql + QStringLiteral(") r");
             const QString completa =
                 QStringLiteral("SELECT count(*) FROM public.bench_fts WHERE doc @@ to_tsquery('simple', '")
                 + terminos.join(QStringLiteral(" & ")) + QStringLiteral("')");
@@ -303,12 +298,23 @@ int main(int argc, char **argv)
             t.start();
             const long long a2 = valor(completa);
             fts << t.nsecsElapsed() / 1e6;
+            // What the window waits for: every hit's row in its result set.
+            t.start();
+            {
+                long filas = 0;
+                QString error;
+                const q9::core::Recordset rs = q9::core::ExecuteSQLrs(sql, filas, error);
+                if (!rs.valido() || rs.RecordCount() != a1)
+                    ++distintas;
+            }
+            ventana << t.nsecsElapsed() / 1e6;
             if (a1 != a2)
                 ++distintas;
             for (Franja &f : franjas)
                 if (a2 <= f.hasta) {
                     f.nuestras << nuestras.last();
                     f.fts << fts.last();
+                    f.ventana << ventana.last();
                     break;
                 }
         }
@@ -317,11 +323,14 @@ int main(int argc, char **argv)
                     exacta ? "exacta" : "prefijo", percentil(nuestras, 0.5), percentil(nuestras, 0.95),
                     percentil(fts, 0.5), percentil(fts, 0.95),
                     percentil(nuestras, 0.95) / qMax(0.001, percentil(fts, 0.95)), distintas, int(consultas.size()));
+        std::printf("    la ventana trae todos los aciertos: p50 %.1f ms p95 %.1f ms\n", percentil(ventana, 0.5),
+                    percentil(ventana, 0.95));
         for (const Franja &f : franjas)
             std::printf("    %4d que hallan %s del acervo: nuestra p50 %.1f ms p95 %.1f ms; texto completo p50 %.1f ms "
-                        "p95 %.1f ms\n",
+                        "p95 %.1f ms; ventana p50 %.1f ms p95 %.1f ms\n",
                         int(f.nuestras.size()), f.nombre, percentil(f.nuestras, 0.5), percentil(f.nuestras, 0.95),
-                        percentil(f.fts, 0.5), percentil(f.fts, 0.95));
+                        percentil(f.fts, 0.5), percentil(f.fts, 0.95), percentil(f.ventana, 0.5),
+                        percentil(f.ventana, 0.95));
     }
     // (d) the number searches and the sequential browse of the search window
     {

@@ -134,10 +134,9 @@ int main(int argc, char **argv)
                 return 1;
             }
         }
-        std::sort(ms.begin(), ms.end());
-        const double mediana = ms[ms.size() / 2];
-        const double p95 = ms[qMin(ms.size() - 1, qsizetype(ms.size() * 95 / 100))];
-        const double peor = ms.last();
+        const double mediana = q9::bench::percentil(ms, 0.5);
+        const double p95 = q9::bench::percentil(ms, 0.95);
+        const double peor = *std::max_element(ms.begin(), ms.end());
         todos = todos && p95 < 100;
         std::printf("%-22s mediana %7.2f ms   p95 %7.2f ms   peor %7.2f ms\n", c.nombre, mediana, p95, peor);
     }

@@ -1,5 +1,5 @@
 // What the benchmarks share: the connection to the benchmark database, running SQL with
-// its error printed, one number out of a query, and the median/p95 line.
+// its error printed, one number out of a query, percentiles and the median/p95 line.
 #pragma once
 
 #include "core/conexion.h"
@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace q9::bench {
@@ -51,14 +52,23 @@ inline long long valor(const QString &sql)
     return rs.valido() && !rs.Eof() ? rs.Campo(0).toLongLong() : -1;
 }
 
-/// One line: the name, the number of timings, their median and p95 in ms.
-inline void informe(const QString &nombre, QVector<double> t)
+/// The p-th percentile (0 < p <= 1) of the timings, by nearest rank; 0 for none.
+inline double percentil(QVector<double> v, double p)
 {
-    std::sort(t.begin(), t.end());
+    std::sort(v.begin(), v.end());
+    if (v.isEmpty())
+        return 0;
+    const auto rango = static_cast<qsizetype>(std::ceil(p * double(v.size())));
+    return v[std::clamp<qsizetype>(rango - 1, 0, v.size() - 1)];
+}
+
+/// One line: the name, the number of timings, their median and p95 in ms.
+inline void informe(const QString &nombre, const QVector<double> &t)
+{
     if (t.isEmpty())
         return;
     std::printf("%-28s n=%4lld  mediana %7.2f ms  p95 %7.2f ms\n", qPrintable(nombre), static_cast<long long>(t.size()),
-                t[t.size() / 2], t[std::min<qsizetype>(t.size() - 1, qsizetype(t.size() * 0.95))]);
+                percentil(t, 0.5), percentil(t, 0.95));
 }
 
 }  // namespace q9::bench
