@@ -19,4 +19,4 @@ export PGHOST=$cluster PGPORT=$puerto PGUSER=postgres
 bash db/create-database.sh quirva9 >"$cluster/create-database.log" 2>&1 || { cat "$cluster/create-database.log"; exit 1; }
 
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure -j"$(nproc)" "$@"
+ctest --test-dir "${QUIRVA_BUILD:-build}" --output-on-failure -j"$(nproc)" "$@"

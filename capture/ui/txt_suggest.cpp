@@ -44,19 +44,21 @@ txtSuggest::txtSuggest(QWidget *parent) : QWidget(parent)
     m_entrada->installEventFilter(this);
     m_lista->installEventFilter(this);
 
-    connect(m_entrada, &QLineEdit::textChanged, this, [this](const QString &t) {
+    // What reaches the logic is connected in its context: its connections end with it, before
+    // the child widgets go (and lose the focus) in the base class's destructor.
+    connect(m_entrada, &QLineEdit::textChanged, &m_l, [this](const QString &t) {
         if (!m_mostrando)
             m_l.setEntrada(t);
     });
     connect(m_browse, &QPushButton::clicked, &m_l, &Sugerencias::BrowseClick);
     connect(&m_l, &Sugerencias::Cambio, this, &txtSuggest::Mostrar);
-    connect(m_lista, &QListWidget::currentRowChanged, this, [this](int r) {
+    connect(m_lista, &QListWidget::currentRowChanged, &m_l, [this](int r) {
         if (!m_mostrando)
             m_l.setSeleccionado(r);
     });
-    connect(m_lista, &QListWidget::itemDoubleClicked, this, [this] { m_l.AceptarSugerencia(false); });
+    connect(m_lista, &QListWidget::itemDoubleClicked, &m_l, [this] { m_l.AceptarSugerencia(false); });
     // Focus leaving the box hides the list.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *ahora) {
+    connect(qApp, &QApplication::focusChanged, &m_l, [this](QWidget *antes, QWidget *ahora) {
         if (antes && isAncestorOf(antes) && !(ahora && isAncestorOf(ahora)) && m_l.ListaVisible())
             m_l.Plegar();
     });

@@ -43,9 +43,12 @@ bool comboEXPAND::eventFilter(QObject *o, QEvent *e)
 {
     if (o == m_lista && e->type() == QEvent::Show)
         ComboBox_DropDown();
-    else if (o == m_combo && e->type() == QEvent::FocusOut
-             && static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason)
-        ComboBox_LostFocus();
+    else if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason) {
+        // A combo losing the focus while it is destroyed is no longer a combo: leave it be.
+        auto *combo = qobject_cast<QComboBox *>(o);
+        if (combo && combo == m_combo)
+            ComboBox_LostFocus();
+    }
     return QObject::eventFilter(o, e);
 }
 

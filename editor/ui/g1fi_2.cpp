@@ -215,7 +215,8 @@ G1FI_2::G1FI_2(records::HojaCaptura &hoja, QWidget *editor, QWidget *duenio)
         cmdModificar->setEnabled(true);
         cmdQuitar->setEnabled(false);
     });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ahora) {
+    // In the box's own context, so a focus change while the window's children go finds no box.
+    connect(qApp, &QApplication::focusChanged, txtTagValue, [this](QWidget *, QWidget *ahora) {
         if (ahora && (ahora == txtTagValue || txtTagValue->isAncestorOf(ahora)))
             txtTagValue->raise();
     });
