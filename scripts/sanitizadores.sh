@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole test run on a build with AddressSanitizer and UndefinedBehaviorSanitizer, in
 # build-san/: a use of freed or destroyed memory, or undefined behaviour, fails its test.
-# By hand (it takes several times as long as test.sh); ctest arguments pass through.
+# By hand: it needs a second full build of its own. ctest arguments pass through.
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 export QUIRVA_BUILD=${QUIRVA_BUILD:-$raiz/build-san} QUIRVA_SANITIZADORES=ON
