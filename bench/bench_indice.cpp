@@ -300,15 +300,12 @@ int main(int argc, char **argv)
             fts << t.nsecsElapsed() / 1e6;
             // What the window waits for: every hit's row in its result set.
             t.start();
-            {
-                long filas = 0;
-                QString error;
-                const q9::core::Recordset rs = q9::core::ExecuteSQLrs(sql, filas, error);
-                if (!rs.valido() || rs.RecordCount() != a1)
-                    ++distintas;
-            }
+            long filas = 0;
+            QString error;
+            const q9::core::Recordset rs = q9::core::ExecuteSQLrs(sql, filas, error);
             ventana << t.nsecsElapsed() / 1e6;
-            if (a1 != a2)
+            // One search differs once, whichever of its three results disagrees.
+            if (a1 != a2 || !rs.valido() || rs.RecordCount() != a1)
                 ++distintas;
             for (Franja &f : franjas)
                 if (a2 <= f.hasta) {
