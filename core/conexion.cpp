@@ -13,18 +13,28 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <charconv>
+#include <memory>
+
 namespace q9::core {
 
 // ---------------------------------------------------------------- Recordset
 
+// The server's result is kept as it came and each value is read from it when asked for:
+// a search that finds half a million records does not build a value for every cell.
 struct Recordset::Datos {
     QStringList nombres;
     QVector<int> tipos;
-    QVector<QVector<QVariant>> filas;
+    std::unique_ptr<PGresult, decltype(&PQclear)> resultado{nullptr, PQclear};
+    int filas = 0;
     int cursor = 0;
 };
 
-int Recordset::RecordCount() const { return d ? d->filas.size() : 0; }
+namespace {
+QVariant valorDe(const char *crudo, int largo, int tipo);
+}
+
+int Recordset::RecordCount() const { return d ? d->filas : 0; }
 int Recordset::FieldCount() const { return d ? d->nombres.size() : 0; }
 QString Recordset::NombreCampo(int i) const { return d && i >= 0 && i < d->nombres.size() ? d->nombres[i] : QString(); }
 int Recordset::TipoCampo(int i) const { return d && i >= 0 && i < d->tipos.size() ? d->tipos[i] : adEmpty; }
@@ -39,8 +49,8 @@ int Recordset::IndiceCampo(const QString &nombre) const
     return -1;
 }
 
-bool Recordset::Eof() const { return !d || d->cursor >= d->filas.size(); }
-bool Recordset::Bof() const { return !d || d->cursor < 0 || d->filas.isEmpty(); }
+bool Recordset::Eof() const { return !d || d->cursor >= d->filas; }
+bool Recordset::Bof() const { return !d || d->cursor < 0 || d->filas == 0; }
 void Recordset::MoveFirst()
 {
     if (d)
@@ -48,7 +58,7 @@ void Recordset::MoveFirst()
 }
 void Recordset::MoveNext()
 {
-    if (d && d->cursor < d->filas.size())
+    if (d && d->cursor < d->filas)
         ++d->cursor;
 }
 void Recordset::MovePrevious()
@@ -59,7 +69,7 @@ void Recordset::MovePrevious()
 void Recordset::MoveLast()
 {
     if (d)
-        d->cursor = d->filas.isEmpty() ? 0 : d->filas.size() - 1;
+        d->cursor = d->filas == 0 ? 0 : d->filas - 1;
 }
 int Recordset::AbsolutePosition() const { return d ? d->cursor : -1; }
 void Recordset::Mover(int fila)
@@ -70,9 +80,12 @@ void Recordset::Mover(int fila)
 
 QVariant Recordset::Campo(int i) const
 {
-    if (!d || d->cursor < 0 || d->cursor >= d->filas.size() || i < 0 || i >= d->nombres.size())
+    if (!d || d->cursor < 0 || d->cursor >= d->filas || i < 0 || i >= d->nombres.size())
         return {};
-    return d->filas[d->cursor][i];
+    PGresult *r = d->resultado.get();
+    if (PQgetisnull(r, d->cursor, i))
+        return {};
+    return valorDe(PQgetvalue(r, d->cursor, i), PQgetlength(r, d->cursor, i), d->tipos[i]);
 }
 QVariant Recordset::Campo(const QString &nombre) const { return Campo(IndiceCampo(nombre)); }
 bool Recordset::EsNulo(int i) const { return !Campo(i).isValid(); }
@@ -143,12 +156,23 @@ QDateTime leerTimestamp(const QString &t)
 
 QVariant valorDe(const char *crudo, int largo, int tipo)
 {
+    switch (tipo) {
+    case adBoolean: return QVariant(largo == 1 && crudo[0] == 't' ? 1 : 0);
+    case adSmallInt:
+    case adInteger: {
+        int v = 0;
+        std::from_chars(crudo, crudo + largo, v);
+        return QVariant(v);
+    }
+    case adBigInt: {
+        qlonglong v = 0;
+        std::from_chars(crudo, crudo + largo, v);
+        return QVariant(v);
+    }
+    default: break;
+    }
     const QString t = QString::fromUtf8(crudo, largo);
     switch (tipo) {
-    case adBoolean: return QVariant(t == QLatin1String("t") ? 1 : 0);
-    case adSmallInt:
-    case adInteger: return QVariant(t.toInt());
-    case adBigInt: return QVariant(t.toLongLong());
     case adSingle:
     case adDouble:
     case adNumeric: return QVariant(t.toDouble());
@@ -165,23 +189,20 @@ QVariant valorDe(const char *crudo, int largo, int tipo)
     }
 }
 
+// Takes the result over; it is freed with the last copy of the recordset.
 Recordset recordsetDe(PGresult *r)
 {
     auto d = std::make_shared<Recordset::Datos>();
     const int columnas = PQnfields(r);
-    const int filas = PQntuples(r);
     for (int c = 0; c < columnas; ++c) {
         d->nombres << QString::fromUtf8(PQfname(r, c));
         d->tipos << tipoDeOid(PQftype(r, c));
     }
-    d->filas.reserve(filas);
-    for (int f = 0; f < filas; ++f) {
-        QVector<QVariant> fila(columnas);
-        for (int c = 0; c < columnas; ++c)
-            if (!PQgetisnull(r, f, c))
-                fila[c] = valorDe(PQgetvalue(r, f, c), PQgetlength(r, f, c), d->tipos[c]);
-        d->filas << std::move(fila);
-    }
+    d->filas = PQntuples(r);
+    if (d->filas > 0)
+        d->resultado.reset(r);
+    else
+        PQclear(r);
     return Recordset(std::move(d));
 }
 
@@ -568,9 +589,8 @@ Conexion::Resultado Conexion::Ejecutar(const QString &sql, const QVariantList &p
     const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK || st == PGRES_EMPTY_QUERY) {
         res.ok = true;
-        res.rs = recordsetDe(r);
         res.filasAfectadas = QByteArray(PQcmdTuples(r)).toLongLong();
-        PQclear(r);
+        res.rs = recordsetDe(r);
         return res;
     }
     if (!r) {
