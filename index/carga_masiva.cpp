@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QThread>
 
 #include <thread>
@@ -75,6 +76,52 @@ void AgregarCopia(QByteArray &datos, const FilaPalabra &f)
              + QByteArray::number(f.tipo) + '\t' + numeroCopia(f.tipomat) + '\t' + QByteArray::number(f.poscampo) + '\t'
              + QByteArray::number(f.posficha) + "\t3\n";
 }
+
+namespace {
+
+// A lexeme of a text-search value: quoted, its quotes doubled and backslashes escaped.
+QString lexema(const QString &palabra)
+{
+    QString t = palabra;
+    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+QByteArray lineaConjunto(const FilaPalabra &f, QStringList palabras)
+{
+    palabras.sort();
+    palabras.removeDuplicates();
+    QStringList lexemas;
+    lexemas.reserve(palabras.size());
+    for (const QString &p : palabras)
+        lexemas << lexema(p);
+    return numeroCopia(f.idficha) + '\t' + numeroCopia(f.ficha_no) + '\t' + numeroCopia(f.idbiblioteca) + '\t'
+           + numeroCopia(f.tipomat) + '\t' + core::CampoCopia(lexemas.join(QLatin1Char(' '))) + '\n';
+}
+
+}  // namespace
+
+void AgregarConjuntos(QByteArray &conjunto, QByteArray &conjuntoTipo, const QVector<FilaPalabra> &filas)
+{
+    QStringList todas, porTipo;
+    for (const FilaPalabra &f : filas) {
+        const QString p = PalabraAlmacenada(f.palabra);
+        if (p.isEmpty())
+            continue;
+        todas << p;
+        porTipo << QString::number(f.tipo) + QLatin1Char(' ') + p;
+        if (f.tipo == 5 && f.subcampo == QLatin1Char('c'))
+            porTipo << QStringLiteral("5c ") + p;
+    }
+    if (todas.isEmpty())
+        return;
+    conjunto += lineaConjunto(filas.first(), todas);
+    conjuntoTipo += lineaConjunto(filas.first(), porTipo);
+}
+
+const QString CopiaConjunto =
+    QStringLiteral("COPY indizados.%1 (idficha,ficha_no,idbiblioteca,tipomat,palabras) FROM STDIN");
 
 // The new generation's tables, dropped before a load and after one that was not swapped in.
 constexpr char BorrarTablasNuevas[] =
@@ -180,20 +227,26 @@ void CargaMasiva::trabajador(int k)
             porFicha[f.idficha].append(std::move(f));
         }
         QVector<QVector<FilaEtiqueta>> fichas;
-        QVector<QByteArray> datos;
-        QByteArray todo;
+        QVector<QByteArray> datos, conjunto, conjuntoTipo;
+        QByteArray todo, todoConjunto, todoConjuntoTipo;
         for (qint64 id : ids) {
             const auto it = porFicha.constFind(id);
             if (it == porFicha.constEnd()) {
                 sinEtiquetas << id;
                 continue;
             }
-            QByteArray d;
-            for (const FilaPalabra &p : CortarFicha(*it))
+            const QVector<FilaPalabra> cortadas = CortarFicha(*it);
+            QByteArray d, cj, cjt;
+            for (const FilaPalabra &p : cortadas)
                 AgregarCopia(d, p);
+            AgregarConjuntos(cj, cjt, cortadas);
             todo += d;
+            todoConjunto += cj;
+            todoConjuntoTipo += cjt;
             fichas << *it;
             datos << d;
+            conjunto << cj;
+            conjuntoTipo << cjt;
         }
         long long filas = 0;
         QString sqlstate, error;
@@ -205,6 +258,8 @@ void CargaMasiva::trabajador(int k)
             break;
         } else {
             // One record's data spoiled the batch: record by record, skipping only it.
+            todoConjunto.clear();
+            todoConjuntoTipo.clear();
             for (int i = 0; i < fichas.size(); ++i) {
                 bool escrita = false;
                 for (int intento = 0; intento < 3 && !escrita; ++intento)
@@ -212,6 +267,8 @@ void CargaMasiva::trabajador(int k)
                 if (escrita) {
                     palabras += filas;
                     ++indizadas;
+                    todoConjunto += conjunto[i];
+                    todoConjuntoTipo += conjuntoTipo[i];
                 } else if (ErrorDeDatos(sqlstate)) {
                     fallidas.append({fichas[i].first().idficha, fichas[i], sqlstate, error});
                 } else {
@@ -219,6 +276,16 @@ void CargaMasiva::trabajador(int k)
                     break;
                 }
             }
+            if (m_abortar)
+                break;
+        }
+        // The word sets of the records written.
+        if (!core::CopiarDesdeTexto(c, CopiaConjunto.arg(QStringLiteral("fichaspalabras_nueva")), todoConjunto, filas,
+                                    sqlstate, error)
+            || !core::CopiarDesdeTexto(c, CopiaConjunto.arg(QStringLiteral("fichaspalabrastipo_nueva")),
+                                       todoConjuntoTipo, filas, sqlstate, error)) {
+            fallar(sqlstate, error);
+            break;
         }
         m_procesadas += long(ids.size());
     }
@@ -265,10 +332,10 @@ bool CargaMasiva::CrearIndices(const std::function<void(long)> &ceder)
 {
     // Tasks run in list order on whichever connection is free; a task waits for the
     // tasks it names. The longest builds (the words themselves) start first and may use
-    // the server's parallel workers; the records' word sets are built from the new words
-    // once they can be read by record, then indexed. The keys' indexes are built like the
-    // others (an ALTER TABLE would lock them out) and become the keys at the swap. The
-    // statistics go last: they wait for the builds.
+    // the server's parallel workers; the word sets of the records kept from the previous
+    // index are built from their words once they can be read by record, then all sets are
+    // indexed. The keys' indexes are built like the others (an ALTER TABLE would lock them
+    // out) and become the keys at the swap. The statistics go last: they wait for the builds.
     struct Tarea {
         QString sql;
         QVariantList parametros;
@@ -293,17 +360,21 @@ bool CargaMasiva::CrearIndices(const std::function<void(long)> &ceder)
         2, {QStringLiteral("CREATE UNIQUE INDEX nueva_palabras_pkey ON indizados.palabras_nueva USING btree (id)"),
             {},
             {}});
-    // Only records that exist get a set, as the search shows only records that exist.
+    // The loaded records brought their sets along. A library run kept the words of the
+    // other records: their sets are built from them. Only records that exist get a set,
+    // as the search shows only records that exist.
     const auto r = m_conexiones[0]->Ejecutar(QStringLiteral("SELECT idficha FROM analisis.fichas ORDER BY idficha"));
     if (!r.ok) {
         fallar(r.sqlstate, r.mensaje);
         return false;
     }
+    const QSet<qint64> cargadas(m_ids.cbegin(), m_ids.cend());
     QList<qint64> fichas;
     core::Recordset rs = r.rs;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
-        fichas << rs.Campo(0).toLongLong();
-    // The sets read the new words by record: they wait for its idficha index, sorted first.
+        if (const qint64 id = rs.Campo(0).toLongLong(); !cargadas.contains(id))
+            fichas << id;
+    // These sets read the words by record: they wait for the idficha index, sorted first.
     constexpr int IndicePorFicha = 0;
     constexpr int FichasPorConjunto = 10000;
     Q_ASSERT(tareas[IndicePorFicha].sql.contains(QLatin1String("(idficha)")));

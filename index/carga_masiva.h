@@ -32,6 +32,9 @@ FilaEtiqueta FilaDe(const core::Recordset &rs);
 QVariant ListaIds(const QList<qint64> &ids);
 /// One word row in COPY's text format, stored as the INSERT statement stores it.
 void AgregarCopia(QByteArray &datos, const FilaPalabra &fila);
+/// The record's two word sets (every word; words by class) as COPY lines, as
+/// indizados.rehace_conjuntos builds them; nothing for a record without words.
+void AgregarConjuntos(QByteArray &conjunto, QByteArray &conjuntoTipo, const QVector<FilaPalabra> &filas);
 
 class CargaMasiva {
 public:

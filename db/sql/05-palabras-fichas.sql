@@ -4,7 +4,7 @@
 --   indizados.fichaspalabrastipo  the same words qualified by their class (tipo): 'N WORD',
 --                                 and '5c WORD' for the words of subfield c of class 5.
 -- The sets follow indizados.palabras through its triggers; the library and whole index
--- runs build them beside their new word table with indizados.rehace_conjuntos.
+-- runs load them beside their new word table, as indizados.rehace_conjuntos builds them.
 -- The program's first index run on an empty database runs this file too: every
 -- statement may run again.
 

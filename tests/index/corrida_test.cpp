@@ -145,6 +145,21 @@ TEST_F(Corrida, UnaFallaAlReindexarDejaLoAnteriorYDevuelveFalso)
     EXPECT_TRUE(noIdx.readAll().contains("Ficha -> 31   "));
 }
 
+// The whole run loads in batches: a record the table refuses is skipped alone, and the
+// others of its batch keep their words and sets.
+TEST_F(Corrida, AcervoCompletoSaltaSoloLaFichaRechazada)
+{
+    Ficha(32, 320, 1, {{245, "a", QStringLiteral("Buena")}});
+    Ficha(33, 330, 1, {{245, "a", QStringLiteral("Sin numero")}});
+    Sql(QStringLiteral("UPDATE analisis.fichas SET ficha_no = NULL WHERE idficha = 33"));
+    QString error;
+    EXPECT_FALSE(Indexar(0, 0, error));
+    EXPECT_TRUE(dialogosPrueba().Titulos().contains(QStringLiteral("SeparaygrabaREg <>0  num3")));
+    EXPECT_TRUE(Palabras(33).isEmpty());
+    EXPECT_EQ(Palabras(32).first(), QStringLiteral("BUENA|245|a|1|0"));
+    EXPECT_EQ(Conjuntos(), QStringLiteral("32|320|1|1|'320' 'BUENA'\nt|32|320|1|1|'1 320' '1 BUENA'"));
+}
+
 TEST_F(Corrida, AcervoCompletoConservaLosIndicesDeLaBaseYNumeraSegunLaConfiguracion)
 {
     const QString indices = Indices();
@@ -281,12 +296,18 @@ TEST_F(Corrida, TextosHostilesSeLeenComoSeCortaron)
     Ficha(61, 610, 1, etiquetas);
     QString error;
     ASSERT_TRUE(Indexar(60, 0, error)) << qPrintable(error);
+    ASSERT_TRUE(Indexar(61, 0, error)) << qPrintable(error);
     const QStringList esperadas60 = Esperadas(60, 600, etiquetas);
     EXPECT_EQ(Palabras(60), esperadas60);
-    // The whole run loads through COPY: the same rows.
+    const QString conjuntos = Conjuntos();
+    // The whole run loads through COPY, words and sets: the same rows.
     ASSERT_TRUE(Indexar(0, 0, error)) << qPrintable(error);
     EXPECT_EQ(Palabras(60), esperadas60);
     EXPECT_EQ(Palabras(61), Esperadas(61, 610, etiquetas));
+    EXPECT_EQ(Conjuntos(), conjuntos);
+    // Words that need quoting as lexemes: a lone apostrophe, an inner one, a tab.
+    for (const char *lexema : {"60|600|1|1|'''' ", " 'O''BRIEN' ", " 'TAB\tHERE' "})
+        EXPECT_TRUE(conjuntos.contains(QLatin1String(lexema))) << lexema;
     EXPECT_EQ(
         Valor(QStringLiteral("SELECT count(*) FROM indizados.palabras WHERE campo = 999 AND idficha = 61")).toInt(), 1);
 }
