@@ -51,6 +51,40 @@ TEST_F(ConexionBDTest, ConsultaSinFilasYConsultaConCuenta)
     EXPECT_EQ(rs.Campo("par").toInt(), 1);
 }
 
+// Values are read from the server's result when asked for: a copy of the recordset reads
+// them after the original is closed and the connection is gone.
+TEST_F(ConexionBDTest, LosValoresSeLeenDespuesDeCerrarLaConexion)
+{
+    long cuenta = 0;
+    QString error;
+    Recordset rs = ExecuteSQLrs("SELECT (-2147483648)::int AS i, 9223372036854775807::bigint AS b, (-32768)::smallint "
+                                "AS s, x = 2 AS v, 'ñ' || x AS t FROM generate_series(1, 2) x",
+                                cuenta, error);
+    ASSERT_TRUE(rs.valido()) << qPrintable(error);
+    Recordset copia = rs;
+    rs.Close();
+    ConexionBD().Cerrar();
+    ASSERT_EQ(copia.RecordCount(), 2);
+    struct Caso {
+        const char *campo;
+        QVariant valor;
+    } const casos[] = {{"i", QVariant(int(-2147483647 - 1))},
+                       {"b", QVariant(qlonglong(9223372036854775807LL))},
+                       {"s", QVariant(int(-32768))},
+                       {"v", QVariant(0)},
+                       {"t", QVariant(QStringLiteral("ñ1"))}};
+    for (const Caso &c : casos) {
+        EXPECT_EQ(copia.Campo(c.campo).typeId(), c.valor.typeId()) << c.campo;
+        EXPECT_EQ(copia.Campo(c.campo), c.valor) << c.campo;
+    }
+    copia.MoveNext();
+    EXPECT_EQ(copia.Campo("v"), QVariant(1));
+    EXPECT_EQ(copia.Texto("t"), QStringLiteral("ñ2"));
+    copia.MoveNext();
+    EXPECT_TRUE(copia.Eof());
+    EXPECT_FALSE(copia.Campo("i").isValid());
+}
+
 TEST_F(ConexionBDTest, ErroresDelServidorConSuFormato)
 {
     long cuenta = 0, filas = 0;
