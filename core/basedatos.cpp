@@ -115,13 +115,16 @@ bool ExisteEsquema(const QString &esquema)
 
 bool ExisteColumna(const QString &esquema, const QString &tabla, const QString &columna)
 {
+    // The rows information_schema.columns lists, read from the catalogue itself: the
+    // view costs about a millisecond to plan, and every one-record index run asks.
+    static const QString Columnas = QStringLiteral(
+        "SELECT 1 FROM pg_attribute a JOIN pg_class c ON a.attrelid = c.oid JOIN pg_namespace nc ON c.relnamespace "
+        "= nc.oid WHERE nc.nspname = $1 AND c.relname = $2 AND NOT pg_is_other_temp_schema(nc.oid) AND a.attnum > 0 "
+        "AND NOT a.attisdropped AND c.relkind IN ('r', 'v', 'f', 'p') AND (pg_has_role(c.relowner, 'USAGE') OR "
+        "has_column_privilege(c.oid, a.attnum, 'SELECT, INSERT, UPDATE, REFERENCES')) ");
     if (columna.isEmpty())
-        return hayFila(QStringLiteral("SELECT column_name FROM information_schema.columns "
-                                      "WHERE table_schema=$1 AND table_name=$2;"),
-                       {esquema, tabla});
-    return hayFila(QStringLiteral("SELECT column_name FROM information_schema.columns "
-                                  "WHERE table_schema=$1 AND table_name=$2 AND column_name=$3;"),
-                   {esquema, tabla, columna});
+        return hayFila(Columnas + QStringLiteral("LIMIT 1;"), {esquema, tabla});
+    return hayFila(Columnas + QStringLiteral("AND a.attname = $3 LIMIT 1;"), {esquema, tabla, columna});
 }
 
 bool ExisteIndice(const QString &esquema, const QString &tabla, const QString &indice)

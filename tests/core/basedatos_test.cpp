@@ -112,6 +112,40 @@ TEST_F(BaseDatos, ExistenciaDeObjetos)
     EXPECT_EQ(lista, "catalogos.escuelas");
 }
 
+// A login sees the columns that information_schema.columns lists for it: only with some
+// right on them, of tables, views, foreign and partitioned tables.
+TEST_F(BaseDatos, ExisteColumnaComoLaVistaDeColumnas)
+{
+    Sql("CREATE TABLE public.oculta (a int, b int); CREATE TABLE public.parcial (a int, b int, c int); "
+        "ALTER TABLE public.parcial DROP COLUMN c; GRANT SELECT (a) ON public.parcial TO q9_usuario1; "
+        "CREATE VIEW public.vista AS SELECT 1 AS v; GRANT SELECT ON public.vista TO q9_usuario1; "
+        "CREATE MATERIALIZED VIEW public.materializada AS SELECT 1 AS m; "
+        "GRANT SELECT ON public.materializada TO q9_usuario1;");
+    const QString cadena =
+        CrearLogin(QStringLiteral("q9t_columnas"), QStringLiteral("clave-col"), QStringLiteral("q9_usuario1"));
+    QString error;
+    ASSERT_TRUE(conServidor(cadena, error)) << qPrintable(error);
+    struct Caso {
+        const char *esquema, *tabla, *columna;
+        bool existe;
+    } const casos[] = {
+        {"analisis", "fichas", "ficha_no", true}, {"analisis", "fichas", "", true},
+        {"public", "oculta", "a", false},         {"public", "oculta", "", false},
+        {"public", "parcial", "a", true},         {"public", "parcial", "b", false},
+        {"public", "parcial", "c", false},        {"public", "parcial", "", true},
+        {"public", "vista", "v", true},           {"public", "materializada", "m", false},
+        {"public", "nada", "", false},            {"x' OR '1'='1", "fichas", "", false},
+    };
+    for (const Caso &c : casos) {
+        EXPECT_EQ(ExisteColumna(c.esquema, c.tabla, c.columna), c.existe) << c.tabla << "." << c.columna;
+        long cuenta = 0;
+        Recordset rs = ExecuteSQLrsParams("SELECT 1 FROM information_schema.columns WHERE table_schema = $1 AND "
+                                          "table_name = $2 AND ($3 = '' OR column_name = $3)",
+                                          {c.esquema, c.tabla, c.columna}, cuenta, error);
+        EXPECT_EQ(rs.RecordCount() > 0, c.existe) << "la vista: " << c.tabla << "." << c.columna;
+    }
+}
+
 TEST_F(BaseDatos, VersionesDeTablas)
 {
     Sql("UPDATE config_quirva.tablaver SET version = 3 WHERE esquema='analisis' AND tabla='fichas';"
