@@ -2,6 +2,7 @@
 
 #include "core/sesion.h"
 #include "core/sql_directo.h"
+#include "index/consultas_palabras.h"
 #include "index/corrida.h"
 
 #include <QElapsedTimer>
@@ -79,15 +80,6 @@ void AgregarCopia(QByteArray &datos, const FilaPalabra &f)
 
 namespace {
 
-// A lexeme of a text-search value: quoted, its quotes doubled and backslashes escaped.
-QString lexema(const QString &palabra)
-{
-    QString t = palabra;
-    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    t.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
 QByteArray lineaConjunto(const FilaPalabra &f, QStringList palabras)
 {
     palabras.sort();
@@ -95,7 +87,7 @@ QByteArray lineaConjunto(const FilaPalabra &f, QStringList palabras)
     QStringList lexemas;
     lexemas.reserve(palabras.size());
     for (const QString &p : palabras)
-        lexemas << lexema(p);
+        lexemas << LexemaTexto(p);
     return numeroCopia(f.idficha) + '\t' + numeroCopia(f.ficha_no) + '\t' + numeroCopia(f.idbiblioteca) + '\t'
            + numeroCopia(f.tipomat) + '\t' + core::CampoCopia(lexemas.join(QLatin1Char(' '))) + '\n';
 }

@@ -52,6 +52,14 @@ QString TextoPatronLike(const QString &texto)
     return core::EscaparTextoSQL(t, false);
 }
 
+QString LexemaTexto(const QString &palabra)
+{
+    QString t = palabra;
+    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
 QString QuitaAcentos(QString &texto, bool mayusculas)
 {
     QString t = texto.trimmed();

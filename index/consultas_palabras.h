@@ -25,4 +25,8 @@ QString formaSQLbuscarCrossref(const QString &texto, int tipoMaterial, QString &
 /// then apostrophes and backslashes doubled.
 QString TextoPatronLike(const QString &texto);
 
+/// A word as one lexeme of a text-search value or query: quoted, backslashes escaped and
+/// apostrophes doubled, so that operators and quotes in it are only text.
+QString LexemaTexto(const QString &palabra);
+
 }  // namespace q9::indice

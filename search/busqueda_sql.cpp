@@ -128,9 +128,7 @@ QString consultaPalabras(const QStringList &palabras, const SetPalabras &set, bo
             continue;  // a blank beginning: every word
         QString lexema = set.clase.isEmpty() ? w : set.clase + QLatin1Char(' ') + w;
         lexema.remove(QChar(0));
-        lexema.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-        lexema.replace(QLatin1Char('\''), QLatin1String("''"));
-        lexemas << QLatin1Char('\'') + lexema + QLatin1Char('\'') + (exacta ? QString() : QStringLiteral(":*"));
+        lexemas << indice::LexemaTexto(lexema) + (exacta ? QString() : QStringLiteral(":*"));
     }
     QString sql = QStringLiteral("SELECT p.idficha, p.ficha_no, p.idbiblioteca FROM indizados.")
                   + (set.clase.isEmpty() ? QStringLiteral("fichaspalabras") : QStringLiteral("fichaspalabrastipo"))
