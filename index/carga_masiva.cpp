@@ -218,27 +218,27 @@ void CargaMasiva::trabajador(int k)
             FilaEtiqueta f = FilaDe(rs);
             porFicha[f.idficha].append(std::move(f));
         }
-        QVector<QVector<FilaEtiqueta>> fichas;
-        QVector<QByteArray> datos, conjunto, conjuntoTipo;
-        QByteArray todo, todoConjunto, todoConjuntoTipo;
+        // Each record cut once: its word rows and its two sets, in COPY's text format.
+        struct Cortada {
+            QVector<FilaEtiqueta> etiquetas;
+            QByteArray palabras, conjunto, conjuntoTipo;
+            bool escrita = true;
+        };
+        QVector<Cortada> fichas;
+        QByteArray todo;
         for (qint64 id : ids) {
             const auto it = porFicha.constFind(id);
             if (it == porFicha.constEnd()) {
                 sinEtiquetas << id;
                 continue;
             }
+            Cortada f{*it, {}, {}, {}};
             const QVector<FilaPalabra> cortadas = CortarFicha(*it);
-            QByteArray d, cj, cjt;
             for (const FilaPalabra &p : cortadas)
-                AgregarCopia(d, p);
-            AgregarConjuntos(cj, cjt, cortadas);
-            todo += d;
-            todoConjunto += cj;
-            todoConjuntoTipo += cjt;
-            fichas << *it;
-            datos << d;
-            conjunto << cj;
-            conjuntoTipo << cjt;
+                AgregarCopia(f.palabras, p);
+            AgregarConjuntos(f.conjunto, f.conjuntoTipo, cortadas);
+            todo += f.palabras;
+            fichas << std::move(f);
         }
         long long filas = 0;
         QString sqlstate, error;
@@ -250,19 +250,15 @@ void CargaMasiva::trabajador(int k)
             break;
         } else {
             // One record's data spoiled the batch: record by record, skipping only it.
-            todoConjunto.clear();
-            todoConjuntoTipo.clear();
-            for (int i = 0; i < fichas.size(); ++i) {
-                bool escrita = false;
-                for (int intento = 0; intento < 3 && !escrita; ++intento)
-                    escrita = core::CopiarDesdeTexto(c, CopiaPalabras, datos[i], filas, sqlstate, error);
-                if (escrita) {
+            for (Cortada &f : fichas) {
+                f.escrita = false;
+                for (int intento = 0; intento < 3 && !f.escrita; ++intento)
+                    f.escrita = core::CopiarDesdeTexto(c, CopiaPalabras, f.palabras, filas, sqlstate, error);
+                if (f.escrita) {
                     palabras += filas;
                     ++indizadas;
-                    todoConjunto += conjunto[i];
-                    todoConjuntoTipo += conjuntoTipo[i];
                 } else if (ErrorDeDatos(sqlstate)) {
-                    fallidas.append({fichas[i].first().idficha, fichas[i], sqlstate, error});
+                    fallidas.append({f.etiquetas.first().idficha, f.etiquetas, sqlstate, error});
                 } else {
                     fallar(sqlstate, error);
                     break;
@@ -272,10 +268,16 @@ void CargaMasiva::trabajador(int k)
                 break;
         }
         // The word sets of the records written.
-        if (!core::CopiarDesdeTexto(c, CopiaConjunto.arg(QStringLiteral("fichaspalabras_nueva")), todoConjunto, filas,
+        QByteArray conjuntos, conjuntosTipo;
+        for (const Cortada &f : fichas)
+            if (f.escrita) {
+                conjuntos += f.conjunto;
+                conjuntosTipo += f.conjuntoTipo;
+            }
+        if (!core::CopiarDesdeTexto(c, CopiaConjunto.arg(QStringLiteral("fichaspalabras_nueva")), conjuntos, filas,
                                     sqlstate, error)
-            || !core::CopiarDesdeTexto(c, CopiaConjunto.arg(QStringLiteral("fichaspalabrastipo_nueva")),
-                                       todoConjuntoTipo, filas, sqlstate, error)) {
+            || !core::CopiarDesdeTexto(c, CopiaConjunto.arg(QStringLiteral("fichaspalabrastipo_nueva")), conjuntosTipo,
+                                       filas, sqlstate, error)) {
             fallar(sqlstate, error);
             break;
         }
