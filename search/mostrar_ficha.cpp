@@ -14,6 +14,9 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QVector>
+
+#include <functional>
 
 namespace q9::search {
 
@@ -176,13 +179,100 @@ QString ReescribirPagina(QString p, int estilo, const records::DatosFicha &ficha
     return p;
 }
 
+namespace {
+
+// The first match of each word in turn, each after the one before, ignoring case, wrapped
+// in `abre` and `cierra`; `libre(p, n)` says whether the n characters at p may be marked.
+QString marcarPalabras(const QString &palabras, const QString &texto, const QString &abre, const QString &cierra,
+                       const std::function<bool(qsizetype, qsizetype)> &libre)
+{
+    QString lista = palabras;
+    lista.replace(QStringLiteral("  "), QStringLiteral(" "));
+    const QStringList ws = lista.contains(QLatin1Char(' ')) ? lista.split(QLatin1Char(' ')) : QStringList{lista};
+    QString acumulado, resto = texto;
+    qsizetype base = 0;  // where resto starts in texto
+    bool hubo = false;
+    for (const QString &w : ws) {
+        if (w.isEmpty())
+            continue;
+        const QString restoM = mayusculas(resto), wM = mayusculas(w);
+        qsizetype p = restoM.indexOf(wM);
+        while (p >= 0 && !libre(base + p, w.size()))
+            p = restoM.indexOf(wM, p + 1);
+        if (p < 0)
+            continue;
+        acumulado += resto.left(p) + abre + w + cierra;
+        resto = resto.mid(p + w.size());
+        base += p + w.size();
+        hubo = true;
+    }
+    return hubo ? acumulado + resto : texto;
+}
+
+// Which characters of a page show as text: not tags, comments or character references,
+// nor what style, script and title hold.
+QVector<bool> textoVisible(const QString &p)
+{
+    const qsizetype n = p.size();
+    QVector<bool> visible(n, false);
+    static const QRegularExpression referencia(QStringLiteral("&(#[0-9]+|#[xX][0-9a-fA-F]+|[A-Za-z][A-Za-z0-9]*);"));
+    static const QRegularExpression etiqueta(QStringLiteral("<(/?)([A-Za-z][A-Za-z0-9]*)"));
+    qsizetype i = 0;
+    while (i < n) {
+        if (p[i] == QLatin1Char('<')) {
+            if (p.mid(i, 4) == QLatin1String("<!--")) {
+                const qsizetype fin = p.indexOf(QLatin1String("-->"), i + 4);
+                i = fin < 0 ? n : fin + 3;
+                continue;
+            }
+            qsizetype fin = p.indexOf(QLatin1Char('>'), i);
+            fin = fin < 0 ? n : fin + 1;
+            const QRegularExpressionMatch m = etiqueta.match(p, i, QRegularExpression::NormalMatch,
+                                                             QRegularExpression::AnchorAtOffsetMatchOption);
+            const QString nombre = m.hasMatch() ? m.captured(2).toLower() : QString();
+            if (m.hasMatch() && m.captured(1).isEmpty()
+                && (nombre == QLatin1String("style") || nombre == QLatin1String("script")
+                    || nombre == QLatin1String("title"))) {
+                const qsizetype cierre = p.indexOf(QLatin1String("</") + nombre, fin, Qt::CaseInsensitive);
+                const qsizetype mayor = cierre < 0 ? -1 : p.indexOf(QLatin1Char('>'), cierre);
+                fin = mayor < 0 ? n : mayor + 1;
+            }
+            i = fin;
+            continue;
+        }
+        if (p[i] == QLatin1Char('&')) {
+            const QRegularExpressionMatch m = referencia.match(p, i, QRegularExpression::NormalMatch,
+                                                               QRegularExpression::AnchorAtOffsetMatchOption);
+            if (m.hasMatch()) {
+                i += m.capturedLength();
+                continue;
+            }
+        }
+        visible[i++] = true;
+    }
+    return visible;
+}
+
+}  // namespace
+
 QString PrepararPaginaHTML(const QString &pagina, bool marcar)
 {
     QString p = pagina;
     if (marcar) {
-        QString error;
-        for (const QString &palabras : indice::PalabrasBuscadas())
-            p = resaltaValor(palabras, p, 1, QString(), QString(), error);
+        // Only the page's text is marked: a word that also stands in the markup (a style
+        // property, an attribute, an entity) leaves the markup whole.
+        for (const QString &palabras : indice::PalabrasBuscadas()) {
+            const QVector<bool> visible = textoVisible(p);
+            p = marcarPalabras(palabras, p, QString::fromUtf8(Marcas[1]), QStringLiteral("</span>"),
+                               [&visible](qsizetype desde, qsizetype largo) {
+                                   if (desde + largo > visible.size())
+                                       return false;
+                                   for (qsizetype k = desde; k < desde + largo; ++k)
+                                       if (!visible[k])
+                                           return false;
+                                   return true;
+                               });
+        }
     }
     p.replace(QStringLiteral("&lt;sup&gt;"), QStringLiteral("<sup>"), Qt::CaseInsensitive);
     for (const char *c : {"&lt;/sup&gt;", "&lt; /sup&gt;", "< /sup>"})
@@ -209,22 +299,7 @@ QString resaltaValor(const QString &palabras, const QString &texto, int estilo, 
         return texto;
     const QString abre = (estilo >= 0 && estilo <= 3) ? QString::fromUtf8(Marcas[estilo]) : QString();
     const QString cierra = (estilo >= 0 && estilo <= 3) ? QStringLiteral("</span>") : QString();
-    QString lista = palabras;
-    lista.replace(QStringLiteral("  "), QStringLiteral(" "));
-    const QStringList ws = lista.contains(QLatin1Char(' ')) ? lista.split(QLatin1Char(' ')) : QStringList{lista};
-    QString acumulado, resto = texto;
-    bool hubo = false;
-    for (const QString &w : ws) {
-        if (w.isEmpty())
-            continue;
-        const int p = int(mayusculas(resto).indexOf(mayusculas(w)));
-        if (p < 0)
-            continue;
-        acumulado += resto.left(p) + abre + w + cierra;
-        resto = resto.mid(p + w.size());
-        hubo = true;
-    }
-    return hubo ? acumulado + resto : texto;
+    return marcarPalabras(palabras, texto, abre, cierra, [](qsizetype, qsizetype) { return true; });
 }
 
 QString EscapaHTML(const QString &texto)

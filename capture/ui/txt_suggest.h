@@ -17,6 +17,8 @@ namespace q9::capture {
 
 class txtSuggest : public QWidget {
     Q_OBJECT
+    // Windows that open a host by name fill the box through this.
+    Q_PROPERTY(QString Text READ Text WRITE setText)
 public:
     explicit txtSuggest(QWidget *parent = nullptr);
 

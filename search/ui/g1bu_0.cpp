@@ -1,5 +1,6 @@
 #include "search/ui/g1bu_0.h"
 
+#include "core/basedatos.h"
 #include "core/bitacora.h"
 #include "core/dialogos.h"
 #include "core/listas.h"
@@ -149,6 +150,8 @@ G1BU_0::~G1BU_0()
 void G1BU_0::construir()
 {
     resize(tw(14900), tw(9200));
+    // The layout needs this much room: the window is never made smaller.
+    setMinimumSize(tw(14900), tw(9200));
     menuBarra = new QMenuBar(this);
     menuBarra->setObjectName(QStringLiteral("menuBarra"));
     MArcas = menuBarra->addMenu(QStringLiteral("[&Marcas]"));
@@ -540,18 +543,20 @@ void G1BU_0::Form_Load()
             EstiloVista = i;
             break;
         }
-    if (TipoBusquedaActual >= 0 && TipoBusquedaActual <= 3) {
-        if (optTipoBusqueda[TipoBusquedaActual]->isChecked())
-            optTipoBusqueda_Click(int(TipoBusquedaActual));
-        else
-            optTipoBusqueda[TipoBusquedaActual]->setChecked(true);
-    }
+    // A stored mode outside the four leaves the designed one, the general search.
+    if (TipoBusquedaActual < 0 || TipoBusquedaActual > 3)
+        TipoBusquedaActual = 0;
+    if (optTipoBusqueda[TipoBusquedaActual]->isChecked())
+        optTipoBusqueda_Click(int(TipoBusquedaActual));
+    else
+        optTipoBusqueda[TipoBusquedaActual]->setChecked(true);
     // No record is on show yet: the record buttons wait for the first search.
     HayFicha(false);
     timerResultados->stop();
     lblMsgResultados->hide();
     WebBrowser1->Navegar(QStringLiteral("about:blank"));
     picMetadata->hide();
+    WebBrowser1->resize(tw(11670), WebBrowser1->height());
     ChecaFichasNuevasoPendientes();
     ChecaFiltros();
     if (records::NumFichasMarcadas() >= 1) {
@@ -573,8 +578,20 @@ void G1BU_0::showEvent(QShowEvent *evento)
     }
 }
 
+void G1BU_0::changeEvent(QEvent *evento)
+{
+    QDialog::changeEvent(evento);
+    // Every later activation (a modal child closed, another window left) puts the focus back.
+    if (evento->type() == QEvent::ActivationChange && m_activada && isActiveWindow())
+        QTimer::singleShot(0, this, &G1BU_0::Form_Activate);
+}
+
 void G1BU_0::Form_Activate()
 {
+    // A box of the handed-in search closing activates the window again inside it.
+    if (m_activando)
+        return;
+    m_activando = true;
     QString &inicial = records::cadBusquedaInicial();
     if (!inicial.isEmpty() && !BusquedaInicialHecha) {
         Buscar->setText(inicial.trimmed());
@@ -585,6 +602,7 @@ void G1BU_0::Form_Activate()
     for (int i = 0; i < 4; ++i)
         if (optTipoBusqueda[i]->isChecked() && cajas[i]->isVisible())
             cajas[i]->setFocus();
+    m_activando = false;
 }
 
 void G1BU_0::Form_Unload()
@@ -733,7 +751,7 @@ void G1BU_0::Option1_Click(int Index)
         && txtNumReg->text().trimmed().isEmpty())
         return;
     EstiloVista = Index;
-    DisplayReg(false, 0);
+    DisplayReg(false, marcadaEnVista());
 }
 
 void G1BU_0::chkMetadata_Click()
@@ -747,20 +765,19 @@ void G1BU_0::chkMetadata_Click()
     AcomodaTodo();
     if (TotalRegistros == 0 || (Buscar->text().trimmed().isEmpty() && Buscar2->text().trimmed().isEmpty()))
         return;
-    DisplayReg(false, 0);
+    DisplayReg(false, marcadaEnVista());
 }
 
 void G1BU_0::chkSinAdquis_Click()
 {
     if (chkSinAdquis->property("Tag").toString().isEmpty())
-        DisplayReg(!chkSinAdquis->isChecked(), 0);
+        DisplayReg(!chkSinAdquis->isChecked(), marcadaEnVista());
     chkSinAdquis->setProperty("Tag", QString());
 }
 
 void G1BU_0::ToolCommand_Click(int Index)
 {
-    if (optTipoBusqueda[0]->isChecked()
-        && Buscar->text().trimmed().toLower().contains(QLatin1String("fichas:marcadas"))) {
+    if (marcadasEnVista()) {
         DesplazamientosMarcadas(Index);
         return;
     }
@@ -813,6 +830,14 @@ void G1BU_0::TipoBusquedaEtiqueta(const QString &texto)
         return;
     lbltipoBusqueda->setText(texto);
     lbltipoBusqueda->setVisible(!texto.isEmpty());
+}
+
+std::function<void(int)> G1BU_0::progresoCarga()
+{
+    return [barra = pBAR1](int p) {
+        barra->setRange(0, 100);
+        barra->setValue(p);
+    };
 }
 
 void G1BU_0::refrescarEtiqueta()
@@ -965,6 +990,19 @@ long G1BU_0::EjecutarBusqueda(const QString &cadSQL, QString &MsgError)
     return TotalRegistros;
 }
 
+namespace {
+
+// The word index or one of its word-set tables is not there.
+bool faltaIndice()
+{
+    for (const char *tabla : {"palabras", "fichaspalabras", "fichaspalabrastipo"})
+        if (!core::ExisteColumna(QStringLiteral("indizados"), QLatin1String(tabla), QString()))
+            return true;
+    return false;
+}
+
+}  // namespace
+
 bool G1BU_0::falloBusqueda(const QString &msg, const QString &titulo, bool conIndice, bool numeroGrande)
 {
     if (numeroGrande && m_sqlstate == QLatin1String("22003")) {
@@ -974,11 +1012,9 @@ bool G1BU_0::falloBusqueda(const QString &msg, const QString &titulo, bool conIn
             Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Número demasiado grande"));
         return true;
     }
+    // Which relation is missing is asked of the catalogue: the server words it in its own language.
     if (conIndice && (m_sqlstate == core::sqlstate::TablaInexistente || m_sqlstate == QLatin1String("3F000"))
-        && (msg.contains(QLatin1String("\"indizados.palabras\" does not exist"))
-            || msg.contains(QLatin1String("\"indizados.fichaspalabras\" does not exist"))
-            || msg.contains(QLatin1String("\"indizados.fichaspalabrastipo\" does not exist"))
-            || msg.contains(QLatin1String("\"indizados\" does not exist")))) {
+        && faltaIndice()) {
         const Respuesta r = dialogos().Mensaje(
             QStringLiteral("Se ha detectado que la base de datos del acervo no ha sido optimizada") + CRLF
                 + QStringLiteral("para la recuperacion de resultados.") + CRLF
@@ -1303,7 +1339,7 @@ bool G1BU_0::MostrarVistaSimple(bool EsformatoCompleto)
     records::sesionRecords().EjemplaresAsyncEnCurso = false;
     records::sesionRecords().EjemplaresAsyncTerminado = false;
     QString error;
-    records::CargarFicha(qint32(IDFichaActual), f, QString(), 0, error, !EsformatoCompleto, {}, false);
+    records::CargarFicha(qint32(IDFichaActual), f, QString(), 0, error, !EsformatoCompleto, progresoCarga(), false);
     if (f.ficha_no < 1)
         return false;
     PartesVistaSimple partes;
@@ -1364,6 +1400,10 @@ void G1BU_0::cmdIraRegistro_Click()
         txtNumRegistro->setText(QStringLiteral("1"));
         txtNumRegistro->setFocus();
         RegistroActual = anterior;
+        return;
+    }
+    if (marcadasEnVista()) {
+        MostrarFichasMarcadas(r);
         return;
     }
     if (!rsResultados.valido())
@@ -1524,7 +1564,7 @@ void G1BU_0::cmdAgregarEjemplar_Click()
     records::ModoOperacion() = 21;
     if (chkSinAdquis->isChecked()) {
         QString error;
-        records::CargarFicha(qint32(IDFichaActual), FichaEdicion(), QString(), 0, error, false, {}, false);
+        records::CargarFicha(qint32(IDFichaActual), FichaEdicion(), QString(), 0, error, false, progresoCarga(), false);
     } else {
         FichaEdicion() = FichaConsulta();
     }
@@ -1538,7 +1578,7 @@ void G1BU_0::cmdAgregarEjemplar_Click()
     shell::ui::MostrarModal(w);
     if (records::FichaModificada() || records::EjemplarReasignado()) {
         records::InicializaFicha(FichaEdicion());
-        DisplayReg(FormatoCompleto, 0);
+        DisplayReg(FormatoCompleto, marcadaEnVista());
     }
 }
 
@@ -1554,8 +1594,8 @@ void G1BU_0::cmdCrearNuevaFicha_Click()
     QWidget *w = shell::ui::CargarVentanaActividad(QStringLiteral("G1FI_0"));
     records::FichaModificada() = false;
     if (w) {
-        if (w->property("TipoMaterialFicha").toInt() <= 0) {
-            w->setProperty("TipoMaterialFicha", 1);
+        if (records::sesionRecords().TipoMaterialFicha <= 0) {
+            records::sesionRecords().TipoMaterialFicha = 1;
             SeleccionarDato(w->findChild<QComboBox *>(QStringLiteral("cboTipoMaterial")), 1);
         }
         records::FichaModificada() = false;
@@ -1717,7 +1757,6 @@ void G1BU_0::cmdMarcar_Click()
     if (!picMarcada->isHidden()) {
         if (desMarcarFichas(f.idficha))
             picMarcada->hide();
-        TxtMarcada = etiqueta(picMarcada, QStringLiteral("TxtMarcada"), QStringLiteral("0"), tw(60, 80, 480, 240));
     } else if (marcarFichas(f.idficha, f.idbiblioteca, f.ficha_no)) {
         picMarcada->show();
     }
@@ -1790,6 +1829,22 @@ void G1BU_0::DesplazamientosMarcadas(int Index)
     DisplayReg(!chkSinAdquis->isChecked(), id);
 }
 
+bool G1BU_0::marcadasEnVista() const
+{
+    return optTipoBusqueda[0]->isChecked()
+           && Buscar->text().trimmed().toLower().contains(QLatin1String("fichas:marcadas"));
+}
+
+long G1BU_0::marcadaEnVista()
+{
+    const qint32 n = records::NumFichasMarcadas();
+    if (!marcadasEnVista() || n < 1)
+        return 0;
+    RegistroActual = qBound(1L, RegistroActual, long(n));
+    refrescarEtiqueta();
+    return IdFichaMarcadaEn(qint32(RegistroActual));
+}
+
 // ---------------------------------------------------------------------------------------
 // Renumbering (F6)
 
@@ -1846,7 +1901,7 @@ void G1BU_0::UpdateRecordData()
     }
     rsResultados.MoveFirst();
     rsResultados.Mover(posicion - 1);
-    DisplayReg(FormatoCompleto, 0);
+    DisplayReg(FormatoCompleto, marcadaEnVista());
 }
 
 }  // namespace q9::search::ui

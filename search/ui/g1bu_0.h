@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QVector>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -174,6 +176,7 @@ protected:
     void done(int resultado) override;
     void resizeEvent(QResizeEvent *evento) override;
     void showEvent(QShowEvent *evento) override;
+    void changeEvent(QEvent *evento) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
@@ -193,11 +196,18 @@ private:
     void mostrarMarcaContadores();
     void registrar(const QString &operacion, const QString &texto, bool deConsulta);
     void espejo(QLineEdit *origen);
+    // The marked list is on show: its command stands in the general search's box.
+    bool marcadasEnVista() const;
+    // The marked record at the position on show, kept within the list; 0 outside it.
+    long marcadaEnVista();
+    // pBAR1 follows a record's load.
+    std::function<void(int)> progresoCarga();
 
     QString m_sqlstate;
     QString m_ultimaSQL;  // the statement behind the result set
     bool m_descargada = false;
     bool m_activada = false;
+    bool m_activando = false;
     bool m_deslizando = false;
 };
 

@@ -95,6 +95,12 @@ TEST_F(NumeroFicha, OcupadoSegunLaSerie)
     EXPECT_EQ(Estado(d, QStringLiteral("7")), QStringLiteral("Ocupado"));
     EXPECT_EQ(Estado(d, QStringLiteral("8")), QStringLiteral("Disponible"));
     EXPECT_TRUE(Lista(d).contains(QStringLiteral("8")));
+    // A window that opens the dialog by name fills the box through its "Text" property.
+    QWidget *caja = d.findChild<QWidget *>(QStringLiteral("txtSuggestFicha"));
+    ASSERT_NE(caja, nullptr);
+    ASSERT_TRUE(caja->setProperty("Text", QStringLiteral("7")));
+    EXPECT_EQ(d.txtSuggestFicha->Text(), QStringLiteral("7"));
+    EXPECT_EQ(d.lblOK->text(), QStringLiteral("Ocupado"));
     // One series per type: free under type 1.
     d.chkSecuenciaFichas->click();
     EXPECT_FALSE(core::config().SecuenciaFichas);

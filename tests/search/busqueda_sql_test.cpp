@@ -182,6 +182,13 @@ TEST(BusquedasNumericas, ExploracionSecuencial)
                                             "ORDER BY 5,3,4 ASC  LIMIT 1000")))
         << qPrintable(sql);
     EXPECT_TRUE(SQLExploraSecuencial(100, -1, QStringLiteral("x'"), {}).contains(QStringLiteral(" (f.ficha_no>0)  ")));
+    // A start past the 64-bit range stays past every record number instead of wrapping around.
+    for (const char *inicio : {"99999999999999999999", "1e30"})
+        EXPECT_TRUE(SQLExploraSecuencial(100, 0, QLatin1String(inicio), {})
+                        .contains(QStringLiteral(" (f.ficha_no>=9223372036854775807) ")))
+            << inicio;
+    EXPECT_TRUE(SQLExploraSecuencial(100, 0, QStringLiteral("-1e30"), {})
+                    .contains(QStringLiteral(" (f.ficha_no>=-9223372036854775808) ")));
 }
 
 TEST(ListasYEstadisticas, TextosDeLaParte)

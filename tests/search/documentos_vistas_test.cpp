@@ -136,11 +136,19 @@ TEST(PaginaHTML, AmpersandSoloDondeNoFormaEntidad)
     for (const Caso &c : casos)
         EXPECT_EQ(search::PrepararPaginaHTML(QString::fromUtf8(c.entrada), false), QString::fromUtf8(c.salida))
             << c.entrada;
-    // The searched words are marked across the whole page, markup included.
-    indice::PalabrasBuscadas() = {QStringLiteral("title")};
-    EXPECT_EQ(search::PrepararPaginaHTML(QStringLiteral("<title>T</title>"), true),
-              QStringLiteral("<<span style='font-style:italic;font-variant: "
-                             "small-caps;background-color:yellow;'>title</span>>T</title>"));
+    // The searched words are marked (as typed) in the page's text only: a word that also stands
+    // in a tag, an attribute, a style sheet, the title or a character reference leaves them whole.
+    const QString marca = QStringLiteral("<span style='font-style:italic;font-variant: "
+                                         "small-caps;background-color:yellow;'>");
+    const QString pagina = QStringLiteral(
+        "<html><head><title>Titulo color</title><style>td {color:navy}</style></head><body>"
+        "<td class='autor' title='amp'>&amp; Autor: Title &lt;color&gt; COLOR</td><!-- autor --></body></html>");
+    indice::PalabrasBuscadas() = {QStringLiteral("title"), QStringLiteral("autor"), QStringLiteral("color amp")};
+    EXPECT_EQ(search::PrepararPaginaHTML(pagina, true),
+              QStringLiteral("<html><head><title>Titulo color</title><style>td {color:navy}</style></head><body>"
+                             "<td class='autor' title='amp'>& ")
+                  + marca + QStringLiteral("autor</span>: ") + marca + QStringLiteral("title</span> &lt;") + marca
+                  + QStringLiteral("color</span>&gt; COLOR</td><!-- autor --></body></html>"));
     indice::ReiniciarSesionIndice();
 }
 

@@ -381,9 +381,30 @@ TEST_F(G1BU0, Marcas)
     EXPECT_EQ(v.LabelActual->text(), QStringLiteral("2 / 2"));
     v.cmdMarcar->click();
     EXPECT_EQ(records::NumFichasMarcadas(), 1);
+    // One badge label, showing the new count.
+    const QList<QLabel *> etiquetas = v.picMarcada->findChildren<QLabel *>(QStringLiteral("TxtMarcada"));
+    ASSERT_EQ(etiquetas.size(), 1);
+    EXPECT_EQ(etiquetas[0]->text(), QStringLiteral("1"));
     v.ToolCommand_Click(2);
     EXPECT_EQ(v.RegistroActual, 1);
     EXPECT_EQ(records::FichaConsulta().idficha, 101);
+    // Go-to and a change of view style show the list's entries, not rows of the last search.
+    mostrar(3);
+    v.cmdMarcar->click();
+    v.optTipoBusqueda[0]->setChecked(true);
+    Palabras(QStringLiteral("\"fichas:marcadas\""));
+    v.txtNumRegistro->setText(QStringLiteral("2"));
+    v.cmdIraRegistro_Click();
+    EXPECT_EQ(v.LabelActual->text(), QStringLiteral("2 / 2"));
+    EXPECT_EQ(records::FichaConsulta().idficha, search::IdFichaMarcadaEn(2));
+    v.Option1[1]->setChecked(true);
+    v.Option1_Click(1);
+    EXPECT_EQ(records::FichaConsulta().idficha, search::IdFichaMarcadaEn(2));
+    EXPECT_EQ(v.LabelActual->text(), QStringLiteral("2 / 2"));
+    v.optTipoBusqueda[1]->setChecked(true);
+    mostrar(3);
+    v.cmdMarcar->click();  // unmarked: back to one entry
+    ASSERT_EQ(records::NumFichasMarcadas(), 1);
     // "Desmarcar fichas" answered No keeps the list.
     dialogosPrueba().respuestas << core::Respuesta::No;
     v.cmdDesmarcarFichas_Click();
@@ -649,6 +670,19 @@ TEST_F(G1BU0, AjustesDeLaVentana)
     EXPECT_TRUE(t.Option1[3]->isChecked());
     EXPECT_TRUE(t.optTipoBusqueda[0]->isChecked());
     EXPECT_FALSE(t.chkSecuencial->isChecked());
+    // A stored mode outside the four opens the general search, and it is saved as such.
+    w.reset();
+    ASSERT_TRUE(search::EscribirAjustesBusqueda(search::RutaAjustesBusqueda(), {0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 7, 0},
+                                                error));
+    G1BU_0 &u = Ventana();
+    EXPECT_TRUE(u.optTipoBusqueda[0]->isChecked());
+    EXPECT_FALSE(u.picPalabras->isHidden());
+    for (QWidget *panel : {u.picCamposDirectos, u.picSecuencial, u.picCamposMixtos})
+        EXPECT_TRUE(panel->isHidden());
+    u.close();
+    w.reset();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("0,0,0,-1,0,0,1,0,0,0,0,0,0\r\n"));
 }
 
 }  // namespace
