@@ -521,6 +521,15 @@ TEST_F(G1BU0, AccionesModificarYBorrar)
     EXPECT_EQ(dialogosPrueba().cajas.last().texto, QStringLiteral("Operación cancelada por el usuario"));
     EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.fichas WHERE idficha = 104")).toInt(), 1);
 
+    // A new record keeps the editor's material type; with none it starts as a book.
+    for (const auto &[previo, esperado] : {std::pair{15, 15}, std::pair{0, 1}}) {
+        records::sesionRecords().TipoMaterialFicha = previo;
+        v.cmdCrearNuevaFicha->click();
+        EXPECT_EQ(modo, 2);
+        EXPECT_EQ(records::sesionRecords().TipoMaterialFicha, esperado) << previo;
+    }
+    records::sesionRecords().TipoMaterialFicha = 0;
+
     // Without the editor registered: the shell's box, and the window comes back.
     shell::ui::QuitarRegistroActividad(QStringLiteral("G1FI_0"));
     dialogosPrueba().Limpiar();
