@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRadioButton>
 
@@ -647,6 +648,29 @@ TEST_F(G1BU0, RenumeracionF6)
     EXPECT_EQ(Ids(), QList<int>{102});
     EXPECT_EQ(records::FichaConsulta().ficha_no, 60);
     EXPECT_FALSE(v.WebBrowser1->isHidden());
+}
+
+// Each activation, after a modal child closes too, puts the focus in the mode's entry box.
+TEST_F(G1BU0, LaActivacionDevuelveElFocoALaCaja)
+{
+    G1BU_0 &v = Ventana();
+    auto enBuscar = [&v] {
+        QElapsedTimer t;
+        t.start();
+        while (QApplication::focusWidget() != v.Buscar && t.elapsed() < 2000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return QApplication::focusWidget() == v.Buscar;
+    };
+    v.show();
+    v.activateWindow();
+    EXPECT_TRUE(enBuscar());
+    v.txtNumRegistro->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), v.txtNumRegistro);
+    QDialog hija(&v);
+    QTimer::singleShot(0, &hija, &QDialog::accept);
+    hija.exec();
+    v.activateWindow();
+    EXPECT_TRUE(enBuscar());
 }
 
 TEST_F(G1BU0, AjustesDeLaVentana)
