@@ -115,6 +115,11 @@ void AgregarConjuntos(QByteArray &conjunto, QByteArray &conjuntoTipo, const QVec
 const QString CopiaConjunto =
     QStringLiteral("COPY indizados.%1 (idficha,ficha_no,idbiblioteca,tipomat,palabras) FROM STDIN");
 
+// The columns of the rows a run carries over from the index in use (the id aside).
+const QString ColumnasConservadas =
+    QStringLiteral("idficha,ficha_no,idbiblioteca,palabra,campo,subcampo,tipo,tipomat,poscampo,posficha,accesible,peso,"
+                   "ranking");
+
 // The new generation's tables, dropped before a load and after one that was not swapped in.
 constexpr char BorrarTablasNuevas[] =
     "DROP TABLE IF EXISTS indizados.palabras_nueva, indizados.fichaspalabras_nueva, "
@@ -153,9 +158,9 @@ void CargaMasiva::fallar(const QString &sqlstate, const QString &error)
     m_abortar = true;
 }
 
-bool CargaMasiva::ejecutar(int k, const QString &sql)
+bool CargaMasiva::ejecutar(int k, const QString &sql, const QVariantList &parametros)
 {
-    const auto r = m_conexiones[size_t(k)]->Ejecutar(sql);
+    const auto r = m_conexiones[size_t(k)]->Ejecutar(sql, parametros);
     if (!r.ok)
         fallar(r.sqlstate, r.mensaje + QStringLiteral("\r\n[cadSQL]:") + sql);
     return r.ok;
@@ -180,15 +185,20 @@ bool CargaMasiva::CrearTablaNueva(qint64 primerId, qint32 bibliotecaReindexada)
                                     "CREATE TABLE indizados.fichaspalabrastipo_nueva (LIKE "
                                     "indizados.fichaspalabrastipo);")))
         return false;
-    if (bibliotecaReindexada > 0) {
-        const QString columnas = QStringLiteral("id,idficha,ficha_no,idbiblioteca,palabra,campo,subcampo,tipo,tipomat,"
-                                                "poscampo,posficha,accesible,peso,ranking");
-        return ejecutar(0, QStringLiteral("INSERT INTO indizados.palabras_nueva (%1) SELECT %1 FROM indizados.palabras "
-                                          "WHERE idbiblioteca IS DISTINCT FROM %2")
-                               .arg(columnas)
-                               .arg(bibliotecaReindexada));
-    }
+    m_biblioteca = bibliotecaReindexada;
+    if (bibliotecaReindexada > 0)
+        return conservar(QStringLiteral("id,") + ColumnasConservadas,
+                         QStringLiteral("idbiblioteca IS DISTINCT FROM %1").arg(bibliotecaReindexada));
     return true;
+}
+
+bool CargaMasiva::conservar(const QString &columnas, const QString &condicion, const QVariantList &parametros)
+{
+    return ejecutar(
+        0,
+        QStringLiteral("INSERT INTO indizados.palabras_nueva (%1) SELECT %1 FROM indizados.palabras WHERE ").arg(columnas)
+            + condicion,
+        parametros);
 }
 
 void CargaMasiva::trabajador(int k)
@@ -316,7 +326,18 @@ bool CargaMasiva::Cargar(const QList<qint64> &ids, const std::function<void(long
     m_ids = ids;
     m_siguiente = 0;
     m_procesadas = 0;
-    const bool ok = enParalelo([this](int k) { trabajador(k); }, ceder, m_procesadas);
+    bool ok = enParalelo([this](int k) { trabajador(k); }, ceder, m_procesadas);
+    // A record that could not be loaded keeps its previous rows, numbered anew (a whole
+    // run may restart the numbering); its sets are built from them with the others kept.
+    if (ok && !m_fallidas.isEmpty()) {
+        QList<qint64> fallidas;
+        for (const Fallida &f : m_fallidas)
+            fallidas << f.idficha;
+        ok = conservar(ColumnasConservadas,
+                       QStringLiteral("idficha = ANY($1::integer[])")
+                           + (m_biblioteca > 0 ? QStringLiteral(" AND idbiblioteca = %1").arg(m_biblioteca) : QString()),
+                       {ListaIds(fallidas)});
+    }
     if (ceder)
         ceder(m_procesadas.load());
     return ok;
@@ -362,7 +383,9 @@ bool CargaMasiva::CrearIndices(const std::function<void(long)> &ceder)
         fallar(r.sqlstate, r.mensaje);
         return false;
     }
-    const QSet<qint64> cargadas(m_ids.cbegin(), m_ids.cend());
+    QSet<qint64> cargadas(m_ids.cbegin(), m_ids.cend());
+    for (const Fallida &f : m_fallidas)
+        cargadas.remove(f.idficha);
     QList<qint64> fichas;
     core::Recordset rs = r.rs;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())

@@ -49,7 +49,8 @@ public:
     /// the rows of every other library with their ids.
     bool CrearTablaNueva(qint64 primerId, qint32 bibliotecaReindexada);
     /// Cuts and loads the records `ids` (their tag rows read in batches); `ceder` is called
-    /// on the calling thread while the workers run, with the number of records done.
+    /// on the calling thread while the workers run, with the number of records done. A
+    /// record that fails keeps its rows of the index in use.
     bool Cargar(const QList<qint64> &ids, const std::function<void(long)> &ceder);
     /// The primary key and the secondary indexes, built side by side.
     bool CrearIndices(const std::function<void(long)> &ceder);
@@ -71,7 +72,9 @@ public:
     long long Palabras() const { return m_palabras; }
 
 private:
-    bool ejecutar(int k, const QString &sql);
+    bool ejecutar(int k, const QString &sql, const QVariantList &parametros = {});
+    /// Copies into the new table the rows of the index in use that meet `condicion`.
+    bool conservar(const QString &columnas, const QString &condicion, const QVariantList &parametros = {});
     void fallar(const QString &sqlstate, const QString &error);
     void trabajador(int k);
     bool enParalelo(const std::function<void(int)> &tarea, const std::function<void(long)> &ceder,
@@ -80,6 +83,7 @@ private:
     std::vector<std::unique_ptr<core::Conexion>> m_conexiones;
     bool m_creada = false;
     bool m_intercambiada = false;
+    qint32 m_biblioteca = 0;
     QList<qint64> m_ids;
     std::atomic<int> m_siguiente{0};
     std::atomic<long> m_procesadas{0};

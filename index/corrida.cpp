@@ -355,9 +355,13 @@ bool CorridaIndizado::main_indices()
         QString e;
         long filas = 0;
         // The setting ends here: a caller's own transaction goes on with the triggers.
-        if ((!m_turnos.isEmpty()
+        // A record that could not be indexed keeps the sets of its previous rows.
+        QList<qint64> rehacer = m_turnos;
+        for (const FichaParaIndizar &f : m_fallidas)
+            rehacer.removeAll(f.idficha);
+        if ((!rehacer.isEmpty()
              && !core::ExecuteSQLactionParams(QStringLiteral("SELECT indizados.rehace_conjuntos($1::integer[])"),
-                                              {ListaIds(m_turnos)}, filas, e))
+                                              {ListaIds(rehacer)}, filas, e))
             || !ejecutar(QStringLiteral("SET LOCAL quirva.conjuntos_diferidos = 'off'"), e)) {
             fallaPaso(QStringLiteral("[ActivarDesactivarIndices]"), e);
             return terminar(false);
@@ -467,14 +471,18 @@ bool CorridaIndizado::LimpiarTablaIndices(qint32 queIDficha, qint32 queBib)
     // Two stations re-indexing the same record take turns, so neither keeps the other's
     // rows beside its own.
     QList<qint64> turnos;
+    // A record's rows are replaced when it is indexed, under its own savepoint, so that a
+    // record that fails keeps them; here go the rows of listed records that are gone.
+    const QString sinFicha =
+        QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM analisis.fichas f WHERE f.idficha = palabras.idficha)");
     if (m_alcance == AlcanceCorrida::Pendientes) {
         texto(ControlCorrida::lblTipoIndexado, QStringLiteral("Tipo: Indexado parcial    --> preparando indices"));
-        sql = QStringLiteral("delete from indizados.palabras WHERE idficha = ANY($1::integer[])");
+        sql = QStringLiteral("delete from indizados.palabras WHERE idficha = ANY($1::integer[])") + sinFicha;
         turnos = idsPendientes();
         params << ListaIds(turnos);
     } else if (queIDficha > 0) {
         texto(ControlCorrida::lblTipoIndexado, QStringLiteral("Tipo: Indexado por ficha    --> preparando indices"));
-        sql = QStringLiteral("delete from indizados.palabras WHERE idficha=") + QString::number(queIDficha);
+        sql = QStringLiteral("delete from indizados.palabras WHERE idficha=") + QString::number(queIDficha) + sinFicha;
         turnos << queIDficha;
     } else {
         // Library and whole runs build a new table beside the one in use; writers wait
@@ -632,6 +640,15 @@ bool CorridaIndizado::indizarFicha(qint64 idficha, const QVector<FilaEtiqueta> &
         ejecutar(core::UltimoSQLSTATE().isEmpty() ? QStringLiteral("RELEASE SAVEPOINT visibilidad")
                                                   : QStringLiteral("ROLLBACK TO SAVEPOINT visibilidad"),
                  e);
+        // The record's previous rows go within its savepoint: a failure gives them back.
+        if (!ejecutar(QStringLiteral("delete from indizados.palabras WHERE idficha=") + QString::number(idficha),
+                      error)) {
+            sqlstate = core::UltimoSQLSTATE();
+            ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT ficha_indizada"), e);
+            if (!estructuraFaltante(sqlstate, 0))
+                fallaPaso(QStringLiteral("[LimpiarTablaIndices]"), error);
+            return false;
+        }
         if (releer) {
             ceder();
             long cuenta = 0;

@@ -1,10 +1,10 @@
 #include "index/visibilidad.h"
 
+#include "core/asincrona.h"
 #include "core/basedatos.h"
 #include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/dialogos.h"
-#include "core/sesion.h"
 
 #include <QElapsedTimer>
 
@@ -43,23 +43,22 @@ bool ExisteColumnaVisibilidad()
 
 bool executeSQLasync(const QString &sql, const VistaVisibilidad &vista, QString &error)
 {
-    barra(vista, 1, 1000, 1);
-    core::Conexion ConexionAsincrona;
-    QString e;
-    if (!ConexionAsincrona.Abrir(core::sesion().CadenaConexion, e, core::sesion().SegundosConexion)) {
-        error = QStringLiteral("[") + e.section(QLatin1Char(' '), 0, 0) + QStringLiteral("] - ")
-                + core::OcultarClave(e.section(QLatin1Char(' '), 1)) + QStringLiteral("\r\n");
-        return false;
-    }
-    ceder(vista);
-    const core::Conexion::Resultado r = ConexionAsincrona.Ejecutar(sql);
-    if (!r.ok) {
-        error = QStringLiteral("[") + r.sqlstate + QStringLiteral("] - ") + r.mensaje + QStringLiteral("\r\n");
-        return false;
-    }
-    barra(vista, 1, 1000, 1000);
-    error.clear();
-    return true;
+    // The bar creeps forward while the server works and never fills before it ends.
+    int maximo = 1000;
+    int valor = 1;
+    barra(vista, 1, maximo, valor);
+    const bool ok = core::EjecutarSQLAsincrono(
+        sql,
+        [&] {
+            if (valor + 1 >= maximo)
+                maximo *= 2;
+            barra(vista, 1, maximo, ++valor);
+            ceder(vista);
+        },
+        error);
+    if (ok)
+        barra(vista, 1, maximo, maximo);
+    return ok;
 }
 
 bool PasoColumnaVisibilidad(const VistaVisibilidad &vista)

@@ -22,7 +22,8 @@ bool ExisteColumnaVisibilidad();
 /// Adds the column on a second connection; "1" under ANA_VISIBILIDAD_FICHAS on success.
 /// A failure shows its error text.
 bool PasoColumnaVisibilidad(const VistaVisibilidad &vista);
-/// Runs `sql` on a fresh second connection (ConexionAsincrona), the bar full at the end.
+/// Runs `sql` on a fresh second connection (ConexionAsincrona) while the window turns:
+/// the bar creeps forward until the statement ends, then is full.
 /// False with the connection's errors, each as "[number] - description" and a line break.
 bool executeSQLasync(const QString &sql, const VistaVisibilidad &vista, QString &error);
 /// Recomputes every record's flag: TRUE for an analytic record, TRUE for another record

@@ -46,19 +46,16 @@ frmIndizar::frmIndizar()
     panelBody = new core::MyFrame(this);
     panelBody->setObjectName(QStringLiteral("panelBody"));
     panelBody->setGeometry(tw(120, 120, 9060, 3270));
-    Label1 = etiqueta(panelBody, "Label1",
-                      QStringLiteral("QUIRVA9 está actualizando los archivos de indices requeridos para optimizar el "
-                                     "proceso de consultas del acervo..."),
-                      tw(240, 480, 8580, 720), QFont(QStringLiteral("Verdana"), 9));
+    Label1 = etiqueta(panelBody, "Label1", QString(), tw(240, 480, 8580, 720), QFont(QStringLiteral("Verdana"), 9));
     Label2 = etiqueta(panelBody, "Label2", QStringLiteral("Avance global:"), tw(240, 1320, 2000, 255), font());
     PBarGral = new QProgressBar(panelBody);
     PBarGral->setObjectName(QStringLiteral("PBarGral"));
     PBarGral->setGeometry(tw(240, 1600, 8580, 300));
     PBarGral->setTextVisible(false);
-    lblTipoIndexado = etiqueta(panelBody, "lblTipoIndexado", QStringLiteral("Tipo: Indexado general"),
-                               tw(240, 1980, 8580, 255), QFont(QStringLiteral("Tahoma"), 9));
-    lblStarttime = etiqueta(panelBody, "lblStarttime", QStringLiteral("Inicio: "), tw(240, 2340, 3000, 255), font());
-    lblEndTime = etiqueta(panelBody, "lblEndTime", QStringLiteral("Termino: "), tw(3360, 2340, 3000, 255), font());
+    lblTipoIndexado =
+        etiqueta(panelBody, "lblTipoIndexado", QString(), tw(240, 1980, 8580, 255), QFont(QStringLiteral("Tahoma"), 9));
+    lblStarttime = etiqueta(panelBody, "lblStarttime", QString(), tw(240, 2340, 3000, 255), font());
+    lblEndTime = etiqueta(panelBody, "lblEndTime", QString(), tw(3360, 2340, 3000, 255), font());
     cmdIndizar = new core::MyButton(QStringLiteral("Comenzar el indizado"), panelBody);
     cmdIndizar->setObjectName(QStringLiteral("cmdIndizar"));
     cmdIndizar->setGeometry(tw(4920, 2700, 2000, 420));
@@ -102,6 +99,13 @@ void frmIndizar::Form_Load()
     cmdCancelar->setText(QStringLiteral("&Cancelar"));
     cmdCancelar->setEnabled(false);
     panelBody->Caption = QStringLiteral("  Por favor espere...");
+    // The texts a run writes start again from the window's own.
+    Label1->setText(QStringLiteral("QUIRVA9 está actualizando los archivos de indices requeridos para optimizar el "
+                                   "proceso de consultas del acervo..."));
+    lblTipoIndexado->setText(QStringLiteral("Tipo: Indexado general"));
+    lblStarttime->setText(QStringLiteral("Inicio: "));
+    lblEndTime->setText(QStringLiteral("Termino: "));
+    lblSQC->clear();
     PBarGral->setRange(0, 100);
     PBarGral->setValue(0);
 }

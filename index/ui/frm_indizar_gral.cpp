@@ -153,13 +153,15 @@ void frmIndizarGral::cmdEjecutarIndexado_Click()
         return;
     }
     QString error;
-    const bool ok = actualizaIndexado(0, 0, error);
-    if (!ok)
+    if (!actualizaIndexado(0, 0, error)) {
         core::dialogos().Mensaje(QStringLiteral("Error al indexar\r\n") + error, Botones::Aceptar, Icono::Exclamacion,
                                  QStringLiteral("[Re-indexado manual]"));
-    // The list is set aside only when the run indexed it; what failed stays listed.
-    if (ok)
-        LimpiarFichasParaIndizar();
+        // The list stays as it was, counted again, for the exit or another run.
+        NumFichasParaIndizar() = FichasParaIndizar().constFirst().count;
+        cmdEjecutarIndexado->setEnabled(true);
+        return;
+    }
+    LimpiarFichasParaIndizar();
     lblNumfichas->setText(QString());
     OptIndexar[0]->setChecked(true);
     OptIndexar[1]->setEnabled(false);

@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QTimer>
+
+#include <memory>
 
 namespace q9::pruebas {
 namespace {
@@ -61,6 +64,33 @@ TEST_F(Consola, NoALaPreguntaNoCambiaNadaYSiReconstruyeTodo)
     c.cmdEjecutarIndexado_Click();
     EXPECT_EQ(Palabras(92).size(), 2);
     EXPECT_TRUE(dialogosPrueba().Titulos().contains(QStringLiteral("Indexado completo")));
+}
+
+// A whole run that fails leaves the pending list, its count and the console as they were,
+// so the exit still re-indexes the listed records.
+TEST_F(Consola, UnaCorridaFallidaDejaLaListaComoEstaba)
+{
+    Ficha(90, 900, 1, {{245, "a", QStringLiteral("Pendiente uno")}});
+    CargaFichasParaIndizar(90, 1, 900);
+    ui::frmIndizarGral c;
+    c.OptIndexar[0]->setChecked(true);
+    Sql(QStringLiteral(
+        "CREATE FUNCTION public.falla_indice() RETURNS event_trigger LANGUAGE plpgsql AS $f$ BEGIN RAISE "
+        "EXCEPTION 'falla al crear indices'; END $f$;"
+        "CREATE EVENT TRIGGER falla_indice ON ddl_command_end WHEN TAG IN ('CREATE INDEX') EXECUTE "
+        "FUNCTION public.falla_indice();"));
+    dialogosPrueba().respuestas.enqueue(Respuesta::Si);
+    CerrarAlTerminar();
+    c.cmdEjecutarIndexado_Click();
+    Sql(QStringLiteral("DROP EVENT TRIGGER falla_indice; DROP FUNCTION public.falla_indice();"));
+    EXPECT_TRUE(dialogosPrueba().Titulos().contains(QStringLiteral("[Re-indexado manual]")));
+    EXPECT_EQ(NumFichasParaIndizar(), 1);
+    EXPECT_EQ(FichasParaIndizar().constFirst().count, 1);
+    EXPECT_EQ(GeneraListaIDfichasPendientes(), QStringLiteral("90"));
+    EXPECT_EQ(c.lblNumfichas->text(), QStringLiteral("900"));
+    EXPECT_TRUE(c.lblNumfichas->isVisibleTo(&c));
+    EXPECT_TRUE(c.OptIndexar[1]->isEnabled());
+    EXPECT_TRUE(c.cmdEjecutarIndexado->isEnabled());
 }
 
 TEST_F(Consola, CompactacionPideSuperusuarioDeLaBase)
@@ -147,13 +177,35 @@ TEST_F(Visibilidad, DesdeLaConsolaRecalculaCadaFicha)
     EXPECT_EQ(c.lblNumfichas->text(), QStringLiteral("1"));
 }
 
+// The ALTER runs on a second connection while the window turns: here it waits for a
+// station that reads the records and ends its transaction meanwhile.
 TEST_F(Visibilidad, SinColumnaLaAgregaPrimero)
 {
     Sql(QStringLiteral("ALTER TABLE analisis.fichas DROP COLUMN esvisibleconsultas"));
     Sql(QStringLiteral(
         "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, tipoficha) VALUES (9103, 3, 1, 'A')"));
+    const QByteArray opciones = qgetenv("PGOPTIONS");
+    qputenv("PGOPTIONS", "-c lock_timeout=5000");
+    auto lector = std::make_unique<core::Transaccion>(core::ConexionBD());
+    long filas = 0;
+    QString error;
+    ASSERT_TRUE(core::ExecuteSQLaction(QStringLiteral("LOCK TABLE analisis.fichas IN ACCESS SHARE MODE"), filas, error))
+        << qPrintable(error);
     ui::frmUpdateVisibilidad v;
+    int avance = 0, maximo = 0;
+    QTimer::singleShot(500, &v, [&] {
+        avance = v.PBar1->value();
+        maximo = v.PBar1->maximum();
+        ASSERT_TRUE(lector->Confirmar()) << qPrintable(lector->Error());
+    });
     v.exec();
+    lector.reset();
+    if (opciones.isNull())
+        qunsetenv("PGOPTIONS");
+    else
+        qputenv("PGOPTIONS", opciones);
+    EXPECT_GT(avance, 1) << "the bar creeps forward while the statement waits";
+    EXPECT_LT(avance, maximo);
     EXPECT_EQ(Flags(), QStringLiteral("9103:true"));
     EXPECT_EQ(Clave(QStringLiteral("ANA_VISIBILIDAD_FICHAS")), QStringLiteral("1"));
     EXPECT_FALSE(dialogosPrueba().Titulos().contains(QStringLiteral("Actualización exitosa")));

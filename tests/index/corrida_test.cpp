@@ -52,6 +52,17 @@ protected:
         return l;
     }
 
+    /// The word sets of one record.
+    QStringList ConjuntosDe(int idficha)
+    {
+        const QString id = QString::number(idficha) + QLatin1Char('|');
+        QStringList l;
+        for (const QString &c : Conjuntos().split(QLatin1Char('\n')))
+            if (c.startsWith(id) || c.startsWith(QStringLiteral("t|") + id))
+                l << c;
+        return l;
+    }
+
     /// The index set of the word table and of the records' word sets.
     QString Indices()
     {
@@ -129,8 +140,12 @@ TEST_F(Corrida, UnaFallaAlReindexarDejaLoAnteriorYDevuelveFalso)
     Sql(QStringLiteral("DROP TRIGGER falla ON indizados.palabras; DROP FUNCTION public.falla_palabras();"));
 
     // A record whose data the table refuses (no number) is skipped, listed and kept
-    // pending, while the others of the run are indexed.
+    // pending with its previous words and sets, while the others of the run are indexed.
     Ficha(31, 310, 1, {{245, "a", QStringLiteral("Sin numero")}});
+    ASSERT_TRUE(Indexar(31, 0, error)) << qPrintable(error);
+    const QStringList palabras31 = Palabras(31);
+    const QStringList conjuntos31 = ConjuntosDe(31);
+    ASSERT_EQ(conjuntos31.size(), 2);
     Sql(QStringLiteral("UPDATE analisis.fichas SET ficha_no = NULL WHERE idficha = 31"));
     CargaFichasParaIndizar(30, 1, 300);
     dialogosPrueba().Limpiar();
@@ -138,26 +153,61 @@ TEST_F(Corrida, UnaFallaAlReindexarDejaLoAnteriorYDevuelveFalso)
     EXPECT_TRUE(error.contains(QStringLiteral("31")));
     EXPECT_EQ(GeneraListaIDfichasPendientes(), QStringLiteral("31"));
     EXPECT_EQ(Palabras(30).first(), QStringLiteral("DESPUES|245|a|1|0"));
-    EXPECT_TRUE(Palabras(31).isEmpty());
+    EXPECT_EQ(Palabras(31), palabras31);
+    EXPECT_EQ(ConjuntosDe(31), conjuntos31);
     EXPECT_TRUE(dialogosPrueba().Titulos().contains(QStringLiteral("SeparaygrabaREg <>0  num2")));
     QFile noIdx(core::CarpetaDatosUsuario() + QStringLiteral("/NoIdx.txt"));
     ASSERT_TRUE(noIdx.open(QIODevice::ReadOnly));
     EXPECT_TRUE(noIdx.readAll().contains("Ficha -> 31   "));
 }
 
-// The whole run loads in batches: a record the table refuses is skipped alone, and the
-// others of its batch keep their words and sets.
+// Whole and library runs load in batches: a record the table refuses is skipped alone
+// and keeps its previous words and sets, and the others of its batch are indexed.
 TEST_F(Corrida, AcervoCompletoSaltaSoloLaFichaRechazada)
 {
     Ficha(32, 320, 1, {{245, "a", QStringLiteral("Buena")}});
     Ficha(33, 330, 1, {{245, "a", QStringLiteral("Sin numero")}});
-    Sql(QStringLiteral("UPDATE analisis.fichas SET ficha_no = NULL WHERE idficha = 33"));
     QString error;
-    EXPECT_FALSE(Indexar(0, 0, error));
-    EXPECT_TRUE(dialogosPrueba().Titulos().contains(QStringLiteral("SeparaygrabaREg <>0  num3")));
-    EXPECT_TRUE(Palabras(33).isEmpty());
-    EXPECT_EQ(Palabras(32).first(), QStringLiteral("BUENA|245|a|1|0"));
-    EXPECT_EQ(Conjuntos(), QStringLiteral("32|320|1|1|'320' 'BUENA'\nt|32|320|1|1|'1 320' '1 BUENA'"));
+    ASSERT_TRUE(Indexar(0, 0, error)) << qPrintable(error);
+    const QStringList palabras33 = Palabras(33);
+    Ficha(32, 320, 1, {{245, "a", QStringLiteral("Mejor")}});
+    Sql(QStringLiteral("UPDATE analisis.fichas SET ficha_no = NULL WHERE idficha = 33"));
+    // Whole (also restarting the numbering) and library runs.
+    for (const auto &[bib, reinicia] : {std::pair{0, "0"}, std::pair{0, "1"}, std::pair{1, "0"}}) {
+        core::config().BusquedaTextoCompleto = QLatin1String(reinicia);
+        dialogosPrueba().Limpiar();
+        EXPECT_FALSE(Indexar(0, bib, error)) << bib;
+        EXPECT_TRUE(dialogosPrueba().Titulos().contains(QStringLiteral("SeparaygrabaREg <>0  num3"))) << bib;
+        EXPECT_EQ(GeneraListaIDfichasPendientes(), QStringLiteral("33"));
+        // Set aside, or the next run would be one of the pending list.
+        LimpiarFichasParaIndizar();
+        EXPECT_EQ(Palabras(33), palabras33) << bib;
+        EXPECT_EQ(Palabras(32).first(), QStringLiteral("MEJOR|245|a|1|0"));
+        EXPECT_EQ(Conjuntos(),
+                  QStringLiteral("32|320|1|1|'320' 'MEJOR'\n33|330|1|1|'330' 'NUMERO' 'SIN'\n"
+                                 "t|32|320|1|1|'1 320' '1 MEJOR'\nt|33|330|1|1|'1 330' '1 NUMERO' '1 SIN'"))
+            << bib;
+    }
+}
+
+// The window is reused: each run starts from its own texts, not the last run's.
+TEST_F(Corrida, LaVentanaReusadaEmpiezaConSusTextos)
+{
+    Ficha(34, 340, 1, {{245, "a", QStringLiteral("Reusada")}});
+    QString error;
+    ASSERT_TRUE(Indexar(34, 0, error)) << qPrintable(error);
+    ui::frmIndizar *w = ui::FormIndizar();
+    ASSERT_TRUE(w->lblEndTime->text().size() > QStringLiteral("Termino: ").size());
+    QStringList enCurso;
+    auto c = QObject::connect(w->PBarGral, &QProgressBar::valueChanged, w, [&] {
+        if (enCurso.isEmpty())
+            enCurso << w->Label1->text() << w->lblEndTime->text();
+    });
+    ASSERT_TRUE(Indexar(0, 0, error)) << qPrintable(error);
+    QObject::disconnect(c);
+    EXPECT_EQ(enCurso, (QStringList{QStringLiteral("QUIRVA9 está actualizando los archivos de indices requeridos "
+                                                   "para optimizar el proceso de consultas del acervo..."),
+                                    QStringLiteral("Termino: ")}));
 }
 
 TEST_F(Corrida, AcervoCompletoConservaLosIndicesDeLaBaseYNumeraSegunLaConfiguracion)
