@@ -1840,6 +1840,7 @@ long G1BU_0::marcadaEnVista()
     const qint32 n = records::NumFichasMarcadas();
     if (!marcadasEnVista() || n < 1)
         return 0;
+    TotalRegistros = n;
     RegistroActual = qBound(1L, RegistroActual, long(n));
     refrescarEtiqueta();
     return IdFichaMarcadaEn(qint32(RegistroActual));

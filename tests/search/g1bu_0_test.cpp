@@ -402,9 +402,11 @@ TEST_F(G1BU0, Marcas)
     v.Option1_Click(1);
     EXPECT_EQ(records::FichaConsulta().idficha, search::IdFichaMarcadaEn(2));
     EXPECT_EQ(v.LabelActual->text(), QStringLiteral("2 / 2"));
-    v.optTipoBusqueda[1]->setChecked(true);
-    mostrar(3);
-    v.cmdMarcar->click();  // unmarked: back to one entry
+    // After an unmark of the entry on show, a redisplay stays within the shorter list.
+    v.cmdMarcar->click();
+    v.Option1_Click(1);
+    EXPECT_EQ(v.LabelActual->text(), QStringLiteral("1 / 1"));
+    EXPECT_EQ(records::FichaConsulta().idficha, search::IdFichaMarcadaEn(1));
     ASSERT_EQ(records::NumFichasMarcadas(), 1);
     // "Desmarcar fichas" answered No keeps the list.
     dialogosPrueba().respuestas << core::Respuesta::No;
