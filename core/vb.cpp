@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 namespace q9::core::vb {
 
@@ -94,7 +95,18 @@ bool IsNumeric(const QVariant &valor)
     return false;
 }
 
-long long RedondeoBancario(double valor) { return static_cast<long long>(std::nearbyint(valor)); }
+long long RedondeoBancario(double valor)
+{
+    // Past the 64-bit range a value stays at its end; not a number gives 0.
+    const double r = std::nearbyint(valor);
+    if (std::isnan(r))
+        return 0;
+    if (r >= 9.2e18)
+        return std::numeric_limits<long long>::max();
+    if (r <= -9.2e18)
+        return std::numeric_limits<long long>::min();
+    return static_cast<long long>(r);
+}
 
 double RedondeoBancario(double valor, int decimales)
 {

@@ -14,7 +14,8 @@ double Val(const QString &texto);
 /// Lenient numeric test: blanks around, a sign, thousands commas, a decimal point,
 /// an exponent, &H hex.
 bool IsNumeric(const QVariant &valor);
-/// Round half to even, as the integer conversions do.
+/// Round half to even, as the integer conversions do; beyond the 64-bit range the result
+/// stays at that end of it, and not a number gives 0.
 long long RedondeoBancario(double valor);
 double RedondeoBancario(double valor, int decimales);
 /// Pattern match: ? one character, * any run, # one digit, [abc], [a-z], [!abc].

@@ -4,9 +4,6 @@
 #include "core/vb.h"
 #include "index/consultas_palabras.h"
 
-#include <cmath>
-#include <limits>
-
 namespace q9::search {
 
 namespace {
@@ -435,12 +432,7 @@ QString SQLExploraSecuencial(int limite, int orden, const QString &textoNumReg, 
                      + n(id) + QStringLiteral(")  ");
     }
     const QString numero = core::vb::Trim(textoNumReg);
-    // Beyond the 64-bit range the start stays at its end: past every record number.
-    const double valor = core::vb::IsNumeric(numero) ? core::vb::RedondeoBancario(core::vb::Val(numero), 0) : 0;
-    const long long inicio = !std::isfinite(valor) ? 0
-                             : valor >= 9.2e18     ? std::numeric_limits<long long>::max()
-                             : valor <= -9.2e18    ? std::numeric_limits<long long>::min()
-                                                   : static_cast<long long>(valor);
+    const long long inicio = core::vb::IsNumeric(numero) ? core::vb::RedondeoBancario(core::vb::Val(numero)) : 0;
     const QString desde = inicio != 0
                               ? QStringLiteral(" (f.ficha_no>=") + QString::number(inicio) + QStringLiteral(") ")
                               : QStringLiteral(" (f.ficha_no>0)  ");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace q9::core;
 
 struct CasoVal {
@@ -45,6 +47,11 @@ TEST(RedondeoBancario, LaMitadVaAlPar)
     EXPECT_EQ(vb::RedondeoBancario(-2.5), -2);
     EXPECT_EQ(vb::RedondeoBancario(2.6), 3);
     EXPECT_DOUBLE_EQ(vb::RedondeoBancario(1.25, 1), 1.2);
+    // Past the 64-bit range the result stays at its end instead of wrapping around.
+    EXPECT_EQ(vb::RedondeoBancario(1e30), std::numeric_limits<long long>::max());
+    EXPECT_EQ(vb::RedondeoBancario(-1e30), std::numeric_limits<long long>::min());
+    EXPECT_EQ(vb::RedondeoBancario(std::numeric_limits<double>::infinity()), std::numeric_limits<long long>::max());
+    EXPECT_EQ(vb::RedondeoBancario(std::numeric_limits<double>::quiet_NaN()), 0);
 }
 
 struct CasoLike {
