@@ -1,6 +1,7 @@
 #include "capture/carga_hoja.h"
 
 #include "core/configuracion.h"
+#include "core/vb.h"
 #include "records/texto_etiqueta.h"
 #include "search/formato_captura.h"
 #include "search/textos_campo.h"
@@ -12,7 +13,7 @@ namespace q9::capture {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 QString ValorTag(const QString &tag, const records::DatosFicha &ficha, QString &ind, QString &pos)
 {

@@ -1,4 +1,5 @@
 #include "capture/diccionario.h"
+#include "core/vb.h"
 
 #include <QFile>
 
@@ -17,7 +18,7 @@ QString DiccionarioFijo()
 
 QString GeneraXMLEtiquetasLibros()
 {
-    const QString CRLF = QStringLiteral("\r\n");
+    using q9::core::vb::CRLF;
     QString r = DiccionarioFijo();
     r.replace(QLatin1Char('\n'), CRLF);
     r.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));

@@ -11,7 +11,7 @@
 namespace q9::capture {
 
 namespace {
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 }
 
 DisposicionSugerencias DisponerSugerencias(int W, bool ShowBrowseButton, int anchoBoton)

@@ -8,6 +8,9 @@
 
 namespace q9::core::vb {
 
+/// The line break of the program's texts, messages and SQL.
+inline const QString CRLF = QStringLiteral("\r\n");
+
 /// Leading number of a text: blanks anywhere are skipped, reading stops at the first
 /// character that cannot continue a number; &H and &O prefixes read hex and octal.
 double Val(const QString &texto);

@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/dialogos.h"
+#include "core/vb.h"
 
 #include <optional>
 
@@ -9,7 +10,7 @@ namespace q9::editor {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 // A whole number written in the text (trimmed), or nothing.
 std::optional<qint32> Entero(const QString &texto)

@@ -5,6 +5,7 @@
 #include "core/configuracion.h"
 #include "core/dialogos.h"
 #include "core/sesion.h"
+#include "core/vb.h"
 #include "records/bitacora_ficha.h"
 #include "records/sesion_records.h"
 
@@ -16,7 +17,7 @@ using core::Respuesta;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 const QString TablaEjemplares = QStringLiteral("analisis.ejemplares");
 const QString TituloError = QStringLiteral("Error al borrar ejemplar");
 

@@ -5,7 +5,7 @@
 namespace q9::editor {
 
 namespace {
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 }
 
 QString CaptionFichaAgregada(qint32 ficha_no)

@@ -1,5 +1,6 @@
 #include "editor/entradas_tag.h"
 
+#include "core/vb.h"
 #include "records/asistente_marc.h"
 #include "records/textos_marc.h"
 
@@ -8,7 +9,7 @@
 namespace q9::editor {
 
 namespace {
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 }
 
 RenglonTag LeerRenglonTag(const QString &tag, const QString &indicadores, const QString &contenidoOriginal,

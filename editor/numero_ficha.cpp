@@ -1,6 +1,7 @@
 #include "editor/numero_ficha.h"
 
 #include "core/conexion.h"
+#include "core/vb.h"
 
 #include <QRegularExpression>
 
@@ -11,7 +12,7 @@ QString SentenciaFichasDisponibles(bool porBiblioteca, qint64 idtipomaterial, qi
     // The free numbers run from 1 to the highest number in use plus one. They are read
     // as the gaps between the numbers held, walking the library's numbers in order (up
     // for the first ones, down for the last ones), so a list of 100 stops at its 100th.
-    const QString CRLF = QStringLiteral("\r\n");
+    using q9::core::vb::CRLF;
     const QString base = porBiblioteca ? QStringLiteral("idbiblioteca = ph_bib")
                                        : QStringLiteral("idtipomaterial = ph_tpm AND idbiblioteca = ph_bib");
     const QString ocupados = porBiblioteca ? QStringLiteral("idbiblioteca = ph_bib AND tipoficha NOT IN ('A', 'R')")

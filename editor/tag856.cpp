@@ -1,11 +1,12 @@
 #include "editor/tag856.h"
+#include "core/vb.h"
 
 #include <QRegularExpression>
 
 namespace q9::editor {
 
 namespace {
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 }
 
 QVector<Liga856> DecodificaTag856(const QString &texto)

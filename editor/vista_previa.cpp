@@ -14,7 +14,7 @@ namespace q9::editor {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 QString Tag3(int tag) { return QStringLiteral("%1").arg(tag, 3, 10, QLatin1Char('0')); }
 

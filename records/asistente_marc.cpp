@@ -12,7 +12,7 @@ namespace vb = core::vb;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 constexpr Qt::CaseSensitivity Exacto = Qt::CaseSensitive;
 constexpr Qt::CaseSensitivity Cualquiera = Qt::CaseInsensitive;
 

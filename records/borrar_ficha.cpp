@@ -5,6 +5,7 @@
 #include "core/dialogos.h"
 #include "core/literales.h"
 #include "core/sesion.h"
+#include "core/vb.h"
 #include "records/bitacora_ficha.h"
 #include "records/enlaces_records.h"
 #include "records/holdings.h"
@@ -18,7 +19,7 @@ using core::Respuesta;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 struct Reloj {
     Reloj() { core::dialogos().RelojOcupado(true); }

@@ -19,7 +19,7 @@ namespace vb = core::vb;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 QString fijo3(const QString &texto) { return (texto + QStringLiteral("   ")).left(3); }
 

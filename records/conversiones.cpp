@@ -9,7 +9,7 @@ namespace vb = core::vb;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 bool EnBlanco(const QString &t)
 {

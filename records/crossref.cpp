@@ -1,6 +1,7 @@
 #include "records/crossref.h"
 
 #include "core/conexion.h"
+#include "core/vb.h"
 
 #include <QStringList>
 
@@ -8,7 +9,7 @@ namespace q9::records {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 // One SELECT of the fill: the given column values in the table's order.
 struct Columnas {

@@ -25,7 +25,7 @@ using core::Icono;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 bool EsSignoDeCodigo(const QString &t)
 {

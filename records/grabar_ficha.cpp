@@ -24,7 +24,7 @@ using core::Icono;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 QString SinMarcadores(QString sql)
 {

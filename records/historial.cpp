@@ -9,7 +9,7 @@ namespace q9::records {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 // A log date as the history shows it: dates up to 1980 (and missing ones) as dashes.
 QString fechaHistorial(const QVariant &valor)

@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/dialogos.h"
+#include "core/vb.h"
 #include "records/sql_fila.h"
 
 #include <QSet>
@@ -10,7 +11,7 @@
 namespace q9::records {
 
 namespace {
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 }
 
 qint32 almacenaTagsTemporal(const DatosFicha &ficha, QString &mensaje)

@@ -12,7 +12,7 @@ namespace vb = core::vb;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 // A leading Roman numeral label of an added entry: one to three of I, V, X with a point
 // within the first four characters.

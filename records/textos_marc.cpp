@@ -7,7 +7,7 @@ namespace q9::records {
 namespace vb = core::vb;
 
 namespace {
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 }
 
 QString LimpiaCodigosSubcampo(QString &texto)

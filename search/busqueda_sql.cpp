@@ -8,7 +8,7 @@ namespace q9::search {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 // The inside of a text literal: NUL dropped, apostrophes and backslashes doubled.
 QString literal(const QString &texto)

@@ -18,7 +18,7 @@ namespace vb = core::vb;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 const QString Puntuacion = QStringLiteral(".,;:()[]{}!?'\"");
 
 // Card text of the first tag of the list that the record holds.

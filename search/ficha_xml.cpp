@@ -17,7 +17,7 @@ namespace vb = core::vb;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 const QString Separador = QStringLiteral(" \\ ");
 
 // A failure inside the document's construction, with the step where it happened.

@@ -1,6 +1,7 @@
 #include "search/formato_captura.h"
 
 #include "core/configuracion.h"
+#include "core/vb.h"
 #include "core/xml.h"
 
 #include <QList>
@@ -10,7 +11,7 @@ namespace q9::search {
 
 QString GeneraXMLFormatoCaptura(const QString &etiquetas, bool ParaRevistas)
 {
-    const QString CRLF = QStringLiteral("\r\n");
+    using q9::core::vb::CRLF;
     QString r = QStringLiteral("<?xml version='1.0'?>") + CRLF;
     QString maestro = core::config().XMLEtiquetasLibros;
     maestro.replace(QStringLiteral("encoding=\"UTF-7\""), QStringLiteral("encoding='UTF-16'"));

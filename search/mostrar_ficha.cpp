@@ -24,7 +24,7 @@ namespace vb = core::vb;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 int estiloValido(int estilo) { return (estilo < 0 || estilo > 3) ? 0 : estilo; }
 

@@ -1,13 +1,14 @@
 #include "search/relacionadas.h"
 
 #include "core/codigos.h"
+#include "core/vb.h"
 #include "search/mostrar_ficha.h"
 
 namespace q9::search {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 const QString EstiloTabla = QStringLiteral("border:1px solid navy;");
 const QString EstiloCelda = QStringLiteral("border:1px solid navy;background-color:rgb(230,237,251);");
 

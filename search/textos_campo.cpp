@@ -11,7 +11,7 @@ namespace q9::search {
 namespace vb = core::vb;
 
 namespace {
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 }
 
 QString EscapaAtributoXML(const QString &texto)

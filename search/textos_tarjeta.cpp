@@ -12,7 +12,7 @@ namespace vb = core::vb;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 const QList<QPair<QChar, QString>> &terminos()
 {

@@ -3,6 +3,7 @@
 #include "core/archivos.h"
 #include "core/configuracion.h"
 #include "core/sesion.h"
+#include "core/vb.h"
 #include "core/xml.h"
 
 #include <QFileInfo>
@@ -11,7 +12,7 @@ namespace q9::search {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 const QString PrefijoVista = QStringLiteral("Error [parserXML_HTML]: No se pudo generar la vista debido a : ");
 
 // The shared folder joined to a relative path written with "\".

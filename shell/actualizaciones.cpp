@@ -26,7 +26,7 @@ using core::Icono;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 std::function<void(int)> g_alPaso;
 
 void paso(int n)

@@ -14,7 +14,7 @@ namespace q9::shell {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 // A PostgreSQL array literal of texts, for one bound parameter.
 QString arregloTexto(const QStringList &valores)

@@ -7,6 +7,7 @@
 #include "core/dialogos.h"
 #include "core/literales.h"
 #include "core/sesion.h"
+#include "core/vb.h"
 
 #include <QCoreApplication>
 
@@ -18,7 +19,7 @@ using core::Icono;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 QString sentenciaModo(int modo)
 {

@@ -24,7 +24,7 @@ namespace vb = core::vb;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 constexpr quint32 kFondoActivo = 0x00FCEEE9;
 constexpr quint32 kTextoActivo = 0x004F2A1D;
 constexpr quint32 kBlanco = 0x00FFFFFF;

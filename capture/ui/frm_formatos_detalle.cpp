@@ -8,6 +8,7 @@
 #include "core/ui/temas_ui.h"
 #include "core/ui/twips.h"
 #include "core/ui/utilidades_ui.h"
+#include "core/vb.h"
 #include "core/xml.h"
 
 #include <QComboBox>
@@ -29,7 +30,7 @@ using core::tw;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 QLabel *Etiqueta(const QString &nombre, const QString &texto, QWidget *padre, const QRect &r)
 {

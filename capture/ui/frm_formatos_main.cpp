@@ -10,6 +10,7 @@
 #include "core/ui/temas_ui.h"
 #include "core/ui/twips.h"
 #include "core/ui/utilidades_ui.h"
+#include "core/vb.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -26,7 +27,7 @@ using core::tw;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 // A colour written &H00BBGGRR.
 QColor ColorVB(quint32 c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }

@@ -10,6 +10,7 @@
 #include "core/ui/controles_tema.h"
 #include "core/ui/twips.h"
 #include "core/ui/visor_html.h"
+#include "core/vb.h"
 #include "editor/captions_editor.h"
 #include "editor/lista_f9.h"
 #include "editor/ui/g1fi_2.h"
@@ -36,7 +37,7 @@ using core::tw;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 // Runs a handler when its box loses the focus.
 class AlSalir : public QObject {

@@ -7,6 +7,7 @@
 #include "core/dialogos.h"
 #include "core/literales.h"
 #include "core/ui/controles_tema.h"
+#include "core/vb.h"
 #include "editor/captions_editor.h"
 #include "editor/datos_fijos.h"
 #include "editor/ui/etiqueta_liga.h"
@@ -32,7 +33,7 @@ using records::FichaEdicion;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 void Bitacora(const QString &operacion, const QString &descripcion, long idInterno)
 {

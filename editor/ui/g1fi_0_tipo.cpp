@@ -8,6 +8,7 @@
 #include "core/configuracion.h"
 #include "core/dialogos.h"
 #include "core/ui/controles_tema.h"
+#include "core/vb.h"
 #include "editor/captions_editor.h"
 #include "editor/numero_repetido.h"
 #include "records/carga.h"
@@ -27,7 +28,7 @@ using core::Respuesta;
 using records::FichaEdicion;
 
 namespace {
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 }
 
 QWidget *G1FI_0::CargarVentana(const QString &nombre, const QString &caption)

@@ -31,7 +31,7 @@ using core::tw;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 const QString TituloPanel = QStringLiteral("Asistente para entrada de etiquetas MARC referenciadas");
 constexpr quint32 ColorMascara = 0x00C0C0C0;  // RGB(192, 192, 192)
 constexpr int AnchoJuicy = 11940;

@@ -59,7 +59,7 @@ using records::FichaEdicion;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 const QString Reintente = QStringLiteral("Por favor revise sus parametros de busqueda y reintente de nuevo");
 
 constexpr quint32 rgb(int r, int g, int b) { return quint32(r) | (quint32(g) << 8) | (quint32(b) << 16); }

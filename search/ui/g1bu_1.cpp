@@ -32,7 +32,7 @@ using core::tw;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 QLabel *etiqueta(QWidget *padre, const QString &nombre, const QString &texto, const QRect &r)
 {

@@ -2,6 +2,7 @@
 
 #include "core/dialogos.h"
 #include "core/ui/visor_html.h"
+#include "core/vb.h"
 #include "search/mostrar_ficha.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,7 @@ namespace q9::search::ui {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 constexpr int EsperaMaximaMs = 20000;
 
 // Waits, yielding, until the viewer reports its page complete; bounded in time.

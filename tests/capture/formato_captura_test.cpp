@@ -1,6 +1,7 @@
 // The worksheet definition cut out of the tag dictionary for one capture format.
 #include "core/configuracion.h"
 #include "core/sesion.h"
+#include "core/vb.h"
 #include "core/xml.h"
 #include "diccionario_prueba.h"
 #include "search/formato_captura.h"
@@ -16,7 +17,7 @@ using namespace q9;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 QStringList Numeros(const QString &definicion)
 {

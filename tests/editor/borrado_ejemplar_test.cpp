@@ -2,6 +2,7 @@
 // accession numbers and a batch that fails half-way.
 #include "core/conexion.h"
 #include "core/sesion.h"
+#include "core/vb.h"
 #include "editor/borrado_ejemplar.h"
 #include "records/sesion_records.h"
 
@@ -16,7 +17,7 @@ using q9::pruebas::Respuesta;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 class BorradoEjemplar : public q9::pruebas::BaseDatosPrueba {
 protected:

@@ -1,5 +1,6 @@
 // The record editor's commands on the real window and database: saving, the guards of the
 // save, type and library, close, F9, copies, analytics and the copy deletion's road.
+#include "core/vb.h"
 #include "tests/editor/fixture_editor.h"
 
 #include "capture/ui/captura_q9.h"
@@ -30,7 +31,7 @@
 namespace q9::pruebas {
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 // A window of another share as the registry loads it: it records what it was given when
 // shown and closes at once.

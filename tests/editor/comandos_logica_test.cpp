@@ -2,6 +2,7 @@
 // tag-entry rows and suggestion queries, and the special-analytics holding.
 #include "core/conexion.h"
 #include "core/sesion.h"
+#include "core/vb.h"
 #include "editor/analiticas_holding.h"
 #include "editor/captions_editor.h"
 #include "editor/entradas_tag.h"
@@ -18,7 +19,7 @@ using namespace q9::editor;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 TEST(CaptionsEditor, GrabarDosVecesUnaFichaNueva)
 {

@@ -1,6 +1,7 @@
 // The tag-entry assistant window over an in-memory worksheet and the real database.
 #include "capture/ui/txt_suggest.h"
 #include "core/conexion.h"
+#include "core/vb.h"
 #include "editor/ui/g1fi_2.h"
 
 #include "support/base_datos_prueba.h"
@@ -23,7 +24,7 @@ using q9::pruebas::HojaCapturaPrueba;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 void Esperar(int ms)
 {

@@ -1,6 +1,7 @@
 #include "core/confirmacion_borrado.h"
 #include "core/conexion.h"
 #include "core/sesion.h"
+#include "core/vb.h"
 #include "records/borrar_ficha.h"
 #include "records/enlaces_records.h"
 #include "records/sesion_records.h"
@@ -16,7 +17,7 @@ using q9::pruebas::Respuesta;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 class BorrarFicha : public q9::pruebas::BaseDatosPrueba {
 protected:

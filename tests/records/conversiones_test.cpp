@@ -1,4 +1,5 @@
 #include "core/conexion.h"
+#include "core/vb.h"
 #include "records/conversiones.h"
 #include "records/crossref.h"
 #include "records/sesion_records.h"
@@ -15,7 +16,7 @@ using q9::pruebas::HojaCapturaPrueba;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 // Rows of a tag table as "tag|code|datos|contenido|jerarquia|posicion".
 QStringList Filas(const Arreglo2D &a)

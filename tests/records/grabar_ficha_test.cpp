@@ -1,6 +1,7 @@
 #include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/sesion.h"
+#include "core/vb.h"
 #include "records/autoridades.h"
 #include "records/carga.h"
 #include "records/enlaces_records.h"
@@ -28,7 +29,7 @@ using q9::pruebas::ValorAdministrador;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 class GrabarFicha : public q9::pruebas::BaseDatosPrueba {
 protected:

@@ -1,3 +1,4 @@
+#include "core/vb.h"
 #include "records/estatus.h"
 #include "records/resumen.h"
 #include "records/sesion_records.h"
@@ -12,7 +13,7 @@ using q9::pruebas::HojaCapturaPrueba;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 TEST(ResumenFicha, CamposDerivadosDeLaHoja)
 {

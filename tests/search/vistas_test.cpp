@@ -2,6 +2,7 @@
 // transformation gives with its three rewrites.
 #include "core/configuracion.h"
 #include "core/sesion.h"
+#include "core/vb.h"
 #include "search/vistas.h"
 
 #include <QFile>
@@ -15,7 +16,7 @@ using namespace q9;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+using q9::core::vb::CRLF;
 
 QString Leer(const QString &ruta)
 {
