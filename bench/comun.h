@@ -1,5 +1,6 @@
-// What the benchmarks share: the connection to the benchmark database, running SQL with
-// its error printed, one number out of a query, percentiles and the median/p95 line.
+// What the benchmarks and the picture tools share: the connection to their database,
+// running SQL with its error printed, one number out of a query, percentiles and the
+// median/p95 line.
 #pragma once
 
 #include "core/conexion.h"

@@ -3,8 +3,7 @@
 // PGHOST/PGPORT/PGUSER; the window fills its lists from it), after the word search of the
 // third argument in the simple view when one is given. Not a test.
 //   build/tools/capturas_busqueda carpeta base [palabras]
-#include "core/conexion.h"
-#include "core/sesion.h"
+#include "bench/comun.h"
 #include "core/ui/controles_tema.h"
 #include "search/ui/g1bu_0.h"
 #include "tools/fotos.h"
@@ -28,18 +27,8 @@ int main(int argc, char **argv)
     }
     const QString carpeta = a[1];
     QDir().mkpath(carpeta);
-    {
-        const QString cadena =
-            QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER={%1};PORT=%2;DATABASE=%3;UID=%4;PWD={};")
-                .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")), a[2],
-                     qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
-        q9::core::sesion().CadenaConexion = cadena;
-        QString error;
-        if (!q9::core::conServidor(cadena, error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-    }
+    if (!q9::bench::Conectar(a[2]))
+        return 1;
     q9::search::ui::G1BU_0 w;
     w.show();
     if (a.size() > 3) {

@@ -5,10 +5,9 @@
 // the second argument (default quirva9) on the server of PGHOST/PGPORT/PGUSER; without
 // one they show empty lists. Not a test.
 //   build/tools/capturas_editor [carpeta] [base]
+#include "bench/comun.h"
 #include "capture/diccionario.h"
-#include "core/conexion.h"
 #include "core/configuracion.h"
-#include "core/sesion.h"
 #include "editor/ui/frm_cutter.h"
 #include "editor/ui/frm_tag856.h"
 #include "editor/ui/g1fi_0.h"
@@ -32,14 +31,7 @@ int main(int argc, char **argv)
     const QString base = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("quirva9");
     QDir().mkpath(carpeta);
     if (!qEnvironmentVariableIsEmpty("PGHOST")) {
-        const QString cadena =
-            QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD={};")
-                .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")), base,
-                     qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
-        q9::core::sesion().CadenaConexion = cadena;
-        q9::core::sesion().UsuarioActual = qEnvironmentVariable("PGUSER", QStringLiteral("postgres"));
-        QString error;
-        if (q9::core::conServidor(cadena, error))
+        if (q9::bench::Conectar(base))
             q9::core::config().XMLEtiquetasLibros = q9::capture::GeneraXMLEtiquetasLibros();
     }
     bool ok = true;
