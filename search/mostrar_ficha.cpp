@@ -209,13 +209,45 @@ QString marcarPalabras(const QString &palabras, const QString &texto, const QStr
     return hubo ? acumulado + resto : texto;
 }
 
+// A character reference: "&amp;", "&#39;", "&#x41;".
+const QRegularExpression &referenciaCaracter()
+{
+    static const QRegularExpression r(QStringLiteral("&(#[0-9]+|#[xX][0-9a-fA-F]+|[A-Za-z][A-Za-z0-9]*);"));
+    return r;
+}
+
+// Marks may go only where every character is free.
+std::function<bool(qsizetype, qsizetype)> dentroDe(const QVector<bool> &libres)
+{
+    return [libres](qsizetype desde, qsizetype largo) {
+        if (desde + largo > libres.size())
+            return false;
+        for (qsizetype k = desde; k < desde + largo; ++k)
+            if (!libres[k])
+                return false;
+        return true;
+    };
+}
+
+// Every character but those of a character reference.
+QVector<bool> fueraDeReferencias(const QString &texto)
+{
+    QVector<bool> libres(texto.size(), true);
+    QRegularExpressionMatchIterator it = referenciaCaracter().globalMatch(texto);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        for (qsizetype k = m.capturedStart(); k < m.capturedEnd(); ++k)
+            libres[k] = false;
+    }
+    return libres;
+}
+
 // Which characters of a page show as text: not tags, comments or character references,
 // nor what style, script and title hold.
 QVector<bool> textoVisible(const QString &p)
 {
     const qsizetype n = p.size();
     QVector<bool> visible(n, false);
-    static const QRegularExpression referencia(QStringLiteral("&(#[0-9]+|#[xX][0-9a-fA-F]+|[A-Za-z][A-Za-z0-9]*);"));
     static const QRegularExpression etiqueta(QStringLiteral("<(/?)([A-Za-z][A-Za-z0-9]*)"));
     qsizetype i = 0;
     while (i < n) {
@@ -241,7 +273,7 @@ QVector<bool> textoVisible(const QString &p)
             continue;
         }
         if (p[i] == QLatin1Char('&')) {
-            const QRegularExpressionMatch m = referencia.match(p, i, QRegularExpression::NormalMatch,
+            const QRegularExpressionMatch m = referenciaCaracter().match(p, i, QRegularExpression::NormalMatch,
                                                                QRegularExpression::AnchorAtOffsetMatchOption);
             if (m.hasMatch()) {
                 i += m.capturedLength();
@@ -262,16 +294,8 @@ QString PrepararPaginaHTML(const QString &pagina, bool marcar)
         // Only the page's text is marked: a word that also stands in the markup (a style
         // property, an attribute, an entity) leaves the markup whole.
         for (const QString &palabras : indice::PalabrasBuscadas()) {
-            const QVector<bool> visible = textoVisible(p);
             p = marcarPalabras(palabras, p, QString::fromUtf8(Marcas[1]), QStringLiteral("</span>"),
-                               [&visible](qsizetype desde, qsizetype largo) {
-                                   if (desde + largo > visible.size())
-                                       return false;
-                                   for (qsizetype k = desde; k < desde + largo; ++k)
-                                       if (!visible[k])
-                                           return false;
-                                   return true;
-                               });
+                               dentroDe(textoVisible(p)));
         }
     }
     p.replace(QStringLiteral("&lt;sup&gt;"), QStringLiteral("<sup>"), Qt::CaseInsensitive);
@@ -299,7 +323,8 @@ QString resaltaValor(const QString &palabras, const QString &texto, int estilo, 
         return texto;
     const QString abre = (estilo >= 0 && estilo <= 3) ? QString::fromUtf8(Marcas[estilo]) : QString();
     const QString cierra = (estilo >= 0 && estilo <= 3) ? QStringLiteral("</span>") : QString();
-    return marcarPalabras(palabras, texto, abre, cierra, [](qsizetype, qsizetype) { return true; });
+    // A value escaped for a page keeps its character references whole.
+    return marcarPalabras(palabras, texto, abre, cierra, dentroDe(fueraDeReferencias(texto)));
 }
 
 QString EscapaHTML(const QString &texto)

@@ -132,17 +132,21 @@ TEST(ResaltaValor, MarcaPalabrasEnOrden)
         const char *esperado;
     };
     const Caso casos[] = {
-        {"cien soledad", "Cien años de soledad", "@cien# años de @soledad#"},
-        {"soledad cien", "Cien años de soledad", "Cien años de @soledad#"},
+        {"cien soledad", "Cien años de soledad", "@cien^ años de @soledad^"},
+        {"soledad cien", "Cien años de soledad", "Cien años de @soledad^"},
         {"arbol", "El árbol", "El árbol"},
         {"  ", "Cien", "Cien"},
-        {"años  de", "Cien años de soledad", "Cien @años# @de# soledad"},
-        {"ien", "Cien", "C@ien#"},
+        {"años  de", "Cien años de soledad", "Cien @años^ @de^ soledad"},
+        {"ien", "Cien", "C@ien^"},
+        // a value escaped for the page: its character references stay whole
+        {"art 3", "L&#39;art vol 3", "L&#39;@art^ vol @3^"},
+        {"3", "L&#39;art vol 3", "L&#39;art vol @3^"},
+        {"amp quot", "Amp &amp; &quot;quot&quot;", "@amp^ &amp; &quot;@quot^&quot;"},
     };
     for (const Caso &c : casos) {
         QString error = QStringLiteral("x");
         QString esperado = QString::fromUtf8(c.esperado);
-        esperado.replace('@', abre).replace('#', QStringLiteral("</span>"));
+        esperado.replace('@', abre).replace('^', QStringLiteral("</span>"));
         EXPECT_EQ(search::resaltaValor(QString::fromUtf8(c.palabras), QString::fromUtf8(c.texto), 1, {}, {}, error),
                   esperado)
             << c.palabras;
