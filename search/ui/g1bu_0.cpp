@@ -646,7 +646,13 @@ bool G1BU_0::eventFilter(QObject *objeto, QEvent *evento)
             Form_KeyDown(k->key() == Qt::Key_F4 ? 115 : 117);
             return true;
         }
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && qobject_cast<QLineEdit *>(w)) {
+        // The window closes through its own buttons only.
+        if (k->key() == Qt::Key_Escape)
+            return true;
+        // Enter in a box, a list or a check or option box presses the mode's button.
+        const bool recibeEnter = qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)
+                                 || qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && recibeEnter) {
             MyButton *b = qobject_cast<MyButton *>(property("BotonPredeterminado").value<QObject *>());
             if (b && b->isEnabled() && b->isVisible()) {
                 b->click();

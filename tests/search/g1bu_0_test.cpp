@@ -675,6 +675,34 @@ TEST_F(G1BU0, LaActivacionDevuelveElFocoALaCaja)
     EXPECT_TRUE(enBuscar());
 }
 
+// Enter from a box, a list or a check box presses the mode's button; Escape closes nothing.
+TEST_F(G1BU0, TeclasEnterYEscape)
+{
+    G1BU_0 &v = Ventana();
+    v.show();
+    auto tecla = [](QWidget *w, int k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    v.chkPalabraExacta->setChecked(true);
+    v.Buscar->setText(QStringLiteral("cancion"));
+    tecla(v.cboTipoMAT, Qt::Key_Return);
+    EXPECT_EQ(v.ModoBusqueda, QStringLiteral("PALABRAS"));
+    EXPECT_EQ(v.TotalRegistros, 2);
+    v.optTipoBusqueda[2]->setChecked(true);
+    v.txtNumReg->setText(QStringLiteral("3"));
+    tecla(v.cboOrdenar, Qt::Key_Enter);
+    EXPECT_EQ(v.ModoBusqueda, QStringLiteral("SECUENCIAL"));
+    tecla(v.chkSecuencial, Qt::Key_Return);
+    EXPECT_EQ(v.ModoBusqueda, QStringLiteral("SECUENCIAL"));
+    for (QWidget *w : {static_cast<QWidget *>(v.txtNumReg), static_cast<QWidget *>(v.cboOrdenar),
+                       static_cast<QWidget *>(&v)})
+        tecla(w, Qt::Key_Escape);
+    EXPECT_TRUE(v.isVisible());
+    EXPECT_EQ(v.result(), int(QDialog::Rejected));
+    EXPECT_EQ(v.TotalRegistros, Fichas() - 2);
+}
+
 TEST_F(G1BU0, AjustesDeLaVentana)
 {
     w.reset();
