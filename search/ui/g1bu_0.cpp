@@ -1519,9 +1519,15 @@ void G1BU_0::cmdModificarFicha_Click()
     records::InicializaFicha(FichaEdicion());
     FichaEdicion() = FichaConsulta();
     QString error;
-    // A quick view has no tag rows: the editor needs the whole record.
-    if (FichaEdicion().etiquetas.EsNulo())
-        records::CargarFicha(qint32(IDFichaActual), FichaEdicion(), QString(), 0, error, false, {}, false);
+    // A quick view has no tag rows: the editor needs the whole record. A load that fails
+    // leaves nothing the editor could save back safely.
+    if (FichaEdicion().etiquetas.EsNulo()
+        && records::CargarFicha(qint32(IDFichaActual), FichaEdicion(), QString(), 0, error, false, {}, false) != 0) {
+        FichaEdicion().ficha_no = -1;
+        if (error.isEmpty())
+            error = QStringLiteral("La ficha ") + QString::number(IDFichaActual)
+                    + QStringLiteral(" ya no se encuentra en la base de datos.");
+    }
     if (FichaEdicion().ficha_no < 0) {
         dialogos().Mensaje(error, Botones::Aceptar, Icono::Critico,
                            QStringLiteral("Error al recuperar la información de fichas"));

@@ -543,6 +543,41 @@ TEST_F(G1BU0, AccionesModificarYBorrar)
     EXPECT_TRUE(v.cmdCrearNuevaFicha->isEnabled());
 }
 
+// A quick view's record that cannot be loaded whole is not handed to the editor.
+TEST_F(G1BU0, ModificarSinPoderCargarLaFicha)
+{
+    G1BU_0 &v = Ventana();
+    int abiertas = 0;
+    Registrar(QStringLiteral("G1FI_0"), [&](VentanaFalsa *) { ++abiertas; });
+    v.chkSinAdquis->setChecked(true);
+    Palabras(QStringLiteral("descuento"));
+    ASSERT_EQ(v.TotalRegistros, 2);
+    struct Caso {
+        const char *antes, *despues, *texto;
+    };
+    const Caso casos[] = {
+        {"ALTER TABLE analisis.etiquetasmarc RENAME TO etiquetasmarc_fuera",
+         "ALTER TABLE analisis.etiquetasmarc_fuera RENAME TO etiquetasmarc",
+         "[Source]: public function Zuvozavi - CargarFicha"},
+        {"DELETE FROM analisis.fichas WHERE idficha = 103", "", "La ficha 103 ya no se encuentra en la base de datos."},
+    };
+    for (const Caso &c : casos) {
+        ASSERT_EQ(v.IDFichaActual, 103);
+        Sql(QString::fromUtf8(c.antes));
+        dialogosPrueba().Limpiar();
+        v.cmdModificarFicha->click();
+        if (*c.despues)
+            Sql(QString::fromUtf8(c.despues));
+        EXPECT_EQ(abiertas, 0) << c.antes;
+        ASSERT_EQ(dialogosPrueba().cajas.size(), 1) << c.antes;
+        EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("Error al recuperar la información de fichas"));
+        EXPECT_TRUE(dialogosPrueba().cajas[0].texto.contains(QString::fromUtf8(c.texto)))
+            << qPrintable(dialogosPrueba().cajas[0].texto);
+        EXPECT_TRUE(Bitacora().isEmpty());
+        EXPECT_TRUE(v.cmdModificarFicha->isEnabled());
+    }
+}
+
 // A deletion that succeeds runs the word search of the search box, whatever search was on show.
 TEST_F(G1BU0, BorradoExitosoRepiteLaBusquedaPorPalabras)
 {
