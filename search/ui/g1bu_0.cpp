@@ -1486,6 +1486,13 @@ void G1BU_0::registrar(const QString &operacion, const QString &texto, bool deCo
 
 void G1BU_0::repetirBusqueda()
 {
+    // A list on show comes back as it was: its command stands in the search box, whatever
+    // search ran before it.
+    const Comando c = ReconoceComando(NormalizaExpresion(Buscar->text()));
+    if (c != Comando::Ninguno && c != Comando::Desconocido) {
+        BuscarCadNew(Buscar->text(), 0);
+        return;
+    }
     const QString &m = ModoBusqueda;
     if (m == modo::Palabras)
         cmdBuscar_Click();

@@ -543,6 +543,31 @@ TEST_F(G1BU0, AccionesModificarYBorrar)
     EXPECT_TRUE(v.cmdCrearNuevaFicha->isEnabled());
 }
 
+// A record modified from a list shows the list again, whatever search ran before the list.
+TEST_F(G1BU0, ModificarDesdeUnaListaLaMuestraDeNuevo)
+{
+    Sql(QStringLiteral("UPDATE analisis.fichas SET fechacaptura = now() - interval '6 days' WHERE idficha = 101"));
+    G1BU_0 &v = Ventana();
+    Registrar(QStringLiteral("G1FI_0"), [](VentanaFalsa *) { records::FichaModificada() = true; });
+    for (const char *numero : {"2", "ad102"}) {
+        v.optTipoBusqueda[1]->setChecked(true);
+        v.Buscar2->setText(QString::fromUtf8(numero));
+        v.chkPalabraExacta->setChecked(false);
+        if (*numero == 'a')
+            v.cmdBuscarNumAdqui_Click();
+        else
+            v.cmdBuscarFicha_Click();
+        ASSERT_EQ(Ids(), QList<int>{102});
+        v.MostrarFichasRecienCreadas(0, 0, 0);
+        ASSERT_EQ(Ids(), QList<int>{101});
+        dialogosPrueba().Limpiar();
+        v.cmdModificarFicha->click();
+        EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << numero;
+        EXPECT_EQ(Ids(), QList<int>{101}) << numero;
+        EXPECT_EQ(v.Buscar->text(), QStringLiteral("\"fichas:nuevas\""));
+    }
+}
+
 // A quick view's record that cannot be loaded whole is not handed to the editor.
 TEST_F(G1BU0, ModificarSinPoderCargarLaFicha)
 {
