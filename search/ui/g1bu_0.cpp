@@ -840,9 +840,13 @@ void G1BU_0::TipoBusquedaEtiqueta(const QString &texto)
 
 std::function<void(int)> G1BU_0::progresoCarga()
 {
+    // The bar shows while the load runs and goes when it ends.
     return [barra = pBAR1](int p) {
         barra->setRange(0, 100);
         barra->setValue(p);
+        barra->setVisible(p < 100);
+        if (p < 100)
+            barra->repaint();
     };
 }
 

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProgressBar>
 #include <QRadioButton>
 
 namespace q9::pruebas {
@@ -541,6 +542,30 @@ TEST_F(G1BU0, AccionesModificarYBorrar)
     EXPECT_TRUE(dialogosPrueba().cajas[0].texto.contains(QStringLiteral("no está disponible")));
     EXPECT_TRUE(v.panelBuscar->isEnabled());
     EXPECT_TRUE(v.cmdCrearNuevaFicha->isEnabled());
+}
+
+// Adding a copy from the quick view loads the whole record, with the bar showing meanwhile.
+TEST_F(G1BU0, AgregarEjemplarDesdeLaVistaRapida)
+{
+    G1BU_0 &v = Ventana();
+    int modo = 0;
+    bool conEtiquetas = false;
+    Registrar(QStringLiteral("G1FI_0"), [&](VentanaFalsa *) {
+        modo = records::ModoOperacion();
+        conEtiquetas = !records::FichaEdicion().etiquetas.EsNulo();
+    });
+    v.show();
+    v.chkSinAdquis->setChecked(true);
+    Palabras(QStringLiteral("descuento"));
+    ASSERT_EQ(v.TotalRegistros, 2);
+    QList<bool> visible;
+    QObject::connect(v.pBAR1, &QProgressBar::valueChanged, &v, [&] { visible << v.pBAR1->isVisible(); });
+    v.cmdAgregarEjemplar->click();
+    EXPECT_EQ(modo, 21);
+    EXPECT_TRUE(conEtiquetas);
+    ASSERT_GE(visible.size(), 2);
+    EXPECT_TRUE(visible.contains(true));
+    EXPECT_TRUE(v.pBAR1->isHidden());
 }
 
 // A record modified from a list shows the list again, whatever search ran before the list.
