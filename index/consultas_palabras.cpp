@@ -14,11 +14,12 @@ const QString Columnas = QStringLiteral(
     "f.idficha,f.ficha_no,f.titulo,f.autor,f.editorial,f.isbn,f.clasificacion,f.fecha1,f.fecha2,f.idtipomaterial,"
     "f.lugarpub,f.idbiblioteca");
 
+// Three or more blanks in a row leave two after the folding: the empty word between them
+// would give a sub-query without a condition, so it is dropped.
 QStringList partirPalabras(const QString &normalizado)
 {
-    if (normalizado.contains(QLatin1Char(' ')))
-        return normalizado.split(QLatin1Char(' '));
-    return {normalizado};
+    const QStringList palabras = normalizado.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return palabras.isEmpty() ? QStringList{normalizado} : palabras;
 }
 
 bool demasiadas(const QStringList &palabras)

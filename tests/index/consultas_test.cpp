@@ -69,12 +69,12 @@ TEST(Constructores, LimiteDePalabrasYMaterial)
 
 class ConsultasPalabras : public IndiceBD {
 protected:
-    QStringList Encontradas(const QString &texto)
+    QStringList Encontradas(const QString &texto, int tipoMaterial = 0)
     {
         QString desde, copia;
         const QString sql = QStringLiteral("SELECT * ") + QStringLiteral(" FROM (")
-                            + formaSQLbuscarPalabras(desde, texto, 0) + QStringLiteral("\r\n UNION ")
-                            + formaSQLbuscarCrossref(texto, 0, copia)
+                            + formaSQLbuscarPalabras(desde, texto, tipoMaterial) + QStringLiteral("\r\n UNION ")
+                            + formaSQLbuscarCrossref(texto, tipoMaterial, copia)
                             + QStringLiteral(")  as Tablota ORDER BY 1 ASC,2 ASC; ");
         long n = 0;
         QString error;
@@ -102,6 +102,11 @@ TEST_F(ConsultasPalabras, TextosTecleadosCoincidenComoTexto)
     EXPECT_EQ(Encontradas(QStringLiteral("a_b")), QStringList{QStringLiteral("7103")});
     EXPECT_EQ(Encontradas(QStringLiteral("economía")), QStringList{QStringLiteral("7102")});
     EXPECT_EQ(Encontradas(QStringLiteral("perez descuento")), QStringList{QStringLiteral("7101")});
+    // Runs of blanks between the words, with and without a material type.
+    EXPECT_EQ(Encontradas(QStringLiteral("perez   descuento")), QStringList{QStringLiteral("7101")});
+    EXPECT_EQ(Encontradas(QStringLiteral("perez     descuento"), 1), QStringList{QStringLiteral("7101")});
+    EXPECT_TRUE(Encontradas(QStringLiteral("perez descuento"), 2).isEmpty());
+    EXPECT_EQ(Encontradas(QStringLiteral("economía   50"), 1), QStringList{QStringLiteral("7102")});
     EXPECT_EQ(Encontradas(QStringLiteral("%")), QStringList{QStringLiteral("7101")});
     EXPECT_EQ(Encontradas(QStringLiteral("_")), QStringList{QStringLiteral("7103")});
     for (const QString &hostil : {QStringLiteral("'; DROP TABLE x; --"), QStringLiteral("1.5 99999999999 -3 &H10")})
