@@ -268,7 +268,8 @@ void CargaMasiva::trabajador(int k)
                     palabras += filas;
                     ++indizadas;
                 } else if (ErrorDeDatos(sqlstate)) {
-                    fallidas.append({f.etiquetas.first().idficha, f.etiquetas, sqlstate, error});
+                    fallidas.append({f.etiquetas.first().idficha, f.etiquetas, sqlstate, error,
+                                     QString::fromUtf8(f.palabras).size()});
                 } else {
                     fallar(sqlstate, error);
                     break;

@@ -66,6 +66,7 @@ public:
         QVector<FilaEtiqueta> filas;
         QString sqlstate;
         QString error;
+        qsizetype largo;  // characters of the record's data as sent
     };
     const QList<Fallida> &Fallidas() const { return m_fallidas; }
     long Indizadas() const { return m_indizadas; }

@@ -788,7 +788,7 @@ bool CorridaIndizado::GenerarIndices(qint32 queIDficha, qint32 queBib, bool Most
             listarNoIndizada(QStringLiteral("NoMARCIdx.txt"), id, QString());
         for (const CargaMasiva::Fallida &f : m_masiva->Fallidas()) {
             core::dialogos().Mensaje(f.sqlstate + QLatin1Char('(') + QString::number(f.idficha) + QStringLiteral(")/ ")
-                                         + f.error,
+                                         + f.error + QStringLiteral("\r\n") + QString::number(f.largo),
                                      Botones::Aceptar, Icono::Critico, QStringLiteral("SeparaygrabaREg <>0  num3"));
             listarNoIndizada(QStringLiteral("NoIdx.txt"), f.idficha, f.error);
             marcarFallida(f.idficha, f.filas);

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
 
 namespace q9::pruebas {
 namespace {
@@ -178,6 +179,15 @@ TEST_F(Corrida, AcervoCompletoSaltaSoloLaFichaRechazada)
         dialogosPrueba().Limpiar();
         EXPECT_FALSE(Indexar(0, bib, error)) << bib;
         EXPECT_TRUE(dialogosPrueba().Titulos().contains(QStringLiteral("SeparaygrabaREg <>0  num3"))) << bib;
+        // The box ends with the length of what was sent for the record.
+        for (const auto &caja : dialogosPrueba().cajas)
+            if (caja.titulo.endsWith(QStringLiteral("num3"))) {
+                EXPECT_TRUE(QRegularExpression(QStringLiteral("\\(33\\)/ .*\r\n[1-9][0-9]*$"),
+                                               QRegularExpression::DotMatchesEverythingOption)
+                                .match(caja.texto)
+                                .hasMatch())
+                    << qPrintable(caja.texto);
+            }
         EXPECT_EQ(GeneraListaIDfichasPendientes(), QStringLiteral("33"));
         // Set aside, or the next run would be one of the pending list.
         LimpiarFichasParaIndizar();
