@@ -35,11 +35,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -581,9 +583,17 @@ void G1BU_0::showEvent(QShowEvent *evento)
 void G1BU_0::changeEvent(QEvent *evento)
 {
     QDialog::changeEvent(evento);
-    // Every later activation (a modal child closed, another window left) puts the focus back.
-    if (evento->type() == QEvent::ActivationChange && m_activada && isActiveWindow())
+    if (evento->type() != QEvent::ActivationChange || !m_activada)
+        return;
+    // Coming back from another window of the program (a modal child closed) puts the focus
+    // back; coming back from a message box or from another application does not.
+    if (!isActiveWindow()) {
+        QWidget *siguiente = QApplication::activeWindow();
+        m_volverActivar = siguiente && !qobject_cast<QMessageBox *>(siguiente) && !qobject_cast<QInputDialog *>(siguiente);
+    } else if (m_volverActivar) {
+        m_volverActivar = false;
         QTimer::singleShot(0, this, &G1BU_0::Form_Activate);
+    }
 }
 
 void G1BU_0::Form_Activate()

@@ -208,6 +208,7 @@ private:
     bool m_descargada = false;
     bool m_activada = false;
     bool m_activando = false;
+    bool m_volverActivar = false;  // the window left was for another window of the program
     bool m_deslizando = false;
 };
 

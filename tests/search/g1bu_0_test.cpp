@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QRadioButton>
 
@@ -758,6 +759,16 @@ TEST_F(G1BU0, LaActivacionDevuelveElFocoALaCaja)
     hija.exec();
     v.activateWindow();
     EXPECT_TRUE(enBuscar());
+    // A message box closing leaves the focus where it was.
+    v.optTipoBusqueda[3]->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), v.optTipoBusqueda[3]);
+    QMessageBox caja(&v);
+    QTimer::singleShot(0, &caja, &QDialog::accept);
+    caja.exec();
+    v.activateWindow();
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(QApplication::focusWidget(), v.optTipoBusqueda[3]);
 }
 
 // Enter from a box, a list or a check box presses the mode's button; Escape closes nothing.
