@@ -1917,11 +1917,22 @@ void G1BU_0::UpdateRecordData()
         dialogos().Mensaje(error, Botones::Aceptar, Icono::Critico, QStringLiteral("Error al modificar la ficha"));
         return;
     }
+    // A query that cannot run again stops the operation with its box; the window is not
+    // shown again.
+    auto falla = [&error](int paso) {
+        dialogos().Mensaje(QStringLiteral("Error ") + QString::number(records::FalloConsulta)
+                               + QStringLiteral(" en la línea ") + QString::number(paso) + CRLF + error + CRLF
+                               + QStringLiteral("Función UpdateRecordData"),
+                           Botones::Aceptar, Icono::Critico, QStringLiteral("Error al modificar ficha"));
+    };
     // The result set is read again; a record that dropped out of it stays on show alone.
     int posicion = rsResultados.valido() ? rsResultados.AbsolutePosition() + 1 : 1;
     long cuenta = 0;
-    if (rsResultados.valido() && !m_ultimaSQL.isEmpty())
+    if (rsResultados.valido() && !m_ultimaSQL.isEmpty()) {
         rsResultados = core::ExecuteSQLrs(m_ultimaSQL, cuenta, error);
+        if (!error.isEmpty())
+            return falla(240);
+    }
     if (!rsResultados.valido() || rsResultados.RecordCount() == 0) {
         rsResultados = core::ExecuteSQLrs(
             QStringLiteral(
@@ -1929,6 +1940,8 @@ void G1BU_0::UpdateRecordData()
                 "analisis.ejemplares e ON f.idficha = e.idficha WHERE  (f.idbiblioteca>0) AND  (f.idficha = ")
                 + QString::number(f.idficha) + QStringLiteral(") ORDER BY ficha_no ASC, idbiblioteca ASC; "),
             cuenta, error);
+        if (!error.isEmpty() || !rsResultados.valido())
+            return falla(260);
         posicion = 1;
     } else if (rsResultados.RecordCount() < posicion) {
         posicion = qMin(posicion - 1, rsResultados.RecordCount());

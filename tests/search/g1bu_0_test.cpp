@@ -721,10 +721,30 @@ TEST_F(G1BU0, RenumeracionF6)
     aceptar = [] { records::NumFichaNueva() = 0; };
     v.Form_KeyDown(117);
     EXPECT_EQ(estado(), QStringLiteral("50/2 50/2 50 50"));
+    // The search cannot be read again after the update: the operation's box, no redisplay.
+    Sql(QStringLiteral(
+        "CREATE FUNCTION public.esconde() RETURNS trigger AS $$BEGIN ALTER TABLE indizados.fichaspalabras RENAME TO "
+        "fp_fuera; RETURN NEW; END$$ LANGUAGE plpgsql; CREATE TRIGGER esconde AFTER UPDATE ON "
+        "analisis.ejemplaresdetallesdpi FOR EACH ROW EXECUTE FUNCTION public.esconde();"));
+    aceptar = [] {
+        records::NumFichaNueva() = 55;
+        records::IDBibliotecaNueva() = 2;
+        records::TipoMaterialNueva() = 1;
+    };
+    dialogosPrueba().Limpiar();
+    v.Form_KeyDown(117);
+    Sql(QStringLiteral("DROP TRIGGER esconde ON analisis.ejemplaresdetallesdpi; ALTER TABLE indizados.fp_fuera "
+                       "RENAME TO fichaspalabras"));
+    EXPECT_EQ(estado(), QStringLiteral("55/2 55/2 55 55"));
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("Error al modificar ficha"));
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.startsWith(QStringLiteral("Error 91 en la línea 240\r\n")));
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.endsWith(QStringLiteral("\r\nFunción UpdateRecordData")));
+    EXPECT_EQ(records::FichaConsulta().ficha_no, 50);
     // After a record-number search the record drops out of the search run again: it stays
     // on show alone.
     v.optTipoBusqueda[1]->setChecked(true);
-    v.Buscar2->setText(QStringLiteral("50"));
+    v.Buscar2->setText(QStringLiteral("55"));
     v.cmdBuscarFicha_Click();
     ASSERT_EQ(Ids(), QList<int>{102});
     aceptar = [] {
