@@ -6,6 +6,8 @@
 #include "index/ui/frm_update_visibilidad.h"
 #include "index/ui/instalacion.h"
 #include "records/enlaces_records.h"
+#include "records/grabar_etiquetas.h"
+#include "records/sesion_records.h"
 #include "shell/ui/registro_actividades.h"
 
 #include <QLabel>
@@ -122,11 +124,24 @@ TEST_F(Consola, LaInstalacionRegistraLaConsolaYLlenaLosEnlaces)
     // The save's road: a re-index that fails lists the record, and the exit finds it.
     Ficha(95, 950, 1, {{245, "a", QStringLiteral("Guardada")}});
     Sql(QStringLiteral("UPDATE analisis.fichas SET idtipomaterial = NULL WHERE idficha = 95"));
-    QString error;
-    EXPECT_FALSE(records::enlacesRecords().actualizaIndexado(95, 0, error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_TRUE(records::enlacesRecords().CargaFichasParaIndizar(95, 1, 950));
+    records::DatosFicha &f = records::FichaEdicion();
+    records::InicializaFicha(f);
+    f.idficha = 95;
+    f.ficha_no = 950;
+    f.idbiblioteca = 1;
+    dialogosPrueba().Limpiar();
+    records::ReindexaFichaGrabada(f);
     EXPECT_EQ(shell::enlaces().NumFichasParaIndizar(), 1);
+    EXPECT_EQ(GeneraListaIDfichasPendientes(), QStringLiteral("95"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(operacion, ',' ORDER BY id) FROM analisis.productividad WHERE "
+                                   "idinterno = 95"))
+                  .toString(),
+              QStringLiteral("FINDI,FINDF"));
+    ASSERT_FALSE(dialogosPrueba().cajas.isEmpty());
+    EXPECT_EQ(dialogosPrueba().cajas.last().titulo, QStringLiteral("[Actualizacion indexado]"));
+    EXPECT_FALSE(dialogosPrueba().cajas.last().texto.isEmpty());
+    records::InicializaFicha(f);
+    QString error;
     Sql(QStringLiteral("UPDATE analisis.fichas SET idtipomaterial = 1 WHERE idficha = 95"));
     EXPECT_TRUE(shell::enlaces().actualizaIndexado(0, 0, error)) << qPrintable(error);
     EXPECT_EQ(shell::enlaces().NumFichasParaIndizar(), 0);

@@ -377,7 +377,12 @@ TEST_F(Corrida, ListaPendienteSinIdsYFichaSinEtiquetas)
     // A count without entries: the run sets it to 0, indexes nothing and stays open.
     NumFichasParaIndizar() = 3;
     QString error;
+    int cerrada = 0;  // by its "Cerrar": it did not close itself
+    const QMetaObject::Connection c =
+        QObject::connect(ui::FormIndizar()->cmdCancelar, &QAbstractButton::clicked, [&cerrada] { ++cerrada; });
     EXPECT_TRUE(Indexar(0, 0, error));
+    QObject::disconnect(c);
+    EXPECT_EQ(cerrada, 1);
     EXPECT_EQ(NumFichasParaIndizar(), 0);
     EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{QStringLiteral("Indexado completo")});
 

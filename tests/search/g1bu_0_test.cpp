@@ -206,6 +206,10 @@ TEST_F(G1BU0, MensajesDeBusqueda)
     EXPECT_FALSE(v.lblMsgResultados->isHidden());
     EXPECT_TRUE(v.timerResultados->isActive());
     EXPECT_EQ(v.timerResultados->interval(), 5000);
+    // Its tick hides the message and stops the timer.
+    v.timerResultados_Timer();
+    EXPECT_TRUE(v.lblMsgResultados->isHidden());
+    EXPECT_FALSE(v.timerResultados->isActive());
     EXPECT_TRUE(v.cmdCrearNuevaFicha->isEnabled());
     for (QWidget *b : {static_cast<QWidget *>(v.cmdModificarFicha), static_cast<QWidget *>(v.cmdBorrarFicha),
                        static_cast<QWidget *>(v.cmdMarcar), static_cast<QWidget *>(v.cmdAgregarEjemplar),
@@ -842,6 +846,13 @@ TEST_F(G1BU0, AjustesDeLaVentana)
     EXPECT_TRUE(s.optTipoBusqueda[2]->isChecked());
     EXPECT_FALSE(s.picSecuencial->isHidden());
     EXPECT_TRUE(s.picPalabras->isHidden());
+    s.show();
+    s.activateWindow();
+    QElapsedTimer reloj;
+    reloj.start();
+    while (QApplication::focusWidget() != s.txtNumReg && reloj.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(QApplication::focusWidget(), s.txtNumReg);
     w.reset();
     ASSERT_TRUE(
         search::EscribirAjustesBusqueda(search::RutaAjustesBusqueda(), {-1, 0, 0, 0, 1, 1, 0, 2, 1, 0, 0, 2}, error));
