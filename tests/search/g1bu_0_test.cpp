@@ -663,6 +663,14 @@ TEST_F(G1BU0, RenumeracionF6)
         if (aceptar)
             aceptar();
     });
+    // The dialog accepts number n in library 2, as a book.
+    auto acepta = [](qint32 n) -> std::function<void()> {
+        return [n] {
+            records::NumFichaNueva() = n;
+            records::IDBibliotecaNueva() = 2;
+            records::TipoMaterialNueva() = 1;
+        };
+    };
     QKeyEvent f6(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
     QApplication::sendEvent(v.Buscar, &f6);
     EXPECT_EQ(aperturas, 0);  // nothing on show
@@ -683,11 +691,7 @@ TEST_F(G1BU0, RenumeracionF6)
     };
     EXPECT_EQ(estado(), QStringLiteral("2/1 2/1 2 2"));
     // A failure in the last statement leaves all four tables as they were.
-    aceptar = [] {
-        records::NumFichaNueva() = 50;
-        records::IDBibliotecaNueva() = 2;
-        records::TipoMaterialNueva() = 1;
-    };
+    aceptar = acepta(50);
     Sql(QStringLiteral(
         "CREATE FUNCTION public.falla() RETURNS trigger AS $$BEGIN RAISE EXCEPTION 'falla'; END$$ LANGUAGE "
         "plpgsql; CREATE TRIGGER falla BEFORE UPDATE ON analisis.ejemplaresdetallesdpi FOR EACH ROW EXECUTE "
@@ -698,22 +702,14 @@ TEST_F(G1BU0, RenumeracionF6)
     EXPECT_EQ(estado(), QStringLiteral("2/1 2/1 2 2"));
     Sql(QStringLiteral("DROP TRIGGER falla ON analisis.ejemplaresdetallesdpi"));
     // A number taken in the target library: refused, nothing written.
-    aceptar = [] {
-        records::NumFichaNueva() = 3;
-        records::IDBibliotecaNueva() = 2;
-        records::TipoMaterialNueva() = 1;
-    };
+    aceptar = acepta(3);
     dialogosPrueba().Limpiar();
     v.Form_KeyDown(117);
     ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
     EXPECT_TRUE(dialogosPrueba().cajas[0].texto.contains(QStringLiteral("ya está ocupado")));
     EXPECT_EQ(estado(), QStringLiteral("2/1 2/1 2 2"));
     // Accepted: the four tables together; copies keep their library.
-    aceptar = [] {
-        records::NumFichaNueva() = 50;
-        records::IDBibliotecaNueva() = 2;
-        records::TipoMaterialNueva() = 1;
-    };
+    aceptar = acepta(50);
     dialogosPrueba().Limpiar();
     v.Form_KeyDown(117);
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
@@ -730,11 +726,7 @@ TEST_F(G1BU0, RenumeracionF6)
         "CREATE FUNCTION public.esconde() RETURNS trigger AS $$BEGIN ALTER TABLE indizados.fichaspalabras RENAME TO "
         "fp_fuera; RETURN NEW; END$$ LANGUAGE plpgsql; CREATE TRIGGER esconde AFTER UPDATE ON "
         "analisis.ejemplaresdetallesdpi FOR EACH ROW EXECUTE FUNCTION public.esconde();"));
-    aceptar = [] {
-        records::NumFichaNueva() = 55;
-        records::IDBibliotecaNueva() = 2;
-        records::TipoMaterialNueva() = 1;
-    };
+    aceptar = acepta(55);
     dialogosPrueba().Limpiar();
     v.Form_KeyDown(117);
     Sql(QStringLiteral("DROP TRIGGER esconde ON analisis.ejemplaresdetallesdpi; ALTER TABLE indizados.fp_fuera "
@@ -751,11 +743,7 @@ TEST_F(G1BU0, RenumeracionF6)
     v.Buscar2->setText(QStringLiteral("55"));
     v.cmdBuscarFicha_Click();
     ASSERT_EQ(Ids(), QList<int>{102});
-    aceptar = [] {
-        records::NumFichaNueva() = 60;
-        records::IDBibliotecaNueva() = 2;
-        records::TipoMaterialNueva() = 1;
-    };
+    aceptar = acepta(60);
     v.Form_KeyDown(117);
     EXPECT_EQ(Ids(), QList<int>{102});
     EXPECT_EQ(records::FichaConsulta().ficha_no, 60);
