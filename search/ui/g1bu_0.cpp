@@ -45,6 +45,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSet>
 #include <QTimer>
 
 namespace q9::search::ui {
@@ -98,14 +99,19 @@ QComboBox *combo(QWidget *padre, const QString &nombre, const QRect &r, const QS
 }
 
 // Restores the search panel, the action's button and the pointer however the action ends.
+// An action's own button (and, for most actions, the search panel) is disabled while it
+// runs. At its end the panel comes back; the button comes back unless the window showed
+// a record or its absence meanwhile, which set the button as the new state requires.
 struct GuardaAccion {
     QPointer<QWidget> panel;
     QPointer<QWidget> boton;
+    const quint64 &estados;
+    const quint64 inicio = estados;
     ~GuardaAccion()
     {
         if (panel)
             panel->setEnabled(true);
-        if (boton)
+        if (boton && estados == inicio)
             boton->setEnabled(true);
         dialogos().RelojOcupado(false);
     }
@@ -184,6 +190,7 @@ void G1BU_0::construir()
                                                    tw(120, 60 + i * 240, 2300, 230));
         optTipoBusqueda[i]->setText(QString::fromUtf8(modos[i]));
     }
+    optTipoBusqueda[0]->setChecked(true);  // the designed mode
     cmdConfigBusqueda = boton(panelOpcionesBusqueda, QStringLiteral("cmdConfigBusqueda"),
                               QStringLiteral("Configurar ..."), tw(2350, 60, 1200, 330));
     chkTipoBusqueda =
@@ -548,9 +555,12 @@ void G1BU_0::Form_Load()
     // A stored mode outside the four leaves the designed one, the general search.
     if (TipoBusquedaActual < 0 || TipoBusquedaActual > 3)
         TipoBusquedaActual = 0;
-    if (optTipoBusqueda[TipoBusquedaActual]->isChecked())
+    if (optTipoBusqueda[TipoBusquedaActual]->isChecked()) {
+        // The designed mode raises no click: its panel is set up and the stored field kept.
+        const int campo = cboCamposBusqueda->currentIndex();
         optTipoBusqueda_Click(int(TipoBusquedaActual));
-    else
+        cboCamposBusqueda->setCurrentIndex(campo);
+    } else
         optTipoBusqueda[TipoBusquedaActual]->setChecked(true);
     // No record is on show yet: the record buttons wait for the first search.
     HayFicha(false);
@@ -985,6 +995,7 @@ long G1BU_0::EjecutarBusqueda(const QString &cadSQL, QString &MsgError)
         return 0;
     }
     TotalRegistros = 0;
+    m_marcadasEnVista = false;
     long cuenta = 0;
     QString error;
     rsResultados = core::ExecuteSQLrs(cadSQL, cuenta, error);
@@ -1261,6 +1272,7 @@ void G1BU_0::cmdExploraSec_Click()
 
 void G1BU_0::HayFicha(bool ficha)
 {
+    ++m_estadosFicha;
     for (QWidget *b : {static_cast<QWidget *>(cmdMarcar), static_cast<QWidget *>(cmdAgregarEjemplar),
                        static_cast<QWidget *>(cmdModificarFicha), static_cast<QWidget *>(cmdBorrarFicha)})
         b->setEnabled(ficha);
@@ -1528,10 +1540,22 @@ void G1BU_0::repetirBusqueda()
         cmdBuscarISBN_Click();
 }
 
+// The record on show, loaded whole into the editor's record. A load that fails leaves
+// nothing the editor could work on or save back safely: false, with the reason.
+bool G1BU_0::cargarFichaEdicion(const std::function<void(int)> &progreso, QString &error)
+{
+    if (records::CargarFicha(qint32(IDFichaActual), FichaEdicion(), QString(), 0, error, false, progreso, false) == 0)
+        return true;
+    if (error.isEmpty())  // deleted meanwhile, at another station
+        error = QStringLiteral("La ficha ") + QString::number(IDFichaActual)
+                + QStringLiteral(" ya no se encuentra en la base de datos.");
+    return false;
+}
+
 void G1BU_0::cmdModificarFicha_Click()
 {
     cmdModificarFicha->setEnabled(false);
-    GuardaAccion guarda{panelBuscar, cmdModificarFicha};
+    GuardaAccion guarda{panelBuscar, cmdModificarFicha, m_estadosFicha};
     dialogos().RelojOcupado(true);
     panelBuscar->setEnabled(false);
     const long posicion = RegistroActual;
@@ -1540,15 +1564,9 @@ void G1BU_0::cmdModificarFicha_Click()
     records::InicializaFicha(FichaEdicion());
     FichaEdicion() = FichaConsulta();
     QString error;
-    // A quick view has no tag rows: the editor needs the whole record. A load that fails
-    // leaves nothing the editor could save back safely.
-    if (FichaEdicion().etiquetas.EsNulo()
-        && records::CargarFicha(qint32(IDFichaActual), FichaEdicion(), QString(), 0, error, false, {}, false) != 0) {
+    // A quick view has no tag rows: the editor needs the whole record.
+    if (FichaEdicion().etiquetas.EsNulo() && !cargarFichaEdicion({}, error))
         FichaEdicion().ficha_no = -1;
-        if (error.isEmpty())
-            error = QStringLiteral("La ficha ") + QString::number(IDFichaActual)
-                    + QStringLiteral(" ya no se encuentra en la base de datos.");
-    }
     if (FichaEdicion().ficha_no < 0) {
         dialogos().Mensaje(error, Botones::Aceptar, Icono::Critico,
                            QStringLiteral("Error al recuperar la información de fichas"));
@@ -1587,7 +1605,7 @@ void G1BU_0::cmdModificarFicha_Click()
 
 void G1BU_0::cmdAgregarEjemplar_Click()
 {
-    GuardaAccion guarda{panelBuscar, cmdAgregarEjemplar};
+    GuardaAccion guarda{panelBuscar, cmdAgregarEjemplar, m_estadosFicha};
     dialogos().RelojOcupado(true);
     cmdAgregarEjemplar->setEnabled(false);
     panelBuscar->setEnabled(false);
@@ -1595,11 +1613,17 @@ void G1BU_0::cmdAgregarEjemplar_Click()
     records::IDFichaSeleccionada() = qint32(IDFichaActual);
     records::InicializaFicha(FichaEdicion());
     records::ModoOperacion() = 21;
-    if (chkSinAdquis->isChecked()) {
-        QString error;
-        records::CargarFicha(qint32(IDFichaActual), FichaEdicion(), QString(), 0, error, false, progresoCarga(), false);
-    } else {
-        FichaEdicion() = FichaConsulta();
+    // The record on show may lack its copies or tag rows (the quick view, or a redisplay in
+    // another style): then the editor gets it loaded whole.
+    const records::DatosFicha &mostrada = FichaConsulta();
+    if (!chkSinAdquis->isChecked() && !mostrada.etiquetas.EsNulo()
+        && (mostrada.numejemplares <= 0 || !mostrada.ejemplares.EsNulo())) {
+        FichaEdicion() = mostrada;
+    } else if (QString error; !cargarFichaEdicion(progresoCarga(), error)) {
+        dialogos().Mensaje(error, Botones::Aceptar, Icono::Critico,
+                           QStringLiteral("Error al recuperar la información de fichas"));
+        records::InicializaFicha(FichaEdicion());
+        return;
     }
     QWidget *w = shell::ui::CargarVentanaActividad(QStringLiteral("G1FI_0"));
     records::FichaModificada() = false;
@@ -1617,7 +1641,7 @@ void G1BU_0::cmdAgregarEjemplar_Click()
 
 void G1BU_0::cmdCrearNuevaFicha_Click()
 {
-    GuardaAccion guarda{panelBuscar, cmdCrearNuevaFicha};
+    GuardaAccion guarda{panelBuscar, cmdCrearNuevaFicha, m_estadosFicha};
     cmdCrearNuevaFicha->setEnabled(false);
     panelBuscar->setEnabled(false);
     records::IDFichaSeleccionada() = -1;
@@ -1645,11 +1669,13 @@ void G1BU_0::cmdCrearNuevaFicha_Click()
 
 void G1BU_0::cmdBorrarFicha_Click()
 {
-    GuardaAccion guarda{nullptr, nullptr};
+    GuardaAccion guarda{nullptr, cmdBorrarFicha, m_estadosFicha};
+    cmdBorrarFicha->setEnabled(false);
     registrar(QStringLiteral("FDELB"), QStringLiteral("FDEL BU_0 iniciando "), true);
     records::sesionRecords().MarcaBorrarFicha.clear();
     cmdBorrarFicha->setProperty("Tag", QString());
     QString mensaje;
+    const qint32 id = FichaConsulta().idficha;
     const bool ok = records::BorrarFichaenBD(FichaConsulta(), mensaje);
     const QString tag = records::sesionRecords().MarcaBorrarFicha;
     cmdBorrarFicha->setProperty("Tag", tag);
@@ -1657,6 +1683,9 @@ void G1BU_0::cmdBorrarFicha_Click()
         registrar(QStringLiteral("FDELB"), QStringLiteral("FDEL BU_0 cancelo BORRADO "), true);
     } else if (ok) {
         registrar(QStringLiteral("FDELB"), QStringLiteral("FDEL BU_0 terminado con exito "), true);
+        // A deleted record leaves the marked list too.
+        if (desMarcarFichas(id))
+            mostrarMarcaContadores();
         cmdBuscar_Click();
         ChecaFichasNuevasoPendientes();
         txtNumRegistro->setText(QString::number(RegistroActual));
@@ -1670,6 +1699,8 @@ void G1BU_0::cmdBorrarFicha_Click()
 
 void G1BU_0::cmdRelacionadas_Click()
 {
+    GuardaAccion guarda{nullptr, cmdRelacionadas, m_estadosFicha};
+    cmdRelacionadas->setEnabled(false);
     const int tipo = FichaConsulta().idtipomaterial;
     const QString clase = tipo == 15 ? QStringLiteral("R") : tipo == 16 ? QStringLiteral("A") : QStringLiteral("L");
     QWidget *w = shell::ui::CargarVentanaActividad(QStringLiteral("G1BU_1"));
@@ -1696,6 +1727,7 @@ void G1BU_0::ejecutarLista(int lista, long fichaNo, long idficha, long dias)
     QString error;
     rsResultados = core::ExecuteSQLrs(c.Sql(), cuenta, error, c.desde);
     m_ultimaSQL = c.Sql();
+    m_marcadasEnVista = false;
     TotalRegistros = error.isEmpty() ? cuenta : -1;
     if (TotalRegistros > 0) {
         RegistroActual = 1;
@@ -1784,6 +1816,35 @@ void G1BU_0::mostrarMarcaContadores()
     LblFichasM->setVisible(n > 0);
 }
 
+// Marks of records deleted meanwhile, here or at another station, leave the list: such a
+// record can be neither shown nor exported.
+void G1BU_0::quitarMarcasSinFicha()
+{
+    const QVector<records::FichaMarcada> lista = ListaFichasMarcadas();
+    if (lista.isEmpty())
+        return;
+    QStringList ids;
+    for (const records::FichaMarcada &m : lista)
+        ids << QString::number(m.idficha);
+    long n = 0;
+    QString error;
+    core::Recordset rs = core::ExecuteSQLrs(
+        QStringLiteral("SELECT idficha FROM analisis.fichas WHERE idficha = ANY('{") + ids.join(QLatin1Char(','))
+            + QStringLiteral("}'::integer[])"),
+        n, error);
+    if (!error.isEmpty() || !rs.valido())
+        return;  // the list stays as it is
+    QSet<qint32> existen;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+        existen.insert(rs.Campo(0).toInt());
+    bool quitadas = false;
+    for (const records::FichaMarcada &m : lista)
+        if (!existen.contains(m.idficha))
+            quitadas = desMarcarFichas(m.idficha) || quitadas;
+    if (quitadas)
+        mostrarMarcaContadores();
+}
+
 void G1BU_0::cmdMarcar_Click()
 {
     const records::DatosFicha &f = FichaConsulta();
@@ -1817,6 +1878,8 @@ void G1BU_0::cmdDesmarcarFichas_Click()
 void G1BU_0::MostrarFichasMarcadas(long elNumRegistro)
 {
     dialogos().RelojOcupado(true);
+    m_marcadasEnVista = true;
+    quitarMarcasSinFicha();
     const qint32 n = records::NumFichasMarcadas();
     if (n <= 0) {
         HayFicha(false);
@@ -1832,6 +1895,7 @@ void G1BU_0::MostrarFichasMarcadas(long elNumRegistro)
 
 void G1BU_0::DesplazamientosMarcadas(int Index)
 {
+    quitarMarcasSinFicha();
     const qint32 n = records::NumFichasMarcadas();
     if (n < 1)
         return;
@@ -1862,17 +1926,20 @@ void G1BU_0::DesplazamientosMarcadas(int Index)
     DisplayReg(!chkSinAdquis->isChecked(), id);
 }
 
-bool G1BU_0::marcadasEnVista() const
-{
-    return optTipoBusqueda[0]->isChecked()
-           && Buscar->text().trimmed().toLower().contains(QLatin1String("fichas:marcadas"));
-}
+// The marked list is on show from its command until another search or list fills the
+// result set, in whatever mode: the search boxes keep their text across modes.
+bool G1BU_0::marcadasEnVista() const { return m_marcadasEnVista; }
 
 long G1BU_0::marcadaEnVista()
 {
-    const qint32 n = records::NumFichasMarcadas();
-    if (!marcadasEnVista() || n < 1)
+    if (!marcadasEnVista())
         return 0;
+    quitarMarcasSinFicha();
+    const qint32 n = records::NumFichasMarcadas();
+    if (n < 1) {
+        TotalRegistros = 0;  // emptied while on show: nothing to show
+        return 0;
+    }
     TotalRegistros = n;
     RegistroActual = qBound(1L, RegistroActual, long(n));
     refrescarEtiqueta();
@@ -1917,16 +1984,18 @@ void G1BU_0::UpdateRecordData()
         dialogos().Mensaje(error, Botones::Aceptar, Icono::Critico, QStringLiteral("Error al modificar la ficha"));
         return;
     }
-    // A query that cannot run again stops the operation with its box; the window is not
-    // shown again.
-    auto falla = [&error](int paso) {
+    // A query that cannot run again stops the operation with its box. The record on show
+    // still has its old number, so no action may work on it: the window is left without one.
+    auto falla = [this, &error](int paso) {
         dialogos().Mensaje(QStringLiteral("Error ") + QString::number(records::FalloConsulta)
                                + QStringLiteral(" en la línea ") + QString::number(paso) + CRLF + error + CRLF
                                + QStringLiteral("Función UpdateRecordData"),
                            Botones::Aceptar, Icono::Critico, QStringLiteral("Error al modificar ficha"));
+        HayFicha(false);
     };
     // The result set is read again; a record that dropped out of it stays on show alone.
-    int posicion = rsResultados.valido() ? rsResultados.AbsolutePosition() + 1 : 1;
+    // Browsing before the first row leaves the first record on show.
+    int posicion = rsResultados.valido() ? qMax(1, rsResultados.AbsolutePosition() + 1) : 1;
     long cuenta = 0;
     if (rsResultados.valido() && !m_ultimaSQL.isEmpty()) {
         rsResultados = core::ExecuteSQLrs(m_ultimaSQL, cuenta, error);

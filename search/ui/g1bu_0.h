@@ -200,6 +200,8 @@ private:
     bool marcadasEnVista() const;
     // The marked record at the position on show, kept within the list; 0 outside it.
     long marcadaEnVista();
+    void quitarMarcasSinFicha();
+    bool cargarFichaEdicion(const std::function<void(int)> &progreso, QString &error);
     // pBAR1 follows a record's load.
     std::function<void(int)> progresoCarga();
 
@@ -209,6 +211,8 @@ private:
     bool m_activada = false;
     bool m_activando = false;
     bool m_volverActivar = false;  // the window left was for another window of the program
+    bool m_marcadasEnVista = false;  // the result on show is the marked list
+    quint64 m_estadosFicha = 0;      // record or no-record states shown so far
     bool m_deslizando = false;
 };
 

@@ -431,6 +431,61 @@ TEST_F(G1BU0, Marcas)
     EXPECT_EQ(records::NumFichasMarcadas(), 0);
 }
 
+// The marked list stays on show through a change of mode until another search fills the
+// result; a deleted record leaves the list, whoever deleted it.
+TEST_F(G1BU0, MarcasTrasCambiosDeModoYBorrados)
+{
+    G1BU_0 &v = Ventana();
+    auto mostrar = [&](int numero) {
+        v.Buscar2->setText(QString::number(numero));
+        v.cmdBuscarFicha_Click();
+    };
+    v.optTipoBusqueda[1]->setChecked(true);
+    for (int n : {1, 2, 3, 4}) {
+        mostrar(n);
+        v.cmdMarcar->click();
+    }
+    ASSERT_EQ(records::NumFichasMarcadas(), 4);
+    v.optTipoBusqueda[0]->setChecked(true);
+    Palabras(QStringLiteral("\"fichas:marcadas\""));
+    v.optTipoBusqueda[1]->setChecked(true);
+    v.ToolCommand_Click(2);
+    EXPECT_EQ(v.LabelActual->text(), QStringLiteral("2 / 4"));
+    EXPECT_EQ(records::FichaConsulta().idficha, 102);
+    // A sequential browse leaves the command in the general box; the bar moves through the browse.
+    v.optTipoBusqueda[2]->setChecked(true);
+    v.txtNumReg->setText(QStringLiteral("1"));
+    v.cmdExploraSec_Click();
+    const long total = v.TotalRegistros;
+    ASSERT_GT(total, 4);
+    v.optTipoBusqueda[0]->setChecked(true);
+    v.ToolCommand_Click(2);
+    EXPECT_EQ(v.LabelActual->text(), QStringLiteral("2 / %1").arg(total));
+
+    // Deleted here: unmarked, and the list shown again without it.
+    records::enlacesRecords().MostrarFrmMsg = [] { core::estadoBorrado().BorradoCancelado = false; };
+    Palabras(QStringLiteral("\"fichas:marcadas\""));
+    v.ToolCommand_Click(3);
+    ASSERT_EQ(records::FichaConsulta().idficha, 104);
+    v.cmdBorrarFicha->click();
+    ASSERT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.fichas WHERE idficha = 104")).toInt(), 0);
+    EXPECT_FALSE(search::EstaMarcadaLaFicha(104));
+    EXPECT_EQ(v.LblFichasM->text(), QStringLiteral("3 ficha(s) marcada(s)"));
+    EXPECT_EQ(v.LabelActual->text(), QStringLiteral("1 / 3"));
+    // Deleted at another station: the list drops it when it is browsed.
+    Sql(QStringLiteral("DELETE FROM analisis.fichas WHERE idficha = 102"));
+    v.ToolCommand_Click(2);
+    EXPECT_EQ(records::NumFichasMarcadas(), 2);
+    EXPECT_EQ(v.LabelActual->text(), QStringLiteral("2 / 2"));
+    EXPECT_EQ(records::FichaConsulta().idficha, 103);
+    EXPECT_FALSE(v.panelComandos1->isHidden());
+    // Emptied while on show: a redisplay shows no record, not a row of an earlier search.
+    dialogosPrueba().respuestas << core::Respuesta::Si;
+    v.cmdDesmarcarFichas_Click();
+    v.Option1_Click(1);
+    EXPECT_TRUE(v.panelComandos1->isHidden());
+}
+
 TEST_F(G1BU0, ListasYEstadisticas)
 {
     Sql(QStringLiteral(
@@ -573,6 +628,37 @@ TEST_F(G1BU0, AgregarEjemplarDesdeLaVistaRapida)
     EXPECT_TRUE(v.pBAR1->isHidden());
 }
 
+// Adding a copy hands the editor the whole record: after a redisplay that left out the
+// copies it is loaded again, and a record deleted meanwhile opens nothing.
+TEST_F(G1BU0, AgregarEjemplarRecibeLaFichaEntera)
+{
+    G1BU_0 &v = Ventana();
+    int abiertas = 0;
+    bool conEjemplares = false, conEtiquetas = false;
+    Registrar(QStringLiteral("G1FI_0"), [&](VentanaFalsa *) {
+        ++abiertas;
+        conEjemplares = !records::FichaEdicion().ejemplares.EsNulo();
+        conEtiquetas = !records::FichaEdicion().etiquetas.EsNulo();
+    });
+    v.chkSinAdquis->setChecked(false);
+    Palabras(QStringLiteral("niño"));
+    ASSERT_EQ(Ids(), QList<int>{102});
+    ASSERT_GT(records::FichaConsulta().numejemplares, 0);
+    v.Option1[1]->setChecked(true);
+    v.cmdAgregarEjemplar->click();
+    EXPECT_EQ(abiertas, 1);
+    EXPECT_TRUE(conEjemplares);
+    EXPECT_TRUE(conEtiquetas);
+
+    Sql(QStringLiteral("DELETE FROM analisis.fichas WHERE idficha = 102"));
+    dialogosPrueba().Limpiar();
+    v.cmdAgregarEjemplar->click();
+    EXPECT_EQ(abiertas, 1);
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("Error al recuperar la información de fichas"));
+    EXPECT_EQ(dialogosPrueba().cajas[0].texto, QStringLiteral("La ficha 102 ya no se encuentra en la base de datos."));
+}
+
 // A record modified from a list shows the list again, whatever search ran before the list.
 TEST_F(G1BU0, ModificarDesdeUnaListaLaMuestraDeNuevo)
 {
@@ -596,6 +682,23 @@ TEST_F(G1BU0, ModificarDesdeUnaListaLaMuestraDeNuevo)
         EXPECT_EQ(Ids(), QList<int>{101}) << numero;
         EXPECT_EQ(v.Buscar->text(), QStringLiteral("\"fichas:nuevas\""));
     }
+}
+
+// An action whose search, run again, finds nothing leaves the record buttons off.
+TEST_F(G1BU0, AccionSinResultadoDejaLosBotonesApagados)
+{
+    G1BU_0 &v = Ventana();
+    Registrar(QStringLiteral("G1FI_0"), [this](VentanaFalsa *) {
+        Sql(QStringLiteral("DELETE FROM indizados.palabras WHERE idficha = 102"));
+        records::FichaModificada() = true;
+    });
+    Palabras(QStringLiteral("niño"));
+    ASSERT_EQ(Ids(), QList<int>{102});
+    v.cmdModificarFicha->click();
+    EXPECT_EQ(v.TotalRegistros, 0);
+    EXPECT_FALSE(v.cmdModificarFicha->isEnabled());
+    EXPECT_FALSE(v.cmdBorrarFicha->isEnabled());
+    EXPECT_TRUE(v.panelBuscar->isEnabled());
 }
 
 // A quick view's record that cannot be loaded whole is not handed to the editor.
@@ -736,7 +839,9 @@ TEST_F(G1BU0, RenumeracionF6)
     EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("Error al modificar ficha"));
     EXPECT_TRUE(dialogosPrueba().cajas[0].texto.startsWith(QStringLiteral("Error 91 en la línea 240\r\n")));
     EXPECT_TRUE(dialogosPrueba().cajas[0].texto.endsWith(QStringLiteral("\r\nFunción UpdateRecordData")));
-    EXPECT_EQ(records::FichaConsulta().ficha_no, 50);
+    // The record on show kept its old number: no action may work on it.
+    EXPECT_TRUE(v.panelComandos1->isHidden());
+    EXPECT_FALSE(v.cmdModificarFicha->isEnabled());
     // After a record-number search the record drops out of the search run again: it stays
     // on show alone.
     v.optTipoBusqueda[1]->setChecked(true);
@@ -748,6 +853,28 @@ TEST_F(G1BU0, RenumeracionF6)
     EXPECT_EQ(Ids(), QList<int>{102});
     EXPECT_EQ(records::FichaConsulta().ficha_no, 60);
     EXPECT_FALSE(v.WebBrowser1->isHidden());
+}
+
+// Renumbering from position 0 (before the first row) shows the record again.
+TEST_F(G1BU0, RenumeracionDesdeLaPosicionCero)
+{
+    G1BU_0 &v = Ventana();
+    Registrar(QStringLiteral("G1FI_4"), [](VentanaFalsa *) {
+        records::NumFichaNueva() = 50;
+        records::IDBibliotecaNueva() = 2;
+        records::TipoMaterialNueva() = 1;
+    });
+    Palabras(QStringLiteral("estudios"));
+    ASSERT_EQ(v.TotalRegistros, 2);
+    const int id = records::FichaConsulta().idficha;
+    v.ToolCommand_Click(1);
+    ASSERT_EQ(v.LabelActual->text(), QStringLiteral("0 / 2"));
+    dialogosPrueba().Limpiar();
+    v.Form_KeyDown(117);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT ficha_no FROM analisis.fichas WHERE idficha = %1").arg(id)).toInt(), 50);
+    EXPECT_EQ(dialogosPrueba().beeps, 0);
+    EXPECT_FALSE(v.panelComandos1->isHidden());
+    EXPECT_EQ(v.RegistroActual, 0);  // the operation leaves the position as it was
 }
 
 // Each activation, after a modal child closes too, puts the focus in the mode's entry box.
@@ -848,6 +975,13 @@ TEST_F(G1BU0, AjustesDeLaVentana)
     EXPECT_TRUE(t.Option1[3]->isChecked());
     EXPECT_TRUE(t.optTipoBusqueda[0]->isChecked());
     EXPECT_FALSE(t.chkSecuencial->isChecked());
+    // The general search keeps a stored field; the direct-field mode starts from any field.
+    for (const auto &[modo, campo] : {std::pair{0, 3}, std::pair{1, 0}}) {
+        w.reset();
+        ASSERT_TRUE(search::EscribirAjustesBusqueda(search::RutaAjustesBusqueda(),
+                                                    {0, 0, 0, -1, 0, 0, 1, 3, 0, 0, 0, modo, 0}, error));
+        EXPECT_EQ(Ventana().cboCamposBusqueda->currentIndex(), campo) << modo;
+    }
     // A stored mode outside the four opens the general search, and it is saved as such.
     w.reset();
     ASSERT_TRUE(search::EscribirAjustesBusqueda(search::RutaAjustesBusqueda(), {0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 7, 0},
