@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include <memory>
+#include <utility>
 
 namespace q9::indice {
 
@@ -180,6 +181,23 @@ bool CorridaIndizado::fallaPaso(const QString &procedimiento, const QString &err
     return false;
 }
 
+// A critical box of the run: at once, or once the run's transaction has ended.
+void CorridaIndizado::avisar(const QString &texto, const QString &titulo)
+{
+    if (m_difiereAvisos)
+        m_avisos.append({texto, titulo});
+    else
+        core::dialogos().Mensaje(texto, Botones::Aceptar, Icono::Critico, titulo);
+}
+
+void CorridaIndizado::mostrarAvisos()
+{
+    m_difiereAvisos = false;
+    const QList<QPair<QString, QString>> avisos = std::exchange(m_avisos, {});
+    for (const auto &[texto, titulo] : avisos)
+        core::dialogos().Mensaje(texto, Botones::Aceptar, Icono::Critico, titulo);
+}
+
 // Missing structure or rights: the program cannot go on capturing.
 bool CorridaIndizado::estructuraFaltante(const QString &sqlstate, int numero)
 {
@@ -300,6 +318,12 @@ bool CorridaIndizado::main_indices()
         ~Soltar() { m = nullptr; }
     } soltar{m_masiva};
 
+    // Declared before the transaction: its boxes show once it has committed or rolled back.
+    struct AvisosAlFinal {
+        CorridaIndizado &c;
+        ~AvisosAlFinal() { c.mostrarAvisos(); }
+    } avisos{*this};
+    m_difiereAvisos = true;
     core::Transaccion transaccion(core::ConexionBD());
     if (!transaccion.Iniciada()) {
         fallaPaso(QStringLiteral("[main_indices]"), transaccion.Error());
@@ -686,10 +710,9 @@ bool CorridaIndizado::indizarFicha(qint64 idficha, const QVector<FilaEtiqueta> &
         if (!ErrorDeDatos(sqlstate))
             return fallaPaso(QStringLiteral("[SeparayGrabaReg]"), error);
     }
-    core::dialogos().Mensaje(sqlstate + QLatin1Char('(') + QString::number(idficha) + QStringLiteral(")/ ") + error
-                                 + QStringLiteral("\r\n") + QString::number(m_largoLote),
-                             Botones::Aceptar, Icono::Critico,
-                             QStringLiteral("SeparaygrabaREg <>0  num") + QString::number(numero));
+    avisar(sqlstate + QLatin1Char('(') + QString::number(idficha) + QStringLiteral(")/ ") + error + QStringLiteral("\r\n")
+               + QString::number(m_largoLote),
+           QStringLiteral("SeparaygrabaREg <>0  num") + QString::number(numero));
     listarNoIndizada(QStringLiteral("NoIdx.txt"), idficha, error);
     marcarFallida(idficha, filas);
     return false;
@@ -723,9 +746,8 @@ bool CorridaIndizado::GenerarIndices(qint32 queIDficha, qint32 queBib, bool Most
     core::Recordset rs = params.isEmpty() ? core::ExecuteSQLrs(sql, cuenta, error)
                                           : core::ExecuteSQLrsParams(sql, params, cuenta, error);
     if (!error.isEmpty()) {
-        core::dialogos().Mensaje(QStringLiteral("Ocurrio un error imprevisto: ") + core::UltimoSQLSTATE()
-                                     + QStringLiteral(", ") + error,
-                                 Botones::Aceptar, Icono::Critico, QStringLiteral("[Generar indices]-1"));
+        avisar(QStringLiteral("Ocurrio un error imprevisto: ") + core::UltimoSQLSTATE() + QStringLiteral(", ") + error,
+               QStringLiteral("[Generar indices]-1"));
         return fallaPaso(QStringLiteral("[Generar indices]-1"), error);
     }
     QList<qint64> ids;
@@ -787,9 +809,9 @@ bool CorridaIndizado::GenerarIndices(qint32 queIDficha, qint32 queBib, bool Most
         for (qint64 id : m_masiva->SinEtiquetas())
             listarNoIndizada(QStringLiteral("NoMARCIdx.txt"), id, QString());
         for (const CargaMasiva::Fallida &f : m_masiva->Fallidas()) {
-            core::dialogos().Mensaje(f.sqlstate + QLatin1Char('(') + QString::number(f.idficha) + QStringLiteral(")/ ")
-                                         + f.error + QStringLiteral("\r\n") + QString::number(f.largo),
-                                     Botones::Aceptar, Icono::Critico, QStringLiteral("SeparaygrabaREg <>0  num3"));
+            avisar(f.sqlstate + QLatin1Char('(') + QString::number(f.idficha) + QStringLiteral(")/ ") + f.error
+                       + QStringLiteral("\r\n") + QString::number(f.largo),
+                   QStringLiteral("SeparaygrabaREg <>0  num3"));
             listarNoIndizada(QStringLiteral("NoIdx.txt"), f.idficha, f.error);
             marcarFallida(f.idficha, f.filas);
         }

@@ -101,6 +101,8 @@ private:
     void marcarFallida(qint64 idficha, const QVector<FilaEtiqueta> &filas);
     void fase(const QString &nombre);
     QList<qint64> idsPendientes() const;
+    void avisar(const QString &texto, const QString &titulo);
+    void mostrarAvisos();
 
     AlcanceCorrida m_alcance = AlcanceCorrida::Acervo;
     QList<qint32> m_ids;                      // ids of a pending-list run
@@ -120,6 +122,10 @@ private:
     QList<QPair<QString, double>> m_fases;
     qint64 m_inicioFase = 0;
     QString m_fase;
+    // The run's transaction holds its locks until it ends: its boxes wait for that, so a
+    // box left unanswered never holds up another station.
+    bool m_difiereAvisos = false;
+    QList<QPair<QString, QString>> m_avisos;  // text, title
 };
 
 }  // namespace q9::indice

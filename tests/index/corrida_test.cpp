@@ -150,7 +150,14 @@ TEST_F(Corrida, UnaFallaAlReindexarDejaLoAnteriorYDevuelveFalso)
     Sql(QStringLiteral("UPDATE analisis.fichas SET ficha_no = NULL WHERE idficha = 31"));
     CargaFichasParaIndizar(30, 1, 300);
     dialogosPrueba().Limpiar();
+    // The record's box waits for the run's transaction to end: it holds no lock open.
+    int profundidad = -1;
+    dialogosPrueba().alMostrar = [&profundidad](const Caja &c) {
+        if (c.titulo.startsWith(QStringLiteral("SeparaygrabaREg")))
+            profundidad = core::ConexionBD().ProfundidadTransaccion();
+    };
     EXPECT_FALSE(Indexar(31, 0, error));
+    EXPECT_EQ(profundidad, 0);
     EXPECT_TRUE(error.contains(QStringLiteral("31")));
     EXPECT_EQ(GeneraListaIDfichasPendientes(), QStringLiteral("31"));
     EXPECT_EQ(Palabras(30).first(), QStringLiteral("DESPUES|245|a|1|0"));
@@ -177,7 +184,13 @@ TEST_F(Corrida, AcervoCompletoSaltaSoloLaFichaRechazada)
     for (const auto &[bib, reinicia] : {std::pair{0, "0"}, std::pair{0, "1"}, std::pair{1, "0"}}) {
         core::config().BusquedaTextoCompleto = QLatin1String(reinicia);
         dialogosPrueba().Limpiar();
+        int profundidad = -1;
+        dialogosPrueba().alMostrar = [&profundidad](const Caja &c) {
+            if (c.titulo.startsWith(QStringLiteral("SeparaygrabaREg")))
+                profundidad = core::ConexionBD().ProfundidadTransaccion();
+        };
         EXPECT_FALSE(Indexar(0, bib, error)) << bib;
+        EXPECT_EQ(profundidad, 0) << bib;
         EXPECT_TRUE(dialogosPrueba().Titulos().contains(QStringLiteral("SeparaygrabaREg <>0  num3"))) << bib;
         // The box ends with the length of what was sent for the record.
         for (const auto &caja : dialogosPrueba().cajas)

@@ -14,6 +14,7 @@ void DialogosPrueba::Limpiar()
     terminado = false;
     codigoTerminacion = 0;
     ahoraFijo = {};
+    alMostrar = nullptr;
 }
 
 QStringList DialogosPrueba::Textos() const
@@ -36,6 +37,8 @@ Respuesta DialogosPrueba::Mensaje(const QString &texto, Botones botones, Icono i
                                   int predeterminado)
 {
     cajas.append({titulo, texto, botones, icono});
+    if (alMostrar)
+        alMostrar(cajas.last());
     if (!respuestas.isEmpty())
         return respuestas.dequeue();
     static const Respuesta primeras[][3] = {

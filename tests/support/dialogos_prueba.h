@@ -7,6 +7,8 @@
 #include <QQueue>
 #include <QStringList>
 
+#include <functional>
+
 namespace q9::pruebas {
 
 using core::Botones;
@@ -34,6 +36,7 @@ public:
     bool terminado = false;
     int codigoTerminacion = 0;
     QDateTime ahoraFijo;  // when valid, the clock reads this
+    std::function<void(const Caja &)> alMostrar;  // runs as each box is shown
 
     void Limpiar();
     QStringList Textos() const;
