@@ -131,10 +131,21 @@ CargaMasiva::CargaMasiva(int conexiones)
         m_conexiones.push_back(std::make_unique<core::Conexion>());
 }
 
+// The new tables have fixed names: one run at a time owns them, from before it drops
+// any left over until it has swapped them in or dropped them. Another run that waited
+// for the word table meanwhile waits here too, so a failed run's late drop cannot take
+// its tables away.
+constexpr char TomarTablasNuevas[] = "SELECT pg_advisory_lock(hashtext('indizados.palabras_nueva'), 0)";
+constexpr char SoltarTablasNuevas[] = "SELECT pg_advisory_unlock(hashtext('indizados.palabras_nueva'), 0)";
+
 CargaMasiva::~CargaMasiva()
 {
-    if (m_creada && !m_intercambiada && !m_conexiones.empty() && m_conexiones[0]->Abierta())
+    if (m_conexiones.empty() || !m_conexiones[0]->Abierta())
+        return;
+    if (m_creada && !m_intercambiada)
         m_conexiones[0]->Ejecutar(QLatin1String(BorrarTablasNuevas));
+    if (m_tomadas)
+        m_conexiones[0]->Ejecutar(QLatin1String(SoltarTablasNuevas));
 }
 
 bool CargaMasiva::Abrir(QString &error)
@@ -168,6 +179,9 @@ bool CargaMasiva::ejecutar(int k, const QString &sql, const QVariantList &parame
 
 bool CargaMasiva::CrearTablaNueva(qint64 primerId, qint32 bibliotecaReindexada)
 {
+    if (!ejecutar(0, QLatin1String(TomarTablasNuevas)))
+        return false;
+    m_tomadas = true;
     if (!ejecutar(0, QStringLiteral("SET client_min_messages = warning; ") + QLatin1String(BorrarTablasNuevas)
                          + QStringLiteral("; DROP SEQUENCE IF EXISTS indizados.palabras_nueva_id_seq;")))
         return false;

@@ -84,6 +84,7 @@ private:
     std::vector<std::unique_ptr<core::Conexion>> m_conexiones;
     bool m_creada = false;
     bool m_intercambiada = false;
+    bool m_tomadas = false;  // this run owns the new tables' names
     qint32 m_biblioteca = 0;
     QList<qint64> m_ids;
     std::atomic<int> m_siguiente{0};

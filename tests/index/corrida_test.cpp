@@ -5,13 +5,18 @@
 #include "core/archivos.h"
 #include "core/basedatos.h"
 #include "core/conexion.h"
+#include "core/sesion.h"
 #include "core/sql_directo.h"
 #include "index/corrida.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
+
+#include <chrono>
+#include <thread>
 
 namespace q9::pruebas {
 namespace {
@@ -171,6 +176,28 @@ TEST_F(Corrida, UnaFallaAlReindexarDejaLoAnteriorYDevuelveFalso)
 
 // Whole and library runs load in batches: a record the table refuses is skipped alone
 // and keeps its previous words and sets, and the others of its batch are indexed.
+// A whole run waits while another run owns the new tables' names, then goes on.
+TEST_F(Corrida, AcervoCompletoEsperaAQueOtraCorridaSuelteSusTablas)
+{
+    Ficha(35, 350, 1, {{245, "a", QStringLiteral("Espera")}});
+    core::Conexion otra;
+    QString error;
+    ASSERT_TRUE(otra.Abrir(core::sesion().CadenaConexion, error, 30)) << qPrintable(error);
+    ASSERT_TRUE(otra.Ejecutar(QStringLiteral("SELECT pg_advisory_lock(hashtext('indizados.palabras_nueva'), 0)")).ok);
+    std::thread soltar([&otra] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        otra.Ejecutar(QStringLiteral("SELECT pg_advisory_unlock(hashtext('indizados.palabras_nueva'), 0)"));
+    });
+    QElapsedTimer reloj;
+    reloj.start();
+    const bool ok = Indexar(0, 0, error);
+    const qint64 ms = reloj.elapsed();
+    soltar.join();
+    EXPECT_TRUE(ok) << qPrintable(error);
+    EXPECT_GE(ms, 400);
+    EXPECT_EQ(Palabras(35).first(), QStringLiteral("ESPERA|245|a|1|0"));
+}
+
 TEST_F(Corrida, AcervoCompletoSaltaSoloLaFichaRechazada)
 {
     Ficha(32, 320, 1, {{245, "a", QStringLiteral("Buena")}});
