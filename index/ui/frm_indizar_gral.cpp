@@ -156,8 +156,11 @@ void frmIndizarGral::cmdEjecutarIndexado_Click()
     if (!actualizaIndexado(0, 0, error)) {
         core::dialogos().Mensaje(QStringLiteral("Error al indexar\r\n") + error, Botones::Aceptar, Icono::Exclamacion,
                                  QStringLiteral("[Re-indexado manual]"));
-        // The list stays as it was, counted again, for the exit or another run.
+        // The list stays for the exit or another run, counted again: a run that failed
+        // for some records keeps only those. The numbers shown follow it.
         NumFichasParaIndizar() = FichasParaIndizar().constFirst().count;
+        if (NumFichasParaIndizar() > 0)
+            lblNumfichas->setText(GeneraListaNumFichasPendientes());
         cmdEjecutarIndexado->setEnabled(true);
         return;
     }

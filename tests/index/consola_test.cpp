@@ -95,6 +95,23 @@ TEST_F(Consola, UnaCorridaFallidaDejaLaListaComoEstaba)
     EXPECT_TRUE(c.cmdEjecutarIndexado->isEnabled());
 }
 
+// A pending run that fails for one record keeps only that one; the numbers shown follow.
+TEST_F(Consola, UnaCorridaParcialMuestraLasFichasQueQuedan)
+{
+    Ficha(90, 900, 1, {{245, "a", QStringLiteral("Pendiente uno")}});
+    Ficha(91, 910, 1, {{245, "a", QStringLiteral("Pendiente dos")}});
+    CargaFichasParaIndizar(90, 1, 900);
+    CargaFichasParaIndizar(91, 1, 910);
+    Sql(QStringLiteral("UPDATE analisis.fichas SET idtipomaterial = NULL WHERE idficha = 91"));
+    ui::frmIndizarGral c;
+    ASSERT_EQ(c.lblNumfichas->text(), QStringLiteral("900,910"));
+    CerrarAlTerminar();
+    c.cmdEjecutarIndexado_Click();
+    EXPECT_TRUE(dialogosPrueba().Titulos().contains(QStringLiteral("[Re-indexado manual]")));
+    EXPECT_EQ(GeneraListaIDfichasPendientes(), QStringLiteral("91"));
+    EXPECT_EQ(c.lblNumfichas->text(), QStringLiteral("910"));
+}
+
 TEST_F(Consola, CompactacionPideSuperusuarioDeLaBase)
 {
     const QString cadena = CrearLogin(QStringLiteral("idxcomp"), QStringLiteral("clave-c"), QStringLiteral("q9_super"));
