@@ -177,7 +177,7 @@ bool CargaMasiva::ejecutar(int k, const QString &sql, const QVariantList &parame
     return r.ok;
 }
 
-bool CargaMasiva::CrearTablaNueva(qint64 primerId, qint32 bibliotecaReindexada)
+bool CargaMasiva::CrearTablaNueva(qint64 primerId, qint32 bibliotecaReindexada, const std::function<void(long)> &ceder)
 {
     if (!ejecutar(0, QLatin1String(TomarTablasNuevas)))
         return false;
@@ -200,10 +200,18 @@ bool CargaMasiva::CrearTablaNueva(qint64 primerId, qint32 bibliotecaReindexada)
                                     "indizados.fichaspalabrastipo);")))
         return false;
     m_biblioteca = bibliotecaReindexada;
-    if (bibliotecaReindexada > 0)
-        return conservar(QStringLiteral("id,") + ColumnasConservadas,
-                         QStringLiteral("idbiblioteca IS DISTINCT FROM %1").arg(bibliotecaReindexada));
-    return true;
+    if (bibliotecaReindexada <= 0)
+        return true;
+    // The other libraries' rows may be most of the collection: copied on a worker thread
+    // while the calling thread keeps the window alive.
+    std::atomic<long> nada{0};
+    return enParalelo(
+        [this, bibliotecaReindexada](int k) {
+            if (k == 0)
+                conservar(QStringLiteral("id,") + ColumnasConservadas,
+                          QStringLiteral("idbiblioteca IS DISTINCT FROM %1").arg(bibliotecaReindexada));
+        },
+        ceder, nada);
 }
 
 bool CargaMasiva::conservar(const QString &columnas, const QString &condicion, const QVariantList &parametros)

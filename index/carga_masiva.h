@@ -46,8 +46,9 @@ public:
 
     bool Abrir(QString &error);
     /// The shadow table and its sequence, numbered from `primerId`; a library run keeps
-    /// the rows of every other library with their ids.
-    bool CrearTablaNueva(qint64 primerId, qint32 bibliotecaReindexada);
+    /// the rows of every other library with their ids, `ceder` being called on the calling
+    /// thread while they are copied.
+    bool CrearTablaNueva(qint64 primerId, qint32 bibliotecaReindexada, const std::function<void(long)> &ceder = {});
     /// Cuts and loads the records `ids` (their tag rows read in batches); `ceder` is called
     /// on the calling thread while the workers run, with the number of records done. A
     /// record that fails keeps its rows of the index in use.

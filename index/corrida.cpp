@@ -532,7 +532,7 @@ bool CorridaIndizado::LimpiarTablaIndices(qint32 queIDficha, qint32 queBib)
                 return fallaPaso(QStringLiteral("[LimpiarTablaIndices]"), error);
             primerId = rs.Campo(0).toLongLong();
         }
-        if (m_masiva->CrearTablaNueva(primerId, queBib))
+        if (m_masiva->CrearTablaNueva(primerId, queBib, [this](long) { ceder(); }))
             return true;
         if (!estructuraFaltante(m_masiva->SQLSTATE(), 0))
             fallaPaso(QStringLiteral("[LimpiarTablaIndices]"), m_masiva->Error());

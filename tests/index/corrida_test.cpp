@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <chrono>
 #include <thread>
@@ -196,6 +197,31 @@ TEST_F(Corrida, AcervoCompletoEsperaAQueOtraCorridaSuelteSusTablas)
     EXPECT_TRUE(ok) << qPrintable(error);
     EXPECT_GE(ms, 400);
     EXPECT_EQ(Palabras(35).first(), QStringLiteral("ESPERA|245|a|1|0"));
+}
+
+// A library run keeps the window alive while it copies the other libraries' rows.
+TEST_F(Corrida, BibliotecaCedeMientrasCopiaLasOtras)
+{
+    Ficha(36, 360, 1, {{245, "a", QStringLiteral("Uno")}});
+    Ficha(37, 370, 2, {{245, "a", QStringLiteral("Dos")}});
+    QString error;
+    ASSERT_TRUE(Indexar(0, 0, error)) << qPrintable(error);
+    // The copy into the new table is made slow.
+    Sql(QStringLiteral(
+        "CREATE FUNCTION public.lento() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN PERFORM pg_sleep(0.5); RETURN "
+        "NULL; END $f$; CREATE FUNCTION public.hace_lenta() RETURNS event_trigger LANGUAGE plpgsql AS $f$ BEGIN IF "
+        "EXISTS (SELECT 1 FROM pg_event_trigger_ddl_commands() WHERE object_identity = 'indizados.palabras_nueva') "
+        "THEN CREATE TRIGGER lento BEFORE INSERT ON indizados.palabras_nueva FOR EACH STATEMENT EXECUTE FUNCTION "
+        "public.lento(); END IF; END $f$; CREATE EVENT TRIGGER hace_lenta ON ddl_command_end WHEN TAG IN ('CREATE "
+        "TABLE') EXECUTE FUNCTION public.hace_lenta();"));
+    QString visto;
+    QTimer::singleShot(150, [&visto] { visto = ui::FormIndizar()->lblTipoIndexado->text(); });
+    const bool ok = Indexar(0, 1, error);
+    Sql(QStringLiteral("DROP EVENT TRIGGER hace_lenta; DROP FUNCTION public.hace_lenta(); DROP FUNCTION public.lento() "
+                       "CASCADE;"));
+    EXPECT_TRUE(ok) << qPrintable(error);
+    EXPECT_TRUE(visto.endsWith(QStringLiteral("Limpiando tablas de indices"))) << qPrintable(visto);
+    EXPECT_EQ(Palabras(37).first(), QStringLiteral("DOS|245|a|1|0"));
 }
 
 TEST_F(Corrida, AcervoCompletoSaltaSoloLaFichaRechazada)
