@@ -182,38 +182,38 @@ bool CorridaIndizado::fallaPaso(const QString &procedimiento, const QString &err
 }
 
 // A critical box of the run: at once, or once the run's transaction has ended.
-void CorridaIndizado::avisar(const QString &texto, const QString &titulo)
+void CorridaIndizado::avisar(const QString &texto, const QString &titulo, Icono icono)
 {
     if (m_difiereAvisos)
-        m_avisos.append({texto, titulo});
+        m_avisos.append({texto, titulo, icono});
     else
-        core::dialogos().Mensaje(texto, Botones::Aceptar, Icono::Critico, titulo);
+        core::dialogos().Mensaje(texto, Botones::Aceptar, icono, titulo);
 }
 
 void CorridaIndizado::mostrarAvisos()
 {
     m_difiereAvisos = false;
-    const QList<QPair<QString, QString>> avisos = std::exchange(m_avisos, {});
-    for (const auto &[texto, titulo] : avisos)
-        core::dialogos().Mensaje(texto, Botones::Aceptar, Icono::Critico, titulo);
+    const QList<Aviso> avisos = std::exchange(m_avisos, {});
+    for (const Aviso &a : avisos)
+        core::dialogos().Mensaje(a.texto, Botones::Aceptar, a.icono, a.titulo);
+    if (std::exchange(m_terminarAlFinal, false))
+        core::dialogos().Terminar(0);
 }
 
 // Missing structure or rights: the program cannot go on capturing.
 bool CorridaIndizado::estructuraFaltante(const QString &sqlstate, int numero)
 {
     if (sqlstate == QLatin1String("42P01") || sqlstate == QLatin1String("3F000")) {
-        core::dialogos().Mensaje(
-            QStringLiteral("Se ha detectado que no se ha generado la estructura básica del indexado automático.\r\n\r\n"
-                           "Para poder continuar con el proceso de captura, deberá loguearse al módulo de Análisis con "
-                           "cuenta de SUPERUSUARIO y utilizar las opciones de Reindexado General del Acervo."),
-            Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Inicialización de estructura de indexado"));
+        avisar(QStringLiteral("Se ha detectado que no se ha generado la estructura básica del indexado automático.\r\n\r\n"
+                              "Para poder continuar con el proceso de captura, deberá loguearse al módulo de Análisis con "
+                              "cuenta de SUPERUSUARIO y utilizar las opciones de Reindexado General del Acervo."),
+               QStringLiteral("Inicialización de estructura de indexado"), Icono::Exclamacion);
     } else if (sqlstate == QLatin1String("42501")) {
-        core::dialogos().Mensaje(QStringLiteral("Se ha detectado una inconsistencia en la estructura del índice\r\n"
-                                                "Necesita volver a iniciar sesión en el módulo de Análisis con \r\n"
-                                                "una cuenta con privilegios de SUPER-USUARIO y activar el \r\n"
-                                                "proceso de 'Re-indexado completo del acervo'"),
-                                 Botones::Aceptar, Icono::Exclamacion,
-                                 QStringLiteral("Inconsistencia en índices ") + QString::number(numero));
+        avisar(QStringLiteral("Se ha detectado una inconsistencia en la estructura del índice\r\n"
+                              "Necesita volver a iniciar sesión en el módulo de Análisis con \r\n"
+                              "una cuenta con privilegios de SUPER-USUARIO y activar el \r\n"
+                              "proceso de 'Re-indexado completo del acervo'"),
+               QStringLiteral("Inconsistencia en índices ") + QString::number(numero), Icono::Exclamacion);
     } else {
         return false;
     }
@@ -222,7 +222,11 @@ bool CorridaIndizado::estructuraFaltante(const QString &sqlstate, int numero)
     if (m_error.isEmpty())
         m_error =
             QStringLiteral("La estructura del índice de palabras no está disponible (") + sqlstate + QLatin1Char(')');
-    core::dialogos().Terminar(0);
+    // The program ends after the box; inside the run, once its transaction has ended.
+    if (m_difiereAvisos)
+        m_terminarAlFinal = true;
+    else
+        core::dialogos().Terminar(0);
     return true;
 }
 
@@ -301,6 +305,12 @@ bool CorridaIndizado::main_indices()
         return terminar(false);
     pasoUno(2);
 
+    // Declared before the transaction and the bulk load: the run's boxes show once the
+    // transaction has committed or rolled back and the new tables' names are free again.
+    struct AvisosAlFinal {
+        CorridaIndizado &c;
+        ~AvisosAlFinal() { c.mostrarAvisos(); }
+    } avisos{*this};
     // Declared before the transaction: a failed run rolls back first, then drops the
     // new table.
     std::unique_ptr<CargaMasiva> masiva;
@@ -318,11 +328,6 @@ bool CorridaIndizado::main_indices()
         ~Soltar() { m = nullptr; }
     } soltar{m_masiva};
 
-    // Declared before the transaction: its boxes show once it has committed or rolled back.
-    struct AvisosAlFinal {
-        CorridaIndizado &c;
-        ~AvisosAlFinal() { c.mostrarAvisos(); }
-    } avisos{*this};
     m_difiereAvisos = true;
     core::Transaccion transaccion(core::ConexionBD());
     if (!transaccion.Iniciada()) {

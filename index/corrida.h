@@ -11,6 +11,7 @@
 /// meanwhile, and a station that saves a record waits for the swap to re-index it.
 #pragma once
 
+#include "core/dialogos.h"
 #include "index/cortador.h"
 #include "index/sesion_indice.h"
 
@@ -101,7 +102,7 @@ private:
     void marcarFallida(qint64 idficha, const QVector<FilaEtiqueta> &filas);
     void fase(const QString &nombre);
     QList<qint64> idsPendientes() const;
-    void avisar(const QString &texto, const QString &titulo);
+    void avisar(const QString &texto, const QString &titulo, core::Icono icono = core::Icono::Critico);
     void mostrarAvisos();
 
     AlcanceCorrida m_alcance = AlcanceCorrida::Acervo;
@@ -124,8 +125,13 @@ private:
     QString m_fase;
     // The run's transaction holds its locks until it ends: its boxes wait for that, so a
     // box left unanswered never holds up another station.
+    struct Aviso {
+        QString texto, titulo;
+        core::Icono icono;
+    };
     bool m_difiereAvisos = false;
-    QList<QPair<QString, QString>> m_avisos;  // text, title
+    bool m_terminarAlFinal = false;  // the program ends once the boxes are shown
+    QList<Aviso> m_avisos;
 };
 
 }  // namespace q9::indice

@@ -229,6 +229,8 @@ TEST_F(Corrida, AcervoCompletoSaltaSoloLaFichaRechazada)
     Ficha(32, 320, 1, {{245, "a", QStringLiteral("Buena")}});
     Ficha(33, 330, 1, {{245, "a", QStringLiteral("Sin numero")}});
     QString error;
+    core::Conexion otra;
+    ASSERT_TRUE(otra.Abrir(core::sesion().CadenaConexion, error, 30)) << qPrintable(error);
     ASSERT_TRUE(Indexar(0, 0, error)) << qPrintable(error);
     const QStringList palabras33 = Palabras(33);
     Ficha(32, 320, 1, {{245, "a", QStringLiteral("Mejor")}});
@@ -237,13 +239,22 @@ TEST_F(Corrida, AcervoCompletoSaltaSoloLaFichaRechazada)
     for (const auto &[bib, reinicia] : {std::pair{0, "0"}, std::pair{0, "1"}, std::pair{1, "0"}}) {
         core::config().BusquedaTextoCompleto = QLatin1String(reinicia);
         dialogosPrueba().Limpiar();
+        // The box waits until the run holds nothing: no transaction, and the new tables'
+        // names free for another run.
         int profundidad = -1;
-        dialogosPrueba().alMostrar = [&profundidad](const Caja &c) {
-            if (c.titulo.startsWith(QStringLiteral("SeparaygrabaREg")))
-                profundidad = core::ConexionBD().ProfundidadTransaccion();
+        bool nombresLibres = false;
+        dialogosPrueba().alMostrar = [&](const Caja &c) {
+            if (!c.titulo.startsWith(QStringLiteral("SeparaygrabaREg")))
+                return;
+            profundidad = core::ConexionBD().ProfundidadTransaccion();
+            const auto r =
+                otra.Ejecutar(QStringLiteral("SELECT pg_try_advisory_lock(hashtext('indizados.palabras_nueva'), 0)"));
+            nombresLibres = r.ok && r.rs.Campo(0).toBool();
+            otra.Ejecutar(QStringLiteral("SELECT pg_advisory_unlock_all()"));
         };
         EXPECT_FALSE(Indexar(0, bib, error)) << bib;
         EXPECT_EQ(profundidad, 0) << bib;
+        EXPECT_TRUE(nombresLibres) << bib;
         EXPECT_TRUE(dialogosPrueba().Titulos().contains(QStringLiteral("SeparaygrabaREg <>0  num3"))) << bib;
         // The box ends with the length of what was sent for the record.
         for (const auto &caja : dialogosPrueba().cajas)
