@@ -995,7 +995,7 @@ long G1BU_0::EjecutarBusqueda(const QString &cadSQL, QString &MsgError)
         return 0;
     }
     TotalRegistros = 0;
-    m_marcadasEnVista = false;
+    m_listaEnVista.clear();
     long cuenta = 0;
     QString error;
     rsResultados = core::ExecuteSQLrs(cadSQL, cuenta, error);
@@ -1372,6 +1372,7 @@ bool G1BU_0::MostrarVistaSimple(bool EsformatoCompleto)
     records::sesionRecords().EjemplaresAsyncTerminado = false;
     QString error;
     records::CargarFicha(qint32(IDFichaActual), f, QString(), 0, error, !EsformatoCompleto, progresoCarga(), false);
+    pBAR1->hide();  // also when the load stopped short
     if (f.ficha_no < 1)
         return false;
     PartesVistaSimple partes;
@@ -1512,11 +1513,9 @@ void G1BU_0::registrar(const QString &operacion, const QString &texto, bool deCo
 
 void G1BU_0::repetirBusqueda()
 {
-    // A list on show comes back as it was: its command stands in the search box, whatever
-    // search ran before it.
-    const Comando c = ReconoceComando(NormalizaExpresion(Buscar->text()));
-    if (c != Comando::Ninguno && c != Comando::Desconocido) {
-        BuscarCadNew(Buscar->text(), 0);
+    // A list on show comes back as it was, whatever search ran before it.
+    if (!m_listaEnVista.isEmpty()) {
+        BuscarCadNew(QLatin1Char('"') + m_listaEnVista + QLatin1Char('"'), 0);
         return;
     }
     const QString &m = ModoBusqueda;
@@ -1544,7 +1543,10 @@ void G1BU_0::repetirBusqueda()
 // nothing the editor could work on or save back safely: false, with the reason.
 bool G1BU_0::cargarFichaEdicion(const std::function<void(int)> &progreso, QString &error)
 {
-    if (records::CargarFicha(qint32(IDFichaActual), FichaEdicion(), QString(), 0, error, false, progreso, false) == 0)
+    const qint16 r = records::CargarFicha(qint32(IDFichaActual), FichaEdicion(), QString(), 0, error, false, progreso,
+                                          false);
+    pBAR1->hide();  // also when the load stopped short
+    if (r == 0)
         return true;
     if (error.isEmpty())  // deleted meanwhile, at another station
         error = QStringLiteral("La ficha ") + QString::number(IDFichaActual)
@@ -1727,7 +1729,7 @@ void G1BU_0::ejecutarLista(int lista, long fichaNo, long idficha, long dias)
     QString error;
     rsResultados = core::ExecuteSQLrs(c.Sql(), cuenta, error, c.desde);
     m_ultimaSQL = c.Sql();
-    m_marcadasEnVista = false;
+    m_listaEnVista = c.comando;
     TotalRegistros = error.isEmpty() ? cuenta : -1;
     if (TotalRegistros > 0) {
         RegistroActual = 1;
@@ -1878,7 +1880,7 @@ void G1BU_0::cmdDesmarcarFichas_Click()
 void G1BU_0::MostrarFichasMarcadas(long elNumRegistro)
 {
     dialogos().RelojOcupado(true);
-    m_marcadasEnVista = true;
+    m_listaEnVista = QStringLiteral("fichas:marcadas");
     quitarMarcasSinFicha();
     const qint32 n = records::NumFichasMarcadas();
     if (n <= 0) {
@@ -1900,27 +1902,31 @@ void G1BU_0::DesplazamientosMarcadas(int Index)
     if (n < 1)
         return;
     TotalRegistros = n;
-    // Unmarks while browsing may have shortened the list below the position.
-    const long antes = RegistroActual;
-    RegistroActual = qBound(1L, RegistroActual, long(n));
-    const bool ajustada = antes != RegistroActual;
+    // Unmarks and deletions while browsing may have moved the record on show, or taken
+    // it out of the list: then the entry now at its place is the one after it.
+    qint32 enVista = 0;
+    for (qint32 i = 1; i <= n && enVista == 0; ++i)
+        if (IdFichaMarcadaEn(i) == IDFichaActual)
+            enVista = i;
+    const bool fuera = enVista == 0;
+    const long actual = fuera ? RegistroActual : enVista;
+    long destino = 0;
     switch (Index) {
-    case 0: RegistroActual = 1; break;
+    case 0: destino = 1; break;
     case 1:
-        if (RegistroActual <= 1 && !ajustada)
+        destino = actual - 1;
+        if (destino < 1 && !fuera)
             return;
-        if (RegistroActual > 1 && !ajustada)
-            --RegistroActual;
         break;
     case 2:
-        if (RegistroActual == TotalRegistros && !ajustada)
+        destino = fuera ? actual : actual + 1;
+        if (destino > n && !fuera)
             return;
-        if (RegistroActual < TotalRegistros && !ajustada)
-            ++RegistroActual;
         break;
-    case 3: RegistroActual = TotalRegistros; break;
+    case 3: destino = n; break;
     default: return;
     }
+    RegistroActual = qBound(1L, destino, long(n));
     const qint32 id = IdFichaMarcadaEn(qint32(RegistroActual));
     refrescarEtiqueta();
     DisplayReg(!chkSinAdquis->isChecked(), id);
@@ -1928,7 +1934,7 @@ void G1BU_0::DesplazamientosMarcadas(int Index)
 
 // The marked list is on show from its command until another search or list fills the
 // result set, in whatever mode: the search boxes keep their text across modes.
-bool G1BU_0::marcadasEnVista() const { return m_marcadasEnVista; }
+bool G1BU_0::marcadasEnVista() const { return m_listaEnVista == QLatin1String("fichas:marcadas"); }
 
 long G1BU_0::marcadaEnVista()
 {

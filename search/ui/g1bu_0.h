@@ -211,7 +211,7 @@ private:
     bool m_activada = false;
     bool m_activando = false;
     bool m_volverActivar = false;  // the window left was for another window of the program
-    bool m_marcadasEnVista = false;  // the result on show is the marked list
+    QString m_listaEnVista;  // the command of the list on show ("fichas:…"), empty for a search
     quint64 m_estadosFicha = 0;      // record or no-record states shown so far
     bool m_deslizando = false;
 };

@@ -472,7 +472,10 @@ TEST_F(G1BU0, MarcasTrasCambiosDeModoYBorrados)
     EXPECT_FALSE(search::EstaMarcadaLaFicha(104));
     EXPECT_EQ(v.LblFichasM->text(), QStringLiteral("3 ficha(s) marcada(s)"));
     EXPECT_EQ(v.LabelActual->text(), QStringLiteral("1 / 3"));
-    // Deleted at another station: the list drops it when it is browsed.
+    // Deleted at another station while on show: the list drops it when it is browsed, and
+    // "&Siguiente" shows the entry after it.
+    v.ToolCommand_Click(2);
+    ASSERT_EQ(records::FichaConsulta().idficha, 102);
     Sql(QStringLiteral("DELETE FROM analisis.fichas WHERE idficha = 102"));
     v.ToolCommand_Click(2);
     EXPECT_EQ(records::NumFichasMarcadas(), 2);
@@ -657,6 +660,7 @@ TEST_F(G1BU0, AgregarEjemplarRecibeLaFichaEntera)
     ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
     EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("Error al recuperar la información de fichas"));
     EXPECT_EQ(dialogosPrueba().cajas[0].texto, QStringLiteral("La ficha 102 ya no se encuentra en la base de datos."));
+    EXPECT_TRUE(v.pBAR1->isHidden());
 }
 
 // A record modified from a list shows the list again, whatever search ran before the list.
@@ -682,6 +686,15 @@ TEST_F(G1BU0, ModificarDesdeUnaListaLaMuestraDeNuevo)
         EXPECT_EQ(Ids(), QList<int>{101}) << numero;
         EXPECT_EQ(v.Buscar->text(), QStringLiteral("\"fichas:nuevas\""));
     }
+    // A later sequential browse leaves the command in the general box: its own search runs again.
+    v.optTipoBusqueda[2]->setChecked(true);
+    v.txtNumReg->setText(QStringLiteral("3"));
+    v.cmdExploraSec_Click();
+    const QList<int> explorada = Ids();
+    ASSERT_FALSE(explorada.contains(101));
+    v.cmdModificarFicha->click();
+    EXPECT_EQ(v.ModoBusqueda, QStringLiteral("SECUENCIAL"));
+    EXPECT_EQ(Ids(), explorada);
 }
 
 // An action whose search, run again, finds nothing leaves the record buttons off.
