@@ -30,8 +30,11 @@ QString temporal(const char *nombre) { return QStringLiteral("nueva_") + QLatin1
 
 }  // namespace
 
+// A tag row whose display text was not stored when it was written (the full-text
+// setting off) is cut from the text it displays, as the whole run later stores it.
 const QString SeleccionEtiquetas = QStringLiteral(
-    "SELECT m.idficha,f.ficha_no,f.idbiblioteca,f.idtipomaterial,m.numetiqueta,m.subcampo, etiquetasinfo as palabra "
+    "SELECT m.idficha,f.ficha_no,f.idbiblioteca,f.idtipomaterial,m.numetiqueta,m.subcampo, "
+    "COALESCE(m.etiquetasinfo, analisis.referenciacatalogos2(m.contenido, m.idlink, m.tabla)) as palabra "
     "FROM analisis.etiquetasmarc m inner join analisis.fichas f on f.idficha=m.idficha WHERE ");
 
 const QString CopiaPalabras = QStringLiteral(

@@ -177,6 +177,19 @@ TEST_F(Corrida, UnaFallaAlReindexarDejaLoAnteriorYDevuelveFalso)
 
 // Whole and library runs load in batches: a record the table refuses is skipped alone
 // and keeps its previous words and sets, and the others of its batch are indexed.
+// A tag row saved without its display text (the full-text setting off) is indexed from
+// the text it displays, by every kind of run.
+TEST_F(Corrida, EtiquetaSinTextoGuardadoSeIndexaPorSuTexto)
+{
+    for (const int bib : {-1, 0, 1}) {
+        Ficha(38, 380, 1, {{245, "a", QStringLiteral("Zorrillo")}});
+        Sql(QStringLiteral("UPDATE analisis.etiquetasmarc SET etiquetasinfo = NULL WHERE idficha = 38"));
+        QString error;
+        ASSERT_TRUE(bib < 0 ? Indexar(38, 0, error) : Indexar(0, bib, error)) << qPrintable(error);
+        EXPECT_EQ(Palabras(38).value(0), QStringLiteral("ZORRILLO|245|a|1|0")) << bib;
+    }
+}
+
 // A whole run waits while another run owns the new tables' names, then goes on.
 TEST_F(Corrida, AcervoCompletoEsperaAQueOtraCorridaSuelteSusTablas)
 {
