@@ -30,12 +30,25 @@ QString temporal(const char *nombre) { return QStringLiteral("nueva_") + QLatin1
 
 }  // namespace
 
-// A tag row whose display text was not stored when it was written (the full-text
-// setting off) is cut from the text it displays, as the whole run later stores it.
-const QString SeleccionEtiquetas = QStringLiteral(
-    "SELECT m.idficha,f.ficha_no,f.idbiblioteca,f.idtipomaterial,m.numetiqueta,m.subcampo, "
-    "COALESCE(m.etiquetasinfo, analisis.referenciacatalogos2(m.contenido, m.idlink, m.tabla)) as palabra "
-    "FROM analisis.etiquetasmarc m inner join analisis.fichas f on f.idficha=m.idficha WHERE ");
+QString SeleccionEtiquetas(bool conFuncion)
+{
+    return QStringLiteral("SELECT m.idficha,f.ficha_no,f.idbiblioteca,f.idtipomaterial,m.numetiqueta,m.subcampo, ")
+           + (conFuncion ? QStringLiteral("COALESCE(m.etiquetasinfo, analisis.referenciacatalogos2(m.contenido, "
+                                          "m.idlink, m.tabla))")
+                         : QStringLiteral("etiquetasinfo"))
+           + QStringLiteral(" as palabra FROM analisis.etiquetasmarc m inner join analisis.fichas f on "
+                            "f.idficha=m.idficha WHERE ");
+}
+
+bool HayFuncionDespliegue()
+{
+    long n = 0;
+    QString error;
+    core::Recordset rs = core::ExecuteSQLrs(
+        QStringLiteral("SELECT to_regprocedure('analisis.referenciacatalogos2(text,bigint,text)') IS NOT NULL"), n,
+        error);
+    return error.isEmpty() && rs.valido() && !rs.Eof() && rs.Campo(0).toBool();
+}
 
 const QString CopiaPalabras = QStringLiteral(
     "COPY indizados.palabras_nueva (idficha,ficha_no,idbiblioteca,palabra,campo,subcampo,tipo,tipomat,poscampo,"
@@ -239,7 +252,7 @@ void CargaMasiva::trabajador(int k)
         if (lote >= lotes)
             break;
         const QList<qint64> ids = m_ids.mid(qsizetype(lote) * FichasPorLote, FichasPorLote);
-        const auto r = c.Ejecutar(SeleccionEtiquetas
+        const auto r = c.Ejecutar(m_seleccion
                                       + QStringLiteral("m.idficha = ANY($1::integer[]) ORDER BY m.idficha, "
                                                        "numetiqueta,jerarquia,posicion;"),
                                   {ListaIds(ids)});

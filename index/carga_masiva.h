@@ -21,8 +21,12 @@
 
 namespace q9::indice::detail {
 
-/// The tag rows of a record, as the cutter reads them.
-extern const QString SeleccionEtiquetas;
+/// The tag rows of records, as the cutter reads them, up to its WHERE. A row whose
+/// display text was not stored (the full-text setting off) is read through the display
+/// function when the database has it (`conFuncion`), as the whole run later stores it.
+QString SeleccionEtiquetas(bool conFuncion);
+/// Whether the database has the display function the selection may use.
+bool HayFuncionDespliegue();
 /// COPY of the word rows, in the insert's column order.
 extern const QString CopiaPalabras;
 
@@ -45,6 +49,8 @@ public:
     CargaMasiva &operator=(const CargaMasiva &) = delete;
 
     bool Abrir(QString &error);
+    /// The tag selection the workers read, `SeleccionEtiquetas` of the run.
+    void UsarSeleccion(const QString &seleccion) { m_seleccion = seleccion; }
     /// The shadow table and its sequence, numbered from `primerId`; a library run keeps
     /// the rows of every other library with their ids, `ceder` being called on the calling
     /// thread while they are copied.
@@ -87,6 +93,7 @@ private:
     bool m_intercambiada = false;
     bool m_tomadas = false;  // this run owns the new tables' names
     qint32 m_biblioteca = 0;
+    QString m_seleccion = SeleccionEtiquetas(false);
     QList<qint64> m_ids;
     std::atomic<int> m_siguiente{0};
     std::atomic<long> m_procesadas{0};

@@ -322,6 +322,9 @@ bool CorridaIndizado::main_indices()
             return terminar(false);
         }
     }
+    m_seleccion = SeleccionEtiquetas(HayFuncionDespliegue());
+    if (masiva)
+        masiva->UsarSeleccion(m_seleccion);
     m_masiva = masiva.get();
     struct Soltar {
         CargaMasiva *&m;
@@ -682,7 +685,7 @@ bool CorridaIndizado::indizarFicha(qint64 idficha, const QVector<FilaEtiqueta> &
             ceder();
             long cuenta = 0;
             core::Recordset rs =
-                core::ExecuteSQLrs(SeleccionEtiquetas + QStringLiteral("m.idficha=") + QString::number(idficha)
+                core::ExecuteSQLrs(m_seleccion + QStringLiteral("m.idficha=") + QString::number(idficha)
                                        + QStringLiteral(" ORDER BY idficha, numetiqueta,jerarquia,posicion;"),
                                    cuenta, error);
             if (!error.isEmpty()) {

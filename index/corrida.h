@@ -109,6 +109,7 @@ private:
     QList<qint32> m_ids;                      // ids of a pending-list run
     QList<qint64> m_turnos;                   // records whose rows a run record by record replaces
     detail::CargaMasiva *m_masiva = nullptr;  // the bulk load of the run in progress
+    QString m_seleccion;                      // the tag rows' selection of the run
     QString m_error;
     QString m_sqc;
     bool m_terminado = false;

@@ -188,6 +188,16 @@ TEST_F(Corrida, EtiquetaSinTextoGuardadoSeIndexaPorSuTexto)
         ASSERT_TRUE(bib < 0 ? Indexar(38, 0, error) : Indexar(0, bib, error)) << qPrintable(error);
         EXPECT_EQ(Palabras(38).value(0), QStringLiteral("ZORRILLO|245|a|1|0")) << bib;
     }
+    // A database without the display function indexes the stored texts as before.
+    Ficha(39, 390, 1, {{245, "a", QStringLiteral("Guardado")}});
+    Sql(QStringLiteral("ALTER FUNCTION analisis.referenciacatalogos2(text,bigint,text) RENAME TO rc2_fuera"));
+    for (const int bib : {-1, 0}) {
+        QString error;
+        const bool ok = bib < 0 ? Indexar(39, 0, error) : Indexar(0, bib, error);
+        EXPECT_TRUE(ok) << bib << qPrintable(error);
+        EXPECT_EQ(Palabras(39).value(0), QStringLiteral("GUARDADO|245|a|1|0")) << bib;
+    }
+    Sql(QStringLiteral("ALTER FUNCTION analisis.rc2_fuera(text,bigint,text) RENAME TO referenciacatalogos2"));
 }
 
 // A whole run waits while another run owns the new tables' names, then goes on.
