@@ -1904,24 +1904,26 @@ void G1BU_0::DesplazamientosMarcadas(int Index)
     TotalRegistros = n;
     // Unmarks and deletions while browsing may have moved the record on show, or taken
     // it out of the list: then the entry now at its place is the one after it.
-    qint32 enVista = 0;
-    for (qint32 i = 1; i <= n && enVista == 0; ++i)
-        if (IdFichaMarcadaEn(i) == IDFichaActual)
-            enVista = i;
+    const qint32 enVista = posicionEnMarcadas();
     const bool fuera = enVista == 0;
     const long actual = fuera ? RegistroActual : enVista;
+    // At an end the record stays on show, at its place now.
+    auto quieto = [this, actual] {
+        RegistroActual = actual;
+        refrescarEtiqueta();
+    };
     long destino = 0;
     switch (Index) {
     case 0: destino = 1; break;
     case 1:
         destino = actual - 1;
         if (destino < 1 && !fuera)
-            return;
+            return quieto();
         break;
     case 2:
         destino = fuera ? actual : actual + 1;
         if (destino > n && !fuera)
-            return;
+            return quieto();
         break;
     case 3: destino = n; break;
     default: return;
@@ -1947,9 +1949,22 @@ long G1BU_0::marcadaEnVista()
         return 0;
     }
     TotalRegistros = n;
-    RegistroActual = qBound(1L, RegistroActual, long(n));
+    // The record on show, where it now stands; one that left the list gives the entry
+    // now at its place.
+    const qint32 enVista = posicionEnMarcadas();
+    RegistroActual = enVista > 0 ? enVista : qBound(1L, RegistroActual, long(n));
     refrescarEtiqueta();
     return IdFichaMarcadaEn(qint32(RegistroActual));
+}
+
+// The 1-based place of the record on show in the marked list; 0 when it is not listed.
+qint32 G1BU_0::posicionEnMarcadas() const
+{
+    const qint32 n = records::NumFichasMarcadas();
+    for (qint32 i = 1; i <= n; ++i)
+        if (IdFichaMarcadaEn(i) == IDFichaActual)
+            return i;
+    return 0;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -201,6 +201,7 @@ private:
     // The marked record at the position on show, kept within the list; 0 outside it.
     long marcadaEnVista();
     void quitarMarcasSinFicha();
+    qint32 posicionEnMarcadas() const;
     bool cargarFichaEdicion(const std::function<void(int)> &progreso, QString &error);
     // pBAR1 follows a record's load.
     std::function<void(int)> progresoCarga();

@@ -489,6 +489,35 @@ TEST_F(G1BU0, MarcasTrasCambiosDeModoYBorrados)
     EXPECT_TRUE(v.panelComandos1->isHidden());
 }
 
+// Entries that leave the marked list before the record on show move it up: a redisplay
+// and the browse bar keep it on show at its new place.
+TEST_F(G1BU0, LaFichaEnVistaConservaSuLugarEnLasMarcadas)
+{
+    G1BU_0 &v = Ventana();
+    v.optTipoBusqueda[1]->setChecked(true);
+    for (int n : {1, 2, 3, 4}) {
+        v.Buscar2->setText(QString::number(n));
+        v.cmdBuscarFicha_Click();
+        v.cmdMarcar->click();
+    }
+    v.optTipoBusqueda[0]->setChecked(true);
+    Palabras(QStringLiteral("\"fichas:marcadas\""));
+    v.ToolCommand_Click(2);
+    v.ToolCommand_Click(2);
+    ASSERT_EQ(records::FichaConsulta().idficha, 103);
+    Sql(QStringLiteral("DELETE FROM analisis.fichas WHERE idficha = 101"));
+    v.Option1_Click(1);
+    EXPECT_EQ(records::FichaConsulta().idficha, 103);
+    EXPECT_EQ(v.LabelActual->text(), QStringLiteral("2 / 3"));
+    Sql(QStringLiteral("DELETE FROM analisis.fichas WHERE idficha = 102"));
+    v.ToolCommand_Click(1);  // already first: stays, at its new place
+    EXPECT_EQ(records::FichaConsulta().idficha, 103);
+    EXPECT_EQ(v.LabelActual->text(), QStringLiteral("1 / 2"));
+    v.ToolCommand_Click(2);
+    EXPECT_EQ(records::FichaConsulta().idficha, 104);
+    EXPECT_EQ(v.LabelActual->text(), QStringLiteral("2 / 2"));
+}
+
 TEST_F(G1BU0, ListasYEstadisticas)
 {
     Sql(QStringLiteral(
