@@ -35,7 +35,7 @@ QString SeleccionEtiquetas(bool conFuncion)
     return QStringLiteral("SELECT m.idficha,f.ficha_no,f.idbiblioteca,f.idtipomaterial,m.numetiqueta,m.subcampo, ")
            + (conFuncion ? QStringLiteral("COALESCE(m.etiquetasinfo, analisis.referenciacatalogos2(m.contenido, "
                                           "m.idlink, m.tabla))")
-                         : QStringLiteral("etiquetasinfo"))
+                         : QStringLiteral("COALESCE(m.etiquetasinfo, m.contenido)"))
            + QStringLiteral(" as palabra FROM analisis.etiquetasmarc m inner join analisis.fichas f on "
                             "f.idficha=m.idficha WHERE ");
 }
@@ -45,8 +45,9 @@ bool HayFuncionDespliegue()
     long n = 0;
     QString error;
     core::Recordset rs = core::ExecuteSQLrs(
-        QStringLiteral("SELECT to_regprocedure('analisis.referenciacatalogos2(text,bigint,text)') IS NOT NULL"), n,
-        error);
+        QStringLiteral("SELECT to_regprocedure('analisis.referenciacatalogos2(text,bigint,text)') IS NOT NULL AND "
+                       "to_regprocedure('analisis.catalogos2(bigint,text,text)') IS NOT NULL"),
+        n, error);
     return error.isEmpty() && rs.valido() && !rs.Eof() && rs.Campo(0).toBool();
 }
 

@@ -23,9 +23,10 @@ namespace q9::indice::detail {
 
 /// The tag rows of records, as the cutter reads them, up to its WHERE. A row whose
 /// display text was not stored (the full-text setting off) is read through the display
-/// function when the database has it (`conFuncion`), as the whole run later stores it.
+/// function when the database has it (`conFuncion`), as the whole run later stores it,
+/// and as its stored content otherwise.
 QString SeleccionEtiquetas(bool conFuncion);
-/// Whether the database has the display function the selection may use.
+/// Whether the database has the display functions the selection may use.
 bool HayFuncionDespliegue();
 /// COPY of the word rows, in the insert's column order.
 extern const QString CopiaPalabras;

@@ -188,14 +188,18 @@ TEST_F(Corrida, EtiquetaSinTextoGuardadoSeIndexaPorSuTexto)
         ASSERT_TRUE(bib < 0 ? Indexar(38, 0, error) : Indexar(0, bib, error)) << qPrintable(error);
         EXPECT_EQ(Palabras(38).value(0), QStringLiteral("ZORRILLO|245|a|1|0")) << bib;
     }
-    // A database without the display function indexes the stored texts as before.
+    // A database without the display function reads the stored texts, or the row's own
+    // content where none is stored.
     Ficha(39, 390, 1, {{245, "a", QStringLiteral("Guardado")}});
-    Sql(QStringLiteral("ALTER FUNCTION analisis.referenciacatalogos2(text,bigint,text) RENAME TO rc2_fuera"));
+    Ficha(40, 400, 1, {{245, "a", QStringLiteral("Contenido")}});
+    Sql(QStringLiteral("UPDATE analisis.etiquetasmarc SET etiquetasinfo = NULL WHERE idficha = 40; ALTER FUNCTION "
+                       "analisis.referenciacatalogos2(text,bigint,text) RENAME TO rc2_fuera"));
     for (const int bib : {-1, 0}) {
         QString error;
-        const bool ok = bib < 0 ? Indexar(39, 0, error) : Indexar(0, bib, error);
+        const bool ok = bib < 0 ? Indexar(39, 0, error) && Indexar(40, 0, error) : Indexar(0, bib, error);
         EXPECT_TRUE(ok) << bib << qPrintable(error);
         EXPECT_EQ(Palabras(39).value(0), QStringLiteral("GUARDADO|245|a|1|0")) << bib;
+        EXPECT_EQ(Palabras(40).value(0), QStringLiteral("CONTENIDO|245|a|1|0")) << bib;
     }
     Sql(QStringLiteral("ALTER FUNCTION analisis.rc2_fuera(text,bigint,text) RENAME TO referenciacatalogos2"));
 }
