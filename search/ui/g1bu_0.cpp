@@ -1560,7 +1560,8 @@ void G1BU_0::cmdModificarFicha_Click()
     GuardaAccion guarda{panelBuscar, cmdModificarFicha, m_estadosFicha};
     dialogos().RelojOcupado(true);
     panelBuscar->setEnabled(false);
-    const long posicion = RegistroActual;
+    long posicion = RegistroActual;
+    const qint32 idModificada = qint32(IDFichaActual);
     records::IDFichaSeleccionada() = qint32(IDFichaActual);
     records::NumAdquiAnaliticas().clear();
     records::InicializaFicha(FichaEdicion());
@@ -1596,6 +1597,9 @@ void G1BU_0::cmdModificarFicha_Click()
         if (records::FichaModificada()) {
             repetirBusqueda();
             ChecaFichasNuevasoPendientes();
+            // In the marked list the record may stand elsewhere now: it is shown again.
+            if (marcadasEnVista() && posicionEnMarcadas(idModificada) > 0)
+                posicion = posicionEnMarcadas(idModificada);
             txtNumRegistro->setText(QString::number(posicion));
             cmdIraRegistro_Click();
         }
@@ -1897,16 +1901,15 @@ void G1BU_0::MostrarFichasMarcadas(long elNumRegistro)
 
 void G1BU_0::DesplazamientosMarcadas(int Index)
 {
-    quitarMarcasSinFicha();
+    // Unmarks and deletions while browsing may have moved the record on show, or taken
+    // it out of the list: then the entry now at its place is the one after it.
+    bool sigue = false;
+    const long actual = lugarEnMarcadas(sigue);
+    const bool fuera = !sigue;
     const qint32 n = records::NumFichasMarcadas();
     if (n < 1)
         return;
     TotalRegistros = n;
-    // Unmarks and deletions while browsing may have moved the record on show, or taken
-    // it out of the list: then the entry now at its place is the one after it.
-    const qint32 enVista = posicionEnMarcadas();
-    const bool fuera = enVista == 0;
-    const long actual = fuera ? RegistroActual : enVista;
     // At an end the record stays on show, at its place now.
     auto quieto = [this, actual] {
         RegistroActual = actual;
@@ -1942,7 +1945,8 @@ long G1BU_0::marcadaEnVista()
 {
     if (!marcadasEnVista())
         return 0;
-    quitarMarcasSinFicha();
+    bool sigue = false;
+    const long lugar = lugarEnMarcadas(sigue);
     const qint32 n = records::NumFichasMarcadas();
     if (n < 1) {
         TotalRegistros = 0;  // emptied while on show: nothing to show
@@ -1951,20 +1955,42 @@ long G1BU_0::marcadaEnVista()
     TotalRegistros = n;
     // The record on show, where it now stands; one that left the list gives the entry
     // now at its place.
-    const qint32 enVista = posicionEnMarcadas();
-    RegistroActual = enVista > 0 ? enVista : qBound(1L, RegistroActual, long(n));
+    RegistroActual = qBound(1L, lugar, long(n));
     refrescarEtiqueta();
     return IdFichaMarcadaEn(qint32(RegistroActual));
 }
 
-// The 1-based place of the record on show in the marked list; 0 when it is not listed.
-qint32 G1BU_0::posicionEnMarcadas() const
+// The 1-based place of a record in the marked list; 0 when it is not listed.
+qint32 G1BU_0::posicionEnMarcadas(qint32 idficha) const
 {
     const qint32 n = records::NumFichasMarcadas();
     for (qint32 i = 1; i <= n; ++i)
-        if (IdFichaMarcadaEn(i) == IDFichaActual)
+        if (IdFichaMarcadaEn(i) == idficha)
             return i;
     return 0;
+}
+
+// Drops the marks of deleted records and gives the place of the record on show in the
+// list now. `sigue` tells whether it is still listed; when it is not, the place is that
+// of the entry now after it.
+long G1BU_0::lugarEnMarcadas(bool &sigue)
+{
+    const QVector<records::FichaMarcada> antes = ListaFichasMarcadas();
+    quitarMarcasSinFicha();
+    const qint32 id = qint32(IDFichaActual);
+    const qint32 pos = posicionEnMarcadas(id);
+    sigue = pos > 0;
+    if (sigue)
+        return pos;
+    // Dropped just now: one after the entries before it that are still listed.
+    for (qsizetype i = 0; i < antes.size(); ++i)
+        if (antes[i].idficha == id) {
+            long previas = 0;
+            for (qsizetype j = 0; j < i; ++j)
+                previas += EstaMarcadaLaFicha(antes[j].idficha) ? 1 : 0;
+            return previas + 1;
+        }
+    return RegistroActual;  // unmarked earlier: the entries before it are as they were
 }
 
 // ---------------------------------------------------------------------------------------

@@ -201,7 +201,8 @@ private:
     // The marked record at the position on show, kept within the list; 0 outside it.
     long marcadaEnVista();
     void quitarMarcasSinFicha();
-    qint32 posicionEnMarcadas() const;
+    qint32 posicionEnMarcadas(qint32 idficha) const;
+    long lugarEnMarcadas(bool &sigue);
     bool cargarFichaEdicion(const std::function<void(int)> &progreso, QString &error);
     // pBAR1 follows a record's load.
     std::function<void(int)> progresoCarga();

@@ -518,6 +518,39 @@ TEST_F(G1BU0, LaFichaEnVistaConservaSuLugarEnLasMarcadas)
     EXPECT_EQ(v.LabelActual->text(), QStringLiteral("2 / 2"));
 }
 
+// The record on show and entries before it deleted together: "&Anterior" shows the entry
+// that stood before it; a record modified from the list is shown again wherever it stands.
+TEST_F(G1BU0, MarcadasConLaFichaEnVistaBorradaOMovida)
+{
+    G1BU_0 &v = Ventana();
+    Registrar(QStringLiteral("G1FI_0"), [](VentanaFalsa *) { records::FichaModificada() = true; });
+    v.optTipoBusqueda[1]->setChecked(true);
+    for (int n : {1, 2, 3, 4, 5}) {
+        v.Buscar2->setText(QString::number(n));
+        v.cmdBuscarFicha_Click();
+        v.cmdMarcar->click();
+    }
+    v.optTipoBusqueda[0]->setChecked(true);
+    Palabras(QStringLiteral("\"fichas:marcadas\""));
+    v.ToolCommand_Click(2);
+    ASSERT_EQ(records::FichaConsulta().idficha, 102);
+    // Unmarked and marked again, it moves to the end; modified, it is shown again there.
+    v.cmdMarcar->click();
+    v.cmdMarcar->click();
+    ASSERT_EQ(search::IdFichaMarcadaEn(5), 102);
+    v.cmdModificarFicha->click();
+    EXPECT_EQ(records::FichaConsulta().idficha, 102);
+    EXPECT_EQ(v.LabelActual->text(), QStringLiteral("5 / 5"));
+    // List 101, 103, 104, 105, 102; with 104 on show, 101 and 104 deleted elsewhere.
+    v.txtNumRegistro->setText(QStringLiteral("3"));
+    v.cmdIraRegistro_Click();
+    ASSERT_EQ(records::FichaConsulta().idficha, 104);
+    Sql(QStringLiteral("DELETE FROM analisis.fichas WHERE idficha IN (101, 104)"));
+    v.ToolCommand_Click(1);
+    EXPECT_EQ(records::FichaConsulta().idficha, 103);
+    EXPECT_EQ(v.LabelActual->text(), QStringLiteral("1 / 3"));
+}
+
 TEST_F(G1BU0, ListasYEstadisticas)
 {
     Sql(QStringLiteral(
