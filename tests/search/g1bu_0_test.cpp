@@ -33,6 +33,20 @@ protected:
 
     long Fichas() { return Valor(QStringLiteral("SELECT count(*) FROM analisis.fichas")).toLongLong(); }
 
+    // Marks the records numbered 1 to `hasta` and shows the marked list.
+    void MarcarYMostrar(int hasta)
+    {
+        G1BU_0 &v = Ventana();
+        v.optTipoBusqueda[1]->setChecked(true);
+        for (int n = 1; n <= hasta; ++n) {
+            v.Buscar2->setText(QString::number(n));
+            v.cmdBuscarFicha_Click();
+            v.cmdMarcar->click();
+        }
+        v.optTipoBusqueda[0]->setChecked(true);
+        Palabras(QStringLiteral("\"fichas:marcadas\""));
+    }
+
     void Palabras(const QString &texto, int campo = 0, bool exacta = true)
     {
         G1BU_0 &v = Ventana();
@@ -436,18 +450,8 @@ TEST_F(G1BU0, Marcas)
 TEST_F(G1BU0, MarcasTrasCambiosDeModoYBorrados)
 {
     G1BU_0 &v = Ventana();
-    auto mostrar = [&](int numero) {
-        v.Buscar2->setText(QString::number(numero));
-        v.cmdBuscarFicha_Click();
-    };
-    v.optTipoBusqueda[1]->setChecked(true);
-    for (int n : {1, 2, 3, 4}) {
-        mostrar(n);
-        v.cmdMarcar->click();
-    }
+    MarcarYMostrar(4);
     ASSERT_EQ(records::NumFichasMarcadas(), 4);
-    v.optTipoBusqueda[0]->setChecked(true);
-    Palabras(QStringLiteral("\"fichas:marcadas\""));
     v.optTipoBusqueda[1]->setChecked(true);
     v.ToolCommand_Click(2);
     EXPECT_EQ(v.LabelActual->text(), QStringLiteral("2 / 4"));
@@ -494,14 +498,7 @@ TEST_F(G1BU0, MarcasTrasCambiosDeModoYBorrados)
 TEST_F(G1BU0, LaFichaEnVistaConservaSuLugarEnLasMarcadas)
 {
     G1BU_0 &v = Ventana();
-    v.optTipoBusqueda[1]->setChecked(true);
-    for (int n : {1, 2, 3, 4}) {
-        v.Buscar2->setText(QString::number(n));
-        v.cmdBuscarFicha_Click();
-        v.cmdMarcar->click();
-    }
-    v.optTipoBusqueda[0]->setChecked(true);
-    Palabras(QStringLiteral("\"fichas:marcadas\""));
+    MarcarYMostrar(4);
     v.ToolCommand_Click(2);
     v.ToolCommand_Click(2);
     ASSERT_EQ(records::FichaConsulta().idficha, 103);
@@ -524,14 +521,7 @@ TEST_F(G1BU0, MarcadasConLaFichaEnVistaBorradaOMovida)
 {
     G1BU_0 &v = Ventana();
     Registrar(QStringLiteral("G1FI_0"), [](VentanaFalsa *) { records::FichaModificada() = true; });
-    v.optTipoBusqueda[1]->setChecked(true);
-    for (int n : {1, 2, 3, 4, 5}) {
-        v.Buscar2->setText(QString::number(n));
-        v.cmdBuscarFicha_Click();
-        v.cmdMarcar->click();
-    }
-    v.optTipoBusqueda[0]->setChecked(true);
-    Palabras(QStringLiteral("\"fichas:marcadas\""));
+    MarcarYMostrar(5);
     v.ToolCommand_Click(2);
     ASSERT_EQ(records::FichaConsulta().idficha, 102);
     // Unmarked and marked again, it moves to the end; modified, it is shown again there.
