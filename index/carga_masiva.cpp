@@ -1,5 +1,6 @@
 #include "index/carga_masiva.h"
 
+#include "core/basedatos.h"
 #include "core/sesion.h"
 #include "core/sql_directo.h"
 #include "index/consultas_palabras.h"
@@ -42,13 +43,8 @@ QString SeleccionEtiquetas(bool conFuncion)
 
 bool HayFuncionDespliegue()
 {
-    long n = 0;
-    QString error;
-    core::Recordset rs = core::ExecuteSQLrs(
-        QStringLiteral("SELECT to_regprocedure('analisis.referenciacatalogos2(text,bigint,text)') IS NOT NULL AND "
-                       "to_regprocedure('analisis.catalogos2(bigint,text,text)') IS NOT NULL"),
-        n, error);
-    return error.isEmpty() && rs.valido() && !rs.Eof() && rs.Campo(0).toBool();
+    return core::ExisteRutina(QStringLiteral("analisis"), QStringLiteral("referenciacatalogos2"))
+           && core::ExisteRutina(QStringLiteral("analisis"), QStringLiteral("catalogos2"));
 }
 
 const QString CopiaPalabras = QStringLiteral(
