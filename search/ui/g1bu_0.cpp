@@ -1353,14 +1353,20 @@ void G1BU_0::DisplayReg(bool EsformatoCompleto, long IDfichaMarcada)
         AcomodaTodo();
         despliegaMetadataFicha(f.idficha);
     }
-    if (!panelConfiguracion->isVisible()) {
-        ToolCommand[0]->setEnabled(RegistroActual > 1);
-        ToolCommand[1]->setEnabled(RegistroActual > 1);
-        ToolCommand[2]->setEnabled(RegistroActual < TotalRegistros);
-        ToolCommand[3]->setEnabled(RegistroActual < TotalRegistros);
-    }
+    botonesNavegacion();
     if (records::NumFichasMarcadas() > 0)
         picMarcada->setVisible(EstaMarcadaLaFicha(f.idficha));
+}
+
+// The browse buttons by the position; left alone while the settings panel is open.
+void G1BU_0::botonesNavegacion()
+{
+    if (panelConfiguracion->isVisible())
+        return;
+    ToolCommand[0]->setEnabled(RegistroActual > 1);
+    ToolCommand[1]->setEnabled(RegistroActual > 1);
+    ToolCommand[2]->setEnabled(RegistroActual < TotalRegistros);
+    ToolCommand[3]->setEnabled(RegistroActual < TotalRegistros);
 }
 
 bool G1BU_0::MostrarVistaSimple(bool EsformatoCompleto)
@@ -1903,17 +1909,25 @@ void G1BU_0::DesplazamientosMarcadas(int Index)
 {
     // Unmarks and deletions while browsing may have moved the record on show, or taken
     // it out of the list: then the entry now at its place is the one after it.
+    const qint32 antes = records::NumFichasMarcadas();
     bool sigue = false;
     const long actual = lugarEnMarcadas(sigue);
     const bool fuera = !sigue;
     const qint32 n = records::NumFichasMarcadas();
-    if (n < 1)
+    if (n < 1) {
+        // Emptied just now by records deleted elsewhere: nothing is left on show.
+        if (antes > 0) {
+            TotalRegistros = 0;
+            DisplayReg(!chkSinAdquis->isChecked(), 0);
+        }
         return;
+    }
     TotalRegistros = n;
     // At an end the record stays on show, at its place now.
     auto quieto = [this, actual] {
         RegistroActual = actual;
         refrescarEtiqueta();
+        botonesNavegacion();
     };
     long destino = 0;
     switch (Index) {
@@ -1982,15 +1996,16 @@ long G1BU_0::lugarEnMarcadas(bool &sigue)
     sigue = pos > 0;
     if (sigue)
         return pos;
-    // Dropped just now: one after the entries before it that are still listed.
+    // Dropped just now: one after the entries before it that are still listed. Unmarked
+    // earlier: its place was the position on show, less the entries before it dropped now.
+    qsizetype hasta = RegistroActual - 1;
     for (qsizetype i = 0; i < antes.size(); ++i)
-        if (antes[i].idficha == id) {
-            long previas = 0;
-            for (qsizetype j = 0; j < i; ++j)
-                previas += EstaMarcadaLaFicha(antes[j].idficha) ? 1 : 0;
-            return previas + 1;
-        }
-    return RegistroActual;  // unmarked earlier: the entries before it are as they were
+        if (antes[i].idficha == id)
+            hasta = i;
+    long quitadas = 0;
+    for (qsizetype j = 0; j < qMin(hasta, antes.size()); ++j)
+        quitadas += EstaMarcadaLaFicha(antes[j].idficha) ? 0 : 1;
+    return hasta + 1 - quitadas;
 }
 
 // ---------------------------------------------------------------------------------------

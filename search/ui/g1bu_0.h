@@ -203,6 +203,7 @@ private:
     void quitarMarcasSinFicha();
     qint32 posicionEnMarcadas(qint32 idficha) const;
     long lugarEnMarcadas(bool &sigue);
+    void botonesNavegacion();
     bool cargarFichaEdicion(const std::function<void(int)> &progreso, QString &error);
     // pBAR1 follows a record's load.
     std::function<void(int)> progresoCarga();

@@ -33,12 +33,12 @@ protected:
 
     long Fichas() { return Valor(QStringLiteral("SELECT count(*) FROM analisis.fichas")).toLongLong(); }
 
-    // Marks the records numbered 1 to `hasta` and shows the marked list.
-    void MarcarYMostrar(int hasta)
+    // Marks the records numbered `desde` to `hasta` and shows the marked list.
+    void MarcarYMostrar(int hasta, int desde = 1)
     {
         G1BU_0 &v = Ventana();
         v.optTipoBusqueda[1]->setChecked(true);
-        for (int n = 1; n <= hasta; ++n) {
+        for (int n = desde; n <= hasta; ++n) {
             v.Buscar2->setText(QString::number(n));
             v.cmdBuscarFicha_Click();
             v.cmdMarcar->click();
@@ -539,6 +539,46 @@ TEST_F(G1BU0, MarcadasConLaFichaEnVistaBorradaOMovida)
     v.ToolCommand_Click(1);
     EXPECT_EQ(records::FichaConsulta().idficha, 103);
     EXPECT_EQ(v.LabelActual->text(), QStringLiteral("1 / 3"));
+}
+
+// Records deleted elsewhere around one unmarked on show, at the list's end, and the last
+// one left: the browse bar counts from true places and ends in the no-record state.
+TEST_F(G1BU0, MarcadasBorradasAlrededorDeLaFichaEnVista)
+{
+    G1BU_0 &v = Ventana();
+    auto ir = [&v](int posicion) {
+        v.txtNumRegistro->setText(QString::number(posicion));
+        v.cmdIraRegistro_Click();
+    };
+    // 101-105; 103 on show and unmarked; 101 deleted: "&Siguiente" shows 104.
+    MarcarYMostrar(5);
+    ir(3);
+    ASSERT_EQ(records::FichaConsulta().idficha, 103);
+    v.cmdMarcar->click();
+    Sql(QStringLiteral("DELETE FROM analisis.fichas WHERE idficha = 101"));
+    v.ToolCommand_Click(2);
+    EXPECT_EQ(records::FichaConsulta().idficha, 104);
+    EXPECT_EQ(v.LabelActual->text(), QStringLiteral("2 / 3"));
+    // 102-105 with 104 on show; 105 deleted: the bar stops at the end it now stands at.
+    dialogosPrueba().respuestas << core::Respuesta::Si;
+    v.cmdDesmarcarFichas_Click();
+    MarcarYMostrar(5, 2);
+    ir(3);
+    ASSERT_EQ(records::FichaConsulta().idficha, 104);
+    Sql(QStringLiteral("DELETE FROM analisis.fichas WHERE idficha = 105"));
+    v.ToolCommand_Click(2);
+    EXPECT_EQ(records::FichaConsulta().idficha, 104);
+    EXPECT_EQ(v.LabelActual->text(), QStringLiteral("3 / 3"));
+    EXPECT_FALSE(v.ToolCommand[2]->isEnabled());
+    EXPECT_FALSE(v.ToolCommand[3]->isEnabled());
+    // Only 102 listed, deleted elsewhere: no record is left on show.
+    dialogosPrueba().respuestas << core::Respuesta::Si;
+    v.cmdDesmarcarFichas_Click();
+    MarcarYMostrar(2, 2);
+    Sql(QStringLiteral("DELETE FROM analisis.fichas WHERE idficha = 102"));
+    v.ToolCommand_Click(2);
+    EXPECT_TRUE(v.panelComandos1->isHidden());
+    EXPECT_FALSE(v.cmdModificarFicha->isEnabled());
 }
 
 TEST_F(G1BU0, ListasYEstadisticas)
