@@ -219,12 +219,11 @@ bool CargaMasiva::CrearTablaNueva(qint64 primerId, qint32 bibliotecaReindexada, 
     // while the calling thread keeps the window alive.
     std::atomic<long> nada{0};
     return enParalelo(
-        [this, bibliotecaReindexada](int k) {
-            if (k == 0)
-                conservar(QStringLiteral("id,") + ColumnasConservadas,
-                          QStringLiteral("idbiblioteca IS DISTINCT FROM %1").arg(bibliotecaReindexada));
+        [this, bibliotecaReindexada](int) {
+            conservar(QStringLiteral("id,") + ColumnasConservadas,
+                      QStringLiteral("idbiblioteca IS DISTINCT FROM %1").arg(bibliotecaReindexada));
         },
-        ceder, nada);
+        ceder, nada, 1);
 }
 
 bool CargaMasiva::conservar(const QString &columnas, const QString &condicion, const QVariantList &parametros)
@@ -337,11 +336,12 @@ void CargaMasiva::trabajador(int k)
 }
 
 bool CargaMasiva::enParalelo(const std::function<void(int)> &tarea, const std::function<void(long)> &ceder,
-                             const std::atomic<long> &avance)
+                             const std::atomic<long> &avance, int conexiones)
 {
-    std::atomic<int> activos{int(m_conexiones.size())};
+    const int n = conexiones > 0 ? qMin(conexiones, int(m_conexiones.size())) : int(m_conexiones.size());
+    std::atomic<int> activos{n};
     std::vector<std::thread> hilos;
-    for (int k = 0; k < int(m_conexiones.size()); ++k)
+    for (int k = 0; k < n; ++k)
         hilos.emplace_back([&, k] {
             tarea(k);
             --activos;

@@ -86,8 +86,10 @@ private:
     bool conservar(const QString &columnas, const QString &condicion, const QVariantList &parametros = {});
     void fallar(const QString &sqlstate, const QString &error);
     void trabajador(int k);
+    /// Runs `tarea(k)` on the first `conexiones` connections (all of them for 0), each on a
+    /// worker thread, while the calling thread calls `ceder`.
     bool enParalelo(const std::function<void(int)> &tarea, const std::function<void(long)> &ceder,
-                    const std::atomic<long> &avance);
+                    const std::atomic<long> &avance, int conexiones = 0);
 
     std::vector<std::unique_ptr<core::Conexion>> m_conexiones;
     bool m_creada = false;
