@@ -181,7 +181,7 @@ bool CorridaIndizado::fallaPaso(const QString &procedimiento, const QString &err
     return false;
 }
 
-// A critical box of the run: at once, or once the run's transaction has ended.
+// A box of the run: at once, or once the run's transaction has ended.
 void CorridaIndizado::avisar(const QString &texto, const QString &titulo, Icono icono)
 {
     if (m_difiereAvisos)

@@ -99,7 +99,7 @@ QComboBox *combo(QWidget *padre, const QString &nombre, const QRect &r, const QS
 }
 
 // Restores the search panel, the action's button and the pointer however the action ends.
-// An action's own button (and, for most actions, the search panel) is disabled while it
+// The action's own button (and, for most actions, the search panel) is disabled while it
 // runs. At its end the panel comes back; the button comes back unless the window showed
 // a record or its absence meanwhile, which set the button as the new state requires.
 struct GuardaAccion {
@@ -1604,8 +1604,8 @@ void G1BU_0::cmdModificarFicha_Click()
             repetirBusqueda();
             ChecaFichasNuevasoPendientes();
             // In the marked list the record may stand elsewhere now: it is shown again.
-            if (marcadasEnVista() && posicionEnMarcadas(idModificada) > 0)
-                posicion = posicionEnMarcadas(idModificada);
+            if (const qint32 enLista = marcadasEnVista() ? posicionEnMarcadas(idModificada) : 0; enLista > 0)
+                posicion = enLista;
             txtNumRegistro->setText(QString::number(posicion));
             cmdIraRegistro_Click();
         }

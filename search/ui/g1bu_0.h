@@ -196,7 +196,7 @@ private:
     void mostrarMarcaContadores();
     void registrar(const QString &operacion, const QString &texto, bool deConsulta);
     void espejo(QLineEdit *origen);
-    // The marked list is on show: its command stands in the general search's box.
+    // The marked list is what is on show (remembered when its command shows it).
     bool marcadasEnVista() const;
     // The marked record at the position on show, kept within the list; 0 outside it.
     long marcadaEnVista();
