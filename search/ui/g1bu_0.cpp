@@ -1603,9 +1603,12 @@ void G1BU_0::cmdModificarFicha_Click()
         if (records::FichaModificada()) {
             repetirBusqueda();
             ChecaFichasNuevasoPendientes();
-            // In the marked list the record may stand elsewhere now: it is shown again.
-            if (const qint32 enLista = marcadasEnVista() ? posicionEnMarcadas(idModificada) : 0; enLista > 0)
-                posicion = enLista;
+            // The record may stand elsewhere now, in the marked list or in the result set
+            // (its words were written again): it is shown again.
+            if (const qint32 nueva = marcadasEnVista() ? posicionEnMarcadas(idModificada)
+                                                       : posicionEnResultados(idModificada);
+                nueva > 0)
+                posicion = nueva;
             txtNumRegistro->setText(QString::number(posicion));
             cmdIraRegistro_Click();
         }
@@ -1975,6 +1978,16 @@ long G1BU_0::marcadaEnVista()
 }
 
 // The 1-based place of a record in the marked list; 0 when it is not listed.
+int G1BU_0::posicionEnResultados(qint32 idficha)
+{
+    if (!rsResultados.valido() || rsResultados.IndiceCampo(QStringLiteral("idficha")) < 0)
+        return 0;
+    for (rsResultados.MoveFirst(); !rsResultados.Eof(); rsResultados.MoveNext())
+        if (rsResultados.Campo(QStringLiteral("idficha")).toLongLong() == idficha)
+            return rsResultados.AbsolutePosition() + 1;
+    return 0;
+}
+
 qint32 G1BU_0::posicionEnMarcadas(qint32 idficha) const
 {
     const qint32 n = records::NumFichasMarcadas();
@@ -2074,6 +2087,8 @@ void G1BU_0::UpdateRecordData()
         if (!error.isEmpty() || !rsResultados.valido())
             return falla(260);
         posicion = 1;
+    } else if (const int nueva = posicionEnResultados(f.idficha); nueva > 0) {
+        posicion = nueva;  // its row may have moved when its words took the new number
     } else if (rsResultados.RecordCount() < posicion) {
         posicion = qMin(posicion - 1, rsResultados.RecordCount());
     }

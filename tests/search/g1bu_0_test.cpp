@@ -960,6 +960,44 @@ TEST_F(G1BU0, RenumeracionF6)
     EXPECT_FALSE(v.WebBrowser1->isHidden());
 }
 
+// A record whose words are written again moves within the word search's rows: modify and
+// renumbering show that record again, wherever it stands now.
+TEST_F(G1BU0, ModificarYRenumerarMuestranLaMismaFicha)
+{
+    G1BU_0 &v = Ventana();
+    Registrar(QStringLiteral("G1FI_0"), [this](VentanaFalsa *) {
+        // The save re-indexes the record.
+        indice::CorridaIndizado corrida;
+        corrida.UsuarioLogin = Servidor().usuario;
+        corrida.elIDFicha = records::IDFichaSeleccionada();
+        EXPECT_TRUE(corrida.main_indices()) << qPrintable(corrida.Error());
+        records::FichaModificada() = true;
+    });
+    Palabras(QStringLiteral("estudios"));
+    ASSERT_EQ(v.TotalRegistros, 2);
+    const int primero = records::FichaConsulta().idficha;
+    v.cmdModificarFicha_Click();
+    ASSERT_EQ(Ids().size(), 2);
+    EXPECT_EQ(Ids().last(), primero);  // its words now stand after the other record's
+    EXPECT_EQ(records::FichaConsulta().idficha, primero);
+    EXPECT_EQ(v.LabelActual->text(), QStringLiteral("2 / 2"));
+
+    // Renumbered while its words are written again at another station.
+    Registrar(QStringLiteral("G1FI_4"), [this](VentanaFalsa *) {
+        Sql(QStringLiteral("SELECT indizados.rehace_conjuntos(ARRAY[%1])").arg(Ids().first()));
+        records::NumFichaNueva() = 50;
+        records::IDBibliotecaNueva() = 2;
+        records::TipoMaterialNueva() = 1;
+    });
+    v.ToolCommand_Click(0);
+    const int otro = records::FichaConsulta().idficha;
+    ASSERT_NE(otro, primero);
+    v.Form_KeyDown(117);
+    EXPECT_EQ(Ids().last(), otro);
+    EXPECT_EQ(records::FichaConsulta().idficha, otro);
+    EXPECT_EQ(records::FichaConsulta().ficha_no, 50);
+}
+
 // Renumbering from position 0 (before the first row) shows the record again.
 TEST_F(G1BU0, RenumeracionDesdeLaPosicionCero)
 {
