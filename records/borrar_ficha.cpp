@@ -168,6 +168,8 @@ bool BorrarFichaenBD(const DatosFicha &ficha, QString &texto)
     }
 
     QString lote;
+    // The records whose words go: this one, and its analytics with it.
+    QString conPalabras = id;
     if (TieneHolding(ficha) || ficha.idtipomaterial == 15) {
         const QString inicio =
             ficha.idtipomaterial == 15
@@ -185,6 +187,7 @@ bool BorrarFichaenBD(const DatosFicha &ficha, QString &texto)
             QStringLiteral("(SELECT f.idficha FROM analisis.fichas f  INNER JOIN analisis.holdings h ON "
                            "h.idholding=f.idholding WHERE f.tipoficha='A' AND  h.idficha=")
             + id + QStringLiteral(")");
+        conPalabras += QStringLiteral(" UNION ") + analiticas;
         // The analytics' words go with their records, or searches would find ghosts.
         lote = QStringLiteral("DELETE FROM indizados.palabras WHERE idficha IN ") + analiticas + QStringLiteral(";")
                + CRLF + QStringLiteral("DELETE FROM analisis.etiquetasmarc WHERE idficha IN ") + analiticas
@@ -206,6 +209,10 @@ bool BorrarFichaenBD(const DatosFicha &ficha, QString &texto)
                     + QStringLiteral(";") + CRLF;
     }
     lote += QStringLiteral("DELETE FROM indizados.palabras i WHERE i.idficha=") + id + QStringLiteral(";");
+    // A re-index of these records under way at another station ends first, so that the
+    // deletes see the words it writes and leave none behind.
+    lote = QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('indizados.palabras'), x.id) FROM (SELECT ")
+           + conPalabras + QStringLiteral(") x(id) ORDER BY x.id;") + CRLF + lote;
     {
         core::Transaccion t(core::ConexionBD());
         long filas = 0;

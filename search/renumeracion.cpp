@@ -34,6 +34,13 @@ bool RenumerarFicha(qint32 idficha, qint32 numero, qint32 biblioteca, qint32 tip
     }
     if (!core::BloquearNumeracion(QStringLiteral("analisis.fichas"), biblioteca, error))
         return false;
+    // A re-index of the record under way at another station ends first, so that the words
+    // it writes take the new number too.
+    long filas = 0;
+    if (!core::ExecuteSQLaction(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('indizados.palabras'), ")
+                                    + QString::number(idficha) + QStringLiteral(")"),
+                                filas, error))
+        return false;
     // The same series the record-number dialog lists its free numbers from.
     const QString alcance = core::config().SecuenciaFichas
                                 ? QStringLiteral(" AND tipoficha NOT IN ('A', 'R')")
@@ -51,7 +58,14 @@ bool RenumerarFicha(qint32 idficha, qint32 numero, qint32 biblioteca, qint32 tip
                 + QStringLiteral(" ya está ocupado en la biblioteca ") + QString::number(biblioteca);
         return false;
     }
-    long filas = 0;
+    // The record-number word follows the number, or a word search would find the record by
+    // its old one.
+    if (!core::ExecuteSQLaction(QStringLiteral("UPDATE indizados.palabras SET palabra = '") + QString::number(numero)
+                                    + QStringLiteral("' WHERE idficha = ") + QString::number(idficha)
+                                    + QStringLiteral(" AND campo = 999 AND palabra <> '") + QString::number(numero)
+                                    + QStringLiteral("'"),
+                                filas, error))
+        return false;
     if (!core::ExecuteSQLaction(SQLRenumeracion(idficha, numero, biblioteca, tipo), filas, error))
         return false;
     if (!t.Confirmar()) {

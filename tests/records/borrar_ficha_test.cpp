@@ -8,6 +8,7 @@
 
 #include "support/base_datos_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/transaccion_ajena.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,25 @@ TEST_F(BorrarFicha, FalloDelUltimoDeleteNoBorraNada)
         texto.startsWith(QString::fromUtf8("No se pudo eliminar la ficha '61050' porque ocurrió un error") + CRLF))
         << qPrintable(texto);
     EXPECT_EQ(restos(61050), "1/1/0/1/2");
+}
+
+// A re-index of the record at another station, still open when the delete starts: the
+// delete waits for it and takes its words too, so no search finds the deleted record.
+TEST_F(BorrarFicha, EsperaAlReindexadoEnCurso)
+{
+    const DatosFicha f = ficha(61070, 0);
+    q9::pruebas::TransaccionAjena reindexado(
+        "SELECT pg_advisory_xact_lock(hashtext('indizados.palabras'), 61070);"
+        "DELETE FROM indizados.palabras WHERE idficha = 61070;"
+        "INSERT INTO indizados.palabras (idficha, ficha_no, idbiblioteca, palabra, campo, subcampo, tipo, tipomat, "
+        "poscampo, posficha) VALUES (61070, 61070, 1, 'NUEVA', 245, 'a', 1, 1, 1, 1);",
+        400);
+    ASSERT_EQ(reindexado.Error(), "");
+    QString texto;
+    ASSERT_TRUE(BorrarFichaenBD(f, texto)) << qPrintable(texto);
+    reindexado.Esperar();
+    EXPECT_EQ(restos(61070), "0/0/0/0/0");
+    EXPECT_EQ(Valor("SELECT count(*) FROM indizados.fichaspalabras WHERE idficha=61070").toInt(), 0);
 }
 
 TEST_F(BorrarFicha, SinVentanaDeConfirmacionNoSeBorra)

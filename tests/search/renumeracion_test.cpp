@@ -1,0 +1,47 @@
+// Renumbering a record while another station re-indexes it: the words it writes take the
+// new number, library and type, and so does the record-number word.
+#include "support/base_datos_prueba.h"
+#include "support/transaccion_ajena.h"
+
+#include "search/renumeracion.h"
+
+namespace q9::pruebas {
+namespace {
+
+class RenumeracionBD : public BaseDatosPrueba {};
+
+TEST_F(RenumeracionBD, EsperaAlReindexadoEnCursoYCambiaElNumeroIndizado)
+{
+    Sql(QStringLiteral(
+        "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, titulo) VALUES (9201, 5, 1, "
+        "1, 'Libro');"
+        "INSERT INTO indizados.palabras (idficha, ficha_no, idbiblioteca, palabra, campo, subcampo, tipo, tipomat, "
+        "poscampo, posficha) VALUES (9201, 5, 1, 'LIBRO', 245, 'a', 1, 1, 1, 1), (9201, 5, 1, '5', 999, 'a', 1, "
+        "1, 1, 0);"));
+    TransaccionAjena reindexado(
+        QStringLiteral(
+            "SELECT pg_advisory_xact_lock(hashtext('indizados.palabras'), 9201);"
+            "DELETE FROM indizados.palabras WHERE idficha = 9201;"
+            "INSERT INTO indizados.palabras (idficha, ficha_no, idbiblioteca, palabra, campo, subcampo, tipo, tipomat, "
+            "poscampo, posficha) VALUES (9201, 5, 1, 'LIBRO', 245, 'a', 1, 1, 1, 1), (9201, 5, 1, '5', 999, 'a', 1, "
+            "1, 1, 0);"),
+        400);
+    ASSERT_EQ(reindexado.Error(), QString());
+    QString error;
+    ASSERT_TRUE(search::RenumerarFicha(9201, 77, 2, 3, error)) << qPrintable(error);
+    reindexado.Esperar();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(DISTINCT ficha_no || '/' || idbiblioteca || '/' || tipomat, ',') "
+                                   "FROM indizados.palabras WHERE idficha = 9201"))
+                  .toString(),
+              QStringLiteral("77/2/3"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT palabra FROM indizados.palabras WHERE idficha = 9201 AND campo = 999"))
+                  .toString(),
+              QStringLiteral("77"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT ficha_no || '/' || idbiblioteca || '/' || tipomat || ' ' || palabras::text "
+                                   "FROM indizados.fichaspalabras WHERE idficha = 9201"))
+                  .toString(),
+              QStringLiteral("77/2/3 '77' 'LIBRO'"));
+}
+
+}  // namespace
+}  // namespace q9::pruebas
