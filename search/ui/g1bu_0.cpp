@@ -137,6 +137,32 @@ void SeleccionarDato(QComboBox *c, const QVariant &dato)
         c->setCurrentIndex(i);
 }
 
+// Counts a handler running. Its statements wait with the event loop running, so without
+// this a second press could start another search, move or action halfway through it.
+struct EnCurso {
+    int &n;
+    explicit EnCurso(int &contador) : n(contador) { ++n; }
+    ~EnCurso() { --n; }
+    EnCurso(const EnCurso &) = delete;
+    EnCurso &operator=(const EnCurso &) = delete;
+};
+
+bool esEntrada(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu: return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 G1BU_0::G1BU_0(QWidget *padre) : QDialog(padre)
@@ -420,22 +446,33 @@ void G1BU_0::construir()
 
 void G1BU_0::conectar()
 {
+    auto entero = [this](void (G1BU_0::*manejador)()) {
+        return [this, manejador] {
+            const EnCurso enCurso(m_ocupada);
+            (this->*manejador)();
+        };
+    };
     for (int i = 0; i < 4; ++i) {
         connect(optTipoBusqueda[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            const EnCurso enCurso(m_ocupada);
             if (on)
                 optTipoBusqueda_Click(i);
         });
-        connect(ToolCommand[i], &QAbstractButton::clicked, this, [this, i] { ToolCommand_Click(i); });
+        connect(ToolCommand[i], &QAbstractButton::clicked, this, [this, i] {
+            const EnCurso enCurso(m_ocupada);
+            ToolCommand_Click(i);
+        });
     }
     for (int i = 0; i < 5; ++i)
         connect(Option1[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            const EnCurso enCurso(m_ocupada);
             if (on)
                 Option1_Click(i);
         });
-    connect(cmdConfigBusqueda, &QAbstractButton::clicked, this, &G1BU_0::cmdConfigBusqueda_Click);
-    connect(cmdAceptarConfiguracion, &QAbstractButton::clicked, this, &G1BU_0::cmdAceptarConfiguracion_Click);
-    connect(chkMetadata, &QCheckBox::toggled, this, &G1BU_0::chkMetadata_Click);
-    connect(chkSinAdquis, &QCheckBox::toggled, this, &G1BU_0::chkSinAdquis_Click);
+    connect(cmdConfigBusqueda, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdConfigBusqueda_Click));
+    connect(cmdAceptarConfiguracion, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdAceptarConfiguracion_Click));
+    connect(chkMetadata, &QCheckBox::toggled, this, entero(&G1BU_0::chkMetadata_Click));
+    connect(chkSinAdquis, &QCheckBox::toggled, this, entero(&G1BU_0::chkSinAdquis_Click));
     for (QLineEdit *e : {Buscar, Buscar2, txtValor1})
         connect(e, &QLineEdit::textChanged, this, [this, e] { espejo(e); });
     // Paired combos follow each other's list position.
@@ -452,37 +489,41 @@ void G1BU_0::conectar()
     par(cboTipoMAT, cboTipoMatExpSec);
     par(cboCamposBusqueda, cboCampo1);
     connect(timerResultados, &QTimer::timeout, this, &G1BU_0::timerResultados_Timer);
-    connect(cmdBuscar, &QAbstractButton::clicked, this, &G1BU_0::cmdBuscar_Click);
-    connect(cmdBuscarTitulo, &QAbstractButton::clicked, this, &G1BU_0::cmdBuscarTitulo_Click);
-    connect(cmdBuscarAutor, &QAbstractButton::clicked, this, &G1BU_0::cmdBuscarAutor_Click);
-    connect(cmdBuscarClasificacion, &QAbstractButton::clicked, this, &G1BU_0::cmdBuscarClasificacion_Click);
-    connect(cmdBuscarEditorial, &QAbstractButton::clicked, this, &G1BU_0::cmdBuscarEditorial_Click);
-    connect(cmdBuscarISBN, &QAbstractButton::clicked, this, &G1BU_0::cmdBuscarISBN_Click);
-    connect(cmdBuscarSeries, &QAbstractButton::clicked, this, &G1BU_0::cmdBuscarSeries_Click);
-    connect(cmdBuscarFicha, &QAbstractButton::clicked, this, &G1BU_0::cmdBuscarFicha_Click);
-    connect(cmdBuscarNumAdqui, &QAbstractButton::clicked, this, &G1BU_0::cmdBuscarNumAdqui_Click);
-    connect(cmdExploraSec, &QAbstractButton::clicked, this, &G1BU_0::cmdExploraSec_Click);
-    connect(cmdBusquedaAvanzada, &QAbstractButton::clicked, this, &G1BU_0::cmdBusquedaAvanzada_Click);
-    connect(cmdIraRegistro, &QAbstractButton::clicked, this, &G1BU_0::cmdIraRegistro_Click);
-    connect(cmdExpandir, &QAbstractButton::clicked, this, &G1BU_0::cmdExpandir_Click);
-    connect(cmdExpandir2, &QAbstractButton::clicked, this, &G1BU_0::cmdExpandir2_Click);
-    connect(cmdRegresar, &QAbstractButton::clicked, this, &G1BU_0::cmdRegresar_Click);
-    connect(cmdRegresar2, &QAbstractButton::clicked, this, &G1BU_0::cmdRegresar2_Click);
+    connect(cmdBuscar, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdBuscar_Click));
+    connect(cmdBuscarTitulo, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdBuscarTitulo_Click));
+    connect(cmdBuscarAutor, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdBuscarAutor_Click));
+    connect(cmdBuscarClasificacion, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdBuscarClasificacion_Click));
+    connect(cmdBuscarEditorial, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdBuscarEditorial_Click));
+    connect(cmdBuscarISBN, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdBuscarISBN_Click));
+    connect(cmdBuscarSeries, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdBuscarSeries_Click));
+    connect(cmdBuscarFicha, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdBuscarFicha_Click));
+    connect(cmdBuscarNumAdqui, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdBuscarNumAdqui_Click));
+    connect(cmdExploraSec, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdExploraSec_Click));
+    connect(cmdBusquedaAvanzada, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdBusquedaAvanzada_Click));
+    connect(cmdIraRegistro, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdIraRegistro_Click));
+    connect(cmdExpandir, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdExpandir_Click));
+    connect(cmdExpandir2, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdExpandir2_Click));
+    connect(cmdRegresar, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdRegresar_Click));
+    connect(cmdRegresar2, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdRegresar2_Click));
     connect(cmdCancelar, &QAbstractButton::clicked, this,
             [] { dialogos().Mensaje(QStringLiteral("funcion deshabilitada"), Botones::Aceptar, Icono::Ninguno); });
-    connect(cmdModificarFicha, &QAbstractButton::clicked, this, &G1BU_0::cmdModificarFicha_Click);
-    connect(cmdAgregarEjemplar, &QAbstractButton::clicked, this, &G1BU_0::cmdAgregarEjemplar_Click);
-    connect(cmdCrearNuevaFicha, &QAbstractButton::clicked, this, &G1BU_0::cmdCrearNuevaFicha_Click);
-    connect(cmdBorrarFicha, &QAbstractButton::clicked, this, &G1BU_0::cmdBorrarFicha_Click);
-    connect(cmdRelacionadas, &QAbstractButton::clicked, this, &G1BU_0::cmdRelacionadas_Click);
-    connect(cmdPendientes, &QAbstractButton::clicked, this, &G1BU_0::MostrarFichasPendientes);
-    connect(cmdPendientes1, &QAbstractButton::clicked, this, &G1BU_0::MostrarFichasPendientes);
-    connect(cmdFichasNuevas, &QAbstractButton::clicked, this, [this] { MostrarFichasRecienCreadas(0, 0, 0); });
-    connect(cmdFichasNuevas1, &QAbstractButton::clicked, this, [this] { MostrarFichasRecienCreadas(0, 0, 0); });
-    connect(cmdFichasHuecas, &QAbstractButton::clicked, this, &G1BU_0::MostrarFichasHuecas);
-    connect(cmdMarcar, &QAbstractButton::clicked, this, &G1BU_0::cmdMarcar_Click);
-    connect(MarcarF, &QAction::triggered, this, &G1BU_0::cmdMarcar_Click);
-    connect(cmdDesmarcarFichas, &QAbstractButton::clicked, this, &G1BU_0::cmdDesmarcarFichas_Click);
+    connect(cmdModificarFicha, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdModificarFicha_Click));
+    connect(cmdAgregarEjemplar, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdAgregarEjemplar_Click));
+    connect(cmdCrearNuevaFicha, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdCrearNuevaFicha_Click));
+    connect(cmdBorrarFicha, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdBorrarFicha_Click));
+    connect(cmdRelacionadas, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdRelacionadas_Click));
+    connect(cmdPendientes, &QAbstractButton::clicked, this, entero(&G1BU_0::MostrarFichasPendientes));
+    connect(cmdPendientes1, &QAbstractButton::clicked, this, entero(&G1BU_0::MostrarFichasPendientes));
+    auto nuevas = [this] {
+        const EnCurso enCurso(m_ocupada);
+        MostrarFichasRecienCreadas(0, 0, 0);
+    };
+    connect(cmdFichasNuevas, &QAbstractButton::clicked, this, nuevas);
+    connect(cmdFichasNuevas1, &QAbstractButton::clicked, this, nuevas);
+    connect(cmdFichasHuecas, &QAbstractButton::clicked, this, entero(&G1BU_0::MostrarFichasHuecas));
+    connect(cmdMarcar, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdMarcar_Click));
+    connect(MarcarF, &QAction::triggered, this, entero(&G1BU_0::cmdMarcar_Click));
+    connect(cmdDesmarcarFichas, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdDesmarcarFichas_Click));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -586,7 +627,10 @@ void G1BU_0::showEvent(QShowEvent *evento)
     QDialog::showEvent(evento);
     if (!m_activada) {
         m_activada = true;
-        QTimer::singleShot(0, this, &G1BU_0::Form_Activate);
+        QTimer::singleShot(0, this, [this] {
+            const EnCurso enCurso(m_ocupada);
+            Form_Activate();
+        });
     }
 }
 
@@ -602,7 +646,10 @@ void G1BU_0::changeEvent(QEvent *evento)
         m_volverActivar = siguiente && !qobject_cast<QMessageBox *>(siguiente) && !qobject_cast<QInputDialog *>(siguiente);
     } else if (m_volverActivar) {
         m_volverActivar = false;
-        QTimer::singleShot(0, this, &G1BU_0::Form_Activate);
+        QTimer::singleShot(0, this, [this] {
+            const EnCurso enCurso(m_ocupada);
+            Form_Activate();
+        });
     }
 }
 
@@ -659,10 +706,14 @@ bool G1BU_0::eventFilter(QObject *objeto, QEvent *evento)
     auto *w = qobject_cast<QWidget *>(objeto);
     if (!w || (w != this && !isAncestorOf(w)))
         return QDialog::eventFilter(objeto, evento);
+    // A search, a move or an action under way blocks the window until it ends.
+    if (m_ocupada > 0 && esEntrada(evento->type()))
+        return true;
     if (evento->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(evento);
         // The window sees its keys before its controls.
         if (k->key() == Qt::Key_F4 || k->key() == Qt::Key_F6) {
+            const EnCurso enCurso(m_ocupada);
             Form_KeyDown(k->key() == Qt::Key_F4 ? 115 : 117);
             return true;
         }

@@ -202,6 +202,8 @@ private:
     long marcadaEnVista();
     void quitarMarcasSinFicha();
     qint32 posicionEnMarcadas(qint32 idficha) const;
+    // Handlers of a press or key under way: while any runs, the window takes no input.
+    int m_ocupada = 0;
     // The 1-based row of a record in the result set; 0 when it is not there.
     int posicionEnResultados(qint32 idficha);
     long lugarEnMarcadas(bool &sigue);

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QRadioButton>
 
@@ -996,6 +997,38 @@ TEST_F(G1BU0, ModificarYRenumerarMuestranLaMismaFicha)
     EXPECT_EQ(Ids().last(), otro);
     EXPECT_EQ(records::FichaConsulta().idficha, otro);
     EXPECT_EQ(records::FichaConsulta().ficha_no, 50);
+}
+
+// A press or key that comes while a move or a display is under way is not taken: the
+// window shows what the first press asked for, and no action starts halfway through it.
+TEST_F(G1BU0, NoTomaOtraEntradaMientrasTrabaja)
+{
+    G1BU_0 &v = Ventana();
+    int renumeraciones = 0;
+    Registrar(QStringLiteral("G1FI_4"), [&renumeraciones](VentanaFalsa *) { ++renumeraciones; });
+    Palabras(QStringLiteral("d"), 0, false);
+    ASSERT_GE(v.TotalRegistros, 3);
+    v.Option1[1]->setChecked(true);  // a style whose display waits for the record's rows
+    // A second click on "&Siguiente" queued behind the first.
+    auto pulsar = [](QWidget *b) {
+        const QPointF p(3, 3);
+        QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonPress, p, b->mapToGlobal(p), Qt::LeftButton,
+                                                       Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonRelease, p, b->mapToGlobal(p),
+                                                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    };
+    pulsar(v.ToolCommand[2]);
+    QCoreApplication::postEvent(v.Buscar, new QKeyEvent(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier));
+    v.ToolCommand[2]->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v.LabelActual->text(), QStringLiteral("2 / %1").arg(v.TotalRegistros));
+    EXPECT_EQ(v.IDFichaActual, records::FichaConsulta().idficha);
+    EXPECT_EQ(renumeraciones, 0);
+    // Once the window is free, the same press is taken.
+    pulsar(v.ToolCommand[2]);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v.LabelActual->text(), QStringLiteral("3 / %1").arg(v.TotalRegistros));
+    EXPECT_EQ(v.IDFichaActual, records::FichaConsulta().idficha);
 }
 
 // Renumbering from position 0 (before the first row) shows the record again.
