@@ -6,6 +6,7 @@
 #include "index/visibilidad.h"
 #include "index/ui/etiquetas.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -91,10 +92,26 @@ void frmUpdateVisibilidad::Form_Activate()
     if (m_activada || !isVisible())
         return;
     m_activada = true;
+    m_trabajando = true;
     if (!ExisteColumnaVisibilidad())
         MyButton2_Click();
     MyButton3_Click();
+    m_trabajando = false;
     close();
+}
+
+void frmUpdateVisibilidad::reject()
+{
+    if (!m_trabajando)
+        QDialog::reject();
+}
+
+void frmUpdateVisibilidad::closeEvent(QCloseEvent *e)
+{
+    if (m_trabajando)
+        e->ignore();
+    else
+        QDialog::closeEvent(e);
 }
 
 void frmUpdateVisibilidad::MyButton2_Click() { PasoColumnaVisibilidad(vistaDe(this)); }

@@ -33,11 +33,16 @@ public:
     void MyButton2_Click();
     void MyButton3_Click();
 
+    // The window closes itself when its work is done, never before.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     bool m_activada = false;
+    bool m_trabajando = false;
 };
 
 }  // namespace q9::indice::ui

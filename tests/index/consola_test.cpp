@@ -10,9 +10,11 @@
 #include "records/sesion_records.h"
 #include "shell/ui/registro_actividades.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <memory>
@@ -225,9 +227,15 @@ TEST_F(Visibilidad, SinColumnaLaAgregaPrimero)
         << qPrintable(error);
     ui::frmUpdateVisibilidad v;
     int avance = 0, maximo = 0;
+    bool abierta = false;
     QTimer::singleShot(500, &v, [&] {
         avance = v.PBar1->value();
         maximo = v.PBar1->maximum();
+        // Neither Escape nor the close box ends the window halfway.
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&v, &escape);
+        v.close();
+        abierta = v.isVisible();
         ASSERT_TRUE(lector->Confirmar()) << qPrintable(lector->Error());
     });
     v.exec();
@@ -238,6 +246,8 @@ TEST_F(Visibilidad, SinColumnaLaAgregaPrimero)
         qputenv("PGOPTIONS", opciones);
     EXPECT_GT(avance, 1) << "the bar creeps forward while the statement waits";
     EXPECT_LT(avance, maximo);
+    EXPECT_TRUE(abierta);
+    EXPECT_FALSE(v.isVisible());
     EXPECT_EQ(Flags(), QStringLiteral("9103:true"));
     EXPECT_EQ(Clave(QStringLiteral("ANA_VISIBILIDAD_FICHAS")), QStringLiteral("1"));
     EXPECT_FALSE(dialogosPrueba().Titulos().contains(QStringLiteral("Actualización exitosa")));
