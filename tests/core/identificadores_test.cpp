@@ -51,6 +51,7 @@ TEST_F(Identificadores, SeEscapanConYSinConexion)
 // carries the statement shows the verifier hidden.
 TEST_F(Identificadores, ElVerificadorSirveYNoApareceEnErrores)
 {
+    q9::pruebas::TurnoRoles turno;  // the role belongs to the whole cluster
     QString error;
     const QString verificador =
         VerificadorClave(ConexionBD(), QStringLiteral("q9t_verif"), QStringLiteral("Clave'#1"), error);
