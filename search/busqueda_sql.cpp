@@ -349,7 +349,7 @@ QString SQLCamposDirectosText(const QString &columna, const QStringList &palabra
 
 QString SQLBusquedaNumFicha(const QString &texto, bool secuencial, const FiltrosBusqueda &f, RechazoNumero &rechazo)
 {
-    const QString t = core::vb::Trim(texto);
+    const QString t = texto.trimmed();
     rechazo = RechazoNumero::Ninguno;
     if (!core::vb::IsNumeric(t) || t.size() >= 20) {
         rechazo = RechazoNumero::NoNumerico;
@@ -375,7 +375,7 @@ QString SQLBusquedaNumFicha(const QString &texto, bool secuencial, const Filtros
 
 QString SQLBusquedaNumAdqui(const QString &texto, bool modoSecuencial, const FiltrosBusqueda &f, RechazoNumero &rechazo)
 {
-    const QString t = core::vb::Trim(texto);
+    const QString t = texto.trimmed();
     rechazo = RechazoNumero::Ninguno;
     if (t.isEmpty()) {
         rechazo = RechazoNumero::Vacio;
@@ -431,7 +431,7 @@ QString SQLExploraSecuencial(int limite, int orden, const QString &textoNumReg, 
         biblioteca = (copias ? QStringLiteral(" AND (e.idbiblioteca=") : QStringLiteral(" AND (f.idbiblioteca="))
                      + n(id) + QStringLiteral(")  ");
     }
-    const QString numero = core::vb::Trim(textoNumReg);
+    const QString numero = textoNumReg.trimmed();
     const long long inicio = core::vb::IsNumeric(numero) ? core::vb::RedondeoBancario(core::vb::Val(numero)) : 0;
     const QString desde = inicio != 0
                               ? QStringLiteral(" (f.ficha_no>=") + QString::number(inicio) + QStringLiteral(") ")
