@@ -68,13 +68,16 @@ QString QuitaAcentos(QString &texto, bool mayusculas)
         texto = t;
         return {};
     }
+    // Composed form on both sides of the folding, as the index stores its words: upper-casing
+    // can decompose (İ lower-cased and back gives I and a combining dot).
+    t = t.normalized(QString::NormalizationForm_C);
     t.replace(QLatin1String("  "), QLatin1String(" "));
     static const QString de = QStringLiteral("ÁÉÍÓÚÄËÏÖÜáéíóúäëïöü");
     static const QString a = QStringLiteral("AEIOUAEIOUaeiouaeiou");
     for (int k = 0; k < de.size(); ++k)
         t.replace(de[k], a[k]);
     texto = t;
-    return mayusculas ? t.toUpper() : t;
+    return mayusculas ? t.toUpper().normalized(QString::NormalizationForm_C) : t;
 }
 
 QString formaSQLcondicionCampo(const QString &columna, const QString &palabra, const QString &operador,

@@ -6,8 +6,8 @@
 
 namespace q9::indice {
 
-/// Trims, folds double blanks once, replaces accented vowels; capitals when asked. The
-/// normalised text (before capitals) is written back into `texto`.
+/// Trims, composes accents, folds double blanks once, replaces accented vowels; capitals
+/// (composed) when asked. The normalised text (before capitals) is written back into `texto`.
 QString QuitaAcentos(QString &texto, bool mayusculas);
 /// One sub-query per word over the summary columns of analisis.fichas, joined by
 /// INTERSECT; empty (after a warning box) for more than six words. Leaves the words in

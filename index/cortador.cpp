@@ -102,7 +102,9 @@ int Token(const QString &cadena, const QString &separa)
 
 QString PlegarTexto(const QString &texto)
 {
-    QString t = texto;
+    // Composed form first: a decomposed accent folds like the composed one, and letters
+    // with a compatible twin (Kelvin sign, ohm sign) are stored as the search types them.
+    QString t = texto.normalized(QString::NormalizationForm_C);
     auto cambiar = [&t](const char16_t *de, const char *a) {
         for (int i = 0; de[i]; ++i)
             t.replace(QChar(de[i]), QLatin1Char(a[i]));

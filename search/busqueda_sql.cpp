@@ -112,23 +112,41 @@ struct SetPalabras {
     long tipoMaterial = 0;          // a material-type filter; 0 for none
 };
 
+// The word with its capital grave vowels made plain.
+QString sinGraves(QString w)
+{
+    static const QString graves = QStringLiteral("\u00C0\u00C8\u00CC\u00D2\u00D9");
+    static const QString llanas = QStringLiteral("AEIOU");
+    for (int k = 0; k < graves.size(); ++k)
+        w.replace(graves[k], llanas[k]);
+    return w;
+}
+
 // The records whose word set holds every word: as whole words, or as word beginnings.
 // One GIN lookup tests all the words (the same records as one sub-query per word over the
 // word rows joined by INTERSECT). Every word is a quoted lexeme of the text-search query,
 // so typed operators and quotes are only text.
 QString consultaPalabras(const QStringList &palabras, const SetPalabras &set, bool exacta)
 {
+    auto lexema = [&](const QString &w) {
+        return indice::LexemaTexto(set.clase.isEmpty() ? w : set.clase + QLatin1Char(' ') + w)
+               + (exacta ? QString() : QStringLiteral(":*"));
+    };
     QStringList lexemas;
     bool imposible = false;
-    for (const QString &w : palabras) {
+    for (QString w : palabras) {
+        w.remove(QChar(0));
         // Index words are at most 30 characters long: a longer word matches none.
         if (w.size() > 30 || (w.isEmpty() && exacta && set.clase.isEmpty()))
             imposible = true;
         if (w.isEmpty() && set.clase.isEmpty())
             continue;  // a blank beginning: every word
-        QString lexema = set.clase.isEmpty() ? w : set.clase + QLatin1Char(' ') + w;
-        lexema.remove(QChar(0));
-        lexemas << indice::LexemaTexto(lexema) + (exacta ? QString() : QStringLiteral(":*"));
+        // The index folds a small grave vowel and keeps a capital one, and the search text
+        // arrives in capitals: such a word may stand in the index either way.
+        const QString llana = sinGraves(w);
+        lexemas << (llana == w
+                        ? lexema(w)
+                        : QLatin1Char('(') + lexema(w) + QStringLiteral(" | ") + lexema(llana) + QLatin1Char(')'));
     }
     QString sql = QStringLiteral("SELECT p.idficha, p.ficha_no, p.idbiblioteca FROM indizados.")
                   + (set.clase.isEmpty() ? QStringLiteral("fichaspalabras") : QStringLiteral("fichaspalabrastipo"))
@@ -349,7 +367,7 @@ QString SQLCamposDirectosText(const QString &columna, const QStringList &palabra
 
 QString SQLBusquedaNumFicha(const QString &texto, bool secuencial, const FiltrosBusqueda &f, RechazoNumero &rechazo)
 {
-    const QString t = core::vb::Trim(texto);
+    const QString t = texto.trimmed();
     rechazo = RechazoNumero::Ninguno;
     if (!core::vb::IsNumeric(t) || t.size() >= 20) {
         rechazo = RechazoNumero::NoNumerico;
@@ -375,7 +393,7 @@ QString SQLBusquedaNumFicha(const QString &texto, bool secuencial, const Filtros
 
 QString SQLBusquedaNumAdqui(const QString &texto, bool modoSecuencial, const FiltrosBusqueda &f, RechazoNumero &rechazo)
 {
-    const QString t = core::vb::Trim(texto);
+    const QString t = texto.trimmed();
     rechazo = RechazoNumero::Ninguno;
     if (t.isEmpty()) {
         rechazo = RechazoNumero::Vacio;
@@ -431,7 +449,7 @@ QString SQLExploraSecuencial(int limite, int orden, const QString &textoNumReg, 
         biblioteca = (copias ? QStringLiteral(" AND (e.idbiblioteca=") : QStringLiteral(" AND (f.idbiblioteca="))
                      + n(id) + QStringLiteral(")  ");
     }
-    const QString numero = core::vb::Trim(textoNumReg);
+    const QString numero = textoNumReg.trimmed();
     const long long inicio = core::vb::IsNumeric(numero) ? core::vb::RedondeoBancario(core::vb::Val(numero)) : 0;
     const QString desde = inicio != 0
                               ? QStringLiteral(" (f.ficha_no>=") + QString::number(inicio) + QStringLiteral(") ")

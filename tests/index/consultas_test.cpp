@@ -18,6 +18,9 @@ TEST(QuitaAcentosTexto, BlancosYVocales)
     EXPECT_EQ(t, QStringLiteral("Cancion Ñandu"));
     QString vacio = QStringLiteral("   ");
     EXPECT_EQ(QuitaAcentos(vacio, true), QString());
+    // Decomposed accents fold; upper-casing gives composed letters (İ, not I and a dot).
+    QString descompuesto = QStringLiteral("Cancio\u0301n i\u0307stanbul \u2126");
+    EXPECT_EQ(QuitaAcentos(descompuesto, true), QStringLiteral("CANCION \u0130STANBUL \u03A9"));
     QString tres = QStringLiteral("a   b");
     EXPECT_EQ(QuitaAcentos(tres, false), QStringLiteral("a  b"));
 }

@@ -71,6 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"enie_y_grave",
              QStringLiteral("Ñandú Àrea pâte"),
              {{QStringLiteral("ÑANDU"), 1, 0}, {QStringLiteral("ÀREA"), 2, 1}, {QStringLiteral("PÂTE"), 3, 2}}},
+        // Decomposed accents fold like composed ones; compatible letters take their usual form.
+        Caso{"unicode_nfc",
+             QStringLiteral("Cancio\u0301n A\u0300rea ci\u0300tta\u0300 \u212Aelvin"),
+             {{QStringLiteral("CANCION"), 1, 0},
+              {QStringLiteral("\u00C0REA"), 2, 1},
+              {QStringLiteral("CITTA"), 3, 2},
+              {QStringLiteral("KELVIN"), 4, 3}}},
         Caso{"crlf_y_lf",
              QStringLiteral("uno\r\ndos\ntres"),
              {{QStringLiteral("UNO"), 1, 0}, {QStringLiteral("DOS\nTRES"), 2, 1}}},

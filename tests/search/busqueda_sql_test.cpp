@@ -170,6 +170,25 @@ TEST(BusquedasNumericas, RechazosYFormas)
     EXPECT_TRUE(loc.contains(QStringLiteral(" (f.idbiblioteca>0) AND ")));
 }
 
+// Blanks of any kind and line breaks around a pasted number are not part of it.
+TEST(BusquedasNumericas, BlancosInvisiblesAlrededor)
+{
+    FiltrosBusqueda f;
+    f.palabraExacta = true;
+    RechazoNumero r;
+    const struct {
+        QString sql, esperado;
+    } casos[] = {
+        {SQLBusquedaNumFicha(QStringLiteral("\u00A05"), false, f, r), QStringLiteral(" (f.ficha_no='5')")},
+        {SQLBusquedaNumFicha(QStringLiteral("5\u00A0\r\n"), false, f, r), QStringLiteral(" (f.ficha_no='5')")},
+        {SQLBusquedaNumAdqui(QStringLiteral("AB12\r\n"), false, f, r), QStringLiteral("(upper(e.no_adqui)='AB12')")},
+        {SQLBusquedaNumAdqui(QStringLiteral("\u2003ab12\t"), true, f, r), QStringLiteral("LIKE '%AB12%')")},
+        {SQLExploraSecuencial(100, 0, QStringLiteral("\u00A0500"), f), QStringLiteral(" (f.ficha_no>=500) ")},
+    };
+    for (const auto &c : casos)
+        EXPECT_TRUE(c.sql.contains(c.esperado)) << qPrintable(c.esperado) << "\n" << qPrintable(c.sql);
+}
+
 TEST(BusquedasNumericas, ExploracionSecuencial)
 {
     FiltrosBusqueda f;

@@ -62,6 +62,7 @@ const QStringList &Textos()
         QStringLiteral("a_b"),
         QStringLiteral("'; DELETE FROM analisis.fichas; --"),
         QStringLiteral("Ñandú canción"),
+        QStringLiteral("Città À"),
         QStringLiteral("a & b | !c"),
         QStringLiteral("x:* (y) <-> z"),
         QStringLiteral("\\"),

@@ -1,0 +1,93 @@
+// Typed text finds what the index run stored from the same text, however each side wrote
+// its accents: grave vowels in either case, decomposed accents, letters with a compatible
+// form. Both roads of the run (whole collection, one record) store the same words.
+#include "fixture_busqueda.h"
+
+#include "core/conexion.h"
+#include "search/busqueda_sql.h"
+
+#include <algorithm>
+
+namespace q9::pruebas {
+namespace {
+
+using namespace search;
+
+class BusquedaPalabrasTexto : public BusquedaBD {
+protected:
+    void Sembrar() override
+    {
+        Sql(QStringLiteral("DELETE FROM analisis.etiquetasmarc; DELETE FROM analisis.ejemplares; DELETE FROM "
+                           "analisis.crossref; DELETE FROM analisis.fichas;"));
+        Ficha(201, 1, 1, 1, QStringLiteral("Città aperta"), QStringLiteral("Rossellini, R."));
+        Ficha(202, 2, 1, 1, QStringLiteral("À la recherche"), QStringLiteral("Proust, M."));
+        Ficha(203, 3, 1, 1, QStringLiteral("Cancio\u0301n de cuna"), QStringLiteral("Ruiz, Eva"));
+        Ficha(204, 4, 1, 1, QStringLiteral("İstanbul"), QStringLiteral("Pamuk, O."));
+        Ficha(205, 5, 1, 1, QStringLiteral("\u212Aelvin"), QStringLiteral("Thomson, W."));
+    }
+
+    // The records the window's word search finds for `tecleado`, by record id.
+    QList<int> Encuentra(const QString &tecleado, int campo, bool exacta)
+    {
+        FiltrosBusqueda f;
+        f.palabraExacta = exacta;
+        const QString sql = SQLBusquedaPalabras(NormalizaExpresion(tecleado), campo, f);
+        long n = 0;
+        QString error;
+        core::Recordset rs = core::ExecuteSQLrs(sql, n, error);
+        EXPECT_TRUE(error.isEmpty()) << qPrintable(sql) << "\n" << qPrintable(error);
+        QList<int> ids;
+        for (; rs.valido() && !rs.Eof(); rs.MoveNext())
+            ids << rs.Campo(QStringLiteral("idficha")).toInt();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    void IndexarFicha(int idficha)
+    {
+        indice::CorridaIndizado corrida;
+        corrida.UsuarioLogin = Servidor().usuario;
+        corrida.elIDFicha = idficha;
+        ASSERT_TRUE(corrida.main_indices()) << qPrintable(corrida.Error());
+    }
+};
+
+TEST_F(BusquedaPalabrasTexto, AcentosDeCualquierFormaSeEncuentran)
+{
+    const struct {
+        const char *tecleado;
+        int idficha;
+    } casos[] = {
+        {"città", 201},   {"Città", 201},         {"à la recherche", 202}, {"canción", 203},
+        {"cancion", 203}, {"Cancio\u0301n", 203}, {"İstanbul", 204},       {"kelvin", 205},
+    };
+    for (bool acervo : {true, false}) {
+        if (acervo)
+            Indexar();
+        else
+            for (int id : {201, 202, 203, 204, 205})
+                IndexarFicha(id);
+        for (const auto &c : casos)
+            for (int campo : {0, 2})
+                for (bool exacta : {true, false})
+                    EXPECT_EQ(Encuentra(QString::fromUtf8(c.tecleado), campo, exacta), QList<int>{c.idficha})
+                        << (acervo ? "acervo / " : "ficha / ") << c.tecleado << " / campo " << campo
+                        << (exacta ? " exacta" : " prefijo");
+    }
+}
+
+// A word of NUL characters only is the empty word: every record in prefix mode, none in
+// exact mode, and never a server error.
+TEST_F(BusquedaPalabrasTexto, PalabraDeNulosEsLaPalabraVacia)
+{
+    Indexar();
+    const QString nulos(2, QChar(0));
+    for (int campo : {0, 2}) {
+        EXPECT_EQ(Encuentra(nulos, campo, false), (QList<int>{201, 202, 203, 204, 205})) << campo;
+        EXPECT_EQ(Encuentra(nulos, campo, true), QList<int>{}) << campo;
+        EXPECT_EQ(Encuentra(QStringLiteral("cuna ") + nulos, campo, false), QList<int>{203}) << campo;
+    }
+}
+
+}  // namespace
+}  // namespace q9::pruebas
