@@ -47,6 +47,7 @@ bool numeroEntero(const QString &w, qint64 &valor)
 QString TextoPatronLike(const QString &texto)
 {
     QString t = texto;
+    t.remove(QChar(0));  // the server takes no NUL in a text
     t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     t.replace(QLatin1Char('%'), QLatin1String("\\%"));
     t.replace(QLatin1Char('_'), QLatin1String("\\_"));

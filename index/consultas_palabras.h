@@ -22,7 +22,7 @@ QString formaSQLcondicionCampo(const QString &columna, const QString &palabra, c
 QString formaSQLbuscarCrossref(const QString &texto, int tipoMaterial, QString &copia);
 
 /// A typed text as the inside of a LIKE pattern literal: LIKE's own characters escaped,
-/// then apostrophes and backslashes doubled.
+/// then apostrophes and backslashes doubled; NUL dropped.
 QString TextoPatronLike(const QString &texto);
 
 /// A word as one lexeme of a text-search value or query: quoted, backslashes escaped and

@@ -19,12 +19,7 @@ QString literal(const QString &texto)
 }
 
 // The inside of a LIKE pattern literal: the typed %, _ and \ match as text.
-QString patron(const QString &texto)
-{
-    QString t = texto;
-    t.remove(QChar(0));
-    return indice::TextoPatronLike(t);
-}
+QString patron(const QString &texto) { return indice::TextoPatronLike(texto); }
 
 QString n(long v) { return QString::number(v); }
 

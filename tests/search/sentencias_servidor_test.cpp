@@ -63,6 +63,7 @@ const QStringList &Textos()
         QStringLiteral("'; DELETE FROM analisis.fichas; --"),
         QStringLiteral("Ñandú canción"),
         QStringLiteral("Città À"),
+        QStringLiteral("nul") + QChar(0) + QStringLiteral("x ") + QChar(0),
         QStringLiteral("a & b | !c"),
         QStringLiteral("x:* (y) <-> z"),
         QStringLiteral("\\"),
