@@ -1,6 +1,7 @@
 #include "core/sql_directo.h"
 
 #include "core/conexion.h"
+#include "core/sesion.h"
 
 #include <libpq-fe.h>
 
@@ -61,6 +62,11 @@ bool CopiarDesdeTexto(Conexion &conexion, const QString &copia, const QByteArray
 
 QString IdentificadorSQL(const QString &nombre)
 {
+    // A connection lost earlier is opened again, as a statement would, outside a transaction.
+    if (!ConexionBD().Abierta() && ConexionBD().ProfundidadTransaccion() == 0) {
+        QString error;
+        conServidor(sesion().CadenaConexion, error);
+    }
     pg_conn *pg = ConexionBD().handle();
     if (!pg || PQstatus(pg) != CONNECTION_OK)
         return {};

@@ -17,8 +17,8 @@ bool CopiarDesdeTexto(const QString &copia, const QByteArray &datos, long long &
 bool CopiarDesdeTexto(Conexion &conexion, const QString &copia, const QByteArray &datos, long long &filas,
                       QString &sqlstate, QString &error);
 
-/// A name quoted as an SQL identifier for the shared connection (PQescapeIdentifier);
-/// empty when there is no open connection.
+/// A name quoted as an SQL identifier for the shared connection (PQescapeIdentifier),
+/// opening it again when it was lost outside a transaction; empty when it cannot be opened.
 QString IdentificadorSQL(const QString &nombre);
 
 /// COPY's text-format escaping of one value (backslash, tab, CR, LF).

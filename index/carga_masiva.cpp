@@ -51,9 +51,11 @@ const QString CopiaPalabras = QStringLiteral(
     "COPY indizados.palabras_nueva (idficha,ficha_no,idbiblioteca,palabra,campo,subcampo,tipo,tipomat,poscampo,"
     "posficha,accesible) FROM STDIN");
 
-bool ErrorDeDatos(const QString &sqlstate)
+bool ErrorDeFicha(const QString &sqlstate)
 {
-    return sqlstate.startsWith(QLatin1String("22")) || sqlstate.startsWith(QLatin1String("23"));
+    return sqlstate.startsWith(QLatin1String("22")) || sqlstate.startsWith(QLatin1String("23"))
+           || sqlstate == QLatin1String("40001") || sqlstate == QLatin1String("40P01")
+           || sqlstate == QLatin1String("55P03") || sqlstate == QLatin1String("57014");
 }
 
 FilaEtiqueta FilaDe(const core::Recordset &rs)
@@ -289,7 +291,7 @@ void CargaMasiva::trabajador(int k)
         if (core::CopiarDesdeTexto(c, CopiaPalabras, todo, filas, sqlstate, error)) {
             palabras += filas;
             indizadas += fichas.size();
-        } else if (!ErrorDeDatos(sqlstate)) {
+        } else if (!ErrorDeFicha(sqlstate)) {
             fallar(sqlstate, error);
             break;
         } else {
@@ -301,7 +303,7 @@ void CargaMasiva::trabajador(int k)
                 if (f.escrita) {
                     palabras += filas;
                     ++indizadas;
-                } else if (ErrorDeDatos(sqlstate)) {
+                } else if (ErrorDeFicha(sqlstate)) {
                     fallidas.append({f.etiquetas.first().idficha, f.etiquetas, sqlstate, error,
                                      QString::fromUtf8(f.palabras).size()});
                 } else {

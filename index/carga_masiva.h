@@ -31,8 +31,10 @@ bool HayFuncionDespliegue();
 /// COPY of the word rows, in the insert's column order.
 extern const QString CopiaPalabras;
 
-/// Errors that belong to one record's data: that record is skipped, the run goes on.
-bool ErrorDeDatos(const QString &sqlstate);
+/// Errors one record's statements may meet while the run can go on: the record's data, or
+/// a passing refusal of the server (a deadlock, a lock or statement timeout). The record is
+/// tried again, then skipped.
+bool ErrorDeFicha(const QString &sqlstate);
 FilaEtiqueta FilaDe(const core::Recordset &rs);
 QVariant ListaIds(const QList<qint64> &ids);
 /// One word row in COPY's text format, stored as the INSERT statement stores it.

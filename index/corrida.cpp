@@ -391,6 +391,18 @@ bool CorridaIndizado::main_indices()
         QList<qint64> rehacer = m_turnos;
         for (const FichaParaIndizar &f : m_fallidas)
             rehacer.removeAll(f.idficha);
+        // A database indexed before the sets existed has only the word rows, which the
+        // searches then read; the super user's next run adds the sets.
+        long hay = 0;
+        core::ExecuteSQLrs(
+            QStringLiteral("SELECT 1 WHERE to_regprocedure('indizados.rehace_conjuntos(integer[],text)') IS NOT NULL"),
+            hay, e);
+        if (!e.isEmpty()) {
+            fallaPaso(QStringLiteral("[ActivarDesactivarIndices]"), e);
+            return terminar(false);
+        }
+        if (hay == 0)
+            rehacer.clear();
         if ((!rehacer.isEmpty()
              && !core::ExecuteSQLactionParams(QStringLiteral("SELECT indizados.rehace_conjuntos($1::integer[])"),
                                               {ListaIds(rehacer)}, filas, e))
@@ -677,9 +689,11 @@ bool CorridaIndizado::indizarFicha(qint64 idficha, const QVector<FilaEtiqueta> &
                       error)) {
             sqlstate = core::UltimoSQLSTATE();
             ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT ficha_indizada"), e);
-            if (!estructuraFaltante(sqlstate, 0))
-                fallaPaso(QStringLiteral("[LimpiarTablaIndices]"), error);
-            return false;
+            if (estructuraFaltante(sqlstate, 0))
+                return false;
+            if (!ErrorDeFicha(sqlstate))
+                return fallaPaso(QStringLiteral("[LimpiarTablaIndices]"), error);
+            continue;
         }
         if (releer) {
             ceder();
@@ -691,7 +705,7 @@ bool CorridaIndizado::indizarFicha(qint64 idficha, const QVector<FilaEtiqueta> &
             if (!error.isEmpty()) {
                 sqlstate = core::UltimoSQLSTATE();
                 ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT ficha_indizada"), e);
-                if (!ErrorDeDatos(sqlstate))
+                if (!ErrorDeFicha(sqlstate))
                     return fallaPaso(QStringLiteral("[Generar indices]-2"), error);
                 listarNoIndizada(QStringLiteral("NoIdx.txt"), idficha, error);
                 marcarFallida(idficha, {});
@@ -715,7 +729,7 @@ bool CorridaIndizado::indizarFicha(qint64 idficha, const QVector<FilaEtiqueta> &
         ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT ficha_indizada"), e);
         if (estructuraFaltante(sqlstate, numero))
             return false;
-        if (!ErrorDeDatos(sqlstate))
+        if (!ErrorDeFicha(sqlstate))
             return fallaPaso(QStringLiteral("[SeparayGrabaReg]"), error);
     }
     avisar(sqlstate + QLatin1Char('(') + QString::number(idficha) + QStringLiteral(")/ ") + error + QStringLiteral("\r\n")

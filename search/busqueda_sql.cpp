@@ -105,6 +105,7 @@ struct SetPalabras {
     QString condicion;              // a library filter on the set's own column, ending in " AND "
     long bibliotecaEjemplares = 0;  // a library filter on the copies
     long tipoMaterial = 0;          // a material-type filter; 0 for none
+    bool filas = false;             // read the word rows: the sets are not there
 };
 
 // The word with its capital grave vowels made plain.
@@ -117,12 +118,43 @@ QString sinGraves(QString w)
     return w;
 }
 
+// The same records from the word rows: one sub-query per word, joined by INTERSECT.
+QString consultaFilas(QStringList palabras, const SetPalabras &set, bool exacta)
+{
+    QString campo;
+    if (set.clase == QLatin1String("5c"))
+        campo = QStringLiteral(" (p.tipo=5) AND (subcampo='c') AND ");
+    else if (!set.clase.isEmpty())
+        campo = QStringLiteral(" (p.tipo=") + set.clase + QStringLiteral(") AND ");
+    const QString filtros =
+        (set.bibliotecaEjemplares != 0
+             ? QStringLiteral(" (e.idbiblioteca=") + n(set.bibliotecaEjemplares) + QStringLiteral(") AND ")
+             : set.condicion)
+        + (set.tipoMaterial > 0 ? QStringLiteral(" (p.tipomat=") + n(set.tipoMaterial) + QStringLiteral(") AND ")
+                                : QString())
+        + campo;
+    if (palabras.isEmpty())
+        palabras << QString();
+    QStringList partes;
+    for (const QString &w : palabras)
+        partes << QStringLiteral("SELECT DISTINCT f.idficha, f.ficha_no, f.idbiblioteca FROM analisis.fichas f "
+                                 "INNER JOIN indizados.palabras p ON f.idficha = p.idficha LEFT JOIN "
+                                 "analisis.ejemplares e ON p.idficha = e.idficha WHERE ")
+                      + filtros + QStringLiteral(" (p.palabra  ")
+                      + (exacta ? QStringLiteral("='") + literal(w) + QStringLiteral("' ")
+                                : QStringLiteral(" ILIKE '") + patron(w) + QStringLiteral("%' "))
+                      + QStringLiteral(") AND (p.ficha_no>0) ");
+    return partes.join(QStringLiteral(" INTERSECT ") + CRLF);
+}
+
 // The records whose word set holds every word: as whole words, or as word beginnings.
 // One GIN lookup tests all the words (the same records as one sub-query per word over the
 // word rows joined by INTERSECT). Every word is a quoted lexeme of the text-search query,
 // so typed operators and quotes are only text.
 QString consultaPalabras(const QStringList &palabras, const SetPalabras &set, bool exacta)
 {
+    if (set.filas)
+        return consultaFilas(palabras, set, exacta);
     auto lexema = [&](const QString &w) {
         return indice::LexemaTexto(set.clase.isEmpty() ? w : set.clase + QLatin1Char(' ') + w)
                + (exacta ? QString() : QStringLiteral(":*"));
@@ -181,6 +213,7 @@ QString SQLBusquedaPalabras(const QString &expresion, int campo, const FiltrosBu
         set.bibliotecaEjemplares = id;
     }
     set.tipoMaterial = f.tipoMaterial;
+    set.filas = !f.conjuntosPalabras;
     return consultaPalabras(PalabrasIndice(expresion), set, f.palabraExacta);
 }
 
@@ -280,6 +313,7 @@ QString formaSQLbuscarMIX(const QString &valor, int campo, const FiltrosBusqueda
     else
         set.condicion = QStringLiteral(" (p.idbiblioteca>0) AND ");
     set.tipoMaterial = f.tipoMaterial;
+    set.filas = !f.conjuntosPalabras;
     return consultaPalabras(PalabrasIndice(valor), set, f.palabraExacta);
 }
 

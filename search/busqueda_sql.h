@@ -17,6 +17,9 @@ struct FiltrosBusqueda {
     QString textoBiblioteca;          // its text, "id - name"
     bool basadaEnEjemplares = false;  // "Busqueda basada en ejemplares"
     bool palabraExacta = true;        // "Buscar palabras completas"
+    // The records' word sets exist; a database indexed before them has only the word rows,
+    // which the word searches then read one sub-query per word.
+    bool conjuntosPalabras = true;
 };
 
 /// Mode words of the last search (what the modify action runs again).

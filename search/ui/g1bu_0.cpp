@@ -974,6 +974,11 @@ FiltrosBusqueda G1BU_0::filtros() const
     f.textoBiblioteca = cboBiblioteca->currentText();
     f.basadaEnEjemplares = ChkFichasSinEjem->isChecked();
     f.palabraExacta = chkPalabraExacta->isChecked();
+    // Once there, the records' word sets stay: only their absence is asked again.
+    if (!m_conjuntosPalabras)
+        m_conjuntosPalabras = core::ExisteColumna(QStringLiteral("indizados"), QStringLiteral("fichaspalabras"), {})
+                              && core::ExisteColumna(QStringLiteral("indizados"), QStringLiteral("fichaspalabrastipo"), {});
+    f.conjuntosPalabras = m_conjuntosPalabras;
     return f;
 }
 
@@ -1074,14 +1079,8 @@ long G1BU_0::EjecutarBusqueda(const QString &cadSQL, QString &MsgError)
 
 namespace {
 
-// The word index or one of its word-set tables is not there.
-bool faltaIndice()
-{
-    for (const char *tabla : {"palabras", "fichaspalabras", "fichaspalabrastipo"})
-        if (!core::ExisteColumna(QStringLiteral("indizados"), QLatin1String(tabla), QString()))
-            return true;
-    return false;
-}
+// The word index is not there (its word sets may be missing: the searches read the rows).
+bool faltaIndice() { return !core::ExisteColumna(QStringLiteral("indizados"), QStringLiteral("palabras"), QString()); }
 
 }  // namespace
 

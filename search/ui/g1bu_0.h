@@ -204,6 +204,7 @@ private:
     qint32 posicionEnMarcadas(qint32 idficha) const;
     // Handlers of a press or key under way: while any runs, the window takes no input.
     int m_ocupada = 0;
+    mutable bool m_conjuntosPalabras = false;
     // The 1-based row of a record in the result set; 0 when it is not there.
     int posicionEnResultados(qint32 idficha);
     long lugarEnMarcadas(bool &sigue);

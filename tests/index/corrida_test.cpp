@@ -175,6 +175,53 @@ TEST_F(Corrida, UnaFallaAlReindexarDejaLoAnteriorYDevuelveFalso)
     EXPECT_TRUE(noIdx.readAll().contains("Ficha -> 31   "));
 }
 
+// A passing refusal of the server (a deadlock, a timeout) while a record is written is
+// tried again; one that stays skips only that record, which is kept pending.
+TEST_F(Corrida, UnRechazoPasajeroSeReintentaYLuegoSaltaSoloEsaFicha)
+{
+    Ficha(20, 200, 1, {{245, "a", QStringLiteral("Veinte")}});
+    Ficha(30, 300, 1, {{245, "a", QStringLiteral("Treinta")}});
+    // The first `veces` inserts of record 30 are refused with `codigo`.
+    Sql(QStringLiteral("CREATE SEQUENCE public.intentos; CREATE TABLE public.rechazo (codigo text, veces int);"
+                       "CREATE FUNCTION public.rechaza() RETURNS trigger LANGUAGE plpgsql AS $f$ DECLARE r record; "
+                       "BEGIN SELECT * INTO r FROM public.rechazo; IF NEW.idficha = 30 AND nextval('public.intentos') "
+                       "<= r.veces THEN RAISE EXCEPTION 'rechazo' USING ERRCODE = r.codigo; END IF; RETURN NEW; END $f$;"
+                       "CREATE TRIGGER rechaza BEFORE INSERT ON indizados.palabras FOR EACH ROW EXECUTE FUNCTION "
+                       "public.rechaza();"));
+    const struct {
+        const char *codigo;
+        int veces;
+        bool indizada;
+    } casos[] = {{"40P01", 1, true}, {"55P03", 2, true}, {"57014", 99, false}};
+    for (const auto &c : casos) {
+        Sql(QStringLiteral("DELETE FROM indizados.palabras; DELETE FROM public.rechazo; INSERT INTO public.rechazo "
+                           "VALUES ('%1', %2); SELECT setval('public.intentos', 1, false);")
+                .arg(QLatin1String(c.codigo))
+                .arg(c.veces));
+        dialogosPrueba().Limpiar();
+        CargaFichasParaIndizar(20, 1, 200);
+        QString error;
+        EXPECT_EQ(Indexar(30, 0, error), c.indizada) << c.codigo << qPrintable(error);
+        EXPECT_EQ(Palabras(20).size(), 2) << c.codigo;
+        EXPECT_EQ(Palabras(30).size(), c.indizada ? 2 : 0) << c.codigo;
+        EXPECT_EQ(GeneraListaIDfichasPendientes(), c.indizada ? QString() : QStringLiteral("30")) << c.codigo;
+        EXPECT_EQ(dialogosPrueba().Titulos().filter(QStringLiteral("SeparaygrabaREg")).size(), c.indizada ? 0 : 1)
+            << c.codigo;
+        LimpiarFichasParaIndizar();
+    }
+}
+
+// A connection lost before the run (as when a run failed with it) is opened again by the
+// run's first step, which names the user before any statement.
+TEST_F(Corrida, TrasPerderLaConexionLaCorridaLaAbreDeNuevo)
+{
+    Ficha(40, 400, 1, {{245, "a", QStringLiteral("Reconexion")}});
+    core::ConexionBD().Cerrar();
+    QString error;
+    EXPECT_TRUE(Indexar(0, 0, error)) << qPrintable(error);
+    EXPECT_EQ(Palabras(40).first(), QStringLiteral("RECONEXION|245|a|1|0"));
+}
+
 // Whole and library runs load in batches: a record the table refuses is skipped alone
 // and keeps its previous words and sets, and the others of its batch are indexed.
 // A tag row saved without its display text (the full-text setting off) is indexed from

@@ -1031,6 +1031,35 @@ TEST_F(G1BU0, NoTomaOtraEntradaMientrasTrabaja)
     EXPECT_EQ(v.IDFichaActual, records::FichaConsulta().idficha);
 }
 
+// A database indexed before the records' word sets existed: the searches read the word
+// rows, and a cataloguer's save re-indexes the record there.
+TEST_F(G1BU0, SinConjuntosDePalabrasBuscaEnLasFilas)
+{
+    Sql(QStringLiteral("DROP FUNCTION indizados.enlaza_conjuntos(), indizados.palabras_conjuntos(), "
+                       "indizados.palabras_conjuntos_fila(), indizados.rehace_conjuntos(integer[], text) CASCADE; "
+                       "DROP TABLE indizados.fichaspalabras, indizados.fichaspalabrastipo"));
+    core::sesion().NivelUsuario = QStringLiteral("ANALISTA");
+    G1BU_0 &v = Ventana();
+    Palabras(QStringLiteral("estudios"));
+    EXPECT_EQ(Ids(), (QList<int>{105, 106}));
+    Palabras(QStringLiteral("canc ni"), 0, false);
+    EXPECT_EQ(Ids(), QList<int>{102});
+    Palabras(QStringLiteral("ruiz"), 3);
+    EXPECT_EQ(Ids(), (QList<int>{103, 104}));
+    Palabras(QStringLiteral("ruiz"), 2);
+    EXPECT_EQ(v.TotalRegistros, 0);
+    EXPECT_TRUE(dialogosPrueba().Titulos().isEmpty()) << qPrintable(dialogosPrueba().Titulos().join(", "));
+    // A record changed and saved: its one-record run writes its rows, and it is found.
+    Sql(QStringLiteral("UPDATE analisis.etiquetasmarc SET contenido = 'Manual de enrutadores', etiquetasinfo = "
+                       "'Manual de enrutadores' WHERE idficha = 108 AND numetiqueta = 245"));
+    indice::CorridaIndizado corrida;
+    corrida.UsuarioLogin = Servidor().usuario;
+    corrida.elIDFicha = 108;
+    ASSERT_TRUE(corrida.main_indices()) << qPrintable(corrida.Error());
+    Palabras(QStringLiteral("enrutadores"));
+    EXPECT_EQ(Ids(), QList<int>{108});
+}
+
 // Renumbering from position 0 (before the first row) shows the record again.
 TEST_F(G1BU0, RenumeracionDesdeLaPosicionCero)
 {

@@ -48,6 +48,9 @@ QList<FiltrosBusqueda> Filtros()
     l << FiltrosBusqueda{0, 3, QStringLiteral("x - Sin número"), true, false};
     l << FiltrosBusqueda{3, -1, QString(), false, true};
     l << FiltrosBusqueda{0, 1, QStringLiteral("Cualquier biblioteca"), true, true};
+    // A database indexed before the records' word sets: the word rows are read.
+    l << FiltrosBusqueda{2, 2, QStringLiteral("1 - Central"), true, false, false};
+    l << FiltrosBusqueda{0, 0, QString(), false, true, false};
     return l;
 }
 
