@@ -104,6 +104,7 @@ QString PlegarTexto(const QString &texto)
 {
     // Composed form first: a decomposed accent folds like the composed one, and letters
     // with a compatible twin (Kelvin sign, ohm sign) are stored as the search types them.
+    // Upper-casing can decompose again (i and a combining dot): composed once more after it.
     QString t = texto.normalized(QString::NormalizationForm_C);
     auto cambiar = [&t](const char16_t *de, const char *a) {
         for (int i = 0; de[i]; ++i)
@@ -113,7 +114,7 @@ QString PlegarTexto(const QString &texto)
     cambiar(u"\u00E4\u00EB\u00EF\u00F6\u00FC", "AEIOU");
     cambiar(u"\u00C4\u00CB\u00CF\u00D6\u00DC", "AEIOU");
     cambiar(u"\u00E1\u00E9\u00ED\u00F3\u00FA", "AEIOU");
-    t = t.toUpper();
+    t = t.toUpper().normalized(QString::NormalizationForm_C);
     cambiar(u"\u00C1\u00C9\u00CD\u00D3\u00DA", "AEIOU");
     t.replace(QLatin1String("\r\n"), QLatin1String(" "));
     return t;

@@ -108,6 +108,7 @@ struct SetPalabras {
     bool filas = false;             // read the word rows: the sets are not there
 };
 
+
 // The word with its capital grave vowels made plain.
 QString sinGraves(QString w)
 {
@@ -135,15 +136,24 @@ QString consultaFilas(QStringList palabras, const SetPalabras &set, bool exacta)
         + campo;
     if (palabras.isEmpty())
         palabras << QString();
+    auto condicion = [exacta](const QString &w) {
+        return QStringLiteral("p.palabra  ")
+               + (exacta ? QStringLiteral("='") + literal(w) + QStringLiteral("' ")
+                         : QStringLiteral(" ILIKE '") + patron(w) + QStringLiteral("%' "));
+    };
     QStringList partes;
-    for (const QString &w : palabras)
+    for (const QString &w : palabras) {
+        // A word with a capital grave vowel may stand in the index either way (see below).
+        const QString llana = sinGraves(w);
         partes << QStringLiteral("SELECT DISTINCT f.idficha, f.ficha_no, f.idbiblioteca FROM analisis.fichas f "
                                  "INNER JOIN indizados.palabras p ON f.idficha = p.idficha LEFT JOIN "
                                  "analisis.ejemplares e ON p.idficha = e.idficha WHERE ")
-                      + filtros + QStringLiteral(" (p.palabra  ")
-                      + (exacta ? QStringLiteral("='") + literal(w) + QStringLiteral("' ")
-                                : QStringLiteral(" ILIKE '") + patron(w) + QStringLiteral("%' "))
+                      + filtros + QStringLiteral(" (")
+                      + (llana == w ? condicion(w)
+                                    : QStringLiteral("(") + condicion(w) + QStringLiteral(") OR (") + condicion(llana)
+                                          + QStringLiteral(")"))
                       + QStringLiteral(") AND (p.ficha_no>0) ");
+    }
     return partes.join(QStringLiteral(" INTERSECT ") + CRLF);
 }
 

@@ -60,10 +60,13 @@ bool RenumerarFicha(qint32 idficha, qint32 numero, qint32 biblioteca, qint32 tip
     }
     // The record-number word follows the number, or a word search would find the record by
     // its old one.
+    // That row holds the old number; words of a tag 999 of the record's own stay as they are.
     if (!core::ExecuteSQLaction(QStringLiteral("UPDATE indizados.palabras SET palabra = '") + QString::number(numero)
                                     + QStringLiteral("' WHERE idficha = ") + QString::number(idficha)
-                                    + QStringLiteral(" AND campo = 999 AND palabra <> '") + QString::number(numero)
-                                    + QStringLiteral("'"),
+                                    + QStringLiteral(" AND campo = 999 AND palabra = (SELECT ficha_no::text FROM "
+                                                     "analisis.fichas WHERE idficha = ")
+                                    + QString::number(idficha) + QStringLiteral(") AND palabra <> '")
+                                    + QString::number(numero) + QStringLiteral("'"),
                                 filas, error))
         return false;
     if (!core::ExecuteSQLaction(SQLRenumeracion(idficha, numero, biblioteca, tipo), filas, error))

@@ -1491,6 +1491,12 @@ void G1BU_0::cmdIraRegistro_Click()
         RegistroActual = anterior;
         return;
     }
+    mostrarFila(r);
+}
+
+// Shows the entry at position `r` (1 to the count) of the list on show.
+void G1BU_0::mostrarFila(long r)
+{
     if (marcadasEnVista()) {
         MostrarFichasMarcadas(r);
         return;
@@ -1654,13 +1660,16 @@ void G1BU_0::cmdModificarFicha_Click()
             repetirBusqueda();
             ChecaFichasNuevasoPendientes();
             // The record may stand elsewhere now, in the marked list or in the result set
-            // (its words were written again): it is shown again.
+            // (its words were written again): it is shown again, where it stands.
             if (const qint32 nueva = marcadasEnVista() ? posicionEnMarcadas(idModificada)
                                                        : posicionEnResultados(idModificada);
-                nueva > 0)
-                posicion = nueva;
-            txtNumRegistro->setText(QString::number(posicion));
-            cmdIraRegistro_Click();
+                nueva > 0) {
+                txtNumRegistro->setText(QString::number(nueva));
+                mostrarFila(nueva);
+            } else {
+                txtNumRegistro->setText(QString::number(posicion));
+                cmdIraRegistro_Click();
+            }
         }
         registrar(QStringLiteral("FMODB"), QStringLiteral("FMOD BU_0 terminado "), false);
     }

@@ -207,6 +207,7 @@ private:
     mutable bool m_conjuntosPalabras = false;
     // The 1-based row of a record in the result set; 0 when it is not there.
     int posicionEnResultados(qint32 idficha);
+    void mostrarFila(long r);
     long lugarEnMarcadas(bool &sigue);
     void botonesNavegacion();
     bool cargarFichaEdicion(const std::function<void(int)> &progreso, QString &error);

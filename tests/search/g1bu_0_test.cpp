@@ -977,11 +977,13 @@ TEST_F(G1BU0, ModificarYRenumerarMuestranLaMismaFicha)
     Palabras(QStringLiteral("estudios"));
     ASSERT_EQ(v.TotalRegistros, 2);
     const int primero = records::FichaConsulta().idficha;
+    dialogosPrueba().Limpiar();
     v.cmdModificarFicha_Click();
     ASSERT_EQ(Ids().size(), 2);
     EXPECT_EQ(Ids().last(), primero);  // its words now stand after the other record's
     EXPECT_EQ(records::FichaConsulta().idficha, primero);
     EXPECT_EQ(v.LabelActual->text(), QStringLiteral("2 / 2"));
+    EXPECT_EQ(dialogosPrueba().beeps, 0);  // no go-to past the count was asked for
 
     // Renumbered while its words are written again at another station.
     Registrar(QStringLiteral("G1FI_4"), [this](VentanaFalsa *) {

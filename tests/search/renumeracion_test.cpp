@@ -17,14 +17,14 @@ TEST_F(RenumeracionBD, EsperaAlReindexadoEnCursoYCambiaElNumeroIndizado)
         "1, 'Libro');"
         "INSERT INTO indizados.palabras (idficha, ficha_no, idbiblioteca, palabra, campo, subcampo, tipo, tipomat, "
         "poscampo, posficha) VALUES (9201, 5, 1, 'LIBRO', 245, 'a', 1, 1, 1, 1), (9201, 5, 1, '5', 999, 'a', 1, "
-        "1, 1, 0);"));
+        "1, 1, 0), (9201, 5, 1, 'UNIFORME', 999, 'a', 1, 1, 1, 1);"));
     TransaccionAjena reindexado(
         QStringLiteral(
             "SELECT pg_advisory_xact_lock(hashtext('indizados.palabras'), 9201);"
             "DELETE FROM indizados.palabras WHERE idficha = 9201;"
             "INSERT INTO indizados.palabras (idficha, ficha_no, idbiblioteca, palabra, campo, subcampo, tipo, tipomat, "
             "poscampo, posficha) VALUES (9201, 5, 1, 'LIBRO', 245, 'a', 1, 1, 1, 1), (9201, 5, 1, '5', 999, 'a', 1, "
-            "1, 1, 0);"),
+            "1, 1, 0), (9201, 5, 1, 'UNIFORME', 999, 'a', 1, 1, 1, 1);"),
         400);
     ASSERT_EQ(reindexado.Error(), QString());
     QString error;
@@ -34,13 +34,15 @@ TEST_F(RenumeracionBD, EsperaAlReindexadoEnCursoYCambiaElNumeroIndizado)
                                    "FROM indizados.palabras WHERE idficha = 9201"))
                   .toString(),
               QStringLiteral("77/2/3"));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT palabra FROM indizados.palabras WHERE idficha = 9201 AND campo = 999"))
+    // The words of the record's own tag 999 stay.
+    EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(palabra, ',' ORDER BY palabra) FROM indizados.palabras WHERE "
+                                   "idficha = 9201 AND campo = 999"))
                   .toString(),
-              QStringLiteral("77"));
+              QStringLiteral("77,UNIFORME"));
     EXPECT_EQ(Valor(QStringLiteral("SELECT ficha_no || '/' || idbiblioteca || '/' || tipomat || ' ' || palabras::text "
                                    "FROM indizados.fichaspalabras WHERE idficha = 9201"))
                   .toString(),
-              QStringLiteral("77/2/3 '77' 'LIBRO'"));
+              QStringLiteral("77/2/3 '77' 'LIBRO' 'UNIFORME'"));
 }
 
 }  // namespace

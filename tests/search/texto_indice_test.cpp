@@ -24,13 +24,15 @@ protected:
         Ficha(203, 3, 1, 1, QStringLiteral("Cancio\u0301n de cuna"), QStringLiteral("Ruiz, Eva"));
         Ficha(204, 4, 1, 1, QStringLiteral("İstanbul"), QStringLiteral("Pamuk, O."));
         Ficha(205, 5, 1, 1, QStringLiteral("\u212Aelvin"), QStringLiteral("Thomson, W."));
+        Ficha(206, 6, 1, 1, QStringLiteral("i\u0307zmir"), QStringLiteral("Kemal, Y."));
     }
 
     // The records the window's word search finds for `tecleado`, by record id.
-    QList<int> Encuentra(const QString &tecleado, int campo, bool exacta)
+    QList<int> Encuentra(const QString &tecleado, int campo, bool exacta, bool conjuntos = true)
     {
         FiltrosBusqueda f;
         f.palabraExacta = exacta;
+        f.conjuntosPalabras = conjuntos;
         const QString sql = SQLBusquedaPalabras(NormalizaExpresion(tecleado), campo, f);
         long n = 0;
         QString error;
@@ -60,19 +62,23 @@ TEST_F(BusquedaPalabrasTexto, AcentosDeCualquierFormaSeEncuentran)
     } casos[] = {
         {"città", 201},   {"Città", 201},         {"à la recherche", 202}, {"canción", 203},
         {"cancion", 203}, {"Cancio\u0301n", 203}, {"İstanbul", 204},       {"kelvin", 205},
+        {"i\u0307zmir", 206},
     };
     for (bool acervo : {true, false}) {
         if (acervo)
             Indexar();
         else
-            for (int id : {201, 202, 203, 204, 205})
+            for (int id : {201, 202, 203, 204, 205, 206})
                 IndexarFicha(id);
+        // From the records' word sets, and from the word rows (a database without the sets).
         for (const auto &c : casos)
             for (int campo : {0, 2})
                 for (bool exacta : {true, false})
-                    EXPECT_EQ(Encuentra(QString::fromUtf8(c.tecleado), campo, exacta), QList<int>{c.idficha})
-                        << (acervo ? "acervo / " : "ficha / ") << c.tecleado << " / campo " << campo
-                        << (exacta ? " exacta" : " prefijo");
+                    for (bool conjuntos : {true, false})
+                        EXPECT_EQ(Encuentra(QString::fromUtf8(c.tecleado), campo, exacta, conjuntos),
+                                  QList<int>{c.idficha})
+                            << (acervo ? "acervo / " : "ficha / ") << c.tecleado << " / campo " << campo
+                            << (exacta ? " exacta" : " prefijo") << (conjuntos ? "" : " / filas");
     }
 }
 
@@ -83,7 +89,7 @@ TEST_F(BusquedaPalabrasTexto, PalabraDeNulosEsLaPalabraVacia)
     Indexar();
     const QString nulos(2, QChar(0));
     for (int campo : {0, 2}) {
-        EXPECT_EQ(Encuentra(nulos, campo, false), (QList<int>{201, 202, 203, 204, 205})) << campo;
+        EXPECT_EQ(Encuentra(nulos, campo, false), (QList<int>{201, 202, 203, 204, 205, 206})) << campo;
         EXPECT_EQ(Encuentra(nulos, campo, true), QList<int>{}) << campo;
         EXPECT_EQ(Encuentra(QStringLiteral("cuna ") + nulos, campo, false), QList<int>{203}) << campo;
     }
