@@ -107,6 +107,8 @@ $$;
 
 SELECT indizados.enlaza_conjuntos();
 
--- A database indexed before the sets existed gets them from its word rows.
-SELECT indizados.rehace_conjuntos(ARRAY(SELECT DISTINCT idficha FROM indizados.palabras))
+-- A database indexed before the sets existed gets them from its word rows: only for the
+-- records that exist, as a search shows only those (older deletions left words behind).
+SELECT indizados.rehace_conjuntos(ARRAY(SELECT DISTINCT p.idficha FROM indizados.palabras p
+                                         WHERE EXISTS (SELECT 1 FROM analisis.fichas f WHERE f.idficha = p.idficha)))
  WHERE NOT EXISTS (SELECT 1 FROM indizados.fichaspalabras);

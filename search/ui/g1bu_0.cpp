@@ -1734,9 +1734,10 @@ void G1BU_0::cmdCrearNuevaFicha_Click()
     } else {
         shell::AvisoNoDisponible(QStringLiteral("Edición de fichas"));
     }
+    // The editor marks every save it tried; one that stored the record also names it.
+    const bool grabada = records::FichaModificada() && records::IDFichaSeleccionada() > 0;
     registrar(QStringLiteral("FN_B"),
-              records::FichaModificada() ? QStringLiteral("FNNUL BU_0 terminado con exito ")
-                                         : QStringLiteral("FNNUL BU_0 sin modificar "),
+              grabada ? QStringLiteral("FNNUL BU_0 terminado con exito ") : QStringLiteral("FNNUL BU_0 sin modificar "),
               false);
     records::InicializaFicha(FichaEdicion());
 }
@@ -2153,6 +2154,12 @@ void G1BU_0::UpdateRecordData()
     }
     rsResultados.MoveFirst();
     rsResultados.Mover(posicion - 1);
+    // The count, the position and the label follow the rows read again.
+    if (!marcadasEnVista()) {
+        TotalRegistros = rsResultados.RecordCount();
+        RegistroActual = posicion;
+        refrescarEtiqueta();
+    }
     DisplayReg(FormatoCompleto, marcadaEnVista());
 }
 

@@ -959,6 +959,7 @@ TEST_F(G1BU0, RenumeracionF6)
     EXPECT_EQ(Ids(), QList<int>{102});
     EXPECT_EQ(records::FichaConsulta().ficha_no, 60);
     EXPECT_FALSE(v.WebBrowser1->isHidden());
+    EXPECT_EQ(v.LabelActual->text(), QStringLiteral("1 / 1"));
 }
 
 // A record whose words are written again moves within the word search's rows: modify and
@@ -999,6 +1000,33 @@ TEST_F(G1BU0, ModificarYRenumerarMuestranLaMismaFicha)
     EXPECT_EQ(Ids().last(), otro);
     EXPECT_EQ(records::FichaConsulta().idficha, otro);
     EXPECT_EQ(records::FichaConsulta().ficha_no, 50);
+    // The bar follows the record to its place: "&Anterior" goes to the other one.
+    EXPECT_EQ(v.LabelActual->text(), QStringLiteral("2 / 2"));
+    v.ToolCommand_Click(1);
+    EXPECT_EQ(records::FichaConsulta().idficha, primero);
+    EXPECT_EQ(v.LabelActual->text(), QStringLiteral("1 / 2"));
+}
+
+// A new record counts as made only when the editor stored it: a save it tried and could
+// not finish is logged as no change.
+TEST_F(G1BU0, NuevaFichaSeAnotaHechaSoloSiSeGuardo)
+{
+    G1BU_0 &v = Ventana();
+    qint32 guardada = -1;
+    Registrar(QStringLiteral("G1FI_0"), [&guardada](VentanaFalsa *) {
+        records::FichaModificada() = true;  // every save the editor tries marks it
+        records::IDFichaSeleccionada() = guardada;
+    });
+    for (const qint32 id : {-1, 108}) {
+        guardada = id;
+        Sql(QStringLiteral("DELETE FROM analisis.productividad"));
+        v.cmdCrearNuevaFicha_Click();
+        const QStringList b = Bitacora();
+        ASSERT_EQ(b.size(), 2) << id;
+        EXPECT_TRUE(b[1].contains(id > 0 ? QStringLiteral("FNNUL BU_0 terminado con exito")
+                                         : QStringLiteral("FNNUL BU_0 sin modificar")))
+            << qPrintable(b[1]);
+    }
 }
 
 // A press or key that comes while a move or a display is under way is not taken: the
@@ -1040,6 +1068,9 @@ TEST_F(G1BU0, SinConjuntosDePalabrasBuscaEnLasFilas)
     Sql(QStringLiteral("DROP FUNCTION indizados.enlaza_conjuntos(), indizados.palabras_conjuntos(), "
                        "indizados.palabras_conjuntos_fila(), indizados.rehace_conjuntos(integer[], text) CASCADE; "
                        "DROP TABLE indizados.fichaspalabras, indizados.fichaspalabrastipo"));
+    // Words an earlier deletion left behind, of a record that no longer exists.
+    Sql(QStringLiteral("INSERT INTO indizados.palabras (idficha, ficha_no, idbiblioteca, palabra, campo, subcampo, "
+                       "tipo, tipomat, poscampo, posficha) VALUES (999, 99, 1, 'ESTUDIOS', 245, 'a', 1, 1, 1, 0)"));
     core::sesion().NivelUsuario = QStringLiteral("ANALISTA");
     G1BU_0 &v = Ventana();
     Palabras(QStringLiteral("estudios"));
@@ -1060,6 +1091,13 @@ TEST_F(G1BU0, SinConjuntosDePalabrasBuscaEnLasFilas)
     ASSERT_TRUE(corrida.main_indices()) << qPrintable(corrida.Error());
     Palabras(QStringLiteral("enrutadores"));
     EXPECT_EQ(Ids(), QList<int>{108});
+    // The super user's next run adds the sets, for the records that exist; the open
+    // window reads them from its next search.
+    core::sesion().NivelUsuario = QStringLiteral("SUPERUSUARIO");
+    ASSERT_TRUE(corrida.main_indices()) << qPrintable(corrida.Error());
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM indizados.fichaspalabras WHERE idficha = 999")).toInt(), 0);
+    Palabras(QStringLiteral("estudios"));
+    EXPECT_EQ(Ids(), (QList<int>{105, 106}));
 }
 
 // Renumbering from position 0 (before the first row) shows the record again.
@@ -1081,7 +1119,10 @@ TEST_F(G1BU0, RenumeracionDesdeLaPosicionCero)
     EXPECT_EQ(Valor(QStringLiteral("SELECT ficha_no FROM analisis.fichas WHERE idficha = %1").arg(id)).toInt(), 50);
     EXPECT_EQ(dialogosPrueba().beeps, 0);
     EXPECT_FALSE(v.panelComandos1->isHidden());
-    EXPECT_EQ(v.RegistroActual, 0);  // the operation leaves the position as it was
+    // The renumbered record is on show where it now stands, and the bar says so.
+    EXPECT_EQ(records::FichaConsulta().idficha, id);
+    EXPECT_EQ(v.RegistroActual, Ids().indexOf(id) + 1);
+    EXPECT_EQ(v.LabelActual->text(), QStringLiteral("%1 / 2").arg(v.RegistroActual));
 }
 
 // Each activation, after a modal child closes too, puts the focus in the mode's entry box.
