@@ -486,9 +486,22 @@ bool CargaMasiva::CrearIndices(const std::function<void(long)> &ceder)
 QString CargaMasiva::SentenciaIntercambio(const QString &grants) const
 {
     // The loaders took their ids a thousand at a time; from here on, one by one.
+    // The new tables take every right the old ones had, besides the module's own: other
+    // programs on the database may read the words under roles of their own.
     QString sql = QStringLiteral(
         "SET LOCAL client_min_messages = warning; ALTER SEQUENCE indizados.palabras_nueva_id_seq CACHE 1; "
-        "LOCK TABLE indizados.palabras IN ACCESS EXCLUSIVE MODE; DROP TABLE indizados.palabras; "
+        "LOCK TABLE indizados.palabras IN ACCESS EXCLUSIVE MODE; "
+        "DO $d$ DECLARE p text[]; r record; BEGIN "
+        "FOREACH p SLICE 1 IN ARRAY ARRAY[['TABLE', 'indizados.palabras', 'indizados.palabras_nueva'], "
+        "['SEQUENCE', 'indizados.palabras_id_seq', 'indizados.palabras_nueva_id_seq'], "
+        "['TABLE', 'indizados.fichaspalabras', 'indizados.fichaspalabras_nueva'], "
+        "['TABLE', 'indizados.fichaspalabrastipo', 'indizados.fichaspalabrastipo_nueva']] LOOP "
+        "FOR r IN SELECT a.grantee, a.privilege_type, a.is_grantable FROM pg_class c, aclexplode(c.relacl) a "
+        "WHERE c.oid = to_regclass(p[2]) LOOP "
+        "EXECUTE format('GRANT %s ON %s %s TO %s%s', r.privilege_type, p[1], p[3], CASE WHEN r.grantee = 0 THEN "
+        "'PUBLIC' ELSE quote_ident(pg_get_userbyid(r.grantee)) END, CASE WHEN r.is_grantable THEN ' WITH GRANT "
+        "OPTION' ELSE '' END); END LOOP; END LOOP; END $d$; "
+        "DROP TABLE indizados.palabras; "
         "ALTER TABLE indizados.palabras_nueva RENAME TO palabras; ALTER SEQUENCE "
         "indizados.palabras_nueva_id_seq RENAME TO palabras_id_seq; ALTER TABLE "
         "indizados.palabras ADD CONSTRAINT palabras_pkey PRIMARY KEY USING INDEX "

@@ -373,6 +373,21 @@ TEST_F(Corrida, LaVentanaReusadaEmpiezaConSusTextos)
 
 TEST_F(Corrida, AcervoCompletoConservaLosIndicesDeLaBaseYNumeraSegunLaConfiguracion)
 {
+    // A role of another program reads the words: whole and library runs keep its rights.
+    const QString lector = QStringLiteral("q9t_lector%1").arg(QCoreApplication::applicationPid() % 100000);
+    Sql(QStringLiteral("DO $$BEGIN CREATE ROLE %1 NOLOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END$$; "
+                       "GRANT SELECT ON indizados.palabras, indizados.fichaspalabras TO %1; GRANT USAGE ON SEQUENCE "
+                       "indizados.palabras_id_seq TO %1")
+            .arg(lector));
+    auto derechos = [&] {
+        return Valor(QStringLiteral("SELECT (has_table_privilege('%1', 'indizados.palabras', 'SELECT') AND "
+                                    "has_table_privilege('%1', 'indizados.fichaspalabras', 'SELECT') AND "
+                                    "has_sequence_privilege('%1', 'indizados.palabras_id_seq', 'USAGE') AND NOT "
+                                    "has_table_privilege('%1', 'indizados.palabras', 'INSERT'))::int")
+                         .arg(lector))
+                   .toInt()
+               == 1;
+    };
     const QString indices = Indices();
     Ficha(40, 400, 1, {{245, "a", QStringLiteral("Cuarenta libros")}, {100, "a", QStringLiteral("Autor, Uno")}});
     Ficha(41, 410, 2, {{650, "a", QStringLiteral("Materia")}});
@@ -400,6 +415,8 @@ TEST_F(Corrida, AcervoCompletoConservaLosIndicesDeLaBaseYNumeraSegunLaConfigurac
     EXPECT_EQ(Palabras(41).size(), 3);
     EXPECT_EQ(Palabras(40).size(), 5);
     EXPECT_EQ(Indices(), indices);
+    EXPECT_TRUE(derechos());
+    Sql(QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(lector));
 }
 
 TEST_F(Corrida, UnaCorridaQueFallaEnMedioOAlFinalDejaLaTablaComoEstaba)
