@@ -167,9 +167,10 @@ TEST(Cortador, TokenYClases)
         EXPECT_EQ(indice::ClasePalabra(tag), clase) << tag;
 }
 
-TEST(Cortador, TextosLargosEnTiempoLineal)
+TEST(Cortador, PalabraLargaYMilPalabrasPorRenglon)
 {
-    // One 5,000-character word and 10,000 words: consumed by position, not re-copied.
+    // A 5,000-character word keeps its first 30; of 10,000 words the first 1,000 are kept,
+    // besides the record-number row.
     const auto largo = CortarFicha({fila(520, QLatin1Char('a'), QString(5000, QLatin1Char('z')))});
     ASSERT_EQ(largo.size(), 2);
     EXPECT_EQ(largo[0].palabra.size(), 30);

@@ -62,22 +62,31 @@ protected:
 // Typed text that looks like SQL or LIKE patterns matches only itself, in every mode.
 TEST_F(G1BU0, TextoHostilEnTodosLosModos)
 {
+    // The modes that find the records: the index cuts words at ":", "\\", "%" and "_", so
+    // only the older searches, which read the record's columns, find those texts whole.
+    const QStringList antiguas{QStringLiteral("antigua 0"), QStringLiteral("antigua 2")};
     const struct {
         QString texto;
         QList<int> conTexto;  // the records that hold the text
+        QStringList hallan;   // the modes that find them
     } casos[] = {
-        {QStringLiteral("O'Brien"), {101}},
-        {QStringLiteral("C:\\temas"), {105}},
-        {QStringLiteral("50%"), {103}},
-        {QStringLiteral("a_b"), {105}},
-        {QStringLiteral("'; DELETE FROM analisis.fichas; --"), {}},
+        {QStringLiteral("O'Brien"),
+         {101},
+         {QStringLiteral("palabras exacta"), QStringLiteral("palabras prefijo"), QStringLiteral("cmdBuscarAutor"),
+          QStringLiteral("combinada 0"), QStringLiteral("combinada 3"), QStringLiteral("antigua 0"),
+          QStringLiteral("antigua 3")}},
+        {QStringLiteral("C:\\temas"), {105}, antiguas},
+        {QStringLiteral("50%"), {103}, antiguas},
+        {QStringLiteral("a_b"), {105}, antiguas},
+        {QStringLiteral("'; DELETE FROM analisis.fichas; --"), {}, {}},
     };
     G1BU_0 &v = Ventana();
     const long antes = Fichas();
     for (const auto &c : casos) {
         QList<std::pair<QString, std::function<void()>>> modos;
         for (bool exacta : {true, false})
-            modos << std::make_pair(QStringLiteral("palabras"), [&, exacta] { Palabras(c.texto, 0, exacta); });
+            modos << std::make_pair(exacta ? QStringLiteral("palabras exacta") : QStringLiteral("palabras prefijo"),
+                                    [&, exacta] { Palabras(c.texto, 0, exacta); });
         for (core::MyButton *b : {v.cmdBuscarTitulo, v.cmdBuscarAutor, v.cmdBuscarClasificacion, v.cmdBuscarEditorial,
                                   v.cmdBuscarISBN, v.cmdBuscarSeries})
             modos << std::make_pair(b->objectName(), [&, b] {
@@ -107,6 +116,7 @@ TEST_F(G1BU0, TextoHostilEnTodosLosModos)
             v.cmdBuscarNumAdqui_Click();
             v.optTipoBusqueda[0]->setChecked(true);
         });
+        QStringList hallan;
         for (auto &[nombre, correr] : modos) {
             dialogosPrueba().Limpiar();
             correr();
@@ -115,11 +125,11 @@ TEST_F(G1BU0, TextoHostilEnTodosLosModos)
                               << "\n"
                               << qPrintable(caja.texto);
             if (v.TotalRegistros > 0) {
-                for (int id : Ids())
-                    EXPECT_TRUE(c.conTexto.contains(id))
-                        << qPrintable(c.texto) << " / " << qPrintable(nombre) << ": " << id;
+                EXPECT_EQ(Ids(), c.conTexto) << qPrintable(c.texto) << " / " << qPrintable(nombre);
+                hallan << nombre;
             }
         }
+        EXPECT_EQ(hallan, c.hallan) << qPrintable(c.texto);
         dialogosPrueba().Limpiar();
         v.Buscar2->setText(c.texto);
         v.optTipoBusqueda[1]->setChecked(true);
@@ -593,8 +603,10 @@ TEST_F(G1BU0, ListasYEstadisticas)
     v.MostrarFichasRecienCreadas(0, 0, 0);
     EXPECT_EQ(Ids(), QList<int>{101});
     EXPECT_EQ(v.Buscar->text(), QStringLiteral("\"fichas:nuevas\""));
+    // The records without copies by material type, then number; the analytic is not one.
     v.MostrarFichasHuecas();
-    EXPECT_FALSE(Ids().contains(110));
+    EXPECT_EQ(Ids(), (QList<int>{103, 104, 105, 106, 108, 107}));
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
     // The example of the statistics: 10 records (8 with copies), 20 copies (18 linked), 2 analytics.
     Sql(QStringLiteral(
         "DELETE FROM analisis.ejemplares; DELETE FROM analisis.fichas; INSERT INTO analisis.fichas (idficha, "
@@ -684,6 +696,7 @@ TEST_F(G1BU0, AccionesModificarYBorrar)
     // A new record keeps the editor's material type; with none it starts as a book.
     for (const auto &[previo, esperado] : {std::pair{15, 15}, std::pair{0, 1}}) {
         records::sesionRecords().TipoMaterialFicha = previo;
+        modo = 0;
         v.cmdCrearNuevaFicha->click();
         EXPECT_EQ(modo, 2);
         EXPECT_EQ(records::sesionRecords().TipoMaterialFicha, esperado) << previo;

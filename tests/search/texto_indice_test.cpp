@@ -65,11 +65,14 @@ TEST_F(BusquedaPalabrasTexto, AcentosDeCualquierFormaSeEncuentran)
         {"i\u0307zmir", 206},
     };
     for (bool acervo : {true, false}) {
-        if (acervo)
+        if (acervo) {
             Indexar();
-        else
+        } else {
+            // The one-record road alone: nothing is left of the whole run's words.
+            Sql(QStringLiteral("TRUNCATE indizados.palabras"));
             for (int id : {201, 202, 203, 204, 205, 206})
                 IndexarFicha(id);
+        }
         // From the records' word sets, and from the word rows (a database without the sets).
         for (const auto &c : casos)
             for (int campo : {0, 2})
