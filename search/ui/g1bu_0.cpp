@@ -1734,8 +1734,10 @@ void G1BU_0::cmdCrearNuevaFicha_Click()
     } else {
         shell::AvisoNoDisponible(QStringLiteral("Edición de fichas"));
     }
-    // The editor marks every save it tried; one that stored the record also names it.
-    const bool grabada = records::FichaModificada() && records::IDFichaSeleccionada() > 0;
+    // The editor marks every save it tried; one that stored the record also gave the record
+    // its id (its return button then forgets the selected id, not the record).
+    const bool grabada = records::FichaModificada()
+                         && (records::IDFichaSeleccionada() > 0 || records::FichaEdicion().idficha > 0);
     registrar(QStringLiteral("FN_B"),
               grabada ? QStringLiteral("FNNUL BU_0 terminado con exito ") : QStringLiteral("FNNUL BU_0 sin modificar "),
               false);

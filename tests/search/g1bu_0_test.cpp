@@ -1028,7 +1028,8 @@ TEST_F(G1BU0, NuevaFichaSeAnotaHechaSoloSiSeGuardo)
     qint32 guardada = -1;
     Registrar(QStringLiteral("G1FI_0"), [&guardada](VentanaFalsa *) {
         records::FichaModificada() = true;  // every save the editor tries marks it
-        records::IDFichaSeleccionada() = guardada;
+        records::FichaEdicion().idficha = guardada;
+        records::IDFichaSeleccionada() = -1;  // as the editor's return button leaves it
     });
     for (const qint32 id : {-1, 108}) {
         guardada = id;
