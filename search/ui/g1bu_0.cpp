@@ -2130,8 +2130,9 @@ void G1BU_0::UpdateRecordData()
                            Botones::Aceptar, Icono::Critico, QStringLiteral("Error al modificar ficha"));
         HayFicha(false);
     };
-    // The result set is read again; a record that dropped out of it stays on show alone.
-    // Browsing before the first row leaves the first record on show.
+    // The result set is read again and the record shown where it now stands. When it dropped
+    // out, the same position is shown, or the record alone when nothing is left. Browsing
+    // before the first row counts as the first.
     int posicion = rsResultados.valido() ? qMax(1, rsResultados.AbsolutePosition() + 1) : 1;
     long cuenta = 0;
     if (rsResultados.valido() && !m_ultimaSQL.isEmpty()) {
