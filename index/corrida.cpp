@@ -393,13 +393,15 @@ bool CorridaIndizado::main_indices()
             rehacer.removeAll(f.idficha);
         // A database indexed before the sets existed has only the word rows, which the
         // searches then read; the super user's next run adds the sets.
-        long hay = 0;
-        core::ExecuteSQLrs(
-            QStringLiteral("SELECT 1 WHERE to_regprocedure('indizados.rehace_conjuntos(integer[],text)') IS NOT NULL"),
-            hay, e);
-        if (!e.isEmpty()) {
-            fallaPaso(QStringLiteral("[ActivarDesactivarIndices]"), e);
-            return terminar(false);
+        long hay = 1;
+        if (!rehacer.isEmpty()) {
+            core::ExecuteSQLrs(QStringLiteral("SELECT 1 WHERE to_regprocedure('indizados.rehace_conjuntos(integer[],"
+                                              "text)') IS NOT NULL"),
+                               hay, e);
+            if (!e.isEmpty()) {
+                fallaPaso(QStringLiteral("[ActivarDesactivarIndices]"), e);
+                return terminar(false);
+            }
         }
         if (hay == 0)
             rehacer.clear();

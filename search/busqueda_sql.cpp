@@ -108,7 +108,6 @@ struct SetPalabras {
     bool filas = false;             // read the word rows: the sets are not there
 };
 
-
 // The word with its capital grave vowels made plain.
 QString sinGraves(QString w)
 {

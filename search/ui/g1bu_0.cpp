@@ -48,6 +48,8 @@
 #include <QSet>
 #include <QTimer>
 
+#include <type_traits>
+
 namespace q9::search::ui {
 
 using core::Botones;
@@ -446,29 +448,28 @@ void G1BU_0::construir()
 
 void G1BU_0::conectar()
 {
-    auto entero = [this](void (G1BU_0::*manejador)()) {
+    // A handler (a member or a call of one) run whole, counted as running.
+    auto entero = [this](auto manejador) {
         return [this, manejador] {
             const EnCurso enCurso(m_ocupada);
-            (this->*manejador)();
+            if constexpr (std::is_member_function_pointer_v<decltype(manejador)>)
+                (this->*manejador)();
+            else
+                manejador();
         };
     };
     for (int i = 0; i < 4; ++i) {
-        connect(optTipoBusqueda[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            const EnCurso enCurso(m_ocupada);
-            if (on)
-                optTipoBusqueda_Click(i);
-        });
-        connect(ToolCommand[i], &QAbstractButton::clicked, this, [this, i] {
-            const EnCurso enCurso(m_ocupada);
-            ToolCommand_Click(i);
-        });
+        connect(optTipoBusqueda[i], &QRadioButton::toggled, this, entero([this, i] {
+                    if (optTipoBusqueda[i]->isChecked())
+                        optTipoBusqueda_Click(i);
+                }));
+        connect(ToolCommand[i], &QAbstractButton::clicked, this, entero([this, i] { ToolCommand_Click(i); }));
     }
     for (int i = 0; i < 5; ++i)
-        connect(Option1[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            const EnCurso enCurso(m_ocupada);
-            if (on)
-                Option1_Click(i);
-        });
+        connect(Option1[i], &QRadioButton::toggled, this, entero([this, i] {
+                    if (Option1[i]->isChecked())
+                        Option1_Click(i);
+                }));
     connect(cmdConfigBusqueda, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdConfigBusqueda_Click));
     connect(cmdAceptarConfiguracion, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdAceptarConfiguracion_Click));
     connect(chkMetadata, &QCheckBox::toggled, this, entero(&G1BU_0::chkMetadata_Click));
@@ -514,10 +515,7 @@ void G1BU_0::conectar()
     connect(cmdRelacionadas, &QAbstractButton::clicked, this, entero(&G1BU_0::cmdRelacionadas_Click));
     connect(cmdPendientes, &QAbstractButton::clicked, this, entero(&G1BU_0::MostrarFichasPendientes));
     connect(cmdPendientes1, &QAbstractButton::clicked, this, entero(&G1BU_0::MostrarFichasPendientes));
-    auto nuevas = [this] {
-        const EnCurso enCurso(m_ocupada);
-        MostrarFichasRecienCreadas(0, 0, 0);
-    };
+    const auto nuevas = entero([this] { MostrarFichasRecienCreadas(0, 0, 0); });
     connect(cmdFichasNuevas, &QAbstractButton::clicked, this, nuevas);
     connect(cmdFichasNuevas1, &QAbstractButton::clicked, this, nuevas);
     connect(cmdFichasHuecas, &QAbstractButton::clicked, this, entero(&G1BU_0::MostrarFichasHuecas));
@@ -974,10 +972,17 @@ FiltrosBusqueda G1BU_0::filtros() const
     f.textoBiblioteca = cboBiblioteca->currentText();
     f.basadaEnEjemplares = ChkFichasSinEjem->isChecked();
     f.palabraExacta = chkPalabraExacta->isChecked();
-    // Once there, the records' word sets stay: only their absence is asked again.
+    return f;
+}
+
+// The filters of a word search, which also reads where the words are kept. Once there,
+// the records' word sets stay: only their absence is asked again.
+FiltrosBusqueda G1BU_0::filtrosPalabras()
+{
     if (!m_conjuntosPalabras)
         m_conjuntosPalabras = core::ExisteColumna(QStringLiteral("indizados"), QStringLiteral("fichaspalabras"), {})
                               && core::ExisteColumna(QStringLiteral("indizados"), QStringLiteral("fichaspalabrastipo"), {});
+    FiltrosBusqueda f = filtros();
     f.conjuntosPalabras = m_conjuntosPalabras;
     return f;
 }
@@ -1033,7 +1038,7 @@ void G1BU_0::BuscarCadNew(const QString &expresion, int campoDirecto)
         cmdBuscarNumAdqui_Click();
         return;
     }
-    const FiltrosBusqueda f = filtros();
+    const FiltrosBusqueda f = filtrosPalabras();
     QString msg;
     long n = EjecutarBusqueda(campo == 8 ? SQLBusquedaISBN(texto) : SQLBusquedaPalabras(texto, campo, f), msg);
     // Two fields look elsewhere when the index finds nothing.
@@ -1170,7 +1175,7 @@ void G1BU_0::cmdBusquedaAvanzada_Click()
     dialogos().RelojOcupado(true);
     QString msg;
     if (EjecutarBusqueda(SQLBusquedaMixta(txtValor1->text(), cboCampo1->currentIndex(), txtValor2->text(),
-                                          cboCampo2->currentIndex(), cboBooleano->currentIndex(), filtros()),
+                                          cboCampo2->currentIndex(), cboBooleano->currentIndex(), filtrosPalabras()),
                          msg)
         < 0)
         falloBusqueda(msg, QStringLiteral("Error en Busqueda por palabras en cualquier campo"), true, true);
@@ -2039,7 +2044,7 @@ long G1BU_0::marcadaEnVista()
     return IdFichaMarcadaEn(qint32(RegistroActual));
 }
 
-// The 1-based place of a record in the marked list; 0 when it is not listed.
+// The 1-based row of a record in the result set; 0 when it is not there.
 int G1BU_0::posicionEnResultados(qint32 idficha)
 {
     if (!rsResultados.valido() || rsResultados.IndiceCampo(QStringLiteral("idficha")) < 0)
@@ -2050,6 +2055,7 @@ int G1BU_0::posicionEnResultados(qint32 idficha)
     return 0;
 }
 
+// The 1-based place of a record in the marked list; 0 when it is not listed.
 qint32 G1BU_0::posicionEnMarcadas(qint32 idficha) const
 {
     const qint32 n = records::NumFichasMarcadas();

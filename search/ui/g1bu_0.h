@@ -185,6 +185,7 @@ private:
     void construir();
     void conectar();
     FiltrosBusqueda filtros() const;
+    FiltrosBusqueda filtrosPalabras();
     QLineEdit *cajaVisible() const;
     void refrescarEtiqueta();
     void TipoBusquedaEtiqueta(const QString &texto);
@@ -204,7 +205,7 @@ private:
     qint32 posicionEnMarcadas(qint32 idficha) const;
     // Handlers of a press or key under way: while any runs, the window takes no input.
     int m_ocupada = 0;
-    mutable bool m_conjuntosPalabras = false;
+    bool m_conjuntosPalabras = false;
     // The 1-based row of a record in the result set; 0 when it is not there.
     int posicionEnResultados(qint32 idficha);
     void mostrarFila(long r);
