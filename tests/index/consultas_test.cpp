@@ -53,6 +53,7 @@ TEST(Constructores, LimiteDePalabrasYMaterial)
     EXPECT_EQ(formaSQLbuscarPalabras(desde, QStringLiteral("a b c d e f g"), 0), QString());
     QString copia = QStringLiteral("x");
     EXPECT_EQ(formaSQLbuscarCrossref(QStringLiteral("a b c d e f g"), 0, copia), QString());
+    EXPECT_EQ(copia, QString());  // no copy of an earlier statement is left behind
     ASSERT_EQ(dialogosPrueba().cajas.size(), 2);
     EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("Muchos terminos en la busqueda"));
     EXPECT_EQ(dialogosPrueba().cajas[0].texto,
@@ -68,6 +69,7 @@ TEST(Constructores, LimiteDePalabrasYMaterial)
     EXPECT_FALSE(formaSQLbuscarCrossref(QStringLiteral("uno"), 0, copia).contains(QStringLiteral("INTERSECT")));
     EXPECT_TRUE(formaSQLbuscarCrossref(QStringLiteral("uno dos"), 2, copia)
                     .contains(QStringLiteral(" AND (idtipomaterial=2) ")));
+    EXPECT_EQ(copia, formaSQLbuscarCrossref(QStringLiteral("uno dos"), 2, desde));
 }
 
 class ConsultasPalabras : public IndiceBD {

@@ -144,7 +144,16 @@ TEST_F(Corrida, UnaFallaAlReindexarDejaLoAnteriorYDevuelveFalso)
     EXPECT_TRUE(error.contains(QStringLiteral("falla inyectada")));
     EXPECT_EQ(Palabras(30), antes);
     EXPECT_TRUE(dialogosPrueba().Textos().contains(QStringLiteral("Error en indizado")));
-    Sql(QStringLiteral("DROP TRIGGER falla ON indizados.palabras; DROP FUNCTION public.falla_palabras();"));
+    Sql(QStringLiteral("DROP TRIGGER falla ON indizados.palabras;"));
+    // The same when the record's word sets cannot be rebuilt after its words are written.
+    Sql(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON indizados.fichaspalabras FOR EACH ROW EXECUTE "
+                       "FUNCTION public.falla_palabras();"));
+    dialogosPrueba().Limpiar();
+    EXPECT_FALSE(Indexar(30, 0, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("falla inyectada"))) << qPrintable(error);
+    EXPECT_EQ(Palabras(30), antes);
+    EXPECT_TRUE(dialogosPrueba().Textos().contains(QStringLiteral("Error en indizado")));
+    Sql(QStringLiteral("DROP TRIGGER falla ON indizados.fichaspalabras; DROP FUNCTION public.falla_palabras();"));
 
     // A record whose data the table refuses (no number) is skipped, listed and kept
     // pending with its previous words and sets, while the others of the run are indexed.
