@@ -90,6 +90,14 @@ TEST(BusquedaPalabras, RespaldosDeClasificacionEIsbn)
     EXPECT_TRUE(c.contains(QStringLiteral("(f.clasificacion ilike 'QA%') ")));
     EXPECT_TRUE(c.contains(QStringLiteral("(f.clasificacion ilike '%76%') ")));
     EXPECT_TRUE(c.endsWith(QStringLiteral(" ORDER BY ficha_no")));
+    EXPECT_FALSE(c.contains(QStringLiteral("idbiblioteca=")));
+    // A chosen library filters the copies, a material type the record.
+    f.tipoMaterial = 3;
+    f.indiceBiblioteca = 2;
+    f.textoBiblioteca = QStringLiteral("12 - Central");
+    EXPECT_EQ(SQLRespaldoClasificacion(QStringLiteral("qa"), f).count(
+                  QStringLiteral("WHERE   (e.idbiblioteca=12) AND  (f.idtipomaterial=3) AND  (f.clasificacion ilike")),
+              1);
     EXPECT_TRUE(
         SQLBusquedaISBN(QStringLiteral("970-10-1234-5")).contains(QStringLiteral("= '9701012345' AND tipo = 4")));
     EXPECT_TRUE(SQLRespaldoISBN(QStringLiteral("970-10-1234-5"))
