@@ -302,6 +302,13 @@ TEST_F(G1BU0, NumerosYExploracionSecuencial)
     v.Buscar2->setText(QStringLiteral("2"));
     v.cmdBuscarFicha_Click();
     EXPECT_EQ(Ids(), QList<int>{102});
+    // The field list's record number in word mode takes the same road.
+    v.optTipoBusqueda[0]->setChecked(true);
+    Palabras(QStringLiteral("3"), 1);
+    EXPECT_EQ(Ids(), QList<int>{103});
+    EXPECT_EQ(v.Buscar2->text(), QStringLiteral("3"));
+    v.optTipoBusqueda[1]->setChecked(true);
+    v.Buscar2->setText(QStringLiteral("2"));
     v.chkSecuencial->setChecked(true);
     v.cmdBuscarFicha_Click();
     EXPECT_EQ(Ids(), (QList<int>{102, 103, 104, 105, 106, 107, 108}));
@@ -379,6 +386,21 @@ TEST_F(G1BU0, NavegacionYVistaSimple)
     EXPECT_EQ(v.cmdRelacionadas->text(), QStringLiteral("Ver &Ficha Revista"));
     EXPECT_FALSE(v.cmdRelacionadas->isHidden());
     EXPECT_FALSE(v.cmdAgregarEjemplar->isEnabled());
+    // The related-records window opens on the record on show, with its class and the style.
+    QStringList abiertas;
+    Registrar(QStringLiteral("G1BU_1"), [&abiertas](VentanaFalsa *f) {
+        QStringList t;
+        for (const char *p : {"elIDFichaBase", "elTipoFicha", "TipoVisualizacion", "modoCarga"})
+            t << f->property(p).toString();
+        abiertas << t.join(QLatin1Char('|'));
+    });
+    v.cmdRelacionadas->click();
+    v.Buscar2->setText(QStringLiteral("7"));
+    v.cmdBuscarFicha_Click();
+    v.cmdRelacionadas->click();
+    EXPECT_EQ(abiertas, (QStringList{QStringLiteral("109|A|%1|INDUCIDO").arg(v.EstiloVista),
+                                     QStringLiteral("107|R|%1|INDUCIDO").arg(v.EstiloVista)}));
+    EXPECT_TRUE(v.cmdRelacionadas->isEnabled());
 }
 
 TEST_F(G1BU0, Marcas)
@@ -628,7 +650,7 @@ TEST_F(G1BU0, AvisosDeFichasPendientesYNuevas)
     w.reset();
     Sql(QStringLiteral(
         "UPDATE analisis.fichas SET estatus = 'PEN' WHERE idficha = 104; UPDATE analisis.fichas SET estatus "
-        "= 'NEW' WHERE idficha = 105;"));
+        "= 'NEW', fechacaptura = now() WHERE idficha = 105;"));
     G1BU_0 &v = Ventana();
     EXPECT_FALSE(v.picFichasPendientes->isHidden());
     EXPECT_TRUE(v.cmdPendientes->isEnabled());
@@ -638,6 +660,17 @@ TEST_F(G1BU0, AvisosDeFichasPendientesYNuevas)
                              "son indispensables."));
     EXPECT_FALSE(v.picFichasNuevas->isHidden());
     EXPECT_TRUE(v.cmdFichasHuecas->isEnabled());
+    // Each notice's buttons show its list.
+    const struct {
+        core::MyButton *boton;
+        QList<int> ids;
+    } botones[] = {{v.cmdPendientes, {104}}, {v.cmdPendientes1, {104}}, {v.cmdFichasNuevas, {105}},
+                   {v.cmdFichasNuevas1, {105}}, {v.cmdFichasHuecas, {103, 104, 105, 106, 108, 107}}};
+    for (const auto &b : botones) {
+        v.rsResultados = core::Recordset();
+        b.boton->click();
+        EXPECT_EQ(Ids(), b.ids) << qPrintable(b.boton->objectName());
+    }
     Sql(QStringLiteral("UPDATE analisis.fichas SET estatus = 'CAP' WHERE idficha = 104"));
     v.ChecaFichasNuevasoPendientes();
     EXPECT_TRUE(v.picFichasPendientes->isHidden());
