@@ -5,6 +5,8 @@
 #include "core/confirmacion_borrado.h"
 #include "core/ui/controles_tema.h"
 #include "core/ui/visor_html.h"
+#include "records/estatus.h"
+#include "records/ficha.h"
 #include "search/ajustes_busqueda.h"
 
 #include <QCheckBox>
@@ -401,6 +403,51 @@ TEST_F(G1BU0, NavegacionYVistaSimple)
     EXPECT_EQ(abiertas, (QStringList{QStringLiteral("109|A|%1|INDUCIDO").arg(v.EstiloVista),
                                      QStringLiteral("107|R|%1|INDUCIDO").arg(v.EstiloVista)}));
     EXPECT_TRUE(v.cmdRelacionadas->isEnabled());
+}
+
+// The capture-information panel follows the record on show.
+TEST_F(G1BU0, InformacionDeCaptura)
+{
+    Sql(QStringLiteral("UPDATE analisis.fichas SET fechacaptura = '2019-02-07 08:09:10' WHERE idficha = 103;"
+                       "INSERT INTO analisis.productividad (analista, fecha, operacion, idinterno) VALUES ('ana', "
+                       "'2021-03-05 10:20:30', 'FN', 107), ('luis', '2021-04-01 09:00:00', 'FMOD', 107);"));
+    G1BU_0 &v = Ventana();
+    v.optTipoBusqueda[1]->setChecked(true);
+    v.Buscar2->setText(QStringLiteral("3"));
+    v.cmdBuscarFicha_Click();
+    ASSERT_EQ(Ids(), QList<int>{103});
+    EXPECT_TRUE(v.picMetadata->isHidden());
+    auto etiquetas = [&v] {
+        QStringList t;
+        for (int i = 0; i < 8; ++i)
+            t << v.lblMetadata[i]->text();
+        return t;
+    };
+    // Ticked in the settings panel, with a record on show.
+    v.cmdConfigBusqueda->click();
+    v.chkMetadata->click();
+    v.cmdAceptarConfiguracion->click();
+    EXPECT_FALSE(v.picMetadata->isHidden());
+    qint16 atencion = 0;
+    EXPECT_EQ(etiquetas(), (QStringList{QStringLiteral("Registro: MONOGRAFICO"),
+                                        QStringLiteral("Estatus: ")
+                                            + records::GetDescripcionEstatus(QStringLiteral("CAP"), atencion),
+                                        QStringLiteral("Tipo: ") + records::TextoTipoMaterial(1),
+                                        QStringLiteral("Biblioteca: 2"), QStringLiteral("07/feb/2019 08:09:10"),
+                                        QStringLiteral("Analista: - - - "), QStringLiteral("--/---/-----"),
+                                        QStringLiteral("Analista: - - -")}));
+    // Another record on show: the panel shows its history.
+    v.Buscar2->setText(QStringLiteral("7"));
+    v.cmdBuscarFicha_Click();
+    const QStringList serie = etiquetas();
+    EXPECT_EQ(serie.value(0), QStringLiteral("Registro: REC.CONTINUO"));
+    EXPECT_EQ(serie.value(3), QStringLiteral("Biblioteca: 1"));
+    EXPECT_EQ(serie.mid(5), (QStringList{QStringLiteral("Analista: ana"), QStringLiteral("01/abr/2021 09:00:00"),
+                                         QStringLiteral("Analista: luis")}));
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
+    v.cmdConfigBusqueda->click();
+    v.chkMetadata->click();
+    EXPECT_TRUE(v.picMetadata->isHidden());
 }
 
 TEST_F(G1BU0, Marcas)
