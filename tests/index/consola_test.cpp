@@ -215,7 +215,8 @@ TEST_F(Visibilidad, DesdeLaConsolaRecalculaCadaFicha)
 // station that reads the records and ends its transaction meanwhile.
 TEST_F(Visibilidad, SinColumnaLaAgregaPrimero)
 {
-    Sql(QStringLiteral("ALTER TABLE analisis.fichas DROP COLUMN esvisibleconsultas"));
+    Sql(QStringLiteral("ALTER TABLE analisis.fichas DROP COLUMN esvisibleconsultas; DELETE FROM "
+                       "config_quirva.configuracion WHERE descripcion = 'ANA_VISIBILIDAD_FICHAS'"));
     Sql(QStringLiteral(
         "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, tipoficha) VALUES (9103, 3, 1, 'A')"));
     const QByteArray opciones = qgetenv("PGOPTIONS");
