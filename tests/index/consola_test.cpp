@@ -211,6 +211,18 @@ TEST_F(Visibilidad, DesdeLaConsolaRecalculaCadaFicha)
     EXPECT_EQ(c.lblNumfichas->text(), QStringLiteral("1"));
 }
 
+// An empty collection: the walk ends at once, with no message and no key.
+TEST_F(Visibilidad, AcervoVacioTerminaCallado)
+{
+    Sql(QStringLiteral("TRUNCATE analisis.fichas CASCADE; DELETE FROM config_quirva.configuracion WHERE descripcion = "
+                       "'ANA_VISIB_RETRO'"));
+    dialogosPrueba().Limpiar();
+    ui::frmUpdateVisibilidad v;
+    v.exec();
+    EXPECT_TRUE(Clave(QStringLiteral("ANA_VISIB_RETRO")).isEmpty());
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Titulos().join(QLatin1Char(',')));
+}
+
 // The ALTER runs on a second connection while the window turns: here it waits for a
 // station that reads the records and ends its transaction meanwhile.
 TEST_F(Visibilidad, SinColumnaLaAgregaPrimero)
