@@ -122,7 +122,14 @@ TEST(Comandos, CincoComandosEnCualquierCaja)
     };
     for (const auto &c : casos)
         EXPECT_EQ(ReconoceComando(NormalizaExpresion(QString::fromUtf8(c.texto))), c.comando) << c.texto;
-    EXPECT_EQ(ReconoceComando(QStringLiteral("\"fichas:marcadas\""), true), Comando::Desconocido);
+    // The older search knows only the three workflow lists.
+    const std::pair<const char *, Comando> antigua[] = {{"\"fichas:pendientes\"", Comando::Pendientes},
+                                                        {"\"fichas:nuevas\"", Comando::Nuevas},
+                                                        {"\"fichas:sin ejemplares\"", Comando::SinEjemplares},
+                                                        {"\"fichas:marcadas\"", Comando::Desconocido},
+                                                        {"\"fichas:vantrel\"", Comando::Desconocido}};
+    for (const auto &[texto, comando] : antigua)
+        EXPECT_EQ(ReconoceComando(QString::fromUtf8(texto), true), comando) << texto;
 }
 
 TEST(BusquedaMixta, TituloDosPalabrasOAutor)
