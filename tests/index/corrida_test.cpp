@@ -184,6 +184,50 @@ TEST_F(Corrida, UnaFallaAlReindexarDejaLoAnteriorYDevuelveFalso)
     EXPECT_TRUE(noIdx.readAll().contains("Ficha -> 31   "));
 }
 
+// A record whose tag rows cannot be read: a data error skips only that record, which is
+// listed and kept pending; any other error ends the run with the index as it was.
+TEST_F(Corrida, FichaQueNoSePuedeLeer)
+{
+    Ficha(42, 420, 1, {{245, "a", QStringLiteral("Legible")}});
+    Ficha(43, 430, 1, {{245, "a", QStringLiteral("Ilegible")}});
+    QString error;
+    ASSERT_TRUE(Indexar(0, 0, error)) << qPrintable(error);
+    const QStringList antes = Palabras(43);
+    // The display function fails on record 43's row, whose text is not stored.
+    Sql(QStringLiteral(
+        "UPDATE analisis.etiquetasmarc SET etiquetasinfo = NULL, contenido = 'ROTO' WHERE idficha = 43; ALTER "
+        "FUNCTION analisis.referenciacatalogos2(text,bigint,text) RENAME TO rc2_fuera; CREATE TABLE public.codigo "
+        "(c text); CREATE FUNCTION analisis.referenciacatalogos2(text,bigint,text) RETURNS text LANGUAGE plpgsql AS "
+        "$f$ BEGIN IF $1 = 'ROTO' THEN RAISE EXCEPTION 'dato roto' USING ERRCODE = (SELECT c FROM public.codigo); "
+        "END IF; RETURN analisis.rc2_fuera($1, $2, $3); END $f$;"));
+    const struct {
+        const char *codigo;
+        bool saltada;
+    } casos[] = {{"22012", true}, {"XX000", false}};
+    for (const auto &c : casos) {
+        Sql(QStringLiteral("DELETE FROM public.codigo; INSERT INTO public.codigo VALUES ('%1'); UPDATE "
+                           "analisis.etiquetasmarc SET etiquetasinfo = 'Legible otra vez %1' WHERE idficha = 42")
+                .arg(QLatin1String(c.codigo)));
+        LimpiarFichasParaIndizar();
+        CargaFichasParaIndizar(42, 1, 420);
+        dialogosPrueba().Limpiar();
+        EXPECT_FALSE(Indexar(43, 0, error)) << c.codigo;
+        EXPECT_EQ(Palabras(43), antes) << c.codigo;
+        // The other record of the run: indexed when only 43 is skipped, as it was when the run ends.
+        EXPECT_TRUE(Palabras(42).join(QLatin1Char(' ')).contains(QStringLiteral("22012|245"))) << c.codigo;
+        if (c.saltada) {
+            EXPECT_TRUE(error.contains(QStringLiteral("No se lograron indizar las fichas 43"))) << qPrintable(error);
+            EXPECT_EQ(GeneraListaIDfichasPendientes(), QStringLiteral("43"));
+        } else {
+            EXPECT_TRUE(error.contains(QStringLiteral("[Generar indices]-2 Error: XX000 dato roto")))
+                << qPrintable(error);
+            EXPECT_TRUE(dialogosPrueba().Textos().contains(QStringLiteral("Error en indizado")));
+        }
+    }
+    Sql(QStringLiteral("DROP FUNCTION analisis.referenciacatalogos2(text,bigint,text); ALTER FUNCTION "
+                       "analisis.rc2_fuera(text,bigint,text) RENAME TO referenciacatalogos2; DROP TABLE public.codigo;"));
+}
+
 // A passing refusal of the server (a deadlock, a timeout) while a record is written is
 // tried again; one that stays skips only that record, which is kept pending.
 TEST_F(Corrida, UnRechazoPasajeroSeReintentaYLuegoSaltaSoloEsaFicha)
