@@ -151,6 +151,29 @@ TEST_F(G1BU0, TextoHostilEnTodosLosModos)
     EXPECT_EQ(Ids(), QList<int>{105});
 }
 
+// The older search reads each field's column of the record table.
+TEST_F(G1BU0, BusquedaAntiguaPorCampo)
+{
+    Sql(QStringLiteral("UPDATE analisis.fichas SET fecha1 = 1998 WHERE idficha = 103"));
+    G1BU_0 &v = Ventana();
+    const struct {
+        int campo;
+        const char *texto;
+        QList<int> ids;
+    } casos[] = {{2, "descuento", {103, 104}}, {3, "peña", {102}},       {4, "pq72", {102}},
+                 {5, "limusa", {101, 102, 103, 104, 105, 106, 107, 108}}, {6, "1998", {103}},
+                 {8, "970-10", {101}}};
+    v.chkSecuencial->setChecked(true);
+    for (const auto &c : casos) {
+        dialogosPrueba().Limpiar();
+        v.cboCamposBusqueda->setCurrentIndex(c.campo);
+        v.Buscar->setText(QString::fromUtf8(c.texto));
+        v.cmdBuscar_Click();
+        EXPECT_EQ(Ids(), c.ids) << c.campo;
+        EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << c.campo;
+    }
+}
+
 TEST_F(G1BU0, PalabrasExactasPrefijosYAcentos)
 {
     G1BU_0 &v = Ventana();
