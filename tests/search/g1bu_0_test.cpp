@@ -941,20 +941,31 @@ TEST_F(G1BU0, ModificarSinPoderCargarLaFicha)
          "[Source]: public function Zuvozavi - CargarFicha"},
         {"DELETE FROM analisis.fichas WHERE idficha = 103", "", "La ficha 103 ya no se encuentra en la base de datos."},
     };
-    for (const Caso &c : casos) {
-        ASSERT_EQ(v.IDFichaActual, 103);
-        Sql(QString::fromUtf8(c.antes));
-        dialogosPrueba().Limpiar();
-        v.cmdModificarFicha->click();
-        if (*c.despues)
-            Sql(QString::fromUtf8(c.despues));
-        EXPECT_EQ(abiertas, 0) << c.antes;
-        ASSERT_EQ(dialogosPrueba().cajas.size(), 1) << c.antes;
-        EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("Error al recuperar la información de fichas"));
-        EXPECT_TRUE(dialogosPrueba().cajas[0].texto.contains(QString::fromUtf8(c.texto)))
-            << qPrintable(dialogosPrueba().cajas[0].texto);
-        EXPECT_TRUE(Bitacora().isEmpty());
-        EXPECT_TRUE(v.cmdModificarFicha->isEnabled());
+    // Modify and add a copy both load the record whole from the quick view.
+    for (core::MyButton *boton : {v.cmdModificarFicha, v.cmdAgregarEjemplar}) {
+        if (boton == v.cmdAgregarEjemplar) {
+            Sembrar();
+            Palabras(QStringLiteral("descuento"));
+        }
+        for (const Caso &c : casos) {
+            ASSERT_EQ(v.IDFichaActual, 103);
+            Sql(QString::fromUtf8(c.antes));
+            dialogosPrueba().Limpiar();
+            boton->click();
+            if (*c.despues)
+                Sql(QString::fromUtf8(c.despues));
+            const QString donde = boton->objectName() + QLatin1Char(' ') + QString::fromUtf8(c.antes);
+            EXPECT_EQ(abiertas, 0) << qPrintable(donde);
+            ASSERT_EQ(dialogosPrueba().cajas.size(), 1) << qPrintable(donde);
+            EXPECT_EQ(dialogosPrueba().cajas[0].titulo,
+                      QStringLiteral("Error al recuperar la información de fichas"));
+            EXPECT_TRUE(dialogosPrueba().cajas[0].texto.contains(QString::fromUtf8(c.texto)))
+                << qPrintable(dialogosPrueba().cajas[0].texto);
+            EXPECT_TRUE(Bitacora().isEmpty()) << qPrintable(donde);
+            EXPECT_TRUE(boton->isEnabled()) << qPrintable(donde);
+            // Nothing half loaded is left for the editor.
+            EXPECT_EQ(records::FichaEdicion().idficha, -1) << qPrintable(donde);
+        }
     }
 }
 
