@@ -753,10 +753,15 @@ TEST_F(G1BU0, AccionesModificarYBorrar)
     G1BU_0 &v = Ventana();
     int modo = 0, id = 0;
     bool conEtiquetas = false;
+    // While the editor is open the search panel and the action's button wait.
+    QStringList encendidos;
     Registrar(QStringLiteral("G1FI_0"), [&](VentanaFalsa *) {
         modo = records::ModoOperacion();
         id = records::IDFichaSeleccionada();
         conEtiquetas = !records::FichaEdicion().etiquetas.EsNulo();
+        for (QWidget *c : std::initializer_list<QWidget *>{v.panelBuscar, v.cmdModificarFicha, v.cmdCrearNuevaFicha})
+            if (c->isEnabled())
+                encendidos << c->objectName();
     });
     v.chkSinAdquis->setChecked(true);
     Palabras(QStringLiteral("descuento"));
@@ -805,6 +810,9 @@ TEST_F(G1BU0, AccionesModificarYBorrar)
         EXPECT_EQ(records::sesionRecords().TipoMaterialFicha, esperado) << previo;
     }
     records::sesionRecords().TipoMaterialFicha = 0;
+    // Modify leaves the new-record button on, and the new record the modify button.
+    EXPECT_EQ(encendidos, (QStringList{QStringLiteral("cmdCrearNuevaFicha"), QStringLiteral("cmdModificarFicha"),
+                                       QStringLiteral("cmdModificarFicha")}));
 
     // Without the editor registered: the shell's box, and the window comes back.
     shell::ui::QuitarRegistroActividad(QStringLiteral("G1FI_0"));
