@@ -914,6 +914,51 @@ TEST_F(G1BU0, ModificarDesdeUnaListaLaMuestraDeNuevo)
     EXPECT_EQ(Ids(), explorada);
 }
 
+// After a save the search of the mode on show runs again and sees what the editor changed.
+TEST_F(G1BU0, ModificarRepiteLaBusquedaDeSuModo)
+{
+    G1BU_0 &v = Ventana();
+    QString cambio;
+    Registrar(QStringLiteral("G1FI_0"), [&cambio](VentanaFalsa *) {
+        records::FichaModificada() = true;
+        QString error;
+        long filas = 0;
+        EXPECT_TRUE(core::ExecuteSQLaction(cambio, filas, error)) << qPrintable(error);
+    });
+    const struct {
+        const char *modo;
+        std::function<void()> buscar;
+        const char *cambio;  // takes the second record found out of the search
+    } casos[] = {
+        {"NUMADQUI",
+         [&v] {
+             v.optTipoBusqueda[1]->setChecked(true);
+             v.chkPalabraExacta->setChecked(false);
+             v.Buscar2->setText(QStringLiteral("ad10"));
+             v.cmdBuscarNumAdqui_Click();
+         },
+         "DELETE FROM analisis.ejemplares WHERE idficha = 102"},
+        {"SECUENCIAL",
+         [&v] {
+             v.optTipoBusqueda[2]->setChecked(true);
+             v.txtNumReg->setText(QStringLiteral("7"));
+             v.cmdExploraSec_Click();
+         },
+         "UPDATE analisis.fichas SET ficha_no = 0 WHERE idficha = 108"},
+    };
+    for (const auto &c : casos) {
+        c.buscar();
+        ASSERT_EQ(v.TotalRegistros, 2) << c.modo;
+        ASSERT_EQ(v.ModoBusqueda, QLatin1String(c.modo));
+        cambio = QString::fromUtf8(c.cambio);
+        dialogosPrueba().Limpiar();
+        v.cmdModificarFicha->click();
+        EXPECT_EQ(v.TotalRegistros, 1) << c.modo;
+        EXPECT_EQ(v.ModoBusqueda, QLatin1String(c.modo));
+        EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << c.modo;
+    }
+}
+
 // An action whose search, run again, finds nothing leaves the record buttons off.
 TEST_F(G1BU0, AccionSinResultadoDejaLosBotonesApagados)
 {
