@@ -751,7 +751,7 @@ TEST_F(G1BU0, AvisosDeFichasPendientesYNuevas)
 TEST_F(G1BU0, AccionesModificarYBorrar)
 {
     G1BU_0 &v = Ventana();
-    int modo = 0, id = 0;
+    int modo = 0, id = 0, idEdicion = 0;
     bool conEtiquetas = false;
     // While the editor is open the search panel and the action's button wait.
     QStringList encendidos;
@@ -759,6 +759,7 @@ TEST_F(G1BU0, AccionesModificarYBorrar)
         modo = records::ModoOperacion();
         id = records::IDFichaSeleccionada();
         conEtiquetas = !records::FichaEdicion().etiquetas.EsNulo();
+        idEdicion = records::FichaEdicion().idficha;
         for (QWidget *c : std::initializer_list<QWidget *>{v.panelBuscar, v.cmdModificarFicha, v.cmdCrearNuevaFicha})
             if (c->isEnabled())
                 encendidos << c->objectName();
@@ -805,8 +806,11 @@ TEST_F(G1BU0, AccionesModificarYBorrar)
     for (const auto &[previo, esperado] : {std::pair{15, 15}, std::pair{0, 1}}) {
         records::sesionRecords().TipoMaterialFicha = previo;
         modo = 0;
+        records::FichaEdicion().idficha = 104;  // what an earlier action left
         v.cmdCrearNuevaFicha->click();
         EXPECT_EQ(modo, 2);
+        EXPECT_EQ(idEdicion, -1) << "a new record starts empty, not as the record modified before";
+        EXPECT_FALSE(conEtiquetas);
         EXPECT_EQ(records::sesionRecords().TipoMaterialFicha, esperado) << previo;
     }
     records::sesionRecords().TipoMaterialFicha = 0;
