@@ -632,6 +632,19 @@ void CorridaIndizado::marcarFallida(qint64 idficha, const QVector<FilaEtiqueta> 
     if (!filas.isEmpty()) {
         f.ficha_no = filas.first().ficha_no == Nulo ? 0 : qint32(filas.first().ficha_no);
         f.idbiblioteca = filas.first().idbiblioteca == Nulo ? 0 : qint32(filas.first().idbiblioteca);
+    } else {
+        // Rows that could not be read: the number and library come from the summary row.
+        long n = 0;
+        QString e;
+        core::Recordset rs = core::ExecuteSQLrs(
+            QStringLiteral(
+                "SELECT coalesce(ficha_no, 0), coalesce(idbiblioteca, 0) FROM analisis.fichas WHERE idficha = ")
+                + QString::number(idficha),
+            n, e);
+        if (e.isEmpty() && n > 0) {
+            f.ficha_no = qint32(rs.Campo(0).toLongLong());
+            f.idbiblioteca = qint32(rs.Campo(1).toLongLong());
+        }
     }
     m_fallidas.append(f);
 }

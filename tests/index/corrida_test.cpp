@@ -218,6 +218,10 @@ TEST_F(Corrida, FichaQueNoSePuedeLeer)
         if (c.saltada) {
             EXPECT_TRUE(error.contains(QStringLiteral("No se lograron indizar las fichas 43"))) << qPrintable(error);
             EXPECT_EQ(GeneraListaIDfichasPendientes(), QStringLiteral("43"));
+            // It stays pending under its own number and library.
+            ASSERT_EQ(FichasParaIndizar().size(), 2);
+            EXPECT_EQ(FichasParaIndizar()[1].ficha_no, 430);
+            EXPECT_EQ(FichasParaIndizar()[1].idbiblioteca, 1);
         } else {
             EXPECT_TRUE(error.contains(QStringLiteral("[Generar indices]-2 Error: XX000 dato roto")))
                 << qPrintable(error);
