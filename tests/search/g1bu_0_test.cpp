@@ -925,6 +925,7 @@ TEST_F(G1BU0, ModificarRepiteLaBusquedaDeSuModo)
     QString cambio;
     Registrar(QStringLiteral("G1FI_0"), [&cambio](VentanaFalsa *) {
         records::FichaModificada() = true;
+        records::FichaEdicion().titulo = QStringLiteral("Editado");
         QString error;
         long filas = 0;
         EXPECT_TRUE(core::ExecuteSQLaction(cambio, filas, error)) << qPrintable(error);
@@ -959,6 +960,10 @@ TEST_F(G1BU0, ModificarRepiteLaBusquedaDeSuModo)
         v.cmdModificarFicha->click();
         EXPECT_EQ(v.TotalRegistros, 1) << c.modo;
         EXPECT_EQ(v.ModoBusqueda, QLatin1String(c.modo));
+        // The closing log row carries the record as the editor left it.
+        EXPECT_TRUE(Bitacora().value(1).contains(QStringLiteral("FMOD BU_0 terminado /T:Editado")))
+            << qPrintable(Bitacora().join(QLatin1Char('\n')));
+        Sql(QStringLiteral("DELETE FROM analisis.productividad"));
         EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << c.modo;
     }
 }
