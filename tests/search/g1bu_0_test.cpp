@@ -355,6 +355,14 @@ TEST_F(G1BU0, NumerosYExploracionSecuencial)
         porTitulo << t.toInt();
     EXPECT_EQ(Ids(), porTitulo);
     EXPECT_EQ(v.ModoBusqueda, QStringLiteral("SECUENCIAL"));
+    // The browse's own material filter, from its first type on.
+    v.cboOrdenar->setCurrentIndex(0);
+    v.txtNumReg->setText(QStringLiteral("6"));
+    v.cboTipoMatExpSec->setCurrentIndex(v.cboTipoMatExpSec->findData(1));
+    ASSERT_EQ(v.cboTipoMatExpSec->currentIndex(), 1);
+    v.cmdExploraSec_Click();
+    EXPECT_EQ(Ids(), (QList<int>{106, 108}));
+    v.cboTipoMatExpSec->setCurrentIndex(0);
 }
 
 TEST_F(G1BU0, NavegacionYVistaSimple)
@@ -426,6 +434,14 @@ TEST_F(G1BU0, NavegacionYVistaSimple)
     EXPECT_EQ(abiertas, (QStringList{QStringLiteral("109|A|%1|INDUCIDO").arg(v.EstiloVista),
                                      QStringLiteral("107|R|%1|INDUCIDO").arg(v.EstiloVista)}));
     EXPECT_TRUE(v.cmdRelacionadas->isEnabled());
+    // Modify on an analytic goes to the analytics window, not landed here: the shell's box.
+    v.Buscar2->setText(QStringLiteral("9"));
+    v.cmdBuscarFicha_Click();
+    dialogosPrueba().Limpiar();
+    v.cmdModificarFicha->click();
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.contains(QStringLiteral("no está disponible")));
+    EXPECT_TRUE(v.cmdModificarFicha->isEnabled());
 }
 
 // The capture-information panel follows the record on show.
