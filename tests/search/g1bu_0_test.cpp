@@ -939,12 +939,10 @@ TEST_F(G1BU0, ModificarRepiteLaBusquedaDeSuModo)
 {
     G1BU_0 &v = Ventana();
     QString cambio;
-    Registrar(QStringLiteral("G1FI_0"), [&cambio](VentanaFalsa *) {
+    Registrar(QStringLiteral("G1FI_0"), [this, &cambio](VentanaFalsa *) {
         records::FichaModificada() = true;
         records::FichaEdicion().titulo = QStringLiteral("Editado");
-        QString error;
-        long filas = 0;
-        EXPECT_TRUE(core::ExecuteSQLaction(cambio, filas, error)) << qPrintable(error);
+        Sql(cambio);
     });
     const struct {
         const char *modo;
