@@ -752,16 +752,34 @@ TEST_F(G1BU0, AvisosDeFichasPendientesYNuevas)
         QList<int> ids;
     } botones[] = {{v.cmdPendientes, {104}}, {v.cmdPendientes1, {104}}, {v.cmdFichasNuevas, {105}},
                    {v.cmdFichasNuevas1, {105}}, {v.cmdFichasHuecas, {103, 104, 105, 106, 108, 107}}};
+    // The record on show carries the notice of its status only when that status asks for
+    // attention: the pending and the new one do, the captured first record of the last list not.
+    const QString avisos[] = {QStringLiteral("Ficha con pendientes de captura"),
+                              QStringLiteral("Ficha con pendientes de captura"),
+                              QStringLiteral("Ficha nueva, recién creada"), QStringLiteral("Ficha nueva, recién creada"),
+                              {}};
+    int k = 0;
     for (const auto &b : botones) {
         v.rsResultados = core::Recordset();
         b.boton->click();
         EXPECT_EQ(Ids(), b.ids) << qPrintable(b.boton->objectName());
+        EXPECT_EQ(v.txtPendiente->isHidden() ? QString() : v.txtPendiente->text(), avisos[k++])
+            << qPrintable(b.boton->objectName());
     }
     Sql(QStringLiteral("UPDATE analisis.fichas SET estatus = 'CAP' WHERE idficha = 104"));
     v.ChecaFichasNuevasoPendientes();
     EXPECT_TRUE(v.picFichasPendientes->isHidden());
     EXPECT_FALSE(v.cmdPendientes->isEnabled());
     EXPECT_EQ(v.picFichasNuevas->y(), v.picFichasPendientes->y());
+    // The list asked for by its command is empty now: the record shown before leaves no
+    // action working on it.
+    ASSERT_TRUE(v.cmdModificarFicha->isEnabled());
+    dialogosPrueba().beeps = 0;
+    v.MostrarFichasPendientes();
+    EXPECT_EQ(v.TotalRegistros, 0);
+    EXPECT_FALSE(v.cmdModificarFicha->isEnabled());
+    EXPECT_FALSE(v.cmdBorrarFicha->isEnabled());
+    EXPECT_EQ(dialogosPrueba().beeps, 1);
 }
 
 TEST_F(G1BU0, AccionesModificarYBorrar)
