@@ -172,6 +172,14 @@ TEST_F(G1BU0, BusquedaAntiguaPorCampo)
         EXPECT_EQ(Ids(), c.ids) << c.campo;
         EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << c.campo;
     }
+    // The eighth field has no search of its own in this mode: it says so and finds nothing.
+    dialogosPrueba().Limpiar();
+    v.rsResultados = core::Recordset();
+    v.cboCamposBusqueda->setCurrentIndex(7);
+    v.Buscar->setText(QStringLiteral("descuento"));
+    v.cmdBuscar_Click();
+    EXPECT_TRUE(Ids().isEmpty());
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{QStringLiteral("Opcion no diponible")});
 }
 
 TEST_F(G1BU0, PalabrasExactasPrefijosYAcentos)
