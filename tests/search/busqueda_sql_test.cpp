@@ -269,7 +269,9 @@ TEST(Marcas, OperacionesDeLaLista)
     EXPECT_TRUE(EstaMarcadaLaFicha(3));
     EXPECT_FALSE(EstaMarcadaLaFicha(2));
     EXPECT_EQ(IdFichaMarcadaEn(2), 3);
-    EXPECT_EQ(IdFichaMarcadaEn(3), 0);
+    // Positions outside 1 to the count name no record.
+    for (qint32 fuera : {3, 0, -1})
+        EXPECT_EQ(IdFichaMarcadaEn(fuera), 0) << fuera;
     LimpiarFichasMarcadas();
     EXPECT_EQ(records::FichasMarcadas().size(), 1);
     EXPECT_EQ(records::NumFichasMarcadas(), 0);

@@ -497,6 +497,28 @@ TEST_F(G1BU0, InformacionDeCaptura)
     EXPECT_TRUE(v.picMetadata->isHidden());
 }
 
+// At load the labels carry their captions, and the marked-records label reads "0 Fichas
+// marcadas" even when records marked earlier are still listed.
+TEST_F(G1BU0, TextosAlCargar)
+{
+    search::marcarFichas(101, 1, 1);
+    G1BU_0 &v = Ventana();
+    const struct {
+        const char *nombre;
+        QString texto;
+    } etiquetas[] = {{"Label1", QStringLiteral("Expresión libre:")},
+                     {"lblOrdenar", QStringLiteral("Ordenar por:")},
+                     {"lblMaxNumReg", QStringLiteral("Max.registros:")},
+                     {"lblBooleano", QStringLiteral("Conector booleano:")},
+                     {"LblFichasM", QStringLiteral("0 Fichas marcadas")}};
+    for (const auto &e : etiquetas) {
+        const auto *l = v.findChild<QLabel *>(QString::fromLatin1(e.nombre));
+        ASSERT_NE(l, nullptr) << e.nombre;
+        EXPECT_EQ(l->text(), e.texto) << e.nombre;
+    }
+    EXPECT_EQ(records::NumFichasMarcadas(), 1);
+}
+
 TEST_F(G1BU0, Marcas)
 {
     G1BU_0 &v = Ventana();
