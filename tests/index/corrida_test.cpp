@@ -88,11 +88,12 @@ TEST_F(Corrida, UnaFichaCincoPasosSinMensajeYSeCierraSola)
         "poscampo,posficha) VALUES (10,5,1,'VIEJA',245,'a',1,1,1,0)"));
     ui::frmIndizar *w = ui::FormIndizar();
     QList<int> pasos;
-    bool visibleAlCerrar = false;
+    bool visibleAlCerrar = false, botonDuranteLaCorrida = true;
     auto c = QObject::connect(w->PBarGral, &QProgressBar::valueChanged, w, [&](int v) {
         if (v > 0)
             pasos << v;
         if (v == 3) {
+            botonDuranteLaCorrida = w->cmdCancelar->isEnabled();
             w->close();
             visibleAlCerrar = w->isVisible();
         }
@@ -103,6 +104,7 @@ TEST_F(Corrida, UnaFichaCincoPasosSinMensajeYSeCierraSola)
     EXPECT_TRUE(error.isEmpty());
     EXPECT_EQ(pasos, (QList<int>{1, 2, 3, 4, 5}));
     EXPECT_TRUE(visibleAlCerrar) << "the close box is refused during the run";
+    EXPECT_FALSE(botonDuranteLaCorrida);
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
     EXPECT_EQ(w->PBarGral->maximum(), 5);
