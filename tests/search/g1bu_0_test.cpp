@@ -351,6 +351,7 @@ TEST_F(G1BU0, NumerosYExploracionSecuencial)
     v.cmdBuscarNumAdqui_Click();
     EXPECT_EQ(Ids(), QList<int>{102});
     EXPECT_EQ(v.ModoBusqueda, QStringLiteral("NUMADQUI"));
+    EXPECT_TRUE(v.cmdBuscarNumAdqui->isEnabled());
     v.optTipoBusqueda[2]->setChecked(true);
     v.txtNumReg->setText(QStringLiteral("3"));
     v.cboOrdenar->setCurrentIndex(2);
@@ -406,6 +407,15 @@ TEST_F(G1BU0, NavegacionYVistaSimple)
         v.Buscar2->setText(QString::number(f.numero));
         v.cmdBuscarFicha_Click();
         EXPECT_TRUE(PaginaTexto().contains(QString::fromUtf8(f.frase))) << f.numero;
+    }
+    // Ticking the quick view shows the record on show again without its tag rows and copies
+    // table, and unticking it brings them back.
+    v.Buscar2->setText(QStringLiteral("2"));
+    v.cmdBuscarFicha_Click();
+    for (const bool rapida : {true, false}) {
+        v.chkSinAdquis->setChecked(rapida);
+        EXPECT_EQ(PaginaTexto().contains(QStringLiteral("AD102-0")), !rapida);
+        EXPECT_TRUE(PaginaTexto().contains(QStringLiteral("Se tienen 3 ejemplares")));
     }
     v.Buscar2->setText(QStringLiteral("7"));
     v.cmdBuscarFicha_Click();
@@ -531,9 +541,13 @@ TEST_F(G1BU0, Marcas)
     mostrar(1);
     v.cmdMarcar->click();
     EXPECT_FALSE(v.picMarcada->isHidden());
+    EXPECT_FALSE(v.cmdDesmarcarFichas->isHidden());
+    EXPECT_FALSE(v.LblFichasM->isHidden());
     v.cmdMarcar->click();
     EXPECT_TRUE(v.picMarcada->isHidden());
     EXPECT_EQ(records::NumFichasMarcadas(), 0);
+    EXPECT_TRUE(v.cmdDesmarcarFichas->isHidden());
+    EXPECT_TRUE(v.LblFichasM->isHidden());
     for (int n : {1, 2, 3}) {
         mostrar(n);
         v.cmdMarcar->click();
@@ -1012,6 +1026,15 @@ TEST_F(G1BU0, ModificarRepiteLaBusquedaDeSuModo)
              v.cmdExploraSec_Click();
          },
          "UPDATE analisis.fichas SET ficha_no = 0 WHERE idficha = 108"},
+        {"FICHA",
+         [this, &v] {
+             Sql(QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, "
+                                "titulo) VALUES (109, 3, 1, 1, 'Otro tres')"));
+             v.optTipoBusqueda[1]->setChecked(true);
+             v.Buscar2->setText(QStringLiteral("3"));
+             v.cmdBuscarFicha_Click();
+         },
+         "UPDATE analisis.fichas SET ficha_no = 30 WHERE idficha = 109"},
     };
     for (const auto &c : casos) {
         c.buscar();
