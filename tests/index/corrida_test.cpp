@@ -385,7 +385,11 @@ TEST_F(Corrida, AcervoCompletoSaltaSoloLaFichaRechazada)
             nombresLibres = r.ok && r.rs.Campo(0).toBool();
             otra.Ejecutar(QStringLiteral("SELECT pg_advisory_unlock_all()"));
         };
+        QFile noIdx(core::CarpetaDatosUsuario() + QStringLiteral("/NoIdx.txt"));
+        noIdx.remove();
         EXPECT_FALSE(Indexar(0, bib, error)) << bib;
+        ASSERT_TRUE(noIdx.open(QIODevice::ReadOnly)) << bib;
+        EXPECT_TRUE(noIdx.readAll().contains("Ficha -> 33   ")) << bib;
         EXPECT_EQ(profundidad, 0) << bib;
         EXPECT_TRUE(nombresLibres) << bib;
         EXPECT_TRUE(dialogosPrueba().Titulos().contains(QStringLiteral("SeparaygrabaREg <>0  num3"))) << bib;

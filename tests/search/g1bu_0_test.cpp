@@ -225,6 +225,43 @@ TEST_F(G1BU0, ClasificacionEIsbnCaenASusRespaldos)
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
 }
 
+// A library chosen in the settings keeps the word search to its records; a classification
+// search takes the library of the copies, from the index without falling back.
+TEST_F(G1BU0, BibliotecaElegida)
+{
+    Sql(QStringLiteral("INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, idbiblioteca, accesible) "
+                       "VALUES (101, 1, 'OTRA-1', 2, 3); INSERT INTO catalogos.bibliotecas (idbiblioteca, nombre) "
+                       "SELECT b, 'Biblioteca ' || b FROM generate_series(1, 2) b ON CONFLICT DO NOTHING"));
+    w.reset();  // the library lists are read at load
+    G1BU_0 &v = Ventana();
+    auto elegir = [&v](long biblioteca) {
+        for (int i = 1; i < v.cboBiblioteca->count(); ++i)
+            if (long id = 0; search::IdBiblioteca(v.cboBiblioteca->itemText(i), id) && id == biblioteca) {
+                v.cboBiblioteca->setCurrentIndex(i);
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(elegir(2));
+    Palabras(QStringLiteral("descuento"));
+    EXPECT_EQ(Ids(), (QList<int>{103, 104}));
+    Palabras(QStringLiteral("estudios"));
+    EXPECT_TRUE(Ids().isEmpty());
+    int sentencias = 0;
+    core::InstalarObservadorSQL([&](const QString &s) {
+        sentencias += s.contains(QLatin1String("f.idficha, f.ficha_no, f.idbiblioteca"))
+                      || s.contains(QLatin1String("p.idficha, p.ficha_no, p.idbiblioteca"));
+    });
+    Palabras(QStringLiteral("qa76"), 4);
+    core::InstalarObservadorSQL({});
+    EXPECT_EQ(Ids(), QList<int>{101});
+    EXPECT_EQ(sentencias, 1);
+    ASSERT_TRUE(elegir(1));
+    Palabras(QStringLiteral("estudios"));
+    EXPECT_EQ(Ids(), (QList<int>{105, 106}));
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
+}
+
 TEST_F(G1BU0, CombinadaYComandos)
 {
     G1BU_0 &v = Ventana();
