@@ -1,6 +1,7 @@
 // The indexing run through its window: scopes, progress, the pending list, failures
 // that leave the index as it was, and hostile texts read back as cut.
 #include "tests/index/fixture_indice.h"
+#include "support/transaccion_ajena.h"
 
 #include "core/archivos.h"
 #include "core/basedatos.h"
@@ -156,6 +157,21 @@ TEST_F(Corrida, UnaFallaAlReindexarDejaLoAnteriorYDevuelveFalso)
     EXPECT_EQ(Palabras(30), antes);
     EXPECT_TRUE(dialogosPrueba().Textos().contains(QStringLiteral("Error en indizado")));
     Sql(QStringLiteral("DROP TRIGGER falla ON indizados.fichaspalabras; DROP FUNCTION public.falla_palabras();"));
+    // The same when another station keeps re-indexing the record past this station's wait:
+    // the error names the clearing step and the server's reason.
+    {
+        long filas = 0;
+        ASSERT_TRUE(core::ExecuteSQLaction(QStringLiteral("SET lock_timeout = '200ms'"), filas, error));
+        TransaccionAjena otra(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('indizados.palabras'), 30)"), 1000);
+        ASSERT_EQ(otra.Error(), QString());
+        dialogosPrueba().Limpiar();
+        EXPECT_FALSE(Indexar(30, 0, error));
+        EXPECT_TRUE(error.contains(QStringLiteral("[LimpiarTablaIndices] "))) << qPrintable(error);
+        EXPECT_TRUE(error.contains(QStringLiteral("55P03"))) << qPrintable(error);
+        EXPECT_EQ(Palabras(30), antes);
+        EXPECT_TRUE(dialogosPrueba().Textos().contains(QStringLiteral("Error en indizado")));
+        ASSERT_TRUE(core::ExecuteSQLaction(QStringLiteral("RESET lock_timeout"), filas, error));
+    }
 
     // A record whose data the table refuses (no number) is skipped, listed and kept
     // pending with its previous words and sets, while the others of the run are indexed.
