@@ -71,6 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"enie_y_grave",
              QStringLiteral("Ñandú Àrea pâte"),
              {{QStringLiteral("ÑANDU"), 1, 0}, {QStringLiteral("ÀREA"), 2, 1}, {QStringLiteral("PÂTE"), 3, 2}}},
+        // Diaereses, small and capital, and capital acutes fold too.
+        Caso{"dieresis_y_agudas_mayusculas",
+             QStringLiteral("Pingüino GÜEMES naïve Órgano"),
+             {{QStringLiteral("PINGUINO"), 1, 0},
+              {QStringLiteral("GUEMES"), 2, 1},
+              {QStringLiteral("NAIVE"), 3, 2},
+              {QStringLiteral("ORGANO"), 4, 3}}},
         // Decomposed accents fold like composed ones; compatible letters take their usual form.
         Caso{"unicode_nfc",
              QStringLiteral("Cancio\u0301n A\u0300rea ci\u0300tta\u0300 \u212Aelvin"),
