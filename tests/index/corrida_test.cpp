@@ -246,6 +246,14 @@ TEST_F(Corrida, FichaQueNoSePuedeLeer)
             EXPECT_TRUE(dialogosPrueba().Textos().contains(QStringLiteral("Error en indizado")));
         }
     }
+    // A whole run reads the tag rows by batches: the same error fails it, with the index as
+    // it was.
+    LimpiarFichasParaIndizar();
+    const QString tabla = Tabla();
+    dialogosPrueba().Limpiar();
+    EXPECT_FALSE(Indexar(0, 0, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("dato roto"))) << qPrintable(error);
+    EXPECT_EQ(Tabla(), tabla);
     Sql(QStringLiteral("DROP FUNCTION analisis.referenciacatalogos2(text,bigint,text); ALTER FUNCTION "
                        "analisis.rc2_fuera(text,bigint,text) RENAME TO referenciacatalogos2; DROP TABLE public.codigo;"));
 }
