@@ -154,7 +154,10 @@ TEST_F(G1BU0, TextoHostilEnTodosLosModos)
 // The older search reads each field's column of the record table.
 TEST_F(G1BU0, BusquedaAntiguaPorCampo)
 {
-    Sql(QStringLiteral("UPDATE analisis.fichas SET fecha1 = 1998 WHERE idficha = 103"));
+    // Records without a number or a library are not found by the column searches.
+    Sql(QStringLiteral("UPDATE analisis.fichas SET fecha1 = 1998 WHERE idficha = 103; INSERT INTO analisis.fichas "
+                       "(idficha, ficha_no, idbiblioteca, idtipomaterial, titulo) VALUES (109, 0, 1, 1, 'Descuento "
+                       "sin numero'), (110, 9, 0, 1, 'Descuento sin biblioteca')"));
     G1BU_0 &v = Ventana();
     const struct {
         int campo;
