@@ -477,6 +477,12 @@ TEST_F(G1BU0, NavegacionYVistaSimple)
     EXPECT_EQ(v.cmdRelacionadas->text(), QStringLiteral("Ver &Ficha Revista"));
     EXPECT_FALSE(v.cmdRelacionadas->isHidden());
     EXPECT_FALSE(v.cmdAgregarEjemplar->isEnabled());
+    // Without the related-records window the shell's box says so, and the button comes back.
+    dialogosPrueba().Limpiar();
+    v.cmdRelacionadas->click();
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.contains(QStringLiteral("no está disponible")));
+    EXPECT_TRUE(v.cmdRelacionadas->isEnabled());
     // The related-records window opens on the record on show, with its class and the style.
     QStringList abiertas;
     Registrar(QStringLiteral("G1BU_1"), [&abiertas](VentanaFalsa *f) {
@@ -1156,6 +1162,38 @@ TEST_F(G1BU0, ModificarSinPoderCargarLaFicha)
     }
 }
 
+// Each field button of the direct-field mode searches its own word class, names its search
+// in the label and comes back when done.
+TEST_F(G1BU0, BotonesDeCampo)
+{
+    G1BU_0 &v = Ventana();
+    v.optTipoBusqueda[1]->setChecked(true);
+    v.chkPalabraExacta->setChecked(true);
+    const struct {
+        core::MyButton *boton;
+        const char *texto;
+        const char *modo;
+        const char *etiqueta;
+        QList<int> ids;
+    } casos[] = {
+        {v.cmdBuscarTitulo, "descuento", "TITULO", "Búsqueda por Título", {103, 104}},
+        {v.cmdBuscarAutor, "peña", "AUTOR", "Búsqueda por Autor", {102}},
+        {v.cmdBuscarClasificacion, "pq7298", "CLASIFICACION", "Búsqueda por Clasificación", {102}},
+        {v.cmdBuscarEditorial, "ruiz", "EDITORIAL", "Búsqueda por Editoriales", {}},
+        {v.cmdBuscarISBN, "970-10-1234-5", "ISBN", "Búsqueda por ISBN/ISSN", {101}},
+    };
+    for (const auto &c : casos) {
+        v.rsResultados = core::Recordset();
+        v.Buscar2->setText(QString::fromUtf8(c.texto));
+        c.boton->click();
+        EXPECT_EQ(Ids(), c.ids) << c.modo;
+        EXPECT_EQ(v.ModoBusqueda, QLatin1String(c.modo));
+        EXPECT_EQ(v.lbltipoBusqueda->text(), QString::fromUtf8(c.etiqueta));
+        EXPECT_FALSE(v.lbltipoBusqueda->isHidden()) << c.modo;
+        EXPECT_TRUE(c.boton->isEnabled()) << c.modo;
+    }
+}
+
 // A deletion that succeeds runs the word search of the search box, whatever search was on show.
 TEST_F(G1BU0, BorradoExitosoRepiteLaBusquedaPorPalabras)
 {
@@ -1178,13 +1216,19 @@ TEST_F(G1BU0, RenumeracionF6)
 {
     G1BU_0 &v = Ventana();
     int aperturas = 0;
-    QString tipoLoad;
+    QString tipoLoad, sugerido;
     std::function<void()> aceptar;
-    Registrar(QStringLiteral("G1FI_4"), [&](VentanaFalsa *d) {
-        ++aperturas;
-        tipoLoad = d->property("TipoLOAD").toString();
-        if (aceptar)
-            aceptar();
+    // The number dialog, with its suggested-number box: it opens showing the record's number.
+    shell::ui::RegistrarActividad(QStringLiteral("G1FI_4"), [&]() -> QWidget * {
+        auto *dialogo = new VentanaFalsa([&](VentanaFalsa *d) {
+            ++aperturas;
+            tipoLoad = d->property("TipoLOAD").toString();
+            sugerido = d->findChild<QWidget *>(QStringLiteral("txtSuggestFicha"))->property("Text").toString();
+            if (aceptar)
+                aceptar();
+        });
+        (new QWidget(dialogo))->setObjectName(QStringLiteral("txtSuggestFicha"));
+        return dialogo;
     });
     // The dialog accepts number n in library 2, as a book.
     auto acepta = [](qint32 n) -> std::function<void()> {
@@ -1221,6 +1265,7 @@ TEST_F(G1BU0, RenumeracionF6)
         "FUNCTION public.falla();"));
     v.Form_KeyDown(117);
     EXPECT_EQ(tipoLoad, QStringLiteral("auxiliar"));
+    EXPECT_EQ(sugerido, QStringLiteral("2"));
     EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{QStringLiteral("Error al modificar la ficha")});
     EXPECT_EQ(estado(), QStringLiteral("2/1 2/1 2 2"));
     Sql(QStringLiteral("DROP TRIGGER falla ON analisis.ejemplaresdetallesdpi"));
