@@ -1603,6 +1603,17 @@ TEST_F(G1BU0, AjustesDeLaVentana)
     w.reset();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("0,0,0,-1,0,0,1,0,0,0,0,0,0\r\n"));
+    f.close();
+    // A stored field position just past the list stops the restore there: the settings
+    // after it keep their designed values.
+    const int campos = Ventana().cboCamposBusqueda->count();
+    w.reset();
+    ASSERT_TRUE(search::EscribirAjustesBusqueda(search::RutaAjustesBusqueda(),
+                                                {0, 0, 0, 0, 0, 0, 1, campos, 0, 1, 0, 0, 1}, error));
+    G1BU_0 &x = Ventana();
+    EXPECT_EQ(x.cboCamposBusqueda->currentIndex(), 0);
+    EXPECT_FALSE(x.Option1[4]->isChecked());
+    EXPECT_FALSE(x.ChkFichasSinEjem->isChecked());
 }
 
 }  // namespace
