@@ -278,7 +278,16 @@ TEST_F(G1BU0, CombinadaYComandos)
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, (QList<int>{101, 103, 104}));
     EXPECT_EQ(v.ModoBusqueda, QStringLiteral("MIXTA"));
+    // The call number alone, read from the record table: records without a library left out.
+    Sql(QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, titulo, "
+                       "clasificacion) VALUES (111, 11, 0, 1, 'Sin biblioteca', 'PQ1')"));
+    v.cboCampo1->setCurrentIndex(4);
+    v.txtValor1->setText(QStringLiteral("pq"));
+    v.txtValor2->clear();
+    v.cmdBusquedaAvanzada_Click();
+    EXPECT_EQ(Ids(), QList<int>{102});
     v.cboCampo1->setCurrentIndex(1);
+    v.txtValor1->setText(QStringLiteral("Historia canción"));
     v.cmdBusquedaAvanzada_Click();
     EXPECT_EQ(dialogosPrueba().Textos(),
               QStringList{QStringLiteral("Esta búsqueda no está implementada para el campo 'Núm. ficha'")});
