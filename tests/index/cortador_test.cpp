@@ -89,12 +89,19 @@ INSTANTIATE_TEST_SUITE_P(
              QStringLiteral("uno\r\ndos\ntres"),
              {{QStringLiteral("UNO"), 1, 0}, {QStringLiteral("DOS\nTRES"), 2, 1}}},
         Caso{"largo_30", QString(35, QLatin1Char('x')), {{QString(30, QLatin1Char('X')), 1, 0}}},
+        // The separators above Latin-1. The small f with hook is upper-cased before the cut,
+        // so it stays inside its word.
         Caso{"separadores_unicode",
-             QStringLiteral("a\u2026b\u201Ec/d"),
+             QStringLiteral("a\u2026b\u201Ec/d\u201Ae\u2020f\u2021g\u02C6h x\u0192y"),
              {{QStringLiteral("A"), 1, 0},
               {QStringLiteral("B"), 2, 1},
               {QStringLiteral("C"), 3, 2},
-              {QStringLiteral("D"), 4, 3}}}),
+              {QStringLiteral("D"), 4, 3},
+              {QStringLiteral("E"), 5, 4},
+              {QStringLiteral("F"), 6, 5},
+              {QStringLiteral("G"), 7, 6},
+              {QStringLiteral("H"), 8, 7},
+              {QStringLiteral("X\u0191Y"), 9, 8}}}),
     [](const auto &i) { return std::string(i.param.nombre); });
 
 TEST(Cortador, MilTokensPorFila)
