@@ -401,13 +401,17 @@ TEST_F(G1BU0, NumerosYExploracionSecuencial)
     EXPECT_EQ(Ids(), QList<int>{102});
     EXPECT_EQ(v.ModoBusqueda, QStringLiteral("NUMADQUI"));
     EXPECT_TRUE(v.cmdBuscarNumAdqui->isEnabled());
+    // The browse leaves out a record without a library.
+    Sql(QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, titulo) VALUES "
+                       "(112, 12, 0, 1, 'Sin biblioteca')"));
     v.optTipoBusqueda[2]->setChecked(true);
     v.txtNumReg->setText(QStringLiteral("3"));
     v.cboOrdenar->setCurrentIndex(2);
     v.cmdExploraSec_Click();
     QList<int> porTitulo;
     for (const QString &t : Valor(QStringLiteral("SELECT string_agg(idficha::text, ',' ORDER BY titulo, idbiblioteca, "
-                                                 "idtipomaterial) FROM analisis.fichas WHERE ficha_no >= 3"))
+                                                 "idtipomaterial) FROM analisis.fichas WHERE ficha_no >= 3 AND "
+                                                 "idficha <> 112"))
                                 .toString()
                                 .split(QLatin1Char(',')))
         porTitulo << t.toInt();
