@@ -59,6 +59,20 @@ protected:
         v.Buscar->setText(texto);
         v.cmdBuscar_Click();
     }
+
+    /// The result statements (record, number and library of each hit) that `accion` sends.
+    QStringList SentenciasDeResultado(const std::function<void()> &accion)
+    {
+        QStringList sentencias;
+        core::InstalarObservadorSQL([&sentencias](const QString &s) {
+            if (s.contains(QLatin1String("f.idficha, f.ficha_no, f.idbiblioteca"))
+                || s.contains(QLatin1String("p.idficha, p.ficha_no, p.idbiblioteca")))
+                sentencias << s;
+        });
+        accion();
+        core::InstalarObservadorSQL({});
+        return sentencias;
+    }
 };
 
 // Typed text that looks like SQL or LIKE patterns matches only itself, in every mode.
@@ -208,14 +222,7 @@ TEST_F(G1BU0, PalabrasExactasPrefijosYAcentos)
 
 TEST_F(G1BU0, ClasificacionEIsbnCaenASusRespaldos)
 {
-    QStringList sentencias;
-    core::InstalarObservadorSQL([&](const QString &s) {
-        if (s.contains(QLatin1String("f.idficha, f.ficha_no, f.idbiblioteca"))
-            || s.contains(QLatin1String("p.idficha, p.ficha_no, p.idbiblioteca")))
-            sentencias << s;
-    });
-    Palabras(QStringLiteral("QA 76"), 4);
-    core::InstalarObservadorSQL({});
+    const QStringList sentencias = SentenciasDeResultado([this] { Palabras(QStringLiteral("QA 76"), 4); });
     ASSERT_EQ(sentencias.size(), 2);
     EXPECT_TRUE(sentencias[0].contains(QStringLiteral("'''7 QA'' & ''7 76'''")));
     EXPECT_TRUE(sentencias[1].contains(QStringLiteral("ilike 'QA%'"))
@@ -250,15 +257,9 @@ TEST_F(G1BU0, BibliotecaElegida)
     EXPECT_EQ(Ids(), (QList<int>{103, 104}));
     Palabras(QStringLiteral("estudios"));
     EXPECT_TRUE(Ids().isEmpty());
-    int sentencias = 0;
-    core::InstalarObservadorSQL([&](const QString &s) {
-        sentencias += s.contains(QLatin1String("f.idficha, f.ficha_no, f.idbiblioteca"))
-                      || s.contains(QLatin1String("p.idficha, p.ficha_no, p.idbiblioteca"));
-    });
-    Palabras(QStringLiteral("qa76"), 4);
-    core::InstalarObservadorSQL({});
+    const QStringList sentencias = SentenciasDeResultado([this] { Palabras(QStringLiteral("qa76"), 4); });
     EXPECT_EQ(Ids(), QList<int>{101});
-    EXPECT_EQ(sentencias, 1);
+    EXPECT_EQ(sentencias.size(), 1);
     ASSERT_TRUE(elegir(1));
     Palabras(QStringLiteral("estudios"));
     EXPECT_EQ(Ids(), (QList<int>{105, 106}));
