@@ -605,15 +605,20 @@ TEST_F(ComandosEditor, F7AbreElAsistenteSobreSuRenglon)
     ASSERT_GE(fila, 0);
     hoja.EntradaEtiqueta(fila, "^aMéxico^x-Historia");
     QString visto;
-    QTimer::singleShot(400, [&] {
+    // Looked for until the assistant is up and has filled its rows, however long that takes.
+    QTimer buscar;
+    QObject::connect(&buscar, &QTimer::timeout, [&] {
         for (QWidget *v : QApplication::topLevelWidgets())
-            if (auto *a = qobject_cast<editor::ui::G1FI_2 *>(v); a && a->isVisible()) {
+            if (auto *a = qobject_cast<editor::ui::G1FI_2 *>(v); a && a->isVisible() && !a->Timer1->isActive()) {
+                buscar.stop();
                 visto = a->lblTagNum->text() + " " + QString::number(a->ListView1->topLevelItemCount());
                 a->cmdRegresar_Click();
             }
     });
+    buscar.start(50);
     qint16 posicion = fila, tecla = 118;
     w->LanzaEdicionTag(fila, posicion, tecla);
+    buscar.stop();
     EXPECT_EQ(visto, "650 2");
     // Written back, then the row's exit processing ran (the MARC assistant joins the lines).
     EXPECT_EQ(hoja.ValorEtiqueta(fila), "^aMéxico^xHistoria");

@@ -10,11 +10,11 @@
 #include "records/sesion_records.h"
 #include "shell/ui/registro_actividades.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QKeyEvent>
 #include <QTimer>
 
 #include <memory>
@@ -241,7 +241,14 @@ TEST_F(Visibilidad, SinColumnaLaAgregaPrimero)
     ui::frmUpdateVisibilidad v;
     int avance = 0, maximo = 0;
     bool abierta = false;
-    QTimer::singleShot(500, &v, [&] {
+    // Read once the bar has moved past its first step, or after ten seconds if it never does.
+    QTimer mirar;
+    QElapsedTimer desde;
+    desde.start();
+    QObject::connect(&mirar, &QTimer::timeout, &v, [&] {
+        if (v.PBar1->value() <= 1 && desde.elapsed() < 10000)
+            return;
+        mirar.stop();
         avance = v.PBar1->value();
         maximo = v.PBar1->maximum();
         // Neither Escape nor the close box ends the window halfway.
@@ -251,6 +258,7 @@ TEST_F(Visibilidad, SinColumnaLaAgregaPrimero)
         abierta = v.isVisible();
         ASSERT_TRUE(lector->Confirmar()) << qPrintable(lector->Error());
     });
+    mirar.start(50);
     v.exec();
     lector.reset();
     if (opciones.isNull())

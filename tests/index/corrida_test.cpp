@@ -371,13 +371,22 @@ TEST_F(Corrida, BibliotecaCedeMientrasCopiaLasOtras)
         "THEN CREATE TRIGGER lento BEFORE INSERT ON indizados.palabras_nueva FOR EACH STATEMENT EXECUTE FUNCTION "
         "public.lento(); END IF; END $f$; CREATE EVENT TRIGGER hace_lenta ON ddl_command_end WHEN TAG IN ('CREATE "
         "TABLE') EXECUTE FUNCTION public.hace_lenta();"));
-    QString visto;
-    QTimer::singleShot(150, [&visto] { visto = ui::FormIndizar()->lblTipoIndexado->text(); });
+    // Ticks of a short timer that find the window at that step: a loop kept alive through
+    // the half-second copy sees several, a blocked one at most the one coalesced tick after it.
+    int limpiando = 0;
+    QTimer reloj;
+    QObject::connect(&reloj, &QTimer::timeout, [&limpiando] {
+        if (ui::FormIndizar()
+            && ui::FormIndizar()->lblTipoIndexado->text().endsWith(QStringLiteral("Limpiando tablas de indices")))
+            ++limpiando;
+    });
+    reloj.start(20);
     const bool ok = Indexar(0, 1, error);
+    reloj.stop();
     Sql(QStringLiteral("DROP EVENT TRIGGER hace_lenta; DROP FUNCTION public.hace_lenta(); DROP FUNCTION public.lento() "
                        "CASCADE;"));
     EXPECT_TRUE(ok) << qPrintable(error);
-    EXPECT_TRUE(visto.endsWith(QStringLiteral("Limpiando tablas de indices"))) << qPrintable(visto);
+    EXPECT_GE(limpiando, 3);
     EXPECT_EQ(Palabras(37).first(), QStringLiteral("DOS|245|a|1|0"));
 }
 
