@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <limits>
 
 namespace {
@@ -205,6 +206,17 @@ int main(int argc, char **argv)
     std::printf("    extrapolado a 1,000,000 fichas: %.1f min (meta: 10 min en 8 núcleos)\n",
                 1000000.0 / (corrida.FichasIndizadas() / segundos) / 60.0);
 
+    // As autovacuum leaves a freshly loaded table: visibility map set and statistics taken,
+    // so that (b) and (c) measure a settled index, not the clean-up after the whole run.
+    const auto asentar = [](std::initializer_list<const char *> tablas) {
+        for (const char *t : tablas)
+            if (!ejecutar(QStringLiteral("VACUUM ANALYZE ") + QLatin1String(t)))
+                return false;
+        return true;
+    };
+    if (!asentar({"indizados.palabras", "indizados.fichaspalabras", "indizados.fichaspalabrastipo"}))
+        return 1;
+
     // (b) one changed record at a time
     QRandomGenerator g(7);
     QVector<double> ms;
@@ -242,12 +254,10 @@ int main(int argc, char **argv)
                            "ficha_no > 0 GROUP BY idficha; CREATE INDEX bench_fts_doc ON public.bench_fts USING "
                            "gin (doc);")))
         return 1;
-    // As autovacuum leaves a freshly loaded table: visibility map set, so the searches read
-    // the word index alone.
-    for (const char *t : {"public.bench_fts", "indizados.palabras", "indizados.fichaspalabras",
-                          "indizados.fichaspalabrastipo", "analisis.fichas", "analisis.ejemplares"})
-        if (!ejecutar(QStringLiteral("VACUUM ANALYZE ") + QLatin1String(t)))
-            return 1;
+    // Settled again after (b)'s changes, so the searches read the word index alone.
+    if (!asentar({"public.bench_fts", "indizados.palabras", "indizados.fichaspalabras", "indizados.fichaspalabrastipo",
+                  "analisis.fichas", "analisis.ejemplares"}))
+        return 1;
     QList<QStringList> consultas;
     while (consultas.size() < busquedas) {
         const qint32 id = 1000000 + qint32(g.bounded(quint32(qMax(1, fichas))));
