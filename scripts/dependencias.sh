@@ -2,7 +2,7 @@
 # Installs the Debian packages the program and its tests need, when any is missing.
 set -euo pipefail
 paquetes=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libpq-dev libxml2-dev libxslt1-dev
   libgtest-dev googletest
