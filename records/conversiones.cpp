@@ -3,6 +3,8 @@
 #include "core/vb.h"
 #include "records/autoridades.h"
 
+#include <QHash>
+
 namespace q9::records {
 
 namespace vb = core::vb;
@@ -73,10 +75,17 @@ QString ConstruyeReferencia(QString &x, qint32 tag)
     return r;
 }
 
+// Each cause keeps the number its description goes with.
 QString ErrorDe(const QString &descripcion, const char *funcion)
 {
-    return QStringLiteral("Error: 13 - ") + descripcion + CRLF + QStringLiteral("[Source]: public function ")
-           + QLatin1String(funcion);
+    static const QHash<QString, qint64> numeros = {{QStringLiteral("Overflow"), 6},
+                                                   {QStringLiteral("Subscript out of range"), 9},
+                                                   {QStringLiteral("Type mismatch"), 13},
+                                                   {QStringLiteral("Index out of bounds"), 35600},
+                                                   {QStringLiteral("Multiple-step operation generated errors"),
+                                                    -2147217887}};
+    return QStringLiteral("Error: %1 - ").arg(numeros.value(descripcion, 13)) + descripcion + CRLF
+           + QStringLiteral("[Source]: public function ") + QLatin1String(funcion);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(Conversiones, ReferenciaConMasLineasEsError)
     qint32 n = 9;
     const Arreglo2D a = PutTagMarcsFromCaptura(h, error, n);
     EXPECT_FALSE(a.EsArreglo());
-    EXPECT_TRUE(error.endsWith("[Source]: public function PutTagMarcsFromCaptura")) << qPrintable(error);
+    EXPECT_EQ(error, "Error: 9 - Subscript out of range" + CRLF + "[Source]: public function PutTagMarcsFromCaptura");
     EXPECT_EQ(n, 9);
     HojaCapturaPrueba vacia;
     vacia.Llenar({{245, "", " "}});
@@ -105,10 +105,23 @@ TEST(ConversionEjemplares, ListaATabla)
     EXPECT_EQ(a.Columnas(), 17);
     EXPECT_TRUE(a.Celda(14, 0).toBool());
 
-    libro[8] = "";
-    EXPECT_FALSE(PutNumAdquisFromCaptura({libro}, 1, error, n).EsArreglo());
-    EXPECT_TRUE(error.endsWith("[Source]: public function PutNumAdquisFromCaptura")) << qPrintable(error);
-    EXPECT_EQ(n, 1);
+    // Each failure carries the number that goes with its description.
+    const QString fuente = CRLF + "[Source]: public function PutNumAdquisFromCaptura";
+    QStringList largo = libro;
+    largo[3] = QString(16, 'x');
+    const struct {
+        QVector<QStringList> lista;
+        QString error;
+    } fallas[] = {{{libro.mid(0, 13)}, "Error: 35600 - Index out of bounds"},
+                  {{largo}, "Error: -2147217887 - Multiple-step operation generated errors"},
+                  {{QStringList(libro).replaceInStrings(QRegularExpression("^3$"), "")}, "Error: 13 - Type mismatch"},
+                  {QVector<QStringList>(32768, libro), "Error: 6 - Overflow"}};
+    for (const auto &f : fallas) {
+        n = 1;
+        EXPECT_FALSE(PutNumAdquisFromCaptura(f.lista, 1, error, n).EsArreglo());
+        EXPECT_EQ(error, f.error + fuente);
+        EXPECT_EQ(n, 1);
+    }
 }
 
 TEST_F(Conversiones, CrossrefDeUnaFichaYDeTodas)
