@@ -49,6 +49,7 @@
 #include <QTimer>
 
 #include <type_traits>
+#include <utility>
 
 namespace q9::search::ui {
 
@@ -65,6 +66,10 @@ using records::FichaEdicion;
 namespace {
 
 using q9::core::vb::CRLF;
+// cmdExpandir2 keeps its state in its caption: up while the results sit below the search
+// area, down while they cover it.
+const QString FlechaArriba = QStringLiteral("\u25B2");
+const QString FlechaAbajo = QStringLiteral("\u25BC");
 const QString Reintente = QStringLiteral("Por favor revise sus parametros de busqueda y reintente de nuevo");
 
 constexpr quint32 rgb(int r, int g, int b) { return quint32(r) | (quint32(g) << 8) | (quint32(b) << 16); }
@@ -349,7 +354,7 @@ void G1BU_0::construir()
         boton(panelComandos1, QStringLiteral("cmdIraRegistro"), QStringLiteral("Ir"), tw(7150, 400, 500, 320));
     cmdExpandir =
         boton(panelComandos1, QStringLiteral("cmdExpandir"), QStringLiteral("Expandir"), tw(7800, 400, 1100, 320));
-    cmdExpandir2 = boton(panelComandos1, QStringLiteral("cmdExpandir2"), QStringLiteral("p"), tw(9000, 400, 400, 320));
+    cmdExpandir2 = boton(panelComandos1, QStringLiteral("cmdExpandir2"), FlechaArriba, tw(9000, 400, 400, 320));
     cmdExpandir2->setToolTip(QStringLiteral("Expandir área de visualización"));
     pBAR1 = control<QProgressBar>(panelComandos1, QStringLiteral("pBAR1"), tw(9500, 440, 2300, 240));
     pBAR1->hide();
@@ -537,7 +542,6 @@ void G1BU_0::Form_Load()
     core::AplicarTemaPanel(panelBuscar, QStringLiteral("Búsqueda por palabras en el acervo"), true, false);
     core::AplicarTemaPanel(panelComandos1, QStringLiteral("Fichas / títulos encontrados"), false, false);
     core::AplicarTemaBotones(this);
-    cmdExpandir2->setFont(QFont(QStringLiteral("Wingdings 3")));
     core::InicializarComboTiposMaterial(cboTipoMAT);
     core::InicializarComboTiposMaterial(cboTipoMatExpSec);
     cboCamposBusqueda->setCurrentIndex(0);
@@ -930,7 +934,7 @@ void G1BU_0::AcomodaResize()
     lblBarra->setGeometry(0, tw(H - 960), tw(W + 100), lblBarra->height());
     lblEstatusAcervo->move(lblEstatusAcervo->x(), tw(H - 960 + 60));
     panelBuscar->resize(tw(W - 800), tw(H - 1240) - menuBarra->sizeHint().height());
-    const bool abajo = cmdExpandir2->text() == QLatin1String("p");
+    const bool abajo = cmdExpandir2->text() == FlechaArriba;
     if (abajo)
         panelComandos1->setGeometry(panelBuscar->x(), panelBuscar->y() + tw(2435) - tw(60), panelBuscar->width(),
                                     panelBuscar->height() - tw(2165));
@@ -1050,6 +1054,7 @@ void G1BU_0::BuscarCadNew(const QString &expresion, int campoDirecto)
 
 long G1BU_0::EjecutarBusqueda(const QString &cadSQL, QString &MsgError)
 {
+    m_etiquetaPropia = std::exchange(m_etiquetaPedida, false);
     if (cadSQL.trimmed().isEmpty()) {
         HayFicha(false);
         dialogos().Beep();
@@ -1243,6 +1248,8 @@ void G1BU_0::BuscarCamposDirectosText(const QString &queCampo, const QString &Ti
         return;
     }
     TipoBusquedaEtiqueta(QString(TipoBusqueda).remove(QLatin1Char('\'')));
+    // Its caption stays while its hits are browsed.
+    m_etiquetaPedida = true;
     QString msg;
     if (EjecutarBusqueda(SQLCamposDirectosText(queCampo, palabras, filtros().tipoMaterial), msg) < 0)
         falloBusqueda(msg, QStringLiteral("Error en ") + lbltipoBusqueda->text(), false, true);
@@ -1399,9 +1406,10 @@ void G1BU_0::DisplayReg(bool EsformatoCompleto, long IDfichaMarcada)
     }
     txtTipoMaterial->setText(QStringLiteral("Tipo de material: ") + records::TextoTipoMaterial(f.idtipomaterial));
     ChecaFiltros();
-    for (int i : {0, 2, 3})
-        if (optTipoBusqueda[i]->isChecked())
-            TipoBusquedaEtiqueta(EtiquetaModo(i));
+    if (!m_etiquetaPropia)
+        for (int i : {0, 2, 3})
+            if (optTipoBusqueda[i]->isChecked())
+                TipoBusquedaEtiqueta(EtiquetaModo(i));
     lbltipoBusqueda->show();
     if (chkMetadata->isChecked()) {
         picMetadata->show();
@@ -1531,14 +1539,14 @@ void G1BU_0::cmdExpandir_Click()
 
 void G1BU_0::cmdExpandir2_Click()
 {
-    if (cmdExpandir2->text() == QLatin1String("p")) {
+    if (cmdExpandir2->text() == FlechaArriba) {
         panelComandos1->setGeometry(panelBuscar->geometry());
-        cmdExpandir2->setText(QStringLiteral("q"));
+        cmdExpandir2->setText(FlechaAbajo);
         cmdExpandir2->setToolTip(QStringLiteral("Mostrar área de búsquedas"));
     } else {
         panelComandos1->setGeometry(panelBuscar->x(), panelBuscar->y() + tw(2435) - tw(60), panelBuscar->width(),
                                     panelBuscar->height() - tw(2165));
-        cmdExpandir2->setText(QStringLiteral("p"));
+        cmdExpandir2->setText(FlechaArriba);
         cmdExpandir2->setToolTip(QStringLiteral("Expandir área de visualización"));
     }
     AcomodaTodo();
@@ -1810,6 +1818,7 @@ void G1BU_0::ejecutarLista(int lista, long fichaNo, long idficha, long dias)
     rsResultados = core::ExecuteSQLrs(c.Sql(), cuenta, error, c.desde);
     m_ultimaSQL = c.Sql();
     m_listaEnVista = c.comando;
+    m_etiquetaPropia = false;
     TotalRegistros = error.isEmpty() ? cuenta : -1;
     if (TotalRegistros > 0) {
         RegistroActual = 1;
@@ -1961,6 +1970,7 @@ void G1BU_0::MostrarFichasMarcadas(long elNumRegistro)
 {
     dialogos().RelojOcupado(true);
     m_listaEnVista = QStringLiteral("fichas:marcadas");
+    m_etiquetaPropia = false;
     quitarMarcasSinFicha();
     const qint32 n = records::NumFichasMarcadas();
     if (n <= 0) {
