@@ -223,6 +223,10 @@ private:
     bool m_volverActivar = false;  // the window left was for another window of the program
     QString m_listaEnVista;  // the command of the list on show ("fichas:…"), empty for a search
     quint64 m_estadosFicha = 0;      // record or no-record states shown so far
+    // The older field search names its hits in lbltipoBusqueda itself: the display leaves
+    // that caption while they are on show (asked for by the search, taken by the result set).
+    bool m_etiquetaPedida = false;
+    bool m_etiquetaPropia = false;
     bool m_deslizando = false;
 };
 

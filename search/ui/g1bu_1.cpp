@@ -15,6 +15,7 @@
 #include "search/relacionadas.h"
 #include "search/ui/g1bu_2.h"
 #include "search/ui/mostrar_ficha.h"
+#include "search/ui/vista_busqueda.h"
 #include "shell/menu.h"
 #include "shell/ui/registro_actividades.h"
 
@@ -232,6 +233,9 @@ long G1BU_1::EjecutarBusqueda(const QString &tipo, qint32 id)
 
 void G1BU_1::HayFicha(bool hay)
 {
+    // Without a record on screen no action keeps one to work on.
+    if (!hay)
+        m_ficha = records::DatosFicha();
     cmdModificarFicha->setEnabled(hay);
     cmdBorrarFicha->setEnabled(hay);
     if (!hay)
@@ -258,32 +262,35 @@ void G1BU_1::DisplayReg()
         bool &b;
         ~Fin() { b = false; }
     } fin{m_dibujando};
-    core::Dialogos &d = core::dialogos();
-    if (m_cuenta <= 0) {
-        HayFicha(false);
-        d.Beep();
-        return;
-    }
+    if (m_cuenta <= 0)
+        return sinFicha();
     HayFicha(true);
+    // Until the new record is on screen, no action may reach the one shown before.
+    m_ficha = records::DatosFicha();
+    cmdModificarFicha->setEnabled(false);
+    cmdBorrarFicha->setEnabled(false);
     m_rs.Mover(m_posicion - 1);
     m_idActual = m_rs.Campo(QStringLiteral("idficha")).toInt();
-    if (m_rs.Campo(QStringLiteral("ficha_no")).toInt() < 1) {
-        HayFicha(false);
-        d.Beep();
-        return;
-    }
+    if (m_rs.Campo(QStringLiteral("ficha_no")).toInt() < 1)
+        return sinFicha();
+    QString error;
     if (TipoVisualizacion == 4) {
-        records::InicializaFicha(m_ficha);
-        QString error;
-        records::CargarFicha(m_idActual, m_ficha, QString(), 0, error, !m_completa, {}, false);
-        if (m_ficha.idtipomaterial == 16)
+        records::DatosFicha f;
+        records::InicializaFicha(f);
+        // A record deleted meanwhile loads no row (or, as a header, number 0).
+        if (records::CargarFicha(m_idActual, f, QString(), 0, error, !m_completa, {}, false) != 0 || f.ficha_no < 1)
+            return sinFicha();
+        if (f.idtipomaterial == 16)
             cmdAgregarEjemplar->setEnabled(false);
-        QString pagina = VistaSimpleRelacionada(m_ficha, m_completa);
-        if (!ShowHTML(pagina, WebBrowser1, error, true))
-            d.Mensaje(error, Botones::Aceptar, Icono::Exclamacion, QStringLiteral("[G1BU_1] Local DisplayReg"));
-    } else {
-        QString xml;
-        MostrarFicha(m_idActual, WebBrowser1, TipoVisualizacion, m_ficha, xml, nullptr, false);
+        QString pagina = VistaSimpleRelacionada(f, m_completa);
+        if (!ShowHTML(pagina, WebBrowser1, error, true)) {
+            core::dialogos().Mensaje(error, Botones::Aceptar, Icono::Exclamacion,
+                                     QStringLiteral("[G1BU_1] Local DisplayReg"));
+            return sinFicha();
+        }
+        m_ficha = f;
+    } else if (!MostrarVistaFicha(m_idActual, WebBrowser1, TipoVisualizacion, m_ficha, error, nullptr, false)) {
+        return sinFicha();
     }
     txtPendiente->hide();
     qint16 atencion = 0;
@@ -292,10 +299,30 @@ void G1BU_1::DisplayReg()
     txtTipoMaterial->setVisible(m_ficha.idtipomaterial != 0);
     txtTipoMaterial->setText(QStringLiteral("Tipo de material: ") + records::TextoTipoMaterial(m_ficha.idtipomaterial));
     despliegaMetadataFicha(m_ficha.idficha);
+    cmdModificarFicha->setEnabled(true);
+    cmdBorrarFicha->setEnabled(true);
     ToolCommand[0]->setEnabled(m_posicion > 1);
     ToolCommand[1]->setEnabled(m_posicion > 1);
     ToolCommand[2]->setEnabled(m_posicion < m_cuenta);
     ToolCommand[3]->setEnabled(m_posicion < m_cuenta);
+}
+
+void G1BU_1::sinFicha()
+{
+    // No record is left behind the buttons or the labels.
+    HayFicha(false);
+    txtPendiente->hide();
+    txtPendiente->clear();
+    txtTipoMaterial->hide();
+    txtTipoMaterial->clear();
+    for (QLabel *l : lblMetadata)
+        l->clear();
+    core::dialogos().Beep();
+}
+
+qint32 G1BU_1::fichaEnPantalla() const
+{
+    return m_ficha.idficha > 0 && m_ficha.idficha == m_idActual ? m_ficha.idficha : 0;
 }
 
 void G1BU_1::despliegaMetadataFicha(qint32 idficha)
@@ -360,10 +387,13 @@ void G1BU_1::cmdIraRegistro_Click()
 
 bool G1BU_1::cargarFichaEdicion()
 {
-    records::IDFichaSeleccionada() = m_idActual;
+    const qint32 id = fichaEnPantalla();
+    if (id <= 0)
+        return false;
+    records::IDFichaSeleccionada() = id;
     records::InicializaFicha(records::FichaEdicion());
     QString error;
-    if (records::CargarFicha(m_idActual, records::FichaEdicion(), QString(), 0, error) < 0) {
+    if (records::CargarFicha(id, records::FichaEdicion(), QString(), 0, error) < 0) {
         core::dialogos().Mensaje(error, Botones::Aceptar, Icono::Critico,
                                  QStringLiteral("Error al recuperar la información de fichas"));
         return false;
@@ -387,6 +417,8 @@ void G1BU_1::abrirVentana(const QString &nombre, const QString &actividad)
 
 void G1BU_1::cmdModificarFicha_Click()
 {
+    if (fichaEnPantalla() <= 0)
+        return;
     core::Dialogos &d = core::dialogos();
     descargarFormulario(QStringLiteral("G1FI_0"));
     d.RelojOcupado(true);
@@ -408,6 +440,8 @@ void G1BU_1::cmdModificarFicha_Click()
 
 void G1BU_1::cmdAgregarEjemplar_Click()
 {
+    if (fichaEnPantalla() <= 0)
+        return;
     core::Dialogos &d = core::dialogos();
     d.RelojOcupado(true);
     if (cargarFichaEdicion()) {
@@ -421,6 +455,9 @@ void G1BU_1::cmdAgregarEjemplar_Click()
 
 void G1BU_1::cmdBorrarFicha_Click()
 {
+    // Only the record whose page is on screen is deleted.
+    if (fichaEnPantalla() <= 0)
+        return;
     const int posicion = m_posicion;
     QString texto;
     if (!records::BorrarFichaenBD(m_ficha, texto)) {

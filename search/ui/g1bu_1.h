@@ -78,6 +78,10 @@ protected:
 private:
     long EjecutarBusqueda(const QString &tipo, qint32 id);
     void HayFicha(bool hay);
+    // The no-record end of a drawing: controls off, nothing of the last record kept, a beep.
+    void sinFicha();
+    // The idficha of the record whose page is on screen; 0 when none is.
+    qint32 fichaEnPantalla() const;
     void despliegaMetadataFicha(qint32 idficha);
     void actualizaEtiquetaActual();
     void moverA(int posicion);

@@ -4,6 +4,7 @@
 
 #include "core/confirmacion_borrado.h"
 #include "core/ui/controles_tema.h"
+#include "core/ui/twips.h"
 #include "core/ui/visor_html.h"
 #include "records/estatus.h"
 #include "records/ficha.h"
@@ -197,6 +198,50 @@ TEST_F(G1BU0, BusquedaAntiguaPorCampo)
     v.cmdBuscar_Click();
     EXPECT_TRUE(Ids().isEmpty());
     EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{QStringLiteral("Opcion no diponible")});
+}
+
+// The older field search names its hits by its own caption, also while they are browsed;
+// the next search or list names itself again.
+TEST_F(G1BU0, BusquedaAntiguaConservaSuEtiqueta)
+{
+    G1BU_0 &v = Ventana();
+    const struct {
+        int campo;
+        const char *texto;
+        int hallados;
+        const char *etiqueta;
+    } casos[] = {{2, "descuento", 2, "Búsqueda por Titulo"},
+                 {4, "pq72", 1, "Búsqueda por Clasificacion"},
+                 {5, "limusa", 8, "Búsqueda por Editoriales"},
+                 {0, "descuento", 2, "Búsqueda general"}};
+    for (const auto &c : casos) {
+        v.chkSecuencial->setChecked(true);
+        v.cboCamposBusqueda->setCurrentIndex(c.campo);
+        v.Buscar->setText(QString::fromUtf8(c.texto));
+        v.cmdBuscar_Click();
+        ASSERT_EQ(v.TotalRegistros, c.hallados) << c.campo;
+        EXPECT_EQ(v.lbltipoBusqueda->text(), QString::fromUtf8(c.etiqueta)) << c.campo;
+        EXPECT_FALSE(v.lbltipoBusqueda->isHidden()) << c.campo;
+        if (c.hallados > 1) {
+            v.ToolCommand[2]->click();
+            ASSERT_EQ(v.RegistroActual, 2) << c.campo;
+            v.ToolCommand[0]->click();
+            EXPECT_EQ(v.lbltipoBusqueda->text(), QString::fromUtf8(c.etiqueta)) << c.campo;
+        }
+        // A search of another kind names itself again.
+        Palabras(QStringLiteral("descuento"));
+        ASSERT_EQ(v.TotalRegistros, 2) << c.campo;
+        EXPECT_EQ(v.lbltipoBusqueda->text(), QStringLiteral("Búsqueda general")) << c.campo;
+    }
+    // A list shown after an older field search names the mode, as any list does.
+    v.chkSecuencial->setChecked(true);
+    v.cboCamposBusqueda->setCurrentIndex(2);
+    v.Buscar->setText(QStringLiteral("descuento"));
+    v.cmdBuscar_Click();
+    ASSERT_EQ(v.lbltipoBusqueda->text(), QStringLiteral("Búsqueda por Titulo"));
+    v.MostrarFichasHuecas();
+    ASSERT_GT(v.TotalRegistros, 0);
+    EXPECT_EQ(v.lbltipoBusqueda->text(), QStringLiteral("Búsqueda general"));
 }
 
 TEST_F(G1BU0, PalabrasExactasPrefijosYAcentos)
@@ -1174,6 +1219,40 @@ TEST_F(G1BU0, ModificarSinPoderCargarLaFicha)
             EXPECT_EQ(records::FichaEdicion().idficha, -1) << qPrintable(donde);
         }
     }
+}
+
+// No button shows the letter a symbol font would have drawn: the expand button shows its
+// arrow, and its two states still switch the results area and survive a resize.
+TEST_F(G1BU0, BotonesDeSimboloMuestranElSimbolo)
+{
+    G1BU_0 &v = Ventana();
+    v.show();
+    for (const QAbstractButton *b : v.findChildren<QAbstractButton *>()) {
+        const QString texto = b->text().remove(QLatin1Char('&'));
+        EXPECT_FALSE(texto.size() == 1 && texto[0].isLetter()) << qPrintable(b->objectName());
+        for (const char *fuente : {"Wingdings", "Webdings", "Marlett", "Symbol"})
+            EXPECT_FALSE(b->font().family().contains(QLatin1String(fuente), Qt::CaseInsensitive))
+                << qPrintable(b->objectName());
+    }
+    Palabras(QStringLiteral("descuento"));
+    ASSERT_EQ(v.TotalRegistros, 2);
+    const QRect abajo = v.panelComandos1->geometry();
+    ASSERT_NE(abajo, v.panelBuscar->geometry());
+    EXPECT_EQ(v.cmdExpandir2->text(), QStringLiteral("\u25B2"));
+    EXPECT_EQ(v.cmdExpandir2->toolTip(), QStringLiteral("Expandir área de visualización"));
+    v.cmdExpandir2->click();
+    EXPECT_EQ(v.cmdExpandir2->text(), QStringLiteral("\u25BC"));
+    EXPECT_EQ(v.cmdExpandir2->toolTip(), QStringLiteral("Mostrar área de búsquedas"));
+    EXPECT_EQ(v.panelComandos1->geometry(), v.panelBuscar->geometry());
+    // A resize keeps the results area where its button says.
+    v.resize(v.width() + 40, v.height() + 40);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v.panelComandos1->geometry(), v.panelBuscar->geometry());
+    v.cmdExpandir2->click();
+    EXPECT_EQ(v.cmdExpandir2->text(), QStringLiteral("\u25B2"));
+    EXPECT_EQ(v.cmdExpandir2->toolTip(), QStringLiteral("Expandir área de visualización"));
+    EXPECT_EQ(v.panelComandos1->y(), v.panelBuscar->y() + core::tw(2435) - core::tw(60));
+    EXPECT_EQ(v.panelComandos1->height(), v.panelBuscar->height() - core::tw(2165));
 }
 
 // Each field button of the direct-field mode searches its own word class, names its search

@@ -179,6 +179,72 @@ TEST_F(VentanaRelacionadas, BorrarLaTerceraMuestraLaSegunda)
     EXPECT_EQ(w->LabelActual->text(), "2 / 4");
 }
 
+// A related record deleted at another station after the list was read cannot be drawn.
+// Nothing of the record shown before stays behind the buttons or the labels, so neither
+// Delete nor Modify can reach it; going back to a record that loads brings them back.
+TEST_F(VentanaRelacionadas, CargaFallidaNoDejaLaFichaAnterior)
+{
+    cincoAnaliticas();
+    records::enlacesRecords().MostrarFrmMsg = [] {};
+    auto abiertas = std::make_shared<int>(0);
+    shell::ui::RegistrarActividad(QStringLiteral("frmAnaliticas"), [abiertas]() -> QWidget * {
+        ++*abiertas;
+        return nullptr;
+    });
+    const struct {
+        int estilo;
+        qint32 borrada;           // the record at position 2 when the window opens
+        const char *tituloCaja;  // the view's own box, if it has one
+    } casos[] = {{1, 3002, "Error al cargar datos de la ficha"}, {4, 3003, nullptr},
+                   {0, 3004, "Error al cargar datos de la ficha"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.estilo);
+        delete ventana.data();
+        dialogosPrueba().Limpiar();
+        search::ui::G1BU_1 *w = abrir(IdRevista, QStringLiteral("R"), c.estilo);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->Ficha().idficha, IdAnalitica);
+        ASSERT_TRUE(w->cmdBorrarFicha->isEnabled());
+        const qint32 fichas = Valor("SELECT count(*) FROM analisis.fichas").toInt();
+        Sql(QStringLiteral("DELETE FROM analisis.etiquetasmarc WHERE idficha = %1; "
+                           "DELETE FROM analisis.fichas WHERE idficha = %1;")
+                .arg(c.borrada));
+        dialogosPrueba().Limpiar();
+        w->ToolCommand_Click(2);
+        EXPECT_EQ(w->Posicion(), 2);
+        EXPECT_FALSE(w->cmdBorrarFicha->isEnabled());
+        EXPECT_FALSE(w->cmdModificarFicha->isEnabled());
+        EXPECT_LT(w->Ficha().idficha, 1);
+        EXPECT_TRUE(w->txtTipoMaterial->isHidden());
+        EXPECT_TRUE(w->txtPendiente->isHidden());
+        for (const QLabel *l : w->lblMetadata)
+            EXPECT_TRUE(l->text().isEmpty()) << qPrintable(l->objectName());
+        EXPECT_GE(dialogosPrueba().beeps, 1);
+        if (c.tituloCaja)
+            EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{QString::fromUtf8(c.tituloCaja)});
+        else
+            EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join('\n'));
+
+        // The actions, even when reached, touch nothing.
+        records::IDFichaSeleccionada() = -7;
+        w->cmdBorrarFicha_Click();
+        w->cmdModificarFicha_Click();
+        w->cmdAgregarEjemplar_Click();
+        EXPECT_EQ(Valor("SELECT count(*) FROM analisis.fichas").toInt(), fichas - 1);
+        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.fichas WHERE idficha = %1").arg(IdAnalitica))
+                      .toInt(),
+                  1);
+        EXPECT_EQ(records::IDFichaSeleccionada(), -7);
+        EXPECT_EQ(*abiertas, 0);
+
+        w->ToolCommand_Click(0);
+        EXPECT_EQ(w->Ficha().idficha, IdAnalitica);
+        EXPECT_TRUE(w->cmdBorrarFicha->isEnabled());
+        EXPECT_TRUE(w->cmdModificarFicha->isEnabled());
+        EXPECT_FALSE(w->lblMetadata[0]->text().isEmpty());
+    }
+}
+
 TEST_F(VentanaRelacionadas, VolverDelEditorRedibujaSoloSiSeGrabo)
 {
     cincoAnaliticas();

@@ -1,0 +1,535 @@
+// The search window's controls and their places; the search modes, the settings panel,
+// the mirrored boxes, the view options, the browse bar and the layout.
+#include "search/ui/g1bu_0_comun.h"
+
+#include "core/ui/visor_html.h"
+#include "records/historial.h"
+#include "search/marcas.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace q9::search::ui {
+
+namespace {
+
+template <typename T> T *control(QWidget *padre, const QString &nombre, const QRect &r)
+{
+    auto *c = new T(padre);
+    c->setObjectName(nombre);
+    c->setGeometry(r);
+    return c;
+}
+
+MyButton *boton(QWidget *padre, const QString &nombre, const QString &caption, const QRect &r)
+{
+    auto *b = control<MyButton>(padre, nombre, r);
+    b->setText(caption);
+    return b;
+}
+
+QLabel *etiqueta(QWidget *padre, const QString &nombre, const QString &texto, const QRect &r)
+{
+    auto *l = control<QLabel>(padre, nombre, r);
+    l->setText(texto);
+    return l;
+}
+
+MyFrame *panel(QWidget *padre, const QString &nombre, const QRect &r) { return control<MyFrame>(padre, nombre, r); }
+
+QComboBox *combo(QWidget *padre, const QString &nombre, const QRect &r, const QStringList &elementos = {})
+{
+    auto *c = control<QComboBox>(padre, nombre, r);
+    c->addItems(elementos);
+    return c;
+}
+
+}  // namespace
+
+void G1BU_0::construir()
+{
+    resize(tw(14900), tw(9200));
+    // The layout needs this much room: the window is never made smaller.
+    setMinimumSize(tw(14900), tw(9200));
+    menuBarra = new QMenuBar(this);
+    menuBarra->setObjectName(QStringLiteral("menuBarra"));
+    MArcas = menuBarra->addMenu(QStringLiteral("[&Marcas]"));
+    MArcas->setObjectName(QStringLiteral("MArcas"));
+    MarcarF = MArcas->addAction(QStringLiteral("&Marcar/Desmarcar esta ficha"));
+    MarcarF->setObjectName(QStringLiteral("MarcarF"));
+    MarcarTodas = MArcas->addAction(QStringLiteral("Marcar &todas las fichas encontradas"));
+    MarcarTodas->setObjectName(QStringLiteral("MarcarTodas"));
+    DesmarcarTodas = MArcas->addAction(QStringLiteral("&Desmarcar todas las fichas marcadas"));
+    DesmarcarTodas->setObjectName(QStringLiteral("DesmarcarTodas"));
+    menuShowHideSearch = menuBarra->addAction(QStringLiteral("[Mostrar / Ocultar opciones de &búsqueda]"));
+    menuShowHideSearch->setObjectName(QStringLiteral("menuShowHideSearch"));
+    const int arriba = menuBarra->sizeHint().height();
+
+    Image1 = control<QWidget>(this, QStringLiteral("Image1"), tw(0, 0, 15100, 300));
+    Image2 = control<QWidget>(this, QStringLiteral("Image2"), tw(0, 0, 15100, 9200));
+    Image1->lower();
+    Image2->lower();
+
+    panelBuscar = panel(this, QStringLiteral("panelBuscar"), QRect(tw(400), arriba + tw(60), tw(14100), tw(7960)));
+    picFalsa = control<QWidget>(panelBuscar, QStringLiteral("picFalsa"), tw(300, 400, 13500, 1700));
+    picMovil = control<QWidget>(picFalsa, QStringLiteral("picMovil"), tw(1550, 0, 11900, 1700));
+
+    panelOpcionesBusqueda = panel(picMovil, QStringLiteral("panelOpcionesBusqueda"), tw(0, 0, 3600, 1700));
+    const char *modos[] = {"General", "por Campos Directos", "Secuencial", "por Campos Combinados"};
+    for (int i = 0; i < 4; ++i) {
+        optTipoBusqueda[i] = control<QRadioButton>(panelOpcionesBusqueda, QStringLiteral("optTipoBusqueda(%1)").arg(i),
+                                                   tw(120, 60 + i * 240, 2300, 230));
+        optTipoBusqueda[i]->setText(QString::fromUtf8(modos[i]));
+    }
+    optTipoBusqueda[0]->setChecked(true);  // the designed mode
+    cmdConfigBusqueda = boton(panelOpcionesBusqueda, QStringLiteral("cmdConfigBusqueda"),
+                              QStringLiteral("Configurar ..."), tw(2350, 60, 1200, 330));
+    chkTipoBusqueda =
+        control<QCheckBox>(panelOpcionesBusqueda, QStringLiteral("chkTipoBusqueda"), tw(120, 1020, 3400, 220));
+    chkTipoBusqueda->setText(QStringLiteral("Buscar por campos directos"));
+    chkExploraSecuencial =
+        control<QCheckBox>(panelOpcionesBusqueda, QStringLiteral("chkExploraSecuencial"), tw(120, 1240, 3400, 220));
+    chkExploraSecuencial->setText(QStringLiteral("Explorar secuencialmente"));
+    chkOpciones2 = control<QCheckBox>(panelOpcionesBusqueda, QStringLiteral("chkOpciones2"), tw(120, 1460, 3400, 220));
+    chkOpciones2->setText(QStringLiteral("Mostrar más opciones de búsqueda >>"));
+    lbltipoBusqueda = etiqueta(panelBuscar, QStringLiteral("lbltipoBusqueda"), {}, tw(300, 2120, 3500, 240));
+    lblFiltrosActivos = etiqueta(panelBuscar, QStringLiteral("lblFiltrosActivos"), {}, tw(4000, 2120, 5000, 240));
+    lblMsgResultados = etiqueta(panelBuscar, QStringLiteral("lblMsgResultados"),
+                                QStringLiteral("No se encontraron resultados ..."), tw(9200, 2120, 4000, 240));
+    lblMsgResultados->setStyleSheet(QStringLiteral("color: rgb(192,0,0); font-weight: bold;"));
+    lblMsgResultados->hide();
+
+    const QRect entrada = tw(3700, 0, 8200, 1700);
+    picPalabras = panel(picMovil, QStringLiteral("picPalabras"), entrada);
+    etiqueta(picPalabras, QStringLiteral("Label1"), QStringLiteral("Expresión libre:"), tw(120, 120, 2000, 240));
+    Buscar = control<QLineEdit>(picPalabras, QStringLiteral("Buscar"), tw(120, 400, 6600, 330));
+    cmdBuscar = boton(picPalabras, QStringLiteral("cmdBuscar"), QStringLiteral("&Buscar"), tw(6840, 380, 1200, 380));
+
+    picCamposDirectos = panel(picMovil, QStringLiteral("picCamposDirectos"), entrada);
+    Buscar2 = control<QLineEdit>(picCamposDirectos, QStringLiteral("Buscar2"), tw(120, 120, 7900, 330));
+    const QList<std::pair<MyButton **, std::pair<const char *, const char *>>> campos = {
+        {&cmdBuscarTitulo, {"cmdBuscarTitulo", "&Título"}},
+        {&cmdBuscarAutor, {"cmdBuscarAutor", "&Autor"}},
+        {&cmdBuscarClasificacion, {"cmdBuscarClasificacion", "&Clasificación"}},
+        {&cmdBuscarEditorial, {"cmdBuscarEditorial", "&Editorial"}},
+        {&cmdBuscarISBN, {"cmdBuscarISBN", "&ISBN/ISSN"}},
+        {&cmdBuscarSeries, {"cmdBuscarSeries", "&Series"}},
+        {&cmdBuscarFicha, {"cmdBuscarFicha", "Núm. &ficha"}},
+        {&cmdBuscarNumAdqui, {"cmdBuscarNumAdqui", "&Núm. adqui"}},
+    };
+    for (int i = 0; i < campos.size(); ++i)
+        *campos[i].first =
+            boton(picCamposDirectos, QString::fromLatin1(campos[i].second.first),
+                  QString::fromUtf8(campos[i].second.second), tw(120 + (i % 4) * 1990, 560 + (i / 4) * 450, 1900, 380));
+
+    picSecuencial = panel(picMovil, QStringLiteral("picSecuencial"), entrada);
+    etiqueta(picSecuencial, QStringLiteral("lblOrdenar"), QStringLiteral("Ordenar por:"), tw(120, 100, 1500, 240));
+    cboOrdenar = combo(picSecuencial, QStringLiteral("cboOrdenar"), tw(1700, 80, 2200, 315),
+                       {QStringLiteral("Ficha_No"), QStringLiteral("Fecha Captura"), QStringLiteral("Titulo"),
+                        QStringLiteral("Autor"), QStringLiteral("Clasificación"), QStringLiteral("Tipo material")});
+    etiqueta(picSecuencial, QStringLiteral("lblMaxNumReg"), QStringLiteral("Max.registros:"), tw(4100, 100, 1400, 240));
+    cboMaxNumReg = combo(picSecuencial, QStringLiteral("cboMaxNumReg"), tw(5550, 80, 1300, 315));
+    for (int v : {100, 1000, 10000, 30000, 50000, 100000})
+        cboMaxNumReg->addItem(QString::number(v), v);
+    etiqueta(picSecuencial, QStringLiteral("lblTipoMatExpSec"), QStringLiteral("Tipo de material:"),
+             tw(120, 520, 1500, 240));
+    cboTipoMatExpSec = combo(picSecuencial, QStringLiteral("cboTipoMatExpSec"), tw(1700, 500, 3000, 315));
+    etiqueta(picSecuencial, QStringLiteral("lblNumReg"), QStringLiteral("Comenzar en registro:"),
+             tw(4800, 520, 1800, 240));
+    txtNumReg = control<QLineEdit>(picSecuencial, QStringLiteral("txtNumReg"), tw(6650, 500, 1200, 315));
+    txtNumReg->setText(QStringLiteral("1"));
+    etiqueta(picSecuencial, QStringLiteral("lblBiblioExpSec"), QStringLiteral("Biblioteca:"), tw(120, 940, 1500, 240));
+    cboBiblioExpSec = combo(picSecuencial, QStringLiteral("cboBiblioExpSec"), tw(1700, 920, 3000, 315));
+    cmdExploraSec =
+        boton(picSecuencial, QStringLiteral("cmdExploraSec"), QStringLiteral("&Mostrar"), tw(6650, 900, 1200, 380));
+
+    picCamposMixtos = panel(picMovil, QStringLiteral("picCamposMixtos"), entrada);
+    const QStringList camposMixtos = {
+        QStringLiteral("cualquiera"), QStringLiteral("Núm. ficha"),    QStringLiteral("Título"),
+        QStringLiteral("Autor"),      QStringLiteral("Clasificación"), QStringLiteral("Editoriales"),
+        QStringLiteral("Fecha pub."), QStringLiteral("Temas"),         QStringLiteral("ISBN / ISSN"),
+        QStringLiteral("Núm.adqui"),  QStringLiteral("Series"),        QStringLiteral("Notas")};
+    cboCampo1 = combo(picCamposMixtos, QStringLiteral("cboCampo1"), tw(120, 100, 2000, 315), camposMixtos);
+    txtValor1 = control<QLineEdit>(picCamposMixtos, QStringLiteral("txtValor1"), tw(2200, 100, 5800, 315));
+    etiqueta(picCamposMixtos, QStringLiteral("lblBooleano"), QStringLiteral("Conector booleano:"),
+             tw(120, 540, 1800, 240));
+    cboBooleano = combo(picCamposMixtos, QStringLiteral("cboBooleano"), tw(2200, 520, 1600, 315),
+                        {QStringLiteral("AND (y)"), QStringLiteral("OR   (ó)"), QStringLiteral("NOT(sin)")});
+    cboCampo2 = combo(picCamposMixtos, QStringLiteral("cboCampo2"), tw(120, 940, 2000, 315), camposMixtos);
+    txtValor2 = control<QLineEdit>(picCamposMixtos, QStringLiteral("txtValor2"), tw(2200, 940, 5800, 315));
+    cmdBusquedaAvanzada = boton(picCamposMixtos, QStringLiteral("cmdBusquedaAvanzada"), QStringLiteral("&Buscar"),
+                                tw(6800, 1300, 1200, 380));
+
+    picFichasPendientes =
+        control<QWidget>(panelBuscar, QStringLiteral("picFichasPendientes"), tw(300, 2450, 7000, 900));
+    Label7 = etiqueta(picFichasPendientes, QStringLiteral("Label7"),
+                      QStringLiteral("   ! Fichas pendientes de capturar !"), tw(0, 0, 6000, 240));
+    lblPendientes = etiqueta(picFichasPendientes, QStringLiteral("lblPendientes"), {}, tw(0, 260, 6000, 600));
+    cmdPendientes1 =
+        boton(picFichasPendientes, QStringLiteral("cmdPendientes1"), QStringLiteral(">"), tw(6200, 200, 600, 400));
+    picFichasNuevas = control<QWidget>(panelBuscar, QStringLiteral("picFichasNuevas"), tw(300, 3450, 7000, 900));
+    Label11 = etiqueta(picFichasNuevas, QStringLiteral("Label11"),
+                       QStringLiteral("   ! Fichas nuevas recién creadas !"), tw(0, 0, 6000, 240));
+    Label12 =
+        etiqueta(picFichasNuevas, QStringLiteral("Label12"),
+                 QStringLiteral("Se ha detectado la existencia de fichas de reciente creacion, puede ud. explorarlas y "
+                                "revisarlas usando este enlace directo."),
+                 tw(0, 260, 6000, 600));
+    Label12->setWordWrap(true);
+    cmdFichasNuevas1 =
+        boton(picFichasNuevas, QStringLiteral("cmdFichasNuevas1"), QStringLiteral(">"), tw(6200, 200, 600, 400));
+    cmdRegresar2 =
+        boton(panelBuscar, QStringLiteral("cmdRegresar2"), QStringLiteral("&Regresar"), tw(12000, 6980, 1800, 450));
+
+    // Results
+    panelComandos1 =
+        panel(this, QStringLiteral("panelComandos1"), QRect(tw(400), arriba + tw(2435), tw(14100), tw(5795)));
+    picDisplay = control<QWidget>(panelComandos1, QStringLiteral("picDisplay"), tw(120, 780, 11700, 4900));
+    WebBrowser1 = control<core::VisorHTML>(picDisplay, QStringLiteral("WebBrowser1"), tw(30, 30, 11640, 4815));
+    txtTipoMaterial = etiqueta(picDisplay, QStringLiteral("txtTipoMaterial"), {}, tw(30, 4860, 6000, 240));
+    txtPendiente = etiqueta(picDisplay, QStringLiteral("txtPendiente"),
+                            QStringLiteral("Ficha importada, pendiente de revisar"), tw(7000, 4860, 4000, 240));
+    txtPendiente->hide();
+    picMetadata = control<QWidget>(picDisplay, QStringLiteral("picMetadata"), tw(9100, 30, 2540, 4800));
+    for (int i = 0; i < 8; ++i) {
+        lblMetadata[i] = etiqueta(picMetadata, QStringLiteral("lblMetadata(%1)").arg(i), {},
+                                  tw(60, 60 + i * 560 + (i >= 4 ? 300 : 0) + (i >= 6 ? 300 : 0), 2400, 500));
+        lblMetadata[i]->setWordWrap(true);
+    }
+    etiqueta(picMetadata, QStringLiteral("lblCaptura"), QStringLiteral("Captura de registro:"),
+             tw(60, 2300, 2400, 240));
+    etiqueta(picMetadata, QStringLiteral("lblUltimaModificacion"), QStringLiteral("Ultima modificación:"),
+             tw(60, 3460, 2400, 240));
+    picMetadata->hide();
+    const char *barra[] = {"&Inicio", "&Anterior", "&Siguiente", "&Final"};
+    for (int i = 0; i < 4; ++i)
+        ToolCommand[i] = boton(panelComandos1, QStringLiteral("ToolCommand(%1)").arg(i), QString::fromLatin1(barra[i]),
+                               tw(120 + i * 1100, 400, 1050, 320));
+    LabelActual =
+        etiqueta(panelComandos1, QStringLiteral("LabelActual"), QStringLiteral("0 / 0"), tw(4600, 440, 1500, 260));
+    txtNumRegistro = control<QLineEdit>(panelComandos1, QStringLiteral("txtNumRegistro"), tw(6200, 400, 900, 315));
+    cmdIraRegistro =
+        boton(panelComandos1, QStringLiteral("cmdIraRegistro"), QStringLiteral("Ir"), tw(7150, 400, 500, 320));
+    cmdExpandir =
+        boton(panelComandos1, QStringLiteral("cmdExpandir"), QStringLiteral("Expandir"), tw(7800, 400, 1100, 320));
+    cmdExpandir2 = boton(panelComandos1, QStringLiteral("cmdExpandir2"), FlechaArriba, tw(9000, 400, 400, 320));
+    cmdExpandir2->setToolTip(QStringLiteral("Expandir área de visualización"));
+    pBAR1 = control<QProgressBar>(panelComandos1, QStringLiteral("pBAR1"), tw(9500, 440, 2300, 240));
+    pBAR1->hide();
+
+    picBotones = control<QWidget>(panelComandos1, QStringLiteral("picBotones"), tw(12000, 400, 1965, 4000));
+    const QList<std::pair<MyButton **, std::pair<const char *, const char *>>> acciones = {
+        {&cmdModificarFicha, {"cmdModificarFicha", "&Modificar ficha"}},
+        {&cmdAgregarEjemplar, {"cmdAgregarEjemplar", "Agregar &ejemplar"}},
+        {&cmdBorrarFicha, {"cmdBorrarFicha", "&Borrar ficha"}},
+        {&cmdCrearNuevaFicha, {"cmdCrearNuevaFicha", "&Nueva ficha"}},
+        {&cmdMarcar, {"cmdMarcar", "Marcar &ficha"}},
+        {&cmdRelacionadas, {"cmdRelacionadas", "Ver &Analíticas"}},
+        {&cmdPendientes, {"cmdPendientes", "Fichas pendientes"}},
+        {&cmdFichasNuevas, {"cmdFichasNuevas", "Fichas nuevas"}},
+        {&cmdFichasHuecas, {"cmdFichasHuecas", "Fichas sin ejemplares"}},
+    };
+    for (int i = 0; i < acciones.size(); ++i)
+        *acciones[i].first = boton(picBotones, QString::fromLatin1(acciones[i].second.first),
+                                   QString::fromUtf8(acciones[i].second.second), tw(0, i * 430, 1900, 390));
+    cmdRelacionadas->hide();
+    cmdPendientes->setEnabled(false);
+    cmdFichasNuevas->setEnabled(false);
+    cmdFichasHuecas->setEnabled(false);
+    picMarcada = control<QWidget>(panelComandos1, QStringLiteral("picMarcada"), tw(11200, 400, 600, 400));
+    picMarcada->setStyleSheet(QStringLiteral("background-color: rgb(255,200,0);"));
+    picMarcada->hide();
+    TxtMarcada = etiqueta(picMarcada, QStringLiteral("TxtMarcada"), QStringLiteral("0"), tw(60, 80, 480, 240));
+    LblFichasM = etiqueta(panelComandos1, QStringLiteral("LblFichasM"), QStringLiteral("0 Fichas marcadas"),
+                          tw(12000, 5150, 1965, 240));
+    cmdDesmarcarFichas = boton(panelComandos1, QStringLiteral("cmdDesmarcarFichas"), QStringLiteral("Desmarcar fichas"),
+                               tw(12000, 5400, 1900, 380));
+    cmdDesmarcarFichas->hide();
+    picContenedor = control<QWidget>(panelComandos1, QStringLiteral("picContenedor"), tw(12000, 4500, 1900, 200));
+    cmdCancelar = boton(picContenedor, QStringLiteral("cmdCancelar"), QStringLiteral("&Cancelar"), tw(0, 0, 1900, 200));
+    picContenedor->hide();
+    cmdRegresar =
+        boton(panelComandos1, QStringLiteral("cmdRegresar"), QStringLiteral("&Regresar"), tw(12000, 4815, 1900, 450));
+
+    // Settings panel
+    panelConfiguracion =
+        panel(this, QStringLiteral("panelConfiguracion"), QRect(tw(8000), arriba + tw(300), tw(6500), tw(4600)));
+    etiqueta(panelConfiguracion, QStringLiteral("lblTipoMAT"), QStringLiteral("Filtrar por tipo de material:"),
+             tw(120, 420, 2600, 240));
+    cboTipoMAT = combo(panelConfiguracion, QStringLiteral("cboTipoMAT"), tw(2800, 400, 3500, 315));
+    etiqueta(panelConfiguracion, QStringLiteral("lblCamposBusqueda"), QStringLiteral("Filtrar por tipo de campo:"),
+             tw(120, 820, 2600, 240));
+    cboCamposBusqueda = combo(
+        panelConfiguracion, QStringLiteral("cboCamposBusqueda"), tw(2800, 800, 3500, 315),
+        {QStringLiteral("en cualquier campo"), QStringLiteral("en Numeros de ficha"), QStringLiteral("en Titulos"),
+         QStringLiteral("en Autores"), QStringLiteral("en Clasificacion"), QStringLiteral("en Editoriales"),
+         QStringLiteral("en Fecha de Publicacion"), QStringLiteral("en Temas"), QStringLiteral("en ISBN / ISSN"),
+         QStringLiteral("en Numeros de adquisicion"), QStringLiteral("en Series")});
+    etiqueta(panelConfiguracion, QStringLiteral("lblBiblioteca"), QStringLiteral("Filtrar por Biblioteca:"),
+             tw(120, 1220, 2600, 240));
+    cboBiblioteca = combo(panelConfiguracion, QStringLiteral("cboBiblioteca"), tw(2800, 1200, 3500, 315));
+    etiqueta(panelConfiguracion, QStringLiteral("lblEstilo"), QStringLiteral("Estilo de visualización:"),
+             tw(120, 1640, 2600, 240));
+    const char *estilos[] = {"Catalográfico", "Tabla", "MARC", "Personalizable", "Simple (rapido)"};
+    for (int i = 0; i < 5; ++i) {
+        Option1[i] = control<QRadioButton>(panelConfiguracion, QStringLiteral("Option1(%1)").arg(i),
+                                           tw(2800 + (i % 2) * 1800, 1640 + (i / 2) * 260, 1750, 250));
+        Option1[i]->setText(QString::fromUtf8(estilos[i]));
+    }
+    Option1[3]->setChecked(true);
+    chkMetadata = control<QCheckBox>(panelConfiguracion, QStringLiteral("chkMetadata"), tw(120, 2500, 6000, 240));
+    chkMetadata->setText(QStringLiteral("Mostrar información de captura"));
+    chkSinAdquis = control<QCheckBox>(panelConfiguracion, QStringLiteral("chkSinAdquis"), tw(120, 2760, 6000, 240));
+    chkSinAdquis->setText(QStringLiteral("Vista rápida (Omitir detalles de NumAdq)"));
+    chkSinAdquis->setChecked(true);
+    chkSecuencial = control<QCheckBox>(panelConfiguracion, QStringLiteral("chkSecuencial"), tw(120, 3020, 6000, 240));
+    chkSecuencial->setText(QStringLiteral("Exploración secuencial"));
+    ChkFichasSinEjem =
+        control<QCheckBox>(panelConfiguracion, QStringLiteral("ChkFichasSinEjem"), tw(120, 3280, 6000, 240));
+    ChkFichasSinEjem->setText(QStringLiteral("Busqueda basada en ejemplares"));
+    chkPalabraExacta =
+        control<QCheckBox>(panelConfiguracion, QStringLiteral("chkPalabraExacta"), tw(120, 3540, 6000, 240));
+    chkPalabraExacta->setText(QStringLiteral("Buscar palabras completas"));
+    chkPalabraExacta->setChecked(true);
+    cmdAceptarConfiguracion = boton(panelConfiguracion, QStringLiteral("cmdAceptarConfiguracion"),
+                                    QStringLiteral("&Aceptar"), tw(5000, 3950, 1300, 420));
+    panelConfiguracion->hide();
+    panelConfiguracion->setEnabled(false);
+
+    lblBarra = etiqueta(this, QStringLiteral("lblBarra"), {}, tw(0, 8240, 15000, 900));
+    lblBarra->setStyleSheet(QStringLiteral("background-color: rgb(5,21,78);"));
+    lblEstatusAcervo =
+        etiqueta(this, QStringLiteral("lblEstatusAcervo"),
+                 QStringLiteral("Presione F4 para ver las estadísticas del acervo."), tw(300, 8300, 14000, 260));
+    lblEstatusAcervo->setStyleSheet(QStringLiteral("color: white;"));
+    panelConfiguracion->raise();
+
+    timerResultados = new QTimer(this);
+    timerResultados->setObjectName(QStringLiteral("timerResultados"));
+    timerResultados->setInterval(5000);
+}
+
+void G1BU_0::optTipoBusqueda_Click(int Index)
+{
+    struct Modo {
+        const char *caption;
+        MyFrame *panel;
+        MyButton *predeterminado;
+        QWidget *foco;
+    } const modos[] = {
+        {"Búsqueda por palabras en el acervo", picPalabras, cmdBuscar, Buscar},
+        {"Búsqueda por campos directos en el acervo", picCamposDirectos, cmdBuscarNumAdqui, Buscar2},
+        {"Exploración secuencial del acervo", picSecuencial, cmdExploraSec, txtNumReg},
+        {"Búsqueda por campos combinados", picCamposMixtos, cmdBusquedaAvanzada, txtValor1},
+    };
+    if (Index < 0 || Index > 3)
+        return;
+    panelBuscar->Caption = QString::fromUtf8(modos[Index].caption);
+    panelBuscar->update();
+    for (int i = 0; i < 4; ++i)
+        modos[i].panel->setVisible(i == Index);
+    setProperty("BotonPredeterminado", QVariant::fromValue<QObject *>(modos[Index].predeterminado));
+    if (Index <= 1)
+        cboCamposBusqueda->setCurrentIndex(0);
+    modos[Index].foco->setFocus();
+    TipoBusquedaEtiqueta(EtiquetaModo(Index));
+    TipoBusquedaActual = Index;
+}
+
+void G1BU_0::cmdConfigBusqueda_Click()
+{
+    panelConfiguracion->move(panelBuscar->width() - panelConfiguracion->width() + tw(100), panelConfiguracion->y());
+    const bool visible = !panelConfiguracion->isVisible();
+    panelConfiguracion->setVisible(visible);
+    panelConfiguracion->setEnabled(visible);
+    panelConfiguracion->raise();
+    const bool resto = !visible;
+    for (QWidget *c : std::initializer_list<QWidget *>{
+             panelBuscar,     panelComandos1,  cmdBuscar,          cmdBuscarFicha,         cmdBuscarNumAdqui,
+             cmdBuscarTitulo, cmdBuscarAutor,  cmdBuscarEditorial, cmdBuscarClasificacion, cmdBuscarISBN,
+             cmdExploraSec,   chkTipoBusqueda, cmdConfigBusqueda,  chkExploraSecuencial,   Buscar,
+             Buscar2,         ToolCommand[0],  ToolCommand[1],     ToolCommand[2],         ToolCommand[3],
+             cmdRegresar})
+        c->setEnabled(resto);
+    // The slide of the search options: a plain loop of positions.
+    if (visible)
+        for (int x = 1550; x >= 800; x -= 5)
+            picMovil->move(tw(x), picMovil->y());
+    else
+        for (int x = 800; x <= 1550; x += 5)
+            picMovil->move(tw(x), picMovil->y());
+    (chkTipoBusqueda->isChecked() ? Buscar2 : Buscar)->setFocus();
+    ChecaFiltros();
+}
+
+void G1BU_0::cmdAceptarConfiguracion_Click()
+{
+    if (cboCamposBusqueda->currentIndex() != 0)
+        chkTipoBusqueda->setChecked(false);
+    cmdConfigBusqueda_Click();
+}
+
+void G1BU_0::espejo(QLineEdit *origen)
+{
+    const QString t = origen->text();
+    for (QLineEdit *e : {Buscar, Buscar2, txtValor1})
+        if (e != origen && e->text() != t)
+            e->setText(t);
+    if (origen == Buscar)
+        Buscar->setToolTip(t.toLower().contains(QLatin1String("\"fichas:")) ? QStringLiteral(
+                               "Comandos -> \"fichas:nuevas\", \"fichas:marcadas\", \"fichas:pendientes\", "
+                               "\"fichas:sin ejemplares\", \"fichas:vantrel\" ")
+                                                                            : QString());
+}
+
+void G1BU_0::Option1_Click(int Index)
+{
+    if (TotalRegistros == 0)
+        return;
+    if (Buscar->text().trimmed().isEmpty() && Buscar2->text().trimmed().isEmpty()
+        && txtNumReg->text().trimmed().isEmpty())
+        return;
+    EstiloVista = Index;
+    DisplayReg(false, marcadaEnVista());
+}
+
+void G1BU_0::chkMetadata_Click()
+{
+    if (chkMetadata->isChecked()) {
+        picMetadata->show();
+        despliegaMetadataFicha(FichaConsulta().idficha);
+    } else {
+        picMetadata->hide();
+    }
+    AcomodaTodo();
+    if (TotalRegistros == 0 || (Buscar->text().trimmed().isEmpty() && Buscar2->text().trimmed().isEmpty()))
+        return;
+    DisplayReg(false, marcadaEnVista());
+}
+
+void G1BU_0::chkSinAdquis_Click()
+{
+    if (chkSinAdquis->property("Tag").toString().isEmpty())
+        DisplayReg(!chkSinAdquis->isChecked(), marcadaEnVista());
+    chkSinAdquis->setProperty("Tag", QString());
+}
+
+void G1BU_0::ToolCommand_Click(int Index)
+{
+    if (marcadasEnVista()) {
+        DesplazamientosMarcadas(Index);
+        return;
+    }
+    // Without a result set a press has nothing to move through.
+    if (!rsResultados.valido() || TotalRegistros <= 0)
+        return;
+    switch (Index) {
+    case 0:
+        RegistroActual = 1;
+        rsResultados.MoveFirst();
+        break;
+    case 1:
+        if (RegistroActual <= 0)
+            return;
+        --RegistroActual;
+        if (!rsResultados.Bof())
+            rsResultados.MovePrevious();
+        break;
+    case 2:
+        if (RegistroActual >= TotalRegistros)
+            return;
+        ++RegistroActual;
+        rsResultados.MoveNext();
+        break;
+    case 3:
+        RegistroActual = TotalRegistros;
+        rsResultados.MoveLast();
+        break;
+    default: return;
+    }
+    refrescarEtiqueta();
+    if (rsResultados.Eof() || rsResultados.Bof())
+        return;
+    IDFichaActual = rsResultados.Campo(QStringLiteral("idficha")).toInt();
+    DisplayReg(!chkSinAdquis->isChecked(), 0);
+}
+
+void G1BU_0::timerResultados_Timer()
+{
+    lblMsgResultados->hide();
+    timerResultados->stop();
+    if (Buscar->isVisible())
+        Buscar->setFocus();
+}
+
+void G1BU_0::TipoBusquedaEtiqueta(const QString &texto)
+{
+    // The label shows exactly while its caption is not empty (lbltipoBusqueda_Change).
+    if (lbltipoBusqueda->text() == texto)
+        return;
+    lbltipoBusqueda->setText(texto);
+    lbltipoBusqueda->setVisible(!texto.isEmpty());
+}
+
+std::function<void(int)> G1BU_0::progresoCarga()
+{
+    // The bar shows while the load runs and goes when it ends.
+    return [barra = pBAR1](int p) {
+        barra->setRange(0, 100);
+        barra->setValue(p);
+        barra->setVisible(p < 100);
+        if (p < 100)
+            barra->repaint();
+    };
+}
+
+void G1BU_0::refrescarEtiqueta()
+{
+    LabelActual->setText(QString::number(RegistroActual) + QStringLiteral(" / ") + QString::number(TotalRegistros));
+}
+
+void G1BU_0::AcomodaResize()
+{
+    const int W = core::aTwips(width()), H = core::aTwips(height());
+    lblBarra->setGeometry(0, tw(H - 960), tw(W + 100), lblBarra->height());
+    lblEstatusAcervo->move(lblEstatusAcervo->x(), tw(H - 960 + 60));
+    panelBuscar->resize(tw(W - 800), tw(H - 1240) - menuBarra->sizeHint().height());
+    const bool abajo = cmdExpandir2->text() == FlechaArriba;
+    if (abajo)
+        panelComandos1->setGeometry(panelBuscar->x(), panelBuscar->y() + tw(2435) - tw(60), panelBuscar->width(),
+                                    panelBuscar->height() - tw(2165));
+    else
+        panelComandos1->setGeometry(panelBuscar->geometry());
+    Image1->resize(tw(W + 200), Image1->height());
+    Image2->resize(tw(W + 200), tw(H));
+    picBotones->move(panelComandos1->width() - tw(2100), picBotones->y());
+    cmdRegresar->move(panelComandos1->width() - tw(2100), panelComandos1->height() - tw(980));
+    cmdRegresar2->move(panelBuscar->width() - tw(2100), panelBuscar->height() - tw(980));
+    for (QWidget *c : {picFalsa, picFichasPendientes, picFichasNuevas})
+        c->move((panelBuscar->width() - c->width()) / 2, c->y());
+    AcomodaTodo();
+}
+
+void G1BU_0::AcomodaTodo()
+{
+    panelConfiguracion->move(panelBuscar->width() - panelConfiguracion->width() + tw(100), panelConfiguracion->y());
+    // Below the browse bar, which sits under the panel's header.
+    picDisplay->resize(qMax(tw(600), panelComandos1->width() - tw(2400)),
+                       qMax(tw(600), panelComandos1->height() - tw(480) - (picDisplay->y() - tw(360))));
+    const bool metadatos = !picMetadata->isHidden();
+    const int ancho = picDisplay->width() - (metadatos ? tw(2600) : tw(60));
+    WebBrowser1->setGeometry(tw(30), tw(30), qMax(tw(300), ancho), qMax(tw(300), picDisplay->height() - tw(500)));
+    picMetadata->move(picDisplay->width() - picMetadata->width() - tw(30), tw(30));
+    const int y = WebBrowser1->y() + WebBrowser1->height() + tw(60);
+    txtTipoMaterial->setGeometry(tw(30), y, qMax(tw(300), WebBrowser1->width() - tw(850)), txtTipoMaterial->height());
+    txtPendiente->move(picDisplay->width() - tw(300) - txtPendiente->width(), y);
+}
+
+}  // namespace q9::search::ui
