@@ -12,7 +12,6 @@
 #include "records/sesion_records.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace q9::capture {
@@ -197,14 +196,9 @@ QStringList LeeTeclasTexto()
 
 bool GuardaTeclasTexto(const QStringList &textos)
 {
-    const QString ruta = RutaTeclasTexto();
-    if (!core::CrearCarpetaPrivada(ruta.left(ruta.lastIndexOf(QLatin1Char('/')))))
-        return false;
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(LineaTeclasTexto(textos));
-    return f.commit();
+    // The user's own texts: readable by nobody else.
+    QString error;
+    return core::EscribirArchivoPrivado(RutaTeclasTexto(), LineaTeclasTexto(textos), error);
 }
 
 // ---------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 /// The table privileges of the four group roles of the user levels: one rule, which the
-/// database scripts apply and the user administration follows for the grants it issues.
+/// database scripts apply (db/sql/07-grants.sql) and the user administration follows for
+/// the grants it issues. The two lower levels keep what the program's own paths at their
+/// level write; the server refuses the rest (SQLSTATE 42501).
 #pragma once
 
 #include <QString>
@@ -14,19 +16,38 @@ inline const QString GrupoUsuario2 = QStringLiteral("q9_usuario2");
 /// In the order the user administration creates and lists them.
 QStringList GruposDelSistema();
 
-/// Tables that only q9_super and q9_admin write; the other levels read them. The
-/// analysts' rights strings live in catalogos.analistas, the capture formats in
-/// config_quirva.formatoscaptura.
+/// Tables that only q9_super and q9_admin write; the other levels read them: every
+/// analyst's rights string (catalogos.analistas), the capture formats
+/// (config_quirva.formatoscaptura), the table versions (config_quirva.tablaver) and every
+/// table of the reports schema ("reportes.*" here).
 QStringList TablasDeAdministracion();
 
-/// The privileges `grupo` holds on `tabla` ("esquema.tabla"): "ALL" for q9_super,
-/// "SELECT" for the lower levels on the tables of administration, otherwise
-/// "SELECT, INSERT, UPDATE, DELETE". Empty for a role that is not one of the four.
+/// The activity log: the lower levels add rows and read them, never change or remove one.
+inline const QString TablaBitacora = QStringLiteral("analisis.productividad");
+
+/// The configuration store: the lower levels read every key, and add or change the value
+/// of only the keys of LlavesNivelesInferiores(); the server holds that list through
+/// row-level security (config_quirva.llaves_niveles_inferiores()). No key is removed or
+/// renamed below the administrator.
+inline const QString TablaConfiguracion = QStringLiteral("config_quirva.configuracion");
+
+/// The configuration keys the program saves at the lower levels: the general settings
+/// window (WORD, INSTITUCION, BIBLIOTECA), the editor's F9 switch of the MARC assistant
+/// (MARC_ASSIST_OFF), the new-record window's number sequence switch (SECUENCIA_FICHAS)
+/// and the default collection the configuration load stores when it finds none
+/// (COLECCION_GLOBAL). In the server's order.
+QStringList LlavesNivelesInferiores();
+
+/// The privileges `grupo` holds on `tabla` ("esquema.tabla"): "ALL" for q9_super;
+/// "SELECT, INSERT, UPDATE, DELETE" for q9_admin; for the lower levels "SELECT" on the
+/// tables of administration, "SELECT, INSERT" on the log, "SELECT, INSERT, UPDATE (valor)"
+/// on the configuration store, otherwise "SELECT, INSERT, UPDATE, DELETE". Empty for a
+/// role that is not one of the four.
 QString PrivilegiosTabla(const QString &grupo, const QString &tabla);
 
 /// "GRANT <privileges> ON TABLE <tabla> TO <grupo>", with `tabla` already quoted as the
 /// caller needs it (the program's own names, or EscaparNombreCalificado). A lower level
-/// on a table of administration first loses what an older grant gave it:
+/// on a narrowed table first loses what an older grant gave it:
 /// "REVOKE INSERT, UPDATE, DELETE ON TABLE <tabla> FROM <grupo>; GRANT SELECT …".
 /// Empty for a role that is not one of the four.
 QString SentenciaPermisosTabla(const QString &grupo, const QString &tabla);

@@ -581,11 +581,15 @@ bool plantillasVersion2()
 void rotulosDiccionario()
 {
     QString e;
+    // Only a row that still holds an old text is touched: the step runs at every start, at
+    // every level, and the lower levels may not change this key.
     ejecutar(QStringLiteral("UPDATE config_quirva.configuracion SET valor = replace(valor, 'Páginas o Vols. / "
                             "Dimensiones', 'Páginas o Volúmenes : Ilustraciones ; Dimensiones') WHERE "
-                            "upper(descripcion) = 'XMLETIQUETASLIBROS';\r\nUPDATE config_quirva.configuracion SET "
+                            "upper(descripcion) = 'XMLETIQUETASLIBROS' AND strpos(valor, 'Páginas o Vols. / "
+                            "Dimensiones') > 0;\r\nUPDATE config_quirva.configuracion SET "
                             "valor = replace(valor, 'Lugar : Editorial ', 'Lugar : Editorial, fecha de publicación ') "
-                            "WHERE upper(descripcion) = 'XMLETIQUETASLIBROS';"),
+                            "WHERE upper(descripcion) = 'XMLETIQUETASLIBROS' AND strpos(valor, 'Lugar : Editorial ') "
+                            "> 0;"),
              e);
     QString &xml = core::config().XMLEtiquetasLibros;
     xml.replace(QStringLiteral("Páginas o Vols. / Dimensiones"),

@@ -93,18 +93,6 @@ void cajaError(const QString &error)
     dialogos().Mensaje(QStringLiteral("Error") + CRLF + error, Botones::Aceptar, Icono::Ninguno);
 }
 
-// A key written as the configuration store writes it: its row updated, or added when missing.
-QString sqlGuardarLlave(const QString &llave, const QString &valor)
-{
-    const QString k = core::FormatoSQL(llave, 2), v = core::FormatoSQL(valor, 2);
-    return QStringLiteral("\r\nUPDATE config_quirva.configuracion SET valor = ") + v
-           + QStringLiteral(" WHERE descripcion = ") + k
-           + QStringLiteral(";\r\nINSERT INTO config_quirva.configuracion (descripcion, valor) SELECT ") + k
-           + QStringLiteral(", ") + v
-           + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM config_quirva.configuracion WHERE descripcion = ") + k
-           + QStringLiteral(");");
-}
-
 QString numeroONulo(const core::Recordset &rs, const QString &campo)
 {
     return rs.EsNulo(campo) ? QStringLiteral("NULL") : QString::number(rs.Campo(campo).toLongLong());
@@ -199,27 +187,43 @@ bool normalizarIdEjemplar(const AvanceActualizacion &avance)
             nuevo.Close();
             QCoreApplication::processEvents();
             const QString u = QLatin1Char('\'') + core::DuplicarApostrofos(usuario.left(10)) + QLatin1Char('\'');
-            const QString sql =
-                QStringLiteral("BEGIN;\r\nUPDATE analisis.ejemplares SET idejemplar = ") + id
-                + QStringLiteral(" WHERE idejemplar = ") + numeroONulo(rs, QStringLiteral("idejemplar"))
-                + QStringLiteral(" AND no_adqui = '") + adqui + QStringLiteral("' AND idbiblioteca = ") + biblioteca
-                + QStringLiteral("; \r\nINSERT INTO analisis.ejemplaresdetallesdpi (idejemplar,numadqui,idficha,"
-                                 "ficha_no,idbiblioteca,idrecepciondpi,fecharecepciondpi,fecharegistroenfichadpi,"
-                                 "idanalistarecepciondpi,idanalistaasignado,idanalistaregistroenfichadpi, origen, "
-                                 "tiposoldon, idescuela) VALUES (")
+            // The copy is found by its accession number trimmed on both sides and by a library
+            // that may be Null; a row whose copy is no longer there gets no processing row.
+            const QString cambio = QStringLiteral("UPDATE analisis.ejemplares SET idejemplar = ") + id
+                                   + QStringLiteral(" WHERE idejemplar = ") + numeroONulo(rs, QStringLiteral("idejemplar"))
+                                   + QStringLiteral(" AND trim(no_adqui) = '") + adqui
+                                   + QStringLiteral("' AND idbiblioteca IS NOT DISTINCT FROM ") + biblioteca
+                                   + QStringLiteral("; ");
+            const QString alta =
+                QStringLiteral("INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar,numadqui,idficha,"
+                               "ficha_no,idbiblioteca,idrecepciondpi,fecharecepciondpi,fecharegistroenfichadpi,"
+                               "idanalistarecepciondpi,idanalistaasignado,idanalistaregistroenfichadpi, origen, "
+                               "tiposoldon, idescuela) VALUES (")
                 + id + QStringLiteral(",'") + adqui + QStringLiteral("',") + QString::number(idficha) + QLatin1Char(',')
                 + numeroONulo(rs, QStringLiteral("ficha_no")) + QLatin1Char(',') + biblioteca + QLatin1Char(',')
                 + QString::number(recepcion) + QStringLiteral(",'") + fecha + QStringLiteral("', '") + fecha
                 + QStringLiteral("', ") + u + QStringLiteral(", ") + u + QStringLiteral(", ") + u
-                + QStringLiteral(", 'Q9', 'X', ") + numeroONulo(rs, QStringLiteral("idescuela"))
-                + QStringLiteral("); \r\nCOMMIT;");
-            long filas = 0;
-            if (!core::ExecuteSQLaction(sql, filas, e)) {
-                // The row's own transaction is left open and aborted by the failure.
-                QString ignorado;
-                core::ExecuteSQLaction(QStringLiteral("ROLLBACK"), filas, ignorado);
+                + QStringLiteral(", 'Q9', 'X', ") + numeroONulo(rs, QStringLiteral("idescuela")) + QStringLiteral("); ");
+            QString falla;
+            {
+                core::Transaccion t(core::ConexionBD());
+                long filas = 0;
+                if (!t.Iniciada())
+                    falla = t.Error();
+                else if (!core::ExecuteSQLaction(cambio, filas, e))
+                    falla = e;
+                else if (filas == 0)
+                    falla = QStringLiteral("No se encontró el ejemplar ") + rs.Texto(QStringLiteral("no_adqui")).trimmed()
+                            + QStringLiteral(" (idejemplar ") + numeroONulo(rs, QStringLiteral("idejemplar"))
+                            + QStringLiteral("); no se le asignó un nuevo idejemplar.");
+                else if (!core::ExecuteSQLaction(alta, filas, e))
+                    falla = e;
+                else if (!t.Confirmar())
+                    falla = t.Error();
+            }
+            if (!falla.isEmpty()) {
                 todas = false;
-                cajaError(e);
+                cajaError(falla);
             }
             if (avance.barra)
                 avance.barra(++valor, maximo);
@@ -331,11 +335,13 @@ void ActualizarColumnasEjemplaresFichas(const AvanceActualizacion &avance)
         int valor = 1, maximo = 1000;
         if (avance.barra)
             avance.barra(valor, maximo);
-        // The keys travel in the same text: the server applies the change and its keys
-        // together or neither.
+        // The keys travel in the same text, one transaction on the server: the change and
+        // its keys stand together or neither, each key written as the configuration store
+        // writes it, under its lock.
         QString sql = p.sql;
         for (int i = 0; i < p.llaves.size(); ++i)
-            sql += sqlGuardarLlave(p.llaves[i], p.valores[i]);
+            sql += QStringLiteral("\r\n") + core::SentenciaGuardarValorConfiguracion(p.valores[i], p.llaves[i])
+                   + QLatin1Char(';');
         QString e;
         const bool ok = core::EjecutarSQLAsincrono(
             sql,

@@ -1,10 +1,23 @@
--- Privileges of the four group roles: the uniform pattern the user
--- administration gives (q9_super ALL; the other three read and write every
--- table; all four use, read and advance every sequence), applied to every
--- schema of the module, and as default privileges for objects the bootstrap
--- owner creates later. The analysts' table holds every analyst's module rights:
--- only q9_super and q9_admin write it and the capture formats, the two lower levels read them (the program's
--- own grants follow the same rule, core/permisos.h).
+-- Privileges of the four group roles. q9_super has ALL and q9_admin reads and writes
+-- every table of the module's schemas; all four use, read and advance every sequence.
+-- The two lower levels (q9_usuario1, q9_usuario2) keep what the program's own paths at
+-- their level write, and the same rule is in core/permisos (the grants the program
+-- issues follow it):
+--   * read only: every analyst's module rights (catalogos.analistas), the capture
+--     formats, the table versions (config_quirva.tablaver) and the reports schema;
+--   * the activity log (analisis.productividad) is append-only: SELECT and INSERT;
+--   * configuration (config_quirva.configuracion): read every key; insert, and change
+--     the value of, only the keys their windows save (config_quirva.llaves_niveles_inferiores,
+--     held by row-level security below); never delete a key nor rename one;
+--   * every other table: read and write.
+-- Run again on an existing database it narrows what an older, wider grant gave.
+
+-- The configuration keys the lower levels write: the general settings window, the F9
+-- switch of the MARC assistant, the record-number sequence switch of the new-record
+-- window, and the default collection the configuration load stores when it finds none.
+CREATE OR REPLACE FUNCTION config_quirva.llaves_niveles_inferiores() RETURNS text[]
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  AS $f$SELECT ARRAY['BIBLIOTECA', 'COLECCION_GLOBAL', 'INSTITUCION', 'MARC_ASSIST_OFF', 'SECUENCIA_FICHAS', 'WORD']$f$;
 
 DO $$
 DECLARE
@@ -29,7 +42,38 @@ BEGIN
     EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE %I IN SCHEMA %I GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO q9_super, q9_admin, q9_usuario1, q9_usuario2', dueno, s);
   END LOOP;
 
+  -- Read only below the administrator.
   REVOKE INSERT, UPDATE, DELETE ON TABLE catalogos.analistas FROM q9_usuario1, q9_usuario2;
   REVOKE INSERT, UPDATE, DELETE ON TABLE config_quirva.formatoscaptura FROM q9_usuario1, q9_usuario2;
+  REVOKE INSERT, UPDATE, DELETE ON TABLE config_quirva.tablaver FROM q9_usuario1, q9_usuario2;
+  REVOKE INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA reportes FROM q9_usuario1, q9_usuario2;
+  EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE %I IN SCHEMA reportes REVOKE INSERT, UPDATE, DELETE ON TABLES FROM q9_usuario1, q9_usuario2', dueno);
+
+  -- The activity log: append-only.
+  REVOKE UPDATE, DELETE ON TABLE analisis.productividad FROM q9_usuario1, q9_usuario2;
+
+  -- Configuration: new rows and new values only (a table-level REVOKE takes the column
+  -- grant with it, so the value column is granted again after it).
+  REVOKE UPDATE, DELETE ON TABLE config_quirva.configuracion FROM q9_usuario1, q9_usuario2;
+  GRANT UPDATE (valor) ON TABLE config_quirva.configuracion TO q9_usuario1, q9_usuario2;
 END
 $$;
+
+-- Which keys: every level reads every row; the two administrative levels write any; the
+-- lower levels insert and change only their keys. A change of another key is refused
+-- (42501) rather than passed over, since the update policy sees every row.
+ALTER TABLE config_quirva.configuracion ENABLE ROW LEVEL SECURITY;
+DROP POLICY IF EXISTS configuracion_lectura ON config_quirva.configuracion;
+CREATE POLICY configuracion_lectura ON config_quirva.configuracion FOR SELECT
+  TO q9_super, q9_admin, q9_usuario1, q9_usuario2 USING (true);
+DROP POLICY IF EXISTS configuracion_administracion ON config_quirva.configuracion;
+CREATE POLICY configuracion_administracion ON config_quirva.configuracion FOR ALL
+  TO q9_super, q9_admin USING (true) WITH CHECK (true);
+DROP POLICY IF EXISTS configuracion_alta_niveles ON config_quirva.configuracion;
+CREATE POLICY configuracion_alta_niveles ON config_quirva.configuracion FOR INSERT
+  TO q9_usuario1, q9_usuario2
+  WITH CHECK (descripcion = ANY (config_quirva.llaves_niveles_inferiores()));
+DROP POLICY IF EXISTS configuracion_cambio_niveles ON config_quirva.configuracion;
+CREATE POLICY configuracion_cambio_niveles ON config_quirva.configuracion FOR UPDATE
+  TO q9_usuario1, q9_usuario2 USING (true)
+  WITH CHECK (descripcion = ANY (config_quirva.llaves_niveles_inferiores()));

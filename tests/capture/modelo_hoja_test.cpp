@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -390,6 +391,9 @@ TEST(TeclasTest, ArchivoDeTeclasDeTexto)
     QFile f(RutaTeclasTexto());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("\"\",\"abc\",\"\",\"\"\r\n"));
+    // The user's own texts: nobody else reads them.
+    EXPECT_EQ(QFileInfo(f).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFileDevice::Permissions());
     f.close();
     // An empty answer leaves the file.
     dialogosPrueba().entradas.enqueue("");

@@ -1,4 +1,4 @@
-// What each user level may do with the analysts' table, held by the server itself.
+// What each user level may write, held by the server itself.
 #include "core/conexion.h"
 #include "core/permisos.h"
 #include "support/base_datos_prueba.h"
@@ -9,7 +9,24 @@ using namespace q9::core;
 
 namespace {
 
-class Permisos : public q9::pruebas::BaseDatosPrueba {};
+class Permisos : public q9::pruebas::BaseDatosPrueba {
+protected:
+    // The privileges the server gives `grupo` on `tabla`, written as PrivilegiosTabla writes
+    // them: a privilege held on some columns only lists them.
+    QString PrivilegiosReales(const QString &grupo, const QString &tabla)
+    {
+        return Valor(QStringLiteral(
+                         "SELECT coalesce(string_agg(CASE WHEN has_table_privilege('%1', '%2', p) THEN p ELSE p || "
+                         "' (' || (SELECT string_agg(attname, ', ' ORDER BY attnum) FROM pg_attribute WHERE "
+                         "attrelid = '%2'::regclass AND attnum > 0 AND NOT attisdropped AND "
+                         "has_column_privilege('%1', '%2', attname, p)) || ')' END, ', ' ORDER BY o), '') FROM "
+                         "unnest(ARRAY['SELECT', 'INSERT', 'UPDATE', 'DELETE']) WITH ORDINALITY AS x(p, o) WHERE "
+                         "has_table_privilege('%1', '%2', p) OR CASE WHEN p = 'DELETE' THEN false ELSE "
+                         "has_any_column_privilege('%1', '%2', p) END")
+                         .arg(grupo, tabla))
+            .toString();
+    }
+};
 
 struct CasoNivel {
     const char *login;
@@ -19,49 +36,84 @@ struct CasoNivel {
 
 class PermisosPorNivel : public q9::pruebas::BaseDatosPrueba, public ::testing::WithParamInterface<CasoNivel> {};
 
-// Connected as a login of each level: only the administrative levels change analysts'
-// rows; the lower levels still read them (the login and the analyst lists need that).
-TEST_P(PermisosPorNivel, SoloLaAdministracionEscribeEnAnalistas)
+// Connected as a login of each level: the administrative levels write everything; the
+// lower levels read what they cannot write, and the server itself refuses (42501) a change
+// of an analyst, a table version, a report, a log row, a configuration key their windows
+// do not save, and any removal or renaming of a key. What they do write goes through.
+TEST_P(PermisosPorNivel, LoQueCadaNivelEscribeYLoQueElServidorRechaza)
 {
     const CasoNivel c = GetParam();
     Sql(QStringLiteral("DELETE FROM catalogos.analistas WHERE usuario = 'nuevo_ana'; "
                        "INSERT INTO catalogos.analistas (usuario, nombre, clave) VALUES ('otro_ana', 'Otro', 'x') "
-                       "ON CONFLICT (usuario) DO UPDATE SET clave = 'x'"));
+                       "ON CONFLICT (usuario) DO UPDATE SET clave = 'x'; "
+                       "INSERT INTO analisis.productividad (analista, operacion, descripcion) VALUES ('otro_ana', "
+                       "'ALTA', 'ajena')"));
     Conexion analista;
     QString error;
     ASSERT_TRUE(analista.Abrir(
         CrearLogin(QString::fromLatin1(c.login), QStringLiteral("clave-nivel"), QString::fromLatin1(c.grupo)), error))
         << qPrintable(error);
 
-    const auto lectura = analista.Ejecutar(QStringLiteral("SELECT count(*) FROM catalogos.analistas"));
-    EXPECT_TRUE(lectura.ok) << qPrintable(lectura.mensaje);
+    for (const char *lectura :
+         {"SELECT count(*) FROM catalogos.analistas", "SELECT count(*) FROM config_quirva.tablaver",
+          "SELECT count(*) FROM reportes.plantillas", "SELECT count(*) FROM analisis.productividad",
+          "SELECT count(*) FROM config_quirva.configuracion WHERE descripcion = 'VER_ANALISIS'"}) {
+        const auto r = analista.Ejecutar(QString::fromLatin1(lectura));
+        EXPECT_TRUE(r.ok) << lectura << " " << qPrintable(r.mensaje);
+    }
 
-    const QStringList escrituras = {
-        QStringLiteral("UPDATE catalogos.analistas SET clave = 'forjada' WHERE usuario = 'otro_ana'"),
-        QStringLiteral("INSERT INTO catalogos.analistas (usuario, nombre, clave) VALUES ('nuevo_ana', 'N', 'x')"),
-        QStringLiteral("DELETE FROM catalogos.analistas WHERE usuario = 'nuevo_ana'"),
+    struct Escritura {
+        const char *sql;
+        bool inferiores;  // also allowed to the lower levels
     };
-    for (const QString &sql : escrituras) {
-        const auto r = analista.Ejecutar(sql);
-        EXPECT_EQ(r.ok, c.escribe) << qPrintable(sql) << " " << qPrintable(r.mensaje);
-        if (!c.escribe) {
-            EXPECT_EQ(r.sqlstate, "42501") << qPrintable(sql);
+    const Escritura escrituras[] = {
+        {"UPDATE catalogos.analistas SET clave = 'forjada' WHERE usuario = 'otro_ana'", false},
+        {"INSERT INTO catalogos.analistas (usuario, nombre, clave) VALUES ('nuevo_ana', 'N', 'x')", false},
+        {"DELETE FROM catalogos.analistas WHERE usuario = 'nuevo_ana'", false},
+        {"UPDATE config_quirva.tablaver SET version = version", false},
+        {"INSERT INTO config_quirva.tablaver (esquema, tabla, version) VALUES ('x', 'y', 1)", false},
+        {"UPDATE reportes.plantillas SET version = version", false},
+        {"DELETE FROM reportes.reporte WHERE false", false},
+        {"INSERT INTO reportes.modulos (idmodulo, modulo) VALUES (999, 'Prueba')", false},
+        {"UPDATE analisis.productividad SET descripcion = 'borrada' WHERE analista = 'otro_ana'", false},
+        {"DELETE FROM analisis.productividad WHERE analista = 'otro_ana'", false},
+        {"INSERT INTO analisis.productividad (analista, operacion, descripcion) VALUES ('yo', 'ALTA', 'propia')",
+         true},
+        {"UPDATE config_quirva.configuracion SET valor = '/otra/carpeta' WHERE descripcion = 'VER_ANALISIS'", false},
+        {"INSERT INTO config_quirva.configuracion (descripcion, valor) VALUES ('ARCHIVOSCOMPARTIDOS', '/otra')",
+         false},
+        {"UPDATE config_quirva.configuracion SET descripcion = 'WORD' WHERE descripcion = 'WORD'", false},
+        {"DELETE FROM config_quirva.configuracion WHERE descripcion = 'WORD'", false},
+        {"UPDATE config_quirva.configuracion SET valor = '1' WHERE descripcion = 'WORD'", true},
+        {"INSERT INTO config_quirva.configuracion (descripcion, valor) VALUES ('SECUENCIA_FICHAS', '1')", true},
+        {"UPDATE catalogos.bibliotecas SET nombre = nombre", true},
+    };
+    for (const Escritura &e : escrituras) {
+        const bool esperado = c.escribe || e.inferiores;
+        const auto r = analista.Ejecutar(QString::fromLatin1(e.sql));
+        EXPECT_EQ(r.ok, esperado) << e.sql << " " << qPrintable(r.mensaje);
+        if (!esperado) {
+            EXPECT_EQ(r.sqlstate, "42501") << e.sql;
         }
     }
     EXPECT_EQ(Valor("SELECT clave FROM catalogos.analistas WHERE usuario = 'otro_ana'").toString(),
               c.escribe ? "forjada" : "x");
-    // The other tables stay writable for every level.
-    const auto otra = analista.Ejecutar(QStringLiteral("UPDATE catalogos.bibliotecas SET nombre = nombre"));
-    EXPECT_TRUE(otra.ok) << qPrintable(otra.mensaje);
+    EXPECT_EQ(Valor("SELECT count(*) FROM analisis.productividad WHERE analista = 'otro_ana'").toInt(),
+              c.escribe ? 0 : 1);
+    EXPECT_EQ(Valor("SELECT count(*) FROM config_quirva.configuracion WHERE descripcion = 'ARCHIVOSCOMPARTIDOS'")
+                  .toInt(),
+              c.escribe ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveles, PermisosPorNivel,
-                         ::testing::Values(CasoNivel{"q9t_admin", "q9_admin", true},
+                         ::testing::Values(CasoNivel{"q9t_super", "q9_super", true},
+                                           CasoNivel{"q9t_admin", "q9_admin", true},
                                            CasoNivel{"q9t_analista1", "q9_usuario1", false},
                                            CasoNivel{"q9t_analista2", "q9_usuario2", false}),
                          [](const auto &i) { return std::string(i.param.grupo); });
 
-// The rule the program's own grants follow is the one the database was built with.
+// The rule the program's own grants follow is the one the database was built with,
+// column grants included ("UPDATE (valor)").
 TEST_F(Permisos, LaReglaDelProgramaEsLaDeLaBase)
 {
     long cuenta = 0;
@@ -69,7 +121,8 @@ TEST_F(Permisos, LaReglaDelProgramaEsLaDeLaBase)
     Recordset rs = ExecuteSQLrs(
         QStringLiteral(
             "SELECT table_schema || '.' || table_name FROM information_schema.tables WHERE table_schema IN "
-            "('analisis', 'catalogos', 'config_quirva', 'reportes') AND table_type = 'BASE TABLE' ORDER BY 1"),
+            "('analisis', 'catalogos', 'config_quirva', 'indizados', 'reportes') AND table_type = 'BASE TABLE' "
+            "ORDER BY 1"),
         cuenta, error);
     ASSERT_TRUE(rs.valido()) << qPrintable(error);
     ASSERT_GT(cuenta, 20);
@@ -80,36 +133,46 @@ TEST_F(Permisos, LaReglaDelProgramaEsLaDeLaBase)
             if (grupo == GrupoSuper)
                 continue;  // a superuser passes every check anyway
             const QString esperado = PrivilegiosTabla(grupo, tabla);
-            const QString real =
-                Valor(QStringLiteral("SELECT concat_ws(', ', CASE WHEN has_table_privilege('%1', '%2', "
-                                     "'SELECT') THEN 'SELECT' END, CASE WHEN has_table_privilege('%1', "
-                                     "'%2', 'INSERT') THEN 'INSERT' END, CASE WHEN has_table_privilege("
-                                     "'%1', '%2', 'UPDATE') THEN 'UPDATE' END, CASE WHEN "
-                                     "has_table_privilege('%1', '%2', 'DELETE') THEN 'DELETE' END)")
-                          .arg(grupo, tabla))
-                    .toString();
+            const QString real = PrivilegiosReales(grupo, tabla);
             if (real != esperado && ++diferencias < 5)
                 ADD_FAILURE() << qPrintable(grupo) << " en " << qPrintable(tabla) << ": " << qPrintable(real)
                               << " en lugar de " << qPrintable(esperado);
         }
     }
     EXPECT_EQ(diferencias, 0);
+    // The keys the server lets the lower levels write are the program's list.
+    EXPECT_EQ(Valor("SELECT array_to_string(config_quirva.llaves_niveles_inferiores(), ',')").toString(),
+              LlavesNivelesInferiores().join(QLatin1Char(',')));
+    EXPECT_EQ(
+        Valor("SELECT relrowsecurity::text FROM pg_class WHERE oid = 'config_quirva.configuracion'::regclass").toString(),
+        "true");
 }
 
-// A grant the program issues narrows what an older, wider grant gave a lower level.
-TEST_F(Permisos, LaSentenciaDelProgramaDejaSoloLecturaALosNivelesInferiores)
+// A grant the program issues narrows what an older, wider grant gave a lower level, and
+// gives the administrator back what it lacks.
+TEST_F(Permisos, LaSentenciaDelProgramaDejaACadaNivelLoSuyo)
 {
-    Sql(QStringLiteral("GRANT ALL ON TABLE catalogos.analistas TO q9_usuario1"));
+    const QStringList tablas = {QStringLiteral("catalogos.analistas"), QStringLiteral("analisis.productividad"),
+                                QStringLiteral("config_quirva.configuracion"), QStringLiteral("reportes.plantillas"),
+                                QStringLiteral("analisis.fichas")};
+    for (const QString &tabla : tablas)
+        Sql(QStringLiteral("GRANT ALL ON TABLE %1 TO q9_usuario1; REVOKE ALL ON TABLE %1 FROM q9_admin").arg(tabla));
     long filas = 0;
     QString error;
-    for (const QString &grupo : GruposDelSistema())
-        ASSERT_TRUE(
-            ExecuteSQLaction(SentenciaPermisosTabla(grupo, QStringLiteral("catalogos.analistas")), filas, error))
-            << qPrintable(error);
-    EXPECT_EQ(Valor("SELECT string_agg(g || ':' || has_table_privilege(g, 'catalogos.analistas', 'UPDATE') || "
-                    "has_table_privilege(g, 'catalogos.analistas', 'SELECT'), ',' ORDER BY g) FROM unnest(ARRAY["
-                    "'q9_admin', 'q9_usuario1', 'q9_usuario2']) g"),
-              QVariant("q9_admin:truetrue,q9_usuario1:falsetrue,q9_usuario2:falsetrue"));
+    for (const QString &tabla : tablas)
+        for (const QString &grupo : GruposDelSistema()) {
+            ASSERT_TRUE(ExecuteSQLaction(SentenciaPermisosTabla(grupo, tabla), filas, error))
+                << qPrintable(error);
+            if (grupo != GrupoSuper) {
+                EXPECT_EQ(PrivilegiosReales(grupo, tabla), PrivilegiosTabla(grupo, tabla))
+                    << qPrintable(grupo) << " " << qPrintable(tabla);
+            }
+        }
+    EXPECT_EQ(PrivilegiosTabla(QStringLiteral("q9_usuario1"), QStringLiteral("\"analisis\".\"productividad\"")),
+              "SELECT, INSERT");
+    EXPECT_EQ(PrivilegiosTabla(QStringLiteral("q9_usuario2"), QStringLiteral("reportes.seccion")), "SELECT");
+    EXPECT_EQ(PrivilegiosTabla(QStringLiteral("q9_usuario2"), QStringLiteral("config_quirva.configuracion")),
+              "SELECT, INSERT, UPDATE (valor)");
     EXPECT_EQ(SentenciaPermisosTabla(QStringLiteral("q9_usuario2"), QStringLiteral("catalogos.fichas_x")),
               "GRANT SELECT, INSERT, UPDATE, DELETE ON TABLE catalogos.fichas_x TO q9_usuario2");
     EXPECT_EQ(SentenciaPermisosTabla(QStringLiteral("q9_super"), QStringLiteral("catalogos.analistas")),

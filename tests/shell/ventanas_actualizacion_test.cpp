@@ -123,6 +123,49 @@ TEST_F(VentanasActualizacion, Modo3ConUnaFilaRechazadaNoEscribeSuLlave)
     EXPECT_FALSE(core::config().NormalizarIdEjemplar);
 }
 
+// A copy without a library and with blanks around its number is found and renumbered; a
+// copy that is gone when its row comes (here a trigger skips its update, as another
+// station's deletion would) is a failed row: no processing row for it and no mark.
+TEST_F(VentanasActualizacion, Modo3SinBibliotecaYConNumeroConBlancos)
+{
+    AbrirBaseNueva(QStringLiteral(
+        "DELETE FROM config_quirva.configuracion WHERE descripcion = 'NORMALIDEJEMPLAR';"
+        "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial) VALUES (9401, 1, 1, 1);"
+        "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, idescuela) VALUES "
+        "(1, 9401, 1, '  P1 ', NULL, 3), (2, 9401, 1, 'P2', 1, 3);"
+        "SELECT setval('analisis.ejemplares_idejemplar_seq', 10);"
+        "CREATE FUNCTION public.sin_p2() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF OLD.no_adqui = 'P2' THEN "
+        "RETURN NULL; END IF; RETURN NEW; END$$;"
+        "CREATE TRIGGER sin_p2 BEFORE UPDATE ON analisis.ejemplares FOR EACH ROW EXECUTE FUNCTION public.sin_p2();"));
+    ASSERT_FALSE(HasFatalFailure());
+    const QString copias = QStringLiteral(
+        "SELECT string_agg(btrim(e.no_adqui) || ':' || (e.idejemplar > 10) || ':' || coalesce(d.numadqui, '-') || "
+        "':' || coalesce(d.idbiblioteca::text, '-'), ',' ORDER BY btrim(e.no_adqui)) FROM analisis.ejemplares e "
+        "LEFT JOIN analisis.ejemplaresdetallesdpi d ON d.idejemplar = e.idejemplar");
+    const QString huerfanas = QStringLiteral(
+        "SELECT count(*) FROM analisis.ejemplaresdetallesdpi d WHERE NOT EXISTS (SELECT 1 FROM analisis.ejemplares "
+        "e WHERE e.idejemplar = d.idejemplar)");
+
+    TituloDurante(3);
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1) << qPrintable(dialogosPrueba().Textos().join(QLatin1Char('\n')));
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.startsWith(QStringLiteral("Error\r\n")));
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.contains(QStringLiteral("P2")));
+    EXPECT_EQ(Sql1(copias), QStringLiteral("P1:true:P1:-,P2:false:-:-"));
+    EXPECT_EQ(Sql1(huerfanas), QStringLiteral("0"));
+    EXPECT_EQ(Llave(QStringLiteral("NORMALIDEJEMPLAR")), QString());
+    EXPECT_FALSE(core::config().NormalizarIdEjemplar);
+
+    // Once the copy can be reached, the next run gives it its row and writes the mark.
+    SqlV(QStringLiteral("DROP TRIGGER sin_p2 ON analisis.ejemplares"));
+    dialogosPrueba().Limpiar();
+    TituloDurante(3);
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(QLatin1Char('\n')));
+    EXPECT_EQ(Sql1(copias), QStringLiteral("P1:true:P1:-,P2:true:P2:1"));
+    EXPECT_EQ(Sql1(huerfanas), QStringLiteral("0"));
+    EXPECT_EQ(Llave(QStringLiteral("NORMALIDEJEMPLAR")), QStringLiteral("1"));
+    EXPECT_TRUE(core::config().NormalizarIdEjemplar);
+}
+
 TEST_F(VentanasActualizacion, Modo4RespetaElTipoPropioDeCadaEjemplar)
 {
     AbrirBaseNueva(QStringLiteral(
