@@ -134,14 +134,13 @@ bool NumeroLibre(qint32 lib, qint32 numero, qint16 tipo, qint32 propia, QString 
     const QString alcance = core::config().SecuenciaFichas
                                 ? QStringLiteral(" AND tipoficha NOT IN ('A', 'R')")
                                 : QStringLiteral(" AND idtipomaterial = ") + QString::number(tipo);
-    const QString excluida =
-        propia > 0 ? QStringLiteral(" AND idficha <> ") + QString::number(propia) : QString();
+    const QString excluida = propia > 0 ? QStringLiteral(" AND idficha <> ") + QString::number(propia) : QString();
     long n = 0;
-    core::Recordset rs = core::ExecuteSQLrs(QStringLiteral("SELECT 1 FROM analisis.fichas WHERE idbiblioteca = ")
-                                                + QString::number(lib) + QStringLiteral(" AND ficha_no = ")
-                                                + QString::number(numero) + alcance + excluida
-                                                + QStringLiteral(" LIMIT 1"),
-                                            n, error);
+    core::Recordset rs =
+        core::ExecuteSQLrs(QStringLiteral("SELECT 1 FROM analisis.fichas WHERE idbiblioteca = ") + QString::number(lib)
+                               + QStringLiteral(" AND ficha_no = ") + QString::number(numero) + alcance + excluida
+                               + QStringLiteral(" LIMIT 1"),
+                           n, error);
     return error.isEmpty() && rs.valido() && rs.Eof();
 }
 
@@ -181,7 +180,9 @@ bool NumeroDeModificacionLibre(const DatosFicha &ficha, QString &error)
                             : 2;
         return true;
     };
-    auto bloquear = [&] { return core::BloquearNumeracion(QStringLiteral("analisis.fichas"), ficha.idbiblioteca, error); };
+    auto bloquear = [&] {
+        return core::BloquearNumeracion(QStringLiteral("analisis.fichas"), ficha.idbiblioteca, error);
+    };
     int leido = 0;
     // The lock comes before the row's, in the order renumbering takes them.
     if (!estado(consulta, leido))

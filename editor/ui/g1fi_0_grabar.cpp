@@ -187,8 +187,7 @@ void G1FI_0::cmdGrabarFicha_Click()
                 QString error;
                 if (!t.Iniciada())
                     mensaje = t.Error();
-                else if (!records::GrabaDatosFijosyResumen(Hoja(), f, fecha1->text(), datosFijos, idbiblioteca,
-                                                           &error))
+                else if (!records::GrabaDatosFijosyResumen(Hoja(), f, fecha1->text(), datosFijos, idbiblioteca, &error))
                     mensaje = error;
                 else
                     grabada =

@@ -682,10 +682,10 @@ TEST_F(GrabarFicha, NumeroCuarentaParaUnaSolaFicha)
         f.ficha_no = 41;
         f.idbiblioteca = 5;
         ASSERT_TRUE(GrabarFichaenBD(f, "MODIFICACION", mensaje, 0, "", h)) << qPrintable(mensaje);
-        EXPECT_EQ(Valor(QStringLiteral("SELECT ficha_no||'/'||idbiblioteca FROM analisis.fichas WHERE idficha=%1")
-                            .arg(id))
-                      .toString(),
-                  "41/5");
+        EXPECT_EQ(
+            Valor(QStringLiteral("SELECT ficha_no||'/'||idbiblioteca FROM analisis.fichas WHERE idficha=%1").arg(id))
+                .toString(),
+            "41/5");
     }
     limpiar();
     // The other station renumbers under the lock while this one saves a new record with 40.
