@@ -411,6 +411,7 @@ void Conexion::Cerrar()
     m_pg.reset();
     m_cadena.clear();
     m_transaccion = 0;
+    m_alConfirmar.clear();
     ++m_generacion;
 }
 
@@ -467,6 +468,7 @@ bool Conexion::Abrir(const QString &cadena, QString &error, int segundos)
 {
     m_pg.reset();
     m_transaccion = 0;
+    m_alConfirmar.clear();
     ++m_generacion;
     m_inalcanzable = false;
     QCoreApplication::processEvents();
@@ -634,6 +636,7 @@ Transaccion::Transaccion(Conexion &c) : m_c(c), m_generacion(c.m_generacion)
     if (r.ok) {
         m_c.m_transaccion = 1;
         m_c.m_transaccionFallida = false;
+        m_c.m_alConfirmar.clear();
     } else {
         m_error = r.mensaje;
     }
@@ -645,9 +648,12 @@ Transaccion::~Transaccion()
     if (!m_iniciada || m_terminada || m_generacion != m_c.m_generacion)
         return;
     --m_c.m_transaccion;
-    if (m_anidada)
+    if (m_anidada) {
         m_c.m_transaccionFallida = true;
-    else if (m_c.m_pg)
+        return;
+    }
+    m_c.m_alConfirmar.clear();
+    if (m_c.m_pg)
         m_c.Ejecutar(QStringLiteral("ROLLBACK"));
 }
 
@@ -658,6 +664,8 @@ bool Transaccion::Confirmar()
     m_terminada = true;
     const QString deshecha = QStringLiteral("La transacción tuvo un error y se deshizo");
     if (m_generacion != m_c.m_generacion) {
+        if (!m_anidada)
+            m_c.m_alConfirmar.clear();
         m_error = deshecha;
         return false;
     }
@@ -673,6 +681,8 @@ bool Transaccion::Confirmar()
         m_error = deshecha;
         return false;
     }
+    auto despues = std::move(m_c.m_alConfirmar);
+    m_c.m_alConfirmar.clear();
     if (fallida) {
         if (m_c.m_pg)
             m_c.Ejecutar(QStringLiteral("ROLLBACK"));
@@ -684,7 +694,17 @@ bool Transaccion::Confirmar()
         m_error = r.mensaje;
         return false;
     }
+    for (const auto &f : despues)
+        f();
     return true;
+}
+
+void Transaccion::AlConfirmar(Conexion &c, std::function<void()> f)
+{
+    if (c.m_transaccion > 0)
+        c.m_alConfirmar.push_back(std::move(f));
+    else
+        f();
 }
 
 // ---------------------------------------------------------------- shared routines

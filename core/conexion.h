@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct pg_conn;
 
@@ -141,6 +142,8 @@ private:
     int m_generacion = 0;
     /// A nested guard ended without Confirmar(): the outer transaction must not commit.
     bool m_transaccionFallida = false;
+    /// Work that follows the commit of the outermost guard (Transaccion::AlConfirmar).
+    std::vector<std::function<void()>> m_alConfirmar;
 };
 
 /// A transaction on a connection: BEGIN now, ROLLBACK at destruction unless Confirmar()
@@ -156,6 +159,11 @@ public:
     bool Iniciada() const { return m_iniciada; }
     const QString &Error() const { return m_error; }
     bool Confirmar();
+
+    /// Runs `f` once the work now open on `c` is committed: at once outside a guard, else
+    /// after the outermost guard's COMMIT; dropped when that transaction rolls back. For
+    /// steps that must not share the save's fate (a re-index, the log, a refresh).
+    static void AlConfirmar(Conexion &c, std::function<void()> f);
 
 private:
     Conexion &m_c;

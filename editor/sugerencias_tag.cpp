@@ -47,8 +47,11 @@ bool TextoBuscaSugerencia(const QString &texto)
     return !(t.isEmpty() || t == QLatin1String("\r\n") || t == QLatin1String("\r\n\r\n"));
 }
 
-ConsultaSugerencia GeneraSQLparaSuggester(int tag, const QString &sub, const QString &texto, int cantidad)
+ConsultaSugerencia GeneraSQLparaSuggester(int tag, const QString &sub, const QString &tecleado, int cantidad)
 {
+    // A NUL cannot travel in a text parameter: dropped, as the literal builder drops it.
+    QString texto = tecleado;
+    texto.remove(QChar(0));
     const QString limite = QStringLiteral("LIMIT ") + QString::number(cantidad);
     QString etiqueta = QString::number(tag);
     const QString filtro = records::GetTablaAutoridad(etiqueta, true);

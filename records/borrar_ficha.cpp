@@ -45,6 +45,11 @@ void Reasigna(const DatosFicha &ficha, const QString &R)
     const QString borrada = QStringLiteral("' se ha borrado de la base de datos");
 
     core::Transaccion t(core::ConexionBD());
+    // Without a transaction the batch would stand alone, with no processing rows under it.
+    if (!t.Iniciada()) {
+        aviso(4, borrada, t.Error());
+        return;
+    }
     long n = 0;
     QString error;
     core::Recordset rs = core::ExecuteSQLrs(
@@ -54,8 +59,8 @@ void Reasigna(const DatosFicha &ficha, const QString &R)
             + ahora + QStringLiteral(",1,1,'**reasig.automatica.ficha.borrada(") + clave + QStringLiteral(")',")
             + usuario + QStringLiteral(") RETURNING idrecepciondpi;"),
         n, error);
-    if (!t.Iniciada() || !error.isEmpty()) {
-        aviso(4, borrada, t.Iniciada() ? error : t.Error());
+    if (!error.isEmpty()) {
+        aviso(4, borrada, error);
         return;
     }
     if (!rs.valido() || rs.Eof()) {

@@ -76,6 +76,17 @@ void ActualizaVisibilidad(const DatosFicha &ficha)
     }
 }
 
+// The re-index, the log entry and the visibility of a saved record, once its save is
+// committed (the editor's own transaction may still hold it).
+void DespuesDeGrabar(const DatosFicha &ficha, const QString &codigo, const QString &descripcion)
+{
+    core::Transaccion::AlConfirmar(core::ConexionBD(), [ficha, codigo, descripcion] {
+        ReindexaFichaGrabada(ficha);
+        RegistraGrabado(ficha, codigo, descripcion);
+        ActualizaVisibilidad(ficha);
+    });
+}
+
 // The library prompt: the library, or 0 with `mensaje` when the save ends.
 qint32 PideBiblioteca(QString &mensaje)
 {
@@ -116,18 +127,85 @@ qint32 PideBiblioteca(QString &mensaje)
     }
 }
 
-// Whether a number chosen beforehand is still free, in the scope of the free-number list.
-bool NumeroLibre(qint32 lib, qint32 numero, qint16 tipo, QString &error)
+// Whether a number is free in the scope of the free-number list; `propia` (a record being
+// saved again) does not count.
+bool NumeroLibre(qint32 lib, qint32 numero, qint16 tipo, qint32 propia, QString &error)
 {
     const QString alcance = core::config().SecuenciaFichas
                                 ? QStringLiteral(" AND tipoficha NOT IN ('A', 'R')")
                                 : QStringLiteral(" AND idtipomaterial = ") + QString::number(tipo);
+    const QString excluida = propia > 0 ? QStringLiteral(" AND idficha <> ") + QString::number(propia) : QString();
     long n = 0;
-    core::Recordset rs = core::ExecuteSQLrs(QStringLiteral("SELECT 1 FROM analisis.fichas WHERE idbiblioteca = ")
-                                                + QString::number(lib) + QStringLiteral(" AND ficha_no = ")
-                                                + QString::number(numero) + alcance + QStringLiteral(" LIMIT 1"),
-                                            n, error);
+    core::Recordset rs =
+        core::ExecuteSQLrs(QStringLiteral("SELECT 1 FROM analisis.fichas WHERE idbiblioteca = ") + QString::number(lib)
+                               + QStringLiteral(" AND ficha_no = ") + QString::number(numero) + alcance + excluida
+                               + QStringLiteral(" LIMIT 1"),
+                           n, error);
     return error.isEmpty() && rs.valido() && rs.Eof();
+}
+
+QString TextoNumeroOcupado(qint32 numero, qint32 lib)
+{
+    return QStringLiteral("El número de ficha ") + QString::number(numero)
+           + QStringLiteral(" ya está ocupado en la biblioteca ") + QString::number(lib);
+}
+
+QString TextoFichaBorrada(const DatosFicha &ficha)
+{
+    return QStringLiteral("La ficha [") + QString::number(ficha.ficha_no) + QStringLiteral("/")
+           + QString::number(ficha.idbiblioteca)
+           + QStringLiteral("] ya no existe en la base de datos; pudo borrarse desde otra estación.");
+}
+
+// Inside the save's transaction: the record still exists, and a number, library or type
+// other than the stored ones is checked as a new record's number is, under the target
+// library's numbering lock. False with the reason in `error`.
+bool NumeroDeModificacionLibre(const DatosFicha &ficha, QString &error)
+{
+    const QString consulta = QStringLiteral("SELECT ficha_no, idbiblioteca, idtipomaterial FROM analisis.fichas "
+                                            "WHERE idficha = ")
+                             + QString::number(ficha.idficha);
+    // 0: gone; 1: as stored; 2: moved.
+    auto estado = [&](const QString &sql, int &resultado) {
+        long n = 0;
+        core::Recordset rs = core::ExecuteSQLrs(sql, n, error);
+        if (!error.isEmpty() || !rs.valido())
+            return false;
+        if (rs.Eof())
+            resultado = 0;
+        else
+            resultado = rs.Campo(0).toInt() == ficha.ficha_no && rs.Campo(1).toInt() == ficha.idbiblioteca
+                                && rs.Campo(2).toInt() == ficha.idtipomaterial
+                            ? 1
+                            : 2;
+        return true;
+    };
+    auto bloquear = [&] {
+        return core::BloquearNumeracion(QStringLiteral("analisis.fichas"), ficha.idbiblioteca, error);
+    };
+    int leido = 0;
+    // The lock comes before the row's, in the order renumbering takes them.
+    if (!estado(consulta, leido))
+        return false;
+    const bool bloqueado = leido == 2;
+    if (bloqueado && !bloquear())
+        return false;
+    if (!estado(consulta + QStringLiteral(" FOR UPDATE"), leido))
+        return false;
+    if (leido == 0) {
+        error = TextoFichaBorrada(ficha);
+        return false;
+    }
+    if (leido == 1 || ficha.ficha_no < 1)
+        return true;
+    if (!bloqueado && !bloquear())
+        return false;
+    if (!NumeroLibre(ficha.idbiblioteca, ficha.ficha_no, ficha.idtipomaterial, ficha.idficha, error)) {
+        if (error.isEmpty())
+            error = TextoNumeroOcupado(ficha.ficha_no, ficha.idbiblioteca);
+        return false;
+    }
+    return true;
 }
 
 bool Modificacion(DatosFicha &ficha, QString &mensaje, HojaCaptura &captura, bool analitica, bool &SinSeparar)
@@ -172,18 +250,20 @@ bool Modificacion(DatosFicha &ficha, QString &mensaje, HojaCaptura &captura, boo
         mensaje = texto;
         return false;
     };
+    const QString critico =
+        QStringLiteral("[GrabarFBD] Ocurrio un error critico que cancelo la modificacion de la ficha, ") + CRLF;
     {
         core::Transaccion t(core::ConexionBD());
         if (!t.Iniciada())
-            return fallo(
-                QStringLiteral("[GrabarFBD] Ocurrio un error critico que cancelo la modificacion de la ficha, ") + CRLF
-                + t.Error());
+            return fallo(critico + t.Error());
         long filas = 0;
         QString error;
+        if (!NumeroDeModificacionLibre(ficha, error))
+            return fallo(critico + error);
         if (!core::ExecuteSQLaction(sql, filas, error))
-            return fallo(
-                QStringLiteral("[GrabarFBD] Ocurrio un error critico que cancelo la modificacion de la ficha, ") + CRLF
-                + error);
+            return fallo(critico + error);
+        if (filas == 0)
+            return fallo(critico + TextoFichaBorrada(ficha));
         QString respaldo;
         IdFichaTemporal() = almacenaTagsTemporal(ficha, respaldo);
         if (!respaldo.isEmpty())
@@ -194,7 +274,6 @@ bool Modificacion(DatosFicha &ficha, QString &mensaje, HojaCaptura &captura, boo
         if (!t.Confirmar())
             return fallo(QStringLiteral("No se pudieron actualizar las etiquetas MARC") + CRLF + t.Error());
     }
-    ReindexaFichaGrabada(ficha);
 
     QString codigo, texto;
     if (nuevo == QLatin1String("NEW")) {
@@ -214,11 +293,10 @@ bool Modificacion(DatosFicha &ficha, QString &mensaje, HojaCaptura &captura, boo
         codigo = QStringLiteral("FCAP");
         texto = QStringLiteral(" capturada normal");
     }
-    RegistraGrabado(ficha, codigo,
+    DespuesDeGrabar(ficha, codigo,
                     QStringLiteral("[") + QString::number(ficha.ficha_no) + QStringLiteral("/")
                         + QString::number(ficha.idbiblioteca) + QStringLiteral("] Ficha ") + texto);
     mensaje.clear();
-    ActualizaVisibilidad(ficha);
     return true;
 }
 
@@ -264,12 +342,9 @@ bool Nueva(DatosFicha &ficha, QString &mensaje, HojaCaptura &captura, bool anali
             return fallo(QStringLiteral("Error no se pudo insertar la ficha nueva") + CRLF + error);
         qint32 numero = NumFichaNueva();
         if (numero >= 1) {
-            if (!NumeroLibre(lib, numero, tipo, error))
+            if (!NumeroLibre(lib, numero, tipo, 0, error))
                 return fallo(QStringLiteral("Error no se pudo insertar la ficha nueva") + CRLF
-                             + (error.isEmpty()
-                                    ? QStringLiteral("El número de ficha ") + QString::number(numero)
-                                          + QStringLiteral(" ya está ocupado en la biblioteca ") + QString::number(lib)
-                                    : error));
+                             + (error.isEmpty() ? TextoNumeroOcupado(numero, lib) : error));
         } else {
             numero = GetSiguienteNumFicha(lib);
         }
@@ -305,14 +380,12 @@ bool Nueva(DatosFicha &ficha, QString &mensaje, HojaCaptura &captura, bool anali
         if (!t.Confirmar())
             return fallo(QStringLiteral("No se pudo insertar la ficha") + CRLF + t.Error());
     }
-    ReindexaFichaGrabada(ficha);
     const QString clave = QStringLiteral("[") + QString::number(ficha.ficha_no) + QStringLiteral("/")
                           + QString::number(ficha.idbiblioteca) + QStringLiteral("] Ficha nueva ");
     if (estatus == QLatin1String("NEW"))
-        RegistraGrabado(ficha, QStringLiteral("FNNUL"), clave + QStringLiteral(" vacia o nula, sin datos"));
+        DespuesDeGrabar(ficha, QStringLiteral("FNNUL"), clave + QStringLiteral(" vacia o nula, sin datos"));
     else
-        RegistraGrabado(ficha, QStringLiteral("FNPEN"), clave + QStringLiteral(" con etiquetas pendientes de captura"));
-    ActualizaVisibilidad(ficha);
+        DespuesDeGrabar(ficha, QStringLiteral("FNPEN"), clave + QStringLiteral(" con etiquetas pendientes de captura"));
     mensaje.clear();
     return true;
 }
@@ -323,13 +396,18 @@ bool GrabarFichaenBD(DatosFicha &ficha, const QString &modo, QString &mensaje, l
                      HojaCaptura &captura)
 {
     mensaje = QStringLiteral("@@@");
+    // A failed save gives the record back as it came, its classification included.
+    const DatosFicha entrada = ficha;
     const bool analitica = ficha.idtipomaterial == 16;
     if (analitica)
         GrabaDatosFijosyResumen(captura, ficha, QString(), QString(), 0);
     bool SinSeparar = analitica;
-    if (modo == QLatin1String("MODIFICACION"))
-        return Modificacion(ficha, mensaje, captura, analitica, SinSeparar);
-    return Nueva(ficha, mensaje, captura, analitica, SinSeparar);
+    const bool grabada = modo == QLatin1String("MODIFICACION")
+                             ? Modificacion(ficha, mensaje, captura, analitica, SinSeparar)
+                             : Nueva(ficha, mensaje, captura, analitica, SinSeparar);
+    if (!grabada)
+        ficha = entrada;
+    return grabada;
 }
 
 qint32 GetSiguienteNumFicha(qint32 idbiblioteca)

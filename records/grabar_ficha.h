@@ -2,7 +2,8 @@
 /// log and the visibility, all or nothing; and the next record number of a library.
 ///
 /// Record numbers: every writer of a new analisis.fichas.ficha_no (a new record, a
-/// record created by an import or a shell, a renumbering) takes
+/// record created by an import or a shell, a renumbering, a modification that changes the
+/// number, library or type) takes
 /// core::BloquearNumeracion("analisis.fichas", library) inside its transaction before it
 /// reads GetSiguienteNumFicha or checks a chosen number, so two stations never give two
 /// records one number.
@@ -16,8 +17,11 @@
 namespace q9::records {
 
 /// Saves `ficha` with the worksheet's tags: mode "MODIFICACION" updates, any other text
-/// inserts. True when saved; otherwise false with the reason in `mensaje` and the
-/// database as it was. `noUsado1` and `noUsado2` are accepted and not read.
+/// inserts. True when saved; otherwise false with the reason in `mensaje`, the database
+/// and `ficha` as they were. A modification fails when the record no longer exists, or
+/// when its new number is taken. The re-index, log entry and visibility follow the commit:
+/// inside a caller's transaction guard, the commit of that guard. `noUsado1` and
+/// `noUsado2` are accepted and not read.
 bool GrabarFichaenBD(DatosFicha &ficha, const QString &modo, QString &mensaje, long noUsado1, const QString &noUsado2,
                      HojaCaptura &captura);
 

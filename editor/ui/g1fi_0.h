@@ -263,7 +263,8 @@ public:
     /// Change markers of the fixed fields handled with the commands: each enables the save.
     void MarcarCambio();
     /// The working record put back before a copy or analytics command: from FichaConsulta
-    /// when that holds the record open here, else from the editor's own copy of it.
+    /// when that holds the record open here and the window has not saved it since, else
+    /// from the editor's own copy of it.
     void RestauraFichaEdicion();
     /// Keeps the editor's own copy of the working record (at the first activation and
     /// after each completed save).
@@ -278,6 +279,7 @@ public:
     bool GrabacionCompleta = false;   // the last save stored the record
     records::DatosFicha FichaPropia;  // the editor's own copy of its record
     bool FichaPropiaTomada = false;
+    bool FichaPropiaGrabada = false;  // FichaPropia is what this window saved last
     // End of commands.
     // ---------------------------------------------------------------------------------
 

@@ -279,8 +279,9 @@ void G1FI_0::RestauraFichaEdicion()
 {
     const records::DatosFicha &consulta = records::FichaConsulta();
     // The search window's record only when it is the one open here; another record's
-    // identity would send the next save over that record.
-    if (consulta.idficha > 0 && consulta.idficha == records::IDFichaSeleccionada())
+    // identity would send the next save over that record. Once saved here, it is older
+    // than this window's copy (its number, library, type or status may have changed).
+    if (!FichaPropiaGrabada && consulta.idficha > 0 && consulta.idficha == records::IDFichaSeleccionada())
         records::FichaEdicion() = consulta;
     else if (FichaPropiaTomada)
         records::FichaEdicion() = FichaPropia;

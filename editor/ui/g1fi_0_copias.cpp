@@ -63,12 +63,14 @@ void G1FI_0::cmdAgregarNumAdqui_Click()
         records::DatosFicha &f = FichaEdicion();
         Bitacora(QStringLiteral("ECAP"), QStringLiteral("[") + FL(f) + QStringLiteral("] ECAP iniciando "), f);
         if (records::ModoOperacion() == 10) {
-            // The copies window that created this record's shell goes away before a new one opens.
+            // The copies window that created this record's shell goes away before a new one
+            // opens. Its handler that opened this editor is still running: it is released
+            // through the event loop once that handler has returned, never under it.
             for (QWidget *w : QApplication::topLevelWidgets()) {
                 if (w != this && w->objectName() == QLatin1String("G1FI_3")) {
                     w->hide();
-                    delete w;
                     QCoreApplication::processEvents();
+                    w->deleteLater();
                     break;
                 }
             }
@@ -111,11 +113,12 @@ void G1FI_0::cmdModificarNumAdqui_Click()
         records::MensajeBitacora() = d;
         records::registraBitacora(QStringLiteral("B"), 5, QStringLiteral("EMOD"), d, TablaEjemplares, consulta.idficha,
                                   consulta, N, error);
+    } else if (FichaEdicion().idficha != records::IDFichaSeleccionada()) {
+        // Without a reference copy, a working record other than the one opened is lost.
+        Bitacora(QStringLiteral("ERR-"), QStringLiteral("[ME] Se perdio IDficha"), FichaEdicion(), N);
     }
     RestauraFichaEdicion();
     records::DatosFicha &f = FichaEdicion();
-    if (f.idficha != records::IDFichaSeleccionada())
-        Bitacora(QStringLiteral("ERR-"), QStringLiteral("[ME] Se perdio IDficha"), f, N);
     Bitacora(QStringLiteral("EMOD"),
              QStringLiteral("[") + FL(f) + QStringLiteral("(") + N + QStringLiteral(")] EMOD iniciando "), f, N);
     if (QWidget *w = CargarVentana(QStringLiteral("G1FI_3"), QStringLiteral("Control de Ejemplares"))) {

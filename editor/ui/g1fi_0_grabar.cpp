@@ -181,11 +181,22 @@ void G1FI_0::cmdGrabarFicha_Click()
                 return;
             }
             Bitacora(QStringLiteral("FMOD"), FL(f) + QStringLiteral("FMOD iniciando"), f.idficha);
-            QString error;
-            if (!records::GrabaDatosFijosyResumen(Hoja(), f, fecha1->text(), datosFijos, idbiblioteca, &error))
-                mensaje = error;
-            else
-                grabada = records::GrabarFichaenBD(f, QStringLiteral("MODIFICACION"), mensaje, 0, QString(), Hoja());
+            {
+                // The fixed-field row stands or falls with the record.
+                core::Transaccion t(core::ConexionBD());
+                QString error;
+                if (!t.Iniciada())
+                    mensaje = t.Error();
+                else if (!records::GrabaDatosFijosyResumen(Hoja(), f, fecha1->text(), datosFijos, idbiblioteca, &error))
+                    mensaje = error;
+                else
+                    grabada =
+                        records::GrabarFichaenBD(f, QStringLiteral("MODIFICACION"), mensaje, 0, QString(), Hoja());
+                if (grabada && !t.Confirmar()) {
+                    grabada = false;
+                    mensaje = t.Error();
+                }
+            }
             if (!grabada) {
                 core::dialogos().Mensaje(mensaje, Botones::Aceptar, Icono::Exclamacion,
                                          QStringLiteral("[G1FI_0] Error al actualizar ficha [Mod]"));
@@ -221,8 +232,10 @@ void G1FI_0::cmdGrabarFicha_Click()
         cmdGrabarFicha->setEnabled(!grabada);
         records::FichaModificada() = true;
         lblFichaCreando->hide();
-        if (grabada)
+        if (grabada) {
+            FichaPropiaGrabada = true;
             GuardaCopiaFicha();
+        }
     } catch (const std::exception &e) {
         cmdGrabarFicha->setEnabled(true);
         core::dialogos().Mensaje(QStringLiteral("0: ") + QString::fromUtf8(e.what()), Botones::Aceptar,

@@ -11,6 +11,7 @@
 #include "core/vb.h"
 #include "editor/captions_editor.h"
 #include "editor/numero_repetido.h"
+#include "editor/ui/g1fi_4.h"
 #include "records/carga.h"
 #include "shell/menu.h"
 #include "shell/ui/registro_actividades.h"
@@ -19,6 +20,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+
+#include <optional>
 
 namespace q9::editor::ui {
 
@@ -29,7 +32,15 @@ using records::FichaEdicion;
 
 namespace {
 using q9::core::vb::CRLF;
-}
+
+// Where the record stood before the number dialog moved it, to be put back whole.
+struct Ubicacion {
+    qint32 ficha_no = 0;
+    qint32 idbiblioteca = 0;
+    qint16 idtipomaterial = 0;
+    QString caption;
+};
+}  // namespace
 
 QWidget *G1FI_0::CargarVentana(const QString &nombre, const QString &caption)
 {
@@ -44,6 +55,8 @@ void G1FI_0::AbrirNumeroFicha()
     QWidget *w = CargarVentana(QStringLiteral("G1FI_4"), QStringLiteral("Número de ficha"));
     if (!w)
         return;
+    if (auto *d = qobject_cast<G1FI_4 *>(w))
+        d->setEditor(this);
     w->setProperty("TipoLOAD", QStringLiteral("auxiliar"));
     if (auto *c = w->findChild<QComboBox *>(QStringLiteral("cboBiblioteca")))
         c->setCurrentIndex(cboBiblioteca->currentIndex());
@@ -82,8 +95,18 @@ void G1FI_0::cboTipoMaterial_Click()
     records::DatosFicha &f = FichaEdicion();
     const qint32 prev = TipoMaterialFicha();
     TipoMaterialFicha() = cboTipoMaterial->currentData().toInt();
-    // Puts the previous type back without doing anything more.
+    std::optional<Ubicacion> previa;
+    // Puts the previous type back without doing anything more; after the number dialog,
+    // the number, library and header too. The worksheet was not reloaded yet.
     auto deshacer = [&] {
+        if (previa) {
+            f.ficha_no = previa->ficha_no;
+            f.idbiblioteca = previa->idbiblioteca;
+            f.idtipomaterial = previa->idtipomaterial;
+            setCaptionHeader(previa->caption);
+            const QSignalBlocker bloqueo(cboBiblioteca);
+            AsociarBiblioteca_Ficha();
+        }
         VieneDeCancelarCambioFormato = true;
         TipoMaterialFicha() = prev;
         SelectItemValue(cboTipoMaterial, QString::number(prev));
@@ -121,17 +144,22 @@ void G1FI_0::cboTipoMaterial_Click()
                 records::NumFichaNueva() = -1;
                 AbrirNumeroFicha();
                 if (records::NumFichaNueva() > 0) {
+                    previa = Ubicacion{f.ficha_no, f.idbiblioteca, f.idtipomaterial, CaptionHeader()};
                     setCaptionHeader(CaptionNumeroCambiado(CaptionHeader(), f.ficha_no, records::NumFichaNueva()));
                     f.ficha_no = records::NumFichaNueva();
                     f.idbiblioteca = records::IDBibliotecaNueva();
                     f.idtipomaterial = qint16(records::TipoMaterialNueva());
-                    SelectItemValue(cboBiblioteca, QString::number(records::IDBibliotecaNueva()));
-                    if (records::TipoMaterialNueva() != TipoMaterialFicha()) {
-                        // The dialog's type runs the handler itself and loads its format;
-                        // the save question is then asked here.
-                        SinPreguntarGrabar = true;
+                    // The combos follow the dialog without running their handlers: the save
+                    // question comes first, and its Cancel puts everything back at once. The
+                    // dialog's type is the one whose format loads below.
+                    {
+                        const QSignalBlocker bloqueo(cboBiblioteca);
+                        SelectItemValue(cboBiblioteca, QString::number(records::IDBibliotecaNueva()));
+                    }
+                    TipoMaterialFicha() = records::TipoMaterialNueva();
+                    {
+                        const QSignalBlocker bloqueo(cboTipoMaterial);
                         SelectItemValue(cboTipoMaterial, QString::number(records::TipoMaterialNueva()));
-                        SinPreguntarGrabar = false;
                     }
                     resuelto = true;
                 }
@@ -241,8 +269,17 @@ void G1FI_0::cboBiblioteca_Click()
         cboBiblioteca->setFocus();
         return;
     }
+    const qint32 numero = f.ficha_no, biblioteca = f.idbiblioteca;
     f.ficha_no = records::NumFichaNueva();
     cmdGrabarFicha_Click();
+    if (!GrabacionCompleta) {
+        // Not moved: the record keeps its number and library, on the screen as well.
+        f.ficha_no = numero;
+        f.idbiblioteca = biblioteca;
+        const QSignalBlocker bloqueo(cboBiblioteca);
+        AsociarBiblioteca_Ficha();
+        return;
+    }
     setCaptionHeader(CaptionAsignacionManual(f.ficha_no));
 }
 

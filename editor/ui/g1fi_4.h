@@ -50,6 +50,10 @@ public:
     core::MyButton *cmdAceptar;
     core::MyButton *cmdCancelar;
 
+    /// The record editor that opened the dialog: Cancel puts that editor's library back
+    /// (an opener through the registry sets it after loading).
+    void setEditor(G1FI_0 *editor) { m_editor = editor; }
+
     QString TipoLOAD() const { return m_tipoLOAD; }
     /// Setting "auxiliar" after loading runs the lookup-mode step of the load.
     void setTipoLOAD(const QString &tipo);

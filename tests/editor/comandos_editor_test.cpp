@@ -13,12 +13,16 @@
 #include "tests/interchange/herramientas_marc.h"
 #include "records/hoja_captura.h"
 #include "editor/ui/g1fi_2.h"
+#include "editor/ui/g1fi_4.h"
+#include "support/transaccion_ajena.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -477,7 +481,21 @@ TEST_F(ComandosEditor, AgregarEjemplarSegunElModo)
     anterior->setObjectName("G1FI_3");
     QPointer<QWidget> vigia(anterior);
     records::ModoOperacion() = 10;
-    w->cmdAgregarNumAdqui_Click();
+    // The add runs inside that window's own handler (which opened this editor): the window
+    // outlives the handler and goes once it has returned.
+    bool vivaAlVolver = false, oculta = false;
+    QEventLoop bucle;
+    QTimer::singleShot(0, anterior, [&] {
+        w->cmdAgregarNumAdqui_Click();
+        vivaAlVolver = !vigia.isNull();
+        oculta = vivaAlVolver && vigia->isHidden();
+        bucle.quit();
+    });
+    QTimer::singleShot(10000, &bucle, &QEventLoop::quit);
+    bucle.exec();
+    EXPECT_TRUE(vivaAlVolver);
+    EXPECT_TRUE(oculta);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(vigia.isNull());
     EXPECT_EQ(modos, QList<int>({20, 21, 21}));
     EXPECT_EQ(cuentas, QList<int>({0, 2, 2}));
@@ -694,6 +712,174 @@ TEST_F(ComandosEditor, BorrarEjemplarDesdeLaLista)
     ASSERT_EQ(w->ListView1->topLevelItemCount(), 1);
     EXPECT_EQ(w->ListView1->topLevelItem(0)->text(3).trimmed(), "B2");
     EXPECT_TRUE(records::FichaModificada());
+}
+
+// The real record-number dialog, opened by a change of library and cancelled: the editor
+// gets its library back, and the next save keeps the record where it was.
+TEST_F(ComandosEditor, CancelarNumeroDevuelveLaBibliotecaDeLaFicha)
+{
+    Guardada(110, 30);
+    auto w = AbrirGuardada(110);
+    shell::ui::RegistrarActividad("G1FI_4", [] { return new editor::ui::G1FI_4(); });
+    // Cancel once the dialog is up; past the deadline any open dialog is closed.
+    bool cancelado = false;
+    QElapsedTimer reloj;
+    reloj.start();
+    QTimer boton;
+    boton.setInterval(10);
+    QObject::connect(&boton, &QTimer::timeout, [&] {
+        for (QWidget *v : QApplication::topLevelWidgets()) {
+            auto *d = qobject_cast<editor::ui::G1FI_4 *>(v);
+            if (d && d->isVisible()) {
+                boton.stop();
+                cancelado = true;
+                d->cmdCancelar_Click();
+                return;
+            }
+        }
+        if (reloj.elapsed() > 10000) {
+            boton.stop();
+            for (QWidget *v : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QDialog *>(v); d && d->isVisible())
+                    d->reject();
+        }
+    });
+    boton.start();
+    w->SelectItemValue(w->cboBiblioteca, "2");
+    boton.stop();
+    ASSERT_TRUE(cancelado);
+    EXPECT_EQ(w->cboBiblioteca->currentData().toInt(), 3);
+    EXPECT_EQ(records::NumFichaNueva(), 0);
+    EXPECT_FALSE(w->cmdGrabarFicha->isEnabled());
+    w->MarcarCambio();
+    w->cmdGrabarFicha_Click();
+    EXPECT_FALSE(w->cmdGrabarFicha->isEnabled());
+    EXPECT_EQ(Valor("SELECT ficha_no || '/' || idbiblioteca FROM analisis.fichas WHERE idficha=110").toString(),
+              "30/3");
+}
+
+// A number taken in the new type, a new number, library and type from the dialog, then
+// Cancel in the save question: number, library, type, header and worksheet all come back.
+TEST_F(ComandosEditor, CancelarPreguntaTrasNumeroNuevoDevuelveTodo)
+{
+    Guardada(84, 50, 1);
+    Guardada(85, 50, 2);
+    auto w = AbrirGuardada(84);
+    w->SelectItemValue(w->cboBiblioteca, "3");
+    const QString cabecera = w->CaptionHeader();
+    w->Hoja().AsignaValorEtiquetaNum(245, "^aEscrito sin grabar");
+    Falsa("G1FI_4", [](VentanaFalsa *) {
+        records::NumFichaNueva() = 51;
+        records::IDBibliotecaNueva() = 2;
+        records::TipoMaterialNueva() = 2;
+    });
+    dialogosPrueba().respuestas.enqueue(core::Respuesta::Si);        // continue with another number
+    dialogosPrueba().respuestas.enqueue(core::Respuesta::Cancelar);  // but do not change the format
+    w->SelectItemValue(w->cboTipoMaterial, "2");
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList({"Integridad de datos", "Grabar cambios en la Ficha?"}));
+    const records::DatosFicha &f = records::FichaEdicion();
+    EXPECT_EQ(QStringLiteral("%1/%2/%3").arg(f.ficha_no).arg(f.idbiblioteca).arg(f.idtipomaterial), "50/3/1");
+    EXPECT_EQ(editor::ui::G1FI_0::TipoMaterialFicha(), 1);
+    EXPECT_EQ(w->cboTipoMaterial->currentData().toInt(), 1);
+    EXPECT_EQ(w->cboBiblioteca->currentData().toInt(), 3);
+    EXPECT_EQ(w->CaptionHeader(), cabecera);
+    EXPECT_EQ(w->Hoja().ValorEtiquetaNum(245), "^aEscrito sin grabar");
+    EXPECT_FALSE(w->VieneDeCancelarCambioFormato);
+    // The next save stores what the screen shows.
+    dialogosPrueba().Limpiar();
+    w->MarcarCambio();
+    w->cmdGrabarFicha_Click();
+    EXPECT_FALSE(dialogosPrueba().Titulos().contains("[G1FI_0] Error al actualizar ficha [Mod]"))
+        << qPrintable(Cajas().join('|'));
+    EXPECT_EQ(Valor("SELECT ficha_no || '/' || idbiblioteca || '/' || idtipomaterial || '/' || titulo FROM "
+                    "analisis.fichas WHERE idficha=84")
+                  .toString(),
+              "50/3/1/Escrito sin grabar");
+}
+
+// A save that fails leaves nothing of itself: a number taken meanwhile keeps the record, its
+// fixed-field row and the screen as they were; a record deleted by another station during
+// the save leaves no row of it behind.
+TEST_F(ComandosEditor, GrabadoFallidoNoDejaNadaDeSi)
+{
+    Guardada(120, 70);
+    // Fixed fields without dates; the box below gives the save another first date to write.
+    const QString fijos = QStringLiteral("111111") + QString(37, QLatin1Char(' ')) + QStringLiteral("1111111111spa11");
+    ASSERT_EQ(fijos.size(), 58);
+    Sql(QStringLiteral("INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, subcampo, contenido, posicion, "
+                       "etiquetasinfo) VALUES (120, 8, 'a', '%1', 1, '%1');"
+                       "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, "
+                       "titulo) VALUES (122, 71, 2, 1, 'L', 'Otra estacion')")
+            .arg(fijos));
+    auto w = AbrirGuardada(120);
+    w->fecha1->setText("1999");
+    // The dialog saw 71 free; another station took it before the save.
+    Falsa("G1FI_4", [](VentanaFalsa *) {
+        records::NumFichaNueva() = 71;
+        records::TipoMaterialNueva() = 1;
+    });
+    w->SelectItemValue(w->cboBiblioteca, "2");
+    ASSERT_EQ(dialogosPrueba().Titulos(), QStringList({"[G1FI_0] Error al actualizar ficha [Mod]"}));
+    EXPECT_TRUE(Cajas()[0].contains(QString::fromUtf8("El número de ficha 71 ya está ocupado en la biblioteca 2")))
+        << qPrintable(Cajas()[0]);
+    EXPECT_EQ(Valor("SELECT ficha_no || '/' || idbiblioteca FROM analisis.fichas WHERE idficha=120").toString(),
+              "70/3");
+    EXPECT_EQ(Valor("SELECT contenido FROM analisis.etiquetasmarc WHERE idficha=120 AND numetiqueta=8").toString(),
+              fijos);
+    EXPECT_EQ(records::FichaEdicion().ficha_no, 70);
+    EXPECT_EQ(records::FichaEdicion().idbiblioteca, 3);
+    EXPECT_EQ(w->cboBiblioteca->currentData().toInt(), 3);
+    EXPECT_NE(w->CaptionHeader(), " Ficha [71]  - Asignación manual");
+
+    dialogosPrueba().Limpiar();
+    TransaccionAjena otra("DELETE FROM analisis.etiquetasmarc WHERE idficha=120;"
+                          "DELETE FROM analisis.fichas WHERE idficha=120;",
+                          400);
+    ASSERT_EQ(otra.Error(), "");
+    w->MarcarCambio();
+    w->cmdGrabarFicha_Click();
+    otra.Esperar();
+    ASSERT_EQ(dialogosPrueba().Titulos(), QStringList({"[G1FI_0] Error al actualizar ficha [Mod]"}));
+    EXPECT_TRUE(Cajas()[0].contains("ya no existe")) << qPrintable(Cajas()[0]);
+    EXPECT_EQ(Valor("SELECT count(*) FROM analisis.etiquetasmarc WHERE idficha=120").toInt(), 0);
+    EXPECT_TRUE(w->cmdGrabarFicha->isEnabled());
+}
+
+// After the editor has saved the record, a copy command brings back the saved record, not
+// the older one the search window left; the lost-id entry belongs to the case without one.
+TEST_F(ComandosEditor, RestauraLaFichaGrabadaYNoLaConsulta)
+{
+    Guardada(130, 40);
+    auto w = AbrirGuardada(130);
+    records::FichaConsulta() = records::FichaEdicion();
+    Falsa("G1FI_4", [](VentanaFalsa *) {
+        records::NumFichaNueva() = 41;
+        records::TipoMaterialNueva() = 1;
+    });
+    w->SelectItemValue(w->cboBiblioteca, "2");
+    ASSERT_EQ(Valor("SELECT ficha_no || '/' || idbiblioteca FROM analisis.fichas WHERE idficha=130").toString(),
+              "41/2");
+    QStringList vistas;
+    Falsa("G1FI_3", [&](VentanaFalsa *) {
+        const records::DatosFicha &f = records::FichaEdicion();
+        vistas << QStringLiteral("%1/%2").arg(f.ficha_no).arg(f.idbiblioteca);
+    });
+    Copias(*w, {{"1", "130", "41", " M1 ", "", "2"}});
+    w->ListView1->setCurrentItem(w->ListView1->topLevelItem(0));
+    w->cmdModificarNumAdqui_Click();
+    EXPECT_EQ(vistas, QStringList({"41/2"}));
+    auto perdidas = [&] {
+        return Valor("SELECT count(*) FROM analisis.productividad WHERE operacion='ERR-' AND "
+                     "descripcion LIKE '[ME] Se perdio IDficha%'")
+            .toInt();
+    };
+    // With a reference copy, another selected id is not a lost one.
+    records::IDFichaSeleccionada() = 999;
+    w->cmdModificarNumAdqui_Click();
+    EXPECT_EQ(perdidas(), 0);
+    records::FichaConsulta().idficha = -1;
+    w->cmdModificarNumAdqui_Click();
+    EXPECT_EQ(perdidas(), 1);
 }
 
 }  // namespace

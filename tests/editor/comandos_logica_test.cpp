@@ -192,6 +192,12 @@ TEST_F(ComandosBD, SugerenciasConTextoHostilCoincidenLiteralmente)
     EXPECT_EQ(correr(650, "x"), QStringList({"Siglo O'Mé%_ XX"}));
     EXPECT_EQ(correr(245, "c"), QStringList({"o'mé%_ Corporativo", "O'Mé%_ Nombre"}));
     EXPECT_EQ(correr(82, "a"), QStringList({"O'Mé%_972.1"}));
+    // A NUL typed in the box is dropped, not sent.
+    const QString conNul = QStringLiteral("O'M") + QChar(0) + QStringLiteral("é%_");
+    for (auto [tag, sub] : {std::pair{650, "a"}, {650, "x"}, {245, "c"}, {82, "a"}}) {
+        const ConsultaSugerencia q = GeneraSQLparaSuggester(tag, sub, conNul, 4);
+        EXPECT_EQ(Filas(q.sql, q.parametros), correr(tag, sub)) << tag << sub;
+    }
     // Four rows at most, in order.
     Sql("INSERT INTO catalogos.autoridades (contenido, tabla) SELECT 'Mex ' || g, 'T' FROM generate_series(1, 9) g");
     const ConsultaSugerencia q = GeneraSQLparaSuggester(650, "a", "mex", 4);

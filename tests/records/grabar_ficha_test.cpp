@@ -13,6 +13,7 @@
 #include "support/base_datos_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/hoja_captura_prueba.h"
+#include "support/transaccion_ajena.h"
 
 #include <gtest/gtest.h>
 
@@ -588,6 +589,149 @@ TEST_F(GrabarFicha, NumeracionConcurrente)
         Valor("SELECT count(*) - count(DISTINCT ficha_no) FROM analisis.fichas WHERE idbiblioteca=1 AND ficha_no>0")
             .toLongLong(),
         0);
+}
+
+// Another station deletes the record while this one saves it: the save fails, says so,
+// and neither a tag row nor a log entry of the record is left behind.
+TEST_F(GrabarFicha, FichaBorradaEnOtraEstacionNoSeGraba)
+{
+    struct Caso {
+        const char *nombre;
+        bool enCurso;  // the delete is still open when the save starts
+    };
+    for (const Caso c : {Caso{"borrada antes", false}, Caso{"borrada durante el grabado", true}}) {
+        HojaCapturaPrueba h = completa(QString::fromLatin1(c.nombre));
+        DatosFicha f;
+        const qint32 id = nueva(h, f);
+        const QString borrar = QStringLiteral("DELETE FROM analisis.etiquetasmarc WHERE idficha=%1;"
+                                              "DELETE FROM analisis.fichas WHERE idficha=%1;")
+                                   .arg(id);
+        const qint64 bitacoraAntes = Valor("SELECT count(*) FROM analisis.productividad").toLongLong();
+        std::unique_ptr<q9::pruebas::TransaccionAjena> otra;
+        if (c.enCurso) {
+            otra = std::make_unique<q9::pruebas::TransaccionAjena>(borrar, 400);
+            ASSERT_EQ(otra->Error(), "");
+        } else {
+            Sql(borrar);
+        }
+        h.filas[2].texto = "^aNo debe quedar";
+        QString mensaje;
+        EXPECT_FALSE(GrabarFichaenBD(f, "MODIFICACION", mensaje, 0, "", h)) << c.nombre;
+        if (otra)
+            otra->Esperar();
+        EXPECT_TRUE(mensaje.contains("ya no existe")) << c.nombre << qPrintable(mensaje);
+        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc WHERE idficha=%1").arg(id)).toInt(),
+                  0)
+            << c.nombre;
+        EXPECT_EQ(Valor("SELECT count(*) FROM analisis.fichas WHERE ficha_no<0").toInt(), 0) << c.nombre;
+        EXPECT_EQ(Valor("SELECT count(*) FROM analisis.productividad").toLongLong(), bitacoraAntes) << c.nombre;
+        EXPECT_EQ(f.idficha, id);
+        EXPECT_EQ(IdFichaTemporal(), 0);
+    }
+}
+
+// Number 40 of library 5 wanted at once by a record renumbered into it and by a new
+// record: the station that takes the library's numbering lock first gets it, the other
+// fails with the duplicate text and writes nothing.
+TEST_F(GrabarFicha, NumeroCuarentaParaUnaSolaFicha)
+{
+    Sql("INSERT INTO catalogos.bibliotecas (idbiblioteca, nombre) VALUES (5, 'Quinta') ON CONFLICT DO NOTHING");
+    const QString ocupado = QString::fromUtf8("El número de ficha 40 ya está ocupado en la biblioteca 5");
+    auto cuarentas = [&] {
+        return Valor("SELECT count(*) FROM analisis.fichas WHERE idbiblioteca=5 AND ficha_no=40").toInt();
+    };
+    auto limpiar = [&] {
+        Sql("DELETE FROM analisis.etiquetasmarc WHERE idficha IN (SELECT idficha FROM analisis.fichas WHERE "
+            "idbiblioteca=5); DELETE FROM analisis.fichas WHERE idbiblioteca=5");
+    };
+
+    // This station renumbers while the other inserts a new record under the lock.
+    {
+        HojaCapturaPrueba h = completa("Renumerada aqui");
+        DatosFicha f;
+        const qint32 id = nueva(h, f);
+        const QString antes = filas(id);
+        auto cabecera = [&] {
+            return Valor(QStringLiteral("SELECT ficha_no||'/'||idbiblioteca||'/'||titulo FROM analisis.fichas WHERE "
+                                        "idficha=%1")
+                             .arg(id))
+                .toString();
+        };
+        const QString cabeceraAntes = cabecera();
+        q9::pruebas::TransaccionAjena otra(
+            "SELECT pg_advisory_xact_lock(hashtext('analisis.fichas'), 5);"
+            "INSERT INTO analisis.fichas (ficha_no, idbiblioteca, idtipomaterial, tipoficha, titulo) "
+            "VALUES (40, 5, 1, 'L', 'Nueva en la otra estacion');",
+            400);
+        ASSERT_EQ(otra.Error(), "");
+        const DatosFicha original = f;
+        f.ficha_no = 40;
+        f.idbiblioteca = 5;
+        h.filas[2].texto = "^aNo debe quedar";
+        QString mensaje;
+        EXPECT_FALSE(GrabarFichaenBD(f, "MODIFICACION", mensaje, 0, "", h));
+        otra.Esperar();
+        EXPECT_TRUE(mensaje.endsWith(CRLF + ocupado)) << qPrintable(mensaje);
+        EXPECT_EQ(cuarentas(), 1);
+        EXPECT_EQ(cabecera(), cabeceraAntes);
+        EXPECT_EQ(filas(id), antes);
+        EXPECT_EQ(f.ficha_no, 40) << "the caller's record comes back as it was given";
+        // Its own number is no obstacle to saving it again, nor is a free one elsewhere.
+        f = original;
+        ASSERT_TRUE(GrabarFichaenBD(f, "MODIFICACION", mensaje, 0, "", h)) << qPrintable(mensaje);
+        f.ficha_no = 41;
+        f.idbiblioteca = 5;
+        ASSERT_TRUE(GrabarFichaenBD(f, "MODIFICACION", mensaje, 0, "", h)) << qPrintable(mensaje);
+        EXPECT_EQ(
+            Valor(QStringLiteral("SELECT ficha_no||'/'||idbiblioteca FROM analisis.fichas WHERE idficha=%1").arg(id))
+                .toString(),
+            "41/5");
+    }
+    limpiar();
+    // The other station renumbers under the lock while this one saves a new record with 40.
+    {
+        HojaCapturaPrueba h = completa("Para renumerar");
+        DatosFicha movida;
+        const qint32 id = nueva(h, movida);
+        q9::pruebas::TransaccionAjena otra(
+            QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('analisis.fichas'), 5);"
+                           "UPDATE analisis.fichas SET ficha_no = 40, idbiblioteca = 5 WHERE idficha = %1;")
+                .arg(id),
+            400);
+        ASSERT_EQ(otra.Error(), "");
+        const qint64 total = Valor("SELECT count(*) FROM analisis.fichas").toLongLong();
+        HojaCapturaPrueba h2 = completa("Nueva aqui");
+        DatosFicha f;
+        IDBibliotecaNueva() = 5;
+        NumFichaNueva() = 40;
+        QString mensaje;
+        EXPECT_FALSE(GrabarFichaenBD(f, "NUEVA", mensaje, 0, "", h2));
+        otra.Esperar();
+        EXPECT_TRUE(mensaje.endsWith(CRLF + ocupado)) << qPrintable(mensaje);
+        EXPECT_EQ(cuarentas(), 1);
+        EXPECT_EQ(Valor("SELECT count(*) FROM analisis.fichas").toLongLong(), total);
+    }
+}
+
+// A failed analytic save gives the record back with the classification it came with.
+TEST_F(GrabarFicha, AnaliticaFallidaDevuelveSuClasificacion)
+{
+    DatosRevista().clasificacion = "De la revista";
+    HojaCapturaPrueba h;
+    h.Llenar({{82, "04", "^a972.01^bM45"}, {245, "10", "^aAnalítica perdida"}});
+    DatosFicha f;
+    f.idficha = 987654;  // no such record
+    f.ficha_no = 3;
+    f.idbiblioteca = 1;
+    f.idtipomaterial = 16;
+    f.clasificacion = "Propia";
+    f.titulo = "Antes";
+    QString mensaje;
+    EXPECT_FALSE(GrabarFichaenBD(f, "MODIFICACION", mensaje, 0, "", h));
+    EXPECT_TRUE(mensaje.contains("ya no existe")) << qPrintable(mensaje);
+    EXPECT_EQ(f.clasificacion, "Propia");
+    EXPECT_EQ(f.titulo, "Antes");
+    EXPECT_EQ(Valor("SELECT count(*) FROM analisis.etiquetasmarc WHERE idficha=987654").toInt(), 0);
 }
 
 }  // namespace
