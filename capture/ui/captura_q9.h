@@ -92,6 +92,10 @@ private:
     void MaterializarVisibles();
     void MaterializarPendientes();
     void ColocarFila(int j);
+    /// Scrolls the row wholly into view: from its background's top to its content box's end.
+    void MostrarFila(const Fila *f);
+    /// Height of Picture1 that shows, its containers' edges taken into account.
+    int AltoVisible() const;
     void Nombrar(int i);
     void PonerCaption(int i);
     void PonerPistas(int i);
