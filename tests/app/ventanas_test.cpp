@@ -5,6 +5,9 @@
 #include "core/configuracion.h"
 #include "core/sesion.h"
 #include "core/ui/ajuste_titulos.h"
+#include "core/ui/controles_tema.h"
+#include "editor/ui/etiqueta_liga.h"
+#include "editor/ui/g1fi_0.h"
 #include "records/sesion_records.h"
 #include "shell/sesion_shell.h"
 #include "shell/ui/registro_actividades.h"
@@ -16,9 +19,11 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QWidget>
 
 namespace q9::pruebas {
@@ -87,6 +92,47 @@ TEST_F(VentanasRegistradas, NingunTituloSeCorta)
         delete w.data();
     }
     EXPECT_GT(abiertas, 0);
+}
+
+// The record editor's texts that lie side by side: the "creando" link ends where the same
+// word of the header's caption ends, and the copies page's note shares the count's line
+// above the accessibility legend, as the window grows.
+TEST_F(VentanasRegistradas, EditorSinTextosEncimados)
+{
+    records::ModoOperacion() = 2;
+    QPointer<QWidget> w = shell::ui::CargarVentanaActividad(QStringLiteral("G1FI_0"));
+    auto *e = qobject_cast<editor::ui::G1FI_0 *>(w.data());
+    ASSERT_TRUE(e);
+    e->show();
+    Asentar(w);
+    for (const int crece : {0, 300}) {
+        SCOPED_TRACE(crece);
+        e->resize(e->width() + crece, e->height() + crece);
+        Asentar(w);
+        const core::MyFrame *encabezado = e->panelHeader1;
+        const QString titulo = encabezado->Caption;
+        ASSERT_TRUE(titulo.endsWith(QStringLiteral("[creando]"))) << qPrintable(titulo);
+        ASSERT_TRUE(e->lblFichaCreando->isVisibleTo(e));
+        const QFontMetricsF fm(encabezado->Fuente());
+        const double finPalabra = encabezado->width() / 2.0 + fm.horizontalAdvance(titulo) / 2
+                                  - fm.horizontalAdvance(QStringLiteral("]"));
+        EXPECT_NEAR(e->lblFichaCreando->geometry().right() + 1, finPalabra, 1.5);
+        EXPECT_EQ(e->lblFichaCreando->font(), [&] {
+            QFont f = encabezado->Fuente();
+            f.setUnderline(true);
+            return f;
+        }());
+        // The copies page, in its own coordinates.
+        auto caja = [&](const QWidget *c) { return QRect(c->mapTo(e->picEjemplares, QPoint(0, 0)), c->size()); };
+        const QRect nota = caja(e->Label3), cuenta = caja(e->EtTotalEjemplares);
+        EXPECT_NEAR(nota.top(), cuenta.top(), 1);
+        EXPECT_LT(nota.right(), cuenta.left());
+        EXPECT_GT(nota.top(), caja(e->ListView1).bottom());
+        for (const QWidget *leyenda : {e->Label6, e->Label2})
+            EXPECT_GT(caja(leyenda).top(), qMax(nota.bottom(), cuenta.bottom())) << qPrintable(leyenda->objectName());
+        EXPECT_TRUE(core::TitulosCortados(e).isEmpty()) << qPrintable(core::TitulosCortados(e).join('\n'));
+    }
+    delete w.data();
 }
 
 }  // namespace
