@@ -1107,8 +1107,11 @@ void CapturaQ9::SueltaTexto(int i, QKeyEvent *e)
 
 void CapturaQ9::EntraIndicador(int i)
 {
-    // Tab reaches a row through its indicator box: the row comes into view here too.
-    MostrarFila(F(i));
+    // Tab reaches a row through its indicator box: the row comes into view here too. The
+    // arrow keys move between the boxes with scroll steps of their own.
+    if (m_porTab)
+        MostrarFila(F(i));
+    m_porTab = false;
     F(i)->txtIndicadores->setReadOnly(false);
     EstilosActivos(i);
 }
@@ -1244,6 +1247,13 @@ bool CapturaQ9::eventFilter(QObject *o, QEvent *e)
     if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::FocusIn && t != QEvent::FocusOut
         && t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::ShortcutOverride)
         return QWidget::eventFilter(o, e);
+    // A focus that Tab moves into an indicator box arrives while its key is pressed.
+    if (t == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(e)->key();
+        m_porTab = tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab;
+    } else if (t == QEvent::KeyRelease) {
+        m_porTab = false;
+    }
     int i = FilaDe(o, kTexto);
     if (i >= 0) {
         switch (t) {

@@ -140,6 +140,7 @@ private:
     int m_ayudaResaltada = -1;
     int m_ejemploResaltado = -1;
     bool m_descartarCaracter = false;
+    bool m_porTab = false;  // the key being pressed is Tab
     bool m_sincronizando = false;
     bool m_destruyendo = false;
     int m_disposiciones = 0;
