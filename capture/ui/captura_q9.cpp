@@ -787,20 +787,38 @@ void CapturaQ9::LineasTexto(int i, int &N, int &L) const
 // ---------------------------------------------------------------------------------
 // Entering and leaving a content box
 
+int CapturaQ9::AltoVisible() const
+{
+    // What of Picture1 its containers let show, up to the window.
+    QRect r = m_picture1->rect();
+    for (const QWidget *w = m_picture1->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+        r &= QRect(m_picture1->mapFrom(w, QPoint(0, 0)), w->size());
+    return qMax(0, r.bottom() + 1);
+}
+
+void CapturaQ9::MostrarFila(const Fila *f)
+{
+    if (!f)
+        return;
+    // The row's background must not begin above the visible area.
+    if (f->Fondo->y() + m_picture3->y() < 0)
+        m_scroll->setValue(qMin(f->Fondo->y(), m_scroll->maximum()));
+    // The content box must end 15 pixels inside the visible bottom, its row's top kept in view.
+    const int b = f->txtTexto->y() + f->txtTexto->height() + m_picture3->y() + 15;
+    const int visible = AltoVisible();
+    if (b > visible) {
+        const int v = qMin(m_scroll->value() + b - visible, f->Fondo->y());
+        if (v > m_scroll->value())
+            m_scroll->setValue(qMin(v, m_scroll->maximum()));
+    }
+}
+
 void CapturaQ9::Entrar(int i)
 {
     Fila *f = F(i);
     if (!f)
         return;
-    // Bring the row into view.
-    if (f->Fondo->y() + m_picture3->y() < 0)
-        m_scroll->setValue(qMin(f->Fondo->y(), m_scroll->maximum()));
-    const int b = f->txtTexto->y() + f->txtTexto->height() + m_picture3->y() + 15;
-    if (b > m_picture1->height()) {
-        const double v = m_scroll->value() + b - (m_picture1->y() + m_picture1->height());
-        if (v > 0)
-            m_scroll->setValue(qMin(R(v), m_scroll->maximum()));
-    }
+    MostrarFila(f);
     // Split caption of the title, edition, series and imprint rows.
     const DefinicionEtiqueta &d = m_modelo.Definicion(i);
     const QString sep = SeparadorPartido(d.numero);
@@ -1089,6 +1107,11 @@ void CapturaQ9::SueltaTexto(int i, QKeyEvent *e)
 
 void CapturaQ9::EntraIndicador(int i)
 {
+    // Tab reaches a row through its indicator box: the row comes into view here too. The
+    // arrow keys move between the boxes with scroll steps of their own.
+    if (m_porTab)
+        MostrarFila(F(i));
+    m_porTab = false;
     F(i)->txtIndicadores->setReadOnly(false);
     EstilosActivos(i);
 }
@@ -1224,6 +1247,13 @@ bool CapturaQ9::eventFilter(QObject *o, QEvent *e)
     if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::FocusIn && t != QEvent::FocusOut
         && t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::ShortcutOverride)
         return QWidget::eventFilter(o, e);
+    // A focus that Tab moves into an indicator box arrives while its key is pressed.
+    if (t == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(e)->key();
+        m_porTab = tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab;
+    } else if (t == QEvent::KeyRelease) {
+        m_porTab = false;
+    }
     int i = FilaDe(o, kTexto);
     if (i >= 0) {
         switch (t) {

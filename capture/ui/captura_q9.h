@@ -92,6 +92,10 @@ private:
     void MaterializarVisibles();
     void MaterializarPendientes();
     void ColocarFila(int j);
+    /// Scrolls the row wholly into view: from its background's top to its content box's end.
+    void MostrarFila(const Fila *f);
+    /// Height of Picture1 that shows, its containers' edges taken into account.
+    int AltoVisible() const;
     void Nombrar(int i);
     void PonerCaption(int i);
     void PonerPistas(int i);
@@ -136,6 +140,7 @@ private:
     int m_ayudaResaltada = -1;
     int m_ejemploResaltado = -1;
     bool m_descartarCaracter = false;
+    bool m_porTab = false;  // the key being pressed is Tab
     bool m_sincronizando = false;
     bool m_destruyendo = false;
     int m_disposiciones = 0;

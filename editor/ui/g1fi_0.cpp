@@ -25,9 +25,43 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cmath>
+
 namespace q9::editor::ui {
 
 using core::tw;
+
+namespace {
+
+// The "creando" link lies on the same word of the header's caption, in the caption's font
+// and colour, so that the two read as one underlined word whatever the desktop's fonts.
+// The layout puts the link's left edge at half the header plus the link's width less 245
+// twips; the width is chosen so that the link's right-aligned text ends where the word of
+// the centred caption ends, at any header width.
+void PonerLigaSobreTitulo(const core::MyFrame *encabezado, QLabel *liga)
+{
+    const QString palabra = liga->text();
+    const qsizetype p = encabezado->Caption.lastIndexOf(palabra);
+    if (p < 0)
+        return;
+    QFont fuente = encabezado->Fuente();
+    fuente.setUnderline(true);
+    const QFontMetricsF fm(fuente);
+    const double titulo = fm.horizontalAdvance(encabezado->Caption);
+    const double antes = fm.horizontalAdvance(encabezado->Caption.left(p));
+    const double ancho = fm.horizontalAdvance(palabra);
+    const double margen = 245 / 15.0;
+    const int w = qMax(int(std::ceil(ancho)), qRound((antes + ancho - titulo / 2 + margen) / 2));
+    liga->setFont(fuente);
+    liga->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette paleta = liga->palette();
+    paleta.setColor(QPalette::WindowText, core::ColorVB(encabezado->ForeColor, paleta));
+    liga->setPalette(paleta);
+    const int alto = encabezado->HeaderShow ? encabezado->HeaderHeight : liga->height();
+    liga->setGeometry(int(std::floor(encabezado->width() / 2.0 + w - margen + 0.5)), 0, w, alto);
+}
+
+}  // namespace
 using detail::Boton;
 using detail::Control;
 using detail::Etiqueta;
@@ -74,6 +108,8 @@ void G1FI_0::setCaptionHeader(const QString &texto)
 {
     panelHeader1->Caption = texto;
     panelHeader1->update();
+    if (lblFichaCreando)
+        PonerLigaSobreTitulo(panelHeader1, lblFichaCreando);
 }
 
 QString G1FI_0::TagHeader() const { return panelHeader1->property("Tag").toString(); }
@@ -244,19 +280,23 @@ void G1FI_0::ConstruirEjemplares()
     ListView1->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; }"));
     EtTotalEjemplares = Etiqueta(picEjemplares, "EtTotalEjemplares", QStringLiteral("Total Ejemplares = 0000"),
                                  tw(8210, 4015, 2300, 255));
-    Label3 = Etiqueta(picEjemplares, "Label3",
+    // The legend sits 100 below the list and the count 700 below the list's height: the
+    // note beside the count lies on the legend, 480 from its top, so that the two stay on
+    // one line and the legend's codes below them at any height.
+    picAccesibilidad = Control<QWidget>(picEjemplares, "picAccesibilidad", tw(330, 3535, 10210, 2460));
+    Label3 = Etiqueta(picAccesibilidad, "Label3",
                       QStringLiteral("Cada número de adquisición representa a un ejemplar de la misma ficha."),
-                      tw(330, 4015, 7000, 255));
-    picAccesibilidad = Control<QWidget>(picEjemplares, "picAccesibilidad", tw(330, 4335, 10210, 1740));
-    Label6 = Etiqueta(picAccesibilidad, "Label6", QStringLiteral("Códigos de accesibilidad:"), tw(60, 60, 3000, 255));
+                      tw(0, 480, 7000, 255));
+    Label6 = Etiqueta(picAccesibilidad, "Label6", QStringLiteral("Códigos de accesibilidad:"), tw(60, 800, 3000, 255));
+    // One code a line.
     Label2 = Etiqueta(picAccesibilidad, "Label2",
-                      QStringLiteral("0=Este ejemplar no se presta ni estará visible en Consultas            "
-                                     "1=Únicamente se permite el préstamo de este ejemplar                           "
-                                     "2=Este ejemplar sólo se visualizará en el módulo de Consultas             "
+                      QStringLiteral("0=Este ejemplar no se presta ni estará visible en Consultas\n"
+                                     "1=Únicamente se permite el préstamo de este ejemplar\n"
+                                     "2=Este ejemplar sólo se visualizará en el módulo de Consultas\n"
                                      "3=Este ejemplar se presta y será visible en consultas (predeterminado)"),
-                      tw(60, 360, 6600, 1300));
-    Label2->setWordWrap(true);
-    picAnaliticas = Control<QWidget>(picAccesibilidad, "picAnaliticas", tw(6900, 60, 3200, 1300));
+                      tw(60, 1100, 6600, 1300));
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picAnaliticas = Control<QWidget>(picAccesibilidad, "picAnaliticas", tw(6900, 800, 3200, 1300));
     lblAnaliticas =
         Etiqueta(picAnaliticas, "lblAnaliticas", QStringLiteral("Calcular núm.analíticas"), tw(60, 60, 3000, 255));
     cmdRecalcular = Boton(picAnaliticas, "cmdRecalcular", QStringLiteral("&Recalcular"), tw(60, 400, 1500, 420));

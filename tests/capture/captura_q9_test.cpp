@@ -559,4 +559,48 @@ TEST_F(CapturaQ9Test, EscribirNoDisponeLasFilas)
     EXPECT_EQ(hoja->Scroll()->value(), 8);
 }
 
+// Tab from a row's content box into the next row, whose box the bottom edge cuts: on its
+// indicator box and again on its content box the row's whole box is in view, also when the
+// worksheet stands in a container that shows only its upper part.
+TEST_F(CapturaQ9Test, TabMuestraEnteraLaFilaDelBordeInferior)
+{
+    Cargar(EtiquetasRepetidas(30, "300"));
+    QTRY_COMPARE(hoja->FilasSinConstruir(), 0);
+    auto arriba = [&](int i) { return hoja->Fondo(i)->y() + hoja->Picture3()->y(); };
+    auto abajo = [&](int i) { return hoja->txtTexto(i)->y() + hoja->txtTexto(i)->height() + hoja->Picture3()->y(); };
+    for (const bool enContenedor : {false, true}) {
+        SCOPED_TRACE(enContenedor ? "worksheet taller than its container" : "worksheet alone");
+        hoja->modelo().setScrollValue(0);
+        QWidget contenedor;
+        int visible = hoja->Picture1()->height();
+        if (enContenedor) {
+            // The container's edge cuts the fourth row's content box.
+            visible = abajo(3) - 5;
+            contenedor.resize(700, hoja->Picture1()->y() + visible);
+            hoja->setParent(&contenedor);
+            hoja->setGeometry(0, 0, 700, 400);
+            hoja->show();
+            contenedor.show();
+            contenedor.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&contenedor));
+        }
+        // The first row whose content box the edge cuts.
+        int k = 1;
+        while (k < 29 && abajo(k) <= visible)
+            ++k;
+        ASSERT_LT(arriba(k), visible);
+        Enfocar(k - 1);
+        ASSERT_GT(abajo(k), visible);
+        Tecla(k - 1, Qt::Key_Tab);
+        ASSERT_TRUE(hoja->txtIndicadores(k)->hasFocus());
+        EXPECT_GE(arriba(k), 0);
+        EXPECT_LE(abajo(k), visible);
+        QTest::keyClick(hoja->txtIndicadores(k), Qt::Key_Tab);
+        ASSERT_TRUE(hoja->txtTexto(k)->hasFocus());
+        EXPECT_GE(arriba(k), 0);
+        EXPECT_LE(abajo(k), visible);
+        hoja->setParent(nullptr);
+    }
+}
+
 }  // namespace

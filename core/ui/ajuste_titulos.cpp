@@ -1,0 +1,376 @@
+#include "core/ui/ajuste_titulos.h"
+
+#include "core/ui/controles_tema.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <cmath>
+
+namespace q9::core {
+
+namespace {
+
+// The caption as drawn: without its mnemonic marks ("&&" shows one "&").
+QString SinNemonico(const QString &texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        if (texto[i] == QLatin1Char('&')) {
+            if (i + 1 < texto.size() && texto[i + 1] == QLatin1Char('&'))
+                ++i;
+            else
+                continue;
+        }
+        r += texto[i];
+    }
+    return r;
+}
+
+// Width of the widest line of a caption in the given font, rounded up.
+int AnchoTexto(const QString &texto, const QFont &fuente)
+{
+    const QFontMetricsF fm(fuente);
+    double ancho = 0;
+    for (QString linea : texto.split(QLatin1Char('\n'))) {
+        linea.remove(QLatin1Char('\r'));
+        ancho = qMax(ancho, fm.horizontalAdvance(linea));
+    }
+    return int(std::ceil(ancho - 0.01));
+}
+
+enum class Lado { Izquierda, Centro, Derecha };
+
+// What a control needs for its caption: the text as drawn, the width the control keeps
+// for other things than the text (margins, indicator, icon), and where the text sits.
+struct Medida {
+    bool valida = false;
+    QString texto;
+    int resto = 0;
+    Lado lado = Lado::Izquierda;
+};
+
+Lado LadoDe(Qt::Alignment a)
+{
+    if (a & Qt::AlignRight)
+        return Lado::Derecha;
+    if (a & Qt::AlignHCenter)
+        return Lado::Centro;
+    return Lado::Izquierda;
+}
+
+Medida MedirEtiqueta(const QLabel *l)
+{
+    Medida m;
+    if (l->wordWrap() || l->text().isEmpty() || !l->pixmap().isNull() || l->movie())
+        return m;
+    if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
+        return m;
+    m.valida = true;
+    m.texto = l->buddy() ? SinNemonico(l->text()) : l->text();
+    m.lado = LadoDe(l->alignment());
+    int resto = l->width() - l->contentsRect().width() + 2 * l->margin();
+    int sangria = l->indent();
+    if (sangria < 0 && l->frameWidth() > 0)
+        sangria = l->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    if (sangria > 0 && m.lado != Lado::Centro)
+        resto += sangria;
+    m.resto = resto;
+    return m;
+}
+
+Medida MedirBotonEstilo(const QAbstractButton *b, QStyle::SubElement elemento)
+{
+    Medida m;
+    if (b->text().isEmpty())
+        return m;
+    QStyleOptionButton op;
+    op.initFrom(b);
+    op.text = b->text();
+    op.icon = b->icon();
+    op.iconSize = b->iconSize();
+    const QRect contenido = b->style()->subElementRect(elemento, &op, b);
+    m.valida = true;
+    m.texto = SinNemonico(b->text());
+    m.resto = b->width() - contenido.width();
+    if (!b->icon().isNull())
+        m.resto += b->iconSize().width() + 4;
+    m.lado = elemento == QStyle::SE_PushButtonContents ? Lado::Centro : Lado::Izquierda;
+    return m;
+}
+
+Medida MedirMyButton(const MyButton *b)
+{
+    Medida m;
+    if (b->text().isEmpty())
+        return m;
+    m.valida = true;
+    m.texto = SinNemonico(b->text());
+    // The caption is drawn 4 pixels in from either side, after the icon, and its raised
+    // effect one pixel to the right.
+    m.resto = 8 + (b->icon().isNull() ? 0 : b->iconSize().width() + 4) + (b->CaptionEffect != 0 ? 1 : 0);
+    const int h = b->CaptionAlignment >= 0 && b->CaptionAlignment <= 8 ? b->CaptionAlignment % 3 : 1;
+    m.lado = h == 0 ? Lado::Izquierda : h == 2 ? Lado::Derecha : Lado::Centro;
+    return m;
+}
+
+Medida Medir(const QWidget *w)
+{
+    if (const auto *l = qobject_cast<const QLabel *>(w))
+        return MedirEtiqueta(l);
+    if (const auto *b = qobject_cast<const MyButton *>(w))
+        return MedirMyButton(b);
+    if (const auto *b = qobject_cast<const QCheckBox *>(w))
+        return MedirBotonEstilo(b, QStyle::SE_CheckBoxContents);
+    if (const auto *b = qobject_cast<const QRadioButton *>(w))
+        return MedirBotonEstilo(b, QStyle::SE_RadioButtonContents);
+    if (const auto *b = qobject_cast<const QPushButton *>(w))
+        return MedirBotonEstilo(b, QStyle::SE_PushButtonContents);
+    return {};
+}
+
+// A control that a layout places: the layout already gives it its caption's width.
+bool EnDisposicion(const QWidget *w)
+{
+    const QWidget *padre = w->parentWidget();
+    if (!padre || !padre->layout())
+        return false;
+    auto *c = const_cast<QWidget *>(w);
+    if (padre->layout()->indexOf(c) >= 0)
+        return true;
+    for (const QLayout *l : padre->layout()->findChildren<QLayout *>())
+        if (l->indexOf(c) >= 0)
+            return true;
+    return false;
+}
+
+// The room a control may take on each side without reaching a sibling beside it, nor
+// leaving its container. A sibling that holds the control whole (a frame or picture behind
+// it) leaves it room.
+void Holgura(const QWidget *w, int &izquierda, int &derecha)
+{
+    const QRect g = w->geometry();
+    const QWidget *padre = w->parentWidget();
+    izquierda = qMax(0, g.left());
+    derecha = qMax(0, padre->width() - 1 - g.right());
+    constexpr int separacion = 2;
+    for (const QObject *o : padre->children()) {
+        const auto *h = qobject_cast<const QWidget *>(o);
+        if (!h || h == w || h->isWindow())
+            continue;
+        const QRect r = h->geometry();
+        if (r.isEmpty() || r.contains(g) || r.bottom() < g.top() || r.top() > g.bottom())
+            continue;
+        if (r.left() > g.left())
+            derecha = qMin(derecha, qMax(0, r.left() - g.right() - 1 - separacion));
+        if (r.right() < g.right())
+            izquierda = qMin(izquierda, qMax(0, g.left() - r.right() - 1 - separacion));
+    }
+}
+
+// Widens the control by up to `falta` pixels into its free room, on the side its text
+// grows to; returns what is still missing.
+int Ensanchar(QWidget *w, int falta, Lado lado)
+{
+    int izquierda = 0, derecha = 0;
+    Holgura(w, izquierda, derecha);
+    int aDerecha = 0, aIzquierda = 0;
+    switch (lado) {
+    case Lado::Izquierda:
+        aDerecha = qMin(falta, derecha);
+        aIzquierda = qMin(falta - aDerecha, izquierda);
+        break;
+    case Lado::Derecha:
+        aIzquierda = qMin(falta, izquierda);
+        aDerecha = qMin(falta - aIzquierda, derecha);
+        break;
+    case Lado::Centro:
+        aIzquierda = qMin((falta + 1) / 2, izquierda);
+        aDerecha = qMin(falta - aIzquierda, derecha);
+        aIzquierda = qMin(falta - aDerecha, izquierda);
+        break;
+    }
+    if (aIzquierda + aDerecha > 0) {
+        const QRect g = w->geometry();
+        w->setGeometry(g.adjusted(-aIzquierda, 0, aDerecha, 0));
+    }
+    return falta - aIzquierda - aDerecha;
+}
+
+// Kept on a control whose font was stepped down: the font the window gave it, whether
+// that font was inherited, and the font put in its place.
+const char *const kFuenteOriginal = "q9FuenteTitulo";
+const char *const kFuenteHeredada = "q9FuenteHeredada";
+const char *const kFuentePuesta = "q9FuentePuesta";
+
+// The font the window gave the control, before any step down of ours. A font the window
+// set since the last step replaces the one kept.
+QFont FuenteOriginal(const QWidget *w)
+{
+    const QVariant v = w->property(kFuenteOriginal);
+    if (v.isValid() && w->property(kFuentePuesta).value<QFont>() == w->font())
+        return v.value<QFont>();
+    return w->font();
+}
+
+bool FuenteRebajada(const QWidget *w)
+{
+    return w->property(kFuenteOriginal).isValid() && w->property(kFuentePuesta).value<QFont>() == w->font();
+}
+
+// The largest font, from the original down by half points, in which the text fits
+// `disponible` pixels.
+QFont FuenteQueCabe(const QFont &original, const QString &texto, int disponible)
+{
+    QFont f = original;
+    if (AnchoTexto(texto, f) <= disponible)
+        return f;
+    if (f.pointSizeF() > 0) {
+        for (double p = f.pointSizeF() - 0.5; p >= TamanoMinimoTitulos - 0.001; p -= 0.5) {
+            f.setPointSizeF(p);
+            if (AnchoTexto(texto, f) <= disponible)
+                return f;
+        }
+        f.setPointSizeF(qMin(original.pointSizeF(), TamanoMinimoTitulos));
+    } else if (f.pixelSize() > 0) {
+        const int minimo = qMin(f.pixelSize(), 9);
+        for (int p = f.pixelSize() - 1; p >= minimo; --p) {
+            f.setPixelSize(p);
+            if (AnchoTexto(texto, f) <= disponible)
+                return f;
+        }
+    }
+    return f;
+}
+
+void AjustarControl(QWidget *w)
+{
+    const Medida m = Medir(w);
+    if (!m.valida || !w->parentWidget() || EnDisposicion(w))
+        return;
+    const bool rebajada = FuenteRebajada(w);
+    const QFont original = FuenteOriginal(w);
+    int falta = m.resto + AnchoTexto(m.texto, original) - w->width();
+    if (falta > 0)
+        falta = Ensanchar(w, falta, m.lado);
+    const QFont fuente = falta > 0 ? FuenteQueCabe(original, m.texto, w->width() - m.resto) : original;
+    if (fuente == w->font())
+        return;
+    if (fuente == original) {
+        // Back to the window's own font, inherited again when it was inherited.
+        const bool heredada = w->property(kFuenteHeredada).toBool();
+        w->setProperty(kFuenteOriginal, QVariant());
+        w->setProperty(kFuentePuesta, QVariant());
+        w->setProperty(kFuenteHeredada, QVariant());
+        w->setFont(heredada ? QFont() : original);
+        return;
+    }
+    if (!rebajada) {
+        w->setProperty(kFuenteOriginal, original);
+        w->setProperty(kFuenteHeredada, !w->testAttribute(Qt::WA_SetFont));
+    }
+    w->setFont(fuente);
+    w->setProperty(kFuentePuesta, fuente);
+}
+
+// The controls of `raiz` and of the containers under it, not those of other windows.
+template <typename F>
+void Recorrer(QWidget *raiz, F &&f)
+{
+    for (QObject *o : raiz->children()) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w || w->isWindow())
+            continue;
+        f(w);
+        Recorrer(w, f);
+    }
+}
+
+class AjusteTitulos : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        const QEvent::Type t = evento->type();
+        if (t != QEvent::Show && t != QEvent::Resize && t != QEvent::LayoutRequest)
+            return false;
+        auto *w = qobject_cast<QWidget *>(objeto);
+        if (!w)
+            return false;
+        if (t != QEvent::LayoutRequest && !w->isWindow())
+            return false;
+        // After the window's own handlers (its resize arithmetic) have run.
+        if (!m_pendientes.contains(w)) {
+            m_pendientes.insert(w);
+            QPointer<QWidget> p(w);
+            QTimer::singleShot(0, this, [this, p, w] {
+                m_pendientes.remove(w);
+                if (p)
+                    AjustarTitulos(p);
+            });
+        }
+        return false;
+    }
+
+private:
+    QSet<QWidget *> m_pendientes;
+};
+
+}  // namespace
+
+int AnchoFaltante(const QWidget *control)
+{
+    if (!control)
+        return 0;
+    const Medida m = Medir(control);
+    if (!m.valida)
+        return 0;
+    return m.resto + AnchoTexto(m.texto, control->font()) - control->width();
+}
+
+void AjustarTitulos(QWidget *ventana)
+{
+    if (!ventana)
+        return;
+    Recorrer(ventana, [](QWidget *w) { AjustarControl(w); });
+}
+
+void InstalarAjusteTitulos()
+{
+    static QPointer<AjusteTitulos> filtro;
+    if (filtro || !qApp)
+        return;
+    filtro = new AjusteTitulos(qApp);
+    qApp->installEventFilter(filtro);
+}
+
+QStringList TitulosCortados(QWidget *ventana)
+{
+    QStringList r;
+    if (!ventana)
+        return r;
+    Recorrer(ventana, [&r](QWidget *w) {
+        if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            return;
+        const int falta = AnchoFaltante(w);
+        if (falta > 0)
+            r << QStringLiteral("%1: \"%2\" (lacks %3 px)").arg(w->objectName(), Medir(w).texto).arg(falta);
+    });
+    return r;
+}
+
+}  // namespace q9::core

@@ -1,0 +1,37 @@
+/// Captions that read whole on any desktop font. The windows are placed in fixed pixels
+/// from twips, and the fonts that stand in for the system's are often wider: a label,
+/// button, check box or option whose caption does not fit is widened into the free space
+/// beside it, and what is still missing is taken from its font, a half point at a time,
+/// never below `TamanoMinimoTitulos`.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace q9::core {
+
+/// The smallest point size a caption is stepped down to.
+inline constexpr double TamanoMinimoTitulos = 7.0;
+
+/// Pixels that the caption of `control` lacks as it is drawn now (its mnemonic "&" left
+/// out, the control's own margins, indicator and icon counted); 0 or less when it fits.
+/// Controls without a one-line caption (rich or wrapped text, pictures, other kinds)
+/// give 0.
+int AnchoFaltante(const QWidget *control);
+
+/// Fits the caption of every label, button, check box and option of `ventana` and of the
+/// containers under it. Other windows it owns are left alone.
+void AjustarTitulos(QWidget *ventana);
+
+/// Runs `AjustarTitulos` for every window of the program: when a window is shown or
+/// resized, and on the container of a caption that changes while it is shown. Once per
+/// program; later calls do nothing.
+void InstalarAjusteTitulos();
+
+/// The captions of `ventana` that do not fit, one line each ("name: caption (lacks N px)").
+/// Controls hidden on their own are left out; those on a hidden page are included.
+QStringList TitulosCortados(QWidget *ventana);
+
+}  // namespace q9::core

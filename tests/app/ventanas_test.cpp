@@ -1,0 +1,139 @@
+// Every window the program registers, opened as the dispatcher opens it (offscreen, on
+// the suite's database): no caption of a label, button, check box or option is cut.
+#include "app/instalacion.h"
+#include "capture/diccionario.h"
+#include "core/configuracion.h"
+#include "core/sesion.h"
+#include "core/ui/ajuste_titulos.h"
+#include "core/ui/controles_tema.h"
+#include "editor/ui/etiqueta_liga.h"
+#include "editor/ui/g1fi_0.h"
+#include "records/sesion_records.h"
+#include "shell/sesion_shell.h"
+#include "shell/ui/registro_actividades.h"
+
+#include "support/base_datos_prueba.h"
+#include "support/dialogos_prueba.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QWidget>
+
+namespace q9::pruebas {
+namespace {
+
+class VentanasRegistradas : public BaseDatosPrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDatosPrueba::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        core::ReiniciarConfiguracion();
+        records::ReiniciarSesionRecords();
+        core::config().XMLEtiquetasLibros = capture::GeneraXMLEtiquetasLibros();
+        // The highest level: no window refuses to open.
+        core::sesion().NivelUsuario = QStringLiteral("SUPERUSUARIO");
+        app::InstalarPrograma();
+    }
+    void TearDown() override
+    {
+        records::ReiniciarSesionRecords();
+        shell::ReiniciarSesionShell();
+        core::ReiniciarConfiguracion();
+        BaseDatosPrueba::TearDown();
+    }
+
+    // Lets the window's queued work run (its load steps, the caption rule) for a while.
+    static void Asentar(const QPointer<QWidget> &w)
+    {
+        const QDeadlineTimer plazo(300);
+        while (w && !plazo.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+};
+
+TEST_F(VentanasRegistradas, NingunTituloSeCorta)
+{
+    const QStringList nombres = shell::ui::ActividadesRegistradas();
+    ASSERT_FALSE(nombres.isEmpty());
+    int abiertas = 0;
+    for (const QString &nombre : nombres) {
+        SCOPED_TRACE(nombre.toStdString());
+        dialogosPrueba().Limpiar();
+        QPointer<QWidget> w = shell::ui::CargarVentanaActividad(nombre);
+        if (!w)
+            continue;
+        // A load that found nothing to do is not shown.
+        if (!w->property("Tag").toString().isEmpty()) {
+            delete w.data();
+            continue;
+        }
+        w->show();
+        Asentar(w);
+        ASSERT_TRUE(w) << "the window closed itself";
+        ++abiertas;
+        // Each page of a tab control as the user turns to it.
+        for (QTabWidget *t : w->findChildren<QTabWidget *>())
+            for (int i = 0; i < t->count(); ++i) {
+                t->setCurrentIndex(i);
+                Asentar(w);
+            }
+        const QStringList cortados = core::TitulosCortados(w);
+        EXPECT_TRUE(cortados.isEmpty()) << qPrintable(cortados.join(QLatin1Char('\n')));
+        w->close();
+        delete w.data();
+    }
+    EXPECT_GT(abiertas, 0);
+}
+
+// The record editor's texts that lie side by side: the "creando" link ends where the same
+// word of the header's caption ends, and the copies page's note shares the count's line
+// above the accessibility legend, as the window grows.
+TEST_F(VentanasRegistradas, EditorSinTextosEncimados)
+{
+    records::ModoOperacion() = 2;
+    QPointer<QWidget> w = shell::ui::CargarVentanaActividad(QStringLiteral("G1FI_0"));
+    auto *e = qobject_cast<editor::ui::G1FI_0 *>(w.data());
+    ASSERT_TRUE(e);
+    e->show();
+    Asentar(w);
+    for (const int crece : {0, 300}) {
+        SCOPED_TRACE(crece);
+        e->resize(e->width() + crece, e->height() + crece);
+        Asentar(w);
+        const core::MyFrame *encabezado = e->panelHeader1;
+        const QString titulo = encabezado->Caption;
+        ASSERT_TRUE(titulo.endsWith(QStringLiteral("[creando]"))) << qPrintable(titulo);
+        ASSERT_TRUE(e->lblFichaCreando->isVisibleTo(e));
+        const QFontMetricsF fm(encabezado->Fuente());
+        const double finPalabra = encabezado->width() / 2.0 + fm.horizontalAdvance(titulo) / 2
+                                  - fm.horizontalAdvance(QStringLiteral("]"));
+        EXPECT_NEAR(e->lblFichaCreando->geometry().right() + 1, finPalabra, 1.5);
+        EXPECT_EQ(e->lblFichaCreando->font(), [&] {
+            QFont f = encabezado->Fuente();
+            f.setUnderline(true);
+            return f;
+        }());
+        // The copies page, in its own coordinates.
+        auto caja = [&](const QWidget *c) { return QRect(c->mapTo(e->picEjemplares, QPoint(0, 0)), c->size()); };
+        const QRect nota = caja(e->Label3), cuenta = caja(e->EtTotalEjemplares);
+        EXPECT_NEAR(nota.top(), cuenta.top(), 1);
+        EXPECT_LT(nota.right(), cuenta.left());
+        EXPECT_GT(nota.top(), caja(e->ListView1).bottom());
+        for (const QWidget *leyenda : {e->Label6, e->Label2})
+            EXPECT_GT(caja(leyenda).top(), qMax(nota.bottom(), cuenta.bottom())) << qPrintable(leyenda->objectName());
+        EXPECT_TRUE(core::TitulosCortados(e).isEmpty()) << qPrintable(core::TitulosCortados(e).join('\n'));
+    }
+    delete w.data();
+}
+
+}  // namespace
+}  // namespace q9::pruebas
