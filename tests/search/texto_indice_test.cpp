@@ -45,6 +45,19 @@ protected:
         return ids;
     }
 
+    // By the whole run, or by the one-record road alone: nothing is then left of the
+    // whole run's words.
+    void IndexarPor(bool acervo, std::initializer_list<int> ids)
+    {
+        if (acervo) {
+            Indexar();
+            return;
+        }
+        Sql(QStringLiteral("TRUNCATE indizados.palabras"));
+        for (int id : ids)
+            IndexarFicha(id);
+    }
+
     void IndexarFicha(int idficha)
     {
         indice::CorridaIndizado corrida;
@@ -65,14 +78,7 @@ TEST_F(BusquedaPalabrasTexto, AcentosDeCualquierFormaSeEncuentran)
         {"i\u0307zmir", 206},
     };
     for (bool acervo : {true, false}) {
-        if (acervo) {
-            Indexar();
-        } else {
-            // The one-record road alone: nothing is left of the whole run's words.
-            Sql(QStringLiteral("TRUNCATE indizados.palabras"));
-            for (int id : {201, 202, 203, 204, 205, 206})
-                IndexarFicha(id);
-        }
+        IndexarPor(acervo, {201, 202, 203, 204, 205, 206});
         // From the records' word sets, and from the word rows (a database without the sets).
         for (const auto &c : casos)
             for (int campo : {0, 2})
@@ -112,13 +118,7 @@ TEST_F(PalabrasDeOtrasEscrituras, SeEncuentranComoSeCatalogaron)
         {"Ôscar", 210},
     };
     for (bool acervo : {true, false}) {
-        if (acervo) {
-            Indexar();
-        } else {
-            Sql(QStringLiteral("TRUNCATE indizados.palabras"));
-            for (int id : {207, 208, 209, 210})
-                IndexarFicha(id);
-        }
+        IndexarPor(acervo, {207, 208, 209, 210});
         for (const auto &c : casos)
             for (int campo : {0, 2, 3})
                 for (bool exacta : {true, false})
