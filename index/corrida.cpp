@@ -364,9 +364,11 @@ bool CorridaIndizado::main_indices()
     // 4.
     fase(QStringLiteral("limpieza"));
     // A run record by record rebuilds the records' word sets once, when its rows are in,
-    // instead of the triggers doing it after every statement. It waits a moment at most
-    // for a lock (a library or whole run holds the word table until its swap): its
-    // records are then left pending, and a save never waits for that run.
+    // instead of the triggers doing it after every statement. The run of a save (a record
+    // given) waits a moment at most for a lock (a library or whole run holds the word
+    // table until its swap): its records are then left pending, and the save never waits
+    // for that run. The runs of an import's end and of the exit wait as before, so their
+    // records are not left out of the index.
     QString esperaAntes;
     if (!masiva) {
         QString e;
@@ -376,11 +378,11 @@ bool CorridaIndizado::main_indices()
             QStringLiteral("SELECT current_setting('lock_timeout'), setting::bigint FROM pg_settings WHERE name = "
                            "'lock_timeout'"),
             n, e);
-        qint64 espera = EsperaIndiceMs;
+        qint64 espera = elIDFicha > 0 ? EsperaIndiceMs : 0;
         if (e.isEmpty() && n > 0) {
             esperaAntes = rs.Campo(0).toString();
             const qint64 actual = rs.Campo(1).toLongLong();
-            if (actual > 0 && actual < espera)
+            if (actual > 0 && (espera == 0 || actual < espera))
                 espera = actual;
         }
         if (!e.isEmpty() || !ejecutar(QStringLiteral("SET LOCAL quirva.conjuntos_diferidos = 'on'"), e)

@@ -10,7 +10,8 @@
 /// in at the end (see carga_masiva.h); it holds the word table against writers until
 /// then. What other stations see meanwhile:
 /// - a search reads the previous index whole, and the new one from the swap on;
-/// - a station that saves a record waits at most `EsperaIndiceMs` for the word table,
+/// - a station that saves a record waits at most `EsperaIndiceMs` for the word table
+///   (an import's final run and the exit's run wait for the swap, as before),
 ///   then its re-index fails as any failed re-index does: the record goes to its pending
 ///   list (FINDF in the log, the "[Actualizacion indexado]" box) and the save returns.
 ///   Until its next pending-list run (its next save, the re-indexing console, the module
@@ -60,7 +61,8 @@ struct IndicePalabras {
 };
 const QList<IndicePalabras> &IndicesPalabras();
 
-/// How long a run record by record waits for a lock on the word table or its records.
+/// How long the run of a save (a record given) waits for a lock on the word table or its
+/// records; the session's own shorter wait, when it has one, holds.
 inline constexpr int EsperaIndiceMs = 1000;
 /// The error of a run record by record that met the word table in use.
 QString TextoIndiceOcupado();

@@ -409,7 +409,11 @@ TEST_F(Corrida, GrabarDuranteUnaCorridaGeneralDejaLaFichaPendiente)
             << qPrintable(dialogosPrueba().cajas.last().texto);
         records::InicializaFicha(f);
     }
-    // The next pending run, with the table free again.
+    // The next pending run. With no record given (an import's end, the exit) it waits for
+    // the table instead of leaving its records out: here for the other station's commit.
+    TransaccionAjena corridaGeneral(QStringLiteral("LOCK TABLE indizados.palabras IN SHARE ROW EXCLUSIVE MODE"),
+                                    EsperaIndiceMs + 500);
+    ASSERT_EQ(corridaGeneral.Error(), QString());
     ASSERT_TRUE(ui::actualizaIndexado(0, 0, error)) << qPrintable(error);
     EXPECT_EQ(NumFichasParaIndizar(), 0);
     EXPECT_EQ(Palabras(61).value(0), QStringLiteral("DESPUES|245|a|1|0"));
