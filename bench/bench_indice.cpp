@@ -1,7 +1,8 @@
 // Word index benchmark, run by hand (see indice.sh): builds a seeded, repeatable
 // collection and measures
 //   (a) a whole-collection indexing run through the run class, by phase;
-//   (b) the re-index of one changed record, over random records (median, p95);
+//   (b) the re-index of one changed record, over random records (median, p95), and how
+//       soon one gives up, left pending, while a whole run holds the word table;
 //   (c) word searches of 2-3 words taken from real records, exact and prefix, built by
 //       the search window's word query, beside PostgreSQL full text over the same words,
 //       and the window's own fetch of every hit of the same query;
@@ -239,6 +240,34 @@ int main(int argc, char **argv)
     }
     std::printf("(b) una ficha cambiada, %d fichas al azar: mediana %.1f ms, p95 %.1f ms (meta: mediana <= 20 ms)\n",
                 reindexados, percentil(ms, 0.5), percentil(ms, 0.95));
+    // (b2) the same while another station's whole run holds the word table until its swap
+    // (its lock, taken on a second connection): the record is left pending.
+    {
+        q9::core::Conexion otra;
+        QString error;
+        if (!otra.Abrir(q9::core::sesion().CadenaConexion, error, 30)
+            || !otra.Ejecutar(QStringLiteral("BEGIN; LOCK TABLE indizados.palabras IN SHARE ROW EXCLUSIVE MODE")).ok) {
+            std::fprintf(stderr, "no se tomó el bloqueo de la corrida: %s\n", qPrintable(error));
+            return 1;
+        }
+        QVector<double> espera;
+        for (int i = 0; i < 5; ++i) {
+            q9::indice::CorridaIndizado una;
+            una.elIDFicha = 1000000 + qint32(g.bounded(quint32(qMax(1, fichas))));
+            una.UsuarioLogin = corrida.UsuarioLogin;
+            QElapsedTimer t;
+            t.start();
+            const bool ok = una.main_indices();
+            espera << t.nsecsElapsed() / 1e6;
+            if (ok || una.FichasFallidas().size() != 1) {
+                std::fprintf(stderr, "la ficha %d no quedó pendiente: %s\n", una.elIDFicha, qPrintable(una.Error()));
+                return 1;
+            }
+        }
+        otra.Ejecutar(QStringLiteral("ROLLBACK"));
+        std::printf("(b2) una ficha durante una corrida general: pendiente en %.0f ms (máx. %.0f ms; meta: <= 2 s)\n",
+                    percentil(espera, 0.5), percentil(espera, 1.0));
+    }
     // (c) searches
     const int busquedas = a.size() > 4 ? a[4].toInt() : 1000;
     if (busquedas <= 0) {

@@ -79,6 +79,19 @@ bool ejecutar(const QString &sql, QString &error)
     return core::ExecuteSQLaction(sql, filas, error);
 }
 
+// A statement whose failure the run skips: committed at once, or inside a caller's
+// transaction under a savepoint of its own.
+void ejecutarAparte(const QString &sql)
+{
+    QString e;
+    const bool anidada = core::ConexionBD().ProfundidadTransaccion() > 0;
+    if (anidada)
+        ejecutar(QStringLiteral("SAVEPOINT aparte"), e);
+    const bool ok = ejecutar(sql, e);
+    if (anidada)
+        ejecutar(ok ? QStringLiteral("RELEASE SAVEPOINT aparte") : QStringLiteral("ROLLBACK TO SAVEPOINT aparte"), e);
+}
+
 QString duracion(qint64 segundos)
 {
     return QStringLiteral("%1:%2:%3")
@@ -88,6 +101,12 @@ QString duracion(qint64 segundos)
 }
 
 }  // namespace
+
+QString TextoIndiceOcupado()
+{
+    return QStringLiteral("El índice de palabras está en uso por otra corrida de indizado; las fichas quedan "
+                          "pendientes de indexar");
+}
 
 const QList<IndicePalabras> &IndicesPalabras()
 {
@@ -331,6 +350,11 @@ bool CorridaIndizado::main_indices()
         ~Soltar() { m = nullptr; }
     } soltar{m_masiva};
 
+    // Library and whole runs: the records' visibility flags set-wise, committed at once,
+    // so that the rows it changes are not held for the whole run.
+    if (masiva)
+        visibilidadDelAlcance(laBIBLIO);
+
     m_difiereAvisos = true;
     core::Transaccion transaccion(core::ConexionBD());
     if (!transaccion.Iniciada()) {
@@ -340,10 +364,29 @@ bool CorridaIndizado::main_indices()
     // 4.
     fase(QStringLiteral("limpieza"));
     // A run record by record rebuilds the records' word sets once, when its rows are in,
-    // instead of the triggers doing it after every statement.
+    // instead of the triggers doing it after every statement. The run of a save (a record
+    // given) waits a moment at most for a lock (a library or whole run holds the word
+    // table until its swap): its records are then left pending, and the save never waits
+    // for that run. The runs of an import's end and of the exit wait as before, so their
+    // records are not left out of the index.
+    QString esperaAntes;
     if (!masiva) {
         QString e;
-        if (!ejecutar(QStringLiteral("SET LOCAL quirva.conjuntos_diferidos = 'on'"), e)) {
+        long n = 0;
+        // A shorter wait the session already has is kept.
+        core::Recordset rs = core::ExecuteSQLrs(
+            QStringLiteral("SELECT current_setting('lock_timeout'), setting::bigint FROM pg_settings WHERE name = "
+                           "'lock_timeout'"),
+            n, e);
+        qint64 espera = elIDFicha > 0 ? EsperaIndiceMs : 0;
+        if (e.isEmpty() && n > 0) {
+            esperaAntes = rs.Campo(0).toString();
+            const qint64 actual = rs.Campo(1).toLongLong();
+            if (actual > 0 && (espera == 0 || actual < espera))
+                espera = actual;
+        }
+        if (!e.isEmpty() || !ejecutar(QStringLiteral("SET LOCAL quirva.conjuntos_diferidos = 'on'"), e)
+            || !ejecutar(QStringLiteral("SET LOCAL lock_timeout = ") + QString::number(espera), e)) {
             fallaPaso(QStringLiteral("[main_indices]"), e);
             return terminar(false);
         }
@@ -361,19 +404,6 @@ bool CorridaIndizado::main_indices()
         GenerarIndices(elIDFicha, laBIBLIO, false);
     } else {
         GenerarIndices(elIDFicha, laBIBLIO, true);
-        if (!m_abortada) {
-            // The display text of tag rows that lack it; its outcome does not matter.
-            fase(QStringLiteral("textos"));
-            QString e;
-            ejecutar(QStringLiteral("SAVEPOINT textos_etiquetas"), e);
-            if (ejecutar(QStringLiteral("UPDATE analisis.etiquetasmarc SET etiquetasinfo = "
-                                        "analisis.referenciacatalogos2(contenido, idlink, tabla) WHERE etiquetasinfo "
-                                        "ISNULL;"),
-                         e))
-                ejecutar(QStringLiteral("RELEASE SAVEPOINT textos_etiquetas"), e);
-            else
-                ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT textos_etiquetas"), e);
-        }
     }
     if (m_abortada)
         return terminar(false);
@@ -408,7 +438,9 @@ bool CorridaIndizado::main_indices()
         if ((!rehacer.isEmpty()
              && !core::ExecuteSQLactionParams(QStringLiteral("SELECT indizados.rehace_conjuntos($1::integer[])"),
                                               {ListaIds(rehacer)}, filas, e))
-            || !ejecutar(QStringLiteral("SET LOCAL quirva.conjuntos_diferidos = 'off'"), e)) {
+            || !ejecutar(QStringLiteral("SET LOCAL quirva.conjuntos_diferidos = 'off'"), e)
+            || !core::ExecuteSQLactionParams(QStringLiteral("SELECT set_config('lock_timeout', $1, true)"),
+                                             {esperaAntes}, filas, e)) {
             fallaPaso(QStringLiteral("[ActivarDesactivarIndices]"), e);
             return terminar(false);
         }
@@ -428,6 +460,15 @@ bool CorridaIndizado::main_indices()
     if (masiva)
         masiva->MarcarIntercambiada();
     m_confirmada = true;
+    if (masiva) {
+        // The display text of tag rows that lack it (its words were cut above); its outcome
+        // does not matter. Written once the run has ended, so that the rows it touches are
+        // not held until the swap: a station saving one of those records does not wait.
+        fase(QStringLiteral("textos"));
+        ejecutarAparte(QStringLiteral("UPDATE analisis.etiquetasmarc SET etiquetasinfo = "
+                                      "analisis.referenciacatalogos2(contenido, idlink, tabla) WHERE etiquetasinfo "
+                                      "ISNULL;"));
+    }
     // 9.
     return terminar(true);
 }
@@ -560,18 +601,31 @@ bool CorridaIndizado::LimpiarTablaIndices(qint32 queIDficha, qint32 queBib)
             fallaPaso(QStringLiteral("[LimpiarTablaIndices]"), m_masiva->Error());
         return false;
     }
-    QString error;
+    QString error, e;
     long filas = 0;
     m_turnos = turnos;
+    ejecutar(QStringLiteral("SAVEPOINT turnos_indice"), e);
     const bool ok =
         core::ExecuteSQLactionParams(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('indizados.palabras'), "
                                                     "id) FROM unnest($1::integer[]) id ORDER BY id"),
                                      {ListaIds(turnos)}, filas, error)
         && (params.isEmpty() ? core::ExecuteSQLaction(sql, filas, error)
                              : core::ExecuteSQLactionParams(sql, params, filas, error));
-    if (ok)
+    if (ok) {
+        ejecutar(QStringLiteral("RELEASE SAVEPOINT turnos_indice"), e);
         return true;
-    if (!estructuraFaltante(core::UltimoSQLSTATE(), 0))
+    }
+    const QString sqlstate = core::UltimoSQLSTATE();
+    if (sqlstate == QLatin1String("55P03")) {
+        // Another run holds the word table or these records: they stay pending, as a
+        // record that could not be indexed does.
+        ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT turnos_indice"), e);
+        for (qint64 id : turnos)
+            marcarFallida(id, {});
+        return fallaPaso(QStringLiteral("[LimpiarTablaIndices]"),
+                         TextoIndiceOcupado() + QStringLiteral(" (") + error + QLatin1Char(')'));
+    }
+    if (!estructuraFaltante(sqlstate, 0))
         fallaPaso(QStringLiteral("[LimpiarTablaIndices]"), error);
     return false;
 }
@@ -755,6 +809,19 @@ bool CorridaIndizado::indizarFicha(qint64 idficha, const QVector<FilaEtiqueta> &
     return false;
 }
 
+void CorridaIndizado::visibilidadDelAlcance(qint32 queBib)
+{
+    const QString alcance = queBib >= 1 ? QStringLiteral("f2.idbiblioteca = ") + QString::number(queBib)
+                                        : QStringLiteral("EXISTS (SELECT 1 FROM analisis.etiquetasmarc m WHERE "
+                                                         "m.idficha = f2.idficha)");
+    ejecutarAparte(
+        QStringLiteral("UPDATE analisis.fichas f SET esvisibleconsultas = x.v FROM (SELECT f2.idficha, EXISTS "
+                       "(SELECT 1 FROM analisis.ejemplares e WHERE e.idficha = f2.idficha AND e.accesible IN "
+                       "(2,3)) AS v FROM analisis.fichas f2 WHERE f2.tipoficha <> 'A' AND ")
+            + alcance
+            + QStringLiteral(") x WHERE f.idficha = x.idficha AND f.esvisibleconsultas IS DISTINCT FROM x.v"));
+}
+
 bool CorridaIndizado::GenerarIndices(qint32 queIDficha, qint32 queBib, bool MostrarPb)
 {
     QString sql;
@@ -818,23 +885,8 @@ bool CorridaIndizado::GenerarIndices(qint32 queIDficha, qint32 queBib, bool Most
             avanzar(id);
         }
     } else {
-        // Library and whole runs: the visibility flags set-wise, then the words through
-        // the bulk load.
-        QString e;
-        ejecutar(QStringLiteral("SAVEPOINT visibilidad"), e);
-        const QString alcance = queBib >= 1 ? QStringLiteral("f2.idbiblioteca = ") + QString::number(queBib)
-                                            : QStringLiteral("EXISTS (SELECT 1 FROM analisis.etiquetasmarc m WHERE "
-                                                             "m.idficha = f2.idficha)");
-        const bool vis = ejecutar(
-            QStringLiteral("UPDATE analisis.fichas f SET esvisibleconsultas = x.v FROM (SELECT f2.idficha, EXISTS "
-                           "(SELECT 1 FROM analisis.ejemplares e WHERE e.idficha = f2.idficha AND e.accesible IN "
-                           "(2,3)) AS v FROM analisis.fichas f2 WHERE f2.tipoficha <> 'A' AND ")
-                + alcance
-                + QStringLiteral(") x WHERE f.idficha = x.idficha AND f.esvisibleconsultas IS DISTINCT FROM x.v"),
-            e);
-        ejecutar(vis ? QStringLiteral("RELEASE SAVEPOINT visibilidad")
-                     : QStringLiteral("ROLLBACK TO SAVEPOINT visibilidad"),
-                 e);
+        // Library and whole runs: the words through the bulk load (the visibility flags
+        // were set before the run's transaction).
         const bool ok = m_masiva->Cargar(ids, [&](long hechas) {
             if (MostrarPb)
                 barra(0, int(total), int(hechas));

@@ -7,8 +7,18 @@
 /// leaves the index as it was. A one-record or pending-list run replaces its records'
 /// rows in that transaction: other stations read the previous rows until it commits. A
 /// library or whole-collection run loads a new table beside the one in use and swaps it
-/// in at the end (see carga_masiva.h): other stations keep searching the previous index
-/// meanwhile, and a station that saves a record waits for the swap to re-index it.
+/// in at the end (see carga_masiva.h); it holds the word table against writers until
+/// then. What other stations see meanwhile:
+/// - a search reads the previous index whole, and the new one from the swap on;
+/// - a station that saves a record waits at most `EsperaIndiceMs` for the word table
+///   (an import's final run and the exit's run wait for the swap, as before),
+///   then its re-index fails as any failed re-index does: the record goes to its pending
+///   list (FINDF in the log, the "[Actualizacion indexado]" box) and the save returns.
+///   Until its next pending-list run (its next save, the re-indexing console, the module
+///   exit) a search finds that record by its previous words, a new record not at all;
+/// - the run changes the records' visibility flags before it starts and fills missing
+///   display texts after it ends, each in a short statement of its own, so a save never
+///   waits for a row the run holds.
 #pragma once
 
 #include "core/dialogos.h"
@@ -50,6 +60,12 @@ struct IndicePalabras {
     const char *definicion;
 };
 const QList<IndicePalabras> &IndicesPalabras();
+
+/// How long the run of a save (a record given) waits for a lock on the word table or its
+/// records; the session's own shorter wait, when it has one, holds.
+inline constexpr int EsperaIndiceMs = 1000;
+/// The error of a run record by record that met the word table in use.
+QString TextoIndiceOcupado();
 
 class CorridaIndizado {
 public:
@@ -100,6 +116,7 @@ private:
     bool escribirInsert(const QVector<FilaPalabra> &palabras, QString &error, QString &sqlstate, int &numero);
     void listarNoIndizada(const QString &archivo, qint64 idficha, const QString &error);
     void marcarFallida(qint64 idficha, const QVector<FilaEtiqueta> &filas);
+    void visibilidadDelAlcance(qint32 queBib);
     void fase(const QString &nombre);
     QList<qint64> idsPendientes() const;
     void avisar(const QString &texto, const QString &titulo, core::Icono icono = core::Icono::Critico);

@@ -104,8 +104,11 @@ QString PlegarTexto(const QString &texto)
 {
     // Composed form first: a decomposed accent folds like the composed one, and letters
     // with a compatible twin (Kelvin sign, ohm sign) are stored as the search types them.
-    // Upper-casing can decompose again (i and a combining dot): composed once more after it.
-    QString t = texto.normalized(QString::NormalizationForm_C);
+    // Small letters next, as the search takes a typed text: a word gives one form however
+    // its letters were cased (a capital grave vowel folds like a small one, a capital
+    // sharp s is written SS as a small one is). Changing case can decompose (i and a
+    // combining dot): composed again after each change.
+    QString t = texto.normalized(QString::NormalizationForm_C).toLower().normalized(QString::NormalizationForm_C);
     auto cambiar = [&t](const char16_t *de, const char *a) {
         for (int i = 0; de[i]; ++i)
             t.replace(QChar(de[i]), QLatin1Char(a[i]));

@@ -41,8 +41,9 @@ const QString &SeparadoresIndice();
 /// 1-based position of the first character of `cadena` found in `separa`; length + 1
 /// when there is none; 0 for an empty text.
 int Token(const QString &cadena, const QString &separa);
-/// The accent folding and upper-casing of a row's text (in composed form), CR LF joined
-/// by a blank.
+/// The accent folding and upper-casing of a row's text (in composed form, from its small
+/// letters), CR LF joined by a blank: the one form of an index word, which the search
+/// gives typed words too.
 QString PlegarTexto(const QString &texto);
 /// The word class of a tag (0 for the tags no class lists).
 int ClasePalabra(qint64 campo);

@@ -3,6 +3,7 @@
 #include "core/literales.h"
 #include "core/vb.h"
 #include "index/consultas_palabras.h"
+#include "index/cortador.h"
 
 namespace q9::search {
 
@@ -108,15 +109,10 @@ struct SetPalabras {
     bool filas = false;             // read the word rows: the sets are not there
 };
 
-// The word with its capital grave vowels made plain.
-QString sinGraves(QString w)
-{
-    static const QString graves = QStringLiteral("\u00C0\u00C8\u00CC\u00D2\u00D9");
-    static const QString llanas = QStringLiteral("AEIOU");
-    for (int k = 0; k < graves.size(); ++k)
-        w.replace(graves[k], llanas[k]);
-    return w;
-}
+// A searched word in the form the index run stores it. The word as the search folds it
+// is looked for too: a database indexed before both took one form keeps its words in
+// that form until its next run.
+QString formaIndice(const QString &w) { return indice::PlegarTexto(w); }
 
 // The same records from the word rows: one sub-query per word, joined by INTERSECT.
 QString consultaFilas(QStringList palabras, const SetPalabras &set, bool exacta)
@@ -142,8 +138,7 @@ QString consultaFilas(QStringList palabras, const SetPalabras &set, bool exacta)
     };
     QStringList partes;
     for (const QString &w : palabras) {
-        // A word with a capital grave vowel may stand in the index either way (see below).
-        const QString llana = sinGraves(w);
+        const QString llana = formaIndice(w);
         partes << QStringLiteral("SELECT DISTINCT f.idficha, f.ficha_no, f.idbiblioteca FROM analisis.fichas f "
                                  "INNER JOIN indizados.palabras p ON f.idficha = p.idficha LEFT JOIN "
                                  "analisis.ejemplares e ON p.idficha = e.idficha WHERE ")
@@ -177,9 +172,7 @@ QString consultaPalabras(const QStringList &palabras, const SetPalabras &set, bo
             imposible = true;
         if (w.isEmpty() && set.clase.isEmpty())
             continue;  // a blank beginning: every word
-        // The index folds a small grave vowel and keeps a capital one, and the search text
-        // arrives in capitals: such a word may stand in the index either way.
-        const QString llana = sinGraves(w);
+        const QString llana = formaIndice(w);
         lexemas << (llana == w
                         ? lexema(w)
                         : QLatin1Char('(') + lexema(w) + QStringLiteral(" | ") + lexema(llana) + QLatin1Char(')'));

@@ -9,6 +9,7 @@
 #include "records/sesion_records.h"
 #include "search/ficha_prn.h"
 #include "search/ficha_xml.h"
+#include "search/textos_campo.h"
 #include "search/vistas.h"
 
 #include <QCoreApplication>
@@ -298,12 +299,14 @@ QString PrepararPaginaHTML(const QString &pagina, bool marcar)
                                dentroDe(textoVisible(p)));
         }
     }
-    p.replace(QStringLiteral("&lt;sup&gt;"), QStringLiteral("<sup>"), Qt::CaseInsensitive);
-    for (const char *c : {"&lt;/sup&gt;", "&lt; /sup&gt;", "< /sup>"})
-        p.replace(QLatin1String(c), QStringLiteral("</sup>"), Qt::CaseInsensitive);
-    p.replace(QStringLiteral("&lt;sub&gt;"), QStringLiteral("<sub>"), Qt::CaseInsensitive);
-    for (const char *c : {"&lt;/sub&gt;", "&lt; /sub&gt;", "< /sub>"})
-        p.replace(QLatin1String(c), QStringLiteral("</sub>"), Qt::CaseInsensitive);
+    // Written superscripts and subscripts become markup where they pair up; an unclosed
+    // one stays text, as in the record's document.
+    for (const QString &m : {QStringLiteral("sup"), QStringLiteral("sub")})
+        p = RestauraMarcaBalanceada(
+            p, {QStringLiteral("&lt;") + m + QStringLiteral("&gt;"), QLatin1Char('<') + m + QLatin1Char('>')},
+            {QStringLiteral("&lt;/") + m + QStringLiteral("&gt;"), QStringLiteral("&lt; /") + m + QStringLiteral("&gt;"),
+             QStringLiteral("< /") + m + QLatin1Char('>'), QStringLiteral("</") + m + QLatin1Char('>')},
+            QLatin1Char('<') + m + QLatin1Char('>'), QStringLiteral("</") + m + QLatin1Char('>'), Qt::CaseInsensitive);
     // "&amp;" shows as "&" only where that forms no entity: "&amp;lt;" stays as typed.
     static const QRegularExpression amp(QStringLiteral("&amp;(?!#[0-9]+;|#[xX][0-9a-fA-F]+;|[A-Za-z][A-Za-z0-9]*;)"),
                                         QRegularExpression::CaseInsensitiveOption);

@@ -14,9 +14,77 @@ namespace {
 using q9::core::vb::CRLF;
 }
 
+QString SinCaracteresNoXML(const QString &texto)
+{
+    QString t;
+    t.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        const char16_t u = c.unicode();
+        if (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D)
+            continue;
+        if (u == 0xFFFE || u == 0xFFFF)
+            continue;
+        if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) {
+            t += c;
+            t += texto.at(++i);
+            continue;
+        }
+        if (c.isSurrogate())
+            continue;
+        t += c;
+    }
+    return t;
+}
+
+QString RestauraMarcaBalanceada(const QString &texto, const QStringList &aperturas, const QStringList &cierres,
+                                const QString &abre, const QString &cierra, Qt::CaseSensitivity cs)
+{
+    struct Pieza {
+        qsizetype pos, largo;
+        bool apertura;
+        bool pareada = false;
+    };
+    QList<Pieza> piezas;
+    for (qsizetype i = 0; i < texto.size();) {
+        bool hallada = false;
+        for (int k = 0; k < 2 && !hallada; ++k)
+            for (const QString &m : k == 0 ? aperturas : cierres)
+                if (QStringView(texto).mid(i).startsWith(m, cs)) {
+                    piezas.append({i, m.size(), k == 0});
+                    i += m.size();
+                    hallada = true;
+                    break;
+                }
+        if (!hallada)
+            ++i;
+    }
+    // Each closing takes the nearest opening left open before it.
+    QList<int> abiertas;
+    for (int k = 0; k < piezas.size(); ++k) {
+        if (piezas[k].apertura) {
+            abiertas.append(k);
+        } else if (!abiertas.isEmpty()) {
+            piezas[abiertas.takeLast()].pareada = true;
+            piezas[k].pareada = true;
+        }
+    }
+    QString t;
+    qsizetype desde = 0;
+    for (const Pieza &p : piezas) {
+        if (!p.pareada)
+            continue;
+        t += QStringView(texto).mid(desde, p.pos - desde);
+        t += p.apertura ? abre : cierra;
+        desde = p.pos + p.largo;
+    }
+    t += QStringView(texto).mid(desde);
+    return t;
+}
+
 QString EscapaAtributoXML(const QString &texto)
 {
-    QString t = texto;
+    QString t = SinCaracteresNoXML(texto);
     t.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
     t.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
     t.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
@@ -28,8 +96,8 @@ QString EscapaAtributoXML(const QString &texto)
 QString EscapaTextoXML(const QString &texto)
 {
     QString t = EscapaAtributoXML(texto);
-    t.replace(QStringLiteral("&lt;sup&gt;"), QStringLiteral("<sup>"));
-    t.replace(QStringLiteral("&lt;/sup&gt;"), QStringLiteral("</sup>"));
+    t = RestauraMarcaBalanceada(t, {QStringLiteral("&lt;sup&gt;")}, {QStringLiteral("&lt;/sup&gt;")},
+                                QStringLiteral("<sup>"), QStringLiteral("</sup>"));
     t.replace(CRLF, QStringLiteral("{{ENTER}}"));
     return vb::Trim(t);
 }

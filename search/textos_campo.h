@@ -6,13 +6,25 @@
 #include "records/textos_marc.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace q9::search {
 
-/// A value for an XML attribute: & < > ' " escaped, nothing else changed.
+/// The text without the characters an XML document cannot hold (controls other than tab,
+/// LF and CR, U+FFFE, U+FFFF, unpaired surrogates), which are left out as the view leaves
+/// out character 29. The stored text is not touched.
+QString SinCaracteresNoXML(const QString &texto);
+/// Turns the pieces of `aperturas` and `cierres` back into `abre` and `cierra` where they
+/// pair up (each closing with the nearest opening still open before it); a piece without
+/// its partner stays as it is, so the markup written is always balanced.
+QString RestauraMarcaBalanceada(const QString &texto, const QStringList &aperturas, const QStringList &cierres,
+                                const QString &abre, const QString &cierra, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+/// A value for an XML attribute: the characters XML cannot hold left out, & < > ' "
+/// escaped, nothing else changed.
 QString EscapaAtributoXML(const QString &texto);
 /// Escapes a text for XML element content as an attribute value is; <sup> and </sup>
-/// pass as markup and CR LF becomes the "{{ENTER}}" marker.
+/// pass as markup where they pair up (an unclosed one stays text) and CR LF becomes the
+/// "{{ENTER}}" marker.
 QString EscapaTextoXML(const QString &texto);
 
 using records::LimpiaCodigosSubcampo;

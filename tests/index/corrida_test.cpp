@@ -9,6 +9,11 @@
 #include "core/sesion.h"
 #include "core/sql_directo.h"
 #include "index/corrida.h"
+#include "index/ui/instalacion.h"
+#include "records/enlaces_records.h"
+#include "records/grabar_etiquetas.h"
+#include "records/sesion_records.h"
+#include "shell/ui/registro_actividades.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +23,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace q9::pruebas {
@@ -354,6 +360,65 @@ TEST_F(Corrida, AcervoCompletoEsperaAQueOtraCorridaSuelteSusTablas)
     EXPECT_TRUE(ok) << qPrintable(error);
     EXPECT_GE(ms, 400);
     EXPECT_EQ(Palabras(35).first(), QStringLiteral("ESPERA|245|a|1|0"));
+}
+
+// A save while another station's library or whole run holds the word table until its
+// swap: the re-index gives up after a moment, the record is left pending as after any
+// failed re-index (FINDF, the box) and the save goes on; the next pending run indexes it.
+// The other station lets go after a minute whatever happens, so a re-index that waits
+// for it ends the test with the record indexed, not pending.
+TEST_F(Corrida, GrabarDuranteUnaCorridaGeneralDejaLaFichaPendiente)
+{
+    ui::InstalarIndice();
+    shell::ui::QuitarRegistroActividad(QStringLiteral("frmIndizarGral"));
+    Ficha(61, 610, 1, {{245, "a", QStringLiteral("Antes")}});
+    QString error;
+    ASSERT_TRUE(Indexar(0, 0, error)) << qPrintable(error);
+    Ficha(61, 610, 1, {{245, "a", QStringLiteral("Despues")}});
+    for (const char *bloqueo : {"LOCK TABLE indizados.palabras IN SHARE ROW EXCLUSIVE MODE",
+                                "SELECT pg_advisory_xact_lock(hashtext('indizados.palabras'), 61)"}) {
+        SCOPED_TRACE(bloqueo);
+        core::Conexion otra;
+        ASSERT_TRUE(otra.Abrir(core::sesion().CadenaConexion, error, 30)) << qPrintable(error);
+        ASSERT_TRUE(otra.Ejecutar(QStringLiteral("BEGIN; ") + QLatin1String(bloqueo)).ok);
+        std::promise<void> grabada;
+        std::thread soltar([&otra, espera = grabada.get_future()] {
+            espera.wait_for(std::chrono::seconds(60));
+            otra.Ejecutar(QStringLiteral("ROLLBACK"));
+        });
+        records::DatosFicha &f = records::FichaEdicion();
+        records::InicializaFicha(f);
+        f.idficha = 61;
+        f.ficha_no = 610;
+        f.idbiblioteca = 1;
+        LimpiarFichasParaIndizar();
+        dialogosPrueba().Limpiar();
+        Sql(QStringLiteral("DELETE FROM analisis.productividad WHERE idinterno = 61"));
+        records::ReindexaFichaGrabada(f);
+        grabada.set_value();
+        soltar.join();
+        EXPECT_EQ(GeneraListaIDfichasPendientes(), QStringLiteral("61"));
+        EXPECT_EQ(Palabras(61).value(0), QStringLiteral("ANTES|245|a|1|0"));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(operacion, ',' ORDER BY id) FROM analisis.productividad "
+                                       "WHERE idinterno = 61"))
+                      .toString(),
+                  QStringLiteral("FINDI,FINDF"));
+        ASSERT_FALSE(dialogosPrueba().cajas.isEmpty());
+        EXPECT_EQ(dialogosPrueba().cajas.last().titulo, QStringLiteral("[Actualizacion indexado]"));
+        EXPECT_TRUE(dialogosPrueba().cajas.last().texto.contains(TextoIndiceOcupado()))
+            << qPrintable(dialogosPrueba().cajas.last().texto);
+        records::InicializaFicha(f);
+    }
+    // The next pending run. With no record given (an import's end, the exit) it waits for
+    // the table instead of leaving its records out: here for the other station's commit.
+    TransaccionAjena corridaGeneral(QStringLiteral("LOCK TABLE indizados.palabras IN SHARE ROW EXCLUSIVE MODE"),
+                                    EsperaIndiceMs + 500);
+    ASSERT_EQ(corridaGeneral.Error(), QString());
+    ASSERT_TRUE(ui::actualizaIndexado(0, 0, error)) << qPrintable(error);
+    EXPECT_EQ(NumFichasParaIndizar(), 0);
+    EXPECT_EQ(Palabras(61).value(0), QStringLiteral("DESPUES|245|a|1|0"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT current_setting('lock_timeout')")).toString(), QStringLiteral("0"));
+    records::ReiniciarEnlacesRecords();
 }
 
 // A library run keeps the window alive while it copies the other libraries' rows.

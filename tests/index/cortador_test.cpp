@@ -68,9 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
               {QStringLiteral("F"), 4, 3},
               {QStringLiteral("LIMUSA"), 8, 7},
               {QStringLiteral("2005"), 10, 9}}},
+        // A capital grave vowel folds as a small one does (one form however the word is
+        // cased); circumflexes stay.
         Caso{"enie_y_grave",
-             QStringLiteral("Ñandú Àrea pâte"),
-             {{QStringLiteral("ÑANDU"), 1, 0}, {QStringLiteral("ÀREA"), 2, 1}, {QStringLiteral("PÂTE"), 3, 2}}},
+             QStringLiteral("Ñandú Àrea pâte GROẞE"),
+             {{QStringLiteral("ÑANDU"), 1, 0},
+              {QStringLiteral("AREA"), 2, 1},
+              {QStringLiteral("PÂTE"), 3, 2},
+              {QStringLiteral("GROSSE"), 4, 3}}},
         // Diaereses, small and capital, and capital acutes fold too.
         Caso{"dieresis_y_agudas_mayusculas",
              QStringLiteral("Pingüino GÜEMES naïve Órgano"),
@@ -82,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"unicode_nfc",
              QStringLiteral("Cancio\u0301n A\u0300rea ci\u0300tta\u0300 \u212Aelvin"),
              {{QStringLiteral("CANCION"), 1, 0},
-              {QStringLiteral("\u00C0REA"), 2, 1},
+              {QStringLiteral("AREA"), 2, 1},
               {QStringLiteral("CITTA"), 3, 2},
               {QStringLiteral("KELVIN"), 4, 3}}},
         Caso{"crlf_y_lf",

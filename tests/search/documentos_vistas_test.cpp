@@ -3,6 +3,7 @@
 // The record whose texts hold markup characters also shows them as typed in every style.
 #include "coleccion_vistas.h"
 
+#include "core/conexion.h"
 #include "core/ui/visor_html.h"
 #include "records/carga.h"
 #include "search/ficha_xml.h"
@@ -93,6 +94,61 @@ TEST_F(DocumentosVistas, BienFormadosYComoXsltproc)
     }
 }
 
+// Texts with characters XML cannot hold and an unclosed superscript: every style's
+// document is well-formed and the record shows; the stored texts stay as they were.
+TEST_F(DocumentosVistas, TextosConControlesYSupSinCerrar)
+{
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    if (xmllint.isEmpty())
+        GTEST_SKIP() << "sin xmllint";
+    Sql(QStringLiteral(
+        "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, estatus, titulo, "
+        "autor) VALUES (6001, 60, 1, 1, 'L', 'CAP', 'Agua' || chr(1) || ' H<sup>2', 'Ruiz' || chr(31) || 'a');"
+        "INSERT INTO analisis.etiquetasmarc (idregistro, idficha, numetiqueta, indicador1, indicador2, subcampo, "
+        "contenido, jerarquia, posicion) VALUES "
+        "(601, 6001, 100, '1', '#', 'a', 'Ruiz' || chr(31) || 'a, Eva', 1, 1),"
+        "(602, 6001, 245, '1', '0', 'a', 'Agua' || chr(1) || ' H<sup>2', 1, 1),"
+        "(603, 6001, 500, '#', '#', 'a', 'Nota' || chr(11) || ' con tabulador' || chr(9) || 'vertical', 1, 1),"
+        "(604, 6001, 650, '#', '4', 'a', 'Qu' || chr(31) || 'imica', 1, 1);"
+        "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, idescuela, "
+        "accesible, ejemplar, volumen, tomo) VALUES (61, 6001, 60, 'C' || chr(1) || '1', 1, 2, 1, 1, '0', 1);"));
+    QTemporaryDir dir;
+    core::VisorHTML visor;
+    records::DatosFicha f;
+    QString error;
+    ASSERT_EQ(records::CargarFicha(6001, f, error), 0) << qPrintable(error);
+    for (int estilo = 0; estilo <= 3; ++estilo) {
+        SCOPED_TRACE(estilo);
+        const QString xml = documento(f, estilo);
+        ASSERT_FALSE(xml.isEmpty());
+        const QString ruta = dir.filePath(QStringLiteral("c%1.xml").arg(estilo));
+        QFile archivo(ruta);
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+        archivo.write(xml.toLatin1());
+        archivo.close();
+        int salida = 0;
+        QString errores;
+        correr(xmllint, {QStringLiteral("--noout"), ruta}, salida, errores);
+        EXPECT_EQ(salida, 0) << qPrintable(errores) << qPrintable(xml);
+
+        dialogosPrueba().Limpiar();
+        records::DatosFicha mostrada;
+        QString salidaXml;
+        search::ui::MostrarFicha(6001, &visor, estilo, mostrada, salidaXml);
+        EXPECT_EQ(mostrada.idficha, 6001);
+        EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join('\n'));
+        const QString texto = visor.toPlainText();
+        EXPECT_FALSE(texto.contains(QStringLiteral("PCDATA"))) << qPrintable(texto);
+        EXPECT_TRUE(texto.contains(QStringLiteral("H<sup>2"))) << qPrintable(texto);
+    }
+    long n = 0;
+    core::Recordset rs = core::ExecuteSQLrs(
+        QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc WHERE idficha = 6001 AND contenido ~ '[\\x01\\x0b\\x1f]'"),
+        n, error);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(rs.Campo(0).toInt(), 4);
+}
+
 TEST_F(DocumentosVistas, LaVistaSimpleMuestraElTituloComoSeEscribio)
 {
     records::DatosFicha f;
@@ -130,7 +186,8 @@ TEST(PaginaHTML, AmpersandSoloDondeNoFormaEntidad)
         {"Tom &amp; Jerry", "Tom & Jerry"},
         {"a &amp;lt; b", "a &amp;lt; b"},
         {"&amp;#160;", "&amp;#160;"},
-        {"x &lt;sup&gt;2&lt;/sup&gt; &lt; /sub&gt;", "x <sup>2</sup> </sub>"},
+        {"x &lt;sup&gt;2&lt;/sup&gt; &lt; /sub&gt;", "x <sup>2</sup> &lt; /sub&gt;"},
+        {"H&lt;sup&gt;2 &lt;SUB&gt;i&lt; /sub&gt;", "H&lt;sup&gt;2 <sub>i</sub>"},
         {"uno CRLF dos crlf", "uno <br /> dos crlf"},
     };
     for (const Caso &c : casos)

@@ -45,6 +45,19 @@ protected:
         return ids;
     }
 
+    // By the whole run, or by the one-record road alone: nothing is then left of the
+    // whole run's words.
+    void IndexarPor(bool acervo, std::initializer_list<int> ids)
+    {
+        if (acervo) {
+            Indexar();
+            return;
+        }
+        Sql(QStringLiteral("TRUNCATE indizados.palabras"));
+        for (int id : ids)
+            IndexarFicha(id);
+    }
+
     void IndexarFicha(int idficha)
     {
         indice::CorridaIndizado corrida;
@@ -65,14 +78,7 @@ TEST_F(BusquedaPalabrasTexto, AcentosDeCualquierFormaSeEncuentran)
         {"i\u0307zmir", 206},
     };
     for (bool acervo : {true, false}) {
-        if (acervo) {
-            Indexar();
-        } else {
-            // The one-record road alone: nothing is left of the whole run's words.
-            Sql(QStringLiteral("TRUNCATE indizados.palabras"));
-            for (int id : {201, 202, 203, 204, 205, 206})
-                IndexarFicha(id);
-        }
+        IndexarPor(acervo, {201, 202, 203, 204, 205, 206});
         // From the records' word sets, and from the word rows (a database without the sets).
         for (const auto &c : casos)
             for (int campo : {0, 2})
@@ -82,6 +88,59 @@ TEST_F(BusquedaPalabrasTexto, AcentosDeCualquierFormaSeEncuentran)
                                   QList<int>{c.idficha})
                             << (acervo ? "acervo / " : "ficha / ") << c.tecleado << " / campo " << campo
                             << (exacta ? " exacta" : " prefijo") << (conjuntos ? "" : " / filas");
+    }
+}
+
+// Words of any script are found as they were catalogued, in any letter case, by both
+// roads of the run (the one-record road is the save's).
+class PalabrasDeOtrasEscrituras : public BusquedaPalabrasTexto {
+protected:
+    void Sembrar() override
+    {
+        BusquedaPalabrasTexto::Sembrar();
+        Ficha(207, 7, 1, 1, QStringLiteral("Ελληνικά κείμενα"), QStringLiteral("Καζαντζάκης, Νίκος"));
+        Ficha(208, 8, 1, 1, QStringLiteral("Русский язык"), QStringLiteral("Толстой, Лев"));
+        Ficha(209, 9, 1, 1, QStringLiteral("Crème brûlée à São Paulo"), QStringLiteral("Müller, Jürgen"));
+        Ficha(210, 10, 1, 1, QStringLiteral("DIE GROẞE Àrea"), QStringLiteral("Èze, Ôscar"));
+    }
+};
+
+TEST_F(PalabrasDeOtrasEscrituras, SeEncuentranComoSeCatalogaron)
+{
+    const struct {
+        const char *tecleado;
+        int idficha;
+    } casos[] = {
+        {"Ελληνικά", 207}, {"ελληνικά", 207}, {"ΕΛΛΗΝΙΚΆ", 207},   {"κείμενα", 207}, {"Καζαντζάκης", 207},
+        {"Νίκος", 207},    {"Русский", 208},  {"русский язык", 208}, {"Толстой", 208}, {"Лев", 208},
+        {"Crème", 209},    {"brûlée", 209},   {"São", 209},        {"Müller", 209},  {"Jürgen", 209},
+        {"GROẞE", 210},    {"große", 210},    {"Àrea", 210},       {"àrea", 210},    {"Èze", 210},
+        {"Ôscar", 210},
+    };
+    for (bool acervo : {true, false}) {
+        IndexarPor(acervo, {207, 208, 209, 210});
+        for (const auto &c : casos)
+            for (int campo : {0, 2, 3})
+                for (bool exacta : {true, false})
+                    for (bool conjuntos : {true, false}) {
+                        // Titles (2) hold the first words, authors (3) the others.
+                        const QString w = QString::fromUtf8(c.tecleado);
+                        const bool autor = w.contains(QStringLiteral("Καζ")) || w.contains(QStringLiteral("Νίκ"))
+                                           || w.contains(QStringLiteral("Тол")) || w.contains(QStringLiteral("Лев"))
+                                           || w.contains(QStringLiteral("Mü")) || w.contains(QStringLiteral("Jü"))
+                                           || w.contains(QStringLiteral("ze")) || w.contains(QStringLiteral("Ôs"));
+                        const QList<int> esperado =
+                            campo == 0 || (campo == 3) == autor ? QList<int>{c.idficha} : QList<int>{};
+                        EXPECT_EQ(Encuentra(w, campo, exacta, conjuntos), esperado)
+                            << (acervo ? "acervo / " : "ficha / ") << c.tecleado << " / campo " << campo
+                            << (exacta ? " exacta" : " prefijo") << (conjuntos ? "" : " / filas");
+                    }
+    }
+    // A database indexed before kept a capital grave vowel: typed as catalogued, still found.
+    Sql(QStringLiteral("UPDATE indizados.palabras SET palabra = 'ÀREA' WHERE palabra = 'AREA'"));
+    for (bool conjuntos : {true, false}) {
+        EXPECT_EQ(Encuentra(QStringLiteral("Àrea"), 0, true, conjuntos), QList<int>{210}) << conjuntos;
+        EXPECT_EQ(Encuentra(QStringLiteral("Àre"), 2, false, conjuntos), QList<int>{210}) << conjuntos;
     }
 }
 

@@ -27,7 +27,23 @@ INSTANTIATE_TEST_SUITE_P(Casos, EscapaTextoXMLTest,
                                            Caso{"H<sup>2</sup>O", "H<sup>2</sup>O"},
                                            Caso{"<b>'x' \"y\"</b>", "&lt;b&gt;&apos;x&apos; &quot;y&quot;&lt;/b&gt;"},
                                            Caso{"uno\r\ndos", "uno{{ENTER}}dos"}, Caso{"   ", ""},
-                                           Caso{"  a &lt; b ", "a &amp;lt; b"}));
+                                           Caso{"  a &lt; b ", "a &amp;lt; b"},
+                                           // Characters XML cannot hold are left out; tab, LF, CR stay.
+                                           Caso{"a\x01" "b\x0B" " c\x1F\x1E\x1D", "ab c"},
+                                           Caso{"uno\tdos\nfin", "uno\tdos\nfin"},
+                                           Caso{"x\xEF\xBF\xBEy\xEF\xBF\xBF", "xy"},
+                                           // Only a <sup> that closes becomes markup.
+                                           Caso{"H<sup>2", "H&lt;sup&gt;2"},
+                                           Caso{"H2</sup>O", "H2&lt;/sup&gt;O"},
+                                           Caso{"a<sup>b<sup>c</sup>", "a&lt;sup&gt;b<sup>c</sup>"},
+                                           Caso{"</sup>x<sup>1</sup><sup>", "&lt;/sup&gt;x<sup>1</sup>&lt;sup&gt;"}));
+
+TEST(SinCaracteresNoXML, SustitutosSueltos)
+{
+    const QString par = QString::fromUtf8("\xF0\x9D\x84\x9E");  // a pair stays
+    EXPECT_EQ(SinCaracteresNoXML(QStringLiteral("a") + par + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00)),
+              QStringLiteral("a") + par + QStringLiteral("b"));
+}
 
 class LimpiaCodigosTest : public ::testing::TestWithParam<Caso> {};
 TEST_P(LimpiaCodigosTest, QuitaLosCodigos)
