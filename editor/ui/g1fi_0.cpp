@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTabBar>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -241,6 +242,9 @@ void G1FI_0::ConstruirDatosFijos()
     IlustraTIP->setMouseTracking(true);
     IlustraTIP->viewport()->setMouseTracking(true);
     IlustraTIP->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    IlustraTIP->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    IlustraTIP->setLineWrapMode(QPlainTextEdit::NoWrap);
+    IlustraTIP->document()->setDocumentMargin(1);
 
     chkCamposFijosOpcionales = Control<QCheckBox>(picFijos, "chkCamposFijosOpcionales", tw(635, 2880, 4000, 255));
     chkCamposFijosOpcionales->setText(QStringLiteral("Mostrar campos fijos opcionales"));

@@ -202,6 +202,7 @@ public:
     void lug_pub_Change();
     void ilustra_KeyUp();
     void IlustraTIP_MouseMove();
+    void PliegaIlustraTIP();
     /// The coded combos in DatosFijos order (positions 1-6, 44-53, 57, 58).
     std::array<QComboBox *, 18> CombosCodificados() const;
     /// DatosFijos built from the controls, as the save writes it. `excedidos` (optional)

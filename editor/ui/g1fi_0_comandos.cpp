@@ -184,7 +184,7 @@ void G1FI_0::Check1_Click()
 void G1FI_0::ABCD_Timer()
 {
     if (++TicsAyudaIlustra > 10) {
-        IlustraTIP->resize(tw(650), tw(240));
+        PliegaIlustraTIP();
         TicsAyudaIlustra = 0;
         ABCD->stop();
     }

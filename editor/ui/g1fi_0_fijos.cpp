@@ -13,11 +13,14 @@
 #include "search/textos_tarjeta.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QTimer>
+#include <QtMath>
 
 namespace q9::editor::ui {
 
@@ -47,6 +50,18 @@ void G1FI_0::InicializaTipCodigosIlustracion()
         "K Formularios\r\nL Muestras\r\nM Fonodiscos\r\nO Fotografías\r\nP Material iluminado\r\n");
     IlustraTIP->setProperty("Text", texto);
     IlustraTIP->setPlainText(QString(texto).remove(QLatin1Char('\r')));
+    PliegaIlustraTIP();
+}
+
+// Folded, the box keeps its small size but never cuts the first word of its text
+// on this desktop's fonts.
+void G1FI_0::PliegaIlustraTIP()
+{
+    const QFontMetrics fm(IlustraTIP->font());
+    const QString palabra = IlustraTIP->toPlainText().section(QLatin1Char('\n'), 0, 0).section(QLatin1Char(' '), 0, 0);
+    const int bordes = 2 * (IlustraTIP->frameWidth() + qCeil(IlustraTIP->document()->documentMargin()));
+    IlustraTIP->resize(qMax(core::tw(650), fm.horizontalAdvance(palabra) + bordes + 2),
+                       qMax(core::tw(240), fm.height() + bordes));
 }
 
 void G1FI_0::CargaCodigosLenguaPais()

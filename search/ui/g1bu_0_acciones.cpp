@@ -4,6 +4,7 @@
 
 #include "core/bitacora.h"
 #include "core/ui/utilidades_ui.h"
+#include "records/bitacora_ficha.h"
 #include "records/borrar_ficha.h"
 #include "records/carga.h"
 #include "search/marcas.h"
@@ -58,15 +59,9 @@ void G1BU_0::registrar(const QString &operacion, const QString &texto, bool deCo
     const records::DatosFicha &f = deConsulta ? FichaConsulta() : FichaEdicion();
     const QString mensaje = QStringLiteral("[") + QString::number(f.ficha_no) + QStringLiteral("/")
                             + QString::number(f.idbiblioteca) + QStringLiteral("] ") + texto;
-    core::FichaBitacora fb;
-    fb.idficha = f.idficha;
-    fb.idbiblioteca = f.idbiblioteca;
-    fb.ficha_no = f.ficha_no;
-    fb.titulo = f.titulo;
-    fb.autor = f.autor;
     QString error;
-    core::registraBitacora(QStringLiteral("B"), 5, operacion, mensaje, QStringLiteral("analisis.fichas"), f.idficha, fb,
-                           QString(), error);
+    records::registraBitacora(QStringLiteral("B"), 5, operacion, mensaje, QStringLiteral("analisis.fichas"), f.idficha,
+                              f, QString(), error);
 }
 
 void G1BU_0::repetirBusqueda()

@@ -88,9 +88,7 @@ protected:
         EditorBD::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The master tag definitions the worksheet is built from, as the login reads them.
-        core::config().XMLEtiquetasLibros =
-            Valor("SELECT valor FROM config_quirva.configuracion WHERE descripcion='XMLETIQUETASLIBROS'").toString();
+        DiccionarioDeLaBase();
     }
 
     QStringList Cajas() const { return dialogosPrueba().Textos(); }

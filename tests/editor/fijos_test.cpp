@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -113,6 +114,12 @@ TEST_F(FijosEditor, CodigosDeIlustracionEnLaEtiqueta300)
     EXPECT_EQ(w->Hoja().ValorEtiquetaNum(300), QStringLiteral("^bil., mapas"));
     w->IlustraTIP_MouseMove();
     EXPECT_EQ(w->IlustraTIP->width(), core::tw(1900));
+    // Folded again, the box is small but its first word reads whole.
+    for (int i = 0; i < 11; ++i)
+        w->ABCD_Timer();
+    EXPECT_LT(w->IlustraTIP->width(), core::tw(1900));
+    EXPECT_GE(w->IlustraTIP->viewport()->width(),
+              QFontMetrics(w->IlustraTIP->font()).horizontalAdvance(QStringLiteral("Códigos")));
 }
 
 }  // namespace

@@ -31,6 +31,13 @@ protected:
                            "(2, 'Biblioteca Norte', 'NORTE'), (3, 'Biblioteca Sur', 'SUR') ON CONFLICT DO NOTHING;"));
     }
 
+    /// The master tag definitions the worksheet is built from, as the login reads them.
+    void DiccionarioDeLaBase()
+    {
+        core::config().XMLEtiquetasLibros =
+            Valor("SELECT valor FROM config_quirva.configuracion WHERE descripcion='XMLETIQUETASLIBROS'").toString();
+    }
+
     void TearDown() override
     {
         for (const QString &v : {QStringLiteral("G1FI_3"), QStringLiteral("frmAnaliticas")})

@@ -34,8 +34,7 @@ protected:
         EditorBD::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        core::config().XMLEtiquetasLibros =
-            Valor("SELECT valor FROM config_quirva.configuracion WHERE descripcion='XMLETIQUETASLIBROS'").toString();
+        DiccionarioDeLaBase();
         indice::ReiniciarSesionIndice();
         // The program's connection, as the login leaves it for a member of the group.
         const Nivel n = GetParam();
