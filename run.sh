@@ -14,7 +14,8 @@ raiz=$(cd "$(dirname "$0")" && pwd)
 cd "$raiz"
 
 scripts/dependencias.sh
-scripts/compilar.sh
+# Only what it runs: the program and the demo-login tool.
+scripts/compilar.sh quirva9 quirva9-demo
 construccion=${QUIRVA_BUILD:-$raiz/build}
 programa=$construccion/app/quirva9
 demo=$construccion/app/quirva9-demo
