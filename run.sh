@@ -14,10 +14,24 @@ raiz=$(cd "$(dirname "$0")" && pwd)
 cd "$raiz"
 
 scripts/dependencias.sh
-scripts/compilar.sh
 construccion=${QUIRVA_BUILD:-$raiz/build}
 programa=$construccion/app/quirva9
 demo=$construccion/app/quirva9-demo
+
+# It builds only what it runs, the program and the demo-login tool, and not even that when
+# the checkout is as it was at the last build here (same commit, same changed files with
+# the same sizes and times): the build tool alone takes seconds to find nothing to do.
+estado_fuentes() {
+  git rev-parse HEAD 2>/dev/null || return 1
+  git status --porcelain=v1 -z --untracked-files=all 2>/dev/null | tr '\0' '\n' | cut -c4- |
+    xargs -r -d '\n' stat -c '%n %s %Y' 2>/dev/null || true
+}
+marca=$construccion/.run-fuentes
+estado=$(estado_fuentes | md5sum | cut -d' ' -f1) || estado=
+if [[ -z $estado || ! -x $programa || ! -x $demo || ! -f $marca || $(<"$marca") != "$estado" ]]; then
+  scripts/compilar.sh quirva9 quirva9-demo
+  [[ -n $estado ]] && echo "$estado" >"$marca"
+fi
 
 datos=${XDG_DATA_HOME:-$HOME/.local/share}/quirva9
 pg=$datos/pg

@@ -19,4 +19,8 @@ export PGHOST=$cluster PGPORT=$puerto PGUSER=postgres
 bash db/create-database.sh quirva9 >"$cluster/create-database.log" 2>&1 || { cat "$cluster/create-database.log"; exit 1; }
 
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "${QUIRVA_BUILD:-build}" --output-on-failure -j"$(nproc)" "$@"
+# Every test also works the server: one test per core oversubscribes the machine (tests
+# ran three times slower each), so three for every four cores. QUIRVA_JOBS=N overrides.
+nucleos=$(nproc)
+trabajos=${QUIRVA_JOBS:-$((nucleos > 2 ? nucleos * 3 / 4 : nucleos))}
+ctest --test-dir "${QUIRVA_BUILD:-build}" --output-on-failure -j"$trabajos" "$@"

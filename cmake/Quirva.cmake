@@ -86,12 +86,12 @@ function(quirva_tests area)
   target_link_libraries(test_${area} PRIVATE ${libs} ${A_LIBS} quirva_pruebas GTest::gtest)
   gtest_discover_tests(test_${area} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
-  # The whole program once more in shuffled order under fixed seeds: a test that leans on
-  # what another left behind fails here.
-  foreach(semilla 1 3 5)
-    add_test(NAME Barajado.test_${area}.semilla${semilla}
-      COMMAND test_${area} --gtest_shuffle --gtest_random_seed=${semilla} --gtest_brief=1)
-    set_tests_properties(Barajado.test_${area}.semilla${semilla} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600 COST 1000)
-  endforeach()
+  # The whole program once more in shuffled order, under a seed that follows the commit
+  # and is printed first (scripts/barajado.sh): a test that leans on what another left
+  # behind fails here. Each test's name is printed as it starts. It runs long, so it starts
+  # first (COST).
+  add_test(NAME Barajado.test_${area}
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/barajado.sh $<TARGET_FILE:test_${area}>)
+  set_tests_properties(Barajado.test_${area} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1800 COST 100000)
 endfunction()

@@ -10,9 +10,14 @@ paquetes=(
   yaz zbar-tools poppler-utils libxml2-utils xsltproc
   xvfb
 )
+# One query for all: a package dpkg does not know is left out of its answer.
+declare -A instalado=()
+while read -r nombre estado; do
+  if [[ $estado == installed ]]; then instalado[$nombre]=1; fi
+done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${paquetes[@]}" 2>/dev/null || true)
 faltan=()
 for p in "${paquetes[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")
+  [[ -n ${instalado[$p]:-} ]] || faltan+=("$p")
 done
 [ ${#faltan[@]} -eq 0 ] && exit 0
 echo "Instalando: ${faltan[*]}"

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -180,9 +181,12 @@ TEST_F(Asistente856Editor, CerrarSinRegresarDejaLaFilaComoEstaba)
     QString fila = QStringLiteral("^ua.mx Texto");
     QTimer cierre;
     cierre.setInterval(20);
+    // The dialog's load yields while it is shown: closed then, before its exec() loop
+    // runs, it would wait hidden. It is closed from inside that loop.
     QObject::connect(&cierre, &QTimer::timeout, [&] {
         for (QWidget *v : QApplication::topLevelWidgets())
-            if (v->objectName() == QLatin1String("frmTag856") && v->isVisible()) {
+            if (v->objectName() == QLatin1String("frmTag856") && v->isVisible()
+                && QThread::currentThread()->loopLevel() > 0) {
                 cierre.stop();
                 v->close();
             }

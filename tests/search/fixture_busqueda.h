@@ -65,7 +65,8 @@ protected:
         for (const QString &v : {QStringLiteral("G1FI_0"), QStringLiteral("G1FI_4"), QStringLiteral("G1BU_1"),
                                  QStringLiteral("frmAnaliticas")})
             shell::ui::QuitarRegistroActividad(v);
-        Sembrar();
+        // The seeded, indexed collection is built once per suite and cloned for each test.
+        SembrarUnaVezPorSuite([this] { Sembrar(); });
     }
 
     void TearDown() override

@@ -5,6 +5,8 @@
 #include "support/dialogos_prueba.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -46,6 +48,17 @@ PGconn *conectarAdministrador(const QString &bd)
 }
 
 QString g_nombreBD;
+// Suite name -> its seeded template (SembrarUnaVezPorSuite); whether this test's database
+// was cloned from it.
+QHash<QString, QString> g_plantillasSuite;
+QSet<QString> g_sinPlantilla;  // suites whose copy failed: each test seeds its own
+bool g_sembradaDeSuite = false;
+
+QString suiteActual()
+{
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_suite();
+    return QString::fromLatin1(info ? info->name() : "suite");
+}
 
 }  // namespace
 
@@ -103,13 +116,20 @@ namespace {
 
 // A fresh clone of the template that the test script built, named after the suite and the
 // process; false (and the name cleared) when it cannot be made.
+QString nombreSuite(const char *prefijo)
+{
+    QString suite = suiteActual().toLower();
+    suite.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
+    return QStringLiteral("%1_%2_%3").arg(QLatin1String(prefijo)).arg(::getpid()).arg(suite).left(63);
+}
+
 bool clonarBase()
 {
-    const auto *info = ::testing::UnitTest::GetInstance()->current_test_suite();
-    QString suite = QString::fromLatin1(info ? info->name() : "suite").toLower();
-    suite.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
-    g_nombreBD = QStringLiteral("q9t_%1_%2").arg(::getpid()).arg(suite).left(63);
-    const QString plantilla = qEnvironmentVariable("Q9_PLANTILLA_PRUEBA", QStringLiteral("quirva9"));
+    g_nombreBD = nombreSuite("q9t");
+    const QString sembrada = g_plantillasSuite.value(suiteActual());
+    g_sembradaDeSuite = !sembrada.isEmpty();
+    const QString plantilla =
+        g_sembradaDeSuite ? sembrada : qEnvironmentVariable("Q9_PLANTILLA_PRUEBA", QStringLiteral("quirva9"));
     const QString crear = QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\"").arg(g_nombreBD, plantilla);
     QString e = SqlAdministrador(QStringLiteral("postgres"), crear);
     if (!e.isEmpty()) {  // left behind by a test that could not clean up
@@ -170,6 +190,38 @@ void BaseDatosPrueba::Sql(const QString &sql)
 }
 
 QVariant BaseDatosPrueba::Valor(const QString &sql) { return ValorAdministrador(g_nombreBD, sql); }
+
+void BaseDatosPrueba::SembrarUnaVezPorSuite(const std::function<void()> &sembrar)
+{
+    if (g_sembradaDeSuite)
+        return;
+    sembrar();
+    if (HasFailure() || g_nombreBD.isEmpty() || g_sinPlantilla.contains(suiteActual()))
+        return;
+    // A database is copied only with no session on it: the program's connection closes
+    // for the copy and opens again as SetUp opened it.
+    core::ConexionBD().Cerrar();
+    const QString plantilla = nombreSuite("q9s");
+    const QString e = SqlAdministrador(QStringLiteral("postgres"),
+                                       QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\"").arg(plantilla, g_nombreBD));
+    if (e.isEmpty()) {
+        g_plantillasSuite.insert(suiteActual(), plantilla);
+    } else {
+        g_sinPlantilla.insert(suiteActual());
+        fprintf(stderr, "no se guardó la siembra de la suite: %s\n", qPrintable(e));
+    }
+    QString error;
+    ASSERT_TRUE(core::conServidor(core::sesion().CadenaConexion, error)) << qPrintable(error);
+}
+
+void BorrarPlantillasDeSuite()
+{
+    for (const QString &plantilla : std::as_const(g_plantillasSuite))
+        SqlAdministrador(QStringLiteral("postgres"),
+                         QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(plantilla));
+    g_plantillasSuite.clear();
+    g_sinPlantilla.clear();
+}
 
 QString BaseDatosPrueba::CrearLogin(const QString &login, const QString &clave, const QString &grupo)
 {

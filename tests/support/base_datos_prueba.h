@@ -1,6 +1,7 @@
 /// Fixture for tests that use the database: each test works in a database of its own,
 /// cloned from the template that the test script built with db/create-database.sh and
-/// dropped when the test ends.
+/// dropped when the test ends. A fixture that seeds every test of a suite alike seeds once
+/// per suite (SembrarUnaVezPorSuite) and clones that.
 #pragma once
 
 #include "support/qt_gtest.h"
@@ -9,6 +10,8 @@
 
 #include <QString>
 #include <QVariant>
+
+#include <functional>
 
 struct pg_conn;  // libpq's connection
 
@@ -54,6 +57,17 @@ protected:
     QVariant Valor(const QString &sql);
     /// Creates a login member of `grupo` with `clave`; returns its connection string.
     QString CrearLogin(const QString &login, const QString &clave, const QString &grupo);
+
+    /// Seeds the suite's rows, the same for each of its tests, once per program run: the
+    /// first test of the suite runs `sembrar` in its own database and keeps a copy as the
+    /// suite's template; every later test of the suite starts from a clone of that copy,
+    /// and `sembrar` does not run. Call it from SetUp where the rows would be seeded; what
+    /// `sembrar` leaves outside the database must not matter to the tests.
+    void SembrarUnaVezPorSuite(const std::function<void()> &sembrar);
 };
+
+/// Drops the suite templates SembrarUnaVezPorSuite made (the program's listener calls it
+/// as each suite ends).
+void BorrarPlantillasDeSuite();
 
 }  // namespace q9::pruebas

@@ -1,9 +1,12 @@
 // Test entry point: a QApplication on the offscreen platform and the recording dialog seam.
 // Each test program gets per-user folders of its own, so that programs running side by
 // side never see each other's settings and data files; each test starts with those folders
-// empty, the session reset and no recorded boxes, so that tests pass in any order.
+// empty, the session reset and no recorded boxes, so that tests pass in any order. A
+// watchdog fails a test that runs past its limit by name and moves on (support/vigilante.h).
 #include "core/sesion.h"
+#include "support/base_datos_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/vigilante.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +35,8 @@ public:
         q9::pruebas::dialogosPrueba().Limpiar();
     }
 
+    void OnTestSuiteEnd(const ::testing::TestSuite &) override { q9::pruebas::BorrarPlantillasDeSuite(); }
+
 private:
     QString casa_;
 };
@@ -53,6 +58,12 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Analisis"));
     q9::core::InstalarDialogos(&q9::pruebas::dialogosPrueba());
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new EstadoLimpio(casa.isValid() ? casa.path() : QString()));
-    return RUN_ALL_TESTS();
+    auto &escuchas = ::testing::UnitTest::GetInstance()->listeners();
+    escuchas.Append(new EstadoLimpio(casa.isValid() ? casa.path() : QString()));
+    auto *vigilante = new q9::pruebas::Vigilante;
+    escuchas.Append(vigilante);
+    const int resultado = RUN_ALL_TESTS();
+    // Its thread stops while the application still stands.
+    delete escuchas.Release(vigilante);
+    return resultado;
 }
