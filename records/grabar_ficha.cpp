@@ -127,29 +127,6 @@ qint32 PideBiblioteca(QString &mensaje)
     }
 }
 
-// Whether a number is free in the scope of the free-number list; `propia` (a record being
-// saved again) does not count.
-bool NumeroLibre(qint32 lib, qint32 numero, qint16 tipo, qint32 propia, QString &error)
-{
-    const QString alcance = core::config().SecuenciaFichas
-                                ? QStringLiteral(" AND tipoficha NOT IN ('A', 'R')")
-                                : QStringLiteral(" AND idtipomaterial = ") + QString::number(tipo);
-    const QString excluida = propia > 0 ? QStringLiteral(" AND idficha <> ") + QString::number(propia) : QString();
-    long n = 0;
-    core::Recordset rs =
-        core::ExecuteSQLrs(QStringLiteral("SELECT 1 FROM analisis.fichas WHERE idbiblioteca = ") + QString::number(lib)
-                               + QStringLiteral(" AND ficha_no = ") + QString::number(numero) + alcance + excluida
-                               + QStringLiteral(" LIMIT 1"),
-                           n, error);
-    return error.isEmpty() && rs.valido() && rs.Eof();
-}
-
-QString TextoNumeroOcupado(qint32 numero, qint32 lib)
-{
-    return QStringLiteral("El número de ficha ") + QString::number(numero)
-           + QStringLiteral(" ya está ocupado en la biblioteca ") + QString::number(lib);
-}
-
 QString TextoFichaBorrada(const DatosFicha &ficha)
 {
     return QStringLiteral("La ficha [") + QString::number(ficha.ficha_no) + QStringLiteral("/")
@@ -391,6 +368,27 @@ bool Nueva(DatosFicha &ficha, QString &mensaje, HojaCaptura &captura, bool anali
 }
 
 }  // namespace
+
+bool NumeroLibre(qint32 lib, qint32 numero, qint16 tipo, qint32 propia, QString &error)
+{
+    const QString alcance = core::config().SecuenciaFichas
+                                ? QStringLiteral(" AND tipoficha NOT IN ('A', 'R')")
+                                : QStringLiteral(" AND idtipomaterial = ") + QString::number(tipo);
+    const QString excluida = propia > 0 ? QStringLiteral(" AND idficha <> ") + QString::number(propia) : QString();
+    long n = 0;
+    core::Recordset rs =
+        core::ExecuteSQLrs(QStringLiteral("SELECT 1 FROM analisis.fichas WHERE idbiblioteca = ") + QString::number(lib)
+                               + QStringLiteral(" AND ficha_no = ") + QString::number(numero) + alcance + excluida
+                               + QStringLiteral(" LIMIT 1"),
+                           n, error);
+    return error.isEmpty() && rs.valido() && rs.Eof();
+}
+
+QString TextoNumeroOcupado(qint32 numero, qint32 lib)
+{
+    return QStringLiteral("El número de ficha ") + QString::number(numero)
+           + QStringLiteral(" ya está ocupado en la biblioteca ") + QString::number(lib);
+}
 
 bool GrabarFichaenBD(DatosFicha &ficha, const QString &modo, QString &mensaje, long, const QString &,
                      HojaCaptura &captura)

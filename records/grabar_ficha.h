@@ -25,6 +25,13 @@ namespace q9::records {
 bool GrabarFichaenBD(DatosFicha &ficha, const QString &modo, QString &mensaje, long noUsado1, const QString &noUsado2,
                      HojaCaptura &captura);
 
+/// Whether `numero` is free in library `lib`, in the scope the free-number list uses (the
+/// record series, or the material type `tipo`); the record `propia` (one being saved or
+/// renumbered) does not count. False when taken, or with the reason in `error`.
+bool NumeroLibre(qint32 lib, qint32 numero, qint16 tipo, qint32 propia, QString &error);
+/// The text of a taken record number.
+QString TextoNumeroOcupado(qint32 numero, qint32 lib);
+
 /// The library's highest record number plus one, never below 1.
 qint32 GetSiguienteNumFicha(qint32 idbiblioteca);
 

@@ -1,7 +1,7 @@
 #include "search/renumeracion.h"
 
-#include "core/configuracion.h"
 #include "core/conexion.h"
+#include "records/grabar_ficha.h"
 
 namespace q9::search {
 
@@ -42,20 +42,9 @@ bool RenumerarFicha(qint32 idficha, qint32 numero, qint32 biblioteca, qint32 tip
                                 filas, error))
         return false;
     // The same series the record-number dialog lists its free numbers from.
-    const QString alcance = core::config().SecuenciaFichas
-                                ? QStringLiteral(" AND tipoficha NOT IN ('A', 'R')")
-                                : QStringLiteral(" AND idtipomaterial = ") + QString::number(tipo);
-    long n = 0;
-    core::Recordset rs = core::ExecuteSQLrs(QStringLiteral("SELECT 1 FROM analisis.fichas WHERE idbiblioteca = ")
-                                                + QString::number(biblioteca) + QStringLiteral(" AND ficha_no = ")
-                                                + QString::number(numero) + QStringLiteral(" AND idficha <> ")
-                                                + QString::number(idficha) + alcance + QStringLiteral(" LIMIT 1"),
-                                            n, error);
-    if (!error.isEmpty())
-        return false;
-    if (n > 0) {
-        error = QStringLiteral("El número de ficha ") + QString::number(numero)
-                + QStringLiteral(" ya está ocupado en la biblioteca ") + QString::number(biblioteca);
+    if (!records::NumeroLibre(biblioteca, numero, tipo, idficha, error)) {
+        if (error.isEmpty())
+            error = records::TextoNumeroOcupado(numero, biblioteca);
         return false;
     }
     // The record-number word follows the number, or a word search would find the record by
