@@ -877,16 +877,35 @@ bool ExecuteSQLconProgreso(const QString &sql, const std::function<void(int)> &p
     return true;
 }
 
-bool BloquearNumeracion(const QString &tabla, long long llave, QString &error)
+namespace {
+
+bool SinTransaccionParaBloquear(const QString &tabla, QString &error)
 {
     // The lock lasts as long as the transaction: in autocommit it would end at once.
-    if (ConexionBD().ProfundidadTransaccion() == 0) {
-        sesion().UltimoSqlstate = sqlstate::SinTransaccion;
-        error = QStringLiteral("Error: ") + sesion().UltimoSqlstate
-                + QStringLiteral(" no hay una transacción abierta para bloquear la numeración de ") + tabla
-                + QStringLiteral("\r\n[Source]: public function BloquearNumeracion");
+    if (ConexionBD().ProfundidadTransaccion() != 0)
         return false;
-    }
+    sesion().UltimoSqlstate = sqlstate::SinTransaccion;
+    error = QStringLiteral("Error: ") + sesion().UltimoSqlstate
+            + QStringLiteral(" no hay una transacción abierta para bloquear la numeración de ") + tabla
+            + QStringLiteral("\r\n[Source]: public function BloquearNumeracion");
+    return true;
+}
+
+}  // namespace
+
+bool BloquearNumeracion(const QString &tabla, const QString &llave, QString &error)
+{
+    if (SinTransaccionParaBloquear(tabla, error))
+        return false;
+    long filas = 0;
+    return ExecuteSQLactionParams(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext($1), hashtext($2))"),
+                                  {tabla, llave}, filas, error);
+}
+
+bool BloquearNumeracion(const QString &tabla, long long llave, QString &error)
+{
+    if (SinTransaccionParaBloquear(tabla, error))
+        return false;
     long filas = 0;
     return ExecuteSQLactionParams(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext($1), $2::integer)"),
                                   {tabla, static_cast<qlonglong>(llave)}, filas, error);

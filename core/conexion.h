@@ -213,5 +213,8 @@ void NotificarObservadorSQL(const QString &sql);
 /// Takes a transaction-scoped advisory lock for "max + 1" numbering of `tabla` per `llave`.
 /// Outside a transaction guard there is no lock to hold: false with an error text.
 bool BloquearNumeracion(const QString &tabla, long long llave, QString &error);
+/// The same lock for a text key (an accession number); `tabla` names the key's space, so
+/// use a name no integer-keyed caller uses.
+bool BloquearNumeracion(const QString &tabla, const QString &llave, QString &error);
 
 }  // namespace q9::core

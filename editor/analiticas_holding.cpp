@@ -3,6 +3,7 @@
 #include "core/conexion.h"
 #include "core/dialogos.h"
 #include "core/vb.h"
+#include "records/holdings.h"
 
 #include <optional>
 
@@ -31,63 +32,6 @@ QVariant NumeroONulo(const QString &texto)
 
 }  // namespace
 
-qint32 VerificaeInsertaHolding(qint32 idbiblioteca, qint32 idficha, const QString &anio, const QString &vol,
-                               const QString &num, const QString &fecha, bool preguntar, const QString &numesp,
-                               QString *error)
-{
-    (void)fecha;
-    core::Conexion &cn = core::ConexionBD();
-    const QVariantList valores{idbiblioteca,     idficha,          NumeroONulo(anio),
-                               NumeroONulo(vol), NumeroONulo(num), numesp.trimmed()};
-    auto r =
-        cn.Ejecutar(QStringLiteral("SELECT idholding FROM analisis.holdings WHERE idbiblioteca = $1 AND idficha = $2 "
-                                   "AND anio IS NOT DISTINCT FROM $3::integer AND vol IS NOT DISTINCT FROM $4::integer "
-                                   "AND num IS NOT DISTINCT FROM $5::integer AND btrim(numesp) = $6 "
-                                   "ORDER BY idholding LIMIT 1"),
-                    valores);
-    if (!r.ok) {
-        if (error)
-            *error = r.mensaje;
-        return -1;
-    }
-    if (!r.rs.Eof()) {
-        if (preguntar
-            && core::dialogos().Mensaje(QStringLiteral("Ya existe el fascículo con los mismos datos (año, volumen y "
-                                                       "número) para esta revista.")
-                                            + CRLF + CRLF
-                                            + QStringLiteral("¿Se trata de un ejemplar adicional que comparte los "
-                                                             "datos de su etiqueta 773?"),
-                                        core::Botones::SiNo, core::Icono::Pregunta,
-                                        QStringLiteral("Fascículo existente"))
-                   != core::Respuesta::Si)
-            return -10;
-        return r.rs.Campo(0).toInt();
-    }
-    // The sequence may lag behind ids written by other programs.
-    core::Transaccion t(cn);
-    QString e;
-    if (!t.Iniciada() || !core::BloquearNumeracion(QStringLiteral("analisis.holdings"), idbiblioteca, e)) {
-        if (error)
-            *error = t.Iniciada() ? e : t.Error();
-        return -1;
-    }
-    r = cn.Ejecutar(
-        QStringLiteral("SELECT setval('analisis.holdings_idholding_seq', GREATEST((SELECT max(idholding) "
-                       "FROM analisis.holdings), (SELECT last_value FROM analisis.holdings_idholding_seq), 1))"));
-    if (r.ok)
-        r = cn.Ejecutar(
-            QStringLiteral("INSERT INTO analisis.holdings (idholding, idbiblioteca, idficha, anio, vol, num, "
-                           "fechacaptura, numesp) VALUES (nextval('analisis.holdings_idholding_seq'), $1, $2, "
-                           "$3::integer, $4::integer, $5::integer, now()::timestamp(0), $6) RETURNING idholding"),
-            valores);
-    if (!r.ok || r.rs.Eof() || !t.Confirmar()) {
-        if (error)
-            *error = r.ok ? t.Error() : r.mensaje;
-        return -1;
-    }
-    return r.rs.Campo(0).toInt();
-}
-
 QString MensajeDatosHoldingInvalidos(const QString &no_adqui, const QString &tomo, const QString &volumen,
                                      const QString &ejemplar)
 {
@@ -115,9 +59,9 @@ HoldingEjemplar AsignaHoldingEjemplar(qint32 idbiblioteca, qint32 idficha, const
         h.error = t.Error();
         return h;
     }
-    const qint32 id = VerificaeInsertaHolding(idbiblioteca, idficha, tomo, volumen, ejemplar,
-                                              core::dialogos().Ahora().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
-                                              false, QString(), &h.error);
+    const qint32 id = records::VerificaeInsertaHolding(
+        idbiblioteca, idficha, tomo, volumen, ejemplar,
+        core::dialogos().Ahora().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), false, QString(), &h.error, true);
     if (id < 1) {
         if (h.error.isEmpty())
             h.error = QStringLiteral("No se encontró ni se pudo agregar el fascículo del ejemplar");

@@ -6,15 +6,6 @@
 
 namespace q9::editor {
 
-/// The holding of `idficha` in `idbiblioteca` with that year, volume, number and special
-/// number, or a new one (its id from analisis.holdings_idholding_seq, brought up to the
-/// column's highest value first). -10 when `preguntar` and the user says the copy is not
-/// an additional copy of the found issue; -1 with `error` when it could not be found nor
-/// added. Runs inside the caller's transaction when there is one.
-qint32 VerificaeInsertaHolding(qint32 idbiblioteca, qint32 idficha, const QString &anio, const QString &vol,
-                               const QString &num, const QString &fecha, bool preguntar, const QString &numesp,
-                               QString *error = nullptr);
-
 /// Gives copy `no_adqui` of record `idficha` the holding of its tomo (year), volumen
 /// (volume) and ejemplar (number) and marks it as a special analytic, in one transaction.
 /// `tomo` and `volumen` must be whole numbers and `ejemplar` one or empty; otherwise

@@ -48,6 +48,8 @@ struct SesionRecords {
     qint32 ModoOperacion = 0;
     qint32 TipoMaterialNueva = 0;          // material type chosen in the record-number dialog
     bool GraboEjemplarFichaNueva = false;  // the copies window stored a copy in a new blank record
+    /// Material type chosen in the new-materials window for the copies it hands over.
+    qint32 TipoMaterialAsignado = 0;
     bool ProcesoEnCurso = false;           // busy flag of the processing windows
     /// Material type the editor works with; kept from one opening of the editor to the next.
     qint32 TipoMaterialFicha = 0;
@@ -90,6 +92,7 @@ inline qint32 &RetornoVerificacionBAD() { return sesionRecords().RetornoVerifica
 inline qint32 &ModoOperacion() { return sesionRecords().ModoOperacion; }
 inline qint32 &TipoMaterialNueva() { return sesionRecords().TipoMaterialNueva; }
 inline bool &GraboEjemplarFichaNueva() { return sesionRecords().GraboEjemplarFichaNueva; }
+inline qint32 &TipoMaterialAsignado() { return sesionRecords().TipoMaterialAsignado; }
 inline bool &ProcesoEnCurso() { return sesionRecords().ProcesoEnCurso; }
 inline QString &MensajeBitacora() { return sesionRecords().MensajeBitacora; }
 inline QString &NumAdquiAnaliticas() { return sesionRecords().NumAdquiAnaliticas; }

@@ -11,6 +11,7 @@
 #include "editor/ui/combo_expand.h"
 #include "editor/ui/etiqueta_liga.h"
 #include "records/sesion_records.h"
+#include "records/ui/lista_ejemplares.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -96,10 +97,16 @@ G1FI_0::G1FI_0(QWidget *dueno) : QDialog(dueno)
     ConstruirControles();
     ConectarControles();
     ConectarComandos();
+    m_listaPublicada = std::make_unique<records::ListaEjemplaresArbol>(ListView1);
+    records::PublicarListaEjemplaresEditor(m_listaPublicada.get());
     Form_Load();
 }
 
-G1FI_0::~G1FI_0() { core::LiberarRuedaMouse(this); }
+G1FI_0::~G1FI_0()
+{
+    records::RetirarListaEjemplaresEditor(m_listaPublicada.get());
+    core::LiberarRuedaMouse(this);
+}
 
 records::HojaCaptura &G1FI_0::Hoja() const { return Captura1->modelo(); }
 

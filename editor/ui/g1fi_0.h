@@ -8,6 +8,7 @@
 #pragma once
 
 #include "capture/anfitrion_hoja.h"
+#include "records/lista_ejemplares_editor.h"
 #include "records/sesion_records.h"
 
 #include <QDialog>
@@ -15,6 +16,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <functional>
 
 class QCheckBox;
@@ -116,6 +118,8 @@ public:
 
     // Copies page.
     QTreeWidget *ListView1;
+    /// ListView1 as the windows this editor opens see it, published while the editor exists.
+    std::unique_ptr<records::ListaEjemplaresEditor> m_listaPublicada;
     QLabel *EtTotalEjemplares;
     QLabel *Label3;
     QWidget *picAccesibilidad;

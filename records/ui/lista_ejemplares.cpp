@@ -75,4 +75,47 @@ QVector<QStringList> FilasListaEjemplares(const QTreeWidget *lista)
     return filas;
 }
 
+QMap<QString, QString> ListaEjemplaresArbol::FilaSeleccionada() const
+{
+    QMap<QString, QString> fila;
+    const QTreeWidgetItem *item = m_lista ? m_lista->currentItem() : nullptr;
+    if (!item)
+        return fila;
+    const QTreeWidgetItem *encabezado = m_lista->headerItem();
+    for (int c = 0; c < m_lista->columnCount(); ++c) {
+        const QString clave = encabezado ? encabezado->data(c, Qt::UserRole).toString() : QString();
+        if (!clave.isEmpty())
+            fila.insert(clave, item->text(c));
+    }
+    fila.insert(QStringLiteral("idejemplar"), item->text(0));
+    return fila;
+}
+
+int ListaEjemplaresArbol::FilaActual() const
+{
+    return m_lista && m_lista->currentItem() ? m_lista->indexOfTopLevelItem(m_lista->currentItem()) : -1;
+}
+
+int ListaEjemplaresArbol::Filas() const { return m_lista ? m_lista->topLevelItemCount() : 0; }
+
+QString ListaEjemplaresArbol::Texto(int fila, int columna) const
+{
+    const QTreeWidgetItem *item = m_lista ? m_lista->topLevelItem(fila) : nullptr;
+    return item ? item->text(columna) : QString();
+}
+
+void ListaEjemplaresArbol::RellenarDesdeFicha(const DatosFicha &ficha) { CargaNumAdqListView(m_lista, ficha); }
+
+void ListaEjemplaresArbol::QuitarFila(int fila)
+{
+    if (m_lista)
+        delete m_lista->takeTopLevelItem(fila);
+}
+
+void ListaEjemplaresArbol::AsignarSubItem(int fila, int columna, const QString &texto)
+{
+    if (QTreeWidgetItem *item = m_lista ? m_lista->topLevelItem(fila) : nullptr)
+        item->setText(columna, texto);
+}
+
 }  // namespace q9::records

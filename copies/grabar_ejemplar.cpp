@@ -1,0 +1,1 @@
+#include "copies/grabar_ejemplar.h"

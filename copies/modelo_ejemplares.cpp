@@ -1,0 +1,1 @@
+#include "copies/modelo_ejemplares.h"
