@@ -145,7 +145,7 @@ std::optional<QString> MuestraLeyendaMetadataReferencia(const QString &num, qint
                        "adquis.trazabilidaddon) AS adq INNER JOIN catalogos.bibliotecas b ON "
                        "b.idbiblioteca=adq.idbiblioteca LEFT JOIN catalogos.escuelas e ON e.idescuela=adq.idescuela "
                        "WHERE adq.numadqui = $1"),
-        {num});
+        {num.trimmed()});
     if (!r.ok) {
         core::dialogos().Mensaje(QStringLiteral("Ocurrió un error no previsto: ") + r.sqlstate + QStringLiteral(", ")
                                      + r.mensaje,
