@@ -2,6 +2,7 @@
 
 #include "capture/diccionario.h"
 #include "capture/ui/frm_formatos_main.h"
+#include "copies/ui/instalacion.h"
 #include "core/ui/ajuste_titulos.h"
 #include "core/ui/frm_msg.h"
 #include "editor/ui/g1fi_0.h"
@@ -37,6 +38,8 @@ void InstalarPrograma()
     q9::editor::ui::InstalarEditor();
     // The search window, and the marked-records list that the start-up empties.
     q9::search::ui::InstalarBusqueda();
+    // The copies window, opened by name from the editor and the new-materials window.
+    q9::copies::ui::InstalarCopias();
     // The record deletion asks through the core's confirmation window.
     q9::records::enlacesRecords().MostrarFrmMsg = [] { q9::core::FrmMsg::Mostrar(); };
     // The record views' windows; a record with copies is deleted only after the copy

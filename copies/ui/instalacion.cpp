@@ -1,0 +1,13 @@
+#include "copies/ui/instalacion.h"
+
+#include "copies/ui/g1fi_3.h"
+#include "shell/ui/registro_actividades.h"
+
+namespace q9::copies::ui {
+
+void InstalarCopias()
+{
+    shell::ui::RegistrarActividad(QStringLiteral("G1FI_3"), [] { return new G1FI_3(); });
+}
+
+}  // namespace q9::copies::ui
