@@ -130,21 +130,21 @@ G1FI_3::G1FI_3(QWidget *dueno) : QDialog(dueno)
     setFixedSize(tw(9840), tw(7800));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-    panelBody1 = Control<core::MyFrame>(this, "panelBody1", tw(120, 120, 9600, 5880));
+    panelBody1 = Control<core::MyFrame>(this, "panelBody1", tw(120, 120, 9600, 7560));
     frameEjemLibros = Control<QFrame>(panelBody1, "frameEjemLibros", tw(120, 480, 6240, 5280));
     frameEjemplarRevistas = Control<QFrame>(panelBody1, "frameEjemplarRevistas", tw(120, 480, 6240, 5280));
     ConstruirMarcoLibros();
     ConstruirMarcoRevistas();
     ConstruirPanelAsignados();
 
-    lblMuestraMetadata = Etiqueta(this, "lblMuestraMetadata", QString(), tw(120, 6090, 7560, 1590));
+    lblMuestraMetadata = Etiqueta(panelBody1, "lblMuestraMetadata", QString(), tw(120, 5850, 7320, 1590));
     lblMuestraMetadata->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblMuestraMetadata->setTextFormat(Qt::PlainText);
     lblMuestraMetadata->setStyleSheet(
         QStringLiteral("QLabel { color: #800000; background: #fff8dc; border: 1px solid #c0a060; }"));
     lblMuestraMetadata->hide();
-    cmdGrabar = Boton(this, "cmdGrabar", QStringLiteral("&Grabar cambios"), tw(7800, 6120, 1920, 420));
-    cmdRegresar = Boton(this, "cmdRegresar", QStringLiteral("Regresar"), tw(7800, 6660, 1920, 420));
+    cmdGrabar = Boton(panelBody1, "cmdGrabar", QStringLiteral("&Grabar cambios"), tw(7560, 5880, 1920, 420));
+    cmdRegresar = Boton(panelBody1, "cmdRegresar", QStringLiteral("Regresar"), tw(7560, 6420, 1920, 420));
 
     AplicarReglas();
     Conectar();
