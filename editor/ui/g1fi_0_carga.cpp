@@ -234,7 +234,8 @@ void G1FI_0::Form_Load()
                 // The copy went into a new blank record: this editor goes on with it.
                 ModoOperacion() = 10;
                 Hoja().Limpiar();
-                fichaEnBlanco(FichaEdicion().isbn);
+                const QString isbnCascaron = FichaEdicion().isbn;
+                fichaEnBlanco(isbnCascaron);
             } else {
                 SeleccionarPestana(1);
             }

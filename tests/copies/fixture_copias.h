@@ -85,6 +85,7 @@ protected:
         return f;
     }
 
+public:
     /// A book copy of library 3, school 31, collection 1.
     static copies::ValoresEjemplar Libro(const QString &num)
     {
@@ -109,6 +110,7 @@ protected:
         return v;
     }
 
+protected:
     qint64 Cuenta(const QString &sql) { return Valor(sql).toLongLong(); }
 };
 

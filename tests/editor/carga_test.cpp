@@ -199,6 +199,40 @@ TEST_F(CargaEditor, NuevosEjemplaresSinGuardarNadaDescargaElEditor)
     EXPECT_TRUE(vigia.isNull());
 }
 
+// The copies window stored the copy in a new blank record: this editor goes on with that
+// record itself, as a blank record, and no second editor opens.
+TEST_F(CargaEditor, NuevosEjemplaresSigueConLaFichaEnBlanco)
+{
+    Ficha();
+    Asignados(1);
+    shell::ui::RegistrarActividad(QStringLiteral("G1FI_3"), [&]() -> QWidget * {
+        records::DatosFicha &f = records::FichaEdicion();
+        f.idficha = 4321;
+        f.ficha_no = 77;
+        f.idbiblioteca = 3;
+        f.titulo = QStringLiteral("Rayuela");
+        f.editorial = QStringLiteral("Sudamericana");
+        f.isbn = QStringLiteral("950-07");
+        f.fecha1 = QStringLiteral("1998");
+        records::GraboEjemplarFichaNueva() = true;
+        records::ModoOperacion() = 10;
+        auto *d = new QDialog;
+        QTimer::singleShot(0, d, &QDialog::accept);
+        return d;
+    });
+    auto w = Abrir(6);
+    EXPECT_TRUE(w->property("Tag").toString().isEmpty());
+    EXPECT_EQ(records::ModoOperacion(), 10);
+    EXPECT_EQ(w->CaptionHeader(), QStringLiteral(" Ficha [77] en blanco"));
+    records::HojaCaptura &h = w->Hoja();
+    EXPECT_EQ(h.ValorEtiquetaNum(245), QStringLiteral("^aRayuela"));
+    EXPECT_EQ(h.ValorEtiquetaNum(20), QStringLiteral("^a950-07"));
+    EXPECT_EQ(h.ValorEtiquetaNum(260), QStringLiteral("^bSudamericana"));
+    EXPECT_EQ(w->fecha1->text(), QStringLiteral("1998"));
+    for (QWidget *v : QApplication::topLevelWidgets())
+        EXPECT_FALSE(v != w.get() && v->objectName() == QLatin1String("G1FI_0") && v->isVisible());
+}
+
 TEST_F(CargaEditor, SinVentanaDeEjemplaresAvisaYDescarga)
 {
     Ficha();
