@@ -4,17 +4,20 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace q9::copies {
 
 /// The values of the frame in use (book or serial), as the user left them. Ids are the
-/// selected items' data: 0 for a list's prompt, -1 when nothing is selected.
+/// selected items' data; nothing when a list shows its prompt or has nothing selected
+/// (a serial frame's school may have a negative id).
 struct ValoresEjemplar {
     bool esLibro = true;
     QString numAdqui;  // the accession box's text, as typed
-    qint32 idbiblioteca = -1;
-    qint32 idescuela = -1;
-    qint32 idcoleccion = -1;
-    qint32 idtipomaterial = -1;  // the material-type list
+    std::optional<qint32> idbiblioteca;
+    std::optional<qint32> idescuela;
+    std::optional<qint32> idcoleccion;
+    std::optional<qint32> idtipomaterial;  // the material-type list
     bool complementario = false;
     bool prestable = true;    // "Si se presta"
     bool consultable = true;  // "Visible en consultas"

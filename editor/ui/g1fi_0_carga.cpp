@@ -95,6 +95,28 @@ void G1FI_0::Form_Load()
     // Loading the worksheet hands the ISBN to its 020 row and empties it in the record;
     // a blank record's summary needs it afterwards.
     const QString isbnFicha = ficha.isbn;
+    // The blank record a copy was just stored in: its worksheet starts from the record's
+    // acquisitions title.
+    auto fichaEnBlanco = [&](const QString &isbn) {
+        records::CargaNumAdqListView(ListView1, ficha);
+        cboTipoMaterial->setEnabled(false);
+        AnaliticasCalculadas = false;
+        cmdAnaliticas->setVisible(cboTipoMaterial->currentIndex() != 16);
+        picBotonesFichas->setVisible(false);
+        picBotonesEjemplares->setVisible(false);
+        CargarHoja();
+        setCaptionHeader(QStringLiteral(" Ficha [%1] en blanco").arg(ficha.ficha_no));
+        records::HojaCaptura &hoja = Hoja();
+        hoja.AsignaValorEtiquetaNum(245, QStringLiteral("^a") + ficha.titulo);
+        hoja.AsignaValorEtiquetaNum(ficha.idtipomaterial == 15 ? 22 : 20, QStringLiteral("^a") + isbn);
+        hoja.AsignaValorEtiquetaNum(100, QStringLiteral("^a") + ficha.autor);
+        hoja.AsignaValorEtiquetaNum(260, QStringLiteral("^b") + ficha.editorial);
+        if (core::vb::IsNumeric(ficha.fecha1))
+            fecha1->setText(ficha.fecha1);
+        AsociarBiblioteca_Ficha();
+        cmdBorrarFicha->setEnabled(false);
+        cmdGrabarFicha->setEnabled(true);
+    };
     try {
         AjustandoVistaPrevia = false;
         cargandoForm = true;
@@ -209,32 +231,18 @@ void G1FI_0::Form_Load()
                     setProperty("Tag", QStringLiteral("UNLOADME"));
                     return;
                 }
+                // The copy went into a new blank record: this editor goes on with it.
+                ModoOperacion() = 10;
+                Hoja().Limpiar();
+                fichaEnBlanco(FichaEdicion().isbn);
             } else {
                 SeleccionarPestana(1);
             }
             break;
-        case 10: {
+        case 10:
             pestanas(true);
-            records::CargaNumAdqListView(ListView1, ficha);
-            cboTipoMaterial->setEnabled(false);
-            AnaliticasCalculadas = false;
-            cmdAnaliticas->setVisible(cboTipoMaterial->currentIndex() != 16);
-            picBotonesFichas->setVisible(false);
-            picBotonesEjemplares->setVisible(false);
-            CargarHoja();
-            setCaptionHeader(QStringLiteral(" Ficha [%1] en blanco").arg(ficha.ficha_no));
-            records::HojaCaptura &hoja = Hoja();
-            hoja.AsignaValorEtiquetaNum(245, QStringLiteral("^a") + ficha.titulo);
-            hoja.AsignaValorEtiquetaNum(ficha.idtipomaterial == 15 ? 22 : 20, QStringLiteral("^a") + isbnFicha);
-            hoja.AsignaValorEtiquetaNum(100, QStringLiteral("^a") + ficha.autor);
-            hoja.AsignaValorEtiquetaNum(260, QStringLiteral("^b") + ficha.editorial);
-            if (core::vb::IsNumeric(ficha.fecha1))
-                fecha1->setText(ficha.fecha1);
-            AsociarBiblioteca_Ficha();
-            cmdBorrarFicha->setEnabled(false);
-            cmdGrabarFicha->setEnabled(true);
+            fichaEnBlanco(isbnFicha);
             break;
-        }
         case 21:
             pestanas(true);
             cboTipoMaterial->setEnabled(false);
