@@ -1,5 +1,6 @@
 -- Demo data of a local installation (run.sh, first run): a second library, schools,
--- collections and a few catalogued records with their copies. Every name and text here
+-- collections, a few catalogued records with their copies, and a few copies received from
+-- acquisitions and assigned to analista1, still to be catalogued. Every name and text here
 -- was written for this demo. Safe to run again: nothing is added twice.
 
 SET client_min_messages = warning;
@@ -89,3 +90,91 @@ SELECT pg_temp.ficha_demo(4, 'Guía práctica de MARC 21', 'campos, indicadores 
 SELECT pg_temp.ficha_demo(5, 'Conservación preventiva de colecciones', 'papel, encuadernación y clima',
                           'Fuentes Rivas, Elena', 'Editorial Demostración QUIRVA', 'Mérida', 2016,
                           '025.84 F954c', '240 p.', 'Preservación de materiales', 1);
+
+-- Copies that acquisitions bought or received as donations, sent to cataloguing, received
+-- and assigned to analista1, not yet in a record: what the copies window offers to
+-- register. Each has its acquisitions trace (library, school, funding, request or
+-- donation) and its title in acquisitions' lists.
+INSERT INTO adquis.financiamientos (idfinanciamiento, nombre)
+SELECT v.id, v.nombre
+  FROM (VALUES (1, 'Presupuesto ordinario de bibliotecas'),
+               (2, 'Fondo de donativos')) AS v(id, nombre)
+ WHERE NOT EXISTS (SELECT 1 FROM adquis.financiamientos f WHERE f.idfinanciamiento = v.id);
+
+INSERT INTO adquis.envios (idenvio, fechaenvio, numtitulos, numejemplares, solicitudesincluidas, notas, estado)
+SELECT 1, now()::timestamp(0) - interval '10 days', 3, 3, '1,2', 'Envío de demostración', 'DPI'
+ WHERE NOT EXISTS (SELECT 1 FROM adquis.envios WHERE idenvio = 1);
+
+INSERT INTO analisis.recepcionesdpi (fecharecepciondpi, numtitulos, numejemplares, notas, idrecibidor)
+SELECT now()::timestamp(0) - interval '3 days', 3, 3, 'Recepción de demostración', 'admin'
+ WHERE NOT EXISTS (SELECT 1 FROM analisis.recepcionesdpi WHERE notas = 'Recepción de demostración');
+
+-- One received copy: p_tipo 'S' a purchase (request p_origen), 'D' a donation (donation
+-- p_origen); p_item is acquisitions' title item, and its copy id too.
+CREATE FUNCTION pg_temp.copia_recibida_demo(p_num text, p_tipo char, p_item integer, p_origen integer,
+                                            p_bib integer, p_esc integer, p_tipomaterial integer, p_titulo text,
+                                            p_autor text, p_editorial text, p_isbn text, p_edicion text)
+  RETURNS void AS $$
+DECLARE
+  recepcion integer;
+  recibido timestamp := now()::timestamp(0) - interval '3 days';
+  enviado timestamp := now()::timestamp(0) - interval '10 days';
+  solicitado timestamp := now()::timestamp(0) - interval '60 days';
+  tarea bigint;
+BEGIN
+  IF EXISTS (SELECT 1 FROM analisis.ejemplaresdetallesdpi WHERE numadqui = p_num) THEN
+    RETURN;
+  END IF;
+  SELECT idrecepciondpi INTO recepcion FROM analisis.recepcionesdpi WHERE notas = 'Recepción de demostración';
+
+  IF p_tipo = 'S' THEN
+    INSERT INTO adquis.solicitudes (idsolicitud, idbiblioteca, idescuela)
+    SELECT p_origen, p_bib, p_esc WHERE NOT EXISTS (SELECT 1 FROM adquis.solicitudes WHERE idsolicitud = p_origen);
+    INSERT INTO adquis.listadotitulos (iditem, titulo, autor, editorial, isbn, edicion)
+    VALUES (p_item, p_titulo, p_autor, p_editorial, p_isbn, p_edicion);
+    INSERT INTO adquis.trazabilidadadq (idejemplar, numadqui, idbiblioteca, idescuela, idfinanciamiento, idsolicitud,
+                                        idenvio, fechasolicitud, fecharecepfisica, fechacapturaejemplar, fechaenvio)
+    VALUES (p_item, p_num, p_bib, p_esc, 1, p_origen, 1, solicitado, enviado - interval '5 days',
+            enviado - interval '4 days', enviado);
+  ELSE
+    INSERT INTO adquis.donaciones (iddonacion, idbiblioteca, idinstitucion)
+    SELECT p_origen, p_bib, 1 WHERE NOT EXISTS (SELECT 1 FROM adquis.donaciones WHERE iddonacion = p_origen);
+    INSERT INTO adquis.titulosdonaciones (iditem, titulo, autor, editorial, isbn, edicion)
+    VALUES (p_item, p_titulo, p_autor, p_editorial, p_isbn, p_edicion);
+    INSERT INTO adquis.listadotitulosdonaciones (iditem, titulo, autor, editorial)
+    VALUES (p_item, p_titulo, p_autor, p_editorial);
+    INSERT INTO adquis.trazabilidaddon (idejemplar, numadqui, idbiblioteca, idescuela, idfinanciamiento, iddonacion,
+                                        idenvio, fechasolicitud, fecharecepfisica, fechacapturaejemplar, fechaenvio)
+    VALUES (p_item, p_num, p_bib, p_esc, 2, p_origen, 1, solicitado, enviado - interval '5 days',
+            enviado - interval '4 days', enviado);
+  END IF;
+  INSERT INTO adquis.titulosdetalle (iditem, isbn, edicion, tipomaterial, idsolicitud, iddonacion)
+  VALUES (p_item, p_isbn, p_edicion, p_tipomaterial, CASE WHEN p_tipo = 'S' THEN p_origen END,
+          CASE WHEN p_tipo = 'D' THEN p_origen END);
+  INSERT INTO adquis.ejemplaresdetalle (idejemplar, iditem, numadqui, idenvio, idrecepdpi, fecharecepdpi, estado,
+                                        idsolicitud, iddonacion, solicitudodonacion)
+  VALUES (p_item, p_item, p_num, 1, recepcion, recibido, 'DPI', CASE WHEN p_tipo = 'S' THEN p_origen END,
+          CASE WHEN p_tipo = 'D' THEN p_origen END, p_tipo);
+
+  -- The task row as reception writes it, its id past every copy id and task id in use.
+  tarea := greatest((SELECT max(idejemplar) FROM analisis.ejemplares),
+                    (SELECT max(idejemplar) FROM analisis.ejemplaresdetallesdpi), 0) + 1;
+  PERFORM setval('analisis.ejemplaresdetallesdpi_idejemplar_seq', tarea);
+  INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, idejemplaradqui, numadqui, idbiblioteca, idescuela,
+                                              idfinanciamiento, idsolicitudadqui, idenvioadqui, idrecepciondpi,
+                                              fechasolicitudadqui, fecharecepcionadqui, fechacapturanumadqui,
+                                              fechaenvioadqui, fecharecepciondpi, idanalistarecepciondpi,
+                                              idanalistaasignado, origen, tiposoldon)
+  VALUES (tarea, p_item, p_num, p_bib, p_esc, CASE WHEN p_tipo = 'S' THEN 1 ELSE 2 END, p_origen, 1, recepcion,
+          solicitado, enviado - interval '5 days', enviado - interval '4 days', enviado, recibido, 'admin',
+          'analista1', 'Q9normal', p_tipo);
+END;
+$$ LANGUAGE plpgsql;
+
+SELECT pg_temp.copia_recibida_demo('DEMO20001', 'S', 20001, 1, 1, 1, 1, 'Lectura y escritura en la escuela primaria',
+                                   'Navarro Téllez, Ricardo', 'Editorial Demostración QUIRVA', '9789709990011', '2021');
+SELECT pg_temp.copia_recibida_demo('DEMO20002', 'D', 20002, 1, 2, 3, 1, 'Fundamentos de hidráulica',
+                                   'Cordero Ibarra, Sofía', 'Ediciones Ficticias del Norte', '9789709990028', '2019');
+SELECT pg_temp.copia_recibida_demo('R20003', 'S', 20003, 2, 1, 2, 15, 'Revista de bibliotecología escolar',
+                                   'Asociación Demostrativa de Bibliotecarios', 'Editorial Demostración QUIRVA',
+                                   '', NULL);

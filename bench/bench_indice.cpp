@@ -1,5 +1,5 @@
-// Word index benchmark, run by hand (see indice.sh): builds a seeded, repeatable
-// collection and measures
+// Word index benchmark, run by hand (see indice.sh): on the seeded collection of comun.h
+// (records, tag rows, copies), measures
 //   (a) a whole-collection indexing run through the run class, by phase;
 //   (b) the re-index of one changed record, over random records (median, p95), and how
 //       soon one gives up, left pending, while a whole run holds the word table;
@@ -14,9 +14,7 @@
 // The collection is generated once; a later run reuses it.
 #include "bench/comun.h"
 #include "core/conexion.h"
-#include "core/literales.h"
 #include "core/sesion.h"
-#include "core/sql_directo.h"
 #include "index/corrida.h"
 #include "search/busqueda_sql.h"
 
@@ -26,7 +24,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <limits>
@@ -36,126 +33,6 @@ namespace {
 using q9::bench::ejecutar;
 using q9::bench::percentil;
 using q9::bench::valor;
-
-using q9::core::CampoCopia;
-
-// A vocabulary of Spanish- and English-looking words, drawn with a Zipf-like spread.
-struct Vocabulario {
-    QStringList palabras;
-    QVector<double> acumulada;
-    explicit Vocabulario(QRandomGenerator &g, int n = 40000)
-    {
-        static const char *silabas[] = {"ca",  "de", "la",  "ti",  "mo",   "ra",  "pe",   "so",  "nu",
-                                        "va",  "li", "ter", "con", "tion", "ing", "ment", "pro", "gra",
-                                        "ma",  "ci", "on",  "es",  "the",  "ber", "ham",  "dad", "ria",
-                                        "cul", "tu", "ral", "ñan", "dú",   "á",   "ló",   "gi",  "co"};
-        const int ns = int(sizeof(silabas) / sizeof(*silabas));
-        double suma = 0;
-        for (int i = 0; i < n; ++i) {
-            QString w;
-            const int largo = 1 + int(g.bounded(4));
-            for (int k = 0; k < largo; ++k)
-                w += QString::fromUtf8(silabas[g.bounded(ns)]);
-            palabras << w;
-            suma += 1.0 / std::pow(i + 1, 1.07);
-            acumulada << suma;
-        }
-        for (double &a : acumulada)
-            a /= suma;
-    }
-    const QString &una(QRandomGenerator &g) const
-    {
-        const double r = g.generateDouble();
-        return palabras[int(std::lower_bound(acumulada.begin(), acumulada.end(), r) - acumulada.begin())
-                        % palabras.size()];
-    }
-    QString frase(QRandomGenerator &g, int n) const
-    {
-        QStringList l;
-        for (int i = 0; i < n; ++i)
-            l << una(g);
-        l[0][0] = l[0][0].toUpper();
-        return l.join(QLatin1Char(' '));
-    }
-};
-
-bool copiar(const QString &copia, const QByteArray &datos)
-{
-    long long filas = 0;
-    QString estado, error;
-    if (!q9::core::CopiarDesdeTexto(copia, datos, filas, estado, error)) {
-        std::fprintf(stderr, "COPY: %s %s\n", qPrintable(estado), qPrintable(error));
-        return false;
-    }
-    return true;
-}
-
-bool generar(int fichas)
-{
-    QRandomGenerator g(20261212);
-    const Vocabulario v(g);
-    const int base = 1000000;
-    QElapsedTimer reloj;
-    reloj.start();
-    constexpr int Lote = 2000;
-    for (int desde = 0; desde < fichas; desde += Lote) {
-        QByteArray f, e, x;
-        for (int i = desde; i < qMin(fichas, desde + Lote); ++i) {
-            const int id = base + i;
-            const int bib = 1 + int(g.bounded(5));
-            const QString titulo = v.frase(g, 4 + int(g.bounded(7)));
-            const QString autor = v.una(g) + QStringLiteral(", ") + v.una(g);
-            const int anio = 1950 + int(g.bounded(75));
-            const QString isbn = QStringLiteral("978%1").arg(g.bounded(1000000000u), 10, 10, QLatin1Char('0'));
-            f += QStringLiteral("%1\t%2\t%3\t1\tL\tCAP\t").arg(id).arg(i + 1).arg(bib).toUtf8() + CampoCopia(titulo)
-                 + '\t' + CampoCopia(autor) + "\tLimusa\t" + isbn.toUtf8() + "\t" + QByteArray::number(anio) + "\n";
-            QList<std::pair<int, QString>> tags;
-            QString fijos(58, QLatin1Char(' '));
-            fijos.replace(6, 4, QString::number(anio));
-            fijos.replace(36, 3, g.bounded(2) ? QStringLiteral("mx ") : QStringLiteral("xxu"));
-            fijos.replace(53, 3, g.bounded(3) ? QStringLiteral("spa") : QStringLiteral("eng"));
-            tags << std::make_pair(8, fijos) << std::make_pair(20, isbn) << std::make_pair(100, autor)
-                 << std::make_pair(245, titulo) << std::make_pair(250, QStringLiteral("2a. ed."))
-                 << std::make_pair(260, QStringLiteral("México, D.F. : ") + v.una(g) + QStringLiteral(", ")
-                                            + QString::number(anio) + QLatin1Char('.'))
-                 << std::make_pair(300, QStringLiteral("%1 p. : il. ; 23 cm.").arg(100 + g.bounded(400)))
-                 << std::make_pair(490, v.frase(g, 3));
-            for (int k = 0; k < 3; ++k)
-                tags << std::make_pair(500, v.frase(g, 10 + int(g.bounded(8))));
-            tags << std::make_pair(505, v.frase(g, 20 + int(g.bounded(15))));
-            tags << std::make_pair(520, v.frase(g, 20 + int(g.bounded(15))));
-            for (int k = 0; k < 3; ++k)
-                tags << std::make_pair(650, v.frase(g, 2 + int(g.bounded(3))));
-            for (int k = 0; k < 2; ++k)
-                tags << std::make_pair(700, v.una(g) + QStringLiteral(", ") + v.una(g));
-            tags << std::make_pair(82, QStringLiteral("%1.%2").arg(g.bounded(1000)).arg(g.bounded(100)));
-            int pos = 0;
-            for (const auto &[tag, texto] : tags)
-                e += QByteArray::number(id) + '\t' + QByteArray::number(tag) + "\ta\t" + CampoCopia(texto) + '\t'
-                     + CampoCopia(texto) + "\t1\t" + QByteArray::number(++pos) + '\n';
-            const int copias = int(g.bounded(4));
-            for (int k = 0; k < copias; ++k)
-                x += QByteArray::number(id) + '\t' + QByteArray::number(i + 1) + "\tB" + QByteArray::number(id) + '-'
-                     + QByteArray::number(k) + '\t' + QByteArray::number(bib) + '\t'
-                     + QByteArray::number(1 + g.bounded(3)) + '\n';
-        }
-        if (!copiar(QStringLiteral("COPY analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, "
-                                   "estatus, titulo, autor, editorial, isbn, fecha1) FROM STDIN"),
-                    f)
-            || !copiar(QStringLiteral("COPY analisis.etiquetasmarc (idficha, numetiqueta, subcampo, contenido, "
-                                      "etiquetasinfo, jerarquia, posicion) FROM STDIN"),
-                       e)
-            || !copiar(QStringLiteral("COPY analisis.ejemplares (idficha, ficha_no, no_adqui, idbiblioteca, accesible) "
-                                      "FROM STDIN"),
-                       x))
-            return false;
-        if ((desde / Lote) % 10 == 0)
-            std::printf("  generadas %d fichas (%.0f s)\n", desde + Lote, reloj.elapsed() / 1000.0);
-        std::fflush(stdout);
-    }
-    return ejecutar(
-        QStringLiteral("ANALYZE analisis.fichas; ANALYZE analisis.etiquetasmarc; ANALYZE analisis.ejemplares;"));
-}
 
 }  // namespace
 
@@ -173,16 +50,8 @@ int main(int argc, char **argv)
     if (!q9::bench::Conectar(a[1]))
         return 1;
     std::printf("núcleos: %d\n", QThread::idealThreadCount());
-    const long long hay = valor(QStringLiteral("SELECT count(*) FROM analisis.fichas WHERE idficha >= 1000000"));
-    if (hay < fichas) {
-        std::printf("generando %d fichas...\n", fichas);
-        ejecutar(
-            QStringLiteral("DELETE FROM analisis.etiquetasmarc WHERE idficha >= 1000000; DELETE FROM "
-                           "analisis.ejemplares WHERE idficha >= 1000000; DELETE FROM analisis.fichas WHERE idficha "
-                           ">= 1000000;"));
-        if (!generar(fichas))
-            return 1;
-    }
+    if (!q9::bench::PrepararAcervo(fichas, false))
+        return 1;
     const long long total = valor(QStringLiteral("SELECT count(*) FROM analisis.fichas"));
     std::printf("fichas: %lld, renglones de etiquetas por ficha: %.1f\n", total,
                 double(valor(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc")))
