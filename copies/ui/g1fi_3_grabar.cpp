@@ -152,6 +152,8 @@ void G1FI_3::cmdGrabar_Click()
             // itself; after the new-materials window, the editor opens here.
             abrirEditor = m_modoApertura == 6;
         } else {
+            if (g.enfocarNumAdqui)
+                Enfocar(MarcoDe(m_esLibro).numAdqui, false);
             core::dialogos().Mensaje(g.mensaje, core::Botones::Aceptar, core::Icono::Exclamacion,
                                      QStringLiteral("No se pudo insertar en ejemplar"));
         }
