@@ -273,3 +273,19 @@ TEST_F(ConsultasEjemplares, ListadoDeFichasConValoresLigados)
     EXPECT_TRUE(dialogosPrueba().cajas[0].texto.startsWith("Ocurrió el error 42P01 relation"))
         << qPrintable(dialogosPrueba().cajas[0].texto);
 }
+
+TEST_F(ConsultasEjemplares, NumeroQueNoCabeEnElEjemplar)
+{
+    Registro(301, 40);
+    Copia(301, "G1", 3, ", ejemplar, tomo, volumen", ", 1, 40000, '1'");
+    QString error;
+    InicializaMetadataEjemplar(20);
+    EXPECT_EQ(cargaMetadataEjemplar("G1", error, 0, 0), -1);
+    EXPECT_EQ(error, "No se pudo cargar los metadatos del ejemplar 'G1'\r\nError 6 en la línea 6\r\n"
+                     "Desbordamiento (tomo = 40000)");
+    MetadataEjemplar e;
+    quint8 preferencia = 0;
+    EXPECT_EQ(CargaDatosEtiquetaEjemplar("G1", e, preferencia, false, 0), 0);
+    EXPECT_EQ(dialogosPrueba().Textos(), QStringList{"Error: 'Desbordamiento (tomo = 40000)'"});
+    EXPECT_EQ(e.no_adqui, "");
+}
