@@ -1,0 +1,33 @@
+/// The copies that arrive with an imported QRV record: decoded from the record's copies
+/// list and stored as received, assigned and registered in the record.
+#pragma once
+
+#include "copies/metadata_ejemplar.h"
+#include "records/ficha.h"
+
+#include <QString>
+
+namespace q9::copies {
+
+/// Stores the copies of `lista` (copies split by ",", fields by "|") in the stored
+/// record `ficha`, each in one transaction. With `conservarDatos` a copy keeps its own
+/// capture date and school (when valid); otherwise it takes the clock's time and
+/// EscuelaImportacion. `texto` gathers one line per refused or failed copy; `total` is
+/// the number of copies in the list. The number of copies stored. Called outside a
+/// transaction (after the record's own is committed): each copy commits alone.
+qint32 DecodificayGrabaEjempQRV(const records::DatosFicha &ficha, const QString &lista, bool conservarDatos,
+                                QString &texto, qint32 &total);
+
+/// Stores one decoded copy: its issue (serial record), the copy row, an automatic
+/// reception batch and the processing-task row, in one transaction (the caller's when
+/// there is one); the log row follows the commit. `fecha` is the copy's capture date or
+/// empty, and comes back as the date used. False with `errorTexto`; then nothing of the
+/// copy is written.
+bool AgregaEjemplarImportado(const QString &numadqui, const records::DatosFicha &ficha,
+                             const MetadataEjemplar &ejemplar, QString &fecha, QString &errorTexto);
+
+/// Whether the school ("E") or library ("B") `id` exists; false for a negative id or any
+/// other class, without a query.
+bool ExisteEnCatalogo(qint32 id, const QString &clase);
+
+}  // namespace q9::copies
