@@ -7,17 +7,21 @@
 #include "copies/reasignar_ejemplar.h"
 #include "copies/ui/frm_reasignar_ejemplar.h"
 #include "core/ui/controles_tema.h"
+#include "editor/ui/g1fi_0.h"
+#include "editor/ui/g1fi_0_columnas.h"
 #include "shell/ui/registro_actividades.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QVector>
 
 #include <memory>
@@ -411,4 +415,60 @@ TEST_F(Reasignar, LaRevistaLlevaSuHoldingSiNoLoComparte)
     EXPECT_EQ(Copia("R1"), "400,41,,70,,");
     EXPECT_EQ(Copia("R2"), "400,41,,70,,");
     EXPECT_EQ(Valor("SELECT idficha FROM analisis.holdings WHERE idholding = 70").toInt(), 400);
+}
+
+// The record editor's button opens the window on its selected copy; moving all its copies
+// empties the editor's list, and the editor reloads what is left of the record.
+TEST_F(Reasignar, DesdeElEditor)
+{
+    q9::core::config().XMLEtiquetasLibros =
+        Valor("SELECT valor FROM config_quirva.configuracion WHERE descripcion='XMLETIQUETASLIBROS'").toString();
+    // Copies that carry their material type: the list shows which are complementary.
+    q9::core::config().EjemplaresConTipoMaterial = "1";
+    q9::records::IDFichaSeleccionada() = 100;
+    q9::records::ModoOperacion() = 1;
+    auto editor = std::make_unique<q9::editor::ui::G1FI_0>();
+    q9::editor::ui::columnas::RecargaEjemplares(editor->ListView1);
+    ASSERT_EQ(editor->ListView1->topLevelItemCount(), 4);
+    editor->ListView1->setCurrentItem(editor->ListView1->topLevelItem(2));
+    const QString elegido = editor->ListView1->currentItem()->text(3);
+    QString caption;
+    bool abierta = false;
+    // The window is driven once it is the modal one (its load yields to the event loop).
+    QTimer vigia;
+    vigia.setInterval(10);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        auto *w = qobject_cast<FrmReasignarEjemplar *>(QApplication::activeModalWidget());
+        if (!w || abierta)
+            return;
+        abierta = true;
+        caption = w->MyFrameNumero->Caption;
+        Buscar(*w, "40");
+        w->ChkTodos->setChecked(true);
+        w->BtnReasignar_Click();
+    });
+    vigia.start();
+    // However the window ended up, it is closed in the end.
+    QTimer tope;
+    tope.setSingleShot(true);
+    QObject::connect(&tope, &QTimer::timeout, [] {
+        if (auto *w = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            w->reject();
+    });
+    tope.start(20000);
+    dialogosPrueba().Limpiar();
+    editor->BtnReasignar_Click();
+    vigia.stop();
+    ASSERT_TRUE(abierta);
+    EXPECT_EQ(caption, "Número a reasignar " + elegido);
+    EXPECT_EQ(dialogosPrueba().Textos(), QStringList{"La reasignación se llevó a cabo correctamente"});
+    EXPECT_TRUE(q9::records::EjemplarReasignado());
+    EXPECT_EQ(editor->ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(Valor("SELECT count(*) FROM analisis.ejemplares WHERE idficha = 100").toInt(), 0);
+    EXPECT_EQ(Erea().size(), 4);
+    // Each copy numbered in its own kind's sequence, as the editor's list marks it.
+    EXPECT_EQ(Valor("SELECT string_agg(no_adqui || '=' || ejemplar, ',' ORDER BY no_adqui) FROM analisis.ejemplares "
+                    "WHERE idficha = 300 AND no_adqui IN ('L1', 'L2', 'C1', 'L5')")
+                  .toString(),
+              "C1=2,L1=5,L2=6,L5=1");
 }
