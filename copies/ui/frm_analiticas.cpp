@@ -12,6 +12,8 @@
 #include "core/ui/temas_ui.h"
 #include "core/ui/twips.h"
 #include "core/vb.h"
+#include "editor/ui/frm_cutter.h"
+#include "editor/ui/frm_tag856.h"
 #include "editor/ui/g1fi_2.h"
 #include "records/carga.h"
 #include "records/grabar_ficha.h"
@@ -489,6 +491,29 @@ void frmAnaliticas::LanzaEdicionTag(qint16 &indice, qint16 &Posicion, qint16 &Ke
     asistente.Timer1->start();
     asistente.exec();
     hoja.PerderFoco(Posicion);
+}
+
+void frmAnaliticas::ConsultarCutters(const QString &texto, const QString &queTag)
+{
+    editor::ui::FrmCUTTER dialogo(this);
+    dialogo.txtBusqueda->setText(texto);
+    dialogo.queTag = queTag;
+    // The chosen classification goes to the first row of the tag asked for.
+    records::HojaCaptura &hoja = Hoja();
+    const qint16 tag = qint16(core::vb::Val(queTag));
+    dialogo.HojaDestino = &hoja;
+    for (qint16 i = 0; i <= hoja.CountEtiquetas() && dialogo.FilaDestino < 0; ++i)
+        if (hoja.NumEtiqueta(i) == tag)
+            dialogo.FilaDestino = i;
+    dialogo.exec();
+}
+
+void frmAnaliticas::RecursosDigitales(QString &tag856)
+{
+    editor::ui::frmTag856 dialogo(this);
+    dialogo.Tag856 = tag856;
+    dialogo.exec();
+    tag856 = dialogo.Tag856;
 }
 
 void RegistrarVentanasAnaliticas()

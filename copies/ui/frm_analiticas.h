@@ -90,6 +90,8 @@ public:
     void GrabarAnalitica() override { cmdOk_Click(); }
     void ClickEjemplo(qint16 &indice, qint16 &NoEtiq, QString &Nombre, QString &TEjemplo) override;
     void LanzaEdicionTag(qint16 &indice, qint16 &Posicion, qint16 &KeyCode) override;
+    void ConsultarCutters(const QString &texto, const QString &queTag) override;
+    void RecursosDigitales(QString &tag856) override;
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -7,6 +7,7 @@
 #include "copies/ui/frm_analiticas.h"
 #include "core/ui/controles_tema.h"
 #include "core/ui/visor_html.h"
+#include "editor/ui/frm_cutter.h"
 #include "editor/ui/g1fi_2.h"
 #include "records/carga.h"
 #include "records/hoja_captura.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -362,9 +364,11 @@ void CerrarModal(std::function<void(QWidget *)> ver)
 }  // namespace
 
 // The worksheet's example label shows the help window; F7 on an authority row opens the
-// tag assistant over this window's worksheet, as an analytic's.
-TEST_F(VentanaAnaliticas, EjemploYAsistenteDeEtiqueta)
+// tag assistant over this window's worksheet, as an analytic's; the classification
+// dialog writes its choice into the first row of the tag asked for.
+TEST_F(VentanaAnaliticas, DialogosDeLaHoja)
 {
+    Sql("UPDATE config_quirva.formatoscaptura SET etiquetas='082,100,245,300,773' WHERE idformato=16");
     Analitica(301, 1, "700", "Primero", {{100, 2, "Ruiz, Ana"}});
     auto w = DesdeEditor(0, 301);
 
@@ -399,4 +403,14 @@ TEST_F(VentanaAnaliticas, EjemploYAsistenteDeEtiqueta)
     EXPECT_TRUE(esAnalitica);
     EXPECT_EQ(numero, "100");
     EXPECT_TRUE(contenido.contains("Ruiz, Ana")) << qPrintable(contenido);
+
+    w->cmdMod_Click();
+    CerrarModal([](QWidget *m) {
+        if (auto *c = qobject_cast<editor::ui::FrmCUTTER *>(m)) {
+            c->txtBusqueda->setText(QStringLiteral("QA76 .5 R3"));
+            c->cmdCambiar_Click();
+        }
+    });
+    w->ConsultarCutters(QStringLiteral("QA76"), QStringLiteral("82"));
+    EXPECT_EQ(w->Hoja().ValorEtiquetaNum(82), "QA76 .5 R3");
 }
