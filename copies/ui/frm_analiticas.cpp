@@ -167,7 +167,7 @@ void frmAnaliticas::AsegurarCarga()
 void frmAnaliticas::Form_Load()
 {
     core::AplicarTemaPanel(panelCaptura, panelCaptura->Caption, true, false);
-    core::AplicarTemaPanel(panelAcciones, panelAcciones->Caption, true, false);
+    core::AplicarTemaPanel(panelAcciones, panelAcciones->Caption, false, false);
     core::AplicarTemaBotones(this);
 
     OrigenAnaliticas origen;
