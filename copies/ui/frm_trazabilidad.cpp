@@ -409,10 +409,10 @@ void FrmTrazabilidad::resizeEvent(QResizeEvent *e)
     lblTotalEjemplares->setGeometry(tw(240, abajo, 2800, 255));
     lblTotalEnvios->setGeometry(tw(3100, arriba, 2400, 255));
     lblTotalRecoleccion->setGeometry(tw(3100, abajo, 2400, 255));
-    lblCapPromedioCaptura->setGeometry(tw(5500, arriba, 3700, 255));
-    lblPromedioCaptura->setGeometry(tw(9200, arriba, 700, 255));
-    lblCapPromedioRecepcion->setGeometry(tw(5500, abajo, 3700, 255));
-    lblPromedioRecepcion->setGeometry(tw(9200, abajo, 700, 255));
+    lblCapPromedioCaptura->setGeometry(tw(5300, arriba, 4000, 255));
+    lblPromedioCaptura->setGeometry(tw(9350, arriba, 700, 255));
+    lblCapPromedioRecepcion->setGeometry(tw(5300, abajo, 4000, 255));
+    lblPromedioRecepcion->setGeometry(tw(9350, abajo, 700, 255));
 }
 
 void FrmTrazabilidad::closeEvent(QCloseEvent *e)

@@ -1,6 +1,8 @@
 #include "copies/ui/instalacion.h"
 
+#include "copies/ui/frm_analiticas.h"
 #include "copies/ui/frm_reasignar_ejemplar.h"
+#include "copies/ui/frm_trazabilidad.h"
 #include "copies/ui/g1fi_3.h"
 #include "shell/ui/registro_actividades.h"
 
@@ -10,6 +12,8 @@ void InstalarCopias()
 {
     shell::ui::RegistrarActividad(QStringLiteral("G1FI_3"), [] { return new G1FI_3(); });
     RegistrarVentanaReasignar();
+    RegistrarVentanaTrazabilidad();
+    RegistrarVentanasAnaliticas();
 }
 
 }  // namespace q9::copies::ui
