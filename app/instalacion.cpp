@@ -16,6 +16,7 @@
 #include "shell/sesion_shell.h"
 #include "shell/ui/registro_actividades.h"
 #include "shell/ui/ventanas_shell.h"
+#include "workflow/ui/instalacion.h"
 
 #include <QWidget>
 
@@ -40,6 +41,8 @@ void InstalarPrograma()
     q9::search::ui::InstalarBusqueda();
     // The copies window, opened by name from the editor and the new-materials window.
     q9::copies::ui::InstalarCopias();
+    // Reception and the analysts' task lists.
+    q9::workflow::ui::InstalarWorkflow();
     // The record deletion asks through the core's confirmation window.
     q9::records::enlacesRecords().MostrarFrmMsg = [] { q9::core::FrmMsg::Mostrar(); };
     // The record views' windows; a record with copies is deleted only after the copy
