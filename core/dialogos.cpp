@@ -22,7 +22,12 @@ public:
     }
     bool Entrada(const QString &, const QString &, QString &) override { return false; }
     QString AbrirArchivo(const QString &, const QString &, const QString &) override { return {}; }
-    QString GuardarArchivo(const QString &, const QString &, const QString &) override { return {}; }
+    QString GuardarArchivo(const QString &, const QString &, const QString &, int *indiceFiltro = nullptr) override
+    {
+        if (indiceFiltro)
+            *indiceFiltro = 0;
+        return {};
+    }
     QString ElegirCarpeta(const QString &, const QString &) override { return {}; }
     void Beep() override {}
     void RelojOcupado(bool) override {}

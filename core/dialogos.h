@@ -22,9 +22,12 @@ public:
                               const QString &titulo = {}, int predeterminado = 1) = 0;
     /// An input box; false when cancelled. `valor` carries the default in and the text out.
     virtual bool Entrada(const QString &texto, const QString &titulo, QString &valor) = 0;
-    /// File and folder choosers; an empty text means cancelled.
+    /// File and folder choosers; an empty text means cancelled. Filters are Qt's
+    /// ("Página HTML (*.htm);;Archivos de Excel (*.csv)"). `indiceFiltro`, when given,
+    /// receives the 1-based position of the filter chosen in the save dialog (0: none).
     virtual QString AbrirArchivo(const QString &titulo, const QString &carpeta, const QString &filtro) = 0;
-    virtual QString GuardarArchivo(const QString &titulo, const QString &sugerido, const QString &filtro) = 0;
+    virtual QString GuardarArchivo(const QString &titulo, const QString &sugerido, const QString &filtro,
+                                   int *indiceFiltro = nullptr) = 0;
     virtual QString ElegirCarpeta(const QString &titulo, const QString &carpeta) = 0;
     virtual void Beep() = 0;
     /// The hourglass pointer, on and off.

@@ -173,13 +173,46 @@ QString HoraDelDia(const QString &tipo, const QString &dia)
     return vb::Mid(lista, ranura * 10 + 2, 8);
 }
 
-int CalcularDias(QDateTime inicio, QDateTime fin, bool sabados, bool domingos, bool horas)
+namespace {
+
+// Feriados of prestamo.no_laborables into `feriados`; false with the query's error text.
+bool leerFeriados(QSet<QDate> &feriados, QString &error)
+{
+    long cuenta = 0;
+    Recordset rs = ExecuteSQLrs(QStringLiteral("SELECT dia FROM prestamo.no_laborables ORDER BY dia"), cuenta, error);
+    if (!rs.valido())
+        return false;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        const QVariant v = rs.Campo(0);
+        const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+        if (d.isValid())
+            feriados.insert(d);
+    }
+    return true;
+}
+
+// CalcularDias's error box, at step `paso`.
+void avisoCalcularDias(int paso, long numero, const QString &descripcion)
+{
+    dialogos().Mensaje(descripcion + QStringLiteral("\r\n\r\nLínea: ") + QString::number(paso)
+                           + QStringLiteral("\r\nProc: CalcularDias"),
+                       Botones::Aceptar, Icono::Critico, QStringLiteral("Error ") + QString::number(numero));
+}
+
+QDate hoyServidor()
+{
+    QDate hoy = QDate::fromString(FechaServidor(), Qt::ISODate);
+    return hoy.isValid() ? hoy : dialogos().Ahora().date();
+}
+
+// The count; without a calendar it reads the server's date and the holidays where the
+// steps need them.
+int calcularDias(QDateTime inicio, QDateTime fin, bool sabados, bool domingos, bool horas,
+                 const CalendarioLaboral *calendario)
 {
     int paso = 1;
     auto fallar = [&](long numero, const QString &descripcion) {
-        dialogos().Mensaje(descripcion + QStringLiteral("\r\n\r\nLínea: ") + QString::number(paso)
-                               + QStringLiteral("\r\nProc: CalcularDias"),
-                           Botones::Aceptar, Icono::Critico, QStringLiteral("Error ") + QString::number(numero));
+        avisoCalcularDias(paso, numero, descripcion);
         return 0;
     };
     const QString noCoinciden = QStringLiteral("No coinciden los tipos");
@@ -196,9 +229,7 @@ int CalcularDias(QDateTime inicio, QDateTime fin, bool sabados, bool domingos, b
         return -1;
     // 3.
     paso = 3;
-    QDate hoy = QDate::fromString(FechaServidor(), Qt::ISODate);
-    if (!hoy.isValid())
-        hoy = dialogos().Ahora().date();
+    const QDate hoy = calendario ? calendario->hoy : hoyServidor();
     // 4. A start at its day's closing hour moves to today's closing hour.
     paso = 4;
     const QTime cierreInicio =
@@ -214,18 +245,13 @@ int CalcularDias(QDateTime inicio, QDateTime fin, bool sabados, bool domingos, b
     }
     // 5. The holidays, read once.
     paso = 5;
-    long cuenta = 0;
-    QString error;
-    Recordset rs = ExecuteSQLrs(QStringLiteral("SELECT dia FROM prestamo.no_laborables ORDER BY dia"), cuenta, error);
-    if (!rs.valido())
-        return fallar(ErrGeneral, error);
-    QSet<QDate> feriados;
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        const QVariant v = rs.Campo(0);
-        const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
-        if (d.isValid())
-            feriados.insert(d);
+    QSet<QDate> leidos;
+    if (!calendario) {
+        QString error;
+        if (!leerFeriados(leidos, error))
+            return fallar(ErrGeneral, error);
     }
+    const QSet<QDate> &feriados = calendario ? calendario->feriados : leidos;
     // 6. Walk the days.
     paso = 6;
     int dias = 0;
@@ -255,7 +281,6 @@ int CalcularDias(QDateTime inicio, QDateTime fin, bool sabados, bool domingos, b
     }
     // 7-8.
     paso = 8;
-    rs.Close();
     const QTime ti(inicio.time().hour(), inicio.time().minute(), inicio.time().second());
     const QTime tf(fin.time().hour(), fin.time().minute(), fin.time().second());
     if (ti >= tf)
@@ -263,6 +288,30 @@ int CalcularDias(QDateTime inicio, QDateTime fin, bool sabados, bool domingos, b
     // 9-10.
     const long long horasTotal = minutos / 60 + 1;
     return horas ? static_cast<int>(horasTotal) : dias;
+}
+
+}  // namespace
+
+int CalcularDias(QDateTime inicio, QDateTime fin, bool sabados, bool domingos, bool horas)
+{
+    return calcularDias(inicio, fin, sabados, domingos, horas, nullptr);
+}
+
+bool LeerCalendarioLaboral(CalendarioLaboral &calendario)
+{
+    calendario = {};
+    calendario.hoy = hoyServidor();
+    QString error;
+    if (leerFeriados(calendario.feriados, error))
+        return true;
+    avisoCalcularDias(5, ErrGeneral, error);
+    return false;
+}
+
+int CalcularDias(QDateTime inicio, QDateTime fin, bool sabados, bool domingos, bool horas,
+                 const CalendarioLaboral &calendario)
+{
+    return calcularDias(inicio, fin, sabados, domingos, horas, &calendario);
 }
 
 }  // namespace q9::core

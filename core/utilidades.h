@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -46,5 +47,18 @@ QString HoraDelDia(const QString &tipo, const QString &dia);
 /// Working days (or, with `horas`, working hours) from `inicio` to `fin`; -1 when the end
 /// lies before the start; 0 after a failure, which is shown in a box.
 int CalcularDias(QDateTime inicio, QDateTime fin, bool sabados, bool domingos, bool horas);
+
+/// What CalcularDias reads from the server at each call: the server's date and the
+/// holidays (prestamo.no_laborables). A caller that counts many pairs reads it once.
+struct CalendarioLaboral {
+    QDate hoy;
+    QSet<QDate> feriados;
+};
+/// Reads the calendar; when the holidays cannot be read, false after CalcularDias's own
+/// error box.
+bool LeerCalendarioLaboral(CalendarioLaboral &calendario);
+/// CalcularDias on a calendar read beforehand: the same count and boxes, with no query.
+int CalcularDias(QDateTime inicio, QDateTime fin, bool sabados, bool domingos, bool horas,
+                 const CalendarioLaboral &calendario);
 
 }  // namespace q9::core

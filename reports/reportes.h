@@ -1,4 +1,67 @@
-/// List reports: a list of rows written as an HTML page or a CSV file.
+/// List reports: a list of rows written as an HTML page or a CSV file (Windows-1252, CR LF),
+/// the output any list window of the program saves and prints.
 #pragma once
 
-namespace q9::reports {}
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace q9::reports {
+
+/// One column of a listed report: its header and its width in twips (0: hidden).
+struct ColumnaReporte {
+    QString encabezado;
+    int ancho = 0;
+};
+
+/// A list as the writers read it. Each row holds the item's text in cell 0 and the
+/// sub-item of column n (0-based) in cell n; a missing cell reads as empty.
+struct ListaReporte {
+    QList<ColumnaReporte> columnas;
+    QList<QStringList> filas;
+};
+
+/// Progress of a writer: (items written, number of items). Empty: no progress bar.
+using ProgresoReporte = std::function<void(int valor, int maximo)>;
+
+/// The optional parts of a report: the date range (texts of dates, both given or none
+/// shown) and, as 1-based column numbers, the detail and amount columns (0: none).
+struct OpcionesReporte {
+    QString fechaInicial, fechaFinal;
+    int columnaDetalle = 0;
+    int columnaMonto = 0;
+};
+
+/// Extensions and filter of the save dialog, in the order of its filter index.
+inline const QString ExtensionHTML = QStringLiteral(".htm");
+inline const QString ExtensionCSV = QStringLiteral(".csv");
+inline const QString FiltroGuardarRpte = QStringLiteral("Página HTML (*.htm);;Archivos de Excel (*.csv)");
+
+/// Part of a print page's path: the HTML writer shows no message for it.
+inline const QString ArchivoImpresion = QStringLiteral("Print_Q9.cnf");
+
+/// The HTML page of the report (as the file holds it, before encoding). `hora` is the
+/// server's time "hh:mm:ss" (24-hour) and `fecha` its date "yyyy-mm-dd". False with
+/// `error` when an amount cell is not a number.
+bool TextoRpteHTML(const ListaReporte &lista, const QString &titulo, const OpcionesReporte &opciones,
+                   const QString &fecha, const QString &hora, QString &pagina, QString &error,
+                   const ProgresoReporte &progreso = {});
+/// The CSV text of the report; `fecha` is the server's date "yyyy-mm-dd".
+QString TextoRpteExcel(const ListaReporte &lista, const QString &fechaInicial, const QString &fechaFinal,
+                       const QString &fecha, const ProgresoReporte &progreso = {});
+
+/// Writes the page to `ruta`, replacing any file of that name, and says so in a box
+/// (none for a print page). False after a failure, which it reports in its own box.
+bool GenerarRpteHTML(const QString &ruta, const ListaReporte &lista, const QString &titulo,
+                     const ProgresoReporte &progreso = {}, const OpcionesReporte &opciones = {});
+/// Writes the CSV file to `ruta` and says so in a box; false after a reported failure.
+bool GenerarRpteExcel(const QString &ruta, const ListaReporte &lista, const ProgresoReporte &progreso = {},
+                      const QString &fechaInicial = {}, const QString &fechaFinal = {});
+
+/// The path a save writes: the chosen path with its ".htm" or ".csv" (any case) replaced by
+/// `extension`, or `extension` appended when it has neither.
+QString RutaConExtension(const QString &elegida, const QString &extension);
+
+}  // namespace q9::reports

@@ -3,7 +3,7 @@
 
 namespace q9::copies::ui {
 
-/// Registers the copies window under "G1FI_3", the name its openers load it by.
+/// Registers the copies area's windows under the names their openers load them by.
 void InstalarCopias();
 
 }  // namespace q9::copies::ui

@@ -93,9 +93,14 @@ QString DialogosQt::AbrirArchivo(const QString &titulo, const QString &carpeta, 
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), titulo, carpeta, filtro);
 }
 
-QString DialogosQt::GuardarArchivo(const QString &titulo, const QString &sugerido, const QString &filtro)
+QString DialogosQt::GuardarArchivo(const QString &titulo, const QString &sugerido, const QString &filtro,
+                                   int *indiceFiltro)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), titulo, sugerido, filtro);
+    QString elegido;
+    const QString ruta = QFileDialog::getSaveFileName(QApplication::activeWindow(), titulo, sugerido, filtro, &elegido);
+    if (indiceFiltro)
+        *indiceFiltro = ruta.isEmpty() ? 0 : static_cast<int>(filtro.split(QStringLiteral(";;")).indexOf(elegido)) + 1;
+    return ruta;
 }
 
 QString DialogosQt::ElegirCarpeta(const QString &titulo, const QString &carpeta)

@@ -11,7 +11,8 @@ public:
                       int predeterminado) override;
     bool Entrada(const QString &texto, const QString &titulo, QString &valor) override;
     QString AbrirArchivo(const QString &titulo, const QString &carpeta, const QString &filtro) override;
-    QString GuardarArchivo(const QString &titulo, const QString &sugerido, const QString &filtro) override;
+    QString GuardarArchivo(const QString &titulo, const QString &sugerido, const QString &filtro,
+                           int *indiceFiltro = nullptr) override;
     QString ElegirCarpeta(const QString &titulo, const QString &carpeta) override;
     void Beep() override;
     void RelojOcupado(bool activo) override;

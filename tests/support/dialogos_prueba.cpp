@@ -8,6 +8,7 @@ void DialogosPrueba::Limpiar()
     respuestas.clear();
     entradas.clear();
     archivos.clear();
+    indicesFiltro.clear();
     programas.clear();
     abiertos.clear();
     beeps = 0;
@@ -70,9 +71,13 @@ QString DialogosPrueba::AbrirArchivo(const QString &, const QString &, const QSt
     return archivos.isEmpty() ? QString() : archivos.dequeue();
 }
 
-QString DialogosPrueba::GuardarArchivo(const QString &, const QString &, const QString &)
+QString DialogosPrueba::GuardarArchivo(const QString &, const QString &, const QString &, int *indiceFiltro)
 {
-    return archivos.isEmpty() ? QString() : archivos.dequeue();
+    const QString ruta = archivos.isEmpty() ? QString() : archivos.dequeue();
+    const int indice = indicesFiltro.isEmpty() ? 1 : indicesFiltro.dequeue();
+    if (indiceFiltro)
+        *indiceFiltro = ruta.isEmpty() ? 0 : indice;
+    return ruta;
 }
 
 QString DialogosPrueba::ElegirCarpeta(const QString &, const QString &)

@@ -30,6 +30,7 @@ public:
     QQueue<Respuesta> respuestas;
     QQueue<QString> entradas;  // answers of input boxes (a null QString cancels)
     QQueue<QString> archivos;  // answers of file and folder dialogs
+    QQueue<int> indicesFiltro;  // filters chosen in save dialogs (empty: the first)
     QList<QPair<QString, QStringList>> programas;
     QStringList abiertos;
     int beeps = 0;
@@ -46,7 +47,7 @@ public:
                       int predeterminado) override;
     bool Entrada(const QString &texto, const QString &titulo, QString &valor) override;
     QString AbrirArchivo(const QString &, const QString &, const QString &) override;
-    QString GuardarArchivo(const QString &, const QString &, const QString &) override;
+    QString GuardarArchivo(const QString &, const QString &, const QString &, int *indiceFiltro = nullptr) override;
     QString ElegirCarpeta(const QString &, const QString &) override;
     void Beep() override { ++beeps; }
     void RelojOcupado(bool) override {}

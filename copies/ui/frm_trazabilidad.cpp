@@ -1,0 +1,433 @@
+#include "copies/ui/frm_trazabilidad.h"
+
+#include "core/dialogos.h"
+#include "core/listas.h"
+#include "core/ui/controles_tema.h"
+#include "core/ui/listas_ui.h"
+#include "core/ui/listview.h"
+#include "core/ui/temas_ui.h"
+#include "core/ui/twips.h"
+#include "core/ui/visor_html.h"
+#include "reports/ui/reportes_ui.h"
+#include "shell/ui/estilo.h"
+#include "shell/ui/registro_actividades.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+namespace q9::copies::ui {
+
+using core::Botones;
+using core::dialogos;
+using core::Icono;
+using core::tw;
+
+const QString FrmTrazabilidad::TituloReporte = QStringLiteral("Reporte de Trazabilidad de Ejemplares");
+
+namespace {
+
+constexpr quint32 ColorFondo = 11571062;  // &H00BBGGRR
+const QString CeroNumero = QStringLiteral("000");
+
+struct Columna {
+    const char *caption;
+    int ancho;
+    bool centrada;
+};
+const Columna Columnas[] = {
+    {"Folio Envío", 1000, false},
+    {"Num adq.", 1000, false},
+    {"Fecha recepción", 2100, true},
+    {"Fecha registro en Ficha", 2100, true},
+    {"Analista", 1000, true},
+    {"Fecha empaque", 2100, true},
+    {"Dias procesamiento", 1600, true},
+    {"Fecha entrega", 2100, true},
+    {"Dias en espera de recolección", 2200, true},
+};
+
+QString textoFecha(const QDateTime &f)
+{
+    return f.isValid() ? f.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
+}
+
+// Sort keys: dates in ISO order, numbers zero-padded. An empty cell keeps a blank key, so a
+// column whose first cell is empty still sorts by its keys.
+QString llaveFecha(const QDateTime &f)
+{
+    return f.isValid() ? f.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QStringLiteral(" ");
+}
+QString llaveNumero(qint64 n) { return QString::number(n + 1).rightJustified(20, QLatin1Char('0')); }
+QString llaveTexto(const QString &t) { return t.isEmpty() ? QStringLiteral(" ") : t; }
+
+// A control of the window, named and placed; `a` are its constructor's first arguments.
+template <typename T, typename... A> T *control(QWidget *padre, const char *nombre, const QRect &r, A &&...a)
+{
+    auto *c = new T(std::forward<A>(a)..., padre);
+    c->setObjectName(QString::fromLatin1(nombre));
+    c->setGeometry(r);
+    return c;
+}
+
+QLabel *etiqueta(QWidget *padre, const char *nombre, const QString &texto, const QRect &r)
+{
+    return control<QLabel>(padre, nombre, r, texto);
+}
+
+core::MyButton *boton(QWidget *padre, const char *nombre, const QString &texto, const QRect &r)
+{
+    return control<core::MyButton>(padre, nombre, r, texto);
+}
+
+}  // namespace
+
+FrmTrazabilidad::FrmTrazabilidad()
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)
+{
+    setObjectName(QStringLiteral("FrmTrazabilidad"));
+    setWindowTitle(QStringLiteral("Trazabilidad de Ejemplares"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    crearControles();
+
+    // 1. Header, colour and panels.
+    QPalette p = palette();
+    p.setColor(QPalette::Window, core::ColorVB(ColorFondo));
+    setPalette(p);
+    setAutoFillBackground(true);
+    core::AplicarTemaPanelSinEncabezado(PanelContenedor);
+    core::AplicarTemaPanel(FrameFiltros, QStringLiteral("Filtros por número de adquisición"), false, false);
+    core::AplicarTemaBotones(this);
+    // 2.
+    crearColumnas();
+    lblNumero->setText(QStringLiteral("Núm. Adquisición:"));
+    // 3.
+    ChkTodos->setChecked(true);
+    ChkTodos_Click();
+    ChkFolio->setChecked(true);
+    ChkFolio_Click();
+    // 4.
+    llenarBibliotecas();
+    // 5.
+    const QDate hoy = dialogos().Ahora().date();
+    DtPFRecepcionIni->setDate(QDate(hoy.year(), hoy.month(), 1));
+    DtPFRecepcionFin->setDate(hoy);
+
+    resize(tw(12945), tw(8970));
+    // Centred on the screen by the window system when shown.
+}
+
+void FrmTrazabilidad::crearControles()
+{
+    ImgCabecera = new QLabel(this);
+    ImgCabecera->setObjectName(QStringLiteral("ImgCabecera"));
+    ImgCabecera->setScaledContents(true);
+
+    PanelContenedor = new core::MyFrame(this);
+    PanelContenedor->setObjectName(QStringLiteral("PanelContenedor"));
+    FrameFiltros = control<core::MyFrame>(PanelContenedor, "FrameFiltros", tw(240, 240, 11600, 1995));
+
+    lblBiblioteca = etiqueta(FrameFiltros, "lblBiblioteca", QStringLiteral("Biblioteca:"), tw(240, 540, 1700, 255));
+    CmbBiblioteca = control<QComboBox>(FrameFiltros, "CmbBiblioteca", tw(1980, 480, 5400, 315));
+
+    lblNumero = etiqueta(FrameFiltros, "lblNumero", QString(), tw(240, 1020, 1700, 255));
+    TxtNumero = control<QLineEdit>(FrameFiltros, "TxtNumero", tw(1980, 960, 1800, 315));
+    ChkTodos = control<QCheckBox>(FrameFiltros, "ChkTodos", tw(3900, 990, 1600, 255), QStringLiteral("Mostrar todos"));
+
+    lblFolio = etiqueta(FrameFiltros, "lblFolio", QStringLiteral("Folio Envio:"), tw(5880, 1020, 1200, 255));
+    TxtFolio = control<QLineEdit>(FrameFiltros, "TxtFolio", tw(7140, 960, 1500, 315));
+    TxtFolio->installEventFilter(this);
+    ChkFolio = control<QCheckBox>(FrameFiltros, "ChkFolio", tw(8760, 990, 1600, 255), QStringLiteral("Mostrar todos"));
+
+    OptFRegistro = control<QRadioButton>(FrameFiltros, "OptFRegistro", tw(240, 1500, 1900, 255),
+                                         QStringLiteral("Fecha registro ficha:"));
+    OptFRegistro->setChecked(true);
+    auto fecha = [this](const char *nombre, int izquierda) {
+        auto *d = control<QDateEdit>(FrameFiltros, nombre, tw(izquierda, 1440, 1500, 315));
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        return d;
+    };
+    DtPFRecepcionIni = fecha("DtPFRecepcionIni", 2160);
+    lblAl = etiqueta(FrameFiltros, "lblAl", QStringLiteral("al"), tw(3780, 1500, 300, 255));
+    DtPFRecepcionFin = fecha("DtPFRecepcionFin", 4140);
+    BtnGenerar = boton(FrameFiltros, "BtnGenerar", QStringLiteral("&Generar"), tw(9960, 1380, 1400, 435));
+
+    LstEjemplares = new QTreeWidget(PanelContenedor);
+    LstEjemplares->setObjectName(QStringLiteral("LstEjemplares"));
+    LstEjemplares->setRootIsDecorated(false);
+    LstEjemplares->setUniformRowHeights(true);
+    LstEjemplares->setSortingEnabled(false);
+    LstEjemplares->header()->setSectionsClickable(true);
+
+    lblTotalDias = etiqueta(PanelContenedor, "lblTotalDias", QStringLiteral("Total dias transcurridos ="), QRect());
+    lblTotalEjemplares = etiqueta(PanelContenedor, "lblTotalEjemplares", QStringLiteral("Total ejemplares ="), QRect());
+    lblTotalEnvios = etiqueta(PanelContenedor, "lblTotalEnvios", QStringLiteral("Total envios = "), QRect());
+    lblTotalRecoleccion =
+        etiqueta(PanelContenedor, "lblTotalRecoleccion", QStringLiteral("Total dias recolección = "), QRect());
+    lblCapPromedioCaptura =
+        etiqueta(PanelContenedor, "lblCapPromedioCaptura",
+                 QStringLiteral("Promedio captura (Dias transcurridos / Total ejemplares):"), QRect());
+    lblCapPromedioRecepcion =
+        etiqueta(PanelContenedor, "lblCapPromedioRecepcion",
+                 QStringLiteral("Promedio recepción biblioteca (Num dias / Num. Envíos)"), QRect());
+    auto promedio = [this](const char *nombre) {
+        QLabel *l = etiqueta(PanelContenedor, nombre, QString(), QRect());
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, Qt::blue);
+        l->setPalette(p);
+        l->hide();
+        return l;
+    };
+    lblPromedioCaptura = promedio("lblPromedioCaptura");
+    lblPromedioRecepcion = promedio("lblPromedioRecepcion");
+
+    BtnGuardar = boton(PanelContenedor, "BtnGuardar", QStringLiteral("Guardar"), QRect());
+    BtnImprimir = boton(PanelContenedor, "BtnImprimir", QStringLiteral("Imprimir"), QRect());
+    BtnCerrar = boton(this, "BtnCerrar", QStringLiteral("&Cerrar"), QRect());
+
+    WBrowser = new core::VisorHTML(this);
+    WBrowser->setObjectName(QStringLiteral("WBrowser"));
+    WBrowser->setGeometry(tw(120, 120, 600, 600));
+    WBrowser->hide();
+
+    connect(ChkTodos, &QCheckBox::clicked, this, &FrmTrazabilidad::ChkTodos_Click);
+    connect(ChkFolio, &QCheckBox::clicked, this, &FrmTrazabilidad::ChkFolio_Click);
+    connect(OptFRegistro, &QRadioButton::clicked, this, &FrmTrazabilidad::OptFRegistro_Click);
+    connect(BtnGenerar, &QAbstractButton::clicked, this, &FrmTrazabilidad::BtnGenerar_Click);
+    connect(BtnGuardar, &QAbstractButton::clicked, this, &FrmTrazabilidad::BtnGuardar_Click);
+    connect(BtnImprimir, &QAbstractButton::clicked, this, &FrmTrazabilidad::BtnImprimir_Click);
+    connect(BtnCerrar, &QAbstractButton::clicked, this, &QDialog::close);
+    connect(LstEjemplares->header(), &QHeaderView::sectionClicked, this, &FrmTrazabilidad::LstEjemplares_ColumnClick);
+}
+
+void FrmTrazabilidad::crearColumnas()
+{
+    QStringList captions;
+    for (const Columna &c : Columnas)
+        captions << QString::fromUtf8(c.caption);
+    LstEjemplares->setColumnCount(static_cast<int>(captions.size()));
+    LstEjemplares->setHeaderLabels(captions);
+    for (int i = 0; i < LstEjemplares->columnCount(); ++i) {
+        LstEjemplares->setColumnWidth(i, tw(Columnas[i].ancho));
+        LstEjemplares->headerItem()->setTextAlignment(i, Columnas[i].centrada ? Qt::AlignCenter
+                                                                              : Qt::AlignLeft | Qt::AlignVCenter);
+    }
+}
+
+void FrmTrazabilidad::llenarBibliotecas()
+{
+    // The home site's list is this query too.
+    const QString primero = QStringLiteral("Seleccione la biblioteca...");
+    core::ConsultaComboDatos consulta;
+    consulta.Campos = QStringLiteral("idbiblioteca, nombre");
+    consulta.Tabla = QStringLiteral("catalogos.bibliotecas");
+    consulta.Orden = QStringLiteral("idbiblioteca ASC");
+    if (!core::LlenarComboTabla(consulta, CmbBiblioteca, primero))
+        CmbBiblioteca->addItem(primero, 0);
+    CmbBiblioteca->setCurrentIndex(0);
+}
+
+FiltrosTrazabilidad FrmTrazabilidad::Filtros() const
+{
+    FiltrosTrazabilidad f;
+    f.idbiblioteca = CmbBiblioteca->currentIndex() > 0 ? CmbBiblioteca->currentData(core::RolDato).toLongLong() : 0;
+    f.todosNumeros = ChkTodos->isChecked();
+    f.numero = TxtNumero->text();
+    f.todosFolios = ChkFolio->isChecked();
+    f.folio = TxtFolio->text();
+    f.desde = DtPFRecepcionIni->date();
+    f.hasta = DtPFRecepcionFin->date();
+    return f;
+}
+
+namespace {
+// A "Mostrar todos" box checked disables its text box showing "000"; unchecked, it empties
+// the box and puts the focus there.
+void mostrarTodos(const QCheckBox *todos, QLineEdit *caja)
+{
+    caja->setEnabled(!todos->isChecked());
+    if (todos->isChecked()) {
+        caja->setText(CeroNumero);
+    } else {
+        caja->clear();
+        caja->setFocus();
+    }
+}
+}  // namespace
+
+void FrmTrazabilidad::ChkTodos_Click() { mostrarTodos(ChkTodos, TxtNumero); }
+
+void FrmTrazabilidad::ChkFolio_Click() { mostrarTodos(ChkFolio, TxtFolio); }
+
+void FrmTrazabilidad::OptFRegistro_Click()
+{
+    DtPFRecepcionIni->setEnabled(true);
+    DtPFRecepcionFin->setEnabled(true);
+}
+
+bool FrmTrazabilidad::eventFilter(QObject *objeto, QEvent *e)
+{
+    // The shipment-number box takes typed digits only; Backspace is discarded too.
+    if (objeto == TxtFolio && e->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Backspace)
+            return true;
+        const QString t = k->text();
+        if (!t.isEmpty() && !(t.size() == 1 && t[0] >= QLatin1Char('0') && t[0] <= QLatin1Char('9')))
+            return true;
+    }
+    return QDialog::eventFilter(objeto, e);
+}
+
+void FrmTrazabilidad::habilitarBotones(bool habilitar)
+{
+    BtnGenerar->setEnabled(habilitar);
+    BtnImprimir->setEnabled(habilitar);
+    BtnGuardar->setEnabled(habilitar);
+    BtnCerrar->setEnabled(habilitar);
+}
+
+void FrmTrazabilidad::BtnGenerar_Click()
+{
+    if (m_ocupado)
+        return;
+    m_ocupado = true;
+    // 1.
+    habilitarBotones(false);
+    lblPromedioCaptura->clear();
+    lblPromedioRecepcion->clear();
+    dialogos().RelojOcupado(true);
+    QCoreApplication::processEvents();
+    LstEjemplares->clear();
+    LstEjemplares->setSortingEnabled(false);
+    // 2-7.
+    mostrar(GenerarTrazabilidad(Filtros()));
+    // 8.
+    QCoreApplication::processEvents();
+    habilitarBotones(true);
+    dialogos().RelojOcupado(false);
+    m_ocupado = false;
+}
+
+void FrmTrazabilidad::mostrar(const ResultadoTrazabilidad &r)
+{
+    if (r.envios >= 0)
+        lblTotalEnvios->setText(QStringLiteral("Total de envíos = ") + QString::number(r.envios));
+    switch (r.estado) {
+    case EstadoTrazabilidad::ErrorEnvios:
+    case EstadoTrazabilidad::ErrorListado:
+        dialogos().Mensaje(QStringLiteral("Ocurrió un error al cargar los ejemplares del envío\r\n") + r.error,
+                           Botones::Aceptar, Icono::Critico);
+        return;
+    case EstadoTrazabilidad::SinFilas:
+        dialogos().Mensaje(QStringLiteral("No se encontró información con los parámetros de búsqueda proporcionados"),
+                           Botones::Aceptar, Icono::Critico);
+        return;
+    case EstadoTrazabilidad::Correcto: break;
+    }
+    // 6. One row at a time, serving the event loop after each.
+    for (const FilaTrazabilidad &f : r.filas) {
+        auto *item = new QTreeWidgetItem;
+        const QString celdas[] = {QString::number(f.folio),
+                                  f.numadqui,
+                                  textoFecha(f.recepcion),
+                                  textoFecha(f.registro),
+                                  f.analista,
+                                  textoFecha(f.envio),
+                                  QString::number(f.diasProcesamiento),
+                                  textoFecha(f.entrega),
+                                  QString::number(f.diasEspera)};
+        const QString llaves[] = {
+            llaveNumero(f.folio),     llaveTexto(f.numadqui), llaveFecha(f.recepcion),          llaveFecha(f.registro),
+            llaveTexto(f.analista),   llaveFecha(f.envio),    llaveNumero(f.diasProcesamiento), llaveFecha(f.entrega),
+            llaveNumero(f.diasEspera)};
+        for (int c = 0; c < 9; ++c) {
+            item->setText(c, celdas[c]);
+            item->setData(c, core::RolEtiqueta, llaves[c]);
+            if (Columnas[c].centrada)
+                item->setTextAlignment(c, Qt::AlignCenter);
+        }
+        LstEjemplares->addTopLevelItem(item);
+        QCoreApplication::processEvents();
+    }
+    LstEjemplares->viewport()->update();
+    // 7.
+    const TotalesTrazabilidad &t = r.totales;
+    lblTotalDias->setText(QStringLiteral("Total días transcurridos = ") + QString::number(t.diasProcesamiento));
+    lblTotalRecoleccion->setText(QStringLiteral("Total días de recolección = ") + QString::number(t.diasEspera));
+    lblTotalEjemplares->setText(QStringLiteral("Total de ejemplares = ") + QString::number(t.ejemplares));
+    lblPromedioCaptura->setText(TextoPromedio(t.promedioCaptura));
+    lblPromedioRecepcion->setText(TextoPromedio(t.promedioRecepcion));
+    lblPromedioCaptura->show();
+    lblPromedioRecepcion->show();
+}
+
+void FrmTrazabilidad::LstEjemplares_ColumnClick(int columna) { core::OrdenarListView(LstEjemplares, columna); }
+
+void FrmTrazabilidad::BtnGuardar_Click() { reports::ui::GuardarRpte(BtnCerrar, this, LstEjemplares, TituloReporte); }
+
+void FrmTrazabilidad::BtnImprimir_Click()
+{
+    reports::ui::ImprimirRpte(TituloReporte, LstEjemplares, WBrowser, BtnCerrar, this);
+}
+
+void FrmTrazabilidad::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    int ancho = core::aTwips(width());
+    int alto = core::aTwips(height());
+    if (ancho < 9540 || alto < 8970) {
+        resize(tw(ancho < 9540 ? 12945 : ancho), tw(alto < 8970 ? 8970 : alto));
+        return;
+    }
+    ImgCabecera->setGeometry(tw(0, -120, ancho, 1020));
+    ImgCabecera->setPixmap(shell::ui::Cabecera(ImgCabecera->size()));
+    const int panelAncho = ancho - 850;
+    const int panelAlto = alto - 1700;
+    PanelContenedor->setGeometry(tw(PanelContenedor->Left(), 960, panelAncho, panelAlto));
+    FrameFiltros->setGeometry(tw(240, 120, panelAncho - 480, 1995));
+    LstEjemplares->setGeometry(tw(240, 2235, panelAncho - 500, panelAlto - 3050));
+    BtnGuardar->setGeometry(tw(panelAncho - 2100, panelAlto - 600, 900, 375));
+    BtnImprimir->setGeometry(tw(panelAncho - 1100, panelAlto - 600, 900, 375));
+    // Below the panel, at its right edge.
+    BtnCerrar->setGeometry(tw(PanelContenedor->Left() + panelAncho - 1100, 960 + panelAlto + 150, 1100, 435));
+    const int abajo = panelAlto - 250;
+    const int arriba = abajo - 250;
+    lblTotalDias->setGeometry(tw(240, arriba, 2800, 255));
+    lblTotalEjemplares->setGeometry(tw(240, abajo, 2800, 255));
+    lblTotalEnvios->setGeometry(tw(3100, arriba, 2400, 255));
+    lblTotalRecoleccion->setGeometry(tw(3100, abajo, 2400, 255));
+    lblCapPromedioCaptura->setGeometry(tw(5500, arriba, 3700, 255));
+    lblPromedioCaptura->setGeometry(tw(9200, arriba, 700, 255));
+    lblCapPromedioRecepcion->setGeometry(tw(5500, abajo, 3700, 255));
+    lblPromedioRecepcion->setGeometry(tw(9200, abajo, 700, 255));
+}
+
+void FrmTrazabilidad::closeEvent(QCloseEvent *e)
+{
+    // A report being filled keeps its window.
+    if (m_ocupado) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+void RegistrarVentanaTrazabilidad()
+{
+    shell::ui::RegistrarActividad(QStringLiteral("FrmTrazabilidad"), [] { return new FrmTrazabilidad; });
+}
+
+}  // namespace q9::copies::ui

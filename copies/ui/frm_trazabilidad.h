@@ -1,0 +1,77 @@
+/// "Trazabilidad de Ejemplares": how long shipped copies took through processing and how
+/// long they waited for their library, with totals, saved and printed as a list report.
+#pragma once
+
+#include "copies/trazabilidad.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTreeWidget;
+
+namespace q9::core {
+class MyButton;
+class MyFrame;
+class VisorHTML;
+}  // namespace q9::core
+
+namespace q9::copies::ui {
+
+class FrmTrazabilidad : public QDialog {
+    Q_OBJECT
+public:
+    FrmTrazabilidad();
+
+    QLabel *ImgCabecera;
+    core::MyFrame *PanelContenedor, *FrameFiltros;
+    QLabel *lblBiblioteca, *lblNumero, *lblFolio, *lblAl;
+    QComboBox *CmbBiblioteca;
+    QLineEdit *TxtNumero, *TxtFolio;
+    QCheckBox *ChkTodos, *ChkFolio;
+    QRadioButton *OptFRegistro;
+    QDateEdit *DtPFRecepcionIni, *DtPFRecepcionFin;
+    QTreeWidget *LstEjemplares;
+    QLabel *lblTotalDias, *lblTotalEjemplares, *lblTotalEnvios, *lblTotalRecoleccion;
+    QLabel *lblCapPromedioCaptura, *lblPromedioCaptura, *lblCapPromedioRecepcion, *lblPromedioRecepcion;
+    core::MyButton *BtnGenerar, *BtnGuardar, *BtnImprimir, *BtnCerrar;
+    /// Hidden view the list is printed through.
+    core::VisorHTML *WBrowser;
+
+    /// The report title of the saved and printed list.
+    static const QString TituloReporte;
+
+    /// The filters as the controls hold them.
+    FiltrosTrazabilidad Filtros() const;
+
+    void ChkTodos_Click();
+    void ChkFolio_Click();
+    void OptFRegistro_Click();
+    void BtnGenerar_Click();
+    void LstEjemplares_ColumnClick(int columna);
+    void BtnGuardar_Click();
+    void BtnImprimir_Click();
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *objeto, QEvent *e) override;
+
+private:
+    void crearControles();
+    void crearColumnas();
+    void llenarBibliotecas();
+    void habilitarBotones(bool habilitar);
+    void mostrar(const ResultadoTrazabilidad &r);
+
+    bool m_ocupado = false;
+};
+
+/// Registers "FrmTrazabilidad" with the activity windows.
+void RegistrarVentanaTrazabilidad();
+
+}  // namespace q9::copies::ui

@@ -1,0 +1,160 @@
+#include "reports/ui/reportes_ui.h"
+
+#include "core/codificacion.h"
+#include "core/dialogos.h"
+#include "core/ui/twips.h"
+#include "core/ui/visor_html.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace q9::reports::ui {
+
+using core::Botones;
+using core::dialogos;
+using core::Icono;
+
+namespace {
+
+std::unique_ptr<QPrinter> dialogoImpresion(QWidget *ventana)
+{
+    auto impresora = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // The report page asks for landscape; the dialog lets the user change it.
+    impresora->setPageOrientation(QPageLayout::Landscape);
+    QPrintDialog dialogo(impresora.get(), ventana);
+    if (dialogo.exec() != QDialog::Accepted)
+        return nullptr;
+    return impresora;
+}
+
+SelectorImpresora &selector()
+{
+    static SelectorImpresora s = dialogoImpresion;
+    return s;
+}
+
+// The writers' progress: the bar when there is one; the event loop is served after each item.
+ProgresoReporte progresoDe(QProgressBar *barra)
+{
+    return [barra](int valor, int maximo) {
+        if (barra) {
+            barra->setRange(0, maximo);
+            barra->setValue(valor);
+        }
+        QCoreApplication::processEvents();
+    };
+}
+
+void terminar(QWidget *boton)
+{
+    dialogos().RelojOcupado(false);
+    if (boton)
+        boton->setEnabled(true);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+ListaReporte LeerListaReporte(const QTreeWidget *lista)
+{
+    ListaReporte r;
+    if (!lista)
+        return r;
+    const QTreeWidgetItem *encabezado = lista->headerItem();
+    const int columnas = lista->columnCount();
+    for (int c = 0; c < columnas; ++c)
+        r.columnas.append({encabezado->text(c), lista->isColumnHidden(c) ? 0 : core::aTwips(lista->columnWidth(c))});
+    r.filas.reserve(lista->topLevelItemCount());
+    for (int i = 0; i < lista->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = lista->topLevelItem(i);
+        QStringList fila;
+        for (int c = 0; c < columnas; ++c)
+            fila << item->text(c);
+        r.filas.append(fila);
+    }
+    return r;
+}
+
+void CargarRpteEnNavegador(core::VisorHTML *navegador, const QString &pagina)
+{
+    if (!navegador)
+        return;
+    navegador->Navegar(QStringLiteral("about:blank"));
+    navegador->EstablecerHtml(pagina);
+    QCoreApplication::processEvents();
+    navegador->setVisible(true);
+}
+
+void GuardarRpte(QWidget *boton, QWidget *ventana, QTreeWidget *lista, const QString &titulo, QProgressBar *barra,
+                 const OpcionesReporte &opciones)
+{
+    Q_UNUSED(ventana);
+    // Word documents are not offered: their writer is not part of this program yet.
+    int indice = 0;
+    const QString elegida = dialogos().GuardarArchivo(titulo, QString(), FiltroGuardarRpte, &indice);
+    if (elegida.isEmpty()) {
+        terminar(boton);
+        return;
+    }
+    dialogos().RelojOcupado(true);
+    QCoreApplication::processEvents();
+    const ListaReporte datos = LeerListaReporte(lista);
+    if (indice == 2)
+        GenerarRpteExcel(RutaConExtension(elegida, ExtensionCSV), datos, progresoDe(barra), opciones.fechaInicial,
+                         opciones.fechaFinal);
+    else
+        GenerarRpteHTML(RutaConExtension(elegida, ExtensionHTML), datos, titulo, progresoDe(barra), opciones);
+    terminar(boton);
+}
+
+void ImprimirRpte(const QString &titulo, QTreeWidget *lista, core::VisorHTML *navegador, QWidget *boton,
+                  QWidget *ventana, QProgressBar *barra)
+{
+    dialogos().RelojOcupado(true);
+    // The print page lives in a private temporary folder until it is read back.
+    QTemporaryDir carpeta;
+    const QString ruta = carpeta.path() + QLatin1Char('/') + ArchivoImpresion;
+    if (!carpeta.isValid() || !GenerarRpteHTML(ruta, LeerListaReporte(lista), titulo, progresoDe(barra))) {
+        if (!carpeta.isValid())
+            dialogos().Mensaje(QStringLiteral("No fue posible crear la página de impresión: ") + carpeta.errorString(),
+                               Botones::Aceptar, Icono::Critico,
+                               QStringLiteral("Error al cargar documento de reporte"));
+        terminar(boton);
+        return;
+    }
+    if (navegador)
+        navegador->setVisible(true);
+    QCoreApplication::processEvents();
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly)) {
+        dialogos().Mensaje(QStringLiteral("No fue posible leer la página de impresión: ") + archivo.errorString(),
+                           Botones::Aceptar, Icono::Critico, QStringLiteral("Error al cargar documento de reporte"));
+        if (navegador)
+            navegador->setVisible(false);
+        terminar(boton);
+        return;
+    }
+    const QString pagina = core::DesdeWindows1252(archivo.readAll());
+    archivo.close();
+    archivo.remove();
+    QCoreApplication::processEvents();
+    if (boton)
+        boton->setEnabled(false);
+    CargarRpteEnNavegador(navegador, pagina);
+    const SelectorImpresora elegir = selector() ? selector() : SelectorImpresora(dialogoImpresion);
+    if (navegador) {
+        if (std::unique_ptr<QPrinter> impresora = elegir(ventana))
+            navegador->Imprimir(impresora.get());
+        navegador->setVisible(false);
+    }
+    terminar(boton);
+}
+
+void EstablecerSelectorImpresora(SelectorImpresora s) { selector() = s ? std::move(s) : dialogoImpresion; }
+
+}  // namespace q9::reports::ui

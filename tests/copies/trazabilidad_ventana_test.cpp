@@ -1,0 +1,291 @@
+// The traceability window offscreen: opened from the menu, its filters, a run with its
+// list, totals and averages, the failure boxes, the column sort, and its list printed.
+#include "trazabilidad_fixture.h"
+
+#include "support/pdf_prueba.h"
+
+#include "copies/ui/frm_trazabilidad.h"
+#include "core/ui/controles_tema.h"
+#include "core/ui/twips.h"
+#include "core/ui/visor_html.h"
+#include "reports/ui/reportes_ui.h"
+#include "shell/menu.h"
+#include "shell/sesion_shell.h"
+#include "shell/ui/registro_actividades.h"
+#include "shell/ui/ventanas_shell.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace q9;
+using q9::copies::ui::FrmTrazabilidad;
+using q9::pruebas::dialogosPrueba;
+
+namespace {
+
+class TrazabilidadVentana : public q9::pruebas::TrazabilidadBD {
+protected:
+    std::unique_ptr<FrmTrazabilidad> w;
+
+    void SetUp() override
+    {
+        TrazabilidadBD::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        w = std::make_unique<FrmTrazabilidad>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    void TearDown() override
+    {
+        w.reset();
+        reports::ui::EstablecerSelectorImpresora({});
+        TrazabilidadBD::TearDown();
+    }
+
+    void Generar(const QDate &desde = QDate(2026, 2, 1), const QDate &hasta = QDate(2026, 3, 31))
+    {
+        w->DtPFRecepcionIni->setDate(desde);
+        w->DtPFRecepcionFin->setDate(hasta);
+        w->BtnGenerar->click();
+    }
+
+    QStringList Columna(int c) const
+    {
+        QStringList l;
+        for (int i = 0; i < w->LstEjemplares->topLevelItemCount(); ++i)
+            l << w->LstEjemplares->topLevelItem(i)->text(c);
+        return l;
+    }
+};
+
+void Teclear(QWidget *caja, int tecla, const QString &texto)
+{
+    QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+    QCoreApplication::sendEvent(caja, &e);
+}
+
+}  // namespace
+
+TEST_F(TrazabilidadVentana, EstadoAlAbrir)
+{
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Trazabilidad de Ejemplares"));
+    EXPECT_EQ(w->FrameFiltros->Caption, QStringLiteral("Filtros por número de adquisición"));
+    EXPECT_EQ(w->lblNumero->text(), QStringLiteral("Núm. Adquisición:"));
+    EXPECT_TRUE(w->ChkTodos->isChecked());
+    EXPECT_FALSE(w->TxtNumero->isEnabled());
+    EXPECT_EQ(w->TxtNumero->text(), QStringLiteral("000"));
+    EXPECT_TRUE(w->ChkFolio->isChecked());
+    EXPECT_EQ(w->TxtFolio->text(), QStringLiteral("000"));
+    EXPECT_EQ(w->CmbBiblioteca->currentIndex(), 0);
+    EXPECT_EQ(w->CmbBiblioteca->currentText(), QStringLiteral("Seleccione la biblioteca..."));
+    const int quinta = w->CmbBiblioteca->findData(5);
+    ASSERT_GT(quinta, 1);
+    EXPECT_EQ(w->CmbBiblioteca->itemText(quinta), QStringLiteral("5 - Quinta"));
+    EXPECT_EQ(w->CmbBiblioteca->itemText(quinta - 1), QStringLiteral("3 - Sur"));
+    const QDate hoy = QDate::currentDate();
+    EXPECT_EQ(w->DtPFRecepcionIni->date(), QDate(hoy.year(), hoy.month(), 1));
+    EXPECT_EQ(w->DtPFRecepcionFin->date(), hoy);
+    ASSERT_EQ(w->LstEjemplares->columnCount(), 9);
+    EXPECT_EQ(w->LstEjemplares->headerItem()->text(8), QStringLiteral("Dias en espera de recolección"));
+    EXPECT_EQ(w->lblTotalDias->text(), QStringLiteral("Total dias transcurridos ="));
+    EXPECT_EQ(w->lblTotalEnvios->text(), QStringLiteral("Total envios = "));
+    EXPECT_TRUE(w->lblPromedioCaptura->isHidden());
+
+    // "Mostrar todos" unchecked empties and enables its box; checked again shows "000".
+    w->ChkTodos->click();
+    EXPECT_TRUE(w->TxtNumero->isEnabled());
+    EXPECT_EQ(w->TxtNumero->text(), QString());
+    w->ChkTodos->click();
+    EXPECT_FALSE(w->TxtNumero->isEnabled());
+    EXPECT_EQ(w->TxtNumero->text(), QStringLiteral("000"));
+
+    // The shipment-number box takes typed digits only, and no Backspace.
+    w->ChkFolio->click();
+    Teclear(w->TxtFolio, Qt::Key_1, QStringLiteral("1"));
+    Teclear(w->TxtFolio, Qt::Key_A, QStringLiteral("a"));
+    Teclear(w->TxtFolio, Qt::Key_Minus, QStringLiteral("-"));
+    Teclear(w->TxtFolio, Qt::Key_5, QStringLiteral("5"));
+    Teclear(w->TxtFolio, Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_EQ(w->TxtFolio->text(), QStringLiteral("15"));
+
+    // Below its least size the window takes the size the layout gives.
+    w->show();
+    w->resize(100, 100);
+    EXPECT_EQ(w->size(), QSize(core::tw(12945), core::tw(8970)));
+}
+
+TEST_F(TrazabilidadVentana, CorridaConListaTotalesYPromedios)
+{
+    Escenario();
+    Generar();
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join("\n"));
+    EXPECT_EQ(Columna(0), QStringList({"12", "12", "12", "15"}));
+    EXPECT_EQ(Columna(1), QStringList({"A0001", "A0002", "A0003", "B0001"}));
+    const QTreeWidgetItem *fila = w->LstEjemplares->topLevelItem(0);
+    EXPECT_EQ(fila->text(2), QStringLiteral("23/02/2026 09:00:00"));
+    EXPECT_EQ(fila->text(4), QStringLiteral("ana"));
+    EXPECT_EQ(fila->text(6), QStringLiteral("5"));
+    EXPECT_EQ(fila->text(7), QStringLiteral("06/03/2026 11:00:00"));
+    EXPECT_EQ(fila->text(8), QStringLiteral("4"));
+    EXPECT_EQ(w->LstEjemplares->topLevelItem(3)->text(7), QString());
+    EXPECT_EQ(w->lblTotalDias->text(), QStringLiteral("Total días transcurridos = 18"));
+    EXPECT_EQ(w->lblTotalRecoleccion->text(), QStringLiteral("Total días de recolección = 4"));
+    EXPECT_EQ(w->lblTotalEjemplares->text(), QStringLiteral("Total de ejemplares = 4"));
+    EXPECT_EQ(w->lblTotalEnvios->text(), QStringLiteral("Total de envíos = 2"));
+    EXPECT_EQ(w->lblPromedioCaptura->text(), QStringLiteral("4.5"));
+    EXPECT_EQ(w->lblPromedioRecepcion->text(), QStringLiteral("2"));
+    EXPECT_FALSE(w->lblPromedioCaptura->isHidden());
+    for (QWidget *b : {static_cast<QWidget *>(w->BtnGenerar), static_cast<QWidget *>(w->BtnGuardar),
+                       static_cast<QWidget *>(w->BtnImprimir), static_cast<QWidget *>(w->BtnCerrar)})
+        EXPECT_TRUE(b->isEnabled()) << qPrintable(b->objectName());
+
+    // A second run with rows replaces the list and every total.
+    w->CmbBiblioteca->setCurrentIndex(w->CmbBiblioteca->findData(5));
+    Generar();
+    EXPECT_EQ(Columna(1), QStringList{"B0001"});
+    EXPECT_EQ(w->lblTotalEjemplares->text(), QStringLiteral("Total de ejemplares = 1"));
+    EXPECT_EQ(w->lblTotalEnvios->text(), QStringLiteral("Total de envíos = 1"));
+    EXPECT_EQ(w->lblPromedioCaptura->text(), QStringLiteral("3"));
+}
+
+TEST_F(TrazabilidadVentana, FechasYNumerosSeOrdenanPorSuValor)
+{
+    Escenario();
+    Envio(100, QStringLiteral("2026-03-09 10:00"));
+    // Received 10 February, after 2 March as day-first text, before it as a date.
+    Copia(9, QStringLiteral("C0009"), 100, QStringLiteral("2026-02-10 09:00"), QStringLiteral("2026-02-26 10:00"),
+          QStringLiteral("2026-03-03 10:00"));
+    Generar();
+    ASSERT_EQ(Columna(0), QStringList({"12", "12", "12", "15", "100"}));
+    w->LstEjemplares_ColumnClick(2);
+    EXPECT_EQ(Columna(1), QStringList({"C0009", "A0001", "A0002", "A0003", "B0001"}));
+    w->LstEjemplares_ColumnClick(2);  // the same column again: descending
+    EXPECT_EQ(Columna(1).first(), QStringLiteral("B0001"));
+    w->LstEjemplares_ColumnClick(0);  // shipment numbers as numbers: 100 last
+    EXPECT_EQ(Columna(0), QStringList({"12", "12", "12", "15", "100"}));
+    w->LstEjemplares_ColumnClick(7);  // an undelivered shipment first
+    EXPECT_EQ(Columna(0), QStringList({"15", "12", "12", "12", "100"}));
+}
+
+TEST_F(TrazabilidadVentana, SinFilasYConsultaFallida)
+{
+    Escenario();
+    Generar(QDate(2025, 1, 1), QDate(2025, 1, 31));
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_EQ(dialogosPrueba().cajas[0].texto,
+              QStringLiteral("No se encontró información con los parámetros de búsqueda proporcionados"));
+    EXPECT_EQ(dialogosPrueba().cajas[0].icono, core::Icono::Critico);
+    EXPECT_EQ(w->LstEjemplares->topLevelItemCount(), 0);
+    EXPECT_EQ(w->lblTotalEnvios->text(), QStringLiteral("Total de envíos = 0"));
+    EXPECT_EQ(w->lblTotalEjemplares->text(), QStringLiteral("Total ejemplares ="));
+    EXPECT_TRUE(w->BtnGenerar->isEnabled());
+
+    // A query that fails: the box, the list empty, the shipment total untouched.
+    Generar();
+    ASSERT_EQ(w->LstEjemplares->topLevelItemCount(), 4);
+    dialogosPrueba().Limpiar();
+    w->ChkFolio->click();
+    w->TxtFolio->setText(QStringLiteral("99999999999999999999"));
+    Generar();
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.startsWith(
+        QStringLiteral("Ocurrió un error al cargar los ejemplares del envío\r\n")));
+    EXPECT_EQ(w->LstEjemplares->topLevelItemCount(), 0);
+    EXPECT_EQ(w->lblTotalEnvios->text(), QStringLiteral("Total de envíos = 2"));
+    EXPECT_EQ(w->lblPromedioCaptura->text(), QString());
+    EXPECT_TRUE(w->BtnCerrar->isEnabled());
+
+    // An accession number with an apostrophe is a value like any other.
+    dialogosPrueba().Limpiar();
+    w->ChkFolio->click();
+    w->ChkTodos->click();
+    w->TxtNumero->setText(QStringLiteral("a'b"));
+    Generar();
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_EQ(dialogosPrueba().cajas[0].texto,
+              QStringLiteral("No se encontró información con los parámetros de búsqueda proporcionados"));
+}
+
+TEST_F(TrazabilidadVentana, GuardaEImprimeLaLista)
+{
+    Escenario();
+    Generar();
+    QTemporaryDir dir;
+    dialogosPrueba().archivos.enqueue(dir.filePath(QStringLiteral("trazabilidad")));
+    dialogosPrueba().indicesFiltro.enqueue(2);
+    w->BtnGuardar->click();
+    QFile csv(dir.filePath(QStringLiteral("trazabilidad.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lineas = csv.readAll().split('\n');
+    EXPECT_EQ(lineas[0],
+              QByteArray("Folio Env\xedo;Num adq.;Fecha recepci\xf3n;Fecha registro en Ficha;Analista;"
+                         "Fecha empaque;Dias procesamiento;Fecha entrega;Dias en espera de recolecci\xf3n;\r"));
+    EXPECT_EQ(lineas[1], QByteArray("12;A0001;23/02/2026 09:00:00;25/02/2026 10:00:00;ana;02/03/2026 10:00:00;5;"
+                                    "06/03/2026 11:00:00;4\r"));
+    EXPECT_TRUE(lineas[11].startsWith(";;;;;;;;;El reporte consta de 4 registros(s)"));
+
+    const QString pdf = dir.filePath(QStringLiteral("trazabilidad.pdf"));
+    reports::ui::EstablecerSelectorImpresora([&](QWidget *) { return q9::pruebas::ImpresoraPdf(pdf); });
+    dialogosPrueba().Limpiar();
+    w->BtnImprimir->click();
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join("\n"));
+    EXPECT_TRUE(w->BtnCerrar->isEnabled());
+    EXPECT_TRUE(w->WBrowser->isHidden());
+    const QString leido = q9::pruebas::TextoPdf(pdf);
+    if (leido.isNull())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString texto = leido.simplified();  // cells wrap between words
+    for (const char *t : {"Reporte de Trazabilidad de Ejemplares", "Folio Envío", "Fecha registro en Ficha", "A0001",
+                          "A0002", "A0003", "B0001"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << qPrintable(texto);
+}
+
+TEST_F(TrazabilidadVentana, SeAbreDesdeElMenuDeControl)
+{
+    w.reset();
+    shell::ui::InstalarVentanasShell();
+    shell::LlenarTablasMenu();
+    copies::ui::RegistrarVentanaTrazabilidad();
+    const QString nivel = core::sesion().NivelUsuario;
+    core::sesion().NivelUsuario = QStringLiteral("ADMINISTRADOR");
+    shell::sesionShell().OpcionMenuActual = 2;
+    QString visto;
+    bool modal = false;
+    QTimer buscar;
+    QObject::connect(&buscar, &QTimer::timeout, [&] {
+        auto *v = qobject_cast<FrmTrazabilidad *>(QApplication::activeModalWidget());
+        if (!v)
+            return;
+        buscar.stop();
+        visto = v->windowTitle();
+        modal = v->isModal();
+        v->BtnCerrar->click();
+    });
+    buscar.start(10);
+    EXPECT_EQ(shell::VentanaActividad(2, 5), QStringLiteral("FrmTrazabilidad"));
+    shell::AbrirActividad(5);
+    EXPECT_EQ(visto, QStringLiteral("Trazabilidad de Ejemplares"));
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join("\n"));
+
+    // The two lower levels are refused.
+    core::sesion().NivelUsuario = QStringLiteral("USUARIO-NIVEL1");
+    shell::AbrirActividad(5);
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_EQ(dialogosPrueba().cajas[0].texto,
+              QStringLiteral("No tiene los permisos suficientes para realizar esta operación"));
+
+    core::sesion().NivelUsuario = nivel;
+    shell::ui::QuitarRegistroActividad(QStringLiteral("FrmTrazabilidad"));
+    shell::ReiniciarSesionShell();
+}
