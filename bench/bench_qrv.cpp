@@ -3,8 +3,10 @@
 // as the QRV import hands each record's copies list over: random records of the
 // collection, one to three copies each, in the nine fields our export writes (number,
 // library, tome, volume, copy number, school, accessibility, capture date, one more), the
-// capture date and school kept. Each copy is checked (task row, acquisitions, loans) and
-// stored with its reception batch, task row and log row. The whole run is timed.
+// capture date and school kept. Every other number was received beforehand, as reception
+// leaves a copy (a task row without record nor library), and its task row is completed; the
+// rest get a new one. Each copy is checked (task row, acquisitions, loans) and stored with
+// its reception batch, task row and log row. The whole run is timed.
 //
 //   bench_qrv BASE [FICHAS=1000000] [COPIAS=10000]
 //
@@ -37,13 +39,19 @@ using q9::bench::valor;
 // The accession numbers of the imported copies.
 QString Numero(int i) { return QStringLiteral("QRV%1").arg(i + 1, 6, 10, QLatin1Char('0')); }
 
-// What an earlier run stored goes first: its copies, task rows, reception batches and log rows.
-bool QuitarAnteriores()
+// What an earlier run stored goes first (its copies, task rows, reception batches and log
+// rows); then every other of the `n` numbers is received.
+bool SembrarRecibidos(int n)
 {
     return ejecutar(QStringLiteral("DELETE FROM analisis.ejemplares WHERE no_adqui LIKE 'QRV%'; DELETE FROM "
                                    "analisis.ejemplaresdetallesdpi WHERE numadqui LIKE 'QRV%'; DELETE FROM "
                                    "analisis.recepcionesdpi WHERE notas LIKE '**reasig.automat.import.ejemp.QRV(%'; "
                                    "DELETE FROM analisis.productividad WHERE operacion = 'IEQRV';"))
+           && ejecutar(QStringLiteral("INSERT INTO analisis.ejemplaresdetallesdpi (numadqui, fecharecepciondpi, "
+                                      "idanalistarecepciondpi, idanalistaasignado, origen, tiposoldon) SELECT 'QRV' || "
+                                      "lpad(g::text, 6, '0'), now()::timestamp(0) - interval '1 day', 'recepcion', "
+                                      "'recepcion', 'Q9manual', 'S' FROM generate_series(2, %1, 2) g;")
+                           .arg(n))
            // As autovacuum leaves the loaded tables: visibility map set, statistics taken.
            && ejecutar(QStringLiteral("VACUUM ANALYZE analisis.ejemplares"))
            && ejecutar(QStringLiteral("VACUUM ANALYZE analisis.ejemplaresdetallesdpi"))
@@ -79,8 +87,8 @@ int main(int argc, char **argv)
     const QStringList a = app.arguments();
     const int copias = qMax(1, q9::bench::Argumento(a, 3, 10000));
     int fichas = 0;
-    if (const int salida =
-            q9::bench::AbrirAcervoCopias(a, "bench_qrv BASE [FICHAS] [COPIAS]", fichas, QuitarAnteriores))
+    if (const int salida = q9::bench::AbrirAcervoCopias(a, "bench_qrv BASE [FICHAS] [COPIAS]", fichas,
+                                                        [copias] { return SembrarRecibidos(copias); }))
         return salida;
     // No one at the screen: a box (a log row that failed) is kept and counted as a failure.
     q9::pruebas::DialogosPrueba dialogos;
@@ -133,11 +141,12 @@ int main(int argc, char **argv)
     std::printf("%d ejemplares QRV de %lld fichas al azar: %.1f s en total, %.2f ms por ejemplar (meta: <= 60 s)\n",
                 grabadas, static_cast<long long>(importadas.size()), segundos, 1000.0 * segundos / grabadas);
     informe(QStringLiteral("    lista de una ficha"), ms);
-    std::printf("    guardados: %lld ejemplares, %lld renglones de tareas 'Q9ImpQRV', %lld recepciones, %lld "
-                "renglones IEQRV de la bitácora\n",
+    std::printf("    guardados: %lld ejemplares, %lld renglones de tareas 'Q9ImpQRV' de %lld, %lld recepciones, "
+                "%lld renglones IEQRV de la bitácora\n",
                 valor(QStringLiteral("SELECT count(*) FROM analisis.ejemplares WHERE no_adqui LIKE 'QRV%'")),
                 valor(QStringLiteral("SELECT count(*) FROM analisis.ejemplaresdetallesdpi WHERE numadqui LIKE 'QRV%' "
                                      "AND origen = 'Q9ImpQRV' AND fecharegistroenfichadpi IS NOT NULL")),
+                valor(QStringLiteral("SELECT count(*) FROM analisis.ejemplaresdetallesdpi WHERE numadqui LIKE 'QRV%'")),
                 valor(QStringLiteral("SELECT count(*) FROM analisis.recepcionesdpi WHERE notas LIKE "
                                      "'**reasig.automat.import.ejemp.QRV(%'")),
                 valor(QStringLiteral("SELECT count(*) FROM analisis.productividad WHERE operacion = 'IEQRV'")));
