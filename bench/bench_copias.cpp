@@ -26,7 +26,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QThread>
 #include <QVector>
 
 #include <cstdio>
@@ -82,25 +81,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
-    if (a.size() < 2) {
-        std::fprintf(stderr, "uso: bench_copias BASE [FICHAS] [GRABADAS] [PROPUESTAS]\n");
-        return 2;
-    }
-    const int fichas = qMax(1, a.size() > 2 ? a[2].toInt() : 1000000);
-    const int grabadas = a.size() > 3 ? a[3].toInt() : 1000;
-    const int propuestas = a.size() > 4 ? a[4].toInt() : 1000;
-    if (!q9::bench::Conectar(a[1]))
-        return 1;
-    std::printf("núcleos: %d\n", QThread::idealThreadCount());
-    QElapsedTimer reloj;
-    reloj.start();
-    if (!q9::bench::PrepararAcervo(fichas, true) || !SembrarAsignados(grabadas))
-        return 1;
-    std::printf("fichas: %lld, ejemplares: %lld, renglones de tareas: %lld (preparado en %.0f s)\n",
-                valor(QStringLiteral("SELECT count(*) FROM analisis.fichas")),
-                valor(QStringLiteral("SELECT count(*) FROM analisis.ejemplares")),
-                valor(QStringLiteral("SELECT count(*) FROM analisis.ejemplaresdetallesdpi")), reloj.elapsed() / 1000.0);
-    std::fflush(stdout);
+    const int grabadas = q9::bench::Argumento(a, 3, 1000);
+    const int propuestas = q9::bench::Argumento(a, 4, 1000);
+    int fichas = 0;
+    if (const int salida = q9::bench::AbrirAcervoCopias(a, "bench_copias BASE [FICHAS] [GRABADAS] [PROPUESTAS]", fichas,
+                                                        [grabadas] { return SembrarAsignados(grabadas); }))
+        return salida;
     // The installation's settings, as at login (visibility after copy changes, copies with
     // their material type).
     q9::core::CargarConfiguracion();

@@ -1,6 +1,7 @@
 // What the benchmarks and the picture tools share: the connection to their database,
 // running SQL with its error printed, one number out of a query, percentiles, the
-// median/p95 line, and the seeded collection of the word index and copies benchmarks.
+// median/p95 line, the seeded collection of the word index and copies benchmarks, and the
+// start of the benchmarks on that collection.
 #pragma once
 
 #include "core/conexion.h"
@@ -11,11 +12,13 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <QVector>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <utility>
 
 namespace q9::bench {
@@ -243,8 +246,8 @@ inline bool GenerarTareas()
 }
 
 /// Makes the database hold the collection of `fichas` records, generating it when it holds
-/// fewer; `conTareas` adds the copies' processing-task rows. Sequences then follow the ids
-/// written, and the tables are analysed.
+/// fewer, with its libraries 1 to 5; `conTareas` adds the copies' processing-task rows.
+/// Sequences then follow the ids written, and the tables are analysed.
 inline bool PrepararAcervo(int fichas, bool conTareas)
 {
     const QString de = QString::number(PrimeraFicha);
@@ -258,6 +261,10 @@ inline bool PrepararAcervo(int fichas, bool conTareas)
             || !GenerarFichas(fichas) || !GenerarCopias())
             return false;
     }
+    // The libraries the records are spread over, for the look-ups that join them.
+    if (!ejecutar(QStringLiteral("INSERT INTO catalogos.bibliotecas (idbiblioteca, nombre, nombrecorto) SELECT b, "
+                                 "'Biblioteca ' || b, 'BIB' || b FROM generate_series(1, 5) b ON CONFLICT DO NOTHING")))
+        return false;
     if (conTareas
         && valor(QStringLiteral("SELECT count(*) FROM analisis.ejemplaresdetallesdpi WHERE idficha >= ") + de) <= 0
         && !GenerarTareas())
@@ -270,6 +277,39 @@ inline bool PrepararAcervo(int fichas, bool conTareas)
         "analisis.ejemplares), (SELECT max(idejemplar) FROM analisis.ejemplaresdetallesdpi), 1)); "
         "ANALYZE analisis.fichas; ANALYZE analisis.etiquetasmarc; ANALYZE analisis.ejemplares; "
         "ANALYZE analisis.ejemplaresdetallesdpi;"));
+}
+
+/// The number in argument `i` of the command line, `predeterminado` when it is missing.
+inline int Argumento(const QStringList &a, qsizetype i, int predeterminado)
+{
+    return a.size() > i ? a[i].toInt() : predeterminado;
+}
+
+/// The start of a benchmark on the collection with its copies and their task rows, called
+/// as PROGRAMA BASE [FICHAS] ...: connects to BASE, makes it hold `fichas` records (FICHAS,
+/// 1,000,000 when not given), runs `sembrar` (the benchmark's own rows) and prints what the
+/// database holds and how long that took. 0 when ready, else the exit code (2 without BASE,
+/// after the `uso` line).
+inline int AbrirAcervoCopias(const QStringList &a, const char *uso, int &fichas, const std::function<bool()> &sembrar)
+{
+    if (a.size() < 2) {
+        std::fprintf(stderr, "uso: %s\n", uso);
+        return 2;
+    }
+    fichas = qMax(1, Argumento(a, 2, 1000000));
+    if (!Conectar(a[1]))
+        return 1;
+    std::printf("núcleos: %d\n", QThread::idealThreadCount());
+    QElapsedTimer reloj;
+    reloj.start();
+    if (!PrepararAcervo(fichas, true) || !sembrar())
+        return 1;
+    std::printf("fichas: %lld, ejemplares: %lld, renglones de tareas: %lld (preparado en %.0f s)\n",
+                valor(QStringLiteral("SELECT count(*) FROM analisis.fichas")),
+                valor(QStringLiteral("SELECT count(*) FROM analisis.ejemplares")),
+                valor(QStringLiteral("SELECT count(*) FROM analisis.ejemplaresdetallesdpi")), reloj.elapsed() / 1000.0);
+    std::fflush(stdout);
+    return 0;
 }
 
 }  // namespace q9::bench

@@ -61,6 +61,9 @@ CREATE INDEX IF NOT EXISTS dpi_idficha_idx ON analisis.ejemplaresdetallesdpi (id
 CREATE INDEX IF NOT EXISTS dpi_fecharegistro_idx ON analisis.ejemplaresdetallesdpi (fecharegistroenfichadpi);
 CREATE INDEX IF NOT EXISTS dpi_pendientes_analista_idx ON analisis.ejemplaresdetallesdpi (idanalistaasignado)
   WHERE fecharegistroenfichadpi IS NULL;
+-- The traceability report: shipped copies by registration date (else a walk of every row's shipment).
+CREATE INDEX IF NOT EXISTS dpi_enviados_fecharegistro_idx ON analisis.ejemplaresdetallesdpi (fecharegistroenfichadpi)
+  WHERE fechaenviodpi IS NOT NULL;
 
 -- analisis.depurados, analisis.productividad
 CREATE INDEX IF NOT EXISTS depurados_idejemplar_numadqui_idx ON analisis.depurados (idejemplar, numadqui);
