@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -337,7 +338,10 @@ void FrmTrazabilidad::mostrar(const ResultadoTrazabilidad &r)
         return;
     case EstadoTrazabilidad::Correcto: break;
     }
-    // 6. One row at a time, serving the event loop after each.
+    // 6. One row at a time. The event loop is served every 50 ms, not after each row:
+    // redrawing the list for every row of a long run took seconds.
+    QElapsedTimer desdeEventos;
+    desdeEventos.start();
     for (const FilaTrazabilidad &f : r.filas) {
         auto *item = new QTreeWidgetItem;
         const QString celdas[] = {QString::number(f.folio),
@@ -360,7 +364,10 @@ void FrmTrazabilidad::mostrar(const ResultadoTrazabilidad &r)
                 item->setTextAlignment(c, Qt::AlignCenter);
         }
         LstEjemplares->addTopLevelItem(item);
-        QCoreApplication::processEvents();
+        if (desdeEventos.hasExpired(50)) {
+            QCoreApplication::processEvents();
+            desdeEventos.restart();
+        }
     }
     LstEjemplares->viewport()->update();
     // 7.
