@@ -73,6 +73,42 @@ TEST_F(NuevosVentana, CargaLaListaYElTipo)
     EXPECT_FALSE(v->cmdOrderUp->isVisibleTo(v.get()));
 }
 
+TEST_F(NuevosVentana, LaVistaPreviaYLaReglaDeRevistas)
+{
+    // Ascending: C200, D100, R10, R9.
+    v->cboTipoMaterial->setCurrentIndex(1);
+    v->List1->setCurrentRow(1);
+    Marcar(1);
+    EXPECT_TRUE(v->picData->isVisibleTo(v.get()));
+    EXPECT_EQ(v->lblData->text(), QStringLiteral("Título: Donado\r\nAutor: Paz\r\nEditorial: Sur"));
+    EXPECT_TRUE(v->cmdProcesarEjemplar->isEnabled());
+
+    // Two titles from acquisitions: the selection must change.
+    Marcar(0);
+    EXPECT_TRUE(v->lblData->text().endsWith(QStringLiteral("Debe cambiar su selección")));
+    EXPECT_FALSE(v->cmdProcesarEjemplar->isEnabled());
+
+    // A serial copy alone: only "Recursos Continuos" (position 15) lets it through.
+    v->List1->item(0)->setCheckState(Qt::Unchecked);
+    v->List1->item(1)->setCheckState(Qt::Unchecked);
+    v->List1->setCurrentRow(3);
+    Marcar(3);
+    EXPECT_EQ(v->lblData->text(), QStringLiteral("-- datos de título y autor desconocidos -- "));
+    EXPECT_TRUE(v->SeleccionadoEsRevista);
+    EXPECT_FALSE(v->cmdProcesarEjemplar->isEnabled());
+    EXPECT_TRUE(v->lblWarningR->isVisibleTo(v.get()));
+    v->cboTipoMaterial->setCurrentIndex(15);
+    v->cboTipoMaterial_Click();
+    EXPECT_TRUE(v->cmdProcesarEjemplar->isEnabled());
+    EXPECT_FALSE(v->lblWarningR->isVisibleTo(v.get()));
+
+    // The search box moves the current line; lower case does not match.
+    v->txtBuscaAdq->setText(QStringLiteral("D1"));
+    EXPECT_EQ(v->List1->currentRow(), 1);
+    v->txtBuscaAdq->setText(QStringLiteral("r9"));
+    EXPECT_EQ(v->List1->currentRow(), 1);
+}
+
 TEST_F(NuevosVentana, SinTipoDeMaterialNoProcesaYQuedaLibre)
 {
     Marcar(0);
