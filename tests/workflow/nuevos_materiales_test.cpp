@@ -34,6 +34,10 @@ TEST_F(NuevosMateriales, SoloLosRecibidosPropiosSinCapturarEnOrdenDeTexto)
     ASSERT_TRUE(workflow::CargarNuevosMateriales(Login(), true, lineas, error)) << qPrintable(error);
     // X300 has neither a donation nor a request; the others belong elsewhere or are done.
     EXPECT_EQ(Numeros(lineas), (QStringList{"C200", "D100", "R10", "R9"}));
+    // Joined as the list-filling service joins a row: a NULL leaves only its separator.
+    EXPECT_EQ(lineas.value(0), QStringLiteral("C200  * Adquis - - - > 12   && 8   C[[ 5   (( 012 -"));
+    EXPECT_EQ(lineas.value(1), QStringLiteral("D100  * Adquis - - - > 11   && 7   D[[ 3   ((  -"));
+    EXPECT_EQ(lineas.value(3), QStringLiteral("R9   - - - - - - - - - - - > 13 M   -"));
     ASSERT_TRUE(workflow::CargarNuevosMateriales(Login(), false, lineas, error));
     EXPECT_EQ(Numeros(lineas), (QStringList{"R9", "R10", "D100", "C200"}));
 
