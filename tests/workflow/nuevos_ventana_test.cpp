@@ -6,7 +6,9 @@
 #include "shell/ui/registro_actividades.h"
 #include "workflow/ui/g1ca_0.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -200,7 +202,9 @@ TEST_F(NuevosVentana, LaBusquedaLlevaElTextoYSinVentanaAvisa)
     EXPECT_EQ(dialogosPrueba().cajas.value(0).texto, QStringLiteral("Debes proporcionar un parámetro de búsqueda"));
     EXPECT_EQ(recibido, QStringLiteral("sin abrir"));
     v->txtBuscar->setText(QStringLiteral("  Peña "));
-    v->cmdBuscar_Click();
+    // With text in the box, Enter runs the search.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(v->txtBuscar, &enter);
     EXPECT_EQ(recibido, QStringLiteral("Peña"));
 
     // No copies window in this build: the notice, and the log rows all the same.

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -196,11 +197,6 @@ G1CA_0::G1CA_0(QWidget *dueno) : QDialog(dueno)
     connect(cboTipoMaterial, &QComboBox::activated, this, [this] { cboTipoMaterial_Click(); });
     connect(txtBuscaAdq, &QLineEdit::textChanged, this, [this] { txtBuscaAdq_Change(); });
     connect(txtBuscar, &QLineEdit::textChanged, this, [this] { txtBuscar_Change(); });
-    // Enter runs the search while there is text to search.
-    connect(txtBuscar, &QLineEdit::returnPressed, this, [this] {
-        if (m_buscarPredeterminado)
-            cmdBuscar_Click();
-    });
     connect(cmdOrderUp, &QToolButton::clicked, this, [this] { cmdOrderUp_Click(); });
     connect(cmdOrderDown, &QToolButton::pressed, this, [this] { cmdOrderDown_MouseDown(); });
     connect(cmdProcesarEjemplar, &core::MyButton::clicked, this, [this] { cmdProcesarEjemplar_Click(); });
@@ -215,6 +211,17 @@ void G1CA_0::showEvent(QShowEvent *e)
     if (!m_cargada)
         Form_Load();
     QDialog::showEvent(e);
+}
+
+// Enter runs the search while there is text to search.
+void G1CA_0::keyPressEvent(QKeyEvent *e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_buscarPredeterminado) {
+        if (cmdBuscar->isEnabled())
+            cmdBuscar_Click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void G1CA_0::Form_Load()

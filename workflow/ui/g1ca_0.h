@@ -76,13 +76,14 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void ReglaRevista();
     void Vista(const QString &estado, const QString &datos);
     bool m_cargada = false;
     bool m_cargando = false;
-    bool m_buscarPredeterminado = false;  // Enter in txtBuscar runs cmdBuscar
+    bool m_buscarPredeterminado = false;  // Enter runs cmdBuscar
 };
 
 /// Registers the window under its name in the shell's registry.
