@@ -58,9 +58,10 @@ void Color(QLabel *etiqueta, int r, int g, int b, bool negrita = false)
 
 void FondoOpcion(QFrame *panel, bool activo)
 {
-    panel->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; }")
-                             .arg(panel->objectName(), activo ? QStringLiteral("rgb(230, 237, 250)")
-                                                              : QStringLiteral("white")));
+    QPalette paleta = panel->palette();
+    paleta.setColor(QPalette::Window, activo ? QColor(230, 237, 250) : QColor(Qt::white));
+    panel->setPalette(paleta);
+    panel->setAutoFillBackground(true);
 }
 
 // The activity-log row of a step of the actions, written for the record being edited.
@@ -112,9 +113,9 @@ G1CA_0::G1CA_0(QWidget *dueno) : QDialog(dueno)
     setWindowTitle(QStringLiteral("Catalogación de nuevos materiales"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(tw(9480), tw(7560));
+    setFixedSize(tw(10560), tw(7560));
 
-    panelBody1 = Poner(new core::MyFrame(this), QStringLiteral("panelBody1"), tw(120, 120, 9240, 6600));
+    panelBody1 = Poner(new core::MyFrame(this), QStringLiteral("panelBody1"), tw(120, 120, 10320, 6600));
     const int arriba[3] = {480, 4560, 5700};
     const int alto[3] = {3960, 1020, 780};
     const QString titulos[3] = {
@@ -123,9 +124,9 @@ G1CA_0::G1CA_0(QWidget *dueno) : QDialog(dueno)
         QStringLiteral("c) Iniciar el proceso de catalogación a partir de una nueva ficha vacía")};
     for (int i = 0; i < 3; ++i) {
         lblOpcion[i] = Etiqueta(panelBody1, QStringLiteral("lblOpcion(%1)").arg(i), titulos[i],
-                                tw(240, arriba[i], 8760, 255));
+                                tw(240, arriba[i], 9840, 255));
         picOpcion[i] = Poner(new QFrame(panelBody1), QStringLiteral("picOpcion(%1)").arg(i),
-                             tw(240, arriba[i] + 270, 8760, alto[i] - 270));
+                             tw(240, arriba[i] + 270, 9840, alto[i] - 270));
         picOpcion[i]->setFocusPolicy(Qt::StrongFocus);
         picOpcion[i]->setMouseTracking(true);
         lblOpcion[i]->setMouseTracking(true);
@@ -149,42 +150,43 @@ G1CA_0::G1CA_0(QWidget *dueno) : QDialog(dueno)
     cboTipoMaterial = Poner(new QComboBox(a), QStringLiteral("cboTipoMaterial"), tw(480, 2310, 2880, 315));
     cboTipoMaterial->setToolTip(
         QStringLiteral("Seleccione el tipo de material correspondiente al ejemplar o ejemplares seleccionados"));
-    lblEstatus = Etiqueta(a, QStringLiteral("lblEstatus"), QString(), tw(3480, 150, 5160, 1740));
+    lblEstatus = Etiqueta(a, QStringLiteral("lblEstatus"), QString(), tw(3480, 150, 6240, 1740));
     lblEstatus->setWordWrap(true);
     lblEstatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picData = Poner(new QFrame(a), QStringLiteral("picData"), tw(3480, 150, 5160, 1740));
+    picData = Poner(new QFrame(a), QStringLiteral("picData"), tw(3480, 150, 6240, 1740));
     picData->setFrameShape(QFrame::Box);
+    picData->setStyleSheet(QStringLiteral("QFrame#picData { background: white; }"));
     picData->setVisible(false);
-    lblStatus = Etiqueta(picData, QStringLiteral("lblStatus"), DesdeAdquisiciones, tw(0, 0, 5160, 255));
+    lblStatus = Etiqueta(picData, QStringLiteral("lblStatus"), DesdeAdquisiciones, tw(0, 0, 6240, 255));
     lblStatus->setStyleSheet(QStringLiteral("background: rgb(0, 0, 128); color: white;"));
-    lblData = Etiqueta(picData, QStringLiteral("lblData"), QString(), tw(60, 300, 5040, 1380));
+    lblData = Etiqueta(picData, QStringLiteral("lblData"), QString(), tw(60, 300, 6120, 1380));
     lblData->setWordWrap(true);
     lblData->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblWarningR = Etiqueta(a,
                            QStringLiteral("lblWarningR"),
                            QStringLiteral("Los numAdquis deben ser de revistas, comenzar con 'R' y el tipo de material "
                                           "debe ser 'Recursos Continuos'"),
-                           tw(480, 2760, 5160, 480));
+                           tw(480, 2760, 6240, 480));
     lblWarningR->setWordWrap(true);
     Color(lblWarningR, 192, 0, 0);
     lblWarningR->setVisible(false);
     cmdProcesarEjemplar = Poner(new core::MyButton(QStringLiteral("&Procesar ejemplar"), a),
-                                QStringLiteral("cmdProcesarEjemplar"), tw(6840, 2880, 1800, 420));
+                                QStringLiteral("cmdProcesarEjemplar"), tw(7320, 2880, 2400, 420));
 
     QFrame *b = picOpcion[1];
     lblBuscar = Etiqueta(b, QStringLiteral("lblBuscar"), QStringLiteral("escriba parte del título o autor"),
                          tw(480, 60, 4800, 255));
-    txtBuscar = Poner(new QLineEdit(b), QStringLiteral("txtBuscar"), tw(480, 330, 6120, 315));
+    txtBuscar = Poner(new QLineEdit(b), QStringLiteral("txtBuscar"), tw(480, 330, 6600, 315));
     cmdBuscar = Poner(new core::MyButton(QStringLiteral("&Buscar ficha existente"), b), QStringLiteral("cmdBuscar"),
-                      tw(6840, 270, 1800, 420));
+                      tw(7320, 270, 2400, 420));
     cmdBuscar->setEnabled(false);
 
     cmdNuevaFicha = Poner(new core::MyButton(QStringLiteral("&Crear nueva ficha"), picOpcion[2]),
-                          QStringLiteral("cmdNuevaFicha"), tw(6840, 30, 1800, 420));
+                          QStringLiteral("cmdNuevaFicha"), tw(7320, 30, 2400, 420));
     cmdNuevaFicha->setEnabled(false);
 
     cmdCancelar = Poner(new core::MyButton(QStringLiteral("&Cancelar"), this), QStringLiteral("cmdCancelar"),
-                        tw(7560, 6900, 1800, 420));
+                        tw(8640, 6900, 1800, 420));
 
     connect(List1, &QListWidget::itemChanged, this, [this] {
         if (!m_cargando)
