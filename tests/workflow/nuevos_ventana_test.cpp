@@ -73,6 +73,23 @@ TEST_F(NuevosVentana, CargaLaListaYElTipo)
     v->cmdOrderUp_Click();
     EXPECT_TRUE(v->List1->item(0)->text().startsWith(QStringLiteral("R9")));
     EXPECT_FALSE(v->cmdOrderUp->isVisibleTo(v.get()));
+
+    // Nine lines cover the search box; a tenth moves the list below it.
+    const int arribaNueve = v->List1->y();
+    Sql(QStringLiteral("INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, numadqui, idanalistaasignado, "
+                       "fecharecepciondpi) SELECT 100 + n, 'M' || n, '%1', '2026-01-05' FROM generate_series(1, 5) n")
+            .arg(Login()));
+    v->CargaListaNumAdquisAsignados(true);
+    ASSERT_EQ(v->List1->count(), 9);
+    EXPECT_EQ(v->List1->y(), arribaNueve);
+    EXPECT_LE(v->List1->y(), v->txtBuscaAdq->y());
+    Sql(QStringLiteral("INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, numadqui, idanalistaasignado, "
+                       "fecharecepciondpi) VALUES (200, 'M6', '%1', '2026-01-05')")
+            .arg(Login()));
+    v->CargaListaNumAdquisAsignados(true);
+    ASSERT_EQ(v->List1->count(), 10);
+    EXPECT_GT(v->List1->y(), v->txtBuscaAdq->y() + v->txtBuscaAdq->height() - 1);
+    EXPECT_EQ(v->cmdOrderDown->y(), v->List1->y());
 }
 
 TEST_F(NuevosVentana, LaVistaPreviaYLaReglaDeRevistas)
@@ -89,6 +106,15 @@ TEST_F(NuevosVentana, LaVistaPreviaYLaReglaDeRevistas)
     Marcar(0);
     EXPECT_TRUE(v->lblData->text().endsWith(QStringLiteral("Debe cambiar su selección")));
     EXPECT_FALSE(v->cmdProcesarEjemplar->isEnabled());
+
+    // A book with "Recursos Continuos" (position 15): warned, still possible.
+    v->List1->item(0)->setCheckState(Qt::Unchecked);
+    v->cboTipoMaterial->setCurrentIndex(15);
+    v->cboTipoMaterial_Click();
+    EXPECT_TRUE(v->lblWarningR->isVisibleTo(v.get()));
+    EXPECT_TRUE(v->cmdProcesarEjemplar->isEnabled());
+    v->cboTipoMaterial->setCurrentIndex(1);
+    v->cboTipoMaterial_Click();
 
     // A serial copy alone: only "Recursos Continuos" (position 15) lets it through.
     v->List1->item(0)->setCheckState(Qt::Unchecked);
