@@ -1,0 +1,204 @@
+// Manual entry of accession numbers: key rule, next-number proposal, and the check chain
+// against the collection, acquisitions and the processing tasks.
+#include "support/base_datos_prueba.h"
+
+#include "workflow/entrada_manual.h"
+
+#include <QStringList>
+
+#include <deque>
+
+using namespace q9;
+using workflow::ResultadoAgregar;
+
+TEST(EntradaManual, SiguienteNumero)
+{
+    const std::pair<const char *, const char *> casos[] = {
+        {"000123", "000124"}, {"0099", "0100"},   {"99", "00"},   {"R00123", "R00124"},
+        {"12-34", "12-35"},   {"AB-", "AB-"},     {"R9", "R0"},   {"12345678901234567899", "12345678901234567900"},
+        {"A1 ", "A1 "},       {"", ""},
+    };
+    for (const auto &[t, esperado] : casos)
+        EXPECT_EQ(workflow::SiguienteNumeroAdqui(QString::fromLatin1(t)), QString::fromLatin1(esperado)) << t;
+}
+
+TEST(EntradaManual, ReglaDeTeclasYBiblioteca)
+{
+    EXPECT_EQ(workflow::TextoNumAdqui("abc"), "ABC");
+    EXPECT_EQ(workflow::TextoNumAdqui("O'B-1/2.x"), "OB-1/2.X");
+    EXPECT_TRUE(workflow::TeclaNumAdqui(QChar('#')).isNull());
+    EXPECT_TRUE(workflow::TeclaNumAdqui(QChar(u'ñ')).isNull());
+    EXPECT_EQ(workflow::TeclaNumAdqui(QChar('\b')), QChar('\b'));
+    EXPECT_EQ(workflow::TeclaNumAdqui(QChar(' ')), QChar(' '));
+    const std::pair<const char *, int> bibliotecas[] = {{"5", 5},     {" 7x", 7},    {"x", 0},    {"", 0},
+                                                        {"99999", 0}, {"32767", 32767}, {"-3", 0}, {"2.6", 3}};
+    for (const auto &[r, b] : bibliotecas)
+        EXPECT_EQ(workflow::BibliotecaDeRespuesta(QString::fromLatin1(r)), b) << r;
+}
+
+namespace {
+
+/// Answers from a queue (Yes/No as "S"/"N", input box texts as they are) and a record of
+/// every box shown, as "titulo" lines.
+class DialogosGuion final : public workflow::DialogosEntradaManual {
+public:
+    std::deque<QString> respuestas;
+    QStringList vistos;
+    QStringList textos;
+    int beeps = 0;
+    void Avisar(const workflow::Mensaje &m) override
+    {
+        vistos << m.titulo;
+        textos << m.texto;
+    }
+    bool Preguntar(const QString &titulo, const QString &texto) override
+    {
+        vistos << titulo + "?";
+        textos << texto;
+        return Siguiente() == "S";
+    }
+    QString PedirTexto(const QString &titulo, const QString &texto, const QString &porDefecto) override
+    {
+        vistos << titulo + "[" + porDefecto + "]";
+        textos << texto;
+        return Siguiente();
+    }
+    void Beep() override { ++beeps; }
+
+private:
+    QString Siguiente()
+    {
+        if (respuestas.empty()) {
+            ADD_FAILURE() << "pregunta sin respuesta";
+            return {};
+        }
+        QString r = respuestas.front();
+        respuestas.pop_front();
+        return r;
+    }
+};
+
+class EntradaManualBD : public pruebas::BaseDatosPrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDatosPrueba::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        SembrarUnaVezPorSuite([this] {
+            Sql("INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca) VALUES "
+                "(1, 100, 12, 'C1', 3), (2, 101, -5, 'NP1', 3), (3, 102, 13, 'T1', 5), (4, 100, 12, 'R1', 3);"
+                "INSERT INTO adquis.ejemplaresdetalle (idejemplar, numadqui, estado) VALUES (11, 'RC1', 'RC'), "
+                "(12, 'DC1', 'DC'), (13, 'I1', 'I'), (14, 'ERC1', 'ERC'), (15, 'DPI1', 'DPI');"
+                // T1: received for ana in library 3, its record holds no such copy; a second
+                // row of library 5 is captured. R1: received in library 4, its record holds it.
+                "INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, numadqui, idficha, ficha_no, idbiblioteca, "
+                "idanalistaasignado, fecharecepciondpi, idanalistaregistroenfichadpi, fecharegistroenfichadpi) VALUES "
+                "(900, 'T1', 100, 12, 3, 'ana', '2026-01-01', 'ana', '2026-01-02'), "
+                "(901, 'T1', 102, 13, 5, 'beto', '2026-01-01', 'beto', '2026-01-02'), "
+                "(902, 'R1', 100, 12, 4, 'ana', '2026-01-01', 'ana', '2026-01-02');");
+        });
+    }
+};
+
+}  // namespace
+
+TEST_F(EntradaManualBD, CadenaDeComprobaciones)
+{
+    struct Caso {
+        const char *texto;
+        std::vector<const char *> respuestas;
+        ResultadoAgregar resultado;
+        QStringList vistos;
+        int biblioteca;
+    };
+    const QString existente = QStringLiteral("Número existente[0]");
+    const QString enAdquis = QStringLiteral("NumAdqui en proceso en Adquisiciones?");
+    const Caso casos[] = {
+        {"N1", {}, ResultadoAgregar::Agregado, {}, 0},
+        {"DPI1", {}, ResultadoAgregar::Agregado, {}, 0},
+        {"C1", {"0"}, ResultadoAgregar::Rechazado, {existente}, 0},
+        {"C1", {"x"}, ResultadoAgregar::Rechazado, {existente}, 0},
+        {"C1", {"99999"}, ResultadoAgregar::Rechazado, {existente}, 0},
+        {"C1", {"5"}, ResultadoAgregar::Agregado, {existente}, 5},
+        {"C1", {"3"}, ResultadoAgregar::Rechazado, {existente, "NumAdqui ya existente"}, 3},
+        {"NP1", {}, ResultadoAgregar::Rechazado, {"NumAdqui ya existente"}, 0},
+        {"RC1", {"S"}, ResultadoAgregar::Agregado, {enAdquis}, 0},
+        {"RC1", {"N"}, ResultadoAgregar::Rechazado, {enAdquis}, 0},
+        {"DC1", {"S"}, ResultadoAgregar::Agregado, {enAdquis}, 0},
+        {"I1", {"S", "S"}, ResultadoAgregar::Agregado, {enAdquis, "NumAdqui Bloqueado en Adquisiciones?"}, 0},
+        {"I1", {"S", "N"}, ResultadoAgregar::Rechazado, {enAdquis, "NumAdqui Bloqueado en Adquisiciones?"}, 0},
+        {"ERC1", {"S"}, ResultadoAgregar::Rechazado, {enAdquis, "NumAdqui aún no puede ingresarse en Análisis"}, 0},
+        {"R1", {"4"}, ResultadoAgregar::Rechazado, {existente, "Número ya recibido"}, 4},
+        {"O'B-1", {}, ResultadoAgregar::Agregado, {}, 0},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.texto) + " " + std::to_string(&c - casos));
+        DialogosGuion d;
+        for (const char *r : c.respuestas)
+            d.respuestas.push_back(QString::fromLatin1(r));
+        QList<workflow::EntradaManual> lista{{"00012", 0}};
+        int biblioteca = 9;
+        QString propuesta;
+        EXPECT_EQ(workflow::AgregarNumeroManual(QString::fromLatin1(c.texto), lista, biblioteca, d, propuesta),
+                  c.resultado);
+        EXPECT_EQ(d.vistos, c.vistos);
+        EXPECT_TRUE(d.respuestas.empty());
+        EXPECT_EQ(biblioteca, c.biblioteca);
+        EXPECT_EQ(propuesta, workflow::SiguienteNumeroAdqui(QString::fromLatin1(c.texto)));
+        if (c.resultado == ResultadoAgregar::Agregado) {
+            ASSERT_EQ(lista.size(), 2);
+            EXPECT_EQ(lista[1].numero, QString::fromLatin1(c.texto));
+            EXPECT_EQ(lista[1].idBiblioteca, c.biblioteca);
+        } else {
+            EXPECT_EQ(lista.size(), 1);
+        }
+    }
+}
+
+TEST_F(EntradaManualBD, MensajesYListaRepetida)
+{
+    DialogosGuion d;
+    QList<workflow::EntradaManual> lista{{"00012", 0}};
+    int biblioteca = 0;
+    QString propuesta = "sin cambio";
+    EXPECT_EQ(workflow::AgregarNumeroManual(" 00012 ", lista, biblioteca, d, propuesta), ResultadoAgregar::Repetido);
+    EXPECT_EQ(d.vistos, QStringList{"Número repetido"});
+    EXPECT_EQ(d.textos, QStringList{"el número de adquisición '00012' ya está agregado en la lista"});
+    EXPECT_EQ(propuesta, "sin cambio");
+    EXPECT_EQ(workflow::AgregarNumeroManual("   ", lista, biblioteca, d, propuesta), ResultadoAgregar::Vacio);
+    EXPECT_EQ(d.beeps, 1);
+
+    d.textos.clear();
+    EXPECT_EQ(workflow::AgregarNumeroManual("NP1", lista, biblioteca, d, propuesta), ResultadoAgregar::Rechazado);
+    EXPECT_EQ(d.textos, QStringList{
+                            "No se puede hacer la recepción del número de adquisición 'NP1' \r\n"
+                            "porque este ejemplar se encuentra capturado como \"No procesado\" en el catálogo de "
+                            "\"Material en condiciones especiales\" del módulo de préstamo. Elimine el ejemplar de "
+                            "dicho catalogo y posteriormente reintente capturarlo en el módulo de Análisis.\r\n"
+                            "El ejemplar se se encuentra en la ficha '-5/Bib. 3'"});
+    EXPECT_EQ(propuesta, "NP2");
+}
+
+// A copy received for ana whose record no longer holds it: only that row goes back to
+// pending, the same number's row in another library stays captured.
+TEST_F(EntradaManualBD, AsignadoSinEjemplarReiniciaSoloSuFila)
+{
+    DialogosGuion d;
+    d.respuestas = {"3"};
+    QList<workflow::EntradaManual> lista;
+    int biblioteca = 0;
+    QString propuesta;
+    EXPECT_EQ(workflow::AgregarNumeroManual("T1", lista, biblioteca, d, propuesta), ResultadoAgregar::Rechazado);
+    EXPECT_EQ(d.vistos, (QStringList{"Número existente[0]", "Asignación de ejemplares"}));
+    EXPECT_EQ(d.textos.last(), "El ejemplar ya está asignado a la cuenta ana");
+    EXPECT_EQ(Valor("SELECT concat_ws(',', idficha, ficha_no, idbiblioteca, idanalistaregistroenfichadpi, "
+                    "fecharegistroenfichadpi, idanalistaasignado) FROM analisis.ejemplaresdetallesdpi WHERE idejemplar=900")
+                  .toString(),
+              "ana");
+    EXPECT_EQ(Valor("SELECT concat_ws(',', idficha, ficha_no, idbiblioteca, idanalistaregistroenfichadpi) FROM "
+                    "analisis.ejemplaresdetallesdpi WHERE idejemplar=901")
+                  .toString(),
+              "102,13,5,beto");
+    EXPECT_TRUE(lista.isEmpty());
+}

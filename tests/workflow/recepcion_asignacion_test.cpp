@@ -1,0 +1,71 @@
+// Assignment items and the reception summary built from them.
+#include "recepcion_fixture.h"
+
+#include "workflow/asignacion.h"
+
+using namespace q9;
+using q9::pruebas::RecepcionBD;
+
+TEST(AsignacionRecepcion, ItemsDeLaLista)
+{
+    struct Caso {
+        QString numero, analista, item, numeroLeido, analistaLeido;
+    };
+    const Caso casos[] = {
+        {"A1", "ana", "A1                  -> ana", "A1", "ana"},
+        {"1234567890123456", "beto", "1234567890123456    -> beto", "1234567890123456", "beto"},
+        {"12345678901234567890", "beto", "12345678901234567890-> beto", "12345678901234567890", "beto"},
+        {"12345678901234567890XY", "ana", "12345678901234567890-> ana", "12345678901234567890", "ana"},
+        {"B-7", "", "B-7                 -> ", "B-7", ""},
+    };
+    for (const Caso &c : casos) {
+        const QString item = workflow::ItemAsignacion(c.numero, c.analista);
+        EXPECT_EQ(item, c.item);
+        EXPECT_EQ(workflow::NumeroDeItem(item), c.numeroLeido);
+        EXPECT_EQ(workflow::AnalistaDeItem(item), c.analistaLeido);
+    }
+    // An arrow at or before the 15th character, or none, leaves the copy without analyst.
+    EXPECT_EQ(workflow::AnalistaDeItem("A1"), "[er.asig]");
+    EXPECT_EQ(workflow::AnalistaDeItem("A1 -> ana"), "[er.asig]");
+    EXPECT_EQ(workflow::AnalistaDeItem("12345678901234-> ana"), "[er.asig]");
+    EXPECT_EQ(workflow::AnalistaDeItem("123456789012345-> ana"), "ana");
+}
+
+TEST(AsignacionRecepcion, ValidacionDeTitulos)
+{
+    struct Caso {
+        const char *texto;
+        int ejemplares;
+        long long etiqueta;
+        bool valido;
+    };
+    const Caso casos[] = {
+        {"12ab", 20, 0, true}, {"abc", 20, 0, false}, {"21", 20, 0, false}, {"20", 20, 0, true},
+        {"0000", 5, 0, false}, {"0000", 5, 3, true},  {"-1", 5, 0, false},  {" 2", 5, 0, true},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(workflow::TitulosValidos(c.texto, c.ejemplares, c.etiqueta), c.valido) << c.texto;
+    workflow::DatosRecepcion d;
+    d.numEjemplares = 7;
+    EXPECT_EQ(workflow::TitulosAGrabar(d), 7);
+    d.textoTitulos = "12ab";
+    EXPECT_EQ(workflow::TitulosAGrabar(d), 12);
+}
+
+TEST_F(RecepcionBD, ResumenDeLaAsignacion)
+{
+    const QStringList items{workflow::ItemAsignacion("A1", "ana"), workflow::ItemAsignacion("A2", "ana"),
+                            workflow::ItemAsignacion("A3", "beto"), workflow::ItemAsignacion("O'B-1", "beto"),
+                            "SINFLECHA"};
+    workflow::ResumenRecepcion r;
+    QString error;
+    ASSERT_TRUE(workflow::GenerarResumenRecepcion(items, {{"O'B-1", 4}}, r, error)) << qPrintable(error);
+    EXPECT_EQ(r.listaNumAdquis, (QStringList{"A1", "A2", "A3", "O'B-1", "SINFLECHA"}));
+    EXPECT_EQ(r.numEjemplares, 5);
+    EXPECT_EQ(r.numTitulos, 3);  // rows with an item: A1 and A2 share one and count twice
+    ASSERT_EQ(r.asignaciones.size(), 5);
+    EXPECT_EQ(r.asignaciones[2].analista, "beto");
+    EXPECT_EQ(r.asignaciones[3].idBiblioteca, 4);
+    EXPECT_EQ(r.asignaciones[4].analista, "[er.asig]");
+    EXPECT_EQ(r.asignaciones[0].idBiblioteca, 0);
+}

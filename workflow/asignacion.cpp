@@ -1,0 +1,61 @@
+#include "workflow/asignacion.h"
+
+#include "core/conexion.h"
+#include "core/vb.h"
+
+#include <cmath>
+
+namespace q9::workflow {
+
+namespace {
+constexpr int AnchoNumero = 20;
+}
+
+QString ItemAsignacion(const QString &numadqui, const QString &analista)
+{
+    return numadqui.left(AnchoNumero).leftJustified(AnchoNumero, QLatin1Char(' ')) + QStringLiteral("-> ") + analista;
+}
+
+QString NumeroDeItem(const QString &item) { return item.left(AnchoNumero).trimmed(); }
+
+QString AnalistaDeItem(const QString &item)
+{
+    const int p = item.indexOf(QStringLiteral("->")) + 1;  // 1-based, 0 when absent
+    if (p <= 15)
+        return AnalistaSinAsignar;
+    return item.mid(p + 1).trimmed();
+}
+
+bool GenerarResumenRecepcion(const QStringList &itemsList4, const QHash<QString, int> &bibliotecas,
+                             ResumenRecepcion &resumen, QString &error)
+{
+    resumen = {};
+    for (const QString &item : itemsList4) {
+        const QString numero = NumeroDeItem(item);
+        resumen.asignaciones.append({numero, AnalistaDeItem(item), bibliotecas.value(numero, 0)});
+        resumen.listaNumAdquis.append(numero);
+    }
+    resumen.numEjemplares = static_cast<int>(itemsList4.size());
+    long cuenta = 0;
+    const core::Recordset rs = core::ExecuteSQLrsParams(
+        QStringLiteral("SELECT count(iditem) FROM adquis.ejemplaresdetalle WHERE numadqui = ANY($1::text[])"),
+        {resumen.listaNumAdquis}, cuenta, error);
+    if (!rs.valido())
+        return false;
+    resumen.numTitulos = rs.Eof() ? 0 : rs.Campo(0).toInt();
+    return true;
+}
+
+long long ValorInicial(const QString &texto)
+{
+    const double v = core::vb::Val(texto);
+    return std::isfinite(v) ? core::vb::RedondeoBancario(v) : 0;
+}
+
+bool TitulosValidos(const QString &textoTitulos, int numEjemplares, long long valorEtiqueta)
+{
+    const long long t = ValorInicial(textoTitulos);
+    return (t > 0 && t <= numEjemplares) || valorEtiqueta > 0;
+}
+
+}  // namespace q9::workflow

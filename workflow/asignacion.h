@@ -1,0 +1,51 @@
+/// Dividing received copies among the analysts: the assignment list's items and the
+/// summary they produce.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace q9::workflow {
+
+/// One copy of the reception and the login of the analyst it goes to; `idBiblioteca` is
+/// the library typed for a manual number (0: none).
+struct AsignacionRecepcion {
+    QString numadqui;
+    QString analista;
+    int idBiblioteca = 0;
+};
+
+/// Analyst text of an assignment item with no "->" where one belongs.
+inline const QString AnalistaSinAsignar = QStringLiteral("[er.asig]");
+
+/// A `List4` item: the number left-aligned in 20 characters (cut at 20), "-> ", the login.
+QString ItemAsignacion(const QString &numadqui, const QString &analista);
+/// The number of an item of either list: its first 20 characters, trimmed.
+QString NumeroDeItem(const QString &item);
+/// The analyst of a `List4` item: the text after the first "->" when that stands past the
+/// 15th character, trimmed; else "[er.asig]".
+QString AnalistaDeItem(const QString &item);
+
+/// What "Generar recepción" makes of `List4`.
+struct ResumenRecepcion {
+    QList<AsignacionRecepcion> asignaciones;  // AsignacionesRecepcion, in List4 order
+    QStringList listaNumAdquis;               // ListaNumAdquisRecepcion
+    int numEjemplares = 0;                    // NumEjemplaresRecepcion
+    int numTitulos = 0;                       // NumTitulosRecepcion
+};
+
+/// Builds the summary from the `List4` items; `bibliotecas` gives the library typed for a
+/// manual number. The titles figure is the count of the numbers' acquisitions rows with an
+/// item. False with `error` when that query fails.
+bool GenerarResumenRecepcion(const QStringList &itemsList4, const QHash<QString, int> &bibliotecas,
+                             ResumenRecepcion &resumen, QString &error);
+
+/// Leading number of a box's text, rounded; 0 when it does not begin with one.
+long long ValorInicial(const QString &texto);
+/// The titles box passes: 0 < value <= copies. `valorEtiqueta` is the value of the titles
+/// label, which lets the notes box pass on its own (acquisitions path).
+bool TitulosValidos(const QString &textoTitulos, int numEjemplares, long long valorEtiqueta = 0);
+
+}  // namespace q9::workflow
