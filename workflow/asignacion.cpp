@@ -26,6 +26,15 @@ QString AnalistaDeItem(const QString &item)
     return item.mid(p + 1).trimmed();
 }
 
+QString TextoSeleccion(const QString &texto, int items, int &marcar)
+{
+    const long long v = ValorInicial(texto);
+    marcar = v <= 0 ? 0 : static_cast<int>(qMin<long long>(v, items));
+    return QString::number(qMax(v, 0LL));
+}
+
+QString EtiquetaEjemplares(qsizetype n) { return QString::number(n) + QStringLiteral(" ejemplar(es)"); }
+
 bool GenerarResumenRecepcion(const QStringList &itemsList4, const QHash<QString, int> &bibliotecas,
                              ResumenRecepcion &resumen, QString &error)
 {

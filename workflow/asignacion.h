@@ -28,6 +28,12 @@ QString NumeroDeItem(const QString &item);
 /// 15th character, trimmed; else "[er.asig]".
 QString AnalistaDeItem(const QString &item);
 
+/// The "Marcar" box's text rewritten as its value without leading zeros ("" and "000" give
+/// "0"); `marcar` is how many of the `items` first copies end checked.
+QString TextoSeleccion(const QString &texto, int items, int &marcar);
+/// "<n> ejemplar(es)", the count labels under both lists.
+QString EtiquetaEjemplares(qsizetype n);
+
 /// What "Generar recepción" makes of `List4`.
 struct ResumenRecepcion {
     QList<AsignacionRecepcion> asignaciones;  // AsignacionesRecepcion, in List4 order

@@ -56,6 +56,9 @@ const QString InsertarManual = QStringLiteral(
     "idanalistarecepciondpi,idanalistaasignado,origen,idbiblioteca,tiposoldon) VALUES "
     "($1,$2,$3,$4,$5,$6,'Q9manual',$7,$8)");
 
+// The sequence helper keeps its error text to itself: its SQLSTATE stands for it.
+QString ErrorDeSecuencia() { return QStringLiteral("SQLSTATE ") + core::UltimoSQLSTATE(); }
+
 bool Sentencia(const QString &sql, QString &error)
 {
     long filas = 0;
@@ -134,7 +137,7 @@ ResultadoRecepcion GrabarRecepcion(const DatosRecepcion &d)
                                                            QStringLiteral("analisis.recepcionesdpi.idrecepciondpi"),
                                                            QStringLiteral("analisis.recepcionesdpi"));
             if (!core::UltimoSQLSTATE().isEmpty() || c < 1) {
-                m.append({Icono::Error, TituloErrorGenerar, TextoErrorGenerar(error)});
+                m.append({Icono::Error, TituloErrorGenerar, TextoErrorGenerar(ErrorDeSecuencia())});
                 return {false, 0, 0, m};
             }
             r.idRecepcion = static_cast<long long>(c);
@@ -157,7 +160,7 @@ ResultadoRecepcion GrabarRecepcion(const DatosRecepcion &d)
             QStringLiteral("analisis.ejemplaresdetallesdpi_idejemplar_seq"),
             QStringLiteral("analisis.ejemplaresdetallesdpi.idejemplar"), QStringLiteral("analisis.ejemplaresdetallesdpi"));
         if (!core::UltimoSQLSTATE().isEmpty() || idFila < 1) {
-            m.append(ErrorNoControlado(error));
+            m.append(ErrorNoControlado(ErrorDeSecuencia()));
             return {false, 0, 0, m};
         }
         const qlonglong idR = static_cast<qlonglong>(idFila);

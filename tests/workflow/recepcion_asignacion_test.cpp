@@ -52,6 +52,24 @@ TEST(AsignacionRecepcion, ValidacionDeTitulos)
     EXPECT_EQ(workflow::TitulosAGrabar(d), 12);
 }
 
+TEST(AsignacionRecepcion, CasillaMarcar)
+{
+    struct Caso {
+        const char *texto;
+        int items;
+        const char *reescrito;
+        int marcar;
+    };
+    const Caso casos[] = {{"5", 3, "5", 3}, {"0", 3, "0", 0}, {"007", 10, "7", 7}, {"", 4, "0", 0}, {"000", 4, "0", 0},
+                          {"2", 0, "2", 0}};
+    for (const Caso &c : casos) {
+        int marcar = -1;
+        EXPECT_EQ(workflow::TextoSeleccion(c.texto, c.items, marcar), c.reescrito) << c.texto;
+        EXPECT_EQ(marcar, c.marcar) << c.texto;
+    }
+    EXPECT_EQ(workflow::EtiquetaEjemplares(5), "5 ejemplar(es)");
+}
+
 TEST_F(RecepcionBD, ResumenDeLaAsignacion)
 {
     const QStringList items{workflow::ItemAsignacion("A1", "ana"), workflow::ItemAsignacion("A2", "ana"),

@@ -154,7 +154,15 @@ TEST_F(RecepcionBD, ManualConBibliotecaYNotas)
     d.asignaciones[0].idBiblioteca = 5;
     d.textoTitulos = QStringLiteral("12ab");
     d.notas = QStringLiteral("  O'Brien \\ nota  ");
+    // Every value goes as a parameter: no SQL text carries a number, an analyst or the notes.
+    QStringList sentencias;
+    core::InstalarObservadorSQL([&](const QString &sql) { sentencias << sql; });
     const workflow::ResultadoRecepcion r = GrabarRecepcion(d);
+    core::InstalarObservadorSQL({});
+    ASSERT_FALSE(sentencias.isEmpty());
+    for (const QString &sql : sentencias)
+        for (const char *valor : {"M1", "M2", "O'Brien", "beto"})
+            EXPECT_FALSE(sql.contains(QString::fromLatin1(valor))) << qPrintable(sql);
     ASSERT_TRUE(r.grabada) << qPrintable(Textos(r).join('\n'));
     EXPECT_EQ(r.insertados, 2);
     EXPECT_EQ(Valor("SELECT notas FROM analisis.recepcionesdpi").toString(), QStringLiteral("O'Brien \\ nota"));
