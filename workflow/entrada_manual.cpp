@@ -1,6 +1,7 @@
 #include "workflow/entrada_manual.h"
 
 #include "core/conexion.h"
+#include "core/dialogos.h"
 #include "core/vb.h"
 #include "workflow/asignacion.h"
 
@@ -12,7 +13,19 @@ namespace {
 
 using core::vb::CRLF;
 
+using core::Icono;
+
 QString Lineas(const QStringList &l) { return l.join(CRLF); }
+
+void Avisar(Icono icono, const QString &titulo, const QString &texto)
+{
+    core::dialogos().Mensaje(texto, core::Botones::Aceptar, icono, titulo);
+}
+
+bool Preguntar(const QString &titulo, const QString &texto)
+{
+    return core::dialogos().Mensaje(texto, core::Botones::SiNo, Icono::Pregunta, titulo) == core::Respuesta::Si;
+}
 
 QString NoSePuede(const QString &t) { return QStringLiteral("No se puede hacer la recepción del número de adquisición '") + t + QStringLiteral("' "); }
 
@@ -27,11 +40,10 @@ struct Cadena {
     const QString &texto;  // as typed
     QString t;             // trimmed, as the messages show it
     int &biblioteca;
-    DialogosEntradaManual &d;
     long cuenta = 0;
     QString error;
 
-    void FalloConsulta() { d.Avisar({Icono::Error, QStringLiteral("Error"), error}); }
+    void FalloConsulta() const { Avisar(Icono::Critico, QStringLiteral("Error"), error); }
 
     core::Recordset Consulta(QString sql, QVariantList p, const QString &filtroBiblioteca = {})
     {
@@ -55,31 +67,32 @@ struct Cadena {
                 return Paso::Adquisiciones;
             const QString titulo = QStringLiteral("NumAdqui ya existente");
             if (rs.Campo(QStringLiteral("ficha_no")).toDouble() < 0) {
-                d.Avisar({Icono::Advertencia, titulo,
+                Avisar(Icono::Exclamacion, titulo,
                           Lineas({NoSePuede(t),
                                   QStringLiteral("porque este ejemplar se encuentra capturado como \"No procesado\" en "
                                                  "el catálogo de \"Material en condiciones especiales\" del módulo de "
                                                  "préstamo. Elimine el ejemplar de dicho catalogo y posteriormente "
                                                  "reintente capturarlo en el módulo de Análisis."),
                                   QStringLiteral("El ejemplar se se encuentra en la ficha '") + EnFicha(rs)
-                                      + QStringLiteral("'")})});
+                                      + QStringLiteral("'")}));
                 return Paso::Proponer;
             }
             if (biblioteca >= 1) {
-                d.Avisar({Icono::Advertencia, titulo,
+                Avisar(Icono::Exclamacion, titulo,
                           Lineas({NoSePuede(t), QStringLiteral("porque este ejemplar ya forma parte del Acervo de la Base de Datos,"),
-                                  QStringLiteral("se encuentra en la ficha '") + EnFicha(rs) + QStringLiteral("'")})});
+                                  QStringLiteral("se encuentra en la ficha '") + EnFicha(rs) + QStringLiteral("'")}));
                 return Paso::Proponer;
             }
-            const QString respuesta = d.PedirTexto(
-                QStringLiteral("Número existente"),
+            QString respuesta = QStringLiteral("0");
+            if (!core::dialogos().Entrada(
                 Lineas({NoSePuede(t) + QStringLiteral("porque este ejemplar ya forma parte del Acervo de la Base de "
                                                       "Datos, se encuentra en la ficha '")
                             + EnFicha(rs) + QStringLiteral("'"),
                         QString(),
                         QStringLiteral("Si desea capturar el ejemplar asociado a otra biblioteca debe ingresar el número "
                                        "de dicha biblioteca en el siguiente recuadro")}),
-                QStringLiteral("0"));
+                    QStringLiteral("Número existente"), respuesta))
+                respuesta.clear();
             biblioteca = BibliotecaDeRespuesta(respuesta);
             if (biblioteca < 1)
                 return Paso::Proponer;
@@ -101,7 +114,7 @@ struct Cadena {
             return Paso::Fallo;
         if (!fila)
             return Paso::Tareas;
-        if (!d.Preguntar(QStringLiteral("NumAdqui en proceso en Adquisiciones"),
+        if (!Preguntar(QStringLiteral("NumAdqui en proceso en Adquisiciones"),
                          Lineas({NoSePuede(t), QStringLiteral("porque no está marcado para su envío desde Adquisiciones. "),
                                  QString(),
                                  QStringLiteral("Deseas verificar si el ejemplar ya está 'RECIBIDO' en Adquisiciones o en "
@@ -115,13 +128,13 @@ struct Cadena {
         if (!hay(QStringLiteral("estado IN ('I')"), fila))
             return Paso::Fallo;
         if (!fila) {
-            d.Avisar({Icono::Advertencia, QStringLiteral("NumAdqui aún no puede ingresarse en Análisis"),
+            Avisar(Icono::Exclamacion, QStringLiteral("NumAdqui aún no puede ingresarse en Análisis"),
                       Lineas({QStringLiteral("El número de adquisición '") + t + QStringLiteral("' no puede ser recibido,"),
                               QStringLiteral("actualmente está en proceso de recepción en Adquisiciones. "),
-                              QStringLiteral("Pida que verifiquen su estatus usando el Módulo de Adquisiciones.")})});
+                              QStringLiteral("Pida que verifiquen su estatus usando el Módulo de Adquisiciones.")}));
             return Paso::Proponer;
         }
-        const bool si = d.Preguntar(QStringLiteral("NumAdqui Bloqueado en Adquisiciones"),
+        const bool si = Preguntar(QStringLiteral("NumAdqui Bloqueado en Adquisiciones"),
                                     Lineas({QStringLiteral("El número de adquisición '") + t
                                                 + QStringLiteral("' fue marcado en Adquisiciones "),
                                             QStringLiteral("como imposible de adquirir. "), QString(),
@@ -155,16 +168,16 @@ struct Cadena {
                                    "NULL, NULL) WHERE idejemplar = $1"),
                     {rs.Campo(QStringLiteral("idejemplar"))}, filas, error))
                 FalloConsulta();
-            d.Avisar({Icono::Informacion, QStringLiteral("Asignación de ejemplares"),
+            Avisar(Icono::Informacion, QStringLiteral("Asignación de ejemplares"),
                       QStringLiteral("El ejemplar ya está asignado a la cuenta ")
-                          + rs.Texto(QStringLiteral("idanalistaasignado"))});
+                          + rs.Texto(QStringLiteral("idanalistaasignado")));
             return Paso::Proponer;
         }
-        d.Avisar({Icono::Informacion, QStringLiteral("Número ya recibido"),
+        Avisar(Icono::Informacion, QStringLiteral("Número ya recibido"),
                   QStringLiteral("El número de adquisición '") + t
                       + QStringLiteral("' que intentas asignar ya está recibido y asignado. Si deseas verificar su "
                                        "estado por favor consulta el apartado \"Control y configuración\", posteriormente "
-                                       "la opción \"Asignaciones y recepciones\" ")});
+                                       "la opción \"Asignaciones y recepciones\" "));
         return Paso::Proponer;
     }
 };
@@ -217,22 +230,22 @@ int BibliotecaDeRespuesta(const QString &respuesta)
 }
 
 ResultadoAgregar AgregarNumeroManual(const QString &texto, QList<EntradaManual> &lista, int &idBibliotecaManual,
-                                     DialogosEntradaManual &d, QString &propuesta)
+                                     QString &propuesta)
 {
     const QString t = texto.trimmed();
     if (t.isEmpty()) {
-        d.Beep();
+        core::dialogos().Beep();
         return ResultadoAgregar::Vacio;
     }
     for (const EntradaManual &e : lista) {
         if (e.numero.trimmed() == t) {
-            d.Avisar({Icono::Informacion, QStringLiteral("Número repetido"),
-                      QStringLiteral("el número de adquisición '") + t + QStringLiteral("' ya está agregado en la lista")});
+            Avisar(Icono::Informacion, QStringLiteral("Número repetido"),
+                      QStringLiteral("el número de adquisición '") + t + QStringLiteral("' ya está agregado en la lista"));
             return ResultadoAgregar::Repetido;
         }
     }
     idBibliotecaManual = 0;
-    Cadena c{texto, t, idBibliotecaManual, d, 0, {}};
+    Cadena c{texto, t, idBibliotecaManual, 0, {}};
     bool agregado = false;
     Paso p = c.Acervo();
     if (p == Paso::Adquisiciones)

@@ -2,8 +2,6 @@
 /// a number passes before it joins the manual list.
 #pragma once
 
-#include "workflow/mensajes.h"
-
 #include <QChar>
 #include <QList>
 #include <QString>
@@ -30,18 +28,6 @@ QString SiguienteNumeroAdqui(const QString &t);
 /// A library answer: its leading number, rounded; 0 unless within 1..32767.
 int BibliotecaDeRespuesta(const QString &respuesta);
 
-/// The boxes the checks show and the answers they wait for.
-class DialogosEntradaManual {
-public:
-    virtual ~DialogosEntradaManual() = default;
-    virtual void Avisar(const Mensaje &m) = 0;
-    /// Yes/No question: true for Yes.
-    virtual bool Preguntar(const QString &titulo, const QString &texto) = 0;
-    /// Input box; Cancel gives an empty text.
-    virtual QString PedirTexto(const QString &titulo, const QString &texto, const QString &porDefecto) = 0;
-    virtual void Beep() = 0;
-};
-
 enum class ResultadoAgregar {
     Vacio,      // nothing typed: beep, the add button goes off
     Repetido,   // already in the list: the text stays, no proposal
@@ -51,9 +37,9 @@ enum class ResultadoAgregar {
 };
 
 /// Adds the box's text `texto` to `lista` after the collection, acquisitions and task
-/// checks. `idBibliotecaManual` ends as the library typed for this number (0: none).
+/// checks, asking and telling through the dialog seam. `idBibliotecaManual` ends as the library typed for this number (0: none).
 /// Except for Vacio, Repetido and Fallo, `propuesta` is the next number for the box.
 ResultadoAgregar AgregarNumeroManual(const QString &texto, QList<EntradaManual> &lista, int &idBibliotecaManual,
-                                     DialogosEntradaManual &d, QString &propuesta);
+                                     QString &propuesta);
 
 }  // namespace q9::workflow

@@ -27,7 +27,7 @@ QString TextoErrorGenerar(const QString &error)
 Mensaje ErrorNoControlado(const QString &error)
 {
     const QString sqlstate = core::UltimoSQLSTATE();
-    return {Icono::Error, QStringLiteral("Error GrabarRecepcion"),
+    return {core::Icono::Critico, QStringLiteral("Error GrabarRecepcion"),
             QStringLiteral("Ocurrió un error no controlado, err: ") + sqlstate + QStringLiteral("/")
                 + error.section(QLatin1Char('\n'), 0, 0).trimmed() + CRLF + error};
 }
@@ -81,7 +81,7 @@ ResultadoRecepcion GrabarRecepcion(const DatosRecepcion &d)
     QList<Mensaje> &m = r.mensajes;
     core::Transaccion t(core::ConexionBD());
     if (!t.Iniciada()) {
-        m.append({Icono::Error, TituloErrorGenerar, TextoErrorGenerar(t.Error())});
+        m.append({core::Icono::Critico, TituloErrorGenerar, TextoErrorGenerar(t.Error())});
         return r;
     }
     QString error;
@@ -126,7 +126,7 @@ ResultadoRecepcion GrabarRecepcion(const DatosRecepcion &d)
             return {false, 0, 0, m};
         }
         if (!recibido.Eof()) {
-            m.append({Icono::Informacion, QStringLiteral("Número ya recibido"),
+            m.append({core::Icono::Informacion, QStringLiteral("Número ya recibido"),
                       QStringLiteral("El número de adquisición '") + n + QStringLiteral("' ya está recibido y asignado")
                           + CRLF + QStringLiteral("al usuario: ") + recibido.Texto(QStringLiteral("idanalistaasignado"))});
             continue;
@@ -137,7 +137,7 @@ ResultadoRecepcion GrabarRecepcion(const DatosRecepcion &d)
                                                            QStringLiteral("analisis.recepcionesdpi.idrecepciondpi"),
                                                            QStringLiteral("analisis.recepcionesdpi"));
             if (!core::UltimoSQLSTATE().isEmpty() || c < 1) {
-                m.append({Icono::Error, TituloErrorGenerar, TextoErrorGenerar(ErrorDeSecuencia())});
+                m.append({core::Icono::Critico, TituloErrorGenerar, TextoErrorGenerar(ErrorDeSecuencia())});
                 return {false, 0, 0, m};
             }
             r.idRecepcion = static_cast<long long>(c);
@@ -146,7 +146,7 @@ ResultadoRecepcion GrabarRecepcion(const DatosRecepcion &d)
                                    "numejemplares,notas,idrecibidor) VALUES ($1,$2,$3,$4,$5,$6)"),
                     {static_cast<qlonglong>(r.idRecepcion), Ahora(), titulos, d.numEjemplares, notasParam, d.usuario},
                     filas, error)) {
-                m.append({Icono::Error, TituloErrorGenerar, TextoErrorGenerar(error)});
+                m.append({core::Icono::Critico, TituloErrorGenerar, TextoErrorGenerar(error)});
                 return {false, 0, 0, m};
             }
         }
@@ -203,7 +203,7 @@ ResultadoRecepcion GrabarRecepcion(const DatosRecepcion &d)
         if (!insertada || filas == 0) {
             Mensaje aviso;
             if (!insertada)
-                aviso = {Icono::Error, QStringLiteral("Error asignando ejemplares"),
+                aviso = {core::Icono::Critico, QStringLiteral("Error asignando ejemplares"),
                          QStringLiteral("Error al insertar en bitácora trazabilidad el ejemplar '") + n + QStringLiteral("'")};
             if (!deshacerCopia(aviso)) {
                 m.append(ErrorNoControlado(error));
@@ -224,7 +224,7 @@ ResultadoRecepcion GrabarRecepcion(const DatosRecepcion &d)
                                               "fecharecepdpi=$2 WHERE numadqui=$3 AND idenvio=$4"),
                                {idC, ahora, n, static_cast<qlonglong>(d.idEnvio)}, filas, error);
             if (!marcada || filas == 0) {
-                const Mensaje aviso{Icono::Error, QString(),
+                const Mensaje aviso{core::Icono::Critico, QString(),
                                     QStringLiteral("Ocurrió un error al intentar generar la recepción por lo cual se "
                                                    "abortó la operación, por favor reintente nuevamente")
                                         + CRLF + (marcada ? QString() : error)};
@@ -243,14 +243,14 @@ ResultadoRecepcion GrabarRecepcion(const DatosRecepcion &d)
     }
 
     if (r.insertados == 0) {
-        m.append({Icono::Informacion, QString(), QStringLiteral("No se asignó ningun ejemplar")});
+        m.append({core::Icono::Informacion, QString(), QStringLiteral("No se asignó ningun ejemplar")});
         return {false, 0, 0, m};
     }
     if (r.insertados != d.numEjemplares
         && !core::ExecuteSQLactionParams(
             QStringLiteral("UPDATE analisis.recepcionesdpi SET numejemplares=$1 WHERE idrecepciondpi=$2"),
             {r.insertados, static_cast<qlonglong>(r.idRecepcion)}, filas, error)) {
-        m.append({Icono::Error, TituloErrorGenerar, TextoErrorGenerar(error)});
+        m.append({core::Icono::Critico, TituloErrorGenerar, TextoErrorGenerar(error)});
         return {false, 0, 0, m};
     }
     if (!d.manual
@@ -258,16 +258,16 @@ ResultadoRecepcion GrabarRecepcion(const DatosRecepcion &d)
             QStringLiteral("UPDATE adquis.envios SET estado='DPI' WHERE idenvio=$1 AND (SELECT COUNT(iditem) FROM "
                            "adquis.ejemplaresdetalle WHERE idenvio=$1 AND idrecepdpi ISNULL) = 0"),
             {static_cast<qlonglong>(d.idEnvio)}, filas, error)) {
-        m.append({Icono::Error, QString(),
+        m.append({core::Icono::Critico, QString(),
                    QStringLiteral("No se realizó el envio correctamente debido al siguiente error: ") + CRLF + error});
         return {false, 0, 0, m};
     }
     if (!t.Confirmar()) {
-        m.append({Icono::Error, TituloErrorGenerar, TextoErrorGenerar(t.Error())});
+        m.append({core::Icono::Critico, TituloErrorGenerar, TextoErrorGenerar(t.Error())});
         return {false, 0, 0, m};
     }
     r.grabada = true;
-    m.append({Icono::Informacion, QStringLiteral("Recepción y asignación exitosa"),
+    m.append({core::Icono::Informacion, QStringLiteral("Recepción y asignación exitosa"),
               QStringLiteral("Se realizó la recepción '") + QString::number(r.idRecepcion)
                   + QStringLiteral("' del material, y se asignaron ") + QString::number(r.insertados)
                   + QStringLiteral(" ejemplares.")});

@@ -1,12 +1,12 @@
 // Manual entry of accession numbers: key rule, next-number proposal, and the check chain
 // against the collection, acquisitions and the processing tasks.
 #include "support/base_datos_prueba.h"
+#include "support/dialogos_prueba.h"
 
 #include "workflow/entrada_manual.h"
 
 #include <QStringList>
 
-#include <deque>
 
 using namespace q9;
 using workflow::ResultadoAgregar;
@@ -38,45 +38,28 @@ TEST(EntradaManual, ReglaDeTeclasYBiblioteca)
 
 namespace {
 
-/// Answers from a queue (Yes/No as "S"/"N", input box texts as they are) and a record of
-/// every box shown, as "titulo" lines.
-class DialogosGuion final : public workflow::DialogosEntradaManual {
-public:
-    std::deque<QString> respuestas;
-    QStringList vistos;
-    QStringList textos;
-    int beeps = 0;
-    void Avisar(const workflow::Mensaje &m) override
-    {
-        vistos << m.titulo;
-        textos << m.texto;
+/// Scripts the dialog seam: "S"/"N" answer questions, anything else goes to input boxes.
+void Guion(const std::vector<const char *> &respuestas)
+{
+    pruebas::DialogosPrueba &d = pruebas::dialogosPrueba();
+    d.Limpiar();
+    for (const char *r : respuestas) {
+        const QString v = QString::fromLatin1(r);
+        if (v == "S" || v == "N")
+            d.respuestas.enqueue(v == "S" ? core::Respuesta::Si : core::Respuesta::No);
+        else
+            d.entradas.enqueue(v);
     }
-    bool Preguntar(const QString &titulo, const QString &texto) override
-    {
-        vistos << titulo + "?";
-        textos << texto;
-        return Siguiente() == "S";
-    }
-    QString PedirTexto(const QString &titulo, const QString &texto, const QString &porDefecto) override
-    {
-        vistos << titulo + "[" + porDefecto + "]";
-        textos << texto;
-        return Siguiente();
-    }
-    void Beep() override { ++beeps; }
+}
 
-private:
-    QString Siguiente()
-    {
-        if (respuestas.empty()) {
-            ADD_FAILURE() << "pregunta sin respuesta";
-            return {};
-        }
-        QString r = respuestas.front();
-        respuestas.pop_front();
-        return r;
-    }
-};
+/// The boxes shown: their titles, a question's followed by "?", an input box's by "[]".
+QStringList Vistos()
+{
+    QStringList v;
+    for (const pruebas::Caja &c : pruebas::dialogosPrueba().cajas)
+        v << c.titulo + (c.botones == core::Botones::SiNo ? "?" : c.botones == core::Botones::AceptarCancelar ? "[]" : "");
+    return v;
+}
 
 class EntradaManualBD : public pruebas::BaseDatosPrueba {
 protected:
@@ -112,7 +95,7 @@ TEST_F(EntradaManualBD, CadenaDeComprobaciones)
         QStringList vistos;
         int biblioteca;
     };
-    const QString existente = QStringLiteral("Número existente[0]");
+    const QString existente = QStringLiteral("Número existente[]");
     const QString enAdquis = QStringLiteral("NumAdqui en proceso en Adquisiciones?");
     const Caso casos[] = {
         {"N1", {}, ResultadoAgregar::Agregado, {}, 0},
@@ -134,16 +117,15 @@ TEST_F(EntradaManualBD, CadenaDeComprobaciones)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::string(c.texto) + " " + std::to_string(&c - casos));
-        DialogosGuion d;
-        for (const char *r : c.respuestas)
-            d.respuestas.push_back(QString::fromLatin1(r));
+        Guion(c.respuestas);
         QList<workflow::EntradaManual> lista{{"00012", 0}};
         int biblioteca = 9;
         QString propuesta;
-        EXPECT_EQ(workflow::AgregarNumeroManual(QString::fromLatin1(c.texto), lista, biblioteca, d, propuesta),
+        EXPECT_EQ(workflow::AgregarNumeroManual(QString::fromLatin1(c.texto), lista, biblioteca, propuesta),
                   c.resultado);
-        EXPECT_EQ(d.vistos, c.vistos);
-        EXPECT_TRUE(d.respuestas.empty());
+        EXPECT_EQ(Vistos(), c.vistos);
+        EXPECT_TRUE(pruebas::dialogosPrueba().respuestas.isEmpty());
+        EXPECT_TRUE(pruebas::dialogosPrueba().entradas.isEmpty());
         EXPECT_EQ(biblioteca, c.biblioteca);
         EXPECT_EQ(propuesta, workflow::SiguienteNumeroAdqui(QString::fromLatin1(c.texto)));
         if (c.resultado == ResultadoAgregar::Agregado) {
@@ -158,20 +140,21 @@ TEST_F(EntradaManualBD, CadenaDeComprobaciones)
 
 TEST_F(EntradaManualBD, MensajesYListaRepetida)
 {
-    DialogosGuion d;
+    pruebas::DialogosPrueba &d = pruebas::dialogosPrueba();
     QList<workflow::EntradaManual> lista{{"00012", 0}};
     int biblioteca = 0;
     QString propuesta = "sin cambio";
-    EXPECT_EQ(workflow::AgregarNumeroManual(" 00012 ", lista, biblioteca, d, propuesta), ResultadoAgregar::Repetido);
-    EXPECT_EQ(d.vistos, QStringList{"Número repetido"});
-    EXPECT_EQ(d.textos, QStringList{"el número de adquisición '00012' ya está agregado en la lista"});
+    EXPECT_EQ(workflow::AgregarNumeroManual(" 00012 ", lista, biblioteca, propuesta), ResultadoAgregar::Repetido);
+    EXPECT_EQ(Vistos(), QStringList{"Número repetido"});
+    EXPECT_EQ(d.Textos(), QStringList{"el número de adquisición '00012' ya está agregado en la lista"});
     EXPECT_EQ(propuesta, "sin cambio");
-    EXPECT_EQ(workflow::AgregarNumeroManual("   ", lista, biblioteca, d, propuesta), ResultadoAgregar::Vacio);
+    EXPECT_EQ(workflow::AgregarNumeroManual("   ", lista, biblioteca, propuesta), ResultadoAgregar::Vacio);
     EXPECT_EQ(d.beeps, 1);
 
-    d.textos.clear();
-    EXPECT_EQ(workflow::AgregarNumeroManual("NP1", lista, biblioteca, d, propuesta), ResultadoAgregar::Rechazado);
-    EXPECT_EQ(d.textos, QStringList{
+    d.Limpiar();
+    EXPECT_EQ(workflow::AgregarNumeroManual("NP1", lista, biblioteca, propuesta), ResultadoAgregar::Rechazado);
+    EXPECT_EQ(d.cajas.first().icono, core::Icono::Exclamacion);
+    EXPECT_EQ(d.Textos(), QStringList{
                             "No se puede hacer la recepción del número de adquisición 'NP1' \r\n"
                             "porque este ejemplar se encuentra capturado como \"No procesado\" en el catálogo de "
                             "\"Material en condiciones especiales\" del módulo de préstamo. Elimine el ejemplar de "
@@ -184,14 +167,13 @@ TEST_F(EntradaManualBD, MensajesYListaRepetida)
 // pending, the same number's row in another library stays captured.
 TEST_F(EntradaManualBD, AsignadoSinEjemplarReiniciaSoloSuFila)
 {
-    DialogosGuion d;
-    d.respuestas = {"3"};
+    Guion({"3"});
     QList<workflow::EntradaManual> lista;
     int biblioteca = 0;
     QString propuesta;
-    EXPECT_EQ(workflow::AgregarNumeroManual("T1", lista, biblioteca, d, propuesta), ResultadoAgregar::Rechazado);
-    EXPECT_EQ(d.vistos, (QStringList{"Número existente[0]", "Asignación de ejemplares"}));
-    EXPECT_EQ(d.textos.last(), "El ejemplar ya está asignado a la cuenta ana");
+    EXPECT_EQ(workflow::AgregarNumeroManual("T1", lista, biblioteca, propuesta), ResultadoAgregar::Rechazado);
+    EXPECT_EQ(Vistos(), (QStringList{"Número existente[]", "Asignación de ejemplares"}));
+    EXPECT_EQ(pruebas::dialogosPrueba().Textos().last(), "El ejemplar ya está asignado a la cuenta ana");
     EXPECT_EQ(Valor("SELECT concat_ws(',', idficha, ficha_no, idbiblioteca, idanalistaregistroenfichadpi, "
                     "fecharegistroenfichadpi, idanalistaasignado) FROM analisis.ejemplaresdetallesdpi WHERE idejemplar=900")
                   .toString(),

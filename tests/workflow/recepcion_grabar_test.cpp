@@ -2,6 +2,7 @@
 // leave nothing, and two stations saving the same shipment.
 #include "recepcion_fixture.h"
 
+#include "support/dialogos_prueba.h"
 #include "support/transaccion_ajena.h"
 
 #include "core/conexion.h"
@@ -206,8 +207,11 @@ TEST_F(RecepcionBD, OtraEstacionRecibeAntes)
     EXPECT_EQ(Textos(r), (QStringList{QStringLiteral("El número de adquisición 'A1' ya está recibido y asignado\r\nal "
                                                      "usuario: otro"),
                                       Ninguno}));
-    EXPECT_EQ(r.mensajes.first().titulo, QStringLiteral("Número ya recibido"));
     EXPECT_EQ(Escrito(), "0/1/0");
+    pruebas::dialogosPrueba().Limpiar();
+    workflow::MostrarMensajes(r.mensajes);
+    EXPECT_EQ(pruebas::dialogosPrueba().Titulos(), (QStringList{"Número ya recibido", ""}));
+    EXPECT_EQ(pruebas::dialogosPrueba().cajas.first().icono, core::Icono::Informacion);
 }
 
 // Run by DosEstaciones in two processes at once: receives A1..A5 of shipment 12.
