@@ -1,6 +1,7 @@
 #include "workflow/asignacion.h"
 
 #include "core/conexion.h"
+#include "core/dialogos.h"
 #include "core/vb.h"
 
 #include <cmath>
@@ -53,6 +54,33 @@ bool GenerarResumenRecepcion(const QStringList &itemsList4, const QHash<QString,
         return false;
     resumen.numTitulos = rs.Eof() ? 0 : rs.Campo(0).toInt();
     return true;
+}
+
+TextosResumen TextosDelResumen(const ResumenRecepcion &resumen, bool manual)
+{
+    TextosResumen t;
+    if (manual) {
+        t.etiquetaTitulos = QStringLiteral("     títulos");
+        t.propuestaTitulos = QString::number(resumen.numTitulos);
+        t.titulosVisibles = true;
+    } else {
+        t.etiquetaTitulos = QString::number(resumen.numTitulos) + QStringLiteral(" títulos");
+        t.grabarHabilitado = true;
+    }
+    t.etiquetaEjemplares = QString::number(resumen.numEjemplares) + QStringLiteral(" ejemplares");
+    return t;
+}
+
+void AvisarPasoFinal(bool manual)
+{
+    QString texto = QStringLiteral("Para seguir con la recepción y asignación puede incluir alguna nota de la recepción")
+                    + core::vb::CRLF;
+    if (manual)
+        texto += core::vb::CRLF
+                 + QStringLiteral("adicionalmente, deberá indicar directamente la cantidad de títulos que se están "
+                                  "recibiendo");
+    core::dialogos().Mensaje(texto, core::Botones::Aceptar, core::Icono::Informacion,
+                             QStringLiteral("Paso final de la recepción"));
 }
 
 long long ValorInicial(const QString &texto)

@@ -48,6 +48,18 @@ struct ResumenRecepcion {
 bool GenerarResumenRecepcion(const QStringList &itemsList4, const QHash<QString, int> &bibliotecas,
                              ResumenRecepcion &resumen, QString &error);
 
+/// How the summary panel shows a generated reception.
+struct TextosResumen {
+    QString etiquetaTitulos;     // lblNumTitulos
+    QString propuestaTitulos;    // txtNumTitulos, shown on the manual path only
+    bool titulosVisibles = false;
+    bool grabarHabilitado = false;  // the manual path waits for the titles to be edited
+    QString etiquetaEjemplares;  // lblNumEjemplares
+};
+TextosResumen TextosDelResumen(const ResumenRecepcion &resumen, bool manual);
+/// The information box that opens the summary ("Paso final de la recepción").
+void AvisarPasoFinal(bool manual);
+
 /// Leading number of a box's text, rounded; 0 when it does not begin with one.
 long long ValorInicial(const QString &texto);
 /// The titles box passes: 0 < value <= copies. `valorEtiqueta` is the value of the titles

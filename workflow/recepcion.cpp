@@ -274,4 +274,12 @@ ResultadoRecepcion GrabarRecepcion(const DatosRecepcion &d)
     return r;
 }
 
+bool PreguntarOtraRecepcion()
+{
+    return core::dialogos().Mensaje(QStringLiteral("Deseas realizar otra nueva recepción en este momento?"),
+                                    core::Botones::SiNo, core::Icono::Pregunta,
+                                    QStringLiteral("Continuar recibiendo material?"))
+           == core::Respuesta::Si;
+}
+
 }  // namespace q9::workflow

@@ -41,4 +41,7 @@ int TitulosAGrabar(const DatosRecepcion &d);
 /// is left out with its message while the rest go on. Any other failure writes nothing.
 ResultadoRecepcion GrabarRecepcion(const DatosRecepcion &d);
 
+/// After a save: "Continuar recibiendo material?"; true for Yes (a new reception window).
+bool PreguntarOtraRecepcion();
+
 }  // namespace q9::workflow

@@ -1,6 +1,8 @@
 // Assignment items and the reception summary built from them.
 #include "recepcion_fixture.h"
 
+#include "support/dialogos_prueba.h"
+
 #include "workflow/asignacion.h"
 
 using namespace q9;
@@ -86,4 +88,34 @@ TEST_F(RecepcionBD, ResumenDeLaAsignacion)
     EXPECT_EQ(r.asignaciones[3].idBiblioteca, 4);
     EXPECT_EQ(r.asignaciones[4].analista, "[er.asig]");
     EXPECT_EQ(r.asignaciones[0].idBiblioteca, 0);
+
+    const workflow::TextosResumen adquis = workflow::TextosDelResumen(r, false);
+    EXPECT_EQ(adquis.etiquetaTitulos, "3 títulos");
+    EXPECT_EQ(adquis.etiquetaEjemplares, "5 ejemplares");
+    EXPECT_TRUE(adquis.grabarHabilitado);
+    EXPECT_FALSE(adquis.titulosVisibles);
+    const workflow::TextosResumen manual = workflow::TextosDelResumen(r, true);
+    EXPECT_EQ(manual.etiquetaTitulos, "     títulos");
+    EXPECT_EQ(manual.propuestaTitulos, "3");
+    EXPECT_FALSE(manual.grabarHabilitado);
+    EXPECT_TRUE(manual.titulosVisibles);
+
+    // A query that fails reports its error.
+    Sql("ALTER TABLE adquis.ejemplaresdetalle RENAME COLUMN iditem TO iditem_x");
+    EXPECT_FALSE(workflow::GenerarResumenRecepcion(items, {}, r, error));
+    EXPECT_TRUE(error.contains("iditem")) << qPrintable(error);
+}
+
+TEST(AsignacionRecepcion, AvisoDelPasoFinal)
+{
+    pruebas::DialogosPrueba &d = pruebas::dialogosPrueba();
+    d.Limpiar();
+    workflow::AvisarPasoFinal(false);
+    workflow::AvisarPasoFinal(true);
+    EXPECT_EQ(d.Titulos(), (QStringList{"Paso final de la recepción", "Paso final de la recepción"}));
+    EXPECT_EQ(d.Textos(),
+              (QStringList{"Para seguir con la recepción y asignación puede incluir alguna nota de la recepción\r\n",
+                           "Para seguir con la recepción y asignación puede incluir alguna nota de la recepción\r\n\r\n"
+                           "adicionalmente, deberá indicar directamente la cantidad de títulos que se están recibiendo"}));
+    d.Limpiar();
 }
