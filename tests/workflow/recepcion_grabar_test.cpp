@@ -91,10 +91,10 @@ TEST_F(RecepcionBD, FallosDeUnaCopiaYDelEnvio)
                                             "operación, por favor reintente nuevamente\r\n");
     const Caso casos[] = {
         {"insert rechazado",
-         "CREATE FUNCTION pg_temp_rechaza() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW.numadqui='A2' THEN "
+         "CREATE FUNCTION prueba_rechaza() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW.numadqui='A2' THEN "
          "RAISE EXCEPTION 'copia rechazada'; END IF; RETURN NEW; END $$;"
          "CREATE TRIGGER rechaza BEFORE INSERT ON analisis.ejemplaresdetallesdpi FOR EACH ROW EXECUTE FUNCTION "
-         "pg_temp_rechaza();",
+         "prueba_rechaza();",
          2, QStringLiteral("Error al insertar en bitácora trazabilidad el ejemplar 'A2'")},
         {"marca sin fila", "UPDATE adquis.trazabilidadadq SET idejemplar=9999 WHERE numadqui='A2';", 2, abortada},
         {"cierre del envio",
@@ -110,7 +110,7 @@ TEST_F(RecepcionBD, FallosDeUnaCopiaYDelEnvio)
             "UPDATE adquis.trazabilidadadq SET idejemplar=1002 WHERE numadqui='A2'; "
             "DROP TRIGGER IF EXISTS rechaza ON analisis.ejemplaresdetallesdpi; "
             "DROP TRIGGER IF EXISTS cierra ON adquis.envios;");
-        Sql(QString::fromUtf8(c.preparar).replace("pg_temp_rechaza", "prueba_rechaza_" + QString::number(&c - casos)));
+        Sql(QString::fromUtf8(c.preparar));
         const bool todo = c.insertados == 0;
         const QStringList numeros = todo ? QStringList{"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "A9", "A10", "A11"}
                                          : QStringList{"A1", "A2", "A3"};
