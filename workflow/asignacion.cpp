@@ -27,6 +27,28 @@ QString AnalistaDeItem(const QString &item)
     return item.mid(p + 1).trimmed();
 }
 
+void AsignarMarcados(QList<ItemMarcable> &lista3, const QString &analista, QList<ItemMarcable> &lista4)
+{
+    if (analista.isEmpty())
+        return;
+    for (qsizetype i = lista3.size() - 1; i >= 0; --i) {
+        if (!lista3[i].marcado)
+            continue;
+        lista4.append({ItemAsignacion(NumeroDeItem(lista3[i].texto), analista), false});
+        lista3.removeAt(i);
+    }
+}
+
+void QuitarAsignaciones(QList<ItemMarcable> &lista4, bool todas, QList<ItemMarcable> &lista3)
+{
+    for (qsizetype i = lista4.size() - 1; i >= 0; --i) {
+        if (!todas && !lista4[i].marcado)
+            continue;
+        lista3.append({NumeroDeItem(lista4[i].texto), false});
+        lista4.removeAt(i);
+    }
+}
+
 QString TextoSeleccion(const QString &texto, int items, int &marcar)
 {
     const long long v = ValorInicial(texto);

@@ -34,6 +34,19 @@ QString TextoSeleccion(const QString &texto, int items, int &marcar);
 /// "<n> ejemplar(es)", the count labels under both lists.
 QString EtiquetaEjemplares(qsizetype n);
 
+/// An item of the check-box lists of step 2.
+struct ItemMarcable {
+    QString texto;
+    bool marcado = false;
+};
+
+/// "Asignar >>": the checked copies of `lista3`, taken from the last to the first, go to the
+/// end of `lista4` as assignments to `analista`. Without an analyst nothing moves.
+void AsignarMarcados(QList<ItemMarcable> &lista3, const QString &analista, QList<ItemMarcable> &lista4);
+/// "<< Quitar" (`todas` false: the checked ones) and "<< Quitar todos": assignments, taken
+/// from the last to the first, go back unchecked to the end of `lista3` as bare numbers.
+void QuitarAsignaciones(QList<ItemMarcable> &lista4, bool todas, QList<ItemMarcable> &lista3);
+
 /// What "Generar recepción" makes of `List4`.
 struct ResumenRecepcion {
     QList<AsignacionRecepcion> asignaciones;  // AsignacionesRecepcion, in List4 order

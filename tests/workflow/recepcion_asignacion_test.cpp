@@ -54,6 +54,39 @@ TEST(AsignacionRecepcion, ValidacionDeTitulos)
     EXPECT_EQ(workflow::TitulosAGrabar(d), 12);
 }
 
+// 3 of 10 copies to ana, then 2 more to beto; taking back returns bare numbers in reverse.
+TEST(AsignacionRecepcion, AsignarYQuitar)
+{
+    QList<workflow::ItemMarcable> lista3, lista4;
+    for (int i = 1; i <= 10; ++i)
+        lista3.append({QStringLiteral("A%1                       <.>001 - ").arg(i), i <= 3});
+    workflow::AsignarMarcados(lista3, QString(), lista4);
+    EXPECT_TRUE(lista4.isEmpty());
+    workflow::AsignarMarcados(lista3, "ana", lista4);
+    lista3[0].marcado = lista3[1].marcado = true;
+    workflow::AsignarMarcados(lista3, "beto", lista4);
+    QStringList textos;
+    for (const auto &it : lista4)
+        textos << it.texto;
+    EXPECT_EQ(textos, (QStringList{workflow::ItemAsignacion("A3", "ana"), workflow::ItemAsignacion("A2", "ana"),
+                                   workflow::ItemAsignacion("A1", "ana"), workflow::ItemAsignacion("A5", "beto"),
+                                   workflow::ItemAsignacion("A4", "beto")}));
+    EXPECT_EQ(workflow::EtiquetaEjemplares(lista3.size()), "5 ejemplar(es)");
+    EXPECT_EQ(workflow::EtiquetaEjemplares(lista4.size()), "5 ejemplar(es)");
+
+    lista4[1].marcado = true;
+    workflow::QuitarAsignaciones(lista4, false, lista3);
+    EXPECT_EQ(lista4.size(), 4);
+    EXPECT_EQ(lista3.last().texto, "A2");
+    EXPECT_FALSE(lista3.last().marcado);
+    workflow::QuitarAsignaciones(lista4, true, lista3);
+    EXPECT_TRUE(lista4.isEmpty());
+    QStringList vueltos;
+    for (qsizetype i = 6; i < lista3.size(); ++i)
+        vueltos << lista3[i].texto;
+    EXPECT_EQ(vueltos, (QStringList{"A4", "A5", "A1", "A3"}));
+}
+
 TEST(AsignacionRecepcion, CasillaMarcar)
 {
     struct Caso {
