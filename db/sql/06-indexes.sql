@@ -87,6 +87,8 @@ CREATE INDEX IF NOT EXISTS configuracion_descripcion_idx ON config_quirva.config
 -- sibling fixtures
 CREATE INDEX IF NOT EXISTS ejemplaresdetalle_numadqui_idx ON adquis.ejemplaresdetalle (numadqui);
 CREATE INDEX IF NOT EXISTS ejemplaresdetalle_pendientes_idx ON adquis.ejemplaresdetalle (idenvio) WHERE fecharecepdpi IS NULL;
+CREATE INDEX IF NOT EXISTS ejemplaresdetalle_idenvio_idx ON adquis.ejemplaresdetalle (idenvio);
+CREATE INDEX IF NOT EXISTS ejemplaresdetalle_idrecepdpi_idx ON adquis.ejemplaresdetalle (idrecepdpi);
 CREATE INDEX IF NOT EXISTS trazabilidadadq_numadqui_idx ON adquis.trazabilidadadq (numadqui);
 CREATE INDEX IF NOT EXISTS trazabilidaddon_numadqui_idx ON adquis.trazabilidaddon (numadqui);
 CREATE INDEX IF NOT EXISTS reservaciones_noadqui_bib_idx ON prestamo.reservaciones (no_adqui, idbiblioteca);
