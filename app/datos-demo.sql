@@ -109,8 +109,53 @@ INSERT INTO analisis.recepcionesdpi (fecharecepciondpi, numtitulos, numejemplare
 SELECT now()::timestamp(0) - interval '3 days', 3, 3, 'Recepción de demostración', 'admin'
  WHERE NOT EXISTS (SELECT 1 FROM analisis.recepcionesdpi WHERE notas = 'Recepción de demostración');
 
--- One received copy: p_tipo 'S' a purchase (request p_origen), 'D' a donation (donation
--- p_origen); p_item is acquisitions' title item, and its copy id too.
+-- One copy as acquisitions records it: p_tipo 'S' a purchase (request p_origen), 'D' a
+-- donation (donation p_origen); p_item is acquisitions' title item, and its copy id too.
+-- p_recepcion is the reception batch that took it, NULL while it waits in shipment p_envio.
+CREATE FUNCTION pg_temp.copia_adquirida_demo(p_num text, p_tipo char, p_item integer, p_origen integer,
+                                             p_bib integer, p_esc integer, p_tipomaterial integer, p_titulo text,
+                                             p_autor text, p_editorial text, p_isbn text, p_edicion text,
+                                             p_envio integer, p_recepcion integer)
+  RETURNS void AS $$
+DECLARE
+  enviado timestamp := now()::timestamp(0) - interval '10 days';
+  solicitado timestamp := now()::timestamp(0) - interval '60 days';
+BEGIN
+  IF p_tipo = 'S' THEN
+    INSERT INTO adquis.solicitudes (idsolicitud, idbiblioteca, idescuela)
+    SELECT p_origen, p_bib, p_esc WHERE NOT EXISTS (SELECT 1 FROM adquis.solicitudes WHERE idsolicitud = p_origen);
+    INSERT INTO adquis.listadotitulos (iditem, titulo, autor, editorial, isbn, edicion)
+    VALUES (p_item, p_titulo, p_autor, p_editorial, p_isbn, p_edicion);
+    INSERT INTO adquis.trazabilidadadq (idejemplar, numadqui, idbiblioteca, idescuela, idfinanciamiento, idsolicitud,
+                                        idenvio, fechasolicitud, fecharecepfisica, fechacapturaejemplar, fechaenvio)
+    VALUES (p_item, p_num, p_bib, p_esc, 1, p_origen, p_envio, solicitado, enviado - interval '5 days',
+            enviado - interval '4 days', enviado);
+  ELSE
+    INSERT INTO adquis.donaciones (iddonacion, idbiblioteca, idinstitucion)
+    SELECT p_origen, p_bib, 1 WHERE NOT EXISTS (SELECT 1 FROM adquis.donaciones WHERE iddonacion = p_origen);
+    INSERT INTO adquis.titulosdonaciones (iditem, titulo, autor, editorial, isbn, edicion)
+    VALUES (p_item, p_titulo, p_autor, p_editorial, p_isbn, p_edicion);
+    INSERT INTO adquis.listadotitulosdonaciones (iditem, titulo, autor, editorial)
+    VALUES (p_item, p_titulo, p_autor, p_editorial);
+    INSERT INTO adquis.trazabilidaddon (idejemplar, numadqui, idbiblioteca, idescuela, idfinanciamiento, iddonacion,
+                                        idenvio, fechasolicitud, fecharecepfisica, fechacapturaejemplar, fechaenvio)
+    VALUES (p_item, p_num, p_bib, p_esc, 2, p_origen, p_envio, solicitado, enviado - interval '5 days',
+            enviado - interval '4 days', enviado);
+  END IF;
+  INSERT INTO adquis.titulosdetalle (iditem, isbn, edicion, tipomaterial, idsolicitud, iddonacion)
+  VALUES (p_item, p_isbn, p_edicion, p_tipomaterial, CASE WHEN p_tipo = 'S' THEN p_origen END,
+          CASE WHEN p_tipo = 'D' THEN p_origen END);
+  -- Waiting in a shipment it is 'ERC' (purchase) or 'EDC' (donation); received, 'DPI'.
+  INSERT INTO adquis.ejemplaresdetalle (idejemplar, iditem, numadqui, idenvio, idrecepdpi, fecharecepdpi, estado,
+                                        idsolicitud, iddonacion, solicitudodonacion)
+  VALUES (p_item, p_item, p_num, p_envio, p_recepcion,
+          CASE WHEN p_recepcion IS NOT NULL THEN now()::timestamp(0) - interval '3 days' END,
+          CASE WHEN p_recepcion IS NOT NULL THEN 'DPI' WHEN p_tipo = 'S' THEN 'ERC' ELSE 'EDC' END,
+          CASE WHEN p_tipo = 'S' THEN p_origen END, CASE WHEN p_tipo = 'D' THEN p_origen END, p_tipo);
+END;
+$$ LANGUAGE plpgsql;
+
+-- One received copy, from shipment 1, with its task row.
 CREATE FUNCTION pg_temp.copia_recibida_demo(p_num text, p_tipo char, p_item integer, p_origen integer,
                                             p_bib integer, p_esc integer, p_tipomaterial integer, p_titulo text,
                                             p_autor text, p_editorial text, p_isbn text, p_edicion text)
@@ -126,35 +171,8 @@ BEGIN
     RETURN;
   END IF;
   SELECT idrecepciondpi INTO recepcion FROM analisis.recepcionesdpi WHERE notas = 'Recepción de demostración';
-
-  IF p_tipo = 'S' THEN
-    INSERT INTO adquis.solicitudes (idsolicitud, idbiblioteca, idescuela)
-    SELECT p_origen, p_bib, p_esc WHERE NOT EXISTS (SELECT 1 FROM adquis.solicitudes WHERE idsolicitud = p_origen);
-    INSERT INTO adquis.listadotitulos (iditem, titulo, autor, editorial, isbn, edicion)
-    VALUES (p_item, p_titulo, p_autor, p_editorial, p_isbn, p_edicion);
-    INSERT INTO adquis.trazabilidadadq (idejemplar, numadqui, idbiblioteca, idescuela, idfinanciamiento, idsolicitud,
-                                        idenvio, fechasolicitud, fecharecepfisica, fechacapturaejemplar, fechaenvio)
-    VALUES (p_item, p_num, p_bib, p_esc, 1, p_origen, 1, solicitado, enviado - interval '5 days',
-            enviado - interval '4 days', enviado);
-  ELSE
-    INSERT INTO adquis.donaciones (iddonacion, idbiblioteca, idinstitucion)
-    SELECT p_origen, p_bib, 1 WHERE NOT EXISTS (SELECT 1 FROM adquis.donaciones WHERE iddonacion = p_origen);
-    INSERT INTO adquis.titulosdonaciones (iditem, titulo, autor, editorial, isbn, edicion)
-    VALUES (p_item, p_titulo, p_autor, p_editorial, p_isbn, p_edicion);
-    INSERT INTO adquis.listadotitulosdonaciones (iditem, titulo, autor, editorial)
-    VALUES (p_item, p_titulo, p_autor, p_editorial);
-    INSERT INTO adquis.trazabilidaddon (idejemplar, numadqui, idbiblioteca, idescuela, idfinanciamiento, iddonacion,
-                                        idenvio, fechasolicitud, fecharecepfisica, fechacapturaejemplar, fechaenvio)
-    VALUES (p_item, p_num, p_bib, p_esc, 2, p_origen, 1, solicitado, enviado - interval '5 days',
-            enviado - interval '4 days', enviado);
-  END IF;
-  INSERT INTO adquis.titulosdetalle (iditem, isbn, edicion, tipomaterial, idsolicitud, iddonacion)
-  VALUES (p_item, p_isbn, p_edicion, p_tipomaterial, CASE WHEN p_tipo = 'S' THEN p_origen END,
-          CASE WHEN p_tipo = 'D' THEN p_origen END);
-  INSERT INTO adquis.ejemplaresdetalle (idejemplar, iditem, numadqui, idenvio, idrecepdpi, fecharecepdpi, estado,
-                                        idsolicitud, iddonacion, solicitudodonacion)
-  VALUES (p_item, p_item, p_num, 1, recepcion, recibido, 'DPI', CASE WHEN p_tipo = 'S' THEN p_origen END,
-          CASE WHEN p_tipo = 'D' THEN p_origen END, p_tipo);
+  PERFORM pg_temp.copia_adquirida_demo(p_num, p_tipo, p_item, p_origen, p_bib, p_esc, p_tipomaterial, p_titulo,
+                                       p_autor, p_editorial, p_isbn, p_edicion, 1, recepcion);
 
   -- The task row as reception writes it, its id past every copy id and task id in use.
   tarea := greatest((SELECT max(idejemplar) FROM analisis.ejemplares),
@@ -178,3 +196,31 @@ SELECT pg_temp.copia_recibida_demo('DEMO20002', 'D', 20002, 1, 2, 3, 1, 'Fundame
 SELECT pg_temp.copia_recibida_demo('R20003', 'S', 20003, 2, 1, 2, 15, 'Revista de bibliotecología escolar',
                                    'Asociación Demostrativa de Bibliotecarios', 'Editorial Demostración QUIRVA',
                                    '', NULL);
+
+-- Two shipments still to receive: shipment 2 ('ERC') with a purchase and a donation, and
+-- shipment 3, which acquisitions has not finished ('ERI').
+INSERT INTO adquis.envios (idenvio, fechaenvio, numtitulos, numejemplares, solicitudesincluidas, notas, estado)
+SELECT v.id, now()::timestamp(0) - interval '2 days', v.n, v.n, v.sol, v.notas, v.estado
+  FROM (VALUES (2, 2, '3', 'Envío de demostración por recibir', 'ERC'),
+               (3, 1, '4', 'Envío de demostración sin concluir', 'ERI')) AS v(id, n, sol, notas, estado)
+ WHERE NOT EXISTS (SELECT 1 FROM adquis.envios e WHERE e.idenvio = v.id);
+
+CREATE FUNCTION pg_temp.copia_por_recibir_demo(p_num text, p_tipo char, p_item integer, p_origen integer,
+                                               p_bib integer, p_esc integer, p_titulo text, p_autor text,
+                                               p_editorial text, p_isbn text, p_envio integer)
+  RETURNS void AS $$
+BEGIN
+  IF EXISTS (SELECT 1 FROM adquis.ejemplaresdetalle WHERE numadqui = p_num) THEN
+    RETURN;
+  END IF;
+  PERFORM pg_temp.copia_adquirida_demo(p_num, p_tipo, p_item, p_origen, p_bib, p_esc, 1, p_titulo, p_autor,
+                                       p_editorial, p_isbn, '2022', p_envio, NULL);
+END;
+$$ LANGUAGE plpgsql;
+
+SELECT pg_temp.copia_por_recibir_demo('DEMO20004', 'S', 20004, 3, 1, 1, 'Manual de catalogación para escuelas',
+                                      'Ríos Mendoza, Laura', 'Editorial Demostración QUIRVA', '9789709990035', 2);
+SELECT pg_temp.copia_por_recibir_demo('DEMO20005', 'D', 20005, 2, 2, 3, 'Química general ilustrada',
+                                      'Pérez Lozano, Tomás', 'Ediciones Ficticias del Norte', '9789709990042', 2);
+SELECT pg_temp.copia_por_recibir_demo('DEMO20006', 'S', 20006, 4, 1, 2, 'Historia de la lectura en México',
+                                      'Gálvez Ortiz, Elena', 'Editorial Demostración QUIRVA', '9789709990059', 3);
