@@ -771,6 +771,15 @@ bool VerificayActualizaEjemplarExistente(const ValoresEjemplar &v, EstadoEjempla
         if (nuevo == anterior) {
             ok = ActualizaEjemplar(nuevo, cadError, QString(), v, estado);
         } else {
+            // The refusal of a new number: why (its middle line), the loans status, what to do.
+            auto noModificable = [&](const QString &motivo, const QString &estatus, const QString &cierre) {
+                Caja(QStringLiteral("El ejemplar '") + anterior
+                         + QStringLiteral("' no puede ser modificado en su campo NUMADQUI ") + CRLF + motivo + CRLF
+                         + QStringLiteral("su estatus actual es de '") + estatus + QStringLiteral("'") + CRLF + CRLF
+                         + cierre,
+                     Icono::Exclamacion, QStringLiteral("No se puede modificar NumAdqui"));
+                return false;
+            };
             auto imposible = [&] {
                 Caja(QStringLiteral("No se pudo verificar el estatus del ejemplar a modificar"), Icono::Critico,
                      QStringLiteral("Imposible modificar ejemplar"));
@@ -779,29 +788,18 @@ bool VerificayActualizaEjemplarExistente(const ValoresEjemplar &v, EstadoEjempla
             const EstatusPrestamo viejo = Prestamos(anterior, idbiblioteca);
             if (!viejo.fila)
                 return imposible();
-            if (viejo.nulo || viejo.texto != QLatin1String("DISPONIBLE")) {
-                Caja(QStringLiteral("El ejemplar '") + anterior
-                         + QStringLiteral("' no puede ser modificado en su campo NUMADQUI ") + CRLF
-                         + QStringLiteral("con el nuevo valor '") + nuevo
-                         + QStringLiteral("', porque tiene actividades pendientes en préstamos,") + CRLF
-                         + QStringLiteral("su estatus actual es de '") + viejo.texto + QStringLiteral("'") + CRLF
-                         + CRLF + QStringLiteral("Deberá esperar a que este ejemplar este disponible en Préstamos"),
-                     Icono::Exclamacion, QStringLiteral("No se puede modificar NumAdqui"));
-                return false;
-            }
+            if (viejo.nulo || viejo.texto != QLatin1String("DISPONIBLE"))
+                return noModificable(QStringLiteral("con el nuevo valor '") + nuevo
+                                         + QStringLiteral("', porque tiene actividades pendientes en préstamos,"),
+                                     viejo.texto,
+                                     QStringLiteral("Deberá esperar a que este ejemplar este disponible en Préstamos"));
             const EstatusPrestamo otro = Prestamos(nuevo, idbiblioteca);
             if (!otro.fila)
                 return imposible();
-            if (otro.nulo || otro.texto != QLatin1String("NO_EXISTE")) {
-                Caja(QStringLiteral("El ejemplar '") + anterior
-                         + QStringLiteral("' no puede ser modificado en su campo NUMADQUI ") + CRLF
-                         + QStringLiteral("porque el nuevo valor '") + nuevo
-                         + QStringLiteral("' ya está registrado en la base de datos,") + CRLF
-                         + QStringLiteral("su estatus actual es de '") + otro.texto + QStringLiteral("'") + CRLF
-                         + CRLF + QStringLiteral("Necesita indicar un número de adquisición diferente"),
-                     Icono::Exclamacion, QStringLiteral("No se puede modificar NumAdqui"));
-                return false;
-            }
+            if (otro.nulo || otro.texto != QLatin1String("NO_EXISTE"))
+                return noModificable(QStringLiteral("porque el nuevo valor '") + nuevo
+                                         + QStringLiteral("' ya está registrado en la base de datos,"),
+                                     otro.texto, QStringLiteral("Necesita indicar un número de adquisición diferente"));
             ok = ActualizaEjemplar(nuevo, cadError, anterior, v, estado);
             tituloExito = QStringLiteral("Actualizacion de ejemplar");
         }
