@@ -156,6 +156,21 @@ void RellenaListaEditor()
 
 QString NotaDeInsercion(const ValoresEjemplar &v) { return v.revnota.trimmed(); }
 
+// The columns and values of the frame in use: a book copy's number, volume and tome, or a
+// serial copy's issue and `nota` as it is to be stored.
+void ColumnasDelMarco(const ValoresEjemplar &v, const QString &nota, QStringList &columnas, QVariantList &valores)
+{
+    if (v.esLibro) {
+        columnas << QStringLiteral("ejemplar") << QStringLiteral("volumen") << QStringLiteral("tomo");
+        valores << Entero(v.ejemplar) << v.volumen.trimmed() << Entero(v.tomo);
+        return;
+    }
+    columnas << QStringLiteral("revanio") << QStringLiteral("revvol") << QStringLiteral("revnum")
+             << QStringLiteral("revejemplar") << QStringLiteral("revnumespecial") << QStringLiteral("revnotaejemplar");
+    valores << Entero(v.revanio) << Entero(v.revvol) << Entero(v.revnum) << Entero(v.revejemplar) << v.revnumespecial
+            << nota;
+}
+
 // The columns and values of the material type, when copies carry it.
 void ColumnasMaterial(const ValoresEjemplar &v, QStringList &columnas, QVariantList &valores)
 {
@@ -320,16 +335,11 @@ bool InsertaEjemplar(const QString &numAdqui, QString &cadError, bool desdeActua
     QVariantList valores{estado.IdFichaActual, estado.FichaNoActual, estado.IdEjemplarActual, registro,
                          Login(),              num,                  idbiblioteca,            Id(v.idescuela),
                          Id(v.idcoleccion)};
-    if (v.esLibro) {
-        columnas << QStringLiteral("ejemplar") << QStringLiteral("volumen") << QStringLiteral("tomo");
-        valores << Entero(v.ejemplar) << v.volumen.trimmed() << Entero(v.tomo);
-    } else {
-        columnas << QStringLiteral("idholding") << QStringLiteral("revanio") << QStringLiteral("revvol")
-                 << QStringLiteral("revnum") << QStringLiteral("revejemplar") << QStringLiteral("revnumespecial")
-                 << QStringLiteral("revnotaejemplar");
-        valores << idholding << Entero(v.revanio) << Entero(v.revvol) << Entero(v.revnum) << Entero(v.revejemplar)
-                << v.revnumespecial << NotaDeInsercion(v);
+    if (!v.esLibro) {
+        columnas << QStringLiteral("idholding");
+        valores << idholding;
     }
+    ColumnasDelMarco(v, NotaDeInsercion(v), columnas, valores);
     columnas << QStringLiteral("accesible");
     valores << codigo;
     ColumnasMaterial(v, columnas, valores);
@@ -600,16 +610,7 @@ bool ActualizaEjemplar(const QString &numNuevo, QString &cadError, const QString
         QStringList asignaciones{QStringLiteral("ficha_no"), QStringLiteral("idbiblioteca"),
                                  QStringLiteral("idescuela"), QStringLiteral("idcoleccion")};
         QVariantList valores{f.ficha_no, idbiblioteca, Id(v.idescuela), Id(v.idcoleccion)};
-        if (v.esLibro) {
-            asignaciones << QStringLiteral("ejemplar") << QStringLiteral("volumen") << QStringLiteral("tomo");
-            valores << Entero(v.ejemplar) << v.volumen.trimmed() << Entero(v.tomo);
-        } else {
-            asignaciones << QStringLiteral("revanio") << QStringLiteral("revvol") << QStringLiteral("revnum")
-                         << QStringLiteral("revejemplar") << QStringLiteral("revnumespecial")
-                         << QStringLiteral("revnotaejemplar");
-            valores << Entero(v.revanio) << Entero(v.revvol) << Entero(v.revnum) << Entero(v.revejemplar)
-                    << v.revnumespecial << NotaNumeroParaGrabar(v.revnota);
-        }
+        ColumnasDelMarco(v, NotaNumeroParaGrabar(v.revnota), asignaciones, valores);
         ColumnasMaterial(v, asignaciones, valores);
         QStringList sets;
         for (int i = 0; i < asignaciones.size(); ++i)
