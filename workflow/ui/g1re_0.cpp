@@ -90,7 +90,7 @@ void G1RE_0::ConstruirPaso1()
                                   tw(7560, 3480, 2040, 420), false);
     cmdSeleccionarEntrega->installEventFilter(this);
     cmdCambiaraManual = Boton(picPaso1, QStringLiteral("cmdCambiaraManual"),
-                              QStringLiteral("  &Cambiar a  recepción manual"), tw(7200, 5640, 2400, 420));
+                              QStringLiteral("  &Cambiar a  recepción manual"), tw(6600, 5640, 3000, 420));
     cmdCambiaraManual->setVisible(false);
 }
 

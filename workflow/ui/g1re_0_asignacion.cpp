@@ -33,15 +33,15 @@ void G1RE_0::ConstruirPaso2()
     picPaso2 = detail::PanelDePaso(panelBody1, QStringLiteral("picPaso2"), false);
     Label3 = detail::EncabezadoDePaso(picPaso2, QStringLiteral("Label3"),
                                       QStringLiteral("2. Asignar ejemplares a Analista"));
-    List3 = Poner(new QListWidget(picPaso2), QStringLiteral("List3"), tw(120, 360, 3600, 3960));
-    Label9 = Etiqueta(picPaso2, QStringLiteral("Label9"), QStringLiteral("Marcar"), tw(120, 4710, 600, 255));
+    List3 = Poner(new QListWidget(picPaso2), QStringLiteral("List3"), tw(120, 360, 3600, 3600));
+    Label9 = Etiqueta(picPaso2, QStringLiteral("Label9"), QStringLiteral("Marcar"), tw(120, 4350, 600, 255));
     txtSeleccion =
-        Poner(new QLineEdit(QStringLiteral("0"), picPaso2), QStringLiteral("txtSeleccion"), tw(780, 4680, 600, 315));
+        Poner(new QLineEdit(QStringLiteral("0"), picPaso2), QStringLiteral("txtSeleccion"), tw(780, 4320, 600, 315));
     txtSeleccion->setAlignment(Qt::AlignCenter);
     txtSeleccion->setMaxLength(3);
     txtSeleccion->installEventFilter(this);
     cmdMarcarTodos = Poner(new core::MyButton(QStringLiteral("Marcar todos"), picPaso2),
-                           QStringLiteral("cmdMarcarTodos"), tw(1500, 4620, 1800, 420));
+                           QStringLiteral("cmdMarcarTodos"), tw(1500, 4260, 1800, 420));
     cboAnalistas = Poner(new QComboBox(picPaso2), QStringLiteral("cboAnalistas"), tw(3840, 360, 2040, 315));
     cmdAsignar = Poner(new core::MyButton(QStringLiteral("Asignar >>"), picPaso2), QStringLiteral("cmdAsignar"),
                        tw(3840, 780, 2040, 420));
@@ -51,23 +51,23 @@ void G1RE_0::ConstruirPaso2()
                            QStringLiteral("cmdQuitarTodos"), tw(3840, 1740, 2040, 420));
     for (core::MyButton *b : {cmdAsignar, cmdQuitarAnalista, cmdQuitarTodos})
         b->setEnabled(false);
-    List4 = Poner(new QListWidget(picPaso2), QStringLiteral("List4"), tw(6000, 360, 3600, 3960));
+    List4 = Poner(new QListWidget(picPaso2), QStringLiteral("List4"), tw(6000, 360, 3600, 3600));
     QFont fija(QStringLiteral("Courier New"), 8);
     fija.setStyleHint(QFont::Monospace);
     List4->setFont(fija);
     lblNumAdquisxAsignar =
-        Etiqueta(picPaso2, QStringLiteral("lblNumAdquisxAsignar"), QString(), tw(120, 4380, 3600, 255));
+        Etiqueta(picPaso2, QStringLiteral("lblNumAdquisxAsignar"), QString(), tw(120, 4020, 3600, 255));
     lblNumAdquisParaAsignar =
-        Etiqueta(picPaso2, QStringLiteral("lblNumAdquisParaAsignar"), QString(), tw(6000, 4380, 3600, 255));
-    lblSeleccionados = Etiqueta(picPaso2, QStringLiteral("lblSeleccionados"), QString(), tw(3360, 4710, 2520, 255));
+        Etiqueta(picPaso2, QStringLiteral("lblNumAdquisParaAsignar"), QString(), tw(6000, 4020, 3600, 255));
+    lblSeleccionados = Etiqueta(picPaso2, QStringLiteral("lblSeleccionados"), QString(), tw(3360, 4350, 2520, 255));
     txtDetallesNumadqui =
-        Poner(new QPlainTextEdit(picPaso2), QStringLiteral("txtDetallesNumadqui"), tw(120, 5100, 5760, 1020));
+        Poner(new QPlainTextEdit(picPaso2), QStringLiteral("txtDetallesNumadqui"), tw(120, 4740, 5760, 1380));
     txtDetallesNumadqui->setReadOnly(true);
     txtDetallesNumadqui->setVisible(false);
     cmdRegresarP2 = Poner(new core::MyButton(QStringLiteral("&Regresar"), picPaso2), QStringLiteral("cmdRegresarP2"),
-                          tw(6000, 4740, 1200, 420));
+                          tw(6000, 4380, 1200, 420));
     cmdGeneraRecepcion = Poner(new core::MyButton(QStringLiteral("Generar recepción"), picPaso2),
-                               QStringLiteral("cmdGeneraRecepcion"), tw(7320, 4740, 2280, 420));
+                               QStringLiteral("cmdGeneraRecepcion"), tw(7320, 4380, 2280, 420));
     cmdGeneraRecepcion->setEnabled(false);
 }
 

@@ -58,7 +58,7 @@ void G1RE_0::ConstruirManual()
     lblNotaRevistas->setWordWrap(true);
     cmdCambiarafromADQUIS =
         Poner(new core::MyButton(QStringLiteral("&Cambiar a recepción de Adquisiciones"), picPaso1bis),
-              QStringLiteral("cmdCambiarafromADQUIS"), tw(6600, 5640, 3000, 420));
+              QStringLiteral("cmdCambiarafromADQUIS"), tw(5880, 5640, 3720, 420));
     cmdCambiarafromADQUIS->setVisible(false);
 }
 
