@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -478,6 +479,107 @@ TEST_F(RecepcionVentana, EntradaManualHastaGrabar)
               QStringLiteral("000123:Q9manual:D,0099:Q9manual:D"));
 }
 
+TEST_F(RecepcionVentana, RegresarCancelarYEnvioSinCopias)
+{
+    Abrir();
+    Presionar(v->cmdSeleccionarEntrega, Qt::NoModifier);
+    Marcar(v.get(), {QStringLiteral("A1")});
+    v->cboAnalistas->setCurrentIndex(v->cboAnalistas->findText(QStringLiteral("q9t_recA")));
+    v->cmdAsignar->click();
+    ASSERT_EQ(v->List4->count(), 1);
+
+    // "Marcar todos" twice leaves every copy unchecked.
+    v->cmdMarcarTodos->click();
+    EXPECT_EQ(v->cmdMarcarTodos->text(), QStringLiteral("Desmarcar todos"));
+    EXPECT_EQ(v->lblSeleccionados->text(), QStringLiteral("10 seleccionados"));
+    v->cmdMarcarTodos->click();
+    EXPECT_EQ(v->cmdMarcarTodos->text(), QStringLiteral("Marcar todos"));
+    EXPECT_TRUE(v->lblSeleccionados->text().isEmpty());
+
+    // No to either question keeps the assignments on step 2.
+    dialogosPrueba().Limpiar();
+    dialogosPrueba().respuestas = QQueue<core::Respuesta>({core::Respuesta::No, core::Respuesta::No});
+    v->cmdRegresarP2->click();
+    v->cmdCancelar->click();
+    EXPECT_EQ(dialogosPrueba().Titulos(), (QStringList{QStringLiteral("Asignación en proceso"),
+                                                       QStringLiteral("Recepción y Asignación en proceso")}));
+    EXPECT_EQ(dialogosPrueba().Textos().value(0),
+              QStringLiteral("Aún no termina de realizar la recepción y asignación de ejemplares,\r\nSi decide "
+                             "regresar al paso anterior perderá las asignaciones que haya realizado\r\nEstá seguro de "
+                             "querer regresar al paso anterior?"));
+    EXPECT_EQ(v->List4->count(), 1);
+    EXPECT_TRUE(v->picPaso2->isVisibleTo(v.get()));
+    EXPECT_EQ(v->result(), 0);
+
+    // Yes goes back and drops them.
+    dialogosPrueba().respuestas = QQueue<core::Respuesta>({core::Respuesta::Si});
+    v->cmdRegresarP2->click();
+    EXPECT_EQ(v->List4->count(), 0);
+    EXPECT_TRUE(v->picPaso1->isVisibleTo(v.get()));
+    EXPECT_FALSE(v->cmdGeneraRecepcion->isEnabled());
+    EXPECT_TRUE(v->cmdGestionar->isVisibleTo(v.get()));
+
+    // A pending shipment whose copies are not marked as sent: step 2 stays empty.
+    Sql("UPDATE adquis.ejemplaresdetalle SET estado = 'RC' WHERE idenvio = 12");
+    dialogosPrueba().Limpiar();
+    v->List1->setCurrentRow(0);
+    emit v->List1->itemClicked(v->List1->item(0));
+    Presionar(v->cmdSeleccionarEntrega, Qt::NoModifier);
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{QStringLiteral("Error en envío proveniente de Adquisiciones")});
+    EXPECT_EQ(dialogosPrueba().Textos(),
+              QStringList{QStringLiteral("No se encontraron ejemplares para asignar de estos envíos")});
+    EXPECT_TRUE(v->picPaso2->isVisibleTo(v.get()));
+    EXPECT_EQ(v->List3->count(), 0);
+    EXPECT_FALSE(v->List3->isEnabled());
+    EXPECT_FALSE(v->cboAnalistas->isEnabled());
+    EXPECT_TRUE(v->lblNumAdquisxAsignar->text().isEmpty());
+
+    // Nothing assigned: "Cancelar" closes without asking.
+    dialogosPrueba().Limpiar();
+    v->cmdCancelar->click();
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
+    EXPECT_EQ(v->result(), QDialog::Rejected);
+    EXPECT_EQ(Escrito(), QStringLiteral("0/0/0"));
+}
+
+// A library typed for one number belongs to that number alone, through to its task row.
+TEST_F(RecepcionVentana, BibliotecaTecleadaPorNumero)
+{
+    Sql("UPDATE adquis.ejemplaresdetalle SET idrecepdpi = 1;"
+        "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca) VALUES "
+        "(7001, 1, 10, 'M1', 3)");
+    dialogosPrueba().respuestas = QQueue<core::Respuesta>({core::Respuesta::Si});
+    Abrir();
+    ASSERT_TRUE(v->RecepcionManual);
+    dialogosPrueba().Limpiar();
+    dialogosPrueba().entradas.enqueue(QStringLiteral("5"));
+    v->txtNumAdqui->setText(QStringLiteral("M1"));
+    v->cmdagregarNumAdq->click();
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{QStringLiteral("Número existente")});
+    EXPECT_EQ(v->IdBibliotecaManual, 5);
+    v->txtNumAdqui->setText(QStringLiteral("M7"));
+    v->cmdagregarNumAdq->click();
+    EXPECT_EQ(v->IdBibliotecaManual, 0);
+    ASSERT_EQ(Lineas(v->ListaManualEjemplares), (QStringList{QStringLiteral("M1"), QStringLiteral("M7")}));
+
+    v->cmdDarRecepcionManual->click();
+    v->cmdMarcarTodos->click();
+    v->List3->setCurrentRow(0);
+    emit v->List3->itemClicked(v->List3->item(0));
+    v->cboAnalistas->setCurrentIndex(v->cboAnalistas->findText(QStringLiteral("q9t_recB")));
+    v->cmdAsignar->click();
+    v->cmdGeneraRecepcion->click();
+    v->txtNumTitulos->setText(QStringLiteral("2"));
+    dialogosPrueba().Limpiar();
+    dialogosPrueba().respuestas = QQueue<core::Respuesta>({core::Respuesta::Aceptar, core::Respuesta::No});
+    v->cmdGrabarRecepcion->click();
+    EXPECT_EQ(dialogosPrueba().Titulos().value(0), QStringLiteral("Recepción y asignación exitosa"))
+        << qPrintable(dialogosPrueba().Textos().join('|'));
+    EXPECT_EQ(Valor("SELECT string_agg(numadqui || ':' || coalesce(idbiblioteca::text, '-') || ':' || tiposoldon, "
+                    "',' ORDER BY numadqui) FROM analisis.ejemplaresdetallesdpi"),
+              QStringLiteral("M1:5:S,M7:-:S"));
+}
+
 // The demo installation: admin receives shipment 2 from the menu for analista1, whose
 // new-materials window then lists the two copies.
 class RecepcionDemo : public BaseDatosPrueba {
@@ -502,13 +604,15 @@ protected:
         ASSERT_TRUE(core::conServidor(cadena, error)) << qPrintable(error);
     }
 
-    // Runs `hacer` on the window of class T once it is on screen, then lets the opener go on.
-    template <class T> static void AlAparecer(QTimer &reloj, const std::function<void(T *)> &hacer)
+    // Runs `hacer` on the window of class T once it is on screen and `listo` says its load is
+    // over (a load that yields runs this timer too), then lets the opener go on.
+    template <class T>
+    static void AlAparecer(QTimer &reloj, const std::function<bool(T *)> &listo, const std::function<void(T *)> &hacer)
     {
         reloj.setInterval(20);
-        QObject::connect(&reloj, &QTimer::timeout, [&reloj, hacer] {
+        QObject::connect(&reloj, &QTimer::timeout, [&reloj, listo, hacer] {
             for (QWidget *t : QApplication::topLevelWidgets())
-                if (auto *w = qobject_cast<T *>(t); w && w->isVisible()) {
+                if (auto *w = qobject_cast<T *>(t); w && w->isVisible() && listo(w)) {
                     reloj.stop();
                     hacer(w);
                     return;
@@ -539,8 +643,9 @@ TEST_F(RecepcionDemo, AdminRecibeYAnalistaLoVe)
     Entrar(admin, QStringLiteral("admin"), QStringLiteral("ADMINISTRADOR"));
     QStringList visto;
     {
-        QTimer reloj;
-        AlAparecer<G1RE_0>(reloj, [&](G1RE_0 *v) {
+        QTimer reloj, otra;
+        const auto cargada = [](G1RE_0 *w) { return w->List1->count() > 0; };
+        AlAparecer<G1RE_0>(reloj, cargada, [&](G1RE_0 *v) {
             for (int i = 0; i < v->List1->count(); ++i)
                 if (v->List1->item(i)->text().endsWith(QStringLiteral(" ERC")))
                     v->List1->setCurrentRow(i);
@@ -554,18 +659,32 @@ TEST_F(RecepcionDemo, AdminRecibeYAnalistaLoVe)
             v->cmdAsignar->click();
             v->cmdGeneraRecepcion->click();
             v->cmdGrabarRecepcion->click();
-            if (v->isVisible())
+            if (v->isVisible()) {
                 v->done(QDialog::Rejected);
+                return;
+            }
+            // "Otra recepción": a fresh window once this one is gone.
+            AlAparecer<G1RE_0>(otra, cargada, [&](G1RE_0 *nueva) {
+                visto << Lineas(nueva->List1).join(QLatin1Char('|'));
+                nueva->done(QDialog::Rejected);
+            });
         });
         dialogosPrueba().respuestas =
-            QQueue<core::Respuesta>({core::Respuesta::Aceptar, core::Respuesta::Aceptar, core::Respuesta::No});
+            QQueue<core::Respuesta>({core::Respuesta::Aceptar, core::Respuesta::Aceptar, core::Respuesta::Si});
         shell::AbrirActividad(0);
+        QElapsedTimer limite;
+        limite.start();
+        while (otra.isActive() && limite.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     EXPECT_EQ(visto,
               (QStringList{QStringLiteral("2  -> Con 2 titulos y 2 ejemplares        <.> 3<n>Envío de "
                                           "demostración por recibir ERC"),
                            QStringLiteral("DEMO20004                       <.> 20004 -|DEMO20005                 "
-                                          "      <.> 20005 -")}));
+                                          "      <.> 20005 -"),
+                           // the fresh window after "otra recepción": only the unfinished shipment is left
+                           QStringLiteral("3  -> Con 1 titulos y 1 ejemplares        <.> 4<n>Envío de demostración "
+                                          "sin concluir ERI")}));
     ASSERT_EQ(dialogosPrueba().Titulos().value(1), QStringLiteral("Recepción y asignación exitosa"))
         << qPrintable(dialogosPrueba().Textos().join('|'));
     EXPECT_EQ(Valor("SELECT estado FROM adquis.envios WHERE idenvio = 2"), QStringLiteral("DPI"));
@@ -576,10 +695,12 @@ TEST_F(RecepcionDemo, AdminRecibeYAnalistaLoVe)
     QStringList lista;
     {
         QTimer reloj;
-        AlAparecer<workflow::ui::G1CA_0>(reloj, [&](workflow::ui::G1CA_0 *w) {
-            lista = Lineas(w->List1);
-            w->close();
-        });
+        AlAparecer<workflow::ui::G1CA_0>(
+            reloj, [](workflow::ui::G1CA_0 *w) { return w->List1->count() > 0; },
+            [&](workflow::ui::G1CA_0 *w) {
+                lista = Lineas(w->List1);
+                w->close();
+            });
         shell::AbrirActividad(1);
     }
     EXPECT_EQ(lista.filter(QStringLiteral("DEMO20004")).size(), 1) << qPrintable(lista.join('|'));
