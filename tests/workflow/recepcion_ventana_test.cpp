@@ -236,7 +236,7 @@ TEST_F(RecepcionVentana, EnvioDeAdquisicionesHastaGrabar)
 
     dialogosPrueba().Limpiar();
     dialogosPrueba().respuestas = QQueue<core::Respuesta>({core::Respuesta::Aceptar, core::Respuesta::No});
-    v->cmdGrabarRecepcion->click();
+    Tecla(v->TxtNotas, Qt::Key_Return);  // the default button on this path
     const QString c = Valor("SELECT max(idrecepciondpi) FROM analisis.recepcionesdpi").toString();
     EXPECT_EQ(dialogosPrueba().Textos(),
               (QStringList{QStringLiteral("Se realizó la recepción '") + c

@@ -315,7 +315,7 @@ bool G1RE_0::eventFilter(QObject *o, QEvent *e)
 void G1RE_0::keyPressEvent(QKeyEvent *e)
 {
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_grabarPredeterminado) {
-        if (picResumen->isVisible() && cmdGrabarRecepcion->isEnabled())
+        if (picResumen->isVisibleTo(this) && cmdGrabarRecepcion->isEnabled())
             cmdGrabarRecepcion_Click();
         return;
     }

@@ -166,7 +166,7 @@ void G1RE_0::List4_Click()
 bool G1RE_0::TeclaSeleccion(QKeyEvent *e)
 {
     const QString t = e->text();
-    if (e->key() == Qt::Key_Backspace || t.isEmpty())
+    if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab || t.isEmpty())
         return false;
     const QChar c = t[0];
     if (c.unicode() < 32 && (e->modifiers() & Qt::ControlModifier))
