@@ -361,6 +361,21 @@ TEST_F(RecepcionVentana, SinPendientesYOtroProcesoEnCurso)
     EXPECT_EQ(dialogosPrueba().Textos(),
               QStringList{QStringLiteral("La actividad \"Asignaciones y recepciones\" no está disponible en esta "
                                          "versión del programa.")});
+
+    // The analysts cannot be read: the load stops with its step, busy, and the window shows.
+    v.reset();
+    Sql("ALTER TABLE catalogos.analistas RENAME TO analistas_fuera");
+    dialogosPrueba().Limpiar();
+    Abrir();
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_TRUE(dialogosPrueba().cajas[0].titulo.isEmpty());
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.startsWith(
+        QStringLiteral("Ocurrió un error no administrado \r\n[error]: 42P01,")))
+        << qPrintable(dialogosPrueba().cajas[0].texto);
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.endsWith(QStringLiteral("\r\n[source]: Load [G1RE_0]\r\n[trace]: 02")));
+    EXPECT_TRUE(records::ProcesoEnCurso());
+    EXPECT_TRUE(v->property("Tag").toString().isEmpty());
+    EXPECT_EQ(v->List1->count(), 0);
 }
 
 TEST_F(RecepcionVentana, EntradaManualHastaGrabar)
