@@ -566,6 +566,15 @@ TEST_F(RecepcionVentana, BibliotecaTecleadaPorNumero)
     dialogosPrueba().respuestas = QQueue<core::Respuesta>({core::Respuesta::Si});
     Abrir();
     ASSERT_TRUE(v->RecepcionManual);
+    // A library out of range, or not a number, counts as none: the number stays out.
+    for (const char *respuesta : {"99999", "x"}) {
+        dialogosPrueba().entradas.enqueue(QString::fromLatin1(respuesta));
+        v->txtNumAdqui->setText(QStringLiteral("M1"));
+        v->cmdagregarNumAdq->click();
+        EXPECT_EQ(v->IdBibliotecaManual, 0) << respuesta;
+        EXPECT_EQ(v->ListaManualEjemplares->count(), 0) << respuesta;
+        EXPECT_EQ(v->txtNumAdqui->text(), QStringLiteral("M2")) << respuesta;
+    }
     dialogosPrueba().Limpiar();
     dialogosPrueba().entradas.enqueue(QStringLiteral("5"));
     v->txtNumAdqui->setText(QStringLiteral("M1"));
