@@ -14,6 +14,7 @@
 #include "bench/comun.h"
 #include "core/listas.h"
 #include "workflow/envios_pendientes.h"
+#include "workflow/recepcion_ventana.h"
 #include "workflow/recepcion.h"
 
 #include <QCoreApplication>
@@ -141,12 +142,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < corridas; ++i) {
         QElapsedTimer t;
         t.start();
-        long filas = 0;
-        QString error;
-        if (!q9::core::ExecuteSQLaction(q9::workflow::ReparacionRecibidos, filas, error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
+        q9::workflow::RepararCopiasRecibidas();
         q9::core::ListaMemoria lista;
         q9::core::Consulta_ListSQL(q9::workflow::ConsultaEnviosPendientes, lista);
         carga << t.nsecsElapsed() / 1e6;

@@ -11,11 +11,6 @@ const QString ConsultaEnviosPendientes = QStringLiteral(
     "(SELECT idenvio FROM adquis.ejemplaresdetalle WHERE idenvio NOTNULL AND idrecepdpi ISNULL AND fecharecepdpi "
     "ISNULL)\r\nand numejemplares > 0 ORDER BY fechaenvio ASC;");
 
-const QString ReparacionRecibidos = QStringLiteral(
-    "UPDATE adquis.ejemplaresdetalle SET estado = 'DPI', fecharecepdpi = current_timestamp::timestamp(0) WHERE "
-    "numadqui IN (\r\nSELECT ad.numadqui FROM adquis.ejemplaresdetalle ad INNER JOIN analisis.ejemplaresdetallesdpi "
-    "det ON ad.numadqui = det.numadqui WHERE idenvio NOTNULL AND fecharecepdpi ISNULL)");
-
 QString DescripcionRecepcion(QString &cadena)
 {
     QString sufijo;

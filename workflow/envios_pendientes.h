@@ -10,9 +10,6 @@ namespace q9::workflow {
 /// list helper joins the columns: number padded to the largest one's width, counts, "<.>",
 /// requests "<n>" notes, state.
 extern const QString ConsultaEnviosPendientes;
-/// Run at the window's load: an acquisitions copy in a shipment, with no reception date but
-/// with a task row for its number, is marked received now.
-extern const QString ReparacionRecibidos;
 
 /// The description of a shipment line's text after "<.>": requests one per line, then the
 /// notes and state after "  Incluyendo: ". `cadena` is cut before "<n>" when notes follow.
