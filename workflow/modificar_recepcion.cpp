@@ -35,8 +35,9 @@ DatosModificacion &DatosG1RE_2()
 
 bool AccionDenegada()
 {
+    // An empty or unknown level has the least rights.
     const QString &nivel = core::sesion().NivelUsuario;
-    if (nivel != QLatin1String("USUARIO-NIVEL1") && nivel != QLatin1String("USUARIO-NIVEL2"))
+    if (nivel == QLatin1String("SUPERUSUARIO") || nivel == QLatin1String("ADMINISTRADOR"))
         return false;
     core::dialogos().Mensaje(QStringLiteral("No tiene los permisos suficientes para realizar esta operacion"),
                              core::Botones::Aceptar, core::Icono::Exclamacion, QStringLiteral("Accion denegada"));

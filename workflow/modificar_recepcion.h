@@ -32,8 +32,9 @@ struct DatosModificacion {
 /// The one set of inputs of the modify window (reset with the program's session).
 DatosModificacion &DatosG1RE_2();
 
-/// The two lowest user levels may not change receptions or assignments: for them the
-/// "Accion denegada" box is shown and the result is true.
+/// Only the two administrative levels change receptions and assignments: for any other
+/// level (the two lowest, an empty or unknown one) the "Accion denegada" box is shown and
+/// the result is true.
 bool AccionDenegada();
 
 /// txtTitulos' key rule: the digits, Backspace (8) and Enter (13) pass.

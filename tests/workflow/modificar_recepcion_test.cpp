@@ -242,7 +242,8 @@ TEST_P(NivelesModificar, SoloLosNivelesAdministrativosAbren)
     ListarRecepcion7();
     admin.CargarGrid(7);
     admin.actual = admin.fin = admin.Fila(QStringLiteral("N01"));
-    const bool inferior = QString::fromLatin1(n.nivel).startsWith(QLatin1String("USUARIO"));
+    const QString nivel = QString::fromLatin1(n.nivel);
+    const bool inferior = nivel != QLatin1String("ADMINISTRADOR") && nivel != QLatin1String("SUPERUSUARIO");
     const auto cancelar = [](G1RE_2 &w) { w.reject(); };
     const bool modifico = Modificar(cancelar);
     const bool reasigno = AbrirReasignacion(cancelar);
@@ -266,8 +267,9 @@ TEST_P(NivelesModificar, SoloLosNivelesAdministrativosAbren)
 INSTANTIATE_TEST_SUITE_P(Niveles, NivelesModificar,
                          ::testing::Values(Nivel{"USUARIO-NIVEL1", "q9_usuario1", "q9t_modif_n1"},
                                            Nivel{"USUARIO-NIVEL2", "q9_usuario2", "q9t_modif_n2"}, Administrador,
-                                           Nivel{"SUPERUSUARIO", "q9_super", "q9t_modif_su"}),
-                         [](const auto &i) { return std::string(i.param.grupo); });
+                                           Nivel{"SUPERUSUARIO", "q9_super", "q9t_modif_su"},
+                                           Nivel{"", "q9_usuario2", "q9t_modif_sn"}),
+                         [](const auto &i) { return std::string(i.param.login); });
 
 // ---------------------------------------------------------------------------------------
 // Modifying a reception
@@ -407,15 +409,20 @@ TEST_F(ModificarRecepcion, UnAnalistaAusenteSeAgregaAlCombo)
     EXPECT_EQ(Valor("SELECT idrecibidor FROM analisis.recepcionesdpi WHERE idrecepciondpi = 9").toString(),
               QStringLiteral("viejo"));
 
+    // A row with no reception date shows today's.
     dialogosPrueba().Limpiar();
+    dialogosPrueba().ahoraFijo = QDateTime(QDate(2026, 5, 6), QTime(11, 22, 33));
+    Sql("UPDATE analisis.ejemplaresdetallesdpi SET fecharecepciondpi = NULL WHERE numadqui = 'V01'");
     admin.CargarGrid(9);
     admin.actual = admin.fin = 0;
     QString asignado;
     AbrirReasignacion([&](G1RE_2 &w) {
         asignado = w.cboAnalistaAsignado->currentText();
+        EXPECT_EQ(w.dtpFecha2->date(), QDate(2026, 5, 6));
         w.cmdCancelarReasignacion->click();
     });
     EXPECT_EQ(asignado, QStringLiteral("fuera"));
+    EXPECT_EQ(workflow::DatosG1RE_2().laFechaRecep, QStringLiteral("2026/05/06 11:22:33"));
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
 }
 
