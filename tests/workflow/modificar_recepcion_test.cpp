@@ -321,7 +321,7 @@ TEST_F(ModificarRecepcion, GrabaLaRecepcionYSusFilasConservandoLaHora)
     EXPECT_EQ(workflow::DatosG1RE_2().lasNotas, QStringLiteral("previas"));
 }
 
-TEST_F(ModificarRecepcion, UnFalloEnLasFilasNoDejaNadaEscritoYLaVentanaSigue)
+TEST_F(ModificarRecepcion, UnFalloNoDejaNadaEscritoYLaVentanaSigue)
 {
     Sql("CREATE FUNCTION public.q9t_rechazo() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION "
         "'filas bloqueadas'; END$$;"
@@ -347,6 +347,24 @@ TEST_F(ModificarRecepcion, UnFalloEnLasFilasNoDejaNadaEscritoYLaVentanaSigue)
                     "idrecepciondpi = 7")
                   .toString(),
               QStringLiteral("2026-02-10 14:35:20|ana"));
+
+    // A reception deleted meanwhile is not reported as modified.
+    Sql("DROP TRIGGER q9t_rechazo ON analisis.ejemplaresdetallesdpi");
+    dialogosPrueba().Limpiar();
+    seguia = false;
+    Modificar([&](G1RE_2 &w) {
+        Sql("DELETE FROM analisis.recepcionesdpi WHERE idrecepciondpi = 7");
+        w.cmdAceptar->click();
+        seguia = w.isVisible();
+        w.cmdCancelar->click();
+    });
+    EXPECT_TRUE(seguia);
+    EXPECT_EQ(UnicaCaja().texto, QStringLiteral("Ocurrió un error imprevisto al modificar la solicitud,\r\n\t0, no se "
+                                                "encontró la recepción 7"));
+    EXPECT_TRUE(admin.llamadas.isEmpty());
+    EXPECT_EQ(Valor("SELECT min(fecharecepciondpi)::text FROM analisis.ejemplaresdetallesdpi WHERE idrecepciondpi = 7")
+                  .toString(),
+              QStringLiteral("2026-02-10 14:35:21"));
 }
 
 TEST_F(ModificarRecepcion, LosTitulosSoloAdmitenDigitos)
