@@ -1,9 +1,14 @@
 #include "workflow/ui/instalacion.h"
 
 #include "workflow/ui/g1ca_0.h"
+#include "workflow/ui/g1re_1.h"
 
 namespace q9::workflow::ui {
 
-void InstalarWorkflow() { RegistrarVentanaNuevosMateriales(); }
+void InstalarWorkflow()
+{
+    RegistrarVentanaNuevosMateriales();
+    RegistrarVentanaAdministradorTareas();
+}
 
 }  // namespace q9::workflow::ui
