@@ -35,51 +35,52 @@ QDateTime FechaHora(const QVariant &v)
     return core::vb::CDate(v.toString());
 }
 
-QString TextoStatus(const QString &alias, const QVariant &v)
-{
-    QStringList valores, textos;
-    const bool hayValores = ObtenerValoresStatus(alias, valores, false);
-    const bool hayTextos = ObtenerValoresStatus(alias, textos, true);
-    if (!hayValores || !hayTextos)
-        return v.toString();
-    const QString s = v.toString();
-    for (qsizetype k = 0; k < valores.size(); ++k)
-        if (valores[k] == s)
-            return Entrada(textos, k);
-    return {};
-}
-
-// The text of a non-Null value of a column of type `tipo`.
-QString TextoCelda(const core::Recordset &rs, int i, const QString &tipo, const QString &alias)
+// The text of a non-Null value of a column.
+QString TextoCelda(const core::Recordset &rs, int i, const FormatoColumna &f)
 {
     const QVariant v = rs.Campo(i);
+    const QString &tipo = f.tipo;
     if (tipo == QLatin1String("boolean")) {
-        QString verdadero, falso;
-        ObtenerValoresBoolean(alias, verdadero, falso);
         if (Igual(v, 1))
-            return verdadero;
+            return f.verdadero;
         if (Igual(v, 0))
-            return falso;
+            return f.falso;
         return {};
     }
     if (tipo == QLatin1String("currency"))
         return core::LocaleRegional().toCurrencyString(v.toDouble(), QString(), 2);
     if (tipo == QLatin1String("time")) {
-        const QDateTime f = FechaHora(v);
-        return f.isValid() ? core::vb::FormatFecha(f, QStringLiteral("hh:nn AM/PM")) : v.toString();
+        const QDateTime h = FechaHora(v);
+        return h.isValid() ? core::vb::FormatFecha(h, QStringLiteral("hh:nn AM/PM")) : v.toString();
     }
     if (tipo == QLatin1String("date")) {
-        const QDateTime f = FechaHora(v);
-        return f.isValid() ? core::vb::FormatFecha(f, QStringLiteral("dd-mmm-yy")) : v.toString();
+        const QDateTime h = FechaHora(v);
+        return h.isValid() ? core::vb::FormatFecha(h, QStringLiteral("dd-mmm-yy")) : v.toString();
     }
-    if (tipo == QLatin1String("status"))
-        return TextoStatus(alias, v);
+    if (tipo == QLatin1String("status")) {
+        if (!f.conLista)
+            return v.toString();
+        const qsizetype k = f.valores.indexOf(v.toString());
+        return k < 0 ? QString() : Entrada(f.textos, k);
+    }
     return rs.Texto(i).remove(QStringLiteral("\r\n"));
+}
+
+// A column's type and value lists, read from the reports session.
+FormatoColumna Formato(const QString &tipo, const QString &alias)
+{
+    FormatoColumna f;
+    f.tipo = tipo;
+    if (tipo == QLatin1String("boolean"))
+        ObtenerValoresBoolean(alias, f.verdadero, f.falso);
+    if (tipo == QLatin1String("status"))
+        f.conLista = ObtenerValoresStatus(alias, f.valores, false) && ObtenerValoresStatus(alias, f.textos, true);
+    return f;
 }
 
 }  // namespace
 
-int ModeloGrid::rowCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : int(m_filas.size()); }
+int ModeloGrid::rowCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : m_filas; }
 
 int ModeloGrid::columnCount(const QModelIndex &padre) const
 {
@@ -106,13 +107,18 @@ QVariant ModeloGrid::headerData(int seccion, Qt::Orientation orientacion, int ro
     return {};
 }
 
-void ModeloGrid::Limpiar() { Poner({}, {}); }
+void ModeloGrid::Limpiar() { Poner({}, 0, 0, {}); }
 
-void ModeloGrid::Poner(const QStringList &encabezados, const QList<QStringList> &filas)
+void ModeloGrid::Poner(const core::Recordset &rs, int primera, int filas, const QVector<FormatoColumna> &formatos)
 {
     beginResetModel();
-    m_encabezados = encabezados;
-    m_filas = filas;
+    m_rs = rs;
+    m_primera = primera;
+    m_filas = rs.valido() ? filas : 0;
+    m_formatos = formatos;
+    m_encabezados.clear();
+    for (int i = 0; i < rs.FieldCount(); ++i)
+        m_encabezados << rs.NombreCampo(i);
     if (m_alineaciones.size() < m_encabezados.size())
         m_alineaciones.resize(m_encabezados.size(), Izquierda);
     endResetModel();
@@ -120,7 +126,14 @@ void ModeloGrid::Poner(const QStringList &encabezados, const QList<QStringList> 
 
 QString ModeloGrid::Texto(int fila, int columna) const
 {
-    return fila >= 0 && fila < m_filas.size() ? Entrada(m_filas[fila], columna) : QString();
+    if (fila < 0 || fila >= m_filas || columna < 0 || columna >= m_encabezados.size())
+        return {};
+    const int antes = m_rs.AbsolutePosition();
+    m_rs.Mover(m_primera + fila);
+    const QString t = m_rs.Eof() || m_rs.EsNulo(columna) ? QString()
+                                                         : TextoCelda(m_rs, columna, m_formatos.value(columna));
+    m_rs.Mover(antes);
+    return t;
 }
 
 Qt::Alignment ModeloGrid::Alineacion(int columna) const
@@ -135,8 +148,8 @@ void ModeloGrid::PonerAlineacion(int columna, Qt::Alignment alineacion)
     if (m_alineaciones.size() <= columna)
         m_alineaciones.resize(columna + 1, Izquierda);
     m_alineaciones[columna] = alineacion;
-    if (columna < m_encabezados.size() && !m_filas.isEmpty())
-        emit dataChanged(index(0, columna), index(int(m_filas.size()) - 1, columna), {Qt::TextAlignmentRole});
+    if (columna < m_encabezados.size() && m_filas > 0)
+        emit dataChanged(index(0, columna), index(m_filas - 1, columna), {Qt::TextAlignmentRole});
 }
 
 bool LlenarGridPagina(ModeloGrid &grid, core::Recordset &rs, int &pagina, int tamano)
@@ -157,32 +170,20 @@ bool LlenarGridPagina(ModeloGrid &grid, core::Recordset &rs, int &pagina, int ta
     const int filasPagina = pagina == paginas ? registros - porPagina * (paginas - 1) : porPagina;
 
     const int campos = rs.FieldCount();
-    QStringList encabezados;
-    for (int i = 0; i < campos; ++i)
-        encabezados << rs.NombreCampo(i);
     const QStringList &tipos = RepTiposCampos();
     const QStringList &alias = RepAliasCampos();
+    QVector<FormatoColumna> formatos;
     for (int i = 0; i < campos; ++i) {
         const QString tipo = Entrada(tipos, i);
+        formatos << Formato(tipo, Entrada(alias, i));
         if (tipo == QLatin1String("string"))
             grid.PonerAlineacion(i, Izquierda);
         else if (tipo == QLatin1String("numerical") || tipo == QLatin1String("currency"))
             grid.PonerAlineacion(i, Derecha);
     }
-
-    QList<QStringList> filas;
-    filas.reserve(filasPagina);
-    for (int f = 0; f < filasPagina; ++f) {
-        rs.Mover(primera + f);
-        if (rs.Eof())
-            break;
-        QStringList celdas;
-        celdas.reserve(campos);
-        for (int i = 0; i < campos; ++i)
-            celdas << (rs.EsNulo(i) ? QString() : TextoCelda(rs, i, Entrada(tipos, i), Entrada(alias, i)));
-        filas << celdas;
-    }
-    grid.Poner(encabezados, filas);
+    grid.Poner(rs, primera, filasPagina, formatos);
+    // The recordset stays on the page's last record, or at its end after the last page.
+    rs.Mover(pagina == paginas ? registros : primera + filasPagina - 1);
     return true;
 }
 

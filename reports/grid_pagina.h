@@ -4,6 +4,8 @@
 /// widths from the session's widths or percentages.
 #pragma once
 
+#include "core/conexion.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QStringList>
@@ -11,14 +13,19 @@
 
 #include <functional>
 
-namespace q9::core {
-class Recordset;
-}
-
 namespace q9::reports {
 
-/// The grid's contents: the header row (field names) and the cell texts of one page, each
-/// column with its alignment.
+/// How a column's values are shown: its type and, for boolean and status columns, their
+/// texts.
+struct FormatoColumna {
+    QString tipo;
+    QString verdadero, falso;  // boolean
+    bool conLista = false;     // status: a value list was found
+    QStringList valores, textos;
+};
+
+/// The grid's contents: the header row (field names) and one page of a recordset's rows,
+/// read from the recordset as the grid shows them; each column with its alignment.
 class ModeloGrid : public QAbstractTableModel {
     Q_OBJECT
 
@@ -32,8 +39,8 @@ public:
 
     /// No rows and no columns; the columns' alignments stay.
     void Limpiar();
-    /// Replaces the whole contents at once.
-    void Poner(const QStringList &encabezados, const QList<QStringList> &filas);
+    /// Shows `filas` rows of `rs` from row `primera`, each column as `formatos` says.
+    void Poner(const core::Recordset &rs, int primera, int filas, const QVector<FormatoColumna> &formatos);
     /// Text of a cell of the rows (header excluded); "" outside them.
     QString Texto(int fila, int columna) const;
     const QStringList &Encabezados() const { return m_encabezados; }
@@ -41,8 +48,11 @@ public:
     void PonerAlineacion(int columna, Qt::Alignment alineacion);
 
 private:
+    mutable core::Recordset m_rs;  // copies share the rows; the cursor is put back after each read
+    int m_primera = 0;
+    int m_filas = 0;
     QStringList m_encabezados;
-    QList<QStringList> m_filas;
+    QVector<FormatoColumna> m_formatos;
     QVector<Qt::Alignment> m_alineaciones;
 };
 

@@ -18,6 +18,10 @@ ModeloGrid *ModeloDeGrid(QTableView *grid)
     // Widths come from twips and may be small; a zero width hides its column.
     grid->horizontalHeader()->setMinimumSectionSize(0);
     grid->verticalHeader()->setVisible(false);
+    // One line a row, as the grid shows its cells.
+    grid->setWordWrap(false);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
     return m;
 }
 

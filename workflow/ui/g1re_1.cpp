@@ -94,17 +94,17 @@ G1RE_1::G1RE_1(QWidget *dueno) : QDialog(dueno)
 
     picPalabras = Panel(panel1, QStringLiteral("picPalabras"), tw(120, 480, 14040, 600));
     lblFiltrar = Etiqueta(picPalabras, QStringLiteral("lblFiltrar"), QStringLiteral("Filtrar por:"),
-                          tw(0, 180, 840, 255));
-    cboObjetos = Poner(new QComboBox(picPalabras), QStringLiteral("cboObjetos"), tw(840, 120, 1680, 315));
+                          tw(0, 180, 900, 255));
+    cboObjetos = Poner(new QComboBox(picPalabras), QStringLiteral("cboObjetos"), tw(960, 120, 1560, 315));
     lblCampos = Etiqueta(picPalabras, QStringLiteral("lblCampos"), QStringLiteral("con los campos:"),
-                         tw(2640, 180, 1200, 255));
-    cboCampos = Poner(new QComboBox(picPalabras), QStringLiteral("cboCampos"), tw(3840, 120, 2160, 315));
+                         tw(2640, 180, 1320, 255));
+    cboCampos = Poner(new QComboBox(picPalabras), QStringLiteral("cboCampos"), tw(3960, 120, 2160, 315));
 
-    const QRect lugarValores = tw(6120, 0, 5640, 600);
+    const QRect lugarValores = tw(6240, 0, 5640, 600);
     picValoresTexto = Panel(picPalabras, QStringLiteral("picValoresTexto"), lugarValores);
     lblValores = Etiqueta(picValoresTexto, QStringLiteral("lblValores"), QStringLiteral("con los valores:"),
-                          tw(0, 180, 1200, 255));
-    txtValor = Poner(new QLineEdit(picValoresTexto), QStringLiteral("txtValor"), tw(1200, 120, 4320, 315));
+                          tw(0, 180, 1320, 255));
+    txtValor = Poner(new QLineEdit(picValoresTexto), QStringLiteral("txtValor"), tw(1380, 120, 4200, 315));
     picValoresFechas = Panel(picPalabras, QStringLiteral("picValoresFechas"), lugarValores);
     lblDe = Etiqueta(picValoresFechas, QStringLiteral("lblDe"), QStringLiteral("de:"), tw(0, 180, 360, 255));
     fecha1 = Poner(new QDateEdit(picValoresFechas), QStringLiteral("fecha1"), tw(360, 120, 1920, 315));
@@ -215,7 +215,8 @@ void G1RE_1::InicializarListViewAsig()
     ListView1->header()->setSectionsClickable(true);
     ListView1->header()->setStretchLastSection(false);
     ListView1->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; "
-                                            "border-bottom: 1px solid #d0d0d0; }"));
+                                            "border-bottom: 1px solid #d0d0d0; } QTreeView::item:selected { "
+                                            "background: palette(highlight); color: palette(highlighted-text); }"));
     for (int i = 0; i < int(std::size(ColumnasRecepciones)); ++i) {
         const ColumnaLista &c = ColumnasRecepciones[i];
         ListView1->setColumnWidth(i, tw(c.ancho));
