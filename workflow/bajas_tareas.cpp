@@ -35,7 +35,8 @@ template <class Pasos> bool EnTransaccion(QString &error, Pasos pasos)
 
 bool NivelPermiteBajas(const QString &nivel)
 {
-    return nivel != QLatin1String("USUARIO-NIVEL1") && nivel != QLatin1String("USUARIO-NIVEL2");
+    // An empty or unknown level has the least rights.
+    return nivel == QLatin1String("SUPERUSUARIO") || nivel == QLatin1String("ADMINISTRADOR");
 }
 
 QString TextoConfirmarBajaRecepcion(const QString &id)

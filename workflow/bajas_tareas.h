@@ -12,7 +12,7 @@
 
 namespace q9::workflow {
 
-/// The deletions refuse the two lower user levels.
+/// The deletions refuse the two lower user levels (and an empty or unknown one).
 bool NivelPermiteBajas(const QString &nivel);
 inline const QString MensajeSinPermisos = QStringLiteral("No tiene los permisos suficientes para realizar esta operacion");
 inline const QString TituloAccionDenegada = QStringLiteral("Accion denegada");

@@ -101,9 +101,10 @@ TEST_P(BajasNivelesInferiores, NoBorranNada)
 
 INSTANTIATE_TEST_SUITE_P(Niveles, BajasNivelesInferiores,
                          ::testing::Values(NivelInferior{"q9t_nivel1", "q9_usuario1", "USUARIO-NIVEL1"},
-                                           NivelInferior{"q9t_nivel2", "q9_usuario2", "USUARIO-NIVEL2"}),
+                                           NivelInferior{"q9t_nivel2", "q9_usuario2", "USUARIO-NIVEL2"},
+                                           NivelInferior{"q9t_sinniv", "q9_usuario2", ""}),
                          [](const ::testing::TestParamInfo<NivelInferior> &i) {
-                             return std::string(i.param.nivel).substr(8);
+                             return std::string(i.param.login).substr(4);
                          });
 
 TEST_F(AdministradorBajas, BorraLaRecepcionYDevuelveLosEjemplares)
