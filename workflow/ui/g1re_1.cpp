@@ -301,7 +301,6 @@ void G1RE_1::cmdMostrar_Click()
         dialogos().Beep();
         txtValor->selectAll();
         lblTotales->clear();
-        setEnabled(true);
         dialogos().Mensaje(MensajeIdRecepcionIncorrecto, Botones::Aceptar, Icono::Exclamacion, TituloDatosInvalidos);
         txtValor->setFocus();
         cmdMostrar->setEnabled(true);
@@ -377,10 +376,7 @@ void G1RE_1::RellenarElFlexHGrid(const ConsultaParametros &consulta, qint32 ElId
     core::Recordset rs = core::ExecuteSQLrsParams(consulta.sql, consulta.parametros, cuenta, error);
     if (!rs.valido()) {
         ocultar();
-        const bool deshabilitada = !isEnabled();
-        setEnabled(true);
         dialogos().Mensaje(error, Botones::Aceptar, Icono::Critico, QStringLiteral("Mostrar asignaciones"));
-        setEnabled(!deshabilitada);
         return;
     }
     if (rs.RecordCount() == 0) {
