@@ -82,10 +82,7 @@ FormatoColumna Formato(const QString &tipo, const QString &alias)
 
 int ModeloGrid::rowCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : m_filas; }
 
-int ModeloGrid::columnCount(const QModelIndex &padre) const
-{
-    return padre.isValid() ? 0 : int(m_encabezados.size());
-}
+int ModeloGrid::columnCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : int(m_encabezados.size()); }
 
 QVariant ModeloGrid::data(const QModelIndex &indice, int rol) const
 {
@@ -130,8 +127,8 @@ QString ModeloGrid::Texto(int fila, int columna) const
         return {};
     const int antes = m_rs.AbsolutePosition();
     m_rs.Mover(m_primera + fila);
-    const QString t = m_rs.Eof() || m_rs.EsNulo(columna) ? QString()
-                                                         : TextoCelda(m_rs, columna, m_formatos.value(columna));
+    const QString t =
+        m_rs.Eof() || m_rs.EsNulo(columna) ? QString() : TextoCelda(m_rs, columna, m_formatos.value(columna));
     m_rs.Mover(antes);
     return t;
 }

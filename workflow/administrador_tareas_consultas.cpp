@@ -47,10 +47,12 @@ QStringList CamposObjeto(int objeto)
     if (objeto == ObjetoRecepciones)
         return {QStringLiteral("Cualquier campo"), QStringLiteral("ID de recepción"),
                 QStringLiteral("Analista que recibió"), QStringLiteral("Fecha de recepción")};
-    return {QStringLiteral("Cualquier campo"),   QStringLiteral("ID de recepción"),   QStringLiteral("Analista asignado"),
-            QStringLiteral("Fecha de asignación"), QStringLiteral("Fecha de captura"),  QStringLiteral("fecha de envío"),
-            QStringLiteral("NumADQUI"),           QStringLiteral("Estatus"),           QStringLiteral("Ficha asociada"),
-            QStringLiteral("Compra o donación"),  QStringLiteral("Tipo ingreso")};
+    return {QStringLiteral("Cualquier campo"),   QStringLiteral("ID de recepción"),
+            QStringLiteral("Analista asignado"), QStringLiteral("Fecha de asignación"),
+            QStringLiteral("Fecha de captura"),  QStringLiteral("fecha de envío"),
+            QStringLiteral("NumADQUI"),          QStringLiteral("Estatus"),
+            QStringLiteral("Ficha asociada"),    QStringLiteral("Compra o donación"),
+            QStringLiteral("Tipo ingreso")};
 }
 
 PanelValor PanelDeCampo(int campo)
@@ -191,10 +193,12 @@ ConsultaParametros ConsultaTotales(int campo, const ConsultaParametros &c)
 {
     const QString base = QStringLiteral("SELECT count(*) as total FROM  analisis.ejemplaresdetallesdpi");
     if (campo == 0)
-        return {base + QStringLiteral(" WHERE fecharegistroenfichadpi IS NULL AND idanalistarecepciondpi IS NOT NULL "
-                                      "AND idanalistaasignado IS NOT NULL "),
+        return {base
+                    + QStringLiteral(" WHERE fecharegistroenfichadpi IS NULL AND idanalistarecepciondpi IS NOT NULL "
+                                     "AND idanalistaasignado IS NOT NULL "),
                 {}};
-    return {base + c.sql + QStringLiteral(" AND fecharegistroenfichadpi IS NULL AND idanalistarecepciondpi IS NOT NULL "),
+    return {base + c.sql
+                + QStringLiteral(" AND fecharegistroenfichadpi IS NULL AND idanalistarecepciondpi IS NOT NULL "),
             c.parametros};
 }
 
@@ -211,10 +215,12 @@ void CargarColumnasGridAsignaciones()
         int ancho;
     };
     static const Columna columnas[] = {
-        {"ID bib", true, 600},         {"ID recep", true, 600},        {"NumAdqui", false, 1000},
-        {"Asignado a", false, 800},    {"Estatus", false, 1000},       {"Recibido en", false, 1000},
-        {"Capturado en", false, 1000}, {"Enviado en", false, 1000},    {"Tipo ingreso", false, 1250},
-        {"Compra/donacion", false, 1200}, {"Ficha asociada", true, 500}, {"idejemplar", true, 0},
+        {"ID bib", true, 600},         {"ID recep", true, 600},
+        {"NumAdqui", false, 1000},     {"Asignado a", false, 800},
+        {"Estatus", false, 1000},      {"Recibido en", false, 1000},
+        {"Capturado en", false, 1000}, {"Enviado en", false, 1000},
+        {"Tipo ingreso", false, 1250}, {"Compra/donacion", false, 1200},
+        {"Ficha asociada", true, 500}, {"idejemplar", true, 0},
         {"Folio", true, 500},          {"Envio Adq", true, 500},
     };
     reports::SesionReports &s = reports::sesionReports();

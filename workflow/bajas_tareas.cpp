@@ -133,8 +133,7 @@ QString TextoConfirmarBajaMultiple(const SeleccionBaja &s)
 
 QString TextoConfirmarBajaAsignacion(const QString &numadqui)
 {
-    return QStringLiteral("Está seguro que desea eliminar la asignacion del ejemplar '") + numadqui
-           + QLatin1Char('\'');
+    return QStringLiteral("Está seguro que desea eliminar la asignacion del ejemplar '") + numadqui + QLatin1Char('\'');
 }
 
 QString TextoErrorBajaAsignacion(const QString &error)
@@ -225,10 +224,10 @@ bool LiberarTareaEjemplar(const QString &biblioteca, const QString &numadqui, QS
 
 QString TextoReactivar(const RevisionEjemplar &r)
 {
-    const QString dia = r.fecha.isValid() ? core::LocaleRegional().toString(r.fecha.date(), QLocale::LongFormat)
-                                          : QString();
-    return QStringLiteral("Borrado por depuración de inventario") + CRLF + QStringLiteral("el día ") + dia + CRLF
-           + CRLF + QStringLiteral("Desea reactivarlo?");
+    const QString dia =
+        r.fecha.isValid() ? core::LocaleRegional().toString(r.fecha.date(), QLocale::LongFormat) : QString();
+    return QStringLiteral("Borrado por depuración de inventario") + CRLF + QStringLiteral("el día ") + dia + CRLF + CRLF
+           + QStringLiteral("Desea reactivarlo?");
 }
 
 bool ReactivarEjemplar(const RevisionEjemplar &r, const QString &biblioteca, const QString &numadqui,

@@ -14,7 +14,8 @@ namespace q9::workflow {
 
 /// The deletions refuse the two lower user levels (and an empty or unknown one).
 bool NivelPermiteBajas(const QString &nivel);
-inline const QString MensajeSinPermisos = QStringLiteral("No tiene los permisos suficientes para realizar esta operacion");
+inline const QString MensajeSinPermisos =
+    QStringLiteral("No tiene los permisos suficientes para realizar esta operacion");
 inline const QString TituloAccionDenegada = QStringLiteral("Accion denegada");
 
 struct ResultadoBaja {
@@ -49,13 +50,14 @@ bool FilaBorrable(const FilaAsignacion &f);
 
 /// The rows of a range sorted into those that can be deleted and those that cannot.
 struct SeleccionBaja {
-    QStringList numeros;        // deletable, each between apostrophes
+    QStringList numeros;  // deletable, each between apostrophes
     QList<qint64> idejemplares;
     QList<qint64> recepciones;  // of the deletable rows, once each
     QStringList retenidos;      // not deletable, each between apostrophes
 };
 SeleccionBaja ClasificarFilas(const QList<FilaAsignacion> &filas);
-inline const QString MensajeNadaQueBorrar = QStringLiteral("Ningún ejemplar seleccionado se puede eliminar en este momento");
+inline const QString MensajeNadaQueBorrar =
+    QStringLiteral("Ningún ejemplar seleccionado se puede eliminar en este momento");
 inline const QString TituloNadaQueBorrar = QStringLiteral("Imposible eliminar asignación");
 QString TextoConfirmarBajaMultiple(const SeleccionBaja &s);
 inline const QString TituloConfirmarBajaMultiple = QStringLiteral("Borrar asignación múltiples?");

@@ -63,28 +63,27 @@ TEST_P(PaginasGrid, PoneLaPaginaPedida)
     EXPECT_EQ(grid.headerData(0, Qt::Horizontal).toString(), c.ok ? QStringLiteral("n") : QString());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, PaginasGrid,
-    ::testing::Values(CasoPagina{"TodoEnUnaPagina", 250, 0, 1, true, 1, 250, "1"},
-                      CasoPagina{"UltimaPaginaCorta", 250, 100, 3, true, 3, 50, "201"},
-                      CasoPagina{"PaginaIntermedia", 250, 100, 2, true, 2, 100, "101"},
-                      CasoPagina{"PaginaMasAllaDeLaUltima", 250, 100, 7, true, 3, 50, "201"},
-                      CasoPagina{"SinRegistros", 0, 0, 1, false, 1, 0, ""},
-                      CasoPagina{"PaginaCero", 5, 0, 0, false, 0, 0, ""}),
-    [](const ::testing::TestParamInfo<CasoPagina> &i) { return std::string(i.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Casos, PaginasGrid,
+                         ::testing::Values(CasoPagina{"TodoEnUnaPagina", 250, 0, 1, true, 1, 250, "1"},
+                                           CasoPagina{"UltimaPaginaCorta", 250, 100, 3, true, 3, 50, "201"},
+                                           CasoPagina{"PaginaIntermedia", 250, 100, 2, true, 2, 100, "101"},
+                                           CasoPagina{"PaginaMasAllaDeLaUltima", 250, 100, 7, true, 3, 50, "201"},
+                                           CasoPagina{"SinRegistros", 0, 0, 1, false, 1, 0, ""},
+                                           CasoPagina{"PaginaCero", 5, 0, 0, false, 0, 0, ""}),
+                         [](const ::testing::TestParamInfo<CasoPagina> &i) { return std::string(i.param.nombre); });
 
 // Every type of column, with its Null, in one row: boolean and status texts from the value
 // lists, CR LF removed (a lone LF kept), alignment by type.
 TEST_F(GridPagina, FormateaCadaCeldaPorSuTipo)
 {
     RepAliasCampos() = {"Activo", "SinLista", "Edo", "Libre", "Texto", "Cifra", "Nulo", "Fecha", "Hora", "Nada"};
-    RepTiposCampos() = {"boolean", "boolean", "status", "status", "string", "numerical", "currency", "date",
-                        "time", "otro"};
+    RepTiposCampos() = {"boolean",   "boolean",  "status", "status", "string",
+                        "numerical", "currency", "date",   "time",   "otro"};
     RepCamposBoolean() = {{"Activo", "Sí", "No"}};
     RepCamposStatus() = {{"Edo", "A", "Activo", "B", "Baja"}};
-    const QString columnas =
-        QStringLiteral("SELECT b AS activo, b AS sinlista, e AS edo, e AS libre, t AS texto, n AS cifra, NULL::float8 "
-                       "AS nulo, DATE '2026-01-05' AS fecha, TIME '14:30:00' AS hora, NULL::text AS nada FROM (VALUES ");
+    const QString columnas = QStringLiteral(
+        "SELECT b AS activo, b AS sinlista, e AS edo, e AS libre, t AS texto, n AS cifra, NULL::float8 "
+        "AS nulo, DATE '2026-01-05' AS fecha, TIME '14:30:00' AS hora, NULL::text AS nada FROM (VALUES ");
     core::Recordset rs = Consulta(columnas
                                   + QStringLiteral("(true, 'B', E'uno\\r\\ndos\\nfin', 12), (false, 'C', NULL, NULL), "
                                                    "(NULL, NULL, 'x', 3)) v(b, e, t, n)"));
@@ -93,8 +92,8 @@ TEST_F(GridPagina, FormateaCadaCeldaPorSuTipo)
     ASSERT_TRUE(LlenarGridPagina(grid, rs, pagina, 0));
     ASSERT_EQ(grid.rowCount(), 3);
     EXPECT_EQ(grid.Encabezados().first(), QStringLiteral("activo"));
-    const QStringList fila0{grid.Texto(0, 0), grid.Texto(0, 1), grid.Texto(0, 2), grid.Texto(0, 3), grid.Texto(0, 4),
-                            grid.Texto(0, 5), grid.Texto(0, 6), grid.Texto(0, 9)};
+    const QStringList fila0{grid.Texto(0, 0), grid.Texto(0, 1), grid.Texto(0, 2), grid.Texto(0, 3),
+                            grid.Texto(0, 4), grid.Texto(0, 5), grid.Texto(0, 6), grid.Texto(0, 9)};
     EXPECT_EQ(fila0, (QStringList{"Sí", "Verdadero", "Baja", "B", "unodos\nfin", "12", "", ""}));
     EXPECT_EQ(grid.Texto(1, 0), QStringLiteral("No"));
     EXPECT_EQ(grid.Texto(1, 1), QStringLiteral("Falso"));

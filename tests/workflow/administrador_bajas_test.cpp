@@ -267,9 +267,8 @@ TEST_F(AdministradorBajas, ReactivaElEjemplarDeLaBibliotecaDelClic)
     v->FlexGrid1_Click();
     ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
     const QString dia = core::LocaleRegional().toString(QDate(2026, 2, 10), QLocale::LongFormat);
-    EXPECT_EQ(dialogosPrueba().cajas[0].texto,
-              QStringLiteral("Borrado por depuración de inventario\r\nel día ") + dia
-                  + QStringLiteral("\r\n\r\nDesea reactivarlo?"));
+    EXPECT_EQ(dialogosPrueba().cajas[0].texto, QStringLiteral("Borrado por depuración de inventario\r\nel día ") + dia
+                                                   + QStringLiteral("\r\n\r\nDesea reactivarlo?"));
     EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("Ejemplar dado de baja."));
     EXPECT_FALSE(v->cmdEliminarAsig->isEnabled());
     EXPECT_EQ(Valor("SELECT accesible FROM analisis.ejemplares WHERE no_adqui = 'P1' AND idbiblioteca = 3").toInt(),

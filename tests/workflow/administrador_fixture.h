@@ -62,10 +62,11 @@ protected:
         // Reception 2: five manual copies for "beto", two captured.
         for (int i = 1; i <= 5; ++i) {
             const bool capturado = i == 2 || i == 4;
-            Sql(QStringLiteral("INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, numadqui, idrecepciondpi, "
-                               "idbiblioteca, idescuela, idficha, ficha_no, fecharecepciondpi, fecharegistroenfichadpi, "
-                               "idanalistarecepciondpi, idanalistaasignado, origen) VALUES (%1, 'B%2', 2, %3, %4, %5, "
-                               "%6, '2026-02-01 09:00', %7, 'recep', 'beto', 'Q9manual')")
+            Sql(QStringLiteral(
+                    "INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, numadqui, idrecepciondpi, "
+                    "idbiblioteca, idescuela, idficha, ficha_no, fecharecepciondpi, fecharegistroenfichadpi, "
+                    "idanalistarecepciondpi, idanalistaasignado, origen) VALUES (%1, 'B%2', 2, %3, %4, %5, "
+                    "%6, '2026-02-01 09:00', %7, 'recep', 'beto', 'Q9manual')")
                     .arg(200 + i)
                     .arg(i)
                     .arg(capturado ? "3" : "NULL", capturado ? "31" : "NULL", capturado ? "77" : "NULL",

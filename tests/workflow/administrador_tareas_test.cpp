@@ -151,7 +151,7 @@ TEST_F(AdministradorVentana, RecepcionesConLaPrimeraEnElGrid)
 struct CasoFiltro {
     const char *nombre;
     int campo;
-    const char *valor;  // txtValor or cboValores
+    const char *valor;                  // txtValor or cboValores
     std::vector<const char *> numeros;  // sorted
     const char *totales;
 };
@@ -180,16 +180,19 @@ TEST_P(FiltrosAsignaciones, ListaLasFilasDelFiltro)
     EXPECT_EQ(v->lblTotales->text(), QString::fromUtf8(c.totales));
     EXPECT_FALSE(v->picRecepciones->isVisibleTo(v.get()));
     EXPECT_EQ(v->FlexGrid1->isVisibleTo(v.get()), !esperados.isEmpty());
-    EXPECT_EQ(v->lblFlexGrid->text(), esperados.isEmpty() ? QStringLiteral("0 asignaciones")
-                                                          : QStringLiteral("Se muestran %1 asignaciones")
-                                                                .arg(esperados.size()));
+    EXPECT_EQ(v->lblFlexGrid->text(), esperados.isEmpty()
+                                          ? QStringLiteral("0 asignaciones")
+                                          : QStringLiteral("Se muestran %1 asignaciones").arg(esperados.size()));
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, FiltrosAsignaciones,
     ::testing::Values(
-        CasoFiltro{"Todas", 0, "", {"A1", "A2", "A3", "B1", "B2", "B3", "B4", "B5", "C1", "D1", "G1", "G1", "P1", "V1"},
+        CasoFiltro{"Todas",
+                   0,
+                   "",
+                   {"A1", "A2", "A3", "B1", "B2", "B3", "B4", "B5", "C1", "D1", "G1", "G1", "P1", "V1"},
                    "8 ejemplares pendientes de captura"},
         CasoFiltro{"IdRecepcion", 1, "1", {"A1", "A2", "A3"}, "3 ejemplares pendientes de captura"},
         CasoFiltro{"IdNegativo", 1, "-3", {}, "0 ejemplares pendientes de captura"},
@@ -200,12 +203,18 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFiltro{"NumAdquiPorcentajeLiteral", 6, "%", {}, "0 ejemplares pendientes de captura"},
         CasoFiltro{"NumAdquiDiagonalInversa", 6, "\\", {}, "0 ejemplares pendientes de captura"},
         CasoFiltro{"EnviadoTambienNd", 7, "ENVIADO", {"C1", "D1"}, "1 ejemplares pendientes de captura"},
-        CasoFiltro{"Asignado", 7, "ASIGNADO", {"A1", "A2", "A3", "B1", "B3", "B5", "D1", "V1"},
+        CasoFiltro{"Asignado",
+                   7,
+                   "ASIGNADO",
+                   {"A1", "A2", "A3", "B1", "B3", "B5", "D1", "V1"},
                    "8 ejemplares pendientes de captura"},
         CasoFiltro{"FichaAsociada", 8, "7", {"B2", "B4"}, "0 ejemplares pendientes de captura"},
         CasoFiltro{"FichaQueNoEsNumero", 8, "abc", {}, "0 ejemplares pendientes de captura"},
         CasoFiltro{"Donacion", 9, "Donación", {"A2", "C1", "D1"}, "2 ejemplares pendientes de captura"},
-        CasoFiltro{"Manual", 10, "Asignado manualmente", {"B1", "B2", "B3", "B4", "B5", "C1", "D1", "G1", "G1", "P1"},
+        CasoFiltro{"Manual",
+                   10,
+                   "Asignado manualmente",
+                   {"B1", "B2", "B3", "B4", "B5", "C1", "D1", "G1", "G1", "P1"},
                    "4 ejemplares pendientes de captura"}),
     [](const ::testing::TestParamInfo<CasoFiltro> &i) { return std::string(i.param.nombre); });
 
@@ -224,8 +233,9 @@ TEST_F(AdministradorVentana, IdDeRecepcionIncorrectoNoConsulta)
             EXPECT_EQ(sentencias, 0) << id;
             EXPECT_EQ(dialogosPrueba().beeps, 1) << id;
             ASSERT_EQ(dialogosPrueba().cajas.size(), 1) << id;
-            EXPECT_EQ(dialogosPrueba().cajas[0].texto,
-                      QStringLiteral("El valor de Id de la recepcion es incorrecto\r\nse espera un valor entero positivo"));
+            EXPECT_EQ(
+                dialogosPrueba().cajas[0].texto,
+                QStringLiteral("El valor de Id de la recepcion es incorrecto\r\nse espera un valor entero positivo"));
             EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("Datos de entrada invalidos"));
             EXPECT_EQ(dialogosPrueba().cajas[0].icono, core::Icono::Exclamacion);
             EXPECT_TRUE(v->cmdMostrar->isEnabled());

@@ -56,9 +56,9 @@ struct ColumnaLista {
     bool centro;
 };
 const ColumnaLista ColumnasRecepciones[] = {
-    {"IdBib", 0, false},         {"IDrecep", 900, false},     {"FechaRecep", 1400, false}, {"Titulos", 1200, true},
-    {"Ejemplares", 1200, true},  {"Asignados", 1200, true},   {"Capturados", 1200, true},  {"Enviados", 1200, true},
-    {"Recibio", 1200, true},     {"Notas", 2800, false},
+    {"IdBib", 0, false},        {"IDrecep", 900, false},   {"FechaRecep", 1400, false}, {"Titulos", 1200, true},
+    {"Ejemplares", 1200, true}, {"Asignados", 1200, true}, {"Capturados", 1200, true},  {"Enviados", 1200, true},
+    {"Recibio", 1200, true},    {"Notas", 2800, false},
 };
 
 constexpr int AnchoGrid = 11265;
@@ -93,11 +93,11 @@ G1RE_1::G1RE_1(QWidget *dueno) : QDialog(dueno)
     panel1 = Poner(new core::MyFrame(this), QStringLiteral("panel1"), tw(120, 120, 14280, FondoPanel));
 
     picPalabras = Panel(panel1, QStringLiteral("picPalabras"), tw(120, 480, 14040, 600));
-    lblFiltrar = Etiqueta(picPalabras, QStringLiteral("lblFiltrar"), QStringLiteral("Filtrar por:"),
-                          tw(0, 180, 900, 255));
+    lblFiltrar =
+        Etiqueta(picPalabras, QStringLiteral("lblFiltrar"), QStringLiteral("Filtrar por:"), tw(0, 180, 900, 255));
     cboObjetos = Poner(new QComboBox(picPalabras), QStringLiteral("cboObjetos"), tw(960, 120, 1560, 315));
-    lblCampos = Etiqueta(picPalabras, QStringLiteral("lblCampos"), QStringLiteral("con los campos:"),
-                         tw(2640, 180, 1320, 255));
+    lblCampos =
+        Etiqueta(picPalabras, QStringLiteral("lblCampos"), QStringLiteral("con los campos:"), tw(2640, 180, 1320, 255));
     cboCampos = Poner(new QComboBox(picPalabras), QStringLiteral("cboCampos"), tw(3960, 120, 2160, 315));
 
     const QRect lugarValores = tw(6240, 0, 5640, 600);
@@ -108,19 +108,18 @@ G1RE_1::G1RE_1(QWidget *dueno) : QDialog(dueno)
     picValoresFechas = Panel(picPalabras, QStringLiteral("picValoresFechas"), lugarValores);
     lblDe = Etiqueta(picValoresFechas, QStringLiteral("lblDe"), QStringLiteral("de:"), tw(0, 180, 360, 255));
     fecha1 = Poner(new QDateEdit(picValoresFechas), QStringLiteral("fecha1"), tw(360, 120, 1920, 315));
-    lblHasta = Etiqueta(picValoresFechas, QStringLiteral("lblHasta"), QStringLiteral("hasta:"),
-                        tw(2520, 180, 600, 255));
+    lblHasta =
+        Etiqueta(picValoresFechas, QStringLiteral("lblHasta"), QStringLiteral("hasta:"), tw(2520, 180, 600, 255));
     fecha2 = Poner(new QDateEdit(picValoresFechas), QStringLiteral("fecha2"), tw(3120, 120, 1920, 315));
     for (QDateEdit *f : {fecha1, fecha2}) {
         f->setCalendarPopup(true);
         f->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     }
     picValoresCombo = Panel(picPalabras, QStringLiteral("picValoresCombo"), lugarValores);
-    lblQueSean = Etiqueta(picValoresCombo, QStringLiteral("lblQueSean"), QStringLiteral("que sean:"),
-                          tw(0, 180, 840, 255));
+    lblQueSean =
+        Etiqueta(picValoresCombo, QStringLiteral("lblQueSean"), QStringLiteral("que sean:"), tw(0, 180, 840, 255));
     cboValores = Poner(new QComboBox(picValoresCombo), QStringLiteral("cboValores"), tw(840, 120, 3120, 315));
-    cmdMostrar = Boton(picPalabras, QStringLiteral("cmdMostrar"), QStringLiteral("&Mostrar"),
-                       tw(12000, 90, 1800, 420));
+    cmdMostrar = Boton(picPalabras, QStringLiteral("cmdMostrar"), QStringLiteral("&Mostrar"), tw(12000, 90, 1800, 420));
 
     picRecepciones = Panel(panel1, QStringLiteral("picRecepciones"), tw(120, 1200, 14040, 2760));
     lblListView = Etiqueta(picRecepciones, QStringLiteral("lblListView"), QString(), tw(0, 0, 8000, 255));
@@ -143,8 +142,8 @@ G1RE_1::G1RE_1(QWidget *dueno) : QDialog(dueno)
     FlexGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
     FlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     reports::ui::ModeloDeGrid(FlexGrid1);
-    cmdReasignarNumADQUI = Boton(picAsignaciones, QStringLiteral("cmdReasignarNumADQUI"),
-                                 QStringLiteral("Reasignar"), tw(11520, 300, 1800, 420));
+    cmdReasignarNumADQUI = Boton(picAsignaciones, QStringLiteral("cmdReasignarNumADQUI"), QStringLiteral("Reasignar"),
+                                 tw(11520, 300, 1800, 420));
     cmdEliminarAsig = Boton(picAsignaciones, QStringLiteral("cmdEliminarAsig"), QStringLiteral("Eliminar"),
                             tw(11520, 840, 1800, 420));
     for (core::MyButton *b : {cmdReasignarNumADQUI, cmdEliminarAsig}) {
