@@ -283,6 +283,16 @@ TEST_F(AdministradorBajas, ReactivaElEjemplarDeLaBibliotecaDelClic)
                     "idinterno, tabla, tipomov, modulo), '#') FROM analisis.productividad WHERE operacion = 'REACT'"),
               QStringLiteral("q9t_jefa|Ejemplar Reactivado|9|3|P1|304|analisis.ejemplares|B|5"));
     EXPECT_EQ(dialogosPrueba().cajas.size(), 2);  // no message after it
+
+    // Withdrawn again, with no log row of the purge: the day is left blank.
+    Sql(QStringLiteral("UPDATE analisis.ejemplares SET accesible = 31 WHERE no_adqui = 'P1' AND idbiblioteca = 3; "
+                       "DELETE FROM analisis.productividad WHERE operacion = 'OEI'"));
+    dialogosPrueba().Limpiar();
+    dialogosPrueba().respuestas.enqueue(Respuesta::No);
+    v->FlexGrid1_Click();
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_EQ(dialogosPrueba().cajas[0].texto,
+              QStringLiteral("Borrado por depuración de inventario\r\nel día \r\n\r\nDesea reactivarlo?"));
 }
 
 // A captured copy gone from its library: that library's task row alone is freed.
