@@ -170,7 +170,7 @@ void Consulta_ListSQL(const QString &sql, DestinoLista &lista, long modo, bool s
 }
 
 void LlenarListViewSQL(const QString &sql, DestinoListView &lista, double &columnaTotal, const QString &textoContar,
-                       bool agregar, bool marcarTodo)
+                       bool agregar, bool marcarTodo, const QVariantList &parametros)
 {
     if (!agregar)
         lista.Limpiar();
@@ -179,7 +179,8 @@ void LlenarListViewSQL(const QString &sql, DestinoListView &lista, double &colum
     const QString titulo = QStringLiteral("error al cargar datos en lista");
     long cuenta = 0;
     QString error;
-    Recordset rs = ExecuteSQLrs(sql, cuenta, error);
+    Recordset rs = parametros.isEmpty() ? ExecuteSQLrs(sql, cuenta, error)
+                                        : ExecuteSQLrsParams(sql, parametros, cuenta, error);
     if (!rs.valido()) {
         // A connection left inside an aborted transaction that no guard of ours holds is
         // useless for every later statement: open it again.

@@ -92,9 +92,10 @@ void LlenarComboSQL(const QString &texto, DestinoLista &lista, bool agregar = fa
 void Consulta_ListSQL(const QString &sql, DestinoLista &lista, long modo = 0, bool seleccionarTodo = false);
 /// A SELECT's rows into a list view, each column formatted by its type. `columnaTotal`
 /// is on entry the column to total and on return the total; a text column counts the
-/// cells equal to `textoContar`.
+/// cells equal to `textoContar`. `parametros`: the values of the query's $1, $2 …
 void LlenarListViewSQL(const QString &sql, DestinoListView &lista, double &columnaTotal,
-                       const QString &textoContar = {}, bool agregar = false, bool marcarTodo = false);
+                       const QString &textoContar = {}, bool agregar = false, bool marcarTodo = false,
+                       const QVariantList &parametros = {});
 /// The material types, after a first entry ("Cualquier tipo de material") with data 0.
 void InicializarComboTiposMaterial(DestinoLista &lista, const QString &primerTexto = {});
 /// The analysts whose rights allow this module, one entry per database group they are in.

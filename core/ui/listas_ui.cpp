@@ -54,10 +54,11 @@ void Consulta_ListSQL(const QString &sql, QListWidget *lista, long modo, bool se
 }
 
 void LlenarListViewSQL(const QString &sql, QTreeWidget *lista, double &columnaTotal, const QString &textoContar,
-                       bool agregar, bool marcarTodo)
+                       bool agregar, bool marcarTodo, const QVariantList &parametros)
 {
     TreeDestino d(lista);
-    LlenarListViewSQL(sql, static_cast<DestinoListView &>(d), columnaTotal, textoContar, agregar, marcarTodo);
+    LlenarListViewSQL(sql, static_cast<DestinoListView &>(d), columnaTotal, textoContar, agregar, marcarTodo,
+                      parametros);
 }
 
 void InicializarComboTiposMaterial(QComboBox *combo, const QString &primerTexto)

@@ -50,7 +50,7 @@ bool LlenarComboTabla(const ConsultaComboDatos &consulta, QComboBox *combo, cons
 void LlenarComboSQL(const QString &texto, QComboBox *combo, bool agregar = false);
 void Consulta_ListSQL(const QString &sql, QListWidget *lista, long modo = 0, bool seleccionarTodo = false);
 void LlenarListViewSQL(const QString &sql, QTreeWidget *lista, double &columnaTotal, const QString &textoContar = {},
-                       bool agregar = false, bool marcarTodo = false);
+                       bool agregar = false, bool marcarTodo = false, const QVariantList &parametros = {});
 void InicializarComboTiposMaterial(QComboBox *combo, const QString &primerTexto = {});
 bool CargarComboAnalistas(QComboBox *combo, bool agregar = false, QString *error = nullptr);
 

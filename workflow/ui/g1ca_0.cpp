@@ -3,6 +3,7 @@
 #include "core/dialogos.h"
 #include "core/sesion.h"
 #include "core/configuracion.h"
+#include "core/ui/colocar.h"
 #include "core/ui/controles_tema.h"
 #include "core/ui/listas_ui.h"
 #include "core/ui/temas_ui.h"
@@ -29,23 +30,13 @@
 namespace q9::workflow::ui {
 
 using core::Botones;
+using core::Etiqueta;
 using core::Icono;
+using core::Poner;
 using core::tw;
 using core::vb::CRLF;
 
 namespace {
-
-template <class T> T *Poner(T *control, const QString &nombre, const QRect &lugar)
-{
-    control->setObjectName(nombre);
-    control->setGeometry(lugar);
-    return control;
-}
-
-QLabel *Etiqueta(QWidget *padre, const QString &nombre, const QString &texto, const QRect &lugar)
-{
-    return Poner(new QLabel(texto, padre), nombre, lugar);
-}
 
 void Color(QLabel *etiqueta, int r, int g, int b, bool negrita = false)
 {

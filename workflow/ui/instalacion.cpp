@@ -2,6 +2,7 @@
 
 #include "workflow/ui/g1ca_0.h"
 #include "workflow/ui/g1re_0.h"
+#include "workflow/ui/g1re_1.h"
 
 namespace q9::workflow::ui {
 
@@ -9,6 +10,7 @@ void InstalarWorkflow()
 {
     RegistrarVentanaNuevosMateriales();
     RegistrarVentanaRecepcion();
+    RegistrarVentanaAdministradorTareas();
 }
 
 }  // namespace q9::workflow::ui

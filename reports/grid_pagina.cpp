@@ -1,0 +1,255 @@
+#include "reports/grid_pagina.h"
+
+#include "core/conexion.h"
+#include "core/utilidades.h"
+#include "core/vb.h"
+#include "reports/sesion_reports.h"
+
+#include <cmath>
+
+namespace q9::reports {
+
+namespace {
+
+constexpr Qt::Alignment Izquierda = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment Derecha = Qt::AlignRight | Qt::AlignVCenter;
+
+QString Entrada(const QStringList &lista, qsizetype i) { return i >= 0 && i < lista.size() ? lista[i] : QString(); }
+
+// A value that reads as the number `n`, as text or as a number.
+bool Igual(const QVariant &v, double n)
+{
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok && d == n;
+}
+
+QDateTime FechaHora(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    if (v.typeId() == QMetaType::QTime)
+        return QDateTime(QDate(1899, 12, 30), v.toTime());
+    return core::vb::CDate(v.toString());
+}
+
+// The text of a non-Null value of a column.
+QString TextoCelda(const core::Recordset &rs, int i, const FormatoColumna &f)
+{
+    const QVariant v = rs.Campo(i);
+    const QString &tipo = f.tipo;
+    if (tipo == QLatin1String("boolean")) {
+        if (Igual(v, 1))
+            return f.verdadero;
+        if (Igual(v, 0))
+            return f.falso;
+        return {};
+    }
+    if (tipo == QLatin1String("currency"))
+        return core::LocaleRegional().toCurrencyString(v.toDouble(), QString(), 2);
+    if (tipo == QLatin1String("time")) {
+        const QDateTime h = FechaHora(v);
+        return h.isValid() ? core::vb::FormatFecha(h, QStringLiteral("hh:nn AM/PM")) : v.toString();
+    }
+    if (tipo == QLatin1String("date")) {
+        const QDateTime h = FechaHora(v);
+        return h.isValid() ? core::vb::FormatFecha(h, QStringLiteral("dd-mmm-yy")) : v.toString();
+    }
+    if (tipo == QLatin1String("status")) {
+        if (!f.conLista)
+            return v.toString();
+        const qsizetype k = f.valores.indexOf(v.toString());
+        return k < 0 ? QString() : Entrada(f.textos, k);
+    }
+    return rs.Texto(i).remove(QStringLiteral("\r\n"));
+}
+
+// A column's type and value lists, read from the reports session.
+FormatoColumna Formato(const QString &tipo, const QString &alias)
+{
+    FormatoColumna f;
+    f.tipo = tipo;
+    if (tipo == QLatin1String("boolean"))
+        ObtenerValoresBoolean(alias, f.verdadero, f.falso);
+    if (tipo == QLatin1String("status"))
+        f.conLista = ObtenerValoresStatus(alias, f.valores, false) && ObtenerValoresStatus(alias, f.textos, true);
+    return f;
+}
+
+}  // namespace
+
+int ModeloGrid::rowCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : m_filas; }
+
+int ModeloGrid::columnCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : int(m_encabezados.size()); }
+
+QVariant ModeloGrid::data(const QModelIndex &indice, int rol) const
+{
+    if (!indice.isValid())
+        return {};
+    if (rol == Qt::DisplayRole)
+        return Texto(indice.row(), indice.column());
+    if (rol == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Alineacion(indice.column()));
+    return {};
+}
+
+QVariant ModeloGrid::headerData(int seccion, Qt::Orientation orientacion, int rol) const
+{
+    if (orientacion == Qt::Horizontal && rol == Qt::DisplayRole)
+        return Entrada(m_encabezados, seccion);
+    if (orientacion == Qt::Vertical && rol == Qt::DisplayRole)
+        return seccion + 1;
+    return {};
+}
+
+void ModeloGrid::Limpiar() { Poner({}, 0, 0, {}); }
+
+void ModeloGrid::Poner(const core::Recordset &rs, int primera, int filas, const QVector<FormatoColumna> &formatos)
+{
+    beginResetModel();
+    m_rs = rs;
+    m_primera = primera;
+    m_filas = rs.valido() ? filas : 0;
+    m_formatos = formatos;
+    m_encabezados.clear();
+    for (int i = 0; i < rs.FieldCount(); ++i)
+        m_encabezados << rs.NombreCampo(i);
+    if (m_alineaciones.size() < m_encabezados.size())
+        m_alineaciones.resize(m_encabezados.size(), Izquierda);
+    endResetModel();
+}
+
+QString ModeloGrid::Texto(int fila, int columna) const
+{
+    if (fila < 0 || fila >= m_filas || columna < 0 || columna >= m_encabezados.size())
+        return {};
+    const int antes = m_rs.AbsolutePosition();
+    m_rs.Mover(m_primera + fila);
+    const QString t =
+        m_rs.Eof() || m_rs.EsNulo(columna) ? QString() : TextoCelda(m_rs, columna, m_formatos.value(columna));
+    m_rs.Mover(antes);
+    return t;
+}
+
+Qt::Alignment ModeloGrid::Alineacion(int columna) const
+{
+    return columna >= 0 && columna < m_alineaciones.size() ? m_alineaciones[columna] : Izquierda;
+}
+
+void ModeloGrid::PonerAlineacion(int columna, Qt::Alignment alineacion)
+{
+    if (columna < 0)
+        return;
+    if (m_alineaciones.size() <= columna)
+        m_alineaciones.resize(columna + 1, Izquierda);
+    m_alineaciones[columna] = alineacion;
+    if (columna < m_encabezados.size() && m_filas > 0)
+        emit dataChanged(index(0, columna), index(m_filas - 1, columna), {Qt::TextAlignmentRole});
+}
+
+bool LlenarGridPagina(ModeloGrid &grid, core::Recordset &rs, int &pagina, int tamano)
+{
+    grid.Limpiar();
+    if (!rs.valido())
+        return false;
+    const int registros = rs.RecordCount();
+    const int porPagina = tamano < 1 ? registros : tamano;
+    if (porPagina < 1)
+        return false;  // no page to show
+    const int paginas = (registros + porPagina - 1) / porPagina;
+    if (pagina > paginas)
+        pagina = paginas;
+    if (pagina < 1)
+        return false;
+    const int primera = (pagina - 1) * porPagina;
+    const int filasPagina = pagina == paginas ? registros - porPagina * (paginas - 1) : porPagina;
+
+    const int campos = rs.FieldCount();
+    const QStringList &tipos = RepTiposCampos();
+    const QStringList &alias = RepAliasCampos();
+    QVector<FormatoColumna> formatos;
+    for (int i = 0; i < campos; ++i) {
+        const QString tipo = Entrada(tipos, i);
+        formatos << Formato(tipo, Entrada(alias, i));
+        if (tipo == QLatin1String("string"))
+            grid.PonerAlineacion(i, Izquierda);
+        else if (tipo == QLatin1String("numerical") || tipo == QLatin1String("currency"))
+            grid.PonerAlineacion(i, Derecha);
+    }
+    grid.Poner(rs, primera, filasPagina, formatos);
+    // The recordset stays on the page's last record, or at its end after the last page.
+    rs.Mover(pagina == paginas ? registros : primera + filasPagina - 1);
+    return true;
+}
+
+void ObtenerValoresBoolean(const QString &alias, QString &verdadero, QString &falso)
+{
+    verdadero = QStringLiteral("Verdadero");
+    falso = QStringLiteral("Falso");
+    for (const QStringList &fila : RepCamposBoolean()) {
+        if (fila.size() < 3)
+            return;  // not a table of aliases and texts
+        if (fila[0] == alias) {
+            verdadero = fila[1];
+            falso = fila[2];
+            return;
+        }
+    }
+}
+
+bool ObtenerValoresStatus(const QString &alias, QStringList &lista, bool significados)
+{
+    lista.clear();
+    const QList<QStringList> &tabla = RepCamposStatus();
+    if (tabla.isEmpty())
+        return false;
+    const qsizetype ranuras = (tabla.first().size() - 1) / 2;
+    for (qsizetype k = 0; k < ranuras; ++k)
+        lista << QString();
+    for (const QStringList &fila : tabla) {
+        if (fila.value(0) != alias)
+            continue;
+        lista.clear();
+        for (qsizetype s = significados ? 2 : 1; s < fila.size(); s += 2)
+            lista << fila[s];
+        return true;
+    }
+    return false;
+}
+
+QVector<int> AnchosColumnasGrid(int anchoGrid, bool barraVertical, int columnas, bool forzar, bool ajustar,
+                                const std::function<int(int)> &anchoReportado)
+{
+    const QVector<qint32> &anchos = RepAnchosCampos();
+    auto ancho = [&](int i) { return i >= 0 && i < anchos.size() ? int(anchos[i]) : 0; };
+    long long total = 0;
+    for (int i = 0; i < RepAliasCampos().size(); ++i)
+        total += ancho(i);
+
+    QVector<int> r;
+    if (columnas <= 0)
+        return r;
+    if (anchoGrid >= total - 45 || (forzar && ajustar)) {
+        for (int c = 0; c < columnas; ++c)
+            r << ancho(c);
+        return r;
+    }
+    if (!ajustar)
+        return r;
+    const int w = anchoGrid - (barraVertical ? 300 : 0);
+    const QVector<qint32> &porcentajes = RepPorcentajesCampos();
+    long long suma = 0;
+    for (int c = 0; c + 1 < columnas; ++c) {
+        const int pct = c < porcentajes.size() ? int(porcentajes[c]) : 0;
+        const int a = int(std::floor(double(pct) * w / 100.0));
+        r << a;
+        suma += anchoReportado ? anchoReportado(a) : a;
+    }
+    // A share too small for the last column leaves it at 0.
+    r << int(std::max<long long>(0, w - suma - 45));
+    return r;
+}
+
+}  // namespace q9::reports

@@ -1,0 +1,78 @@
+/// A report's rows shown one page at a time in a grid: the grid's model (one header row
+/// of field names, no fixed column), the page filler that formats each cell by the column
+/// types of the reports session, the texts of boolean and status columns, and the column
+/// widths from the session's widths or percentages.
+#pragma once
+
+#include "core/conexion.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+namespace q9::reports {
+
+/// How a column's values are shown: its type and, for boolean and status columns, their
+/// texts.
+struct FormatoColumna {
+    QString tipo;
+    QString verdadero, falso;  // boolean
+    bool conLista = false;     // status: a value list was found
+    QStringList valores, textos;
+};
+
+/// The grid's contents: the header row (field names) and one page of a recordset's rows,
+/// read from the recordset as the grid shows them; each column with its alignment.
+class ModeloGrid : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex &padre = {}) const override;
+    int columnCount(const QModelIndex &padre = {}) const override;
+    QVariant data(const QModelIndex &indice, int rol = Qt::DisplayRole) const override;
+    QVariant headerData(int seccion, Qt::Orientation orientacion, int rol = Qt::DisplayRole) const override;
+
+    /// No rows and no columns; the columns' alignments stay.
+    void Limpiar();
+    /// Shows `filas` rows of `rs` from row `primera`, each column as `formatos` says.
+    void Poner(const core::Recordset &rs, int primera, int filas, const QVector<FormatoColumna> &formatos);
+    /// Text of a cell of the rows (header excluded); "" outside them.
+    QString Texto(int fila, int columna) const;
+    const QStringList &Encabezados() const { return m_encabezados; }
+    Qt::Alignment Alineacion(int columna) const;
+    void PonerAlineacion(int columna, Qt::Alignment alineacion);
+
+private:
+    mutable core::Recordset m_rs;  // copies share the rows; the cursor is put back after each read
+    int m_primera = 0;
+    int m_filas = 0;
+    QStringList m_encabezados;
+    QVector<FormatoColumna> m_formatos;
+    QVector<Qt::Alignment> m_alineaciones;
+};
+
+/// Fills `grid` with page `pagina` of `rs`, `tamano` rows a page (below 1: all rows on one
+/// page). A page past the last one shows the last, and `pagina` says so. False for an
+/// invalid or empty recordset or a page below 1; the grid is then left cleared.
+bool LlenarGridPagina(ModeloGrid &grid, core::Recordset &rs, int &pagina, int tamano);
+
+/// The true and false texts of the boolean column `alias` ("Verdadero" and "Falso" when the
+/// session has none for it).
+void ObtenerValoresBoolean(const QString &alias, QString &verdadero, QString &falso);
+/// The stored values (`significados` false) or the texts shown for them (true) of the
+/// status column `alias`, in the same order; false when it has no value list.
+bool ObtenerValoresStatus(const QString &alias, QStringList &lista, bool significados);
+
+/// The widths, in twips, the width adjuster gives a grid `anchoGrid` twips wide with
+/// `columnas` columns; empty when it leaves them as they are. `barraVertical`: the grid
+/// shows a vertical scroll bar. `anchoReportado` gives the width the grid keeps for one it
+/// is given (its rounding); none keeps the width as given.
+QVector<int> AnchosColumnasGrid(int anchoGrid, bool barraVertical, int columnas, bool forzar, bool ajustar,
+                                const std::function<int(int)> &anchoReportado = {});
+
+}  // namespace q9::reports
