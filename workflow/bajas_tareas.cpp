@@ -1,6 +1,8 @@
 #include "workflow/bajas_tareas.h"
 
 #include "core/conexion.h"
+#include "core/dialogos.h"
+#include "core/sesion.h"
 #include "core/utilidades.h"
 #include "core/vb.h"
 
@@ -37,6 +39,15 @@ bool NivelPermiteBajas(const QString &nivel)
 {
     // An empty or unknown level has the least rights.
     return nivel == QLatin1String("SUPERUSUARIO") || nivel == QLatin1String("ADMINISTRADOR");
+}
+
+bool AccionDenegada()
+{
+    if (NivelPermiteBajas(core::sesion().NivelUsuario))
+        return false;
+    core::dialogos().Mensaje(MensajeSinPermisos, core::Botones::Aceptar, core::Icono::Exclamacion,
+                             TituloAccionDenegada);
+    return true;
 }
 
 QString TextoConfirmarBajaRecepcion(const QString &id)

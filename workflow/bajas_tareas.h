@@ -17,6 +17,9 @@ bool NivelPermiteBajas(const QString &nivel);
 inline const QString MensajeSinPermisos =
     QStringLiteral("No tiene los permisos suficientes para realizar esta operacion");
 inline const QString TituloAccionDenegada = QStringLiteral("Accion denegada");
+/// Only the two administrative levels change receptions and assignments: for the session's
+/// level being any other, the "Accion denegada" box is shown and the result is true.
+bool AccionDenegada();
 
 struct ResultadoBaja {
     bool ok = false;

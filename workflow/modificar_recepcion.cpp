@@ -33,17 +33,6 @@ DatosModificacion &DatosG1RE_2()
     return g_datos;
 }
 
-bool AccionDenegada()
-{
-    // An empty or unknown level has the least rights.
-    const QString &nivel = core::sesion().NivelUsuario;
-    if (nivel == QLatin1String("SUPERUSUARIO") || nivel == QLatin1String("ADMINISTRADOR"))
-        return false;
-    core::dialogos().Mensaje(QStringLiteral("No tiene los permisos suficientes para realizar esta operacion"),
-                             core::Botones::Aceptar, core::Icono::Exclamacion, QStringLiteral("Accion denegada"));
-    return true;
-}
-
 bool TeclaTitulosValida(QChar c)
 {
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QChar(8) || c == QChar(13);

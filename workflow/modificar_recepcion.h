@@ -32,11 +32,6 @@ struct DatosModificacion {
 /// The one set of inputs of the modify window (reset with the program's session).
 DatosModificacion &DatosG1RE_2();
 
-/// Only the two administrative levels change receptions and assignments: for any other
-/// level (the two lowest, an empty or unknown one) the "Accion denegada" box is shown and
-/// the result is true.
-bool AccionDenegada();
-
 /// txtTitulos' key rule: the digits, Backspace (8) and Enter (13) pass.
 bool TeclaTitulosValida(QChar c);
 

@@ -2,6 +2,7 @@
 // copy or a range of grid rows, opened from a small stand-in of the administrator.
 #include "support/base_datos_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "g1re_2_modal.h"
 
 #include "core/conexion.h"
 #include "core/sesion.h"
@@ -163,39 +164,13 @@ protected:
         admin.lista->setCurrentItem(admin.lista->topLevelItem(0));
     }
 
-    // Runs the opener and `accion` on the modify window once it is the modal one; whether it
-    // came up. A window left open is rejected after five seconds.
-    static bool ConVentana(const std::function<void()> &abrir, const std::function<void(G1RE_2 &)> &accion)
-    {
-        bool abierta = false;
-        QTimer vigia;
-        vigia.setInterval(10);
-        QObject::connect(&vigia, &QTimer::timeout, [&] {
-            auto *w = qobject_cast<G1RE_2 *>(QApplication::activeModalWidget());
-            if (!w || abierta)
-                return;
-            abierta = true;
-            accion(*w);
-        });
-        vigia.start();
-        QTimer tope;
-        tope.setSingleShot(true);
-        QObject::connect(&tope, &QTimer::timeout, [] {
-            if (auto *w = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                w->reject();
-        });
-        tope.start(5000);
-        abrir();
-        return abierta;
-    }
-
     bool Modificar(const std::function<void(G1RE_2 &)> &accion)
     {
-        return ConVentana([this] { workflow::ui::cmdModificarRecep_Click(admin); }, accion);
+        return ConG1RE_2([this] { workflow::ui::cmdModificarRecep_Click(admin); }, accion);
     }
     bool AbrirReasignacion(const std::function<void(G1RE_2 &)> &accion)
     {
-        return ConVentana([this] { workflow::ui::cmdReasignarNumADQUI_Click(admin); }, accion);
+        return ConG1RE_2([this] { workflow::ui::cmdReasignarNumADQUI_Click(admin); }, accion);
     }
 
     // Opens the reassignment on the grid rows from `desde` to `hasta` (the current row first).

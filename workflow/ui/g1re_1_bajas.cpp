@@ -20,14 +20,6 @@ using core::Respuesta;
 
 namespace {
 
-bool ConPermiso()
-{
-    if (NivelPermiteBajas(core::sesion().NivelUsuario))
-        return true;
-    dialogos().Mensaje(MensajeSinPermisos, Botones::Aceptar, Icono::Exclamacion, TituloAccionDenegada);
-    return false;
-}
-
 bool Confirmar(const QString &texto, const QString &titulo)
 {
     return dialogos().Mensaje(texto, Botones::SiNo, Icono::Pregunta, titulo) == Respuesta::Si;
@@ -39,7 +31,7 @@ qint64 Numero(const QString &texto) { return core::vb::RedondeoBancario(core::vb
 
 void G1RE_1::cmdEliminarRecep_Click()
 {
-    if (!ConPermiso())
+    if (AccionDenegada())
         return;
     QTreeWidgetItem *item = ElementoSeleccionado();
     if (!item)
@@ -72,7 +64,7 @@ void G1RE_1::cmdEliminarRecep_Click()
 
 void G1RE_1::cmdEliminarAsig_Click()
 {
-    if (!ConPermiso())
+    if (AccionDenegada())
         return;
     const int actual = FilaActual();
     const int fin = FilaFinalSeleccion();

@@ -8,6 +8,7 @@
 #include "core/ui/utilidades_ui.h"
 #include "core/vb.h"
 #include "shell/ui/registro_actividades.h"
+#include "workflow/bajas_tareas.h"
 #include "workflow/ui/administrador_tareas.h"
 
 #include <QComboBox>
