@@ -5,20 +5,28 @@
 //   (a) the reception window's load statements: the repair of received copies and the list
 //       of pending shipments;
 //   (b) the reception of the waiting shipment, its copies divided among five analysts, then
-//       undone for the next run.
+//       undone for the next run;
+//   (c) the task administrator, offscreen: "Asignaciones" with "Cualquier campo" shown,
+//       every task row in its grid; the peak resident memory is printed at the end.
 //
 //   bench_recepcion BASE [FICHAS=500000] [COPIAS=500] [CORRIDAS=5]
 //
 // Connects through PGHOST/PGPORT/PGUSER to BASE, a database made by db/create-database.sh.
 // The collection and its acquisitions copies are generated once; a later run reuses them.
 #include "bench/comun.h"
+#include "core/dialogos.h"
 #include "core/listas.h"
+#include "support/dialogos_prueba.h"
 #include "workflow/envios_pendientes.h"
-#include "workflow/recepcion_ventana.h"
 #include "workflow/recepcion.h"
+#include "workflow/recepcion_ventana.h"
+#include "workflow/ui/g1re_1.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTableView>
 #include <QVector>
 
 #include <cstdio>
@@ -119,11 +127,25 @@ void Linea(const char *nombre, const QVector<double> &ms, const char *meta)
                 q9::bench::percentil(ms, 1.0), meta);
 }
 
+// The process's peak resident memory in MB, from /proc.
+long long PicoResidenteMB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &linea : f.readAll().split('\n'))
+        if (linea.startsWith("VmHWM:"))
+            return linea.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QStringList a = app.arguments();
     const int copias = qMax(1, q9::bench::Argumento(a, 3, 500));
     const int corridas = qMax(1, q9::bench::Argumento(a, 4, 5));
@@ -171,9 +193,35 @@ int main(int argc, char **argv)
         if (!DeshacerRecepcion())
             return 1;
     }
+
+    // No one at the screen: a box (an error, no rows) is kept and counted as a failure.
+    q9::pruebas::DialogosPrueba dialogos;
+    q9::core::InstalarDialogos(&dialogos);
+    q9::core::sesion().NivelUsuario = QStringLiteral("ADMINISTRADOR");
+    const long long tareas = valor(QStringLiteral("SELECT count(*) FROM analisis.ejemplaresdetallesdpi"));
+    QVector<double> grid;
+    for (int i = 0; i < corridas; ++i) {
+        q9::workflow::ui::G1RE_1 w;
+        w.show();
+        w.cboObjetos->setCurrentIndex(1);
+        w.cboCampos->setCurrentIndex(0);
+        QElapsedTimer t;
+        t.start();
+        w.cmdMostrar_Click();
+        grid << t.nsecsElapsed() / 1e6;
+        if (w.FlexGrid1->model()->rowCount() != tareas || !dialogos.cajas.isEmpty()) {
+            std::fprintf(stderr, "el grid mostró %d filas de %lld: %s\n", w.FlexGrid1->model()->rowCount(), tareas,
+                         qPrintable(dialogos.Textos().join(QStringLiteral(" | "))));
+            return 1;
+        }
+    }
+    q9::core::InstalarDialogos(nullptr);
+
     std::printf("%d corridas de cada una:\n", corridas);
     Linea("(a) carga de la ventana de recepción", carga, "<= 200 ms");
     Linea(qPrintable(QStringLiteral("(b) recepción de %1 ejemplares").arg(copias)), recepcion, "<= 2 s");
+    Linea(qPrintable(QStringLiteral("(c) Asignaciones / Cualquier campo (%1)").arg(tareas)), grid, "<= 10 s");
+    std::printf("  memoria residente máxima: %lld MB (meta: <= 1536 MB)\n", PicoResidenteMB());
     q9::core::ConexionBD().Cerrar();
     return 0;
 }
