@@ -3,6 +3,7 @@
 #include "fixture_copias.h"
 
 #include "support/transaccion_ajena.h"
+#include "support/ventana_modal.h"
 
 #include "copies/reasignar_ejemplar.h"
 #include "copies/ui/frm_reasignar_ejemplar.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVector>
 
@@ -433,32 +433,17 @@ TEST_F(Reasignar, DesdeElEditor)
     editor->ListView1->setCurrentItem(editor->ListView1->topLevelItem(2));
     const QString elegido = editor->ListView1->currentItem()->text(3);
     QString caption;
-    bool abierta = false;
-    // The window is driven once it is the modal one (its load yields to the event loop).
-    QTimer vigia;
-    vigia.setInterval(10);
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
-        auto *w = qobject_cast<FrmReasignarEjemplar *>(QApplication::activeModalWidget());
-        if (!w || abierta)
-            return;
-        abierta = true;
-        caption = w->MyFrameNumero->Caption;
-        Buscar(*w, "40");
-        w->ChkTodos->setChecked(true);
-        w->BtnReasignar_Click();
-    });
-    vigia.start();
-    // However the window ended up, it is closed in the end.
-    QTimer tope;
-    tope.setSingleShot(true);
-    QObject::connect(&tope, &QTimer::timeout, [] {
-        if (auto *w = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-            w->reject();
-    });
-    tope.start(20000);
     dialogosPrueba().Limpiar();
-    editor->BtnReasignar_Click();
-    vigia.stop();
+    // The window is driven once it is the modal one (its load yields to the event loop).
+    const bool abierta = ConVentanaModal<FrmReasignarEjemplar>(
+        [&] { editor->BtnReasignar_Click(); },
+        [&](FrmReasignarEjemplar &w) {
+            caption = w.MyFrameNumero->Caption;
+            Buscar(w, "40");
+            w.ChkTodos->setChecked(true);
+            w.BtnReasignar_Click();
+        },
+        20000);
     ASSERT_TRUE(abierta);
     EXPECT_EQ(caption, "Número a reasignar " + elegido);
     EXPECT_EQ(dialogosPrueba().Textos(), QStringList{"La reasignación se llevó a cabo correctamente"});

@@ -1,10 +1,11 @@
 // The task administrator and its modify window together: "Modificar" on a listed reception
 // and "Reasignar" on a range of its grid, each refreshing the administrator afterwards.
 #include "administrador_fixture.h"
-#include "g1re_2_modal.h"
+#include "support/ventana_modal.h"
 
 #include "core/ui/controles_tema.h"
 #include "workflow/administrador_tareas_consultas.h"
+#include "workflow/ui/g1re_2.h"
 
 #include <QComboBox>
 #include <QItemSelectionModel>
@@ -34,7 +35,7 @@ protected:
 TEST_F(AdministradorModificar, ModificaLaRecepcionYLaVuelveASeleccionar)
 {
     ASSERT_TRUE(v->cmdModificarRecep->isEnabled());
-    const bool abierta = ConG1RE_2([this] { v->cmdModificarRecep->click(); }, [](G1RE_2 &w) {
+    const bool abierta = ConVentanaModal<G1RE_2>([this] { v->cmdModificarRecep->click(); }, [](G1RE_2 &w) {
         EXPECT_EQ(w.lblIDrecep->text(), QStringLiteral("1"));
         EXPECT_EQ(w.txtTitulos->text(), QStringLiteral("2"));
         w.txtTitulos->setText(QStringLiteral("9"));
@@ -67,7 +68,7 @@ TEST_F(AdministradorModificar, ReasignaElRangoDelGrid)
     v->FlexGrid1_Click();
     ASSERT_TRUE(v->cmdReasignarNumADQUI->isEnabled());
 
-    const bool abierta = ConG1RE_2([this] { v->cmdReasignarNumADQUI->click(); }, [](G1RE_2 &w) {
+    const bool abierta = ConVentanaModal<G1RE_2>([this] { v->cmdReasignarNumADQUI->click(); }, [](G1RE_2 &w) {
         EXPECT_TRUE(w.lblMULTIPLE->isVisible());
         EXPECT_EQ(w.lblNumADQUI->text(), QStringLiteral("A1"));
         w.cboAnalistaAsignado->setCurrentIndex(w.cboAnalistaAsignado->findText(QStringLiteral("beto")));

@@ -1,6 +1,7 @@
 // The task administrator: its filter panel, the receptions list and the assignments grid,
 // the reception-id check, the state values and the grid's failure.
 #include "administrador_fixture.h"
+#include "registro_workflow.h"
 
 #include "core/conexion.h"
 #include "core/configuracion.h"
@@ -37,6 +38,7 @@ protected:
     void TearDown() override
     {
         core::InstalarObservadorSQL({});
+        QuitarVentanasWorkflow();
         AdministradorBD::TearDown();
     }
 
@@ -85,8 +87,6 @@ TEST_F(AdministradorVentana, CargaSinConsultarYAbreDesdeElRegistro)
     workflow::ui::InstalarWorkflow();
     std::unique_ptr<QWidget> w(shell::ui::CargarVentanaActividad(QStringLiteral("G1RE_1")));
     ASSERT_TRUE(qobject_cast<G1RE_1 *>(w.get()));
-    shell::ui::QuitarRegistroActividad(QStringLiteral("G1RE_1"));
-    shell::ui::QuitarRegistroActividad(QStringLiteral("G1CA_0"));
 }
 
 TEST_F(AdministradorVentana, RecepcionesConLaPrimeraEnElGrid)

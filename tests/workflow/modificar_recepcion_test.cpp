@@ -2,7 +2,7 @@
 // copy or a range of grid rows, opened from a small stand-in of the administrator.
 #include "support/base_datos_prueba.h"
 #include "support/dialogos_prueba.h"
-#include "g1re_2_modal.h"
+#include "support/ventana_modal.h"
 
 #include "core/conexion.h"
 #include "core/sesion.h"
@@ -166,11 +166,11 @@ protected:
 
     bool Modificar(const std::function<void(G1RE_2 &)> &accion)
     {
-        return ConG1RE_2([this] { workflow::ui::cmdModificarRecep_Click(admin); }, accion);
+        return ConVentanaModal<G1RE_2>([this] { workflow::ui::cmdModificarRecep_Click(admin); }, accion);
     }
     bool AbrirReasignacion(const std::function<void(G1RE_2 &)> &accion)
     {
-        return ConG1RE_2([this] { workflow::ui::cmdReasignarNumADQUI_Click(admin); }, accion);
+        return ConVentanaModal<G1RE_2>([this] { workflow::ui::cmdReasignarNumADQUI_Click(admin); }, accion);
     }
 
     // Opens the reassignment on the grid rows from `desde` to `hasta` (the current row first).

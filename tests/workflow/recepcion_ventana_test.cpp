@@ -2,6 +2,8 @@
 // unfinished shipment and its log, the manual entry, and the demo shipment end to end from
 // the menu to the analyst's list of new materials.
 #include "recepcion_fixture.h"
+#include "registro_workflow.h"
+#include "support/ventana_modal.h"
 #include "support/dialogos_prueba.h"
 
 #include "core/archivos.h"
@@ -17,6 +19,7 @@
 #include "workflow/recepcion_ventana.h"
 #include "workflow/ui/g1ca_0.h"
 #include "workflow/ui/g1re_0.h"
+#include "workflow/ui/g1re_1.h"
 #include "workflow/ui/instalacion.h"
 
 #include <QApplication>
@@ -130,8 +133,7 @@ protected:
     void TearDown() override
     {
         v.reset();
-        shell::ui::QuitarRegistroActividad(QStringLiteral("G1RE_0"));
-        shell::ui::QuitarRegistroActividad(QStringLiteral("G1CA_0"));
+        QuitarVentanasWorkflow();
         records::ReiniciarSesionRecords();
         RecepcionBD::TearDown();
     }
@@ -361,6 +363,13 @@ TEST_F(RecepcionVentana, SinPendientesYOtroProcesoEnCurso)
     EXPECT_EQ(dialogosPrueba().Textos(),
               QStringList{QStringLiteral("La actividad \"Asignaciones y recepciones\" no está disponible en esta "
                                          "versión del programa.")});
+    // Registered, the task administrator opens modally.
+    workflow::ui::InstalarWorkflow();
+    dialogosPrueba().Limpiar();
+    EXPECT_TRUE(ConVentanaModal<workflow::ui::G1RE_1>([this] { v->cmdGestionar->click(); },
+                                                     [](workflow::ui::G1RE_1 &w) { w.cmdRegresar_Click(); }));
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
+    QuitarVentanasWorkflow();
 
     // The analysts cannot be read: the load stops with its step, busy, and the window shows.
     v.reset();
@@ -612,8 +621,7 @@ protected:
 
     void TearDown() override
     {
-        shell::ui::QuitarRegistroActividad(QStringLiteral("G1RE_0"));
-        shell::ui::QuitarRegistroActividad(QStringLiteral("G1CA_0"));
+        QuitarVentanasWorkflow();
         records::ReiniciarSesionRecords();
         BaseDatosPrueba::TearDown();
     }

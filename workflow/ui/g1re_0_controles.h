@@ -1,6 +1,7 @@
 /// Small builders the reception window's files share.
 #pragma once
 
+#include "core/ui/colocar.h"
 #include "core/ui/twips.h"
 
 #include <QColor>
@@ -13,17 +14,8 @@
 
 namespace q9::workflow::ui::detail {
 
-template <class T> T *Poner(T *control, const QString &nombre, const QRect &lugar)
-{
-    control->setObjectName(nombre);
-    control->setGeometry(lugar);
-    return control;
-}
-
-inline QLabel *Etiqueta(QWidget *padre, const QString &nombre, const QString &texto, const QRect &lugar)
-{
-    return Poner(new QLabel(texto, padre), nombre, lugar);
-}
+using core::Etiqueta;
+using core::Poner;
 
 /// A step's panel inside the wizard's frame, and its bold heading.
 inline QFrame *PanelDePaso(QWidget *padre, const QString &nombre, bool visible)

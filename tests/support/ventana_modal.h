@@ -1,7 +1,5 @@
-/// Driving the modify window while its opener waits for it modally.
+/// Driving a window while its opener waits for it modally.
 #pragma once
-
-#include "workflow/ui/g1re_2.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -11,15 +9,17 @@
 
 namespace q9::pruebas {
 
-/// Runs `abrir` and, once the modify window is the modal one, `accion` on it; whether it
-/// came up. A window left open is rejected after five seconds.
-inline bool ConG1RE_2(const std::function<void()> &abrir, const std::function<void(workflow::ui::G1RE_2 &)> &accion)
+/// Runs `abrir` and, once a window of type T is the modal one, `accion` on it; whether it
+/// came up. Whatever window is still modal after `topeMs` is rejected, so that a failing
+/// test cannot hang the run.
+template <class T>
+bool ConVentanaModal(const std::function<void()> &abrir, const std::function<void(T &)> &accion, int topeMs = 5000)
 {
     bool abierta = false;
     QTimer vigia;
     vigia.setInterval(10);
     QObject::connect(&vigia, &QTimer::timeout, [&] {
-        auto *w = qobject_cast<workflow::ui::G1RE_2 *>(QApplication::activeModalWidget());
+        auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
         if (!w || abierta)
             return;
         abierta = true;
@@ -32,7 +32,7 @@ inline bool ConG1RE_2(const std::function<void()> &abrir, const std::function<vo
         if (auto *w = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
             w->reject();
     });
-    tope.start(5000);
+    tope.start(topeMs);
     abrir();
     return abierta;
 }
