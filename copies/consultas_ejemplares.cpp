@@ -267,19 +267,23 @@ qint32 AbrirListadoFichas(const QString &sql, const QVariantList &parametros, QS
     return n;
 }
 
-void InicializaMetadataEjemplar(qint32 n)
+void InicializaMetadataEjemplar(ListaMetadataEjemplares &lista, qint32 n)
 {
-    MetadataEjemplares() = QVector<MetadataEjemplar>(qMax(0, n + 1));
-    UltimoMetadataEjemplar() = -1;
+    lista.elementos = QVector<MetadataEjemplar>(qMax(0, n + 1));
+    lista.ultimo = -1;
 }
 
-void LimpiaMetadataEjemplar()
+void InicializaMetadataEjemplar(qint32 n) { InicializaMetadataEjemplar(sesionCopias().Metadata, n); }
+
+void LimpiaMetadataEjemplar(ListaMetadataEjemplares &lista)
 {
     MetadataEjemplar vacio;
     vacio.clavebiblioteca = QStringLiteral("0");
     vacio.volumen = QStringLiteral("0");
-    MetadataEjemplares() = QVector<MetadataEjemplar>{vacio};
+    lista.elementos = QVector<MetadataEjemplar>{vacio};
 }
+
+void LimpiaMetadataEjemplar() { LimpiaMetadataEjemplar(sesionCopias().Metadata); }
 
 void InicializaEjemplar(MetadataEjemplar &ejemplar)
 {
@@ -292,8 +296,14 @@ void InicializaEjemplar(MetadataEjemplar &ejemplar)
 
 qint32 cargaMetadataEjemplar(const QString &numadqui, QString &errorTexto, qint32 idbiblioteca, qint32 idenvio)
 {
+    return cargaMetadataEjemplar(sesionCopias().Metadata, numadqui, errorTexto, idbiblioteca, idenvio);
+}
+
+qint32 cargaMetadataEjemplar(ListaMetadataEjemplares &lista, const QString &numadqui, QString &errorTexto,
+                             qint32 idbiblioteca, qint32 idenvio)
+{
     errorTexto.clear();
-    const qint32 previo = UltimoMetadataEjemplar();
+    const qint32 previo = lista.ultimo;
     QString sql = QStringLiteral(
         "SELECT f.idficha,e.idejemplar,f.ficha_no,f.titulo,f.autor,f.clasificacion,f.isbn,e.no_adqui,e.volumen,"
         "e.tomo,f.editorial,e.ejemplar,e.idbiblioteca,b.nombrecorto as biblioteca,b.nombre as bib2 FROM "
@@ -329,13 +339,13 @@ qint32 cargaMetadataEjemplar(const QString &numadqui, QString &errorTexto, qint3
         return previo;
     }
 
-    QVector<MetadataEjemplar> &lista = MetadataEjemplares();
+    QVector<MetadataEjemplar> &elementos = lista.elementos;
     const qint32 indice = previo + 1;
-    while (lista.size() - 1 < indice) {
-        CapacidadMetadataEjemplares() += 20;
-        lista.resize(qMax<qint32>(CapacidadMetadataEjemplares() + 1, int(lista.size())));
+    while (elementos.size() - 1 < indice) {
+        lista.capacidad += 20;
+        elementos.resize(qMax<qint32>(lista.capacidad + 1, int(elementos.size())));
     }
-    MetadataEjemplar &m = lista[indice];
+    MetadataEjemplar &m = elementos[indice];
     m.titulo = TextoCampo(rs, QStringLiteral("titulo"));
     m.autor = TextoCampo(rs, QStringLiteral("autor"));
     m.editorial = TextoCampo(rs, QStringLiteral("editorial"));
@@ -354,7 +364,7 @@ qint32 cargaMetadataEjemplar(const QString &numadqui, QString &errorTexto, qint3
     m.volumen = TextoVolumen(rs.Campo(QStringLiteral("volumen")));
     if (idenvio > 0)
         m.idenviodpi = idenvio;
-    UltimoMetadataEjemplar() = indice;
+    lista.ultimo = indice;
     return indice;
 }
 

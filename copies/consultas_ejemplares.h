@@ -3,6 +3,7 @@
 #pragma once
 
 #include "copies/metadata_ejemplar.h"
+#include "copies/sesion_copias.h"
 
 #include <QString>
 #include <QVariantList>
@@ -31,16 +32,21 @@ qint32 CargaDatosEtiquetaSiguiente(const QString &numadqui, MetadataEjemplar &et
 /// their count; `ultimo` comes back with the first column of the last row, or empty.
 qint32 AbrirListadoFichas(const QString &sql, const QVariantList &parametros, QString &ultimo);
 
-/// MetadataEjemplares emptied to the cleared elements 0 to n; no element filled yet.
+/// `lista` emptied to the cleared elements 0 to n; no element filled yet. Without a list:
+/// the program's MetadataEjemplares (as for the two below).
+void InicializaMetadataEjemplar(ListaMetadataEjemplares &lista, qint32 n);
 void InicializaMetadataEjemplar(qint32 n);
 
 /// Appends the copy `numadqui` (only in `idbiblioteca` when above 0; `idenvio` above 0
-/// is kept as its shipment) to MetadataEjemplares, growing it by 20 when full. The index
-/// of the last filled element; `errorTexto` is empty on success, else says why and the
-/// index excludes the copy.
+/// is kept as its shipment) to `lista`, growing it by 20 when full. The index of the last
+/// filled element; `errorTexto` is empty on success, else says why and the index excludes
+/// the copy.
+qint32 cargaMetadataEjemplar(ListaMetadataEjemplares &lista, const QString &numadqui, QString &errorTexto,
+                             qint32 idbiblioteca, qint32 idenvio);
 qint32 cargaMetadataEjemplar(const QString &numadqui, QString &errorTexto, qint32 idbiblioteca, qint32 idenvio);
 
-/// MetadataEjemplares reduced to one cleared element; UltimoMetadataEjemplar unchanged.
+/// `lista` reduced to one cleared element; its last filled index unchanged.
+void LimpiaMetadataEjemplar(ListaMetadataEjemplares &lista);
 void LimpiaMetadataEjemplar();
 
 /// The record's start values: idficha -1, volumen "0", the rest empty; idenviodpi kept.
