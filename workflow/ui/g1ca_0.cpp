@@ -16,6 +16,7 @@
 #include "shell/sesion_shell.h"
 #include "shell/ui/registro_actividades.h"
 #include "workflow/nuevos_materiales.h"
+#include "workflow/ui/ventanas_por_nombre.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -83,14 +84,6 @@ bool EnSedeCentral()
     bool hay = false;
     const QString prefijo = core::ObtenerValorConfiguracion(QStringLiteral("SEDE_PREFIJO_RED"), hay);
     return hay && shell::EsServidorSede(shell::sesionShell().IPServidor, prefijo);
-}
-
-QWidget *Cargar(const QString &nombre, const QString &actividad)
-{
-    QWidget *w = shell::ui::CargarVentanaActividad(nombre);
-    if (!w)
-        shell::AvisoNoDisponible(actividad);
-    return w;
 }
 
 const QString TituloNoDisponible = QStringLiteral("Título: - - - - - - -") + CRLF + QStringLiteral("Autor: - - - - - - ");
@@ -538,7 +531,7 @@ void G1CA_0::cmdProcesarEjemplar_Click()
 
     Bitacora(QStringLiteral("ECAPC"), QStringLiteral("analisis.ejemplares"), QStringLiteral("[] ECAP CAT iniciando "));
     records::ModoOperacion() = 6;
-    if (QWidget *w = Cargar(QStringLiteral("G1FI_3"), QStringLiteral("Ejemplares")))
+    if (QWidget *w = CargarONoDisponible(QStringLiteral("G1FI_3"), QStringLiteral("Ejemplares")))
         shell::ui::MostrarModal(w);
     CargaListaNumAdquisAsignados(true);
     Bitacora(QStringLiteral("ECAPC"), QStringLiteral("analisis.ejemplares"),
@@ -555,7 +548,7 @@ void G1CA_0::cmdBuscar_Click()
     records::ProcesoEnCurso() = true;
     if (!txtBuscar->text().isEmpty()) {
         records::cadBusquedaInicial() = txtBuscar->text().trimmed();
-        if (QWidget *w = Cargar(QStringLiteral("G1BU_0"), QStringLiteral("Búsqueda")))
+        if (QWidget *w = CargarONoDisponible(QStringLiteral("G1BU_0"), QStringLiteral("Búsqueda")))
             shell::ui::MostrarModal(w);
     } else {
         core::dialogos().Beep();
@@ -578,7 +571,7 @@ void G1CA_0::cmdNuevaFicha_Click()
     Bitacora(QStringLiteral("FNCAT"), QStringLiteral("analisis.fichas"),
              FichaYBiblioteca() + QStringLiteral("FNNUL CAT iniciando "));
     records::FichaEdicion().idtipomaterial = 1;
-    if (QWidget *w = Cargar(QStringLiteral("G1FI_0"), QStringLiteral("Catalogación"))) {
+    if (QWidget *w = CargarONoDisponible(QStringLiteral("G1FI_0"), QStringLiteral("Catalogación"))) {
         records::sesionRecords().TipoMaterialFicha = 1;
         records::FichaModificada() = false;
         shell::ui::MostrarModal(w);
