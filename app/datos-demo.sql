@@ -1,7 +1,8 @@
 -- Demo data of a local installation (run.sh, first run): a second library, schools,
 -- collections, a few catalogued records with their copies, and a few copies received from
--- acquisitions and assigned to analista1, still to be catalogued. Every name and text here
--- was written for this demo. Safe to run again: nothing is added twice.
+-- acquisitions and assigned to analista1, still to be catalogued, catalogued copies of two
+-- libraries waiting to be shipped and one shipment. Every name and text here was written
+-- for this demo. Safe to run again: nothing is added twice.
 
 SET client_min_messages = warning;
 
@@ -224,3 +225,51 @@ SELECT pg_temp.copia_por_recibir_demo('DEMO20005', 'D', 20005, 2, 2, 3, 'Químic
                                       'Pérez Lozano, Tomás', 'Ediciones Ficticias del Norte', '9789709990042', 2);
 SELECT pg_temp.copia_por_recibir_demo('DEMO20006', 'S', 20006, 4, 1, 2, 'Historia de la lectura en México',
                                       'Gálvez Ortiz, Elena', 'Editorial Demostración QUIRVA', '9789709990059', 3);
+
+-- Catalogued copies waiting to be shipped, with the task rows their cataloguing left:
+-- the copies of records 1 to 3 in the central library, and two copies of record 5 held by
+-- the science library. Record 4's two copies already went out in shipment 1.
+CREATE FUNCTION pg_temp.copia_capturada_demo(p_num text, p_bib integer, p_esc integer, p_envio bigint)
+  RETURNS void AS $$
+DECLARE
+  e record;
+  capturado timestamp := now()::timestamp(0) - interval '2 days';
+BEGIN
+  IF EXISTS (SELECT 1 FROM analisis.ejemplaresdetallesdpi WHERE numadqui = p_num) THEN
+    RETURN;
+  END IF;
+  SELECT * INTO e FROM analisis.ejemplares WHERE no_adqui = p_num AND idbiblioteca = p_bib;
+  IF NOT FOUND THEN
+    -- A copy of the first copy's record in another library, its id past every copy and task id.
+    SELECT * INTO e FROM analisis.ejemplares
+     WHERE no_adqui = 'DEMO' || lpad((substr(p_num, 5)::integer / 10 * 10 + 1)::text, 5, '0');
+    e.idejemplar := greatest((SELECT max(idejemplar) FROM analisis.ejemplares),
+                             (SELECT max(idejemplar) FROM analisis.ejemplaresdetallesdpi), 0) + 1;
+    INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, fechaingreso, analista, idbiblioteca,
+                                     idescuela, idcoleccion, accesible, ejemplar, volumen, idtipomaterial)
+    VALUES (e.idejemplar, e.idficha, e.ficha_no, p_num, capturado, 'analista1', p_bib, p_esc, 1, 3, 1, '0', 1);
+    PERFORM setval('analisis.ejemplares_idejemplar_seq', e.idejemplar);
+  END IF;
+  -- The task row shares the copy's id, as the copies window leaves it.
+  INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, numadqui, idficha, ficha_no, idbiblioteca, idescuela,
+                                              fecharecepciondpi, fecharegistroenfichadpi, idanalistarecepciondpi,
+                                              idanalistaasignado, idanalistaregistroenfichadpi, origen, tiposoldon,
+                                              idenviodpi, fechaenviodpi, idanalistaenviodpi)
+  VALUES (e.idejemplar, p_num, e.idficha, e.ficha_no, p_bib, p_esc, capturado - interval '5 days', capturado,
+          'admin', 'analista1', 'analista1', 'Q9manual', 'S', p_envio,
+          CASE WHEN p_envio IS NOT NULL THEN capturado + interval '1 day' END,
+          CASE WHEN p_envio IS NOT NULL THEN 'admin' END);
+  PERFORM setval('analisis.ejemplaresdetallesdpi_idejemplar_seq',
+                 greatest((SELECT max(idejemplar) FROM analisis.ejemplaresdetallesdpi),
+                          (SELECT last_value FROM analisis.ejemplaresdetallesdpi_idejemplar_seq)));
+END;
+$$ LANGUAGE plpgsql;
+
+INSERT INTO analisis.enviosdpi (idenviodpi, idbiblioteca, fechaenviodpi, idenviador, numtitulos, numejemplares, notas)
+SELECT 1, 1, now()::timestamp(0) - interval '1 day', 'admin', 1, 2, 'Envío de demostración'
+ WHERE NOT EXISTS (SELECT 1 FROM analisis.enviosdpi WHERE idenviodpi = 1);
+SELECT pg_temp.copia_capturada_demo(v.num, v.bib, v.esc, v.envio)
+  FROM (VALUES ('DEMO00011', 1, 1, NULL::bigint), ('DEMO00012', 1, 1, NULL), ('DEMO00021', 1, 1, NULL),
+               ('DEMO00022', 1, 1, NULL), ('DEMO00023', 1, 1, NULL), ('DEMO00031', 1, 1, NULL),
+               ('DEMO00052', 2, 3, NULL), ('DEMO00053', 2, 3, NULL),
+               ('DEMO00041', 1, 1, 1), ('DEMO00042', 1, 1, 1)) AS v(num, bib, esc, envio);
