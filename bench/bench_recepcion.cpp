@@ -53,11 +53,12 @@ bool SembrarAdquisiciones()
         return true;
     std::printf("generando ejemplares de adquisiciones...\n");
     std::fflush(stdout);
-    return ejecutar(QStringLiteral(
-               "INSERT INTO adquis.ejemplaresdetalle (idejemplar, iditem, numadqui, idenvio, idrecepdpi, "
-               "fecharecepdpi, estado, solicitudodonacion) SELECT d.idejemplar, d.idejemplar, d.numadqui, %1 + "
-               "d.idejemplar / 200, 1, d.fecharecepciondpi, 'DPI', 'S' FROM analisis.ejemplaresdetallesdpi d")
-                       .arg(PrimerEnvioRecibido))
+    return ejecutar(
+               QStringLiteral(
+                   "INSERT INTO adquis.ejemplaresdetalle (idejemplar, iditem, numadqui, idenvio, idrecepdpi, "
+                   "fecharecepdpi, estado, solicitudodonacion) SELECT d.idejemplar, d.idejemplar, d.numadqui, %1 + "
+                   "d.idejemplar / 200, 1, d.fecharecepciondpi, 'DPI', 'S' FROM analisis.ejemplaresdetallesdpi d")
+                   .arg(PrimerEnvioRecibido))
            && ejecutar(QStringLiteral("INSERT INTO adquis.envios (idenvio, fechaenvio, numtitulos, numejemplares, "
                                       "solicitudesincluidas, notas, estado) SELECT idenvio, min(fecharecepdpi) - "
                                       "interval '1 day', count(*), count(*), 'bench', 'bench', 'DPI' FROM "
@@ -86,22 +87,22 @@ bool SembrarEnvioEspera(int copias)
                                       "800000000 + k / 2, 'Titulo ' || k / 2, 'Autor', 'Editorial' FROM "
                                       "generate_series(0, %1 - 1, 2) k")
                            .arg(copias))
-           && ejecutar(QStringLiteral(
-                           "INSERT INTO adquis.ejemplaresdetalle (idejemplar, iditem, numadqui, idenvio, estado, "
-                           "idsolicitud, solicitudodonacion) SELECT %1 + k, 800000000 + k / 2, 'RB' || k, %2, "
-                           "'ERC', 800000000, 'S' FROM generate_series(0, %3 - 1) k")
-                           .arg(primera)
-                           .arg(EnvioEspera)
-                           .arg(copias))
-           && ejecutar(QStringLiteral(
-                           "INSERT INTO adquis.trazabilidadadq (idejemplar, numadqui, idbiblioteca, idescuela, "
-                           "idfinanciamiento, idsolicitud, idenvio, fechasolicitud, fecharecepfisica, "
-                           "fechacapturaejemplar, fechaenvio) SELECT %1 + k, 'RB' || k, 1, 1, 1, 800000000, %2, "
-                           "now() - interval '60 days', now() - interval '15 days', now() - interval '14 days', "
-                           "now() - interval '10 days' FROM generate_series(0, %3 - 1) k")
-                           .arg(primera)
-                           .arg(EnvioEspera)
-                           .arg(copias))
+           && ejecutar(
+               QStringLiteral("INSERT INTO adquis.ejemplaresdetalle (idejemplar, iditem, numadqui, idenvio, estado, "
+                              "idsolicitud, solicitudodonacion) SELECT %1 + k, 800000000 + k / 2, 'RB' || k, %2, "
+                              "'ERC', 800000000, 'S' FROM generate_series(0, %3 - 1) k")
+                   .arg(primera)
+                   .arg(EnvioEspera)
+                   .arg(copias))
+           && ejecutar(
+               QStringLiteral("INSERT INTO adquis.trazabilidadadq (idejemplar, numadqui, idbiblioteca, idescuela, "
+                              "idfinanciamiento, idsolicitud, idenvio, fechasolicitud, fecharecepfisica, "
+                              "fechacapturaejemplar, fechaenvio) SELECT %1 + k, 'RB' || k, 1, 1, 1, 800000000, %2, "
+                              "now() - interval '60 days', now() - interval '15 days', now() - interval '14 days', "
+                              "now() - interval '10 days' FROM generate_series(0, %3 - 1) k")
+                   .arg(primera)
+                   .arg(EnvioEspera)
+                   .arg(copias))
            && ejecutar(QStringLiteral("INSERT INTO adquis.envios (idenvio, fechaenvio, numtitulos, numejemplares, "
                                       "solicitudesincluidas, notas, estado) VALUES (%1, now() - interval '10 days', "
                                       "%2, %3, 'bench', 'bench', 'ERC')")
@@ -153,12 +154,13 @@ int main(int argc, char **argv)
     if (args.size() < 3)
         args << QString::number(500000);
     int fichas = 0;
-    if (const int salida = q9::bench::AbrirAcervoCopias(
-            args, "bench_recepcion BASE [FICHAS] [COPIAS] [CORRIDAS]", fichas,
-            [&] { return SembrarAdquisiciones() && SembrarEnvioEspera(copias) && DeshacerRecepcion(); }))
+    if (const int salida =
+            q9::bench::AbrirAcervoCopias(args, "bench_recepcion BASE [FICHAS] [COPIAS] [CORRIDAS]", fichas, [&] {
+                return SembrarAdquisiciones() && SembrarEnvioEspera(copias) && DeshacerRecepcion();
+            }))
         return salida;
     std::printf("ejemplares de adquisiciones: %lld\n", valor(QStringLiteral("SELECT count(*) FROM "
-                                                                           "adquis.ejemplaresdetalle")));
+                                                                            "adquis.ejemplaresdetalle")));
 
     QVector<double> carga, recepcion;
     for (int i = 0; i < corridas; ++i) {

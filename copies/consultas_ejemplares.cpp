@@ -299,48 +299,34 @@ qint32 cargaMetadataEjemplar(const QString &numadqui, QString &errorTexto, qint3
     return cargaMetadataEjemplar(sesionCopias().Metadata, numadqui, errorTexto, idbiblioteca, idenvio);
 }
 
-qint32 cargaMetadataEjemplar(ListaMetadataEjemplares &lista, const QString &numadqui, QString &errorTexto,
-                             qint32 idbiblioteca, qint32 idenvio)
+namespace {
+
+// The copy columns of the shipment lists' look-ups, for "WHERE e.no_adqui=$1 …".
+const QString SqlMetadata = QStringLiteral(
+    "SELECT f.idficha,e.idejemplar,f.ficha_no,f.titulo,f.autor,f.clasificacion,f.isbn,e.no_adqui,e.volumen,"
+    "e.tomo,f.editorial,e.ejemplar,e.idbiblioteca,b.nombrecorto as biblioteca,b.nombre as bib2 FROM "
+    "analisis.fichas f INNER JOIN analisis.ejemplares e ON e.idficha=f.idficha INNER JOIN catalogos.bibliotecas "
+    "b ON b.idbiblioteca=e.idbiblioteca WHERE e.no_adqui=");
+
+// Appends the copy on the current row of `rs` to `lista`; the error text when it does not
+// fit the list's numbers (nothing appended).
+QString AgregarMetadata(ListaMetadataEjemplares &lista, const core::Recordset &rs, const QString &numadqui,
+                        qint32 idenvio)
 {
-    errorTexto.clear();
-    const qint32 previo = lista.ultimo;
-    QString sql = QStringLiteral(
-        "SELECT f.idficha,e.idejemplar,f.ficha_no,f.titulo,f.autor,f.clasificacion,f.isbn,e.no_adqui,e.volumen,"
-        "e.tomo,f.editorial,e.ejemplar,e.idbiblioteca,b.nombrecorto as biblioteca,b.nombre as bib2 FROM "
-        "analisis.fichas f INNER JOIN analisis.ejemplares e ON e.idficha=f.idficha INNER JOIN catalogos.bibliotecas "
-        "b ON b.idbiblioteca=e.idbiblioteca WHERE e.no_adqui=$1");
-    QVariantList parametros{numadqui};
-    if (idbiblioteca > 0) {
-        sql += QStringLiteral(" AND e.idbiblioteca=$2");
-        parametros << idbiblioteca;
-    }
-    long cuenta = 0;
-    QString error;
-    const core::Recordset rs = core::ExecuteSQLrsParams(sql, parametros, cuenta, error);
-    if (!error.isEmpty()) {
-        errorTexto = QStringLiteral("[cargaMetadataEjemplar] - ") + error;
-        return previo;
-    }
-    if (!rs.valido() || rs.Eof()) {
-        errorTexto = QStringLiteral("No se localizo el ejemplar ") + numadqui;
-        return previo;
-    }
     // A NULL number reads as 0; the 16-bit numbers must fit.
     auto numero = [&](const char *campo) {
         return rs.EsNulo(QLatin1String(campo)) ? 0 : rs.Campo(QLatin1String(campo)).toLongLong();
     };
     const qint64 tomo = numero("tomo");
     const qint64 ejemplar = numero("ejemplar");
-    if (!Corto(tomo) || !Corto(ejemplar)) {
-        errorTexto = QStringLiteral("No se pudo cargar los metadatos del ejemplar '") + numadqui + QStringLiteral("'")
-                     + CRLF + QStringLiteral("Error 6 en la línea 6") + CRLF
-                     + (Corto(tomo) ? Desbordamiento(QStringLiteral("ejemplar"), ejemplar)
-                                    : Desbordamiento(QStringLiteral("tomo"), tomo));
-        return previo;
-    }
+    if (!Corto(tomo) || !Corto(ejemplar))
+        return QStringLiteral("No se pudo cargar los metadatos del ejemplar '") + numadqui + QStringLiteral("'") + CRLF
+               + QStringLiteral("Error 6 en la línea 6") + CRLF
+               + (Corto(tomo) ? Desbordamiento(QStringLiteral("ejemplar"), ejemplar)
+                              : Desbordamiento(QStringLiteral("tomo"), tomo));
 
     QVector<MetadataEjemplar> &elementos = lista.elementos;
-    const qint32 indice = previo + 1;
+    const qint32 indice = lista.ultimo + 1;
     while (elementos.size() - 1 < indice) {
         lista.capacidad += 20;
         elementos.resize(qMax<qint32>(lista.capacidad + 1, int(elementos.size())));
@@ -365,7 +351,73 @@ qint32 cargaMetadataEjemplar(ListaMetadataEjemplares &lista, const QString &numa
     if (idenvio > 0)
         m.idenviodpi = idenvio;
     lista.ultimo = indice;
-    return indice;
+    return {};
+}
+
+QString NoLocalizado(const QString &numadqui) { return QStringLiteral("No se localizo el ejemplar ") + numadqui; }
+
+}  // namespace
+
+qint32 cargaMetadataEjemplar(ListaMetadataEjemplares &lista, const QString &numadqui, QString &errorTexto,
+                             qint32 idbiblioteca, qint32 idenvio)
+{
+    errorTexto.clear();
+    QString sql = SqlMetadata + QStringLiteral("$1");
+    QVariantList parametros{numadqui};
+    if (idbiblioteca > 0) {
+        sql += QStringLiteral(" AND e.idbiblioteca=$2");
+        parametros << idbiblioteca;
+    }
+    long cuenta = 0;
+    QString error;
+    const core::Recordset rs = core::ExecuteSQLrsParams(sql, parametros, cuenta, error);
+    if (!error.isEmpty())
+        errorTexto = QStringLiteral("[cargaMetadataEjemplar] - ") + error;
+    else if (!rs.valido() || rs.Eof())
+        errorTexto = NoLocalizado(numadqui);
+    else
+        errorTexto = AgregarMetadata(lista, rs, numadqui, idenvio);
+    return lista.ultimo;
+}
+
+qint32 cargaMetadataEjemplares(ListaMetadataEjemplares &lista, const QList<PedidoMetadataEjemplar> &pedidos,
+                               QStringList &errores)
+{
+    errores = QStringList(pedidos.size(), QString());
+    if (pedidos.isEmpty())
+        return lista.ultimo;
+    QStringList numeros;
+    QVariantList bibliotecas;
+    for (const PedidoMetadataEjemplar &p : pedidos) {
+        numeros << p.numadqui;
+        bibliotecas << p.idbiblioteca;
+    }
+    // Each asked copy's first row, as its own query would find it, in the order asked.
+    const QString sql =
+        QStringLiteral("SELECT p.i, m.* FROM unnest($1::text[], $2::int[]) WITH ORDINALITY AS p(num, bib, i) "
+                       "CROSS JOIN LATERAL (")
+        + SqlMetadata + QStringLiteral("p.num AND (p.bib <= 0 OR e.idbiblioteca = p.bib) LIMIT 1) m ORDER BY p.i");
+    long cuenta = 0;
+    QString error;
+    core::Recordset rs = core::ExecuteSQLrsParams(sql, {numeros, QVariant(bibliotecas)}, cuenta, error);
+    if (!error.isEmpty()) {
+        for (QString &e : errores)
+            e = QStringLiteral("[cargaMetadataEjemplar] - ") + error;
+        return lista.ultimo;
+    }
+    qsizetype siguiente = 0;  // the next asked copy not yet seen among the rows
+    auto sinFila = [&](qsizetype hasta) {
+        for (; siguiente < hasta; ++siguiente)
+            errores[siguiente] = NoLocalizado(pedidos[siguiente].numadqui);
+    };
+    for (rs.MoveFirst(); rs.valido() && !rs.Eof(); rs.MoveNext()) {
+        const qsizetype i = rs.Campo(0).toLongLong() - 1;
+        sinFila(i);
+        errores[i] = AgregarMetadata(lista, rs, pedidos[i].numadqui, pedidos[i].idenvio);
+        siguiente = i + 1;
+    }
+    sinFila(pedidos.size());
+    return lista.ultimo;
 }
 
 }  // namespace q9::copies

@@ -5,7 +5,9 @@
 #include "copies/metadata_ejemplar.h"
 #include "copies/sesion_copias.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace q9::copies {
@@ -44,6 +46,20 @@ void InicializaMetadataEjemplar(qint32 n);
 qint32 cargaMetadataEjemplar(ListaMetadataEjemplares &lista, const QString &numadqui, QString &errorTexto,
                              qint32 idbiblioteca, qint32 idenvio);
 qint32 cargaMetadataEjemplar(const QString &numadqui, QString &errorTexto, qint32 idbiblioteca, qint32 idenvio);
+
+/// One copy asked of cargaMetadataEjemplares: as cargaMetadataEjemplar's arguments.
+struct PedidoMetadataEjemplar {
+    QString numadqui;
+    qint32 idbiblioteca = 0;
+    qint32 idenvio = 0;
+};
+
+/// Appends the copies of `pedidos`, in order, as cargaMetadataEjemplar would one after the
+/// other, with one query for all. `errores` gets, for each copy left out, the text that
+/// cargaMetadataEjemplar gives it (index i: the i-th copy asked; empty when loaded). The
+/// index of the last filled element.
+qint32 cargaMetadataEjemplares(ListaMetadataEjemplares &lista, const QList<PedidoMetadataEjemplar> &pedidos,
+                               QStringList &errores);
 
 /// `lista` reduced to one cleared element; its last filled index unchanged.
 void LimpiaMetadataEjemplar(ListaMetadataEjemplares &lista);

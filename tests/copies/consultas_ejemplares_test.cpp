@@ -289,3 +289,40 @@ TEST_F(ConsultasEjemplares, NumeroQueNoCabeEnElEjemplar)
     EXPECT_EQ(dialogosPrueba().Textos(), QStringList{"Error: 'Desbordamiento (tomo = 40000)'"});
     EXPECT_EQ(e.no_adqui, "");
 }
+
+// Many copies at once give the entries and the texts that one look-up after another gives.
+TEST_F(ConsultasEjemplares, VariosDeUnaVezComoUnoTrasOtro)
+{
+    Registro(301, 40);
+    Registro(302, 41);
+    Copia(301, "M1");
+    Copia(302, "M1", 5);
+    Copia(302, "M'2");
+    Copia(301, "G1", 3, ", ejemplar, tomo, volumen", ", 1, 40000, '1'");
+    const QList<PedidoMetadataEjemplar> pedidos{{"M1", 5, 0}, {"nada", 0, 0}, {"M'2", 0, 7}, {"G1", 0, 0},
+                                                {"M1", 3, 0}, {"M1", 9, 0},   {"M'2", 3, 0}};
+    ListaMetadataEjemplares uno, todos;
+    InicializaMetadataEjemplar(uno, 2);
+    InicializaMetadataEjemplar(todos, 2);
+    QStringList esperados;
+    for (const PedidoMetadataEjemplar &p : pedidos) {
+        QString error;
+        cargaMetadataEjemplar(uno, p.numadqui, error, p.idbiblioteca, p.idenvio);
+        esperados << error;
+    }
+    QStringList errores;
+    EXPECT_EQ(cargaMetadataEjemplares(todos, pedidos, errores), uno.ultimo);
+    EXPECT_EQ(errores, esperados);
+    EXPECT_EQ(uno.ultimo, 3);
+    EXPECT_EQ(todos.capacidad, uno.capacidad);
+    ASSERT_EQ(todos.elementos.size(), uno.elementos.size());
+    for (int i = 0; i <= uno.ultimo; ++i) {
+        const MetadataEjemplar &a = uno.elementos[i], &b = todos.elementos[i];
+        EXPECT_EQ(QStringList({a.no_adqui, a.titulo, a.clavebiblioteca, a.volumen}),
+                  QStringList({b.no_adqui, b.titulo, b.clavebiblioteca, b.volumen}));
+        EXPECT_EQ(QList<qint32>({a.idficha, a.idejemplar, a.idenviodpi}),
+                  QList<qint32>({b.idficha, b.idejemplar, b.idenviodpi}));
+    }
+    // The program's own list is not touched.
+    EXPECT_EQ(UltimoMetadataEjemplar(), -1);
+}

@@ -35,12 +35,13 @@ protected:
 TEST_F(AdministradorModificar, ModificaLaRecepcionYLaVuelveASeleccionar)
 {
     ASSERT_TRUE(v->cmdModificarRecep->isEnabled());
-    const bool abierta = ConVentanaModal<G1RE_2>([this] { v->cmdModificarRecep->click(); }, [](G1RE_2 &w) {
-        EXPECT_EQ(w.lblIDrecep->text(), QStringLiteral("1"));
-        EXPECT_EQ(w.txtTitulos->text(), QStringLiteral("2"));
-        w.txtTitulos->setText(QStringLiteral("9"));
-        w.cmdAceptar->click();
-    });
+    const bool abierta = ConVentanaModal<G1RE_2>([this] { v->cmdModificarRecep->click(); },
+                                                 [](G1RE_2 &w) {
+                                                     EXPECT_EQ(w.lblIDrecep->text(), QStringLiteral("1"));
+                                                     EXPECT_EQ(w.txtTitulos->text(), QStringLiteral("2"));
+                                                     w.txtTitulos->setText(QStringLiteral("9"));
+                                                     w.cmdAceptar->click();
+                                                 });
     ASSERT_TRUE(abierta);
     EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{QStringLiteral("Modificación exitosa")});
     EXPECT_EQ(Texto(QStringLiteral("SELECT numtitulos || ' ' || fecharecepciondpi FROM analisis.recepcionesdpi WHERE "
@@ -68,17 +69,20 @@ TEST_F(AdministradorModificar, ReasignaElRangoDelGrid)
     v->FlexGrid1_Click();
     ASSERT_TRUE(v->cmdReasignarNumADQUI->isEnabled());
 
-    const bool abierta = ConVentanaModal<G1RE_2>([this] { v->cmdReasignarNumADQUI->click(); }, [](G1RE_2 &w) {
-        EXPECT_TRUE(w.lblMULTIPLE->isVisible());
-        EXPECT_EQ(w.lblNumADQUI->text(), QStringLiteral("A1"));
-        w.cboAnalistaAsignado->setCurrentIndex(w.cboAnalistaAsignado->findText(QStringLiteral("beto")));
-        w.cmdAceptarReasignacion->click();
-    });
+    const bool abierta = ConVentanaModal<G1RE_2>([this] { v->cmdReasignarNumADQUI->click(); },
+                                                 [](G1RE_2 &w) {
+                                                     EXPECT_TRUE(w.lblMULTIPLE->isVisible());
+                                                     EXPECT_EQ(w.lblNumADQUI->text(), QStringLiteral("A1"));
+                                                     w.cboAnalistaAsignado->setCurrentIndex(
+                                                         w.cboAnalistaAsignado->findText(QStringLiteral("beto")));
+                                                     w.cmdAceptarReasignacion->click();
+                                                 });
     ASSERT_TRUE(abierta);
     ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
     EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("Reasignación múltiple exitosa"));
-    EXPECT_EQ(dialogosPrueba().cajas[0].texto,
-              QStringLiteral("La reasignación múltiple de ejemplares\r\n'A1,A2,A3',\r\nse realizó satisfactoriamente."));
+    EXPECT_EQ(
+        dialogosPrueba().cajas[0].texto,
+        QStringLiteral("La reasignación múltiple de ejemplares\r\n'A1,A2,A3',\r\nse realizó satisfactoriamente."));
     EXPECT_EQ(Texto(QStringLiteral("SELECT string_agg(numadqui || '=' || idanalistaasignado, ',' ORDER BY numadqui) "
                                    "FROM analisis.ejemplaresdetallesdpi WHERE idrecepciondpi = 1")),
               QStringLiteral("A1=beto,A2=beto,A3=beto"));
