@@ -273,6 +273,15 @@ TEST_F(ReporteLibreBD, ListadoImpresoGuardadoYEntregadoAEtiquetas)
     EXPECT_EQ(etiquetas.procesar, QVariant(true));
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join('|'));
 
+    // School 31 narrows the listing to its copies.
+    v->cmdRegresar_Click();
+    v->optGenEnvio[3]->click();
+    ElegirId(v->cboFiltrarxEsc, 31);
+    v->cmdPasoDos_Click();
+    EXPECT_TRUE(v->PaginaListado().contains(QStringLiteral("Total: 2 titulos, 3 ejemplares")))
+        << qPrintable(v->PaginaListado());
+    EXPECT_FALSE(v->PaginaListado().contains(QStringLiteral("Norte &#937;")));
+
     // Re-ordering by author lists the same copies.
     v->optGenEnvio[5]->click();
     v->cboOrdenar->setCurrentIndex(2);
@@ -321,6 +330,19 @@ TEST_F(ReporteLibreBD, ListadoFallidoVuelveAlPasoUno)
     }
 }
 
+TEST_F(ReporteLibreBD, UnaConsultaFallidaNoAgregaNada)
+{
+    Abrir();
+    Teclear(QStringLiteral("ab12"));
+    Sql(QStringLiteral("ALTER TABLE analisis.ejemplaresdetallesdpi RENAME COLUMN origen TO origen2"));
+    v->optGenEnvio[2]->click();
+    v->cmdAddNumAdqui->click();
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_EQ(dialogosPrueba().cajas.at(0).titulo, QStringLiteral("[G1EN_2] Error al cargar ejemplares"));
+    EXPECT_EQ(Lista(), QStringList{QStringLiteral("AB12")});
+    EXPECT_TRUE(v->picListado->isVisibleTo(v.get()));
+}
+
 TEST_F(ReporteLibreBD, ArchivosDeLista)
 {
     Abrir();
@@ -338,7 +360,7 @@ TEST_F(ReporteLibreBD, ArchivosDeLista)
     dialogosPrueba().Limpiar();
 
     const QString salida = Ruta(QStringLiteral("salida.txt"));
-    dialogosPrueba().archivos.enqueue(salida);
+    dialogosPrueba().archivos.enqueue(Ruta(QStringLiteral("salida")));  // the extension is added
     v->cmdGuardarLista_Click();
     EXPECT_EQ(Leer(salida), QByteArray("X1\r\n000123\r\nAB12\r\n"));
     EXPECT_EQ(dialogosPrueba().Textos(), QStringList{QStringLiteral("Archivo guardado con éxito")});

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -550,9 +551,11 @@ void G1EN_2::cmdQuitarTodos_Click()
 
 void G1EN_2::cmdGuardarLista_Click()
 {
-    const QString ruta = dialogos().GuardarArchivo(QString(), QString(), FiltroListas);
+    QString ruta = dialogos().GuardarArchivo(QString(), QString(), FiltroListas);
     if (ruta.isEmpty())
         return;
+    if (QFileInfo(ruta).suffix().isEmpty())
+        ruta += QStringLiteral(".txt");
     QStringList numeros;
     for (int i = 0; i < List1->count(); ++i)
         numeros << List1->item(i)->text();
