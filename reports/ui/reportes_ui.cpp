@@ -157,4 +157,6 @@ void ImprimirRpte(const QString &titulo, QTreeWidget *lista, core::VisorHTML *na
 
 void EstablecerSelectorImpresora(SelectorImpresora s) { selector() = s ? std::move(s) : dialogoImpresion; }
 
+std::unique_ptr<QPrinter> ImpresoraElegida(QWidget *ventana) { return selector()(ventana); }
+
 }  // namespace q9::reports::ui
