@@ -146,9 +146,8 @@ void ImprimirRpte(const QString &titulo, QTreeWidget *lista, core::VisorHTML *na
     if (boton)
         boton->setEnabled(false);
     CargarRpteEnNavegador(navegador, pagina);
-    const SelectorImpresora elegir = selector() ? selector() : SelectorImpresora(dialogoImpresion);
     if (navegador) {
-        if (std::unique_ptr<QPrinter> impresora = elegir(ventana))
+        if (std::unique_ptr<QPrinter> impresora = ElegirImpresora(ventana))
             navegador->Imprimir(impresora.get());
         navegador->setVisible(false);
     }
@@ -157,6 +156,10 @@ void ImprimirRpte(const QString &titulo, QTreeWidget *lista, core::VisorHTML *na
 
 void EstablecerSelectorImpresora(SelectorImpresora s) { selector() = s ? std::move(s) : dialogoImpresion; }
 
-std::unique_ptr<QPrinter> ImpresoraElegida(QWidget *ventana) { return selector()(ventana); }
+std::unique_ptr<QPrinter> ElegirImpresora(QWidget *ventana)
+{
+    const SelectorImpresora elegir = selector() ? selector() : SelectorImpresora(dialogoImpresion);
+    return elegir(ventana);
+}
 
 }  // namespace q9::reports::ui

@@ -768,7 +768,7 @@ QString G1EN_2::GetTextFromCboList(const QString &elIDtext, const QComboBox *elC
 void G1EN_2::cmdImprimir_Click()
 {
     // A cancelled chooser prints nothing and says nothing.
-    if (std::unique_ptr<QPrinter> impresora = reports::ui::ImpresoraElegida(this))
+    if (std::unique_ptr<QPrinter> impresora = reports::ui::ElegirImpresora(this))
         WebBrowser1->Imprimir(impresora.get());
 }
 
