@@ -14,6 +14,7 @@
 #include "workflow/envios_admin.h"
 #include "workflow/ui/aperturas_envios.h"
 #include "workflow/ui/g1en_1_modelo.h"
+#include "workflow/ui/listas_administradores.h"
 #include "workflow/ui/ventana_envios.h"
 #include "workflow/ui/ventanas_por_nombre.h"
 
@@ -43,21 +44,6 @@ using core::tw;
 
 namespace {
 
-QFrame *Panel(QWidget *padre, const QString &nombre, const QRect &lugar)
-{
-    return Poner(new QFrame(padre), nombre, lugar);
-}
-
-core::MyButton *Boton(QWidget *padre, const QString &nombre, const QString &texto, const QRect &lugar)
-{
-    return Poner(new core::MyButton(texto, padre), nombre, lugar);
-}
-
-struct ColumnaLista {
-    const char *titulo;
-    int ancho;
-    bool centro;
-};
 const ColumnaLista ColumnasEnvios[] = {
     {"ID.Envío", 850, false},  {"Fecha envío", 1170, false}, {"Analista", 800, true},      {"Biblioteca", 1000, true},
     {"Títulos", 770, true},    {"Ejemplares", 1100, true},   {"Fecha Entrega", 1700, true}, {"Notas", 3000, true},
@@ -269,29 +255,7 @@ void G1EN_1::Form_Activate()
 
 void G1EN_1::InicializarListViewEnvios()
 {
-    ListView1->clear();
-    ListView1->setColumnCount(int(std::size(ColumnasEnvios)));
-    QStringList titulos;
-    for (const ColumnaLista &c : ColumnasEnvios)
-        titulos << Estr(c.titulo);
-    ListView1->setHeaderLabels(titulos);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setAllColumnsShowFocus(true);
-    ListView1->header()->setMinimumSectionSize(0);
-    ListView1->header()->setSectionsClickable(true);
-    ListView1->header()->setStretchLastSection(false);
-    ListView1->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; "
-                                            "border-bottom: 1px solid #d0d0d0; } QTreeView::item:selected { "
-                                            "background: palette(highlight); color: palette(highlighted-text); }"));
-    for (int i = 0; i < int(std::size(ColumnasEnvios)); ++i) {
-        ListView1->setColumnWidth(i, tw(ColumnasEnvios[i].ancho));
-        ListView1->headerItem()->setTextAlignment(
-            i, ColumnasEnvios[i].centro ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
-    }
+    PrepararListaInforme(ListView1, ColumnasEnvios);
 
     m_ejemplares->Limpiar();
     ListView2->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -351,11 +315,23 @@ void G1EN_1::cboCampos_Click()
     }
 }
 
-void G1EN_1::LlenarEjemplares(const ConsultaParametros &consulta)
+int G1EN_1::LlenarEjemplares(const ConsultaParametros &consulta)
 {
     double total = -1;
     core::LlenarListViewSQL(consulta.sql, *m_ejemplares, total, {}, false, false, consulta.parametros);
     m_ejemplares->Publicar();
+    const int m = m_ejemplares->rowCount();
+    SQLdetalleActual = m > 0 ? consulta : ConsultaParametros{};
+    cmdProcesarCBarras->setEnabled(m > 0);
+    return m;
+}
+
+void G1EN_1::CopiasDeEnvio(qint32 id)
+{
+    const int m = LlenarEjemplares(ConsultaEjemplaresEnvio(id));
+    lblFlexGrid->setText(m > 0 ? QStringLiteral("Se encontraron ") + QString::number(m)
+                                     + QStringLiteral(" ejemplares pertenecientes al envío ") + QString::number(id)
+                               : QStringLiteral("Este envío tiene 0 ejemplares registrados"));
 }
 
 void G1EN_1::cmdMostrar_Click()
@@ -392,10 +368,7 @@ void G1EN_1::cmdMostrar_Click()
         picEjemplares->setVisible(true);
         double total = -1;
         core::LlenarListViewSQL(consulta.sql, ListView1, total, {}, false, false, consulta.parametros);
-        for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
-            for (int c = 0; c < int(std::size(ColumnasEnvios)); ++c)
-                if (ColumnasEnvios[c].centro)
-                    ListView1->topLevelItem(i)->setTextAlignment(c, Qt::AlignCenter);
+        CentrarCeldas(ListView1, ColumnasEnvios);
         const int n = ListView1->topLevelItemCount();
         if (n == 0) {
             ListView1->clear();
@@ -417,19 +390,7 @@ void G1EN_1::cmdMostrar_Click()
         cmdAlertas->setEnabled(true);
         lblListView->setText(QStringLiteral("Se encontraron ") + QString::number(n) + QStringLiteral(" envíos"));
         IDEnvioActual = static_cast<qint32>(core::vb::Val(primero->text(ColEnvioId)));
-        const ConsultaParametros copias = ConsultaEjemplaresEnvio(IDEnvioActual);
-        LlenarEjemplares(copias);
-        const int m = m_ejemplares->rowCount();
-        if (m > 0) {
-            SQLdetalleActual = copias;
-            lblFlexGrid->setText(QStringLiteral("Se encontraron ") + QString::number(m)
-                                 + QStringLiteral(" ejemplares pertenecientes al envío ")
-                                 + QString::number(IDEnvioActual));
-            cmdProcesarCBarras->setEnabled(true);
-        } else {
-            lblFlexGrid->setText(QStringLiteral("Este envío tiene 0 ejemplares registrados"));
-            cmdProcesarCBarras->setEnabled(false);
-        }
+        CopiasDeEnvio(IDEnvioActual);
     } else {
         picEnvios->setVisible(false);
         picEjemplares->setGeometry(tw(120, 1500, AnchoPanel, ArribaEntrega - 1500));
@@ -437,17 +398,10 @@ void G1EN_1::cmdMostrar_Click()
         picEjemplares->setVisible(true);
         ListView2->setVisible(true);
         const ConsultaParametros consulta = ConsultaEjemplaresEnviados(condicion);
-        LlenarEjemplares(consulta);
-        const int m = m_ejemplares->rowCount();
-        if (m > 0) {
-            SQLdetalleActual = consulta;
-            lblFlexGrid->setText(QStringLiteral("Se encontraron ") + QString::number(m)
-                                 + QStringLiteral(" ejemplares enviados "));
-            cmdProcesarCBarras->setEnabled(true);
-        } else {
-            lblFlexGrid->setText(QStringLiteral("No se encontró ningún ejemplares enviado"));
-            cmdProcesarCBarras->setEnabled(false);
-        }
+        const int m = LlenarEjemplares(consulta);
+        lblFlexGrid->setText(m > 0 ? QStringLiteral("Se encontraron ") + QString::number(m)
+                                         + QStringLiteral(" ejemplares enviados ")
+                                   : QStringLiteral("No se encontró ningún ejemplares enviado"));
     }
     dialogos().RelojOcupado(false);
 }
@@ -476,20 +430,8 @@ void G1EN_1::ListView1_ItemClick(QTreeWidgetItem *Item)
     QTreeWidgetItem *item = EnvioSeleccionado();
     if (!item)
         return;
-    const auto id = static_cast<qint32>(core::vb::Val(item->text(ColEnvioId)));
-    const ConsultaParametros copias = ConsultaEjemplaresEnvio(id);
-    IDEnvioActual = id;
-    SQLdetalleActual = copias;
-    LlenarEjemplares(copias);
-    const int m = m_ejemplares->rowCount();
-    if (m > 0) {
-        lblFlexGrid->setText(QStringLiteral("Se encontraron ") + QString::number(m)
-                             + QStringLiteral(" ejemplares pertenecientes al envío ") + QString::number(id));
-        cmdProcesarCBarras->setEnabled(true);
-    } else {
-        lblFlexGrid->setText(QStringLiteral("Este envío tiene 0 ejemplares registrados"));
-        cmdProcesarCBarras->setEnabled(false);
-    }
+    IDEnvioActual = static_cast<qint32>(core::vb::Val(item->text(ColEnvioId)));
+    CopiasDeEnvio(IDEnvioActual);
 }
 
 void G1EN_1::ListView1_Click() { MostrarPanelEntrega(); }

@@ -129,7 +129,9 @@ protected:
 
 private:
     void MostrarPanelValores(QFrame *panel);
-    void LlenarEjemplares(const ConsultaParametros &consulta);
+    /// Fills ListView2; the number of copies listed.
+    int LlenarEjemplares(const ConsultaParametros &consulta);
+    void CopiasDeEnvio(qint32 id);
     void MostrarPanelEntrega();
     void SeleccionarEnvio(qint64 id);
     ModeloEjemplaresEnviados *m_ejemplares = nullptr;
