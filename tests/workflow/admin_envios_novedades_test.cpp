@@ -195,6 +195,30 @@ TEST_F(NovedadesBD, ElDocumentoODFGuardaLasEntradasYSeAbre)
     EXPECT_TRUE(texto.contains(QStringLiteral("Pérez, J. (2010). Química orgánica")));
     EXPECT_TRUE(texto.contains(QStringLiteral("(3 ejemplares)")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Total: 1 títulos y 3 nuevos ejemplares")));
+    // The author part bold, the title italic, the totals right-aligned.
+    auto estilo = [&](const QString &trozo, const QString &propiedad) {
+        return Herramienta(QStringLiteral("xmllint"),
+                           {"--xpath",
+                            QStringLiteral("string(//*[local-name()='style'][@*[local-name()='name']=//*[local-name()="
+                                           "'span' or local-name()='p'][starts-with(.,'%1')]/@*[local-name()='style-"
+                                           "name']]//@*[local-name()='%2'])")
+                                .arg(trozo, propiedad),
+                            contenido})
+            .trimmed();
+    };
+    EXPECT_EQ(estilo(QStringLiteral("Pérez, J. "), QStringLiteral("font-weight")), QStringLiteral("bold"));
+    EXPECT_EQ(estilo(QStringLiteral("Química orgánica"), QStringLiteral("font-style")), QStringLiteral("italic"));
+    EXPECT_EQ(estilo(QStringLiteral("Química orgánica"), QStringLiteral("font-size")), QStringLiteral("10pt"));
+    EXPECT_EQ(estilo(QStringLiteral("Novedades bibliográficas"), QStringLiteral("font-size")), QStringLiteral("28pt"));
+    EXPECT_EQ(estilo(QStringLiteral("Total: "), QStringLiteral("text-align")), QStringLiteral("end"));
+    // US Letter with 50-point margins.
+    Herramienta(QStringLiteral("unzip"), {"-o", "-q", ruta, "styles.xml", "-d", dir.path()}, &codigo);
+    ASSERT_EQ(codigo, 0);
+    const QString pagina =
+        Herramienta(QStringLiteral("xmllint"), {"--xpath", "concat(//@*[local-name()='page-width'], ' ', "
+                                                "//@*[local-name()='page-height'], ' ', //@*[local-name()='margin-left'])",
+                                                dir.filePath(QStringLiteral("styles.xml"))});
+    EXPECT_EQ(pagina.trimmed(), QStringLiteral("612pt 792pt 50pt"));
 
     QTemporaryDir perfil;
     Herramienta(QStringLiteral("soffice"),

@@ -7,6 +7,7 @@
 #include "core/vb.h"
 #include "shell/sesion_shell.h"
 #include "workflow/envios_admin.h"
+#include "workflow/novedades_odf.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -14,14 +15,12 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPageSize>
 #include <QRadioButton>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
-#include <QTextFrame>
 #include <QTreeWidget>
 
 namespace q9::workflow::ui {
@@ -52,12 +51,6 @@ bool ODFDisponible() { return QTextDocumentWriter::supportedDocumentFormats().co
 QByteArray DocumentoODFNovedades(const DatosNovedades &d, const QDate &hoy)
 {
     QTextDocument doc;
-    // US Letter, 50-point margins.
-    doc.setPageSize(QSizeF(612, 792));
-    QTextFrameFormat raiz = doc.rootFrame()->frameFormat();
-    raiz.setMargin(50);
-    doc.rootFrame()->setFrameFormat(raiz);
-
     QTextCursor c(&doc);
     QTextBlockFormat normal;
     c.setBlockFormat(normal);
@@ -68,8 +61,9 @@ QByteArray DocumentoODFNovedades(const DatosNovedades &d, const QDate &hoy)
     c.insertBlock(normal, Letra(FuenteTexto, 10));
 
     QTextBlockFormat sangria;
-    sangria.setLeftMargin(12);
-    sangria.setTextIndent(-12);
+    // The writer reads lengths in pixels (96 per inch): 16 are the entries' 12 points.
+    sangria.setLeftMargin(16);
+    sangria.setTextIndent(-16);
     if (d.grupos.isEmpty()) {
         c.insertBlock(normal, Letra(FuenteTexto, 10));
         c.insertText(QStringLiteral("... No hubo nuevos ejemplares en este envío"), Letra(FuenteTexto, 10));
@@ -104,6 +98,9 @@ QByteArray DocumentoODFNovedades(const DatosNovedades &d, const QDate &hoy)
     if (!w.write(&doc))
         return {};
     b.close();
+    // US Letter, 50-point margins.
+    if (!PaginaCartaODF(bytes))
+        return {};
     return bytes;
 }
 
