@@ -251,3 +251,54 @@ TEST_F(AdminEnviosBD, ReimprimirEsperaOcultoYRegresaConSusListas)
 }
 
 }  // namespace q9::pruebas
+
+namespace q9::pruebas {
+
+namespace {
+
+/// A shipment window loaded by name: it shows, and its "&Regresar" (here its first event
+/// loop pass) takes the administrator back.
+class G1EN_0Prueba final : public QDialog, public workflow::ui::VentanaEnvios {
+public:
+    static inline int cargas = 0;
+    static inline int vivas = 0;
+    static inline QString lista;
+    G1EN_0Prueba() { ++vivas; }
+    ~G1EN_0Prueba() override { --vivas; }
+    QWidget *Ventana() override { return this; }
+    void CaptionTerminar(const QString &) override {}
+    void CargaEnvioExistente() override
+    {
+        ++cargas;
+        lista = ListaNUMADQUIS;
+        QTimer::singleShot(0, this, [this] {
+            if (RegresarAlAdministrador)
+                RegresarAlAdministrador();
+        });
+    }
+    void MostrarEnviosExistentes() override {}
+    qint32 EnvioExistenteSeleccionado() const override { return 0; }
+};
+
+}  // namespace
+
+TEST_F(AdminEnviosBD, SinVentanaDeEnviosReimprimeConLaCargadaPorNombre)
+{
+    G1EN_0Prueba::cargas = 0;
+    G1EN_0Prueba::vivas = 0;
+    AbrirYMostrar();
+    v->cmdReimprimirReporte_Click();  // nothing registered: the "no está disponible" box
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.contains(QStringLiteral("no está disponible")));
+
+    shell::ui::RegistrarActividad(QStringLiteral("G1EN_0"), []() -> QWidget * { return new G1EN_0Prueba(); });
+    v->show();
+    v->cmdReimprimirReporte_Click();
+    EXPECT_EQ(G1EN_0Prueba::cargas, 1);
+    EXPECT_EQ(G1EN_0Prueba::lista, QStringLiteral("'N1','N2','N3'"));
+    EXPECT_EQ(G1EN_0Prueba::vivas, 0);  // unloaded once the administrator is back
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(Envios(), (QStringList{"007", "008", "009", "1234"}));
+}
+
+}  // namespace q9::pruebas
