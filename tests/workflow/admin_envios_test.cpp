@@ -72,6 +72,9 @@ TEST_F(AdminEnviosBD, ElIdDeEnvioSeRevisaAntesDeConsultar)
                   QStringLiteral("El valor de Id del envío es incorrecto\r\nse espera un valor entero positivo"));
         EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("Datos de entrada inválidos"));
         EXPECT_EQ(dialogosPrueba().beeps, 1);
+        // The lists keep what they showed.
+        EXPECT_EQ(Envios(), (QStringList{"007", "008", "009", "1234"}));
+        EXPECT_EQ(v->ModeloEjemplares()->rowCount(), 3);
     }
     dialogosPrueba().Limpiar();
     v->txtValor->setText(QStringLiteral("9"));

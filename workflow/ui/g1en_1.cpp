@@ -336,13 +336,6 @@ void G1EN_1::CopiasDeEnvio(qint32 id)
 
 void G1EN_1::cmdMostrar_Click()
 {
-    ListView1->clear();
-    lblFlexGrid->clear();
-    cmdAlertas->setEnabled(false);
-    IDEnvioActual = 0;
-    SQLgralActual = {};
-    SQLdetalleActual = {};
-
     FiltroEnvios f;
     f.objeto = cboObjetos->currentIndex();
     f.campo = cboCampos->currentIndex();
@@ -358,6 +351,13 @@ void G1EN_1::cmdMostrar_Click()
         txtValor->setFocus();
         return;
     }
+    // A refused id leaves the lists as they were; a browse starts from empty ones.
+    ListView1->clear();
+    lblFlexGrid->clear();
+    cmdAlertas->setEnabled(false);
+    IDEnvioActual = 0;
+    SQLgralActual = {};
+    SQLdetalleActual = {};
     dialogos().RelojOcupado(true);
 
     if (f.objeto == ObjetoEnviosLista) {
