@@ -7,7 +7,7 @@ paquetes=(
   libpq-dev libxml2-dev libxslt1-dev
   libgtest-dev googletest
   postgresql-15 postgresql-contrib
-  yaz zbar-tools poppler-utils libxml2-utils xsltproc
+  yaz zbar-tools poppler-utils libxml2-utils xsltproc unzip libreoffice-writer-nogui
   xvfb
 )
 # One query for all: a package dpkg does not know is left out of its answer.

@@ -14,6 +14,7 @@
 #include "reports/ui/grid_reportes.h"
 #include "shell/ui/registro_actividades.h"
 #include "workflow/bajas_tareas.h"
+#include "workflow/ui/listas_administradores.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -39,22 +40,7 @@ using core::tw;
 
 namespace {
 
-QFrame *Panel(QWidget *padre, const QString &nombre, const QRect &lugar)
-{
-    return Poner(new QFrame(padre), nombre, lugar);
-}
-
-core::MyButton *Boton(QWidget *padre, const QString &nombre, const QString &texto, const QRect &lugar)
-{
-    return Poner(new core::MyButton(texto, padre), nombre, lugar);
-}
-
 // The reception list's columns: header, width in twips, centred.
-struct ColumnaLista {
-    const char *titulo;
-    int ancho;
-    bool centro;
-};
 const ColumnaLista ColumnasRecepciones[] = {
     {"IdBib", 0, false},        {"IDrecep", 900, false},   {"FechaRecep", 1400, false}, {"Titulos", 1200, true},
     {"Ejemplares", 1200, true}, {"Asignados", 1200, true}, {"Capturados", 1200, true},  {"Enviados", 1200, true},
@@ -198,29 +184,7 @@ void G1RE_1::Form_Load()
 
 void G1RE_1::InicializarListViewAsig()
 {
-    ListView1->clear();
-    ListView1->setColumnCount(int(std::size(ColumnasRecepciones)));
-    QStringList titulos;
-    for (const ColumnaLista &c : ColumnasRecepciones)
-        titulos << QString::fromLatin1(c.titulo);
-    ListView1->setHeaderLabels(titulos);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setAllColumnsShowFocus(true);
-    ListView1->header()->setMinimumSectionSize(0);
-    ListView1->header()->setSectionsClickable(true);
-    ListView1->header()->setStretchLastSection(false);
-    ListView1->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; "
-                                            "border-bottom: 1px solid #d0d0d0; } QTreeView::item:selected { "
-                                            "background: palette(highlight); color: palette(highlighted-text); }"));
-    for (int i = 0; i < int(std::size(ColumnasRecepciones)); ++i) {
-        const ColumnaLista &c = ColumnasRecepciones[i];
-        ListView1->setColumnWidth(i, tw(c.ancho));
-        ListView1->headerItem()->setTextAlignment(i, c.centro ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
-    }
+    PrepararListaInforme(ListView1, ColumnasRecepciones);
     CargarColumnasGridAsignaciones();
 }
 
@@ -314,10 +278,7 @@ void G1RE_1::cmdMostrar_Click()
         setEnabled(false);
         double total = -1;
         core::LlenarListViewSQL(consulta.sql, ListView1, total, {}, true, false, consulta.parametros);
-        for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
-            for (int c = 0; c < int(std::size(ColumnasRecepciones)); ++c)
-                if (ColumnasRecepciones[c].centro)
-                    ListView1->topLevelItem(i)->setTextAlignment(c, Qt::AlignCenter);
+        CentrarCeldas(ListView1, ColumnasRecepciones);
         const int n = ListView1->topLevelItemCount();
         if (n == 0) {
             FlexGrid1->setVisible(false);

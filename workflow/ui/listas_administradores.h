@@ -1,0 +1,35 @@
+/// What the two administrator windows share: their panels and buttons, and the report-style
+/// list with its column headers, widths (twips) and alignments.
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+#include <span>
+
+class QFrame;
+class QTreeWidget;
+class QWidget;
+
+namespace q9::core {
+class MyButton;
+}
+
+namespace q9::workflow::ui {
+
+struct ColumnaLista {
+    const char *titulo;  // UTF-8
+    int ancho;           // twips
+    bool centro;
+};
+
+QFrame *Panel(QWidget *padre, const QString &nombre, const QRect &lugar);
+core::MyButton *Boton(QWidget *padre, const QString &nombre, const QString &texto, const QRect &lugar);
+
+/// Empties the list and gives it the columns: one row selected whole, grid lines, headers
+/// that sort on a click, nothing edited in place.
+void PrepararListaInforme(QTreeWidget *lista, std::span<const ColumnaLista> columnas);
+/// Centres the cells of the centred columns (after a fill).
+void CentrarCeldas(QTreeWidget *lista, std::span<const ColumnaLista> columnas);
+
+}  // namespace q9::workflow::ui
