@@ -67,6 +67,15 @@ protected:
     }
 };
 
+/// A column of the copies list, in its order.
+inline QStringList Columna(const workflow::ui::ModeloEjemplaresEnviados *m, int columna)
+{
+    QStringList r;
+    for (int i = 0; i < m->rowCount(); ++i)
+        r << m->Texto(i, columna);
+    return r;
+}
+
 class AdminEnviosBD : public BaseDatosPrueba {
 protected:
     void SetUp() override

@@ -17,17 +17,6 @@ namespace q9::pruebas {
 
 using workflow::ui::G1EN_1;
 
-namespace {
-
-QStringList Columna(const workflow::ui::ModeloEjemplaresEnviados *m, int columna)
-{
-    QStringList r;
-    for (int i = 0; i < m->rowCount(); ++i)
-        r << m->Texto(i, columna);
-    return r;
-}
-
-}  // namespace
 
 TEST_F(AdminEnviosBD, ElListadoDeEnviosSigueAlEnvioSeleccionado)
 {
