@@ -157,4 +157,10 @@ void ImprimirRpte(const QString &titulo, QTreeWidget *lista, core::VisorHTML *na
 
 void EstablecerSelectorImpresora(SelectorImpresora s) { selector() = s ? std::move(s) : dialogoImpresion; }
 
+std::unique_ptr<QPrinter> ElegirImpresora(QWidget *ventana)
+{
+    const SelectorImpresora elegir = selector() ? selector() : SelectorImpresora(dialogoImpresion);
+    return elegir(ventana);
+}
+
 }  // namespace q9::reports::ui

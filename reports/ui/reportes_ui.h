@@ -39,5 +39,7 @@ void ImprimirRpte(const QString &titulo, QTreeWidget *lista, core::VisorHTML *na
 using SelectorImpresora = std::function<std::unique_ptr<QPrinter>(QWidget *ventana)>;
 /// Replaces the chooser (tests give a PDF printer); an empty one puts back the print dialog.
 void EstablecerSelectorImpresora(SelectorImpresora selector);
+/// The printer the chooser in force gives; null when the user cancelled.
+std::unique_ptr<QPrinter> ElegirImpresora(QWidget *ventana);
 
 }  // namespace q9::reports::ui
