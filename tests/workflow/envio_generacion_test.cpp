@@ -10,11 +10,13 @@
 #include "reports/ui/reportes_ui.h"
 #include "workflow/envio.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -243,4 +245,21 @@ TEST_F(EnvioGenerar, DosEstaciones)
     EXPECT_EQ(Texto("SELECT string_agg(idenviodpi::text, ',' ORDER BY idenviodpi) FROM "
                     "analisis.ejemplaresdetallesdpi WHERE numadqui IN ('000123','000124')"),
               "12,13");
+}
+
+// The "Escuelas" setting with a school of library 7: the folio and the row carry library 7,
+// the heading and the marks the listing's library.
+TEST_F(EnvioGenerar, BibliotecaDeLaEscuela)
+{
+    Abrir();
+    Agregar({"000123", "000124"});
+    v->cmdPasoDos_Click();
+    v->OptEscuelas->setChecked(true);
+    v->cboFiltrarxEsc->setCurrentIndex(v->cboFiltrarxEsc->findText("71 - Escuela 71"));
+    ASSERT_GT(v->cboFiltrarxEsc->currentIndex(), 0);
+    v->cmdGenerarEnvio_Click();
+    EXPECT_TRUE(v->HTMLListado().contains("Envio: 2026-007-0012/MUL"));
+    EXPECT_TRUE(v->HTMLListado().contains("Quinta </span>"));
+    EXPECT_EQ(Texto("SELECT idbiblioteca FROM analisis.enviosdpi WHERE idenviodpi = 12"), "7");
+    EXPECT_EQ(Texto("SELECT count(*) FROM analisis.ejemplaresdetallesdpi WHERE idenviodpi = 12"), "2");
 }

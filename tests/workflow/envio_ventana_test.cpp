@@ -8,6 +8,9 @@
 #include "shell/ui/registro_actividades.h"
 #include "workflow/envio.h"
 #include "workflow/envio_listado.h"
+#include "workflow/ui/instalacion.h"
+
+#include "support/ventana_modal.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -38,6 +41,13 @@ TEST_F(EnvioVentana, SeRegistraYCarga)
     for (const char *id : {"", "x", "99"})
         EXPECT_EQ(workflow::ui::G1EN_0::GetTextFromCboList(QString::fromLatin1(id), g->cboFiltrarxBib), "") << id;
     EXPECT_FALSE(g->panelOpciones2->isVisibleTo(g));
+    w.reset();
+    // Opened as the menu opens it, modally; "&Regresar" of step 1 closes it.
+    workflow::ui::InstalarWorkflow();
+    EXPECT_TRUE(ConVentanaModal<workflow::ui::G1EN_0>(
+        [] { EXPECT_TRUE(shell::ui::AbrirVentanaActividad("G1EN_0")); },
+        [](workflow::ui::G1EN_0 &g) { g.cmdRegresar1->click(); }));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // Option 2 over every library: only the first row's library enters, with one notice.
@@ -294,4 +304,48 @@ TEST(EnvioListaCitada, IdaYVuelta)
     EXPECT_EQ(workflow::SiguienteNumero("000123", "000123"), "000124");
     EXPECT_EQ(workflow::SiguienteNumero("abc", "000123"), "");
     EXPECT_EQ(workflow::SiguienteNumero("9", "99"), "100");
+}
+
+// Option 3 keeps to the first row's school without asking; option 4 with a start date that is
+// no date stops with its box and an empty list.
+TEST_F(EnvioVentana, EscuelasYFechas)
+{
+    Sql("UPDATE analisis.ejemplares SET idescuela = 52 WHERE no_adqui = '000124'");
+    Abrir();
+    v->optGenEnvio[3]->setChecked(true);
+    v->optGenEnvio_Click(3);
+    v->cboFiltrarxEsc->setCurrentIndex(0);
+    v->cmdAddNumAdqui_Click();
+    const QStringList e = Entradas();
+    ASSERT_FALSE(e.isEmpty());
+    EXPECT_FALSE(dialogosPrueba().Textos().join('|').contains(QString::fromUtf8("más de una escuela")));
+    // One school only: 000124 (school 52) never shares a list with school 51's copies.
+    EXPECT_TRUE(e == QStringList({"000124"}) || !e.contains("000124")) << qPrintable(e.join(','));
+
+    LimpiarCajas();
+    v->optGenEnvio[4]->setChecked(true);
+    v->optGenEnvio_Click(4);
+    v->txtFecha1->setText("31/02/2026");
+    v->cmdAddNumAdqui_Click();
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList({"Error en fecha inicial"}));
+    EXPECT_EQ(v->List1->count(), 0);
+    LimpiarCajas();
+    v->txtFecha1->setText("01/10/2026");
+    v->txtFecha2->setText("02/10/2026");
+    v->cmdAddNumAdqui_Click();
+    EXPECT_GE(v->List1->count(), 2);
+}
+
+// "Procesar Códigos de Barras" hands the list to the label window by name; without one,
+// the "no está disponible" box.
+TEST_F(EnvioVentana, CodigosDeBarras)
+{
+    Abrir();
+    v->ListaNUMADQUIS = "'000123','O''1'";
+    v->cmdProcesarCBarras_Click();
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_TRUE(dialogosPrueba().Textos().first().contains(QString::fromUtf8("no está disponible")));
+    v->ListaNUMADQUIS.clear();
+    v->cmdProcesarCBarras_Click();
+    EXPECT_FALSE(v->cmdProcesarCBarras->isEnabled());
 }

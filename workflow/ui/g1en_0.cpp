@@ -226,7 +226,6 @@ void G1EN_0::Conectar()
     connect(cmdProcesarCBarras, &core::MyButton::clicked, this, [this] { cmdProcesarCBarras_Click(); });
     connect(cmdGrabar, &core::MyButton::clicked, this, [this] { cmdGrabar_Click(); });
     connect(cmdImprimir, &core::MyButton::clicked, this, [this] { cmdImprimir_Click(); });
-    connect(Text1, &QLineEdit::textEdited, this, [this] { cmdAddNumAdqui->setFocus(); Text1->setFocus(); });
     auto fechas = [this] {
         cmdReporte->setEnabled(List1->count() > 0 && !txtFecha1->text().trimmed().isEmpty()
                                && !txtFecha2->text().trimmed().isEmpty());

@@ -238,7 +238,6 @@ void G1EN_0::cmdGenerarEnvio_Click()
     cmdImprimir->setEnabled(hay);
     cmdRegresar->setEnabled(!hay);
     cmdGenerarEnvio->setEnabled(!hay);
-    MostrarEnviosExistentes();
     if (r.marcados < NumEjemplaresListado) {
         core::dialogos().Mensaje(TextoEnvioConDetalles(r.numero), Botones::Aceptar, Icono::Exclamacion,
                                  QStringLiteral("Envio generado con detalles"));
