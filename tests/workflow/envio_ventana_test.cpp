@@ -349,3 +349,25 @@ TEST_F(EnvioVentana, CodigosDeBarras)
     v->cmdProcesarCBarras_Click();
     EXPECT_FALSE(v->cmdProcesarCBarras->isEnabled());
 }
+
+// Copies of two schools: the question comes once; No leaves the row out, Yes keeps it.
+TEST_F(EnvioVentana, PreguntaDeEscuelas)
+{
+    Sql("UPDATE analisis.ejemplares SET idescuela = 52 WHERE no_adqui = '000124';"
+        "UPDATE analisis.ejemplaresdetallesdpi SET idanalistaregistroenfichadpi = 'beto' WHERE numadqui IN "
+        "('000123','000124')");
+    for (const auto &[respuesta, entradas] : {std::pair{Respuesta::No, 1}, std::pair{Respuesta::Si, 2}}) {
+        Abrir();
+        LimpiarCajas();
+        v->optGenEnvio[1]->setChecked(true);
+        v->optGenEnvio_Click(1);
+        v->Text1->setText("beto");
+        dialogosPrueba().respuestas.enqueue(respuesta);
+        v->cmdAddNumAdqui_Click();
+        ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+        EXPECT_EQ(dialogosPrueba().Textos().first(),
+                  QString::fromUtf8("El envío incluirá ejemplares de más de una escuela.\r\n\r\n ¿ Desea continuar con "
+                                    "el proceso ? "));
+        EXPECT_EQ(v->List1->count(), entradas);
+    }
+}
