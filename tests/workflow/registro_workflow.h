@@ -8,7 +8,7 @@ namespace q9::pruebas {
 
 inline void QuitarVentanasWorkflow()
 {
-    for (const char *n : {"G1RE_0", "G1RE_1", "G1CA_0"})
+    for (const char *n : {"G1RE_0", "G1RE_1", "G1CA_0", "G1EN_0"})
         shell::ui::QuitarRegistroActividad(QString::fromLatin1(n));
 }
 

@@ -31,18 +31,11 @@ using core::Botones;
 using core::Icono;
 using core::tw;
 using core::vb::CRLF;
+using detail::Boton;
 using detail::Etiqueta;
 using detail::Poner;
 
 namespace {
-
-core::MyButton *Boton(QWidget *padre, const QString &nombre, const QString &texto, const QRect &lugar,
-                      bool habilitado = true)
-{
-    auto *b = Poner(new core::MyButton(texto, padre), nombre, lugar);
-    b->setEnabled(habilitado);
-    return b;
-}
 
 const QString NoTermino =
     QStringLiteral("No ha terminado el proceso de envío") + CRLF + QStringLiteral("en el módulo de adquisiciones.");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/ui/colocar.h"
+#include "core/ui/controles_tema.h"
 #include "core/ui/twips.h"
 
 #include <QColor>
@@ -31,6 +32,15 @@ inline QLabel *EncabezadoDePaso(QFrame *panel, const QString &nombre, const QStr
     negrita.setBold(true);
     l->setFont(negrita);
     return l;
+}
+
+/// A themed command button, placed, enabled or not.
+inline core::MyButton *Boton(QWidget *padre, const QString &nombre, const QString &texto, const QRect &lugar,
+                             bool habilitado = true)
+{
+    auto *b = Poner(new core::MyButton(texto, padre), nombre, lugar);
+    b->setEnabled(habilitado);
+    return b;
 }
 
 /// Text colour of a box or label.
