@@ -393,16 +393,29 @@ void G1EN_0::optGenEnvio_Click(int indice)
 
 bool G1EN_0::AgregarEntrada(const QString &numero, qint32 idbiblioteca, qint32 idenvio)
 {
-    QString error;
-    const qint32 indice = copies::cargaMetadataEjemplar(m_metadata, numero, error, idbiblioteca, idenvio);
-    if (!error.isEmpty()) {
-        core::dialogos().Mensaje(error, Botones::Aceptar, Icono::Ninguno, QString());
-        return false;
+    return AgregarEntradas({{numero, idbiblioteca, idenvio}}) == 1;
+}
+
+int G1EN_0::AgregarEntradas(const QList<copies::PedidoMetadataEjemplar> &pedidos)
+{
+    // One query for all; each copy left out shows its box, in the order asked.
+    QStringList errores;
+    qint32 indice = m_metadata.ultimo;
+    copies::cargaMetadataEjemplares(m_metadata, pedidos, errores);
+    int agregadas = 0;
+    QListWidgetItem *ultimo = nullptr;
+    for (qsizetype i = 0; i < pedidos.size(); ++i) {
+        if (!errores[i].isEmpty()) {
+            core::dialogos().Mensaje(errores[i], Botones::Aceptar, Icono::Ninguno, QString());
+            continue;
+        }
+        ultimo = detail::NuevoItemMarcable(List1, pedidos[i].numadqui.trimmed());
+        ultimo->setData(Qt::UserRole, ++indice);
+        ++agregadas;
     }
-    QListWidgetItem *item = detail::NuevoItemMarcable(List1, numero.trimmed());
-    item->setData(Qt::UserRole, indice);
-    List1->setCurrentItem(item);
-    return true;
+    if (ultimo)
+        List1->setCurrentItem(ultimo);
+    return agregadas;
 }
 
 void G1EN_0::cmdAddNumAdqui_Click()
@@ -491,6 +504,7 @@ void G1EN_0::cmdAddNumAdqui_Click()
             const QVariant escuelaBusqueda = rs.Campo(3);
             bool avisoBiblioteca = false;
             bool preguntaEscuela = false;
+            QList<copies::PedidoMetadataEjemplar> pedidos;
             for (bool primera = true; !rs.Eof(); rs.MoveNext(), primera = false) {
                 const QString numero = rs.Texto(0).trimmed();
                 ultimo = opcion == 5 ? n : numero;
@@ -518,8 +532,9 @@ void G1EN_0::cmdAddNumAdqui_Click()
                             continue;
                     }
                 }
-                AgregarEntrada(opcion == 5 ? n : numero, rs.Campo(1).toInt(), rs.EsNulo(2) ? 0 : rs.Campo(2).toInt());
+                pedidos.append({opcion == 5 ? n : numero, rs.Campo(1).toInt(), rs.EsNulo(2) ? 0 : rs.Campo(2).toInt()});
             }
+            AgregarEntradas(pedidos);
             CargandoEjemplares = false;
             cmdReporte->setEnabled(true);
             List1_Click();

@@ -2,6 +2,7 @@
 /// working list; step 2 shows their listing and turns it into a numbered shipment.
 #pragma once
 
+#include "copies/consultas_ejemplares.h"
 #include "copies/metadata_ejemplar.h"
 #include "copies/sesion_copias.h"
 #include "core/conexion.h"
@@ -157,6 +158,8 @@ private:
     void TrasQuitar();
     /// Adds one copy to the working list; false (after its box) when its metadata failed.
     bool AgregarEntrada(const QString &numero, qint32 idbiblioteca, qint32 idenvio);
+    /// Adds the copies to the list with one metadata query; how many went in.
+    int AgregarEntradas(const QList<copies::PedidoMetadataEjemplar> &pedidos);
     void MostrarPaso(int paso);
     void RechazarListado(const QString &titulo, const QString &texto);
     void MostrarDocumento(const QString &biblioteca, const QString &escuela, const QString &folio,
