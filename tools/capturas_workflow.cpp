@@ -4,7 +4,10 @@
 //   divided), G1RE_0_resumen.png (the summary), G1RE_0_manual.png (typed numbers),
 //   G1CA_0.png (the analyst's assigned copies), G1RE_1.png (receptions with the first one's
 //   assignments), G1RE_1_asignaciones.png (every assignment), G1RE_2.png and
-//   G1RE_2_reasignar.png (the modify window's two panels).
+//   G1RE_2_reasignar.png (the modify window's two panels), G1EN_0.png (the working list of
+//   the shipment window after a search of every library), G1EN_0_listado.png (its listing),
+//   G1EN_1.png (the shipment administrator), G1EN_11.png (the shipment modifier on the first
+//   shipment), G1EN_1_1.png (adding a copy) and G1EN_2.png (the free copy report).
 // The windows read the database named by the second argument (default quirva9) on the
 // server of PGHOST/PGPORT/PGUSER; the pictures tell most with the demo data (as run.sh
 // loads it). The analyst of "Catalogación de nuevos materiales" is the third argument
@@ -18,6 +21,11 @@
 #include "tools/fotos.h"
 #include "workflow/modificar_recepcion.h"
 #include "workflow/ui/g1ca_0.h"
+#include "workflow/ui/g1en_0.h"
+#include "workflow/ui/g1en_1.h"
+#include "workflow/ui/g1en_11.h"
+#include "workflow/ui/g1en_1_1.h"
+#include "workflow/ui/g1en_2.h"
 #include "workflow/ui/g1re_0.h"
 #include "workflow/ui/g1re_1.h"
 #include "workflow/ui/g1re_2.h"
@@ -27,6 +35,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTreeWidget>
 
@@ -104,6 +113,41 @@ bool FotosAdministrador(const QDir &carpeta)
     return GuardarFoto(w, carpeta, QStringLiteral("G1RE_1_asignaciones.png")) && ok;
 }
 
+bool FotosEnvios(const QDir &carpeta)
+{
+    bool ok = true;
+    {
+        G1EN_0 w;
+        w.show();
+        w.optGenEnvio[2]->setChecked(true);
+        w.cboFiltrarxBib->setCurrentIndex(0);
+        w.cmdAddNumAdqui_Click();
+        ok = GuardarFoto(w, carpeta, QStringLiteral("G1EN_0.png")) && ok;
+        if (w.List1->count() > 0) {
+            w.cmdPasoDos_Click();
+            ok = GuardarFoto(w, carpeta, QStringLiteral("G1EN_0_listado.png")) && ok;
+        }
+    }
+    qint32 envio = 0;
+    {
+        G1EN_1 w;
+        w.show();
+        if (QTreeWidgetItem *primero = w.ListView1->topLevelItem(0))
+            envio = primero->text(0).toInt();
+        ok = GuardarFoto(w, carpeta, QStringLiteral("G1EN_1.png")) && ok;
+    }
+    {
+        G1EN_11 w;
+        w.elIDenvioMOD = envio;
+        w.conDetalle = envio > 0;
+        ok = GuardarFoto(w, carpeta, QStringLiteral("G1EN_11.png")) && ok;
+        G1EN_1_1 agregar(w);
+        ok = GuardarFoto(agregar, carpeta, QStringLiteral("G1EN_1_1.png")) && ok;
+    }
+    G1EN_2 libre;
+    return GuardarFoto(libre, carpeta, QStringLiteral("G1EN_2.png")) && ok;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -122,6 +166,7 @@ int main(int argc, char **argv)
 
     bool ok = FotosRecepcion(carpeta);
     ok = FotosAdministrador(carpeta) && ok;
+    ok = FotosEnvios(carpeta) && ok;
     q9::core::sesion().UsuarioActual = analista;
     {
         G1CA_0 w;

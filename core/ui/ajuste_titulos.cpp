@@ -114,7 +114,7 @@ Medida MedirBotonEstilo(const QAbstractButton *b, QStyle::SubElement elemento)
 Medida MedirMyButton(const MyButton *b)
 {
     Medida m;
-    if (b->text().isEmpty())
+    if (b->text().isEmpty() || b->WordWrap)
         return m;
     m.valida = true;
     m.texto = SinNemonico(b->text());

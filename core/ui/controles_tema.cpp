@@ -148,9 +148,10 @@ QPainterPath Contorno(const QRectF &r, double radio, bool ai, bool ad, bool bi, 
 }
 
 void PintarTitulo(QPainter &p, const QRectF &r, Qt::Alignment alineacion, const QString &texto, const QColor &color,
-                  int efecto, bool nemonico)
+                  int efecto, bool nemonico, bool variasLineas = false)
 {
-    const int banderas = int(alineacion) | (nemonico ? Qt::TextShowMnemonic : 0) | Qt::TextSingleLine;
+    const int banderas = int(alineacion) | (nemonico ? Qt::TextShowMnemonic : 0)
+                         | (variasLineas ? Qt::TextWordWrap : Qt::TextSingleLine);
     if (efecto == 1) {
         p.setPen(QColor(0, 0, 0, 90));
         p.drawText(r.translated(1, 1), banderas, texto);
@@ -238,7 +239,7 @@ void MyButton::paintEvent(QPaintEvent *)
         isEnabled() ? ColorVB(ForeColor, pal) : pal.color(QPalette::Disabled, QPalette::ButtonText);
     p.setFont(font());
     PintarTitulo(p, area, AlineacionRejilla(CaptionAlignment), text(), colorTexto, isEnabled() ? CaptionEffect : 0,
-                 true);
+                 true, WordWrap);
 
     if (ShowFocus && hasFocus()) {
         QStyleOptionFocusRect foco;

@@ -68,6 +68,8 @@ public:
     int DepthEffect = 0;
     /// Focus rectangle shown when the button has the focus.
     bool ShowFocus = true;
+    /// The caption breaks into lines at its blanks, as a tall button's long caption does.
+    bool WordWrap = false;
 
     QSize sizeHint() const override;
 

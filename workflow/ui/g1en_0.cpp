@@ -167,6 +167,9 @@ void G1EN_0::ConstruirPaso2()
                       tw(8760, 7320, 1800, 420), false);
     cmdImprimir = Boton(panelOpciones2, QStringLiteral("cmdImprimir"),
                         QStringLiteral("      &Imprimir Reporte       de Envio"), tw(10680, 7320, 1800, 420), false);
+    // Their captions take two lines.
+    cmdGrabar->WordWrap = true;
+    cmdImprimir->WordWrap = true;
     cmdRegresar =
         Boton(panelOpciones2, QStringLiteral("cmdRegresar"), QStringLiteral("&Regresar"), tw(8760, 7800, 1800, 420));
     cmdTerminar =

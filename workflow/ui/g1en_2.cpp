@@ -153,6 +153,9 @@ G1EN_2::G1EN_2(QWidget *dueno) : QDialog(dueno)
                         QStringLiteral("      &Imprimir Reporte       de Envio"), tw(9000, 2160, 2040, 600));
     cmdGrabar = Boton(panelOpciones2, QStringLiteral("cmdGrabar"), QStringLiteral("      Grabar Reporte     en &Disco"),
                       tw(9000, 2880, 2040, 600));
+    // Their captions take two lines.
+    cmdImprimir->WordWrap = true;
+    cmdGrabar->WordWrap = true;
     cmdAlertas = Poner(new QPushButton(QStringLiteral("Listado de novedades"), panelOpciones2),
                        QStringLiteral("cmdAlertas"), tw(9000, 3600, 2040, 420));
     chkSinAutor = Poner(new QCheckBox(QStringLiteral("Resaltar el título cuando no exista autor"), panelOpciones2),
