@@ -169,14 +169,8 @@ void Consulta_ListSQL(const QString &sql, DestinoLista &lista, long modo, bool s
         lista.SeleccionarTodo();
 }
 
-void LlenarListViewSQL(const QString &sql, DestinoListView &lista, double &columnaTotal, const QString &textoContar,
-                       bool agregar, bool marcarTodo, const QVariantList &parametros)
+Recordset AbrirListViewSQL(const QString &sql, const QVariantList &parametros)
 {
-    if (!agregar)
-        lista.Limpiar();
-    if (sql.isEmpty())
-        return;
-    const QString titulo = QStringLiteral("error al cargar datos en lista");
     long cuenta = 0;
     QString error;
     Recordset rs = parametros.isEmpty() ? ExecuteSQLrs(sql, cuenta, error)
@@ -190,15 +184,16 @@ void LlenarListViewSQL(const QString &sql, DestinoListView &lista, double &colum
             if (!IniciarConexionBD(e, sesion().CadenaConexion))
                 dialogos().Mensaje(e, Botones::Aceptar, Icono::Critico,
                                    QStringLiteral("Error en la recuperacion de datos"));
-            return;
+            return rs;
         }
-        dialogos().Mensaje(DescripcionErrorSQL(error, UltimoSQLSTATE()), Botones::Aceptar, Icono::Critico, titulo);
-        return;
+        dialogos().Mensaje(DescripcionErrorSQL(error, UltimoSQLSTATE()), Botones::Aceptar, Icono::Critico,
+                           QStringLiteral("error al cargar datos en lista"));
     }
-    auto fallar = [&](const QString &descripcion) {
-        dialogos().Mensaje(descripcion, Botones::Aceptar, Icono::Critico, titulo);
-    };
-    const QString usoNulo = QStringLiteral("Uso no válido de Null");
+    return rs;
+}
+
+FormatoListView::FormatoListView()
+{
     const QLocale locale = LocaleRegional();
     QString separador = QStringLiteral("/");
     for (const QChar c : locale.dateFormat(QLocale::ShortFormat))
@@ -206,8 +201,56 @@ void LlenarListViewSQL(const QString &sql, DestinoListView &lista, double &colum
             separador = c;
             break;
         }
-    const QString formatoFecha =
-        QStringLiteral("yyyy") + separador + QStringLiteral("MM") + separador + QStringLiteral("dd");
+    m_formatoFecha = QStringLiteral("yyyy") + separador + QStringLiteral("MM") + separador + QStringLiteral("dd");
+}
+
+QString FormatoListView::Celda(const Recordset &rs, int j) const
+{
+    const int tipo = rs.TipoCampo(j);
+    const QVariant v = rs.Campo(j);
+    const bool nulo = !v.isValid() || v.isNull();
+    if (j == 0) {
+        // A small-integer first column stands for the fixed-length numeric one.
+        if (esEntero(tipo) || tipo == adSmallInt)
+            return nulo ? QString() : vb::FormatNumero(v.toDouble(), QStringLiteral("000"));
+        return rs.Texto(j);
+    }
+    switch (tipo) {
+    case adDBTimeStamp:
+    case adDBDate:
+        if (nulo)
+            return {};
+        if (v.typeId() == QMetaType::QDateTime)
+            return v.toDateTime().toString(m_formatoFecha);
+        if (v.typeId() == QMetaType::QDate)
+            return v.toDate().toString(m_formatoFecha);
+        return v.toString();
+    case adDouble:
+        return (nulo ? QString() : moneda(v.toDouble())).rightJustified(14, QLatin1Char(' '));
+    case adNumeric:
+    case adBigInt:
+        return nulo || v.toDouble() == 0 ? QStringLiteral("0") : vb::FormatNumero(v.toDouble(), QStringLiteral("#0"));
+    default:
+        return rs.Texto(j);
+    }
+}
+
+void LlenarListViewSQL(const QString &sql, DestinoListView &lista, double &columnaTotal, const QString &textoContar,
+                       bool agregar, bool marcarTodo, const QVariantList &parametros)
+{
+    if (!agregar)
+        lista.Limpiar();
+    if (sql.isEmpty())
+        return;
+    const QString titulo = QStringLiteral("error al cargar datos en lista");
+    Recordset rs = AbrirListViewSQL(sql, parametros);
+    if (!rs.valido())
+        return;
+    auto fallar = [&](const QString &descripcion) {
+        dialogos().Mensaje(descripcion, Botones::Aceptar, Icono::Critico, titulo);
+    };
+    const QString usoNulo = QStringLiteral("Uso no válido de Null");
+    const FormatoListView formato;
     double total = 0;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         QStringList celdas;
@@ -215,61 +258,25 @@ void LlenarListViewSQL(const QString &sql, DestinoListView &lista, double &colum
             const int tipo = rs.TipoCampo(j);
             const QVariant v = rs.Campo(j);
             const bool nulo = !v.isValid() || v.isNull();
-            const bool esTotal = columnaTotal == j;
-            if (j == 0) {
-                // A small-integer first column stands for the fixed-length numeric one.
-                if (esEntero(tipo) || tipo == adSmallInt) {
-                    celdas << (nulo ? QString() : vb::FormatNumero(v.toDouble(), QStringLiteral("000")));
-                    if (esTotal) {
-                        if (nulo) {
-                            lista.Agregar(celdas);
-                            return fallar(usoNulo);
-                        }
-                        total += static_cast<double>(vb::RedondeoBancario(v.toDouble()));
-                    }
-                } else {
-                    celdas << rs.Texto(j);
-                }
+            const QString celda = formato.Celda(rs, j);
+            if (j > 0 && tipo == adDouble && celda.size() > 14) {
+                lista.Agregar(celdas);
+                return fallar(QStringLiteral("Llamada a procedimiento o argumento no válidos"));
+            }
+            celdas << celda;
+            if (columnaTotal != j)
                 continue;
-            }
-            switch (tipo) {
-            case adDBTimeStamp:
-            case adDBDate:
-                if (nulo)
-                    celdas << QString();
-                else if (v.typeId() == QMetaType::QDateTime)
-                    celdas << v.toDateTime().toString(formatoFecha);
-                else if (v.typeId() == QMetaType::QDate)
-                    celdas << v.toDate().toString(formatoFecha);
-                else
-                    celdas << v.toString();
-                break;
-            case adDouble: {
-                const QString t = nulo ? QString() : moneda(v.toDouble());
-                if (t.size() > 14) {
+            // The summed column: whole numbers add up, a text column counts `textoContar`.
+            const bool numero = j == 0 ? esEntero(tipo) || tipo == adSmallInt : tipo == adNumeric || tipo == adBigInt;
+            if (numero) {
+                if (nulo) {
                     lista.Agregar(celdas);
-                    return fallar(QStringLiteral("Llamada a procedimiento o argumento no válidos"));
+                    return fallar(usoNulo);
                 }
-                celdas << t.rightJustified(14, QLatin1Char(' '));
-                break;
-            }
-            case adNumeric:
-            case adBigInt:
-                celdas << (nulo || v.toDouble() == 0 ? QStringLiteral("0")
-                                                     : vb::FormatNumero(v.toDouble(), QStringLiteral("#0")));
-                if (esTotal) {
-                    if (nulo) {
-                        lista.Agregar(celdas);
-                        return fallar(usoNulo);
-                    }
-                    total += static_cast<double>(vb::RedondeoBancario(v.toDouble()));
-                }
-                break;
-            default:
-                celdas << rs.Texto(j);
-                if (esTotal && !nulo && rs.Texto(j) == textoContar)
-                    total += 1;
-                break;
+                total += static_cast<double>(vb::RedondeoBancario(v.toDouble()));
+            } else if (j > 0 && tipo != adDBTimeStamp && tipo != adDBDate && tipo != adDouble && !nulo
+                       && celda == textoContar) {
+                total += 1;
             }
         }
         lista.Agregar(celdas);

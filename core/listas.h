@@ -90,6 +90,18 @@ bool LlenarComboTabla(DestinoLista &lista, const QString &primerTexto = {});
 void LlenarComboSQL(const QString &texto, DestinoLista &lista, bool agregar = false);
 /// A SELECT's rows into a list box; with mode 1 and `seleccionarTodo`, all selected.
 void Consulta_ListSQL(const QString &sql, DestinoLista &lista, long modo = 0, bool seleccionarTodo = false);
+/// The query of a list view (bound when `parametros` are given); an invalid recordset,
+/// after its box, when it fails.
+Recordset AbrirListViewSQL(const QString &sql, const QVariantList &parametros = {});
+/// A list view's cell text of a row, by the column's type (as LlenarListViewSQL writes it).
+class FormatoListView {
+public:
+    FormatoListView();
+    QString Celda(const Recordset &rs, int columna) const;
+
+private:
+    QString m_formatoFecha;
+};
 /// A SELECT's rows into a list view, each column formatted by its type. `columnaTotal`
 /// is on entry the column to total and on return the total; a text column counts the
 /// cells equal to `textoContar`. `parametros`: the values of the query's $1, $2 …

@@ -317,9 +317,7 @@ void G1EN_1::cboCampos_Click()
 
 int G1EN_1::LlenarEjemplares(const ConsultaParametros &consulta)
 {
-    double total = -1;
-    core::LlenarListViewSQL(consulta.sql, *m_ejemplares, total, {}, false, false, consulta.parametros);
-    m_ejemplares->Publicar();
+    m_ejemplares->Llenar(consulta.sql, consulta.parametros);
     const int m = m_ejemplares->rowCount();
     SQLdetalleActual = m > 0 ? consulta : ConsultaParametros{};
     cmdProcesarCBarras->setEnabled(m > 0);

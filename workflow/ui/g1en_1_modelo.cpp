@@ -11,7 +11,7 @@ ModeloEjemplaresEnviados::ModeloEjemplaresEnviados(QList<Columna> columnas, QObj
 
 int ModeloEjemplaresEnviados::rowCount(const QModelIndex &padre) const
 {
-    return padre.isValid() ? 0 : int(m_filas.size());
+    return padre.isValid() ? 0 : int(m_orden.size());
 }
 
 int ModeloEjemplaresEnviados::columnCount(const QModelIndex &padre) const
@@ -21,10 +21,12 @@ int ModeloEjemplaresEnviados::columnCount(const QModelIndex &padre) const
 
 QString ModeloEjemplaresEnviados::Texto(int fila, int columna) const
 {
-    if (fila < 0 || fila >= m_filas.size())
+    if (fila < 0 || fila >= m_orden.size() || columna < 0 || columna >= m_rs.FieldCount())
         return {};
-    const QStringList &f = m_filas[fila];
-    return columna >= 0 && columna < f.size() ? f[columna] : QString();
+    // The cursor is the model's own; moving it changes nothing that is shown.
+    auto &rs = const_cast<core::Recordset &>(m_rs);
+    rs.Mover(m_orden[fila]);
+    return m_formato.Celda(rs, columna);
 }
 
 QVariant ModeloEjemplaresEnviados::data(const QModelIndex &i, int rol) const
@@ -52,22 +54,22 @@ QVariant ModeloEjemplaresEnviados::headerData(int s, Qt::Orientation o, int rol)
 void ModeloEjemplaresEnviados::Limpiar()
 {
     beginResetModel();
-    m_filas.clear();
-    m_pendientes.clear();
+    m_rs = core::Recordset();
+    m_orden.clear();
     endResetModel();
 }
 
-void ModeloEjemplaresEnviados::Agregar(const QStringList &celdas) { m_pendientes.append(celdas); }
-
-void ModeloEjemplaresEnviados::Publicar()
+void ModeloEjemplaresEnviados::Llenar(const QString &sql, const QVariantList &parametros)
 {
-    if (m_pendientes.isEmpty())
-        return;
-    const int n = int(m_filas.size());
-    beginInsertRows({}, n, n + int(m_pendientes.size()) - 1);
-    m_filas.append(m_pendientes);
-    m_pendientes.clear();
-    endInsertRows();
+    beginResetModel();
+    m_orden.clear();
+    m_rs = sql.isEmpty() ? core::Recordset() : core::AbrirListViewSQL(sql, parametros);
+    if (m_rs.valido()) {
+        m_orden.resize(m_rs.RecordCount());
+        for (int i = 0; i < m_orden.size(); ++i)
+            m_orden[i] = i;
+    }
+    endResetModel();
 }
 
 void ModeloEjemplaresEnviados::OrdenarPorColumna(int columna)
@@ -78,10 +80,15 @@ void ModeloEjemplaresEnviados::OrdenarPorColumna(int columna)
         m_etiquetas[columna] = m_etiquetas[columna] == 0 ? -1 : 0;
     m_columnaOrden = columna;
     const bool descendente = m_etiquetas[columna] != 0;
+    // The column's texts once each, then the places sorted by them.
+    QVector<QString> claves(m_rs.RecordCount());
+    for (int i = 0; i < claves.size(); ++i) {
+        m_rs.Mover(i);
+        claves[i] = m_formato.Celda(m_rs, columna);
+    }
     beginResetModel();
-    std::stable_sort(m_filas.begin(), m_filas.end(), [&](const QStringList &a, const QStringList &b) {
-        const QString x = a.value(columna), y = b.value(columna);
-        return descendente ? y < x : x < y;
+    std::stable_sort(m_orden.begin(), m_orden.end(), [&](int a, int b) {
+        return descendente ? claves[b] < claves[a] : claves[a] < claves[b];
     });
     endResetModel();
 }

@@ -1,7 +1,9 @@
-/// The copies list of the shipment administrator: a table model that the list filler fills
-/// (every task row may be listed), with the list view's header-tag sorting.
+/// The copies list of the shipment administrator: a table model over the query's rows,
+/// whose cells are formatted as the list filler writes them only when shown (a browse may
+/// list every task row), with the list view's header-tag sorting.
 #pragma once
 
+#include "core/conexion.h"
 #include "core/listas.h"
 
 #include <QAbstractTableModel>
@@ -11,7 +13,7 @@
 
 namespace q9::workflow::ui {
 
-class ModeloEjemplaresEnviados final : public QAbstractTableModel, public core::DestinoListView {
+class ModeloEjemplaresEnviados final : public QAbstractTableModel {
 public:
     struct Columna {
         QString titulo;
@@ -24,11 +26,9 @@ public:
     QVariant data(const QModelIndex &indice, int rol) const override;
     QVariant headerData(int seccion, Qt::Orientation orientacion, int rol) const override;
 
-    // DestinoListView: rows are gathered and published at the end of the fill.
-    void Limpiar() override;
-    void Agregar(const QStringList &celdas) override;
-    void MarcarTodo() override {}
-    void Publicar();
+    void Limpiar();
+    /// Runs the query (its failure shown as the list filler shows it) and lists its rows.
+    void Llenar(const QString &sql, const QVariantList &parametros);
 
     QString Texto(int fila, int columna) const;
     /// A click on a column header: the same column again reverses its direction.
@@ -36,8 +36,9 @@ public:
 
 private:
     QList<Columna> m_columnas;
-    QList<QStringList> m_filas;
-    QList<QStringList> m_pendientes;
+    core::Recordset m_rs;
+    core::FormatoListView m_formato;
+    QVector<int> m_orden;  // the recordset's row shown at each place
     QVector<int> m_etiquetas;  // 0 ascending, -1 descending
     int m_columnaOrden = -1;
 };
