@@ -108,6 +108,12 @@ long long RedondeoBancario(double valor)
     return static_cast<long long>(r);
 }
 
+long long DivEntera(double a, double b)
+{
+    const long long d = RedondeoBancario(b);
+    return d == 0 ? 0 : RedondeoBancario(a) / d;
+}
+
 double RedondeoBancario(double valor, int decimales)
 {
     const double f = std::pow(10.0, decimales);

@@ -21,6 +21,9 @@ bool IsNumeric(const QVariant &valor);
 /// stays at that end of it, and not a number gives 0.
 long long RedondeoBancario(double valor);
 double RedondeoBancario(double valor, int decimales);
+/// Integer division a \ b: both rounded half to even first, the quotient truncated toward
+/// zero. A divisor that rounds to 0 gives 0 (callers keep their divisors above 0).
+long long DivEntera(double a, double b);
 /// Pattern match: ? one character, * any run, # one digit, [abc], [a-z], [!abc].
 /// "^" has no special meaning inside a class. Case-sensitive.
 bool Like(const QString &texto, const QString &patron);

@@ -8,7 +8,7 @@ paquetes=(
   libgtest-dev googletest
   postgresql-15 postgresql-contrib
   yaz zbar-tools poppler-utils libxml2-utils xsltproc unzip libreoffice-writer-nogui
-  xvfb
+  xvfb fonts-liberation fonts-dejavu-core
 )
 # One query for all: a package dpkg does not know is left out of its answer.
 declare -A instalado=()
