@@ -274,17 +274,13 @@ void G1EN_1::InicializarListViewEnvios()
 
 void G1EN_1::cboObjetos_Click()
 {
-    const QSignalBlocker b(cboCampos);
-    cboCampos->clear();
-    cboCampos->addItems(CamposEnvios(cboObjetos->currentIndex()));
-    cboCampos->setCurrentIndex(0);
+    LlenarCampos(cboCampos, CamposEnvios(cboObjetos->currentIndex()));
     cboCampos_Click();
 }
 
 void G1EN_1::MostrarPanelValores(QFrame *panel)
 {
-    for (QFrame *p : {picValoresTexto, picValoresFechas, picValoresCombo})
-        p->setVisible(p == panel);
+    ui::MostrarPanelValores({picValoresTexto, picValoresFechas, picValoresCombo}, panel);
 }
 
 void G1EN_1::cboCampos_Click()

@@ -190,17 +190,13 @@ void G1RE_1::InicializarListViewAsig()
 
 void G1RE_1::cboObjetos_Click()
 {
-    const QSignalBlocker b(cboCampos);
-    cboCampos->clear();
-    cboCampos->addItems(CamposObjeto(cboObjetos->currentIndex()));
-    cboCampos->setCurrentIndex(0);
+    LlenarCampos(cboCampos, CamposObjeto(cboObjetos->currentIndex()));
     cboCampos_Click();
 }
 
 void G1RE_1::MostrarPanelValores(QFrame *panel)
 {
-    for (QFrame *p : {picValoresTexto, picValoresFechas, picValoresCombo})
-        p->setVisible(p == panel);
+    ui::MostrarPanelValores({picValoresTexto, picValoresFechas, picValoresCombo}, panel);
 }
 
 void G1RE_1::cboCampos_Click()

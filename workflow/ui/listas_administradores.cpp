@@ -5,8 +5,10 @@
 #include "core/ui/twips.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 namespace q9::workflow::ui {
@@ -53,6 +55,20 @@ void CentrarCeldas(QTreeWidget *lista, std::span<const ColumnaLista> columnas)
         for (int c = 0; c < int(columnas.size()); ++c)
             if (columnas[c].centro)
                 lista->topLevelItem(i)->setTextAlignment(c, Qt::AlignCenter);
+}
+
+void LlenarCampos(QComboBox *cboCampos, const QStringList &campos)
+{
+    const QSignalBlocker b(cboCampos);
+    cboCampos->clear();
+    cboCampos->addItems(campos);
+    cboCampos->setCurrentIndex(0);
+}
+
+void MostrarPanelValores(std::initializer_list<QFrame *> paneles, QFrame *visible)
+{
+    for (QFrame *p : paneles)
+        p->setVisible(p == visible);
 }
 
 }  // namespace q9::workflow::ui
