@@ -2,6 +2,7 @@
 
 #include "core/conexion.h"
 #include "core/dialogos.h"
+#include "core/ui/colocar.h"
 #include "core/ui/controles_tema.h"
 #include "core/ui/temas_ui.h"
 #include "core/ui/twips.h"
@@ -45,9 +46,7 @@ FrmReasignarEjemplar::FrmReasignarEjemplar(QWidget *dueno) : QDialog(dueno)
 {
     setObjectName(QStringLiteral("FrmReasignarEjemplar"));
     setWindowTitle(QStringLiteral("Reasignar ejemplar a otra ficha"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(tw(7215), tw(4935));
+    core::DialogoFijo(this, 7215, 4935);
 
     MyFrameNumero = Poner(new core::MyFrame(this), "MyFrameNumero", tw(120, 120, 6975, 4080));
 

@@ -95,9 +95,7 @@ G1CA_0::G1CA_0(QWidget *dueno) : QDialog(dueno)
 {
     setObjectName(QStringLiteral("G1CA_0"));
     setWindowTitle(QStringLiteral("Catalogación de nuevos materiales"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(tw(10560), tw(7560));
+    core::DialogoFijo(this, 10560, 7560);
 
     panelBody1 = Poner(new core::MyFrame(this), QStringLiteral("panelBody1"), tw(120, 120, 10320, 6600));
     const int arriba[3] = {480, 4560, 5700};

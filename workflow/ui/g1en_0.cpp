@@ -3,6 +3,7 @@
 #include "copies/consultas_ejemplares.h"
 #include "core/dialogos.h"
 #include "core/listas.h"
+#include "core/ui/colocar.h"
 #include "core/ui/controles_tema.h"
 #include "core/ui/listas_ui.h"
 #include "core/ui/temas_ui.h"
@@ -55,9 +56,7 @@ G1EN_0::G1EN_0(QWidget *dueno) : QDialog(dueno)
 {
     setObjectName(QStringLiteral("G1EN_0"));
     setWindowTitle(QStringLiteral("Envíos de ejemplares"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(tw(13395), tw(8850));
+    core::DialogoFijo(this, 13395, 8850);
     ConstruirPaso1();
     ConstruirListado();
     ConstruirPaso2();

@@ -69,9 +69,7 @@ G1EN_1::G1EN_1(QWidget *dueno) : QDialog(dueno)
 {
     setObjectName(QStringLiteral("G1EN_1"));
     setWindowTitle(QStringLiteral("QUIRVA9 - Administrador de envíos de ejemplares"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(tw(14520), tw(9375));
+    core::DialogoFijo(this, 14520, 9375);
 
     panel1 = Poner(new core::MyFrame(this), QStringLiteral("panel1"), tw(120, 120, 14280, FondoPanel + 120));
 

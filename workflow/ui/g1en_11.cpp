@@ -54,9 +54,7 @@ G1EN_11::G1EN_11(QWidget *dueno) : QDialog(dueno)
 {
     setObjectName(QStringLiteral("G1EN_11"));
     setWindowTitle(QStringLiteral("Modificar envio de Ejemplares a Biblioteca"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(tw(11000), tw(7200));
+    core::DialogoFijo(this, 11000, 7200);
 
     panel1 = Poner(new core::MyFrame(this), QStringLiteral("panel1"), tw(120, 120, 10760, 6960));
     QWidget *p = panel1;

@@ -24,9 +24,7 @@ G1EN_1_1::G1EN_1_1(G1EN_11 &modificador) : QDialog(&modificador), m_mod(modifica
 {
     setObjectName(QStringLiteral("G1EN_1_1"));
     setWindowTitle(QStringLiteral("Agregar ejemplar a envío existente"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(tw(7200), tw(4200));
+    core::DialogoFijo(this, 7200, 4200);
 
     Panel1 = Poner(new core::MyFrame(this), QStringLiteral("Panel1"), tw(120, 120, 6960, 3960));
     QWidget *p = Panel1;

@@ -70,9 +70,7 @@ G1EN_2::G1EN_2(QWidget *dueno) : QDialog(dueno)
 {
     setObjectName(QStringLiteral("G1EN_2"));
     setWindowTitle(QStringLiteral("QUIRVA9 - Generador de reportes libres de ejemplares"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(tw(11400), tw(8400));
+    core::DialogoFijo(this, 11400, 8400);
 
     // Step 1.
     panelOpciones1 = Poner(new core::MyFrame(this), QStringLiteral("panelOpciones1"), tw(120, 120, 11160, 8160));

@@ -3,6 +3,7 @@
 #include "core/conexion.h"
 #include "core/dialogos.h"
 #include "core/sesion.h"
+#include "core/ui/colocar.h"
 #include "core/ui/controles_tema.h"
 #include "core/ui/listas_ui.h"
 #include "core/ui/temas_ui.h"
@@ -46,9 +47,7 @@ G1RE_0::G1RE_0(QWidget *dueno) : QDialog(dueno)
 {
     setObjectName(QStringLiteral("G1RE_0"));
     setWindowTitle(QStringLiteral("Recepción de Material"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(tw(10200), tw(7560));
+    core::DialogoFijo(this, 10200, 7560);
 
     panelBody1 = Poner(new core::MyFrame(this), QStringLiteral("panelBody1"), tw(120, 120, 9960, 6720));
     ConstruirPaso1();

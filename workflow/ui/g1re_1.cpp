@@ -72,9 +72,7 @@ G1RE_1::G1RE_1(QWidget *dueno) : QDialog(dueno)
 {
     setObjectName(QStringLiteral("G1RE_1"));
     setWindowTitle(QStringLiteral("QUIRVA9 - Administrador de tareas de procesamiento"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(tw(14520), tw(8655));
+    core::DialogoFijo(this, 14520, 8655);
 
     panel1 = Poner(new core::MyFrame(this), QStringLiteral("panel1"), tw(120, 120, 14280, FondoPanel));
 

@@ -1,6 +1,7 @@
 #include "workflow/ui/g1re_2.h"
 
 #include "core/dialogos.h"
+#include "core/ui/colocar.h"
 #include "core/ui/controles_tema.h"
 #include "core/ui/listas_ui.h"
 #include "core/ui/temas_ui.h"
@@ -23,21 +24,11 @@
 
 namespace q9::workflow::ui {
 
+using core::Etiqueta;
+using core::Poner;
 using core::tw;
 
 namespace {
-
-template <class T> T *Poner(T *control, const QString &nombre, const QRect &lugar)
-{
-    control->setObjectName(nombre);
-    control->setGeometry(lugar);
-    return control;
-}
-
-QLabel *Etiqueta(QWidget *padre, const QString &nombre, const QString &texto, const QRect &lugar)
-{
-    return Poner(new QLabel(texto, padre), nombre, lugar);
-}
 
 QLabel *Valor(QWidget *padre, const QString &nombre, const QRect &lugar)
 {
@@ -100,9 +91,7 @@ G1RE_2::G1RE_2(AdministradorTareas &admin) : QDialog(admin.Ventana()), datos(Dat
 {
     setObjectName(QStringLiteral("G1RE_2"));
     setWindowTitle(QStringLiteral("Modificar recepción"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(tw(6780), tw(6420));
+    core::DialogoFijo(this, 6780, 6420);
 
     const QRect lugarPanel = tw(120, 120, 6540, 6180);
     const int izq = 360, campo = 2040;
