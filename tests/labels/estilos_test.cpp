@@ -3,6 +3,7 @@
 // and each style's handling of a bar code it cannot draw.
 #include "labels/estilos.h"
 #include "support/dialogos_prueba.h"
+#include "support/qt_gtest.h"
 #include "support/superficie_grabadora.h"
 
 #include <gtest/gtest.h>
