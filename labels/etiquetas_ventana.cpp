@@ -153,6 +153,15 @@ void EtiquetasBarras::Form_Load()
     v.LlenarCmbBiblioteca(bibliotecas);
 
     if (v.HayImpresora()) {
+        // Printers are installed but the default one cannot be told.
+        if (v.NombreImpresora().isEmpty()) {
+            core::dialogos().Mensaje(
+                QStringLiteral("No se pudo obtener información de la impresora. Asegúrece de tener una impresora "
+                               "instalada y bien configurada para impresión."),
+                Botones::Aceptar, Icono::Informacion, detail::TituloVentana());
+            cerrarLista();
+            return;
+        }
         v.MostrarImpresora(v.NombreImpresora(), v.PuertoImpresora(), QStringLiteral("Lista para imprimir"));
     } else {
         core::dialogos().Mensaje(
@@ -206,6 +215,9 @@ void EtiquetasBarras::Form_Activate()
 
 void EtiquetasBarras::Form_Unload()
 {
+    // A load that stopped before reading the file would write the form's defaults over it.
+    if (!HojaLista)
+        return;
     // Written at every close; a file that cannot be written is left as it was. A link
     // planted in the file's place is removed first: the file is written, not its target.
     const QString ruta = RutaConfiguracionEtiquetas();
