@@ -4,6 +4,7 @@
 #include "labels/superficie.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace q9::labels {
 
@@ -31,6 +32,9 @@ QString TituloEstilo(int estilo);
 /// no error; styles 3 and 10 hand theirs back.
 ErrorEtiqueta ImprimirEtiqueta(const CeldaEtiqueta &celda, SuperficieEtiqueta &superficie, qint32 L, qint32 T,
                                qint32 R, qint32 B, double S, const QString &tipo);
+
+/// The classification split at blanks into `n` lines: the first n - 1 words, then the rest.
+QStringList DivideClasificacion(const QString &clasificacion, int n);
 
 /// The message a style shows for a failure at step `paso` of routine `rutina`.
 QString MensajeErrorEstilo(const ErrorEtiqueta &e, const QString &rutina, int paso);
