@@ -34,34 +34,39 @@ using core::tw;
 
 // ---- The picture boxes.
 
-PictureEtiquetas::PictureEtiquetas(QWidget *padre) : QWidget(padre), m_superficie(QSize(1, 1))
+PictureEtiquetas::PictureEtiquetas(QWidget *padre) : QFrame(padre), m_superficie(QSize(1, 1))
 {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PictureEtiquetas::Dimensionar(QSize pixeles)
+void PictureEtiquetas::Dimensionar()
 {
-    if (m_superficie.imagen().size() != pixeles)
-        m_superficie.Redimensionar(pixeles);
+    const QSize dentro = contentsRect().size().expandedTo(QSize(1, 1));
+    if (m_superficie.imagen().size() != dentro)
+        m_superficie.Redimensionar(dentro);
 }
 
-void PictureEtiquetas::paintEvent(QPaintEvent *)
+void PictureEtiquetas::paintEvent(QPaintEvent *e)
 {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    p.drawImage(0, 0, m_superficie.imagen());
+    {
+        QPainter p(this);
+        p.drawImage(contentsRect().topLeft(), m_superficie.imagen());
+    }
+    QFrame::paintEvent(e);
 }
 
 void PictureEtiquetas::resizeEvent(QResizeEvent *e)
 {
-    QWidget::resizeEvent(e);
-    Dimensionar(size());
+    QFrame::resizeEvent(e);
+    Dimensionar();
 }
 
 void PictureEtiquetas::mouseReleaseEvent(QMouseEvent *e)
 {
-    emit MouseUp(e->position().x(), e->position().y());
+    const QPointF p = e->position() - QPointF(contentsRect().topLeft());
+    emit MouseUp(p.x(), p.y());
 }
 
 void PictureEtiquetas::keyPressEvent(QKeyEvent *e)
@@ -73,7 +78,7 @@ void PictureEtiquetas::keyPressEvent(QKeyEvent *e)
     case Qt::Key_Right: codigo = 39; break;
     case Qt::Key_Down: codigo = 40; break;
     case Qt::Key_Delete: codigo = 46; break;
-    default: QWidget::keyPressEvent(e); return;
+    default: QFrame::keyPressEvent(e); return;
     }
     emit KeyDown(codigo);
 }
@@ -188,14 +193,14 @@ void G1ET_0::Construir()
     panelPreview = Poner(new core::MyFrame(this), QStringLiteral("panelPreview"), tw(4560, 120, 7320, 8400));
     // A Letter page, 8.5 × 11.
     PctEstruct = Poner(new PictureEtiquetas(panelPreview), QStringLiteral("PctEstruct"), tw(240, 480, 4200, 5436));
-    PctEstruct->Dimensionar(PctEstruct->size());
+    PctEstruct->Dimensionar();
     Shape1 = Poner(new QFrame(PctEstruct), QStringLiteral("Shape1"), QRect(0, 0, 1, 1));
     Shape1->setStyleSheet(QStringLiteral("QFrame#Shape1 { border: 1px solid rgb(255, 0, 0); background: transparent; }"));
     Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
     // One label, 2.625 × 1.
     PctPP = Poner(new PictureEtiquetas(panelPreview), QStringLiteral("PctPP"), tw(4560, 480, 2520, 960));
     PctPP->setFocusPolicy(Qt::NoFocus);
-    PctPP->Dimensionar(PctPP->size());
+    PctPP->Dimensionar();
     TXTinfo = Poner(new QPlainTextEdit(panelPreview), QStringLiteral("TXTinfo"), tw(4560, 1560, 2520, 1740));
     TXTinfo->setReadOnly(true);
     cmdConfiguracion = Boton(panelPreview, QStringLiteral("cmdConfiguracion"), QStringLiteral("&Configuración"),

@@ -7,6 +7,7 @@
 #include "labels/ui/superficies_qt.h"
 
 #include <QDialog>
+#include <QFrame>
 #include <QSet>
 #include <QWidget>
 
@@ -15,7 +16,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -33,15 +33,16 @@ class txtSuggest;
 
 namespace q9::labels::ui {
 
-/// A picture of the window drawn through a SuperficieImagen of its own size: the sheet
-/// preview and the single-label preview. Releases and keys are reported in VB's terms.
-class PictureEtiquetas : public QWidget {
+/// A sunken picture box drawn through a SuperficieImagen of its inner size: the sheet
+/// preview and the single-label preview. Releases (in inner pixels) and keys are reported
+/// as the logic takes them.
+class PictureEtiquetas : public QFrame {
     Q_OBJECT
 public:
     explicit PictureEtiquetas(QWidget *padre = nullptr);
     SuperficieImagen &superficie() { return m_superficie; }
-    /// The drawing's size (a new size clears it).
-    void Dimensionar(QSize pixeles);
+    /// Fits the drawing to the inner area (a new size clears it).
+    void Dimensionar();
 
 signals:
     /// Release point in pixels.

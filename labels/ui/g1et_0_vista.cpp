@@ -216,7 +216,7 @@ SuperficieEtiqueta &VistaG1ET_0::PctPP() { return w.PctPP->superficie(); }
 
 void VistaG1ET_0::ColocarShape1(int izquierda, int arriba, int ancho, int alto)
 {
-    w.Shape1->setGeometry(izquierda, arriba, ancho, alto);
+    w.Shape1->setGeometry(QRect(izquierda, arriba, ancho, alto).translated(w.PctEstruct->contentsRect().topLeft()));
 }
 
 void VistaG1ET_0::RefrescarVistas()

@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -234,10 +236,40 @@ TEST_F(G1ET0Prueba, EntregaDeUnaListaPorSusPropiedades)
         v.cmdRegresar->click();
     });
     EXPECT_TRUE(abierta);
-    EXPECT_EQ(visto, (QStringList{QStringLiteral("31 registros cargados"), QStringLiteral("31"), QStringLiteral("N001"),
-                                  QStringLiteral("0"), QStringLiteral("false"), QStringLiteral("1")}));
+    EXPECT_EQ(visto.join(QLatin1Char('|')), QStringLiteral("31 registros cargados|31|N001|0|false|1"));
     // Closing wrote the settings.
     EXPECT_TRUE(QFile::exists(labels::RutaConfiguracionEtiquetas()));
+}
+
+void Tecla(QWidget *w, int tecla, const QString &texto = {})
+{
+    QKeyEvent abajo(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+    QApplication::sendEvent(w, &abajo);
+    QKeyEvent arriba(QEvent::KeyRelease, tecla, Qt::NoModifier, texto);
+    QApplication::sendEvent(w, &arriba);
+}
+
+// The sheet preview: 3 × 10 cells of 92 × 35 pixels inside its sunken border; a release
+// picks the cell under it, the arrows move, and the red marker follows.
+TEST_F(G1ET0Prueba, SeleccionEnLaVistaDeLaHoja)
+{
+    ConImpresoraPdf();
+    G1ET_0 v;
+    EXPECT_EQ(v.logica().AnchoVista, 276);
+    EXPECT_EQ(v.logica().AltoVista, 357);
+    EXPECT_EQ(v.Shape1->geometry(), QRect(2 + 2, 2 + 2, 91, 34));
+    const QPointF punto = QPointF(2 + 92 + 46, 2 + 35 + 17);
+    QMouseEvent soltar(QEvent::MouseButtonRelease, punto, v.PctEstruct->mapToGlobal(punto), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(v.PctEstruct, &soltar);
+    EXPECT_EQ(v.logica().CeldaActual, 4);
+    EXPECT_EQ(v.Shape1->geometry(), QRect(2 + 94, 2 + 37, 91, 34));
+    Tecla(v.PctEstruct, Qt::Key_Right);
+    Tecla(v.PctEstruct, Qt::Key_Down);
+    EXPECT_EQ(v.logica().CeldaActual, 8);
+    Tecla(v.PctEstruct, Qt::Key_Delete);  // an empty cell: nothing to ask
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join('|'));
+    EXPECT_EQ(v.TXTinfo->toPlainText(), QStringLiteral(" * No encontrado * \n"));
 }
 
 TEST_F(G1ET0Prueba, PanelDeConfiguracion)
@@ -270,13 +302,6 @@ TEST_F(G1ET0Prueba, PanelDeConfiguracion)
     EXPECT_TRUE(v.panelPreview->isEnabled());
 }
 
-void Tecla(QWidget *w, int tecla, const QString &texto = {})
-{
-    QKeyEvent abajo(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
-    QApplication::sendEvent(w, &abajo);
-    QKeyEvent arriba(QEvent::KeyRelease, tecla, Qt::NoModifier, texto);
-    QApplication::sendEvent(w, &arriba);
-}
 
 QString Ejecutar(const QString &programa, const QStringList &argumentos)
 {
@@ -321,9 +346,9 @@ TEST_F(G1ET0Prueba, DelMenuALaHojaLeida)
         v.cmdRegresar->click();
     });
     EXPECT_TRUE(abierta);
-    EXPECT_EQ(visto, (QStringList{QStringLiteral("000123"), QStringLiteral("CENTRAL"), QStringLiteral("QA76.73 C153 2004"),
-                                  QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("¿Esta lista su impresora?"),
-                                  QStringLiteral("Los datos de impresión han sido enviados a su impresora")}));
+    EXPECT_EQ(visto.join(QLatin1Char('|')),
+              QStringLiteral("000123|CENTRAL|QA76.73 C153 2004|4|1|¿Esta lista su impresora?|"
+                             "Los datos de impresión han sido enviados a su impresora"));
     ASSERT_TRUE(QFile::exists(pdf()));
 
     // The first cell: from the 0.125-inch margin, x 0 to 3674 twips, y 624 to 624 + 1485
