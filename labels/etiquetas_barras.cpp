@@ -73,16 +73,10 @@ QString TextoCorto(const QString &nombreCorto, const QString &nombreBiblioteca)
 namespace {
 
 /// The decimal text of a number as the system writes it: no decimals for a whole value.
-QString TextoNumero(double v)
-{
-    return QString::number(v, 'g', 15);
-}
+QString TextoNumero(double v) { return QString::number(v, 'g', 15); }
 
 /// The last `n` characters of n zeros followed by `v`.
-QString CerosYNumero(double v, int n)
-{
-    return core::vb::Right(QString(n, QLatin1Char('0')) + TextoNumero(v), n);
-}
+QString CerosYNumero(double v, int n) { return core::vb::Right(QString(n, QLatin1Char('0')) + TextoNumero(v), n); }
 
 }  // namespace
 
@@ -99,8 +93,7 @@ QString SiguienteConsecutivo(const QString &t)
     return t.left(inicio) + CerosYNumero(Val(t.mid(inicio)) + 1, k);
 }
 
-QString TextoInformacion(const QString &titulo, const QString &autor, const QString &isbn,
-                         const QString &clasificacion)
+QString TextoInformacion(const QString &titulo, const QString &autor, const QString &isbn, const QString &clasificacion)
 {
     QString t = titulo;
     for (const QString *parte : {&autor, &isbn, &clasificacion})
@@ -128,8 +121,8 @@ bool LeerCuenta(const QString &texto, bool absoluta, qint32 &n)
 bool CuentasValidas(const QString &columnas, const QString &renglones, bool absolutas, qint32 &c, qint32 &r)
 {
     qint32 nc = 0, nr = 0;
-    if (!LeerCuenta(columnas, absolutas, nc) || !LeerCuenta(renglones, absolutas, nr) ||
-        qint64(nc) * nr > MaximoEtiquetas)
+    if (!LeerCuenta(columnas, absolutas, nc) || !LeerCuenta(renglones, absolutas, nr)
+        || qint64(nc) * nr > MaximoEtiquetas)
         return false;
     c = nc;
     r = nr;
@@ -177,11 +170,11 @@ void EtiquetasBarras::BtnAgregar_Click()
                 break;
             }
     }
-    if (Celdas[CeldaActual].TieneEtiqueta() &&
-        core::dialogos().Mensaje(QStringLiteral("La posición de la etiqueta ya está ocupada") + CRLF
-                                     + QStringLiteral("¿Desea sobreescribirla?"),
-                                 Botones::SiNo, Icono::Pregunta, QStringLiteral("Etiqueta duplicada"))
-            != Respuesta::Si)
+    if (Celdas[CeldaActual].TieneEtiqueta()
+        && core::dialogos().Mensaje(QStringLiteral("La posición de la etiqueta ya está ocupada") + CRLF
+                                        + QStringLiteral("¿Desea sobreescribirla?"),
+                                    Botones::SiNo, Icono::Pregunta, QStringLiteral("Etiqueta duplicada"))
+               != Respuesta::Si)
         return;
 
     copies::MetadataEjemplar e;
@@ -190,7 +183,10 @@ void EtiquetasBarras::BtnAgregar_Click()
         numero, e, preferencia, v.Marcada(VistaEtiquetas::Casilla::chkColeccion), v.BibliotecaElegida());
     if (encontrado < 1) {
         core::dialogos().Beep();
-        const char *clase = preferencia == 50 ? "LC" : preferencia == 82 ? "DEWEY" : preferencia == 90 ? "LOCAL" : nullptr;
+        const char *clase = preferencia == 50   ? "LC"
+                            : preferencia == 82 ? "DEWEY"
+                            : preferencia == 90 ? "LOCAL"
+                                                : nullptr;
         if (clase)
             v.setTXTinfo(QStringLiteral(" * Ejemplar no encontrado con clasificación ") + QLatin1String(clase)
                          + QStringLiteral(" * ") + CRLF);
@@ -352,17 +348,16 @@ void EtiquetasBarras::PctEstruct_KeyDown(int KeyCode)
             CeldaActual = qint16(CeldaActual + NumColumnas);
         break;
     case 46:
-        if (CeldaActual >= 0 && CeldaActual < celdas && Celdas[CeldaActual].TieneEtiqueta() &&
-            core::dialogos().Mensaje(QStringLiteral("¿Desea eliminar la etiqueta?"), Botones::SiNo, Icono::Ninguno,
-                                     QStringLiteral("Borrar"))
-                == Respuesta::Si) {
+        if (CeldaActual >= 0 && CeldaActual < celdas && Celdas[CeldaActual].TieneEtiqueta()
+            && core::dialogos().Mensaje(QStringLiteral("¿Desea eliminar la etiqueta?"), Botones::SiNo, Icono::Ninguno,
+                                        QStringLiteral("Borrar"))
+                   == Respuesta::Si) {
             Celdas[CeldaActual].NumAdqui.clear();
             Celdas[CeldaActual].Estilo = 0;
             Redibujar();
         }
         break;
-    default:
-        break;
+    default: break;
     }
     MostrarCeldaActual();
 }
@@ -387,9 +382,10 @@ void EtiquetasBarras::Aplicar_ColsReng_Click()
     bool pierde = false;
     for (int i = nuevas; i < NumCeldas(); ++i)
         pierde = pierde || Celdas[i].TieneEtiqueta();
-    if (pierde && core::dialogos().Mensaje(QStringLiteral("Este proceso eliminará algunas de las etiquetas de la página"),
-                                           Botones::AceptarCancelar, Icono::Pregunta, QStringLiteral("¿Está seguro?"))
-                      == Respuesta::Cancelar) {
+    if (pierde
+        && core::dialogos().Mensaje(QStringLiteral("Este proceso eliminará algunas de las etiquetas de la página"),
+                                    Botones::AceptarCancelar, Icono::Pregunta, QStringLiteral("¿Está seguro?"))
+               == Respuesta::Cancelar) {
         devolverCuentas();
         return;
     }
@@ -406,9 +402,10 @@ void EtiquetasBarras::cmdLimpiarHoja_Click()
 {
     if (!HojaLista)
         return;
-    if (HayEtiquetas() && core::dialogos().Mensaje(QStringLiteral("¿Desea reiniciar la hoja?"), Botones::SiNo,
-                                                   Icono::Pregunta, detail::TituloVentana())
-                              != Respuesta::Si)
+    if (HayEtiquetas()
+        && core::dialogos().Mensaje(QStringLiteral("¿Desea reiniciar la hoja?"), Botones::SiNo, Icono::Pregunta,
+                                    detail::TituloVentana())
+               != Respuesta::Si)
         return;
     for (auto &c : Celdas) {
         c.NumAdqui.clear();
@@ -447,8 +444,8 @@ void EtiquetasBarras::BtnImprimir_Click()
                                  Icono::Informacion, QStringLiteral("La hoja está vacía"));
         return;
     }
-    if (core::dialogos().Mensaje(QStringLiteral("¿Esta lista su impresora?"), Botones::AceptarCancelar,
-                                 Icono::Pregunta, QStringLiteral("Imprimir"))
+    if (core::dialogos().Mensaje(QStringLiteral("¿Esta lista su impresora?"), Botones::AceptarCancelar, Icono::Pregunta,
+                                 QStringLiteral("Imprimir"))
         == Respuesta::Cancelar)
         return;
     core::dialogos().RelojOcupado(true);

@@ -36,10 +36,7 @@ std::optional<long long> Numero(const std::optional<QString> &valor)
     return RedondeoBancario(core::vb::Val(*valor));
 }
 
-QString EntreComillas(const QString &t)
-{
-    return QLatin1Char('"') + t + QLatin1Char('"');
-}
+QString EntreComillas(const QString &t) { return QLatin1Char('"') + t + QLatin1Char('"'); }
 
 }  // namespace
 
@@ -135,9 +132,9 @@ void EtiquetasBarras::Form_Load()
     TotalProcesados = 0;
     HojaLista = false;
     const auto cerrarLista = [this] {
-        for (Boton b : {Boton::BtnAgregar, Boton::cmdSiguiente, Boton::cmdAbrirLista, Boton::cmdGrabarLista,
-                        Boton::cmdLista, Boton::cmdListaSiguientes, Boton::cmdBorrarSeleccLista,
-                        Boton::cmdLimpiarLista, Boton::BtnImprimir})
+        for (Boton b :
+             {Boton::BtnAgregar, Boton::cmdSiguiente, Boton::cmdAbrirLista, Boton::cmdGrabarLista, Boton::cmdLista,
+              Boton::cmdListaSiguientes, Boton::cmdBorrarSeleccLista, Boton::cmdLimpiarLista, Boton::BtnImprimir})
             v.Habilitar(b, false);
     };
 
@@ -246,15 +243,9 @@ void EtiquetasBarras::cmdCerrarOpciones_Click()
     v.setPanelConfigurarVisible(false);
 }
 
-void EtiquetasBarras::Cols1_Change()
-{
-    v.Habilitar(Boton::Aplicar_ColsReng, true);
-}
+void EtiquetasBarras::Cols1_Change() { v.Habilitar(Boton::Aplicar_ColsReng, true); }
 
-void EtiquetasBarras::Fils1_Change()
-{
-    v.Habilitar(Boton::Aplicar_ColsReng, true);
-}
+void EtiquetasBarras::Fils1_Change() { v.Habilitar(Boton::Aplicar_ColsReng, true); }
 
 bool EtiquetasBarras::ProcesarListaNA(const QString &laLista, bool BorrarDatosPrevios)
 {

@@ -55,9 +55,11 @@ TEST_F(ConfiguracionEtiquetas, SinArchivoCerrarEscribeLosPredeterminados)
     hoja->cmdRegresar_Click();
     EXPECT_EQ(vista.cerrada, 1);
     hoja->Form_Unload();
-    EXPECT_EQ(Leer(ajustes.Ruta()), QByteArray("\"11\",\"0\",\"0\",\"5.6\",\"3\",\"10\",1,0,0,0,1,0,0,0,0,0,1,-1,0\r\n"));
-    EXPECT_FALSE(QFileInfo(QFileInfo(ajustes.Ruta()).path()).permissions().testAnyFlags(
-        QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther));
+    EXPECT_EQ(Leer(ajustes.Ruta()),
+              QByteArray("\"11\",\"0\",\"0\",\"5.6\",\"3\",\"10\",1,0,0,0,1,0,0,0,0,0,1,-1,0\r\n"));
+    EXPECT_FALSE(QFileInfo(QFileInfo(ajustes.Ruta()).path())
+                     .permissions()
+                     .testAnyFlags(QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther));
 }
 
 TEST_F(ConfiguracionEtiquetas, SeLeeYSeEscribeIgual)

@@ -19,10 +19,7 @@ using q9::core::vb::CRLF;
 
 namespace {
 
-QString Num(int i)
-{
-    return QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0'));
-}
+QString Num(int i) { return QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0')); }
 
 }  // namespace
 
@@ -35,12 +32,11 @@ protected:
     {
         QString valores;
         for (int i = 1; i <= n; ++i)
-            valores += QStringLiteral("%1(%2, 100, 12, '%3', 3, 1, '0', 0)")
-                           .arg(i > 1 ? "," : "")
-                           .arg(2000 + i)
-                           .arg(Num(i));
+            valores +=
+                QStringLiteral("%1(%2, 100, 12, '%3', 3, 1, '0', 0)").arg(i > 1 ? "," : "").arg(2000 + i).arg(Num(i));
         Sql("INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, ejemplar, "
-            "volumen, tomo) VALUES " + valores);
+            "volumen, tomo) VALUES "
+            + valores);
         AbrirSinConsecutivo();
     }
 

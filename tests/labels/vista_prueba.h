@@ -22,8 +22,8 @@ namespace q9::pruebas {
 class VistaPrueba final : public labels::VistaEtiquetas {
 public:
     QString txtCB, txtInfo;
-    QMap<Texto, QString> textos{{Texto::M1, "11"},     {Texto::M2, "0"},     {Texto::M3, "0"},    {Texto::M4, "5.6"},
-                                {Texto::txtSep, "5"},  {Texto::Cols1, "3"},  {Texto::Fils1, "10"}};
+    QMap<Texto, QString> textos{{Texto::M1, "11"},    {Texto::M2, "0"},    {Texto::M3, "0"},    {Texto::M4, "5.6"},
+                                {Texto::txtSep, "5"}, {Texto::Cols1, "3"}, {Texto::Fils1, "10"}};
     QSet<Casilla> marcadas{Casilla::chkBordes, Casilla::chkBordePagina, Casilla::chkConsecutivo};
     int clas = -1;
     int estilo = 3;
