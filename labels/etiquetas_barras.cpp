@@ -72,25 +72,35 @@ QString TextoCorto(const QString &nombreCorto, const QString &nombreBiblioteca)
 
 namespace {
 
-/// The decimal text of a number as the system writes it: no decimals for a whole value.
-QString TextoNumero(double v) { return QString::number(v, 'g', 15); }
+bool EsDigito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-/// The last `n` characters of n zeros followed by `v`.
-QString CerosYNumero(double v, int n) { return core::vb::Right(QString(n, QLatin1Char('0')) + TextoNumero(v), n); }
+/// A run of digits plus one, as long as the run: the carry out of the first digit is cut
+/// off. Done on the text, so that numbers of any length keep every digit.
+QString MasUno(QString digitos)
+{
+    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
+        if (digitos[i] != QLatin1Char('9')) {
+            digitos[i] = QChar(digitos[i].unicode() + 1);
+            return digitos;
+        }
+        digitos[i] = QLatin1Char('0');
+    }
+    return digitos;
+}
 
 }  // namespace
 
 QString SiguienteConsecutivo(const QString &t)
 {
-    if (core::vb::IsNumeric(t))
-        return CerosYNumero(Val(t) + 1, int(t.size()));
-    int inicio = int(t.size());
-    while (inicio > 0 && t[inicio - 1] >= QLatin1Char('0') && t[inicio - 1] <= QLatin1Char('9'))
+    qsizetype inicio = t.size();
+    while (inicio > 0 && EsDigito(t[inicio - 1]))
         --inicio;
-    const int k = int(t.size()) - inicio;
-    if (k == 0)
-        return t;
-    return t.left(inicio) + CerosYNumero(Val(t.mid(inicio)) + 1, k);
+    // A number with blanks, a sign or a point: its value plus one, cut to its length.
+    if (inicio > 0 && core::vb::IsNumeric(t)) {
+        const int n = int(t.size());
+        return core::vb::Right(QString(n, QLatin1Char('0')) + QString::number(Val(t) + 1, 'g', 15), n);
+    }
+    return t.left(inicio) + MasUno(t.mid(inicio));
 }
 
 QString TextoInformacion(const QString &titulo, const QString &autor, const QString &isbn, const QString &clasificacion)

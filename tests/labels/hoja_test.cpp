@@ -16,8 +16,20 @@ using q9::core::vb::CRLF;
 TEST(TextosEtiqueta, Consecutivo)
 {
     const QList<QPair<QString, QString>> casos{
-        {"000123", "000124"},       {"0999", "1000"}, {"999", "000"}, {"99", "00"}, {"ABC-0099", "ABC-0100"},
-        {"2019-0999", "2019-1000"}, {"12A", "12A"},   {"", ""},       {"A9", "A0"}, {"X-", "X-"},
+        {"000123", "000124"},
+        {"0999", "1000"},
+        {"999", "000"},
+        {"99", "00"},
+        {"ABC-0099", "ABC-0100"},
+        {"2019-0999", "2019-1000"},
+        {"12A", "12A"},
+        {"", ""},
+        {"A9", "A0"},
+        {"X-", "X-"},
+        // Numbers with blanks or a point by their value; digits alone keep every digit.
+        {" 12", "013"},
+        {"1.5", "2.5"},
+        {"12345678901234567899", "12345678901234567900"},
     };
     for (const auto &[t, esperado] : casos)
         EXPECT_EQ(SiguienteConsecutivo(t), esperado) << qPrintable(t);
