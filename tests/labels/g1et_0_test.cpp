@@ -184,7 +184,9 @@ TEST_F(G1ET0Prueba, ControlesYTextos)
     ASSERT_GE(v.CmbBiblioteca->count(), 2);
     EXPECT_EQ(v.CmbBiblioteca->itemText(0), QStringLiteral("Cualquier biblioteca"));
     EXPECT_EQ(v.CmbBiblioteca->itemData(0).toInt(), -1);
-    EXPECT_EQ(v.CmbBiblioteca->itemText(1), QStringLiteral("5 - BIBLIOTECA CENTRAL"));
+    const int central = v.CmbBiblioteca->findText(QStringLiteral("5 - BIBLIOTECA CENTRAL"));
+    ASSERT_GT(central, 0);
+    EXPECT_EQ(v.CmbBiblioteca->itemData(central).toInt(), 5);
     EXPECT_EQ(v.CmbBiblioteca->currentIndex(), 0);
     EXPECT_EQ(v.lblPrinter->text(), QStringLiteral("PDF"));
     EXPECT_EQ(v.lblPrinterPort->text(), QStringLiteral("archivo"));
@@ -270,6 +272,32 @@ TEST_F(G1ET0Prueba, SeleccionEnLaVistaDeLaHoja)
     Tecla(v.PctEstruct, Qt::Key_Delete);  // an empty cell: nothing to ask
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join('|'));
     EXPECT_EQ(v.TXTinfo->toPlainText(), QStringLiteral(" * No encontrado * \n"));
+}
+
+// The close box unloads the window as "&Regresar" does: the settings are written, once;
+// Escape does not close it.
+TEST_F(G1ET0Prueba, LaCajaDeCierreGuardaLosAjustes)
+{
+    ConImpresoraPdf();
+    const QString ruta = labels::RutaConfiguracionEtiquetas();
+    ASSERT_FALSE(QFile::exists(ruta));
+    {
+        G1ET_0 v;
+        v.show();
+        QCoreApplication::processEvents();
+        Tecla(&v, Qt::Key_Escape);
+        EXPECT_TRUE(v.isVisible());
+        v.close();
+        EXPECT_FALSE(v.isVisible());
+        ASSERT_TRUE(QFile::exists(ruta));
+        QFile::remove(ruta);
+    }
+    EXPECT_FALSE(QFile::exists(ruta)) << "written again as the window went";
+    G1ET_0 otra;
+    otra.close();
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\"11\",\"0\",\"0\",\"5.6\",\"3\",\"10\",1,0,0,0,1,0,0,0,0,0,1,-1,0\r\n"));
 }
 
 TEST_F(G1ET0Prueba, PanelDeConfiguracion)
