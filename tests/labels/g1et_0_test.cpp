@@ -58,7 +58,14 @@ protected:
                 "volumen, tomo) VALUES (1, 11, 101, '000123', 5, 1, '0', 0);"
                 "INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, numadqui, idbiblioteca, idficha, ficha_no, "
                 "fecharecepciondpi, fecharegistroenfichadpi, origen) VALUES (1, '000123', 5, 11, 101, '2026-03-01', "
-                "'2026-03-02 10:00', 'Q9normal');"));
+                "'2026-03-02 10:00', 'Q9normal');"
+                // Numbers holding the pattern characters, registered and not shipped.
+                "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, ejemplar) "
+                "SELECT 1 + i, 11, 101, n, 5, 1 FROM unnest(ARRAY['50%X', '50AB', 'a_b1', 'AXB1', 'O''1', 'OX1']) "
+                "WITH ORDINALITY AS t(n, i);"
+                "INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, numadqui, idbiblioteca, idficha, ficha_no, "
+                "fecharecepciondpi, fecharegistroenfichadpi, origen) SELECT idejemplar, no_adqui, 5, 11, 101, "
+                "'2026-03-01', '2026-03-02 10:00', 'Q9normal' FROM analisis.ejemplares WHERE idejemplar > 1;"));
         });
         ASSERT_TRUE(carpeta.isValid());
         labels::ModuloEtiquetas() = {};
@@ -272,6 +279,32 @@ TEST_F(G1ET0Prueba, SeleccionEnLaVistaDeLaHoja)
     Tecla(v.PctEstruct, Qt::Key_Delete);  // an empty cell: nothing to ask
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join('|'));
     EXPECT_EQ(v.TXTinfo->toPlainText(), QStringLiteral(" * No encontrado * \n"));
+}
+
+// The entry box's suggestions come from the window's own statement: the typed text is
+// taken literally, so "%", "_" and an apostrophe match only themselves.
+TEST_F(G1ET0Prueba, SugerenciasDelTextoTecleado)
+{
+    ConImpresoraPdf();
+    G1ET_0 v;
+    QWidget *entrada = v.TxtCB->txtEntrada();
+    const QList<QPair<QString, QString>> casos = {
+        {QStringLiteral("50%"), QStringLiteral("50%X")},
+        {QStringLiteral("a_b"), QStringLiteral("a_b1")},
+        {QStringLiteral("o'"), QStringLiteral("O'1")},
+        {QStringLiteral("0001"), QStringLiteral("000123")},
+    };
+    for (const auto &[tecleado, sugerido] : casos) {
+        v.vista().setTxtCB(QString());
+        for (const QChar c : tecleado)
+            Tecla(entrada, c.toUpper().unicode(), QString(c));
+        QStringList lista;
+        for (const auto &item : v.TxtCB->logica().Lista())
+            lista << item.texto;
+        EXPECT_EQ(lista.join(QLatin1Char('|')), sugerido) << qPrintable(tecleado);
+    }
+    EXPECT_EQ(dialogosPrueba().Titulos().filter(QStringLiteral("rror")).size(), 0)
+        << qPrintable(dialogosPrueba().Textos().join('|'));
 }
 
 // The close box unloads the window as "&Regresar" does: the settings are written, once;
