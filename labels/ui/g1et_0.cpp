@@ -254,35 +254,36 @@ void G1ET_0::ConstruirConfiguracion()
     M2 = margenes[1];
     M3 = margenes[2];
     M4 = margenes[3];
-    txtSep = Caja(p, QStringLiteral("txtSep"), QStringLiteral("5"), tw(4200, 780, 600, 315));
+    txtSep = Caja(p, QStringLiteral("txtSep"), QStringLiteral("5"), tw(240, 1200, 600, 315));
     lblSep = Etiqueta(p, QStringLiteral("lblSep"), QStringLiteral("mm de separación entre columnas"),
-                      tw(4860, 810, 2340, 255));
-    Cols1 = Caja(p, QStringLiteral("Cols1"), QStringLiteral("3"), tw(240, 1260, 600, 315));
-    lblCols = Etiqueta(p, QStringLiteral("lblCols"), QStringLiteral("Columnas"), tw(900, 1290, 1200, 255));
-    Fils1 = Caja(p, QStringLiteral("Fils1"), QStringLiteral("10"), tw(2160, 1260, 600, 315));
-    lblFils = Etiqueta(p, QStringLiteral("lblFils"), QStringLiteral("Renglones"), tw(2820, 1290, 1200, 255));
+                      tw(900, 1230, 4200, 255));
+    Cols1 = Caja(p, QStringLiteral("Cols1"), QStringLiteral("3"), tw(240, 1620, 600, 315));
+    lblCols = Etiqueta(p, QStringLiteral("lblCols"), QStringLiteral("Columnas"), tw(900, 1650, 1200, 255));
+    Fils1 = Caja(p, QStringLiteral("Fils1"), QStringLiteral("10"), tw(2160, 1620, 600, 315));
+    lblFils = Etiqueta(p, QStringLiteral("lblFils"), QStringLiteral("Renglones"), tw(2820, 1650, 1200, 255));
     chkBordes = Casilla(p, QStringLiteral("chkBordes"), QStringLiteral("Incluir bordes a cada etiqueta"), true,
-                        tw(240, 1680, 3360, 285));
+                        tw(240, 2040, 3360, 285));
     chkBordePagina = Casilla(p, QStringLiteral("chkBordePagina"), QStringLiteral("Incluir borde de página"), true,
-                             tw(3720, 1680, 3360, 285));
+                             tw(3720, 2040, 3360, 285));
     chkFranjaSuperior =
         Casilla(p, QStringLiteral("chkFranjaSuperior"), QStringLiteral("Incluir en borde superior estampa de fecha/hora"),
-                false, tw(240, 1980, 6840, 285));
+                false, tw(240, 2340, 6840, 285));
     chkColeccion = Casilla(p, QStringLiteral("chkColeccion"),
-                           QStringLiteral("Considerar campo Biblioteca como Colección"), false, tw(240, 2280, 6840, 285));
+                           QStringLiteral("Considerar campo Biblioteca como Colección"), false, tw(240, 2640, 6840, 285));
     lblClas = Etiqueta(p, QStringLiteral("lblClas"),
                        QStringLiteral("En caso de existir más de una clasificación, Preferir clasificación:"),
-                       tw(240, 2640, 6840, 255));
+                       tw(240, 3000, 6840, 255));
     const char *clases[] = {"LC", "Dewey", "Local"};
     for (int k = 0; k < 3; ++k)
         optClas[k] = Poner(new QRadioButton(QString::fromLatin1(clases[k]), p), QStringLiteral("optClas(%1)").arg(k),
-                           tw(240 + 1200 * k, 2940, 1080, 285));
+                           tw(240 + 1200 * k, 3300, 1080, 285));
     for (int k = 0; k < 10; ++k) {
-        const int columna = k % 2, fila = k / 2;
-        const int x = 240 + 3480 * columna, y = 3300 + 840 * fila;
+        // Two columns, the long captions on the right.
+        const int columna = k / 5, fila = k % 5;
+        const int x = 240 + 2760 * columna, y = 3660 + 780 * fila;
         OptEstilo[k] = Poner(new QRadioButton(TituloEstilo(k + 1), p), QStringLiteral("OptEstilo(%1)").arg(k),
-                             tw(x, y, 3360, 270));
-        Image1[k] = Poner(new QLabel(p), QStringLiteral("Image1(%1)").arg(k), tw(x + 240, y + 270, 1440, 540));
+                             tw(x, y, columna == 0 ? 2640 : 4200, 270));
+        Image1[k] = Poner(new QLabel(p), QStringLiteral("Image1(%1)").arg(k), tw(x + 240, y + 270, 1440, 480));
         Image1[k]->setAutoFillBackground(true);
         Image1[k]->setFrameStyle(QFrame::NoFrame);
         Image1[k]->installEventFilter(this);
@@ -290,16 +291,16 @@ void G1ET_0::ConstruirConfiguracion()
     OptEstilo[3]->setChecked(true);
     Image1[3]->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblCarta = Etiqueta(p, QStringLiteral("lblCarta"), QStringLiteral("Página tamaño carta (8.5 x 11 pulgadas)"),
-                        tw(240, 7500, 4200, 255));
+                        tw(240, 7560, 4200, 255));
     lblNota = Etiqueta(
         p, QStringLiteral("lblNota"),
         QStringLiteral("Nota:  La presentación final puede variar dependiendo de la configuración de su impresora."),
-        tw(240, 7740, 4200, 510));
+        tw(240, 7800, 4200, 510));
     lblNota->setWordWrap(true);
     Aplicar_ColsReng =
-        Boton(p, QStringLiteral("Aplicar_ColsReng"), QStringLiteral("&Aceptar"), tw(4560, 7800, 1200, 420));
+        Boton(p, QStringLiteral("Aplicar_ColsReng"), QStringLiteral("&Aceptar"), tw(4560, 7860, 1200, 420));
     cmdCerrarOpciones =
-        Boton(p, QStringLiteral("cmdCerrarOpciones"), QStringLiteral("&Cerrar"), tw(5880, 7800, 1200, 420));
+        Boton(p, QStringLiteral("cmdCerrarOpciones"), QStringLiteral("&Cerrar"), tw(5880, 7860, 1200, 420));
     Aplicar_ColsReng->setEnabled(false);
     p->setVisible(false);
 }

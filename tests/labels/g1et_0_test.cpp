@@ -58,7 +58,14 @@ protected:
                 "volumen, tomo) VALUES (1, 11, 101, '000123', 5, 1, '0', 0);"
                 "INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, numadqui, idbiblioteca, idficha, ficha_no, "
                 "fecharecepciondpi, fecharegistroenfichadpi, origen) VALUES (1, '000123', 5, 11, 101, '2026-03-01', "
-                "'2026-03-02 10:00', 'Q9normal');"));
+                "'2026-03-02 10:00', 'Q9normal');"
+                // Numbers holding the pattern characters, registered and not shipped.
+                "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, ejemplar) "
+                "SELECT 1 + i, 11, 101, n, 5, 1 FROM unnest(ARRAY['50%X', '50AB', 'a_b1', 'AXB1', 'O''1', 'OX1']) "
+                "WITH ORDINALITY AS t(n, i);"
+                "INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, numadqui, idbiblioteca, idficha, ficha_no, "
+                "fecharecepciondpi, fecharegistroenfichadpi, origen) SELECT idejemplar, no_adqui, 5, 11, 101, "
+                "'2026-03-01', '2026-03-02 10:00', 'Q9normal' FROM analisis.ejemplares WHERE idejemplar > 1;"));
         });
         ASSERT_TRUE(carpeta.isValid());
         labels::ModuloEtiquetas() = {};
@@ -184,7 +191,9 @@ TEST_F(G1ET0Prueba, ControlesYTextos)
     ASSERT_GE(v.CmbBiblioteca->count(), 2);
     EXPECT_EQ(v.CmbBiblioteca->itemText(0), QStringLiteral("Cualquier biblioteca"));
     EXPECT_EQ(v.CmbBiblioteca->itemData(0).toInt(), -1);
-    EXPECT_EQ(v.CmbBiblioteca->itemText(1), QStringLiteral("5 - BIBLIOTECA CENTRAL"));
+    const int central = v.CmbBiblioteca->findText(QStringLiteral("5 - BIBLIOTECA CENTRAL"));
+    ASSERT_GT(central, 0);
+    EXPECT_EQ(v.CmbBiblioteca->itemData(central).toInt(), 5);
     EXPECT_EQ(v.CmbBiblioteca->currentIndex(), 0);
     EXPECT_EQ(v.lblPrinter->text(), QStringLiteral("PDF"));
     EXPECT_EQ(v.lblPrinterPort->text(), QStringLiteral("archivo"));
@@ -270,6 +279,58 @@ TEST_F(G1ET0Prueba, SeleccionEnLaVistaDeLaHoja)
     Tecla(v.PctEstruct, Qt::Key_Delete);  // an empty cell: nothing to ask
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join('|'));
     EXPECT_EQ(v.TXTinfo->toPlainText(), QStringLiteral(" * No encontrado * \n"));
+}
+
+// The entry box's suggestions come from the window's own statement: the typed text is
+// taken literally, so "%", "_" and an apostrophe match only themselves.
+TEST_F(G1ET0Prueba, SugerenciasDelTextoTecleado)
+{
+    ConImpresoraPdf();
+    G1ET_0 v;
+    QWidget *entrada = v.TxtCB->txtEntrada();
+    const QList<QPair<QString, QString>> casos = {
+        {QStringLiteral("50%"), QStringLiteral("50%X")},
+        {QStringLiteral("a_b"), QStringLiteral("a_b1")},
+        {QStringLiteral("o'"), QStringLiteral("O'1")},
+        {QStringLiteral("0001"), QStringLiteral("000123")},
+    };
+    for (const auto &[tecleado, sugerido] : casos) {
+        v.vista().setTxtCB(QString());
+        for (const QChar c : tecleado)
+            Tecla(entrada, c.toUpper().unicode(), QString(c));
+        QStringList lista;
+        for (const auto &item : v.TxtCB->logica().Lista())
+            lista << item.texto;
+        EXPECT_EQ(lista.join(QLatin1Char('|')), sugerido) << qPrintable(tecleado);
+    }
+    EXPECT_EQ(dialogosPrueba().Titulos().filter(QStringLiteral("rror")).size(), 0)
+        << qPrintable(dialogosPrueba().Textos().join('|'));
+}
+
+// The close box unloads the window as "&Regresar" does: the settings are written, once;
+// Escape does not close it.
+TEST_F(G1ET0Prueba, LaCajaDeCierreGuardaLosAjustes)
+{
+    ConImpresoraPdf();
+    const QString ruta = labels::RutaConfiguracionEtiquetas();
+    ASSERT_FALSE(QFile::exists(ruta));
+    {
+        G1ET_0 v;
+        v.show();
+        QCoreApplication::processEvents();
+        Tecla(&v, Qt::Key_Escape);
+        EXPECT_TRUE(v.isVisible());
+        v.close();
+        EXPECT_FALSE(v.isVisible());
+        ASSERT_TRUE(QFile::exists(ruta));
+        QFile::remove(ruta);
+    }
+    EXPECT_FALSE(QFile::exists(ruta)) << "written again as the window went";
+    G1ET_0 otra;
+    otra.close();
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\"11\",\"0\",\"0\",\"5.6\",\"3\",\"10\",1,0,0,0,1,0,0,0,0,0,1,-1,0\r\n"));
 }
 
 TEST_F(G1ET0Prueba, PanelDeConfiguracion)
