@@ -217,7 +217,25 @@ public:
     void List1_Click();
     void List1_GotFocus();
 
+    /// Preview cell width and height in pixels.
+    qint32 AnchoCeldaVista() const;
+    qint32 AltoCeldaVista() const;
+
 private:
+    /// A style drawn into a preview; a failure it hands back is shown once.
+    void DibujarEnVista(SuperficieEtiqueta &s, const CeldaEtiqueta &celda, qint32 L, qint32 T, qint32 R, qint32 B,
+                        double tamano, const QString &tipo);
+    /// After a selection: the copy's data, the marker and the single preview.
+    void MostrarCeldaActual();
+    /// The page on the printer: stamp, borders and every label; the first failure.
+    ErrorEtiqueta ImprimirHoja(ImpresoraEtiquetas &p);
+    /// Reads the settings file into the controls.
+    void LeerConfiguracion(const QString &ruta);
+    /// The settings line of the controls' current values.
+    QString LineaConfiguracion() const;
+    /// Places `numero` as a list run does.
+    void ColocarPendiente(const QString &numero);
+
     VistaEtiquetas &v;
     /// Drawing failures already reported by the previews.
     QSet<QString> m_avisados;

@@ -1,0 +1,431 @@
+// The label window: its controls, the machine without printers, a list handed over through
+// its properties, the settings panel, and the whole road from the menu to a printed sheet
+// that a bar-code reader reads.
+#include "support/base_datos_prueba.h"
+#include "support/dialogos_prueba.h"
+#include "support/ventana_modal.h"
+
+#include "capture/ui/txt_suggest.h"
+#include "core/sesion.h"
+#include "core/ui/controles_tema.h"
+#include "labels/ui/g1et_0.h"
+#include "labels/ui/impresoras.h"
+#include "labels/ui/instalacion.h"
+#include "shell/menu.h"
+#include "shell/sesion_shell.h"
+#include "shell/ui/registro_actividades.h"
+#include "shell/ui/ventanas_shell.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace q9::pruebas {
+namespace {
+
+using labels::ui::G1ET_0;
+
+// A copy registered in record 11 (call number QA76.73 C153 2004) of library 5, not shipped.
+class G1ET0Prueba : public BaseDatosPrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDatosPrueba::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        SembrarUnaVezPorSuite([this] {
+            Sql(QStringLiteral(
+                "INSERT INTO catalogos.bibliotecas (idbiblioteca, nombre, nombrecorto) VALUES (5, 'BIBLIOTECA "
+                "CENTRAL', 'CENTRAL');"
+                "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, titulo, autor, clasificacion) VALUES "
+                "(11, 101, 5, 'Estructuras de datos', 'Autor Uno', 'QA76.73');"
+                "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, subcampo, contenido) VALUES "
+                "(11, 50, 'a', 'QA76.73'), (11, 50, 'b', 'C153 2004');"
+                "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, ejemplar, "
+                "volumen, tomo) VALUES (1, 11, 101, '000123', 5, 1, '0', 0);"
+                "INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, numadqui, idbiblioteca, idficha, ficha_no, "
+                "fecharecepciondpi, fecharegistroenfichadpi, origen) VALUES (1, '000123', 5, 11, 101, '2026-03-01', "
+                "'2026-03-02 10:00', 'Q9normal');"
+                // Numbers holding the pattern characters, registered and not shipped.
+                "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, ejemplar) "
+                "SELECT 1 + i, 11, 101, n, 5, 1 FROM unnest(ARRAY['50%X', '50AB', 'a_b1', 'AXB1', 'O''1', 'OX1']) "
+                "WITH ORDINALITY AS t(n, i);"
+                "INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, numadqui, idbiblioteca, idficha, ficha_no, "
+                "fecharecepciondpi, fecharegistroenfichadpi, origen) SELECT idejemplar, no_adqui, 5, 11, 101, "
+                "'2026-03-01', '2026-03-02 10:00', 'Q9normal' FROM analisis.ejemplares WHERE idejemplar > 1;"));
+        });
+        ASSERT_TRUE(carpeta.isValid());
+        labels::ModuloEtiquetas() = {};
+    }
+
+    void TearDown() override
+    {
+        shell::ui::QuitarRegistroActividad(QStringLiteral("G1ET_0"));
+        labels::ui::RestablecerImpresion();
+        labels::ModuloEtiquetas() = {};
+        BaseDatosPrueba::TearDown();
+    }
+
+    // One printer, "PDF": a portrait Letter PDF with 0.125-inch margins (printable width
+    // 11880 twips), written to `pdf`.
+    void ConImpresoraPdf()
+    {
+        auto &s = labels::ui::impresion();
+        s.Instaladas = [] { return QStringList{QStringLiteral("PDF")}; };
+        s.Predeterminada = [] {
+            return std::optional<labels::ui::DatosImpresora>({QStringLiteral("PDF"), QStringLiteral("archivo")});
+        };
+        s.CrearImpresora = [this] { return labels::ui::ImpresoraPdfCarta(pdf()); };
+    }
+    void SinImpresoras()
+    {
+        auto &s = labels::ui::impresion();
+        s.Instaladas = [] { return QStringList(); };
+        s.Predeterminada = [] { return std::optional<labels::ui::DatosImpresora>(); };
+        s.CrearImpresora = [] { return std::unique_ptr<QPrinter>(); };
+    }
+
+    QString pdf() const { return carpeta.filePath(QStringLiteral("hoja.pdf")); }
+
+    QTemporaryDir carpeta;
+};
+
+template <class T> T *Hijo(QWidget *w, const QString &nombre)
+{
+    T *h = w->findChild<T *>(nombre);
+    EXPECT_NE(h, nullptr) << qPrintable(nombre);
+    return h;
+}
+
+TEST_F(G1ET0Prueba, ControlesYTextos)
+{
+    ConImpresoraPdf();
+    G1ET_0 v;
+    EXPECT_EQ(v.objectName(), QStringLiteral("G1ET_0"));
+    EXPECT_EQ(v.windowTitle(), QStringLiteral("Impresión de etiquetas con códigos de barras"));
+    EXPECT_EQ(v.minimumSize(), v.maximumSize());
+    EXPECT_EQ(v.font().family(), QStringLiteral("Tahoma"));
+
+    const QList<QPair<const char *, const char *>> botones = {
+        {"BtnAgregar", "Agregar -->"},
+        {"cmdSiguiente", "Siguiente -->"},
+        {"cmdAbrirLista", "Abrir lista"},
+        {"cmdGrabarLista", "Guardar lista"},
+        {"cmdLista", "Procesar lista ->"},
+        {"cmdListaSiguientes", "Siguientes ->>"},
+        {"cmdBorrarSeleccLista", "Eliminar seleccionado"},
+        {"cmdLimpiarLista", "Limpiar lista"},
+        {"cmdConfiguracion", "&Configuración"},
+        {"BtnImprimir", "&Imprimir"},
+        {"CmdLimpiarHoja", "&Limpiar página"},
+        {"cmdRegresar", "&Regresar"},
+        {"Aplicar_ColsReng", "&Aceptar"},
+        {"cmdCerrarOpciones", "&Cerrar"},
+        {"chkConsecutivo", "Sugerir NumADQUI consecutivo"},
+        {"chkBordes", "Incluir bordes a cada etiqueta"},
+        {"chkBordePagina", "Incluir borde de página"},
+        {"chkFranjaSuperior", "Incluir en borde superior estampa de fecha/hora"},
+        {"chkColeccion", "Considerar campo Biblioteca como Colección"},
+        {"optClas(0)", "LC"},
+        {"optClas(1)", "Dewey"},
+        {"optClas(2)", "Local"},
+        {"OptEstilo(0)", "Simple"},
+        {"OptEstilo(3)", "Completo"},
+        {"OptEstilo(6)", "Solo código de barras"},
+        {"OptEstilo(8)", "Solo clasificación sin barras (con NumADQ)"},
+        {"OptEstilo(9)", "Especial para revistas"},
+    };
+    for (const auto &[nombre, texto] : botones) {
+        if (auto *b = Hijo<QAbstractButton>(&v, QString::fromLatin1(nombre))) {
+            EXPECT_EQ(b->text(), QString::fromUtf8(texto)) << nombre;
+        }
+    }
+    // Checked at design: the consecutive suggestion, both borders, style "Completo".
+    EXPECT_TRUE(v.chkConsecutivo->isChecked() && v.chkBordes->isChecked() && v.chkBordePagina->isChecked());
+    EXPECT_FALSE(v.chkFranjaSuperior->isChecked() || v.chkColeccion->isChecked());
+    EXPECT_TRUE(v.OptEstilo[3]->isChecked());
+    EXPECT_EQ(v.logica().NumColumnas, 3);
+    EXPECT_EQ(v.logica().NumRenglones, 10);
+    EXPECT_EQ(v.logica().NumCeldas(), 30);
+
+    const QList<QPair<QLineEdit *, QPair<const char *, const char *>>> cajas = {
+        {v.M1, {"11", "margen superior en mm"}},   {v.M2, {"0", "margen inferior en mm"}},
+        {v.M3, {"0", "margen izquierdo en mm"}},   {v.M4, {"5.6", "margen derecho en mm"}},
+        {v.txtSep, {"5", ""}},                     {v.Cols1, {"3", ""}},
+        {v.Fils1, {"10", ""}},
+    };
+    for (const auto &[caja, esperado] : cajas) {
+        EXPECT_EQ(caja->text(), QString::fromLatin1(esperado.first)) << qPrintable(caja->objectName());
+        EXPECT_EQ(caja->toolTip(), QString::fromLatin1(esperado.second)) << qPrintable(caja->objectName());
+    }
+
+    const QList<QPair<core::MyFrame *, const char *>> paneles = {
+        {v.panelOpciones1, " Entrada manual de ejemplares"},
+        {v.panelOpciones2, " Entrada mediante una lista"},
+        {v.panelPreview, " Previsualización"},
+        {v.panelConfigurar, " Opciones de configuración"},
+    };
+    for (const auto &[panel, titulo] : paneles)
+        EXPECT_EQ(panel->Caption, QString::fromUtf8(titulo));
+    EXPECT_FALSE(v.panelConfigurar->isVisibleTo(&v));
+    EXPECT_EQ(v.lblLPT1warning->text(),
+              QStringLiteral("IMPORTANTE: Esta opción de impresión está diseñada para formatos de 3x10 etiquetas "
+                             "adheribles en hoja tamaño carta, p.ejem. AVERY #5160"));
+    EXPECT_EQ(v.lblClas->text(),
+              QStringLiteral("En caso de existir más de una clasificación, Preferir clasificación:"));
+
+    // The library list and the printer of this machine.
+    ASSERT_GE(v.CmbBiblioteca->count(), 2);
+    EXPECT_EQ(v.CmbBiblioteca->itemText(0), QStringLiteral("Cualquier biblioteca"));
+    EXPECT_EQ(v.CmbBiblioteca->itemData(0).toInt(), -1);
+    const int central = v.CmbBiblioteca->findText(QStringLiteral("5 - BIBLIOTECA CENTRAL"));
+    ASSERT_GT(central, 0);
+    EXPECT_EQ(v.CmbBiblioteca->itemData(central).toInt(), 5);
+    EXPECT_EQ(v.CmbBiblioteca->currentIndex(), 0);
+    EXPECT_EQ(v.lblPrinter->text(), QStringLiteral("PDF"));
+    EXPECT_EQ(v.lblPrinterPort->text(), QStringLiteral("archivo"));
+    EXPECT_EQ(v.lblPrinterStatus->text(), QStringLiteral("Lista para imprimir"));
+    EXPECT_FALSE(v.picPrinterError->isVisibleTo(&v));
+    EXPECT_TRUE(v.BtnImprimir->isEnabled());
+
+    // The entry box's settings.
+    EXPECT_EQ(v.TxtCB->logica().FormatoTexto, 1);
+    EXPECT_TRUE(v.TxtCB->logica().MostrarSugerencias);
+    EXPECT_FALSE(v.TxtCB->cmdBrowse() && v.TxtCB->cmdBrowse()->isVisibleTo(v.TxtCB));
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join('|'));
+}
+
+TEST_F(G1ET0Prueba, SinImpresorasNoSeImprime)
+{
+    SinImpresoras();
+    G1ET_0 v;
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1) << qPrintable(dialogosPrueba().Textos().join('|'));
+    const Caja &c = dialogosPrueba().cajas.first();
+    EXPECT_EQ(c.texto, QStringLiteral("Advertencia: No se localizó ninguna impresora instalada en esta computadora."));
+    EXPECT_EQ(c.titulo, QStringLiteral("No se detectaron impresoras instaladas"));
+    EXPECT_EQ(c.icono, Icono::Critico);
+    EXPECT_TRUE(v.picPrinterError->isVisibleTo(&v));
+    EXPECT_EQ(v.picPrinterError->text(), QStringLiteral("¡La impresora no está lista por lo que no podrá imprimir!"));
+    EXPECT_FALSE(v.BtnImprimir->isEnabled());
+    EXPECT_EQ(v.lblPrinterStatus->text(), QStringLiteral("No hay impresoras disponibles"));
+}
+
+// A shipment window's hand-off through the registry: 31 numbers wait for "Procesar lista ->".
+TEST_F(G1ET0Prueba, EntregaDeUnaListaPorSusPropiedades)
+{
+    ConImpresoraPdf();
+    labels::ui::InstalarEtiquetas();
+    QStringList numeros;
+    for (int i = 1; i <= 31; ++i)
+        numeros << QStringLiteral("'N%1'").arg(i, 3, 10, QLatin1Char('0'));
+    QWidget *w = shell::ui::CargarVentanaActividad(QStringLiteral("G1ET_0"));
+    ASSERT_NE(w, nullptr);
+    w->setProperty("ListaNUMADQUIS", numeros.join(QLatin1Char(',')));
+    w->setProperty("ProcesarLista", true);
+    QStringList visto;
+    const bool abierta = ConVentanaModal<G1ET_0>([w] { shell::ui::MostrarModal(w); }, [&](G1ET_0 &v) {
+        QCoreApplication::processEvents();
+        visto << v.lblListInfo->text() << QString::number(v.List1->count())
+              << (v.List1->count() > 0 ? v.List1->item(0)->text() : QString())
+              << QString::number(v.logica().HayEtiquetas()) << v.property("ProcesarLista").toString()
+              << QString::number(v.cmdLista->isEnabled());
+        v.cmdRegresar->click();
+    });
+    EXPECT_TRUE(abierta);
+    EXPECT_EQ(visto.join(QLatin1Char('|')), QStringLiteral("31 registros cargados|31|N001|0|false|1"));
+    // Closing wrote the settings.
+    EXPECT_TRUE(QFile::exists(labels::RutaConfiguracionEtiquetas()));
+}
+
+void Tecla(QWidget *w, int tecla, const QString &texto = {})
+{
+    QKeyEvent abajo(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+    QApplication::sendEvent(w, &abajo);
+    QKeyEvent arriba(QEvent::KeyRelease, tecla, Qt::NoModifier, texto);
+    QApplication::sendEvent(w, &arriba);
+}
+
+// The sheet preview: 3 × 10 cells of 92 × 35 pixels inside its sunken border; a release
+// picks the cell under it, the arrows move, and the red marker follows.
+TEST_F(G1ET0Prueba, SeleccionEnLaVistaDeLaHoja)
+{
+    ConImpresoraPdf();
+    G1ET_0 v;
+    EXPECT_EQ(v.logica().AnchoVista, 276);
+    EXPECT_EQ(v.logica().AltoVista, 357);
+    EXPECT_EQ(v.Shape1->geometry(), QRect(2 + 2, 2 + 2, 91, 34));
+    const QPointF punto = QPointF(2 + 92 + 46, 2 + 35 + 17);
+    QMouseEvent soltar(QEvent::MouseButtonRelease, punto, v.PctEstruct->mapToGlobal(punto), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(v.PctEstruct, &soltar);
+    EXPECT_EQ(v.logica().CeldaActual, 4);
+    EXPECT_EQ(v.Shape1->geometry(), QRect(2 + 94, 2 + 37, 91, 34));
+    Tecla(v.PctEstruct, Qt::Key_Right);
+    Tecla(v.PctEstruct, Qt::Key_Down);
+    EXPECT_EQ(v.logica().CeldaActual, 8);
+    Tecla(v.PctEstruct, Qt::Key_Delete);  // an empty cell: nothing to ask
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join('|'));
+    EXPECT_EQ(v.TXTinfo->toPlainText(), QStringLiteral(" * No encontrado * \n"));
+}
+
+// The entry box's suggestions come from the window's own statement: the typed text is
+// taken literally, so "%", "_" and an apostrophe match only themselves.
+TEST_F(G1ET0Prueba, SugerenciasDelTextoTecleado)
+{
+    ConImpresoraPdf();
+    G1ET_0 v;
+    QWidget *entrada = v.TxtCB->txtEntrada();
+    const QList<QPair<QString, QString>> casos = {
+        {QStringLiteral("50%"), QStringLiteral("50%X")},
+        {QStringLiteral("a_b"), QStringLiteral("a_b1")},
+        {QStringLiteral("o'"), QStringLiteral("O'1")},
+        {QStringLiteral("0001"), QStringLiteral("000123")},
+    };
+    for (const auto &[tecleado, sugerido] : casos) {
+        v.vista().setTxtCB(QString());
+        for (const QChar c : tecleado)
+            Tecla(entrada, c.toUpper().unicode(), QString(c));
+        QStringList lista;
+        for (const auto &item : v.TxtCB->logica().Lista())
+            lista << item.texto;
+        EXPECT_EQ(lista.join(QLatin1Char('|')), sugerido) << qPrintable(tecleado);
+    }
+    EXPECT_EQ(dialogosPrueba().Titulos().filter(QStringLiteral("rror")).size(), 0)
+        << qPrintable(dialogosPrueba().Textos().join('|'));
+}
+
+// The close box unloads the window as "&Regresar" does: the settings are written, once;
+// Escape does not close it.
+TEST_F(G1ET0Prueba, LaCajaDeCierreGuardaLosAjustes)
+{
+    ConImpresoraPdf();
+    const QString ruta = labels::RutaConfiguracionEtiquetas();
+    ASSERT_FALSE(QFile::exists(ruta));
+    {
+        G1ET_0 v;
+        v.show();
+        QCoreApplication::processEvents();
+        Tecla(&v, Qt::Key_Escape);
+        EXPECT_TRUE(v.isVisible());
+        v.close();
+        EXPECT_FALSE(v.isVisible());
+        ASSERT_TRUE(QFile::exists(ruta));
+        QFile::remove(ruta);
+    }
+    EXPECT_FALSE(QFile::exists(ruta)) << "written again as the window went";
+    G1ET_0 otra;
+    otra.close();
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\"11\",\"0\",\"0\",\"5.6\",\"3\",\"10\",1,0,0,0,1,0,0,0,0,0,1,-1,0\r\n"));
+}
+
+TEST_F(G1ET0Prueba, PanelDeConfiguracion)
+{
+    ConImpresoraPdf();
+    G1ET_0 v;
+    v.cmdConfiguracion->click();
+    EXPECT_TRUE(v.panelConfigurar->isVisibleTo(&v));
+    EXPECT_EQ(v.panelPreview->Caption, QStringLiteral(" Previsualizacion"));
+    EXPECT_FALSE(v.panelPreview->isEnabled());
+    // Style samples: "Completo" framed, each sample drawn.
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_EQ(v.Image1[k]->frameShape() == QFrame::Box, k == 3) << k;
+        const QImage muestra = v.Image1[k]->pixmap().toImage();
+        bool tinta = false;
+        for (int y = 0; y < muestra.height() && !tinta; ++y)
+            for (int x = 0; x < muestra.width() && !tinta; ++x)
+                tinta = qGray(muestra.pixel(x, y)) < 128;
+        EXPECT_TRUE(tinta) << "sample " << k;
+    }
+    v.OptEstilo[6]->click();
+    EXPECT_EQ(v.Image1[6]->frameShape(), QFrame::Box);
+    EXPECT_EQ(v.Image1[3]->frameShape(), QFrame::NoFrame);
+    EXPECT_FALSE(v.Aplicar_ColsReng->isEnabled());
+    v.Cols1->setText(QStringLiteral("4"));
+    EXPECT_TRUE(v.Aplicar_ColsReng->isEnabled());
+    v.cmdCerrarOpciones->click();
+    EXPECT_FALSE(v.panelConfigurar->isVisibleTo(&v));
+    EXPECT_EQ(v.panelPreview->Caption, QStringLiteral("Previsualización"));
+    EXPECT_TRUE(v.panelPreview->isEnabled());
+}
+
+
+QString Ejecutar(const QString &programa, const QStringList &argumentos)
+{
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForFinished(60000))
+        return QStringLiteral("<sin terminar>");
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// From the menu to the printed sheet: the dispatcher opens the window, a typed number and
+// Enter place its label, "&Imprimir" prints it and a bar-code reader reads it back.
+TEST_F(G1ET0Prueba, DelMenuALaHojaLeida)
+{
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    ASSERT_FALSE(pdftoppm.isEmpty()) << "pdftoppm (poppler-utils) is not installed";
+    ASSERT_FALSE(zbarimg.isEmpty()) << "zbarimg (zbar-tools) is not installed";
+    ConImpresoraPdf();
+    shell::ui::InstalarVentanasShell();
+    shell::LlenarTablasMenu();
+    labels::ui::InstalarEtiquetas();
+    shell::sesionShell().OpcionMenuActual = 0;
+    ASSERT_EQ(shell::VentanaActividad(0, 3), QStringLiteral("G1ET_0"));
+
+    QStringList visto;
+    const bool abierta = ConVentanaModal<G1ET_0>([] { shell::AbrirActividad(3); }, [&](G1ET_0 &v) {
+        QCoreApplication::processEvents();
+        QWidget *entrada = v.TxtCB->txtEntrada();
+        entrada->setFocus();
+        for (const QChar c : QStringLiteral("000123"))
+            Tecla(entrada, Qt::Key_0 + c.digitValue(), QString(c));
+        Tecla(entrada, Qt::Key_Return, QStringLiteral("\r"));
+        if (!v.logica().Celdas.value(0).TieneEtiqueta())
+            Tecla(entrada, Qt::Key_Return, QStringLiteral("\r"));  // an Enter that only armed the box
+        const labels::CeldaEtiqueta c = v.logica().Celdas.value(0);
+        visto << c.NumAdqui << c.Biblioteca << c.Clasificacion << QString::number(c.Estilo)
+              << QString::number(v.logica().CeldaActual);
+        dialogosPrueba().Limpiar();
+        v.BtnImprimir->click();
+        visto << dialogosPrueba().Textos();
+        v.cmdRegresar->click();
+    });
+    EXPECT_TRUE(abierta);
+    EXPECT_EQ(visto.join(QLatin1Char('|')),
+              QStringLiteral("000123|CENTRAL|QA76.73 C153 2004|4|1|¿Esta lista su impresora?|"
+                             "Los datos de impresión han sido enviados a su impresora"));
+    ASSERT_TRUE(QFile::exists(pdf()));
+
+    // The first cell: from the 0.125-inch margin, x 0 to 3674 twips, y 624 to 624 + 1485
+    // (the row height of a 15480-twip printable page less the top margin, over ten rows).
+    const auto px = [](int twips) { return QString::number(twips * 600 / 1440); };
+    const QString png = carpeta.filePath(QStringLiteral("celda"));
+    Ejecutar(pdftoppm, {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-aa"), QStringLiteral("no"),
+                        QStringLiteral("-aaVector"), QStringLiteral("no"), QStringLiteral("-gray"), QStringLiteral("-x"),
+                        px(180 - 60), QStringLiteral("-y"), px(180 + 624 - 60), QStringLiteral("-W"), px(3674 + 120),
+                        QStringLiteral("-H"), px(1485 + 60), QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf(),
+                        png});
+    ASSERT_TRUE(QFile::exists(png + QStringLiteral(".png")));
+    EXPECT_EQ(Ejecutar(zbarimg, {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"),
+                                 QStringLiteral("-Scode39.enable"), png + QStringLiteral(".png")}),
+              QStringLiteral("000123"));
+}
+
+}  // namespace
+}  // namespace q9::pruebas
