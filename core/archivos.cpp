@@ -102,6 +102,12 @@ bool EscribirArchivoPrivado(const QString &ruta, const QByteArray &datos, QStrin
         return false;
     }
     const MascaraPrivada mascara;
+    // QSaveFile writes through a link: a link in the file's place is removed, so the file
+    // itself is written and whatever the link points at stays untouched.
+    if (QFileInfo(r).isSymLink() && !QFile::remove(r)) {
+        error = QStringLiteral("No se pudo reemplazar el enlace ") + r;
+        return false;
+    }
     QSaveFile f(r);
     // An existing file keeps its rights through QSaveFile: narrow them on the new copy
     // before any data reaches it.

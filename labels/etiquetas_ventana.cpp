@@ -12,7 +12,6 @@
 #include "core/vb.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace q9::labels {
@@ -215,13 +214,9 @@ void EtiquetasBarras::Form_Unload()
     // A load that stopped before reading the file would write the form's defaults over it.
     if (!HojaLista)
         return;
-    // Written at every close; a file that cannot be written is left as it was. A link
-    // planted in the file's place is removed first: the file is written, not its target.
-    const QString ruta = RutaConfiguracionEtiquetas();
-    if (QFileInfo(ruta).isSymLink())
-        QFile::remove(ruta);
+    // Written at every close; a file that cannot be written is left as it was.
     QString error;
-    core::EscribirArchivoPrivado(ruta, core::AWindows1252(LineaConfiguracion()), error);
+    core::EscribirArchivoPrivado(RutaConfiguracionEtiquetas(), core::AWindows1252(LineaConfiguracion()), error);
 }
 
 void EtiquetasBarras::cmdRegresar_Click()

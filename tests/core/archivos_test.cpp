@@ -62,6 +62,26 @@ TEST_F(ArchivosPrivados, ArchivoEscritoEntero)
     EXPECT_FALSE(error.isEmpty());
 }
 
+TEST_F(ArchivosPrivados, EnlacePlantadoSeReemplazaSinTocarSuDestino)
+{
+    const QString destino = m_dir.path() + QStringLiteral("/ajeno.txt");
+    const QString ruta = m_dir.path() + QStringLiteral("/priv/ajustes.cnf");
+    QFile d(destino);
+    ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+    d.write("ajeno");
+    d.close();
+    ASSERT_TRUE(CrearCarpetaPrivada(m_dir.path() + QStringLiteral("/priv")));
+    ASSERT_TRUE(QFile::link(destino, ruta));
+    QString error;
+    ASSERT_TRUE(EscribirArchivoPrivado(ruta, "propio\r\n", error)) << qPrintable(error);
+    EXPECT_FALSE(QFileInfo(ruta).isSymLink());
+    QFile f(ruta), g(destino);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "propio\r\n");
+    EXPECT_EQ(g.readAll(), "ajeno");
+}
+
 TEST_F(ArchivosPrivados, LineaAgregadaAUnArchivoNuevo)
 {
     const QString ruta = m_dir.path() + QStringLiteral("/bitacora.log");
