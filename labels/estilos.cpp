@@ -120,7 +120,10 @@ void Lineas(SuperficieEtiqueta &s, double x, const QStringList &textos)
 /// A line centred across the box, its top at `arriba`.
 void Centrada(Cuentas &c, SuperficieEtiqueta &s, const QString &texto, qint32 L, qint32 R, double arriba)
 {
-    s.CurrentX = L + (c.Resta(R, L) - s.TextWidth(texto)) / 2;
+    const double x = L + (c.Resta(R, L) - s.TextWidth(texto)) / 2;
+    if (c.desborde)
+        return;
+    s.CurrentX = x;
     s.CurrentY = arriba;
     s.Print(texto);
 }
@@ -312,7 +315,8 @@ ErrorEtiqueta ImprimirEtiquetaEstilo3(const CeldaEtiqueta &celda, SuperficieEtiq
                      s.CurrentY = c.Resta(c.Suma(n.abajo, 3), c.Redondea(n.abajo / 220.0));
                  else
                      s.CurrentY = c.Suma(n.abajo, 130);
-                 s.Print(celda.Clasificacion);
+                 if (!c.desborde)
+                     s.Print(celda.Clasificacion);
              }}}));
 }
 
@@ -331,7 +335,8 @@ ErrorEtiqueta ImprimirEtiquetaEstilo4(const CeldaEtiqueta &celda, SuperficieEtiq
                          [&](Cuentas &c) {
                              Fuente(s, kArial, S - 1);
                              s.CurrentY = c.Fraccion(T, B, 1);
-                             Lineas(s, n.izquierda, {celda.Biblioteca, celda.Detalle});
+                             if (!c.desborde)
+                                 Lineas(s, n.izquierda, {celda.Biblioteca, celda.Detalle});
                          }},
                         // The bars start just below the two lines on the right.
                         n.Dibuja([&](Cuentas &c) { n.arriba = c.Redondea(s.CurrentY); },

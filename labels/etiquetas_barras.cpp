@@ -72,35 +72,38 @@ QString TextoCorto(const QString &nombreCorto, const QString &nombreBiblioteca)
 
 namespace {
 
-/// The decimal text of a number as the system writes it: no decimals for a whole value.
-QString TextoNumero(double v)
-{
-    return QString::number(v, 'g', 15);
-}
+bool EsDigito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-/// The last `n` characters of n zeros followed by `v`.
-QString CerosYNumero(double v, int n)
+/// A run of digits plus one, as long as the run: the carry out of the first digit is cut
+/// off. Done on the text, so that numbers of any length keep every digit.
+QString MasUno(QString digitos)
 {
-    return core::vb::Right(QString(n, QLatin1Char('0')) + TextoNumero(v), n);
+    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
+        if (digitos[i] != QLatin1Char('9')) {
+            digitos[i] = QChar(digitos[i].unicode() + 1);
+            return digitos;
+        }
+        digitos[i] = QLatin1Char('0');
+    }
+    return digitos;
 }
 
 }  // namespace
 
 QString SiguienteConsecutivo(const QString &t)
 {
-    if (core::vb::IsNumeric(t))
-        return CerosYNumero(Val(t) + 1, int(t.size()));
-    int inicio = int(t.size());
-    while (inicio > 0 && t[inicio - 1] >= QLatin1Char('0') && t[inicio - 1] <= QLatin1Char('9'))
+    qsizetype inicio = t.size();
+    while (inicio > 0 && EsDigito(t[inicio - 1]))
         --inicio;
-    const int k = int(t.size()) - inicio;
-    if (k == 0)
-        return t;
-    return t.left(inicio) + CerosYNumero(Val(t.mid(inicio)) + 1, k);
+    // A number with blanks, a sign or a point: its value plus one, cut to its length.
+    if (inicio > 0 && core::vb::IsNumeric(t)) {
+        const int n = int(t.size());
+        return core::vb::Right(QString(n, QLatin1Char('0')) + QString::number(Val(t) + 1, 'g', 15), n);
+    }
+    return t.left(inicio) + MasUno(t.mid(inicio));
 }
 
-QString TextoInformacion(const QString &titulo, const QString &autor, const QString &isbn,
-                         const QString &clasificacion)
+QString TextoInformacion(const QString &titulo, const QString &autor, const QString &isbn, const QString &clasificacion)
 {
     QString t = titulo;
     for (const QString *parte : {&autor, &isbn, &clasificacion})
@@ -128,8 +131,8 @@ bool LeerCuenta(const QString &texto, bool absoluta, qint32 &n)
 bool CuentasValidas(const QString &columnas, const QString &renglones, bool absolutas, qint32 &c, qint32 &r)
 {
     qint32 nc = 0, nr = 0;
-    if (!LeerCuenta(columnas, absolutas, nc) || !LeerCuenta(renglones, absolutas, nr) ||
-        qint64(nc) * nr > MaximoEtiquetas)
+    if (!LeerCuenta(columnas, absolutas, nc) || !LeerCuenta(renglones, absolutas, nr)
+        || qint64(nc) * nr > MaximoEtiquetas)
         return false;
     c = nc;
     r = nr;
@@ -177,11 +180,11 @@ void EtiquetasBarras::BtnAgregar_Click()
                 break;
             }
     }
-    if (Celdas[CeldaActual].TieneEtiqueta() &&
-        core::dialogos().Mensaje(QStringLiteral("La posición de la etiqueta ya está ocupada") + CRLF
-                                     + QStringLiteral("¿Desea sobreescribirla?"),
-                                 Botones::SiNo, Icono::Pregunta, QStringLiteral("Etiqueta duplicada"))
-            != Respuesta::Si)
+    if (Celdas[CeldaActual].TieneEtiqueta()
+        && core::dialogos().Mensaje(QStringLiteral("La posición de la etiqueta ya está ocupada") + CRLF
+                                        + QStringLiteral("¿Desea sobreescribirla?"),
+                                    Botones::SiNo, Icono::Pregunta, QStringLiteral("Etiqueta duplicada"))
+               != Respuesta::Si)
         return;
 
     copies::MetadataEjemplar e;
@@ -190,7 +193,10 @@ void EtiquetasBarras::BtnAgregar_Click()
         numero, e, preferencia, v.Marcada(VistaEtiquetas::Casilla::chkColeccion), v.BibliotecaElegida());
     if (encontrado < 1) {
         core::dialogos().Beep();
-        const char *clase = preferencia == 50 ? "LC" : preferencia == 82 ? "DEWEY" : preferencia == 90 ? "LOCAL" : nullptr;
+        const char *clase = preferencia == 50   ? "LC"
+                            : preferencia == 82 ? "DEWEY"
+                            : preferencia == 90 ? "LOCAL"
+                                                : nullptr;
         if (clase)
             v.setTXTinfo(QStringLiteral(" * Ejemplar no encontrado con clasificación ") + QLatin1String(clase)
                          + QStringLiteral(" * ") + CRLF);
@@ -352,17 +358,16 @@ void EtiquetasBarras::PctEstruct_KeyDown(int KeyCode)
             CeldaActual = qint16(CeldaActual + NumColumnas);
         break;
     case 46:
-        if (CeldaActual >= 0 && CeldaActual < celdas && Celdas[CeldaActual].TieneEtiqueta() &&
-            core::dialogos().Mensaje(QStringLiteral("¿Desea eliminar la etiqueta?"), Botones::SiNo, Icono::Ninguno,
-                                     QStringLiteral("Borrar"))
-                == Respuesta::Si) {
+        if (CeldaActual >= 0 && CeldaActual < celdas && Celdas[CeldaActual].TieneEtiqueta()
+            && core::dialogos().Mensaje(QStringLiteral("¿Desea eliminar la etiqueta?"), Botones::SiNo, Icono::Ninguno,
+                                        QStringLiteral("Borrar"))
+                   == Respuesta::Si) {
             Celdas[CeldaActual].NumAdqui.clear();
             Celdas[CeldaActual].Estilo = 0;
             Redibujar();
         }
         break;
-    default:
-        break;
+    default: break;
     }
     MostrarCeldaActual();
 }
@@ -387,9 +392,10 @@ void EtiquetasBarras::Aplicar_ColsReng_Click()
     bool pierde = false;
     for (int i = nuevas; i < NumCeldas(); ++i)
         pierde = pierde || Celdas[i].TieneEtiqueta();
-    if (pierde && core::dialogos().Mensaje(QStringLiteral("Este proceso eliminará algunas de las etiquetas de la página"),
-                                           Botones::AceptarCancelar, Icono::Pregunta, QStringLiteral("¿Está seguro?"))
-                      == Respuesta::Cancelar) {
+    if (pierde
+        && core::dialogos().Mensaje(QStringLiteral("Este proceso eliminará algunas de las etiquetas de la página"),
+                                    Botones::AceptarCancelar, Icono::Pregunta, QStringLiteral("¿Está seguro?"))
+               == Respuesta::Cancelar) {
         devolverCuentas();
         return;
     }
@@ -406,9 +412,10 @@ void EtiquetasBarras::cmdLimpiarHoja_Click()
 {
     if (!HojaLista)
         return;
-    if (HayEtiquetas() && core::dialogos().Mensaje(QStringLiteral("¿Desea reiniciar la hoja?"), Botones::SiNo,
-                                                   Icono::Pregunta, detail::TituloVentana())
-                              != Respuesta::Si)
+    if (HayEtiquetas()
+        && core::dialogos().Mensaje(QStringLiteral("¿Desea reiniciar la hoja?"), Botones::SiNo, Icono::Pregunta,
+                                    detail::TituloVentana())
+               != Respuesta::Si)
         return;
     for (auto &c : Celdas) {
         c.NumAdqui.clear();
@@ -447,8 +454,8 @@ void EtiquetasBarras::BtnImprimir_Click()
                                  Icono::Informacion, QStringLiteral("La hoja está vacía"));
         return;
     }
-    if (core::dialogos().Mensaje(QStringLiteral("¿Esta lista su impresora?"), Botones::AceptarCancelar,
-                                 Icono::Pregunta, QStringLiteral("Imprimir"))
+    if (core::dialogos().Mensaje(QStringLiteral("¿Esta lista su impresora?"), Botones::AceptarCancelar, Icono::Pregunta,
+                                 QStringLiteral("Imprimir"))
         == Respuesta::Cancelar)
         return;
     core::dialogos().RelojOcupado(true);

@@ -20,9 +20,6 @@ inline QString MensajeCuentas()
                           "etiquetas por hoja).");
 }
 
-inline QString TituloVentana()
-{
-    return QStringLiteral("Impresión de etiquetas");
-}
+inline QString TituloVentana() { return QStringLiteral("Impresión de etiquetas"); }
 
 }  // namespace q9::labels::detail

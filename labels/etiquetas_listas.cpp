@@ -25,10 +25,7 @@ namespace {
 const QString FiltroListas = QStringLiteral("Archivos de Texto (*.txt)");
 
 /// An error of a list file as the window shows it: its number and description.
-QString ErrorArchivo(const QFile &f)
-{
-    return QString::number(int(f.error())) + QStringLiteral(" ") + f.errorString();
-}
+QString ErrorArchivo(const QFile &f) { return QString::number(int(f.error())) + QStringLiteral(" ") + f.errorString(); }
 
 }  // namespace
 
@@ -220,8 +217,7 @@ void EtiquetasBarras::cmdGrabarLista_Click()
         return;
     }
     QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(core::AWindows1252(texto)) < 0 ||
-        !f.flush()) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(core::AWindows1252(texto)) < 0 || !f.flush()) {
         core::dialogos().Mensaje(ErrorArchivo(f));
         return;
     }

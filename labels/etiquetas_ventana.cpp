@@ -36,10 +36,7 @@ std::optional<long long> Numero(const std::optional<QString> &valor)
     return RedondeoBancario(core::vb::Val(*valor));
 }
 
-QString EntreComillas(const QString &t)
-{
-    return QLatin1Char('"') + t + QLatin1Char('"');
-}
+QString EntreComillas(const QString &t) { return QLatin1Char('"') + t + QLatin1Char('"'); }
 
 }  // namespace
 
@@ -135,9 +132,9 @@ void EtiquetasBarras::Form_Load()
     TotalProcesados = 0;
     HojaLista = false;
     const auto cerrarLista = [this] {
-        for (Boton b : {Boton::BtnAgregar, Boton::cmdSiguiente, Boton::cmdAbrirLista, Boton::cmdGrabarLista,
-                        Boton::cmdLista, Boton::cmdListaSiguientes, Boton::cmdBorrarSeleccLista,
-                        Boton::cmdLimpiarLista, Boton::BtnImprimir})
+        for (Boton b :
+             {Boton::BtnAgregar, Boton::cmdSiguiente, Boton::cmdAbrirLista, Boton::cmdGrabarLista, Boton::cmdLista,
+              Boton::cmdListaSiguientes, Boton::cmdBorrarSeleccLista, Boton::cmdLimpiarLista, Boton::BtnImprimir})
             v.Habilitar(b, false);
     };
 
@@ -153,6 +150,15 @@ void EtiquetasBarras::Form_Load()
     v.LlenarCmbBiblioteca(bibliotecas);
 
     if (v.HayImpresora()) {
+        // Printers are installed but the default one cannot be told.
+        if (v.NombreImpresora().isEmpty()) {
+            core::dialogos().Mensaje(
+                QStringLiteral("No se pudo obtener información de la impresora. Asegúrece de tener una impresora "
+                               "instalada y bien configurada para impresión."),
+                Botones::Aceptar, Icono::Informacion, detail::TituloVentana());
+            cerrarLista();
+            return;
+        }
         v.MostrarImpresora(v.NombreImpresora(), v.PuertoImpresora(), QStringLiteral("Lista para imprimir"));
     } else {
         core::dialogos().Mensaje(
@@ -206,6 +212,9 @@ void EtiquetasBarras::Form_Activate()
 
 void EtiquetasBarras::Form_Unload()
 {
+    // A load that stopped before reading the file would write the form's defaults over it.
+    if (!HojaLista)
+        return;
     // Written at every close; a file that cannot be written is left as it was. A link
     // planted in the file's place is removed first: the file is written, not its target.
     const QString ruta = RutaConfiguracionEtiquetas();
@@ -234,15 +243,9 @@ void EtiquetasBarras::cmdCerrarOpciones_Click()
     v.setPanelConfigurarVisible(false);
 }
 
-void EtiquetasBarras::Cols1_Change()
-{
-    v.Habilitar(Boton::Aplicar_ColsReng, true);
-}
+void EtiquetasBarras::Cols1_Change() { v.Habilitar(Boton::Aplicar_ColsReng, true); }
 
-void EtiquetasBarras::Fils1_Change()
-{
-    v.Habilitar(Boton::Aplicar_ColsReng, true);
-}
+void EtiquetasBarras::Fils1_Change() { v.Habilitar(Boton::Aplicar_ColsReng, true); }
 
 bool EtiquetasBarras::ProcesarListaNA(const QString &laLista, bool BorrarDatosPrevios)
 {

@@ -1,5 +1,6 @@
 #include "labels/ui/superficies_qt.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPrinter>
@@ -235,9 +236,12 @@ void SuperficieImpresora::KillDoc()
 {
     if (!m_activo)
         return;
-    m_impresora.abort();
+    // The PDF engines cannot abort a job: a job that goes to a file loses its file instead.
+    const bool abortado = m_impresora.abort();
     m_pintor.end();
     m_activo = false;
+    if (!abortado && !m_impresora.outputFileName().isEmpty())
+        QFile::remove(m_impresora.outputFileName());
 }
 
 void SuperficieImpresora::DibujarTexto(double x, double y, const QString &texto)

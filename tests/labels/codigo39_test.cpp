@@ -1,6 +1,7 @@
 // The Code 39 symbol on the recording surface: the pattern table against the published
 // one, the module and trim on the printer and the previews, and the texts it must refuse.
 #include "labels/codigo39.h"
+#include "support/qt_gtest.h"
 #include "support/superficie_grabadora.h"
 
 #include <gtest/gtest.h>

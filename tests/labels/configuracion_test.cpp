@@ -55,9 +55,11 @@ TEST_F(ConfiguracionEtiquetas, SinArchivoCerrarEscribeLosPredeterminados)
     hoja->cmdRegresar_Click();
     EXPECT_EQ(vista.cerrada, 1);
     hoja->Form_Unload();
-    EXPECT_EQ(Leer(ajustes.Ruta()), QByteArray("\"11\",\"0\",\"0\",\"5.6\",\"3\",\"10\",1,0,0,0,1,0,0,0,0,0,1,-1,0\r\n"));
-    EXPECT_FALSE(QFileInfo(QFileInfo(ajustes.Ruta()).path()).permissions().testAnyFlags(
-        QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther));
+    EXPECT_EQ(Leer(ajustes.Ruta()),
+              QByteArray("\"11\",\"0\",\"0\",\"5.6\",\"3\",\"10\",1,0,0,0,1,0,0,0,0,0,1,-1,0\r\n"));
+    EXPECT_FALSE(QFileInfo(QFileInfo(ajustes.Ruta()).path())
+                     .permissions()
+                     .testAnyFlags(QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther));
 }
 
 TEST_F(ConfiguracionEtiquetas, SeLeeYSeEscribeIgual)
@@ -154,4 +156,22 @@ TEST_F(ConfiguracionEtiquetas, SinImpresoraYPanelDeConfiguracion)
     EXPECT_EQ(vista.bordesImage1, QSet<int>({6}));
     hoja->OptEstilo_Click(2);
     EXPECT_EQ(vista.bordesImage1, QSet<int>({2}));
+}
+
+TEST_F(ConfiguracionEtiquetas, ImpresoraSinNombreDetieneLaCarga)
+{
+    vista.nombreImpresora.clear();
+    const QByteArray guardada = "\"1\",\"1\",\"1\",\"1\",\"2\",\"2\",1,1,0,0,0,0,0,0,0,0,1,2,0\r\n";
+    Escribir(ajustes.Ruta(), guardada);
+    Abrir();
+    ASSERT_EQ(dialogosPrueba().Textos(),
+              QStringList({"No se pudo obtener información de la impresora. Asegúrece de tener una impresora "
+                           "instalada y bien configurada para impresión."}));
+    EXPECT_EQ(dialogosPrueba().cajas[0].titulo, "Impresión de etiquetas");
+    EXPECT_EQ(dialogosPrueba().cajas[0].icono, Icono::Informacion);
+    EXPECT_FALSE(hoja->HojaLista);
+    EXPECT_FALSE(vista.Habilitado(VistaEtiquetas::Boton::BtnAgregar));
+    // The settings were not read: closing leaves them as they were.
+    hoja->Form_Unload();
+    EXPECT_EQ(Leer(ajustes.Ruta()), guardada);
 }

@@ -3,6 +3,7 @@
 // and each style's handling of a bar code it cannot draw.
 #include "labels/estilos.h"
 #include "support/dialogos_prueba.h"
+#include "support/qt_gtest.h"
 #include "support/superficie_grabadora.h"
 
 #include <gtest/gtest.h>
@@ -385,4 +386,16 @@ TEST_F(EstilosEtiqueta, DesbordamientoEnLaAritmetica)
         ImprimirEtiqueta(Celda(10), s, -2000000000, 0, 2000000000, 100, 11, QStringLiteral("printer"));
     EXPECT_EQ(e.numero, 6);
     EXPECT_FALSE(ImprimirEtiqueta(Celda(8), s, -2000000000, 0, 2000000000, 100, 11, QStringLiteral("printer")).hay());
+
+    // Style 4 shows it at every step that overflows (its bar box, then the bars and the
+    // number's place, both from that box's edges) and goes on: the number is still printed.
+    dialogosPrueba().Limpiar();
+    SuperficieGrabadora t(kAnchoImpresora, 15000);
+    ImprimirEtiqueta(Celda(4), t, -2000000000, 0, 2000000000, 100, 11, QStringLiteral("printer"));
+    QStringList esperados;
+    for (int paso : {40, 70, 80})
+        esperados << MensajeErrorEstilo({6, QStringLiteral("Desbordamiento")}, QStringLiteral("ImprimirEtiquetaEstilo4"),
+                                        paso);
+    EXPECT_EQ(dialogosPrueba().Textos(), esperados);
+    EXPECT_TRUE(t.Textos().contains(QStringLiteral("000123")));
 }

@@ -16,9 +16,20 @@ using q9::core::vb::CRLF;
 TEST(TextosEtiqueta, Consecutivo)
 {
     const QList<QPair<QString, QString>> casos{
-        {"000123", "000124"}, {"0999", "1000"},         {"999", "000"},        {"99", "00"},
-        {"ABC-0099", "ABC-0100"}, {"2019-0999", "2019-1000"}, {"12A", "12A"}, {"", ""},
-        {"A9", "A0"},         {"X-", "X-"},
+        {"000123", "000124"},
+        {"0999", "1000"},
+        {"999", "000"},
+        {"99", "00"},
+        {"ABC-0099", "ABC-0100"},
+        {"2019-0999", "2019-1000"},
+        {"12A", "12A"},
+        {"", ""},
+        {"A9", "A0"},
+        {"X-", "X-"},
+        // Numbers with blanks or a point by their value; digits alone keep every digit.
+        {" 12", "013"},
+        {"1.5", "2.5"},
+        {"12345678901234567899", "12345678901234567900"},
     };
     for (const auto &[t, esperado] : casos)
         EXPECT_EQ(SiguienteConsecutivo(t), esperado) << qPrintable(t);
@@ -204,7 +215,7 @@ TEST_F(HojaEtiquetas, SeleccionConRatonYTeclas)
 TEST_F(HojaEtiquetas, CuentasInvalidasSeRechazan)
 {
     Abrir();
-    const QList<QPair<QString, QString>> malas{{"0", "10"},   {"3", "abc"}, {"", "10"},
+    const QList<QPair<QString, QString>> malas{{"0", "10"},    {"3", "abc"}, {"", "10"},
                                                {"200", "200"}, {"3", "0.4"}, {"32768", "1"}};
     for (const auto &[c, r] : malas) {
         dialogosPrueba().Limpiar();
@@ -334,7 +345,8 @@ TEST_F(HojaEtiquetas, CargaQueSeDetieneDejaLaHojaInerte)
     Sql("ALTER TABLE catalogos.bibliotecas RENAME TO bibliotecas_fuera");
     Abrir();
     ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
-    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.startsWith("Ocurrió el error :")) << qPrintable(dialogosPrueba().cajas[0].texto);
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.startsWith("Ocurrió el error :"))
+        << qPrintable(dialogosPrueba().cajas[0].texto);
     EXPECT_TRUE(dialogosPrueba().cajas[0].texto.endsWith("-->"));
     EXPECT_EQ(dialogosPrueba().cajas[0].titulo, "Impresión de etiquetas");
     EXPECT_FALSE(hoja->HojaLista);

@@ -131,20 +131,99 @@ TEST_F(ImpresionEtiquetas, FallosDescartanElTrabajo)
     }
 }
 
-TEST_F(ImpresionEtiquetas, VistasDibujanCadaCelda)
+TEST_F(ImpresionEtiquetas, EstilosRecibenSusCajas)
 {
-    Colocar(4, "A-1");
-    // The grid's dotted lines, then the cells; the single preview shows the current cell.
-    SuperficieGrabadora &g = vista.pctEstruct;
+    // Style 7 draws its bars from 1/24 to 23/24 across and 1/24 to 16/24 down of the box
+    // the page gives it: cell 0's box 198–3476 × 822–1911, cell 2's 8111–11388.
+    Colocar(0, "A-1", 6);
+    Colocar(2, "A-2", 6);
+    hoja->BtnImprimir_Click();
+    ASSERT_TRUE(vista.trabajo);
+    QVector<SuperficieGrabadora::Trazo> primeras;
+    for (const auto &t : vista.trabajo->Cajas())
+        if (t.relleno && t.color == RGB(0, 0, 0) && (primeras.isEmpty() || (primeras.size() == 1 && t.x1 > 7000)))
+            primeras << t;
+    ASSERT_EQ(primeras.size(), 2);
+    EXPECT_EQ(QVector<double>({primeras[0].x1, primeras[0].y1, primeras[0].y2}), QVector<double>({335, 867, 1548}));
+    EXPECT_EQ(primeras[1].x1, 8248);
+    EXPECT_EQ(primeras[1].y1, 867);
+}
+
+TEST_F(ImpresionEtiquetas, NegritaPasaDeUnaCeldaALaSiguiente)
+{
+    // The printer starts regular; a style-1 cell prints bold after a style-4 cell, not after
+    // a style-7 one.
+    struct Caso {
+        int opcionAnterior;
+        bool negrita;
+    };
+    for (const Caso &c : {Caso{3, true}, Caso{6, false}}) {
+        hoja->Celdas.fill(CeldaEtiqueta());
+        Colocar(0, "A-1", c.opcionAnterior);
+        Colocar(1, "A-2", 0);
+        hoja->BtnImprimir_Click();
+        ASSERT_TRUE(vista.trabajo);
+        bool visto = false;
+        for (const auto &t : vista.trabajo->trazos)
+            if (t.tipo == Tipo::Texto && t.texto == "A-2") {
+                visto = true;
+                EXPECT_EQ(t.negrita, c.negrita) << c.opcionAnterior;
+            }
+        EXPECT_TRUE(visto);
+    }
+}
+
+TEST_F(ImpresionEtiquetas, FalloDeUnEstiloDetieneLaImpresion)
+{
+    Libro("Ñ-01");
+    dialogosPrueba().Limpiar();
+    // Style 3 hands its failure back: the previews show it once, however often they redraw.
+    Colocar(0, "Ñ-01", 2);
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    const QString mensaje = dialogosPrueba().cajas[0].texto;
+    EXPECT_TRUE(mensaje.startsWith("Carácter no admitido por el código 39: 'Ñ'")) << qPrintable(mensaje);
+    hoja->Redibujar();
+    hoja->PctEstruct_KeyDown(37);
+    EXPECT_EQ(dialogosPrueba().cajas.size(), 1);
+
+    Colocar(1, "A-1", 3);
+    dialogosPrueba().Limpiar();
+    hoja->BtnImprimir_Click();
+    ASSERT_EQ(dialogosPrueba().Titulos(), QStringList({"Imprimir", "Error de impresión"}));
+    EXPECT_EQ(dialogosPrueba().cajas[1].texto, mensaje);
+    EXPECT_EQ(dialogosPrueba().cajas[1].icono, Icono::Critico);
+    EXPECT_TRUE(vista.trabajo->descartado);
+    EXPECT_FALSE(vista.trabajo->terminado);
+    // Cell 1 comes after the failing cell and is not printed.
+    EXPECT_FALSE(vista.trabajo->Textos().contains("A-1"));
+}
+
+TEST_F(ImpresionEtiquetas, VistasDibujanEnSusCajas)
+{
+    Colocar(4, "A-1", 6);
+    hoja->CeldaActual = 4;
+    hoja->Redibujar();
+    // The grid in dotted light grey, then cell 4 (row 1, column 1) in its box 136–260 ×
+    // 55–97; the single preview in 5–245 × 5–155.
+    const auto primeraBarra = [](const SuperficieGrabadora &s) {
+        for (const auto &t : s.trazos)
+            if (t.tipo == Tipo::Caja && t.relleno && t.color == RGB(0, 0, 0))
+                return QVector<double>({t.x1, t.y1});
+        return QVector<double>();
+    };
+    const SuperficieGrabadora &g = vista.pctEstruct;
     int lineas = 0;
-    for (const auto &t : g.trazos)
-        if (t.tipo == Tipo::Linea) {
+    int ultimoCls = 0;
+    for (int i = 0; i < g.trazos.size(); ++i)
+        if (g.trazos[i].tipo == Tipo::Cls)
+            ultimoCls = i;
+    for (int i = ultimoCls; i < g.trazos.size(); ++i)
+        if (g.trazos[i].tipo == Tipo::Linea) {
             ++lineas;
-            EXPECT_EQ(t.drawStyle, 2);
-            EXPECT_EQ(t.color, RGB(192, 192, 192));
+            EXPECT_EQ(g.trazos[i].drawStyle, 2);
+            EXPECT_EQ(g.trazos[i].color, RGB(192, 192, 192));
         }
     EXPECT_EQ(lineas, 2 + 9);
-    hoja->CeldaActual = 4;
-    hoja->ImpPctPP();
-    EXPECT_EQ(vista.pctPP.trazos.first().tipo, Tipo::Cls);
+    EXPECT_EQ(primeraBarra(g), QVector<double>({141, 57}));
+    EXPECT_EQ(primeraBarra(vista.pctPP), QVector<double>({15, 11}));
 }

@@ -2,6 +2,8 @@
 // list files in and out, the list's buttons and the hand-off of a shipment window.
 #include "vista_prueba.h"
 
+#include "labels/consultas_etiquetas.h"
+
 #include "core/codificacion.h"
 #include "core/vb.h"
 
@@ -17,10 +19,7 @@ using q9::core::vb::CRLF;
 
 namespace {
 
-QString Num(int i)
-{
-    return QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0'));
-}
+QString Num(int i) { return QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0')); }
 
 }  // namespace
 
@@ -33,12 +32,11 @@ protected:
     {
         QString valores;
         for (int i = 1; i <= n; ++i)
-            valores += QStringLiteral("%1(%2, 100, 12, '%3', 3, 1, '0', 0)")
-                           .arg(i > 1 ? "," : "")
-                           .arg(2000 + i)
-                           .arg(Num(i));
+            valores +=
+                QStringLiteral("%1(%2, 100, 12, '%3', 3, 1, '0', 0)").arg(i > 1 ? "," : "").arg(2000 + i).arg(Num(i));
         Sql("INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, ejemplar, "
-            "volumen, tomo) VALUES " + valores);
+            "volumen, tomo) VALUES "
+            + valores);
         AbrirSinConsecutivo();
     }
 
@@ -249,4 +247,26 @@ TEST_F(ListasEtiquetas, EntregaDeUnaVentanaDeEnvios)
     EXPECT_EQ(hoja->Celdas[1].NumAdqui, "");
     EXPECT_EQ(dialogosPrueba().beeps, beeps + 1);
     EXPECT_FALSE(hoja->ProcesarListaNA("   ", true));
+}
+
+TEST_F(ListasEtiquetas, SugerenciasTomanElTextoLiteral)
+{
+    // Copies registered in a record and not shipped; "%", "_", "\\" and "'" typed are text.
+    const QStringList numeros{"50%1", "5001", "A_B1", "AXB1", "O'1", "O1", "X\\1", "XY1"};
+    for (const QString &n : numeros)
+        Libro(n);
+    Sql("INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, numadqui, fecharegistroenfichadpi) "
+        "SELECT idejemplar, no_adqui, '2026-01-05' FROM analisis.ejemplares");
+    const QList<QPair<QString, QStringList>> casos{
+        {"50%", {"50%1"}}, {"a_b", {"A_B1"}}, {"'", {}}, {"o'", {"O'1"}}, {"x\\", {"X\\1"}}, {"5", {"50%1", "5001"}},
+    };
+    for (const auto &[texto, esperados] : casos) {
+        q9::core::Recordset rs = BuscarSugerenciasEtiqueta(texto);
+        ASSERT_TRUE(rs.valido()) << qPrintable(texto);
+        QStringList vistos;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+            vistos << rs.Texto(0);
+        EXPECT_EQ(vistos, esperados) << qPrintable(texto);
+    }
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
 }

@@ -22,8 +22,8 @@ namespace q9::pruebas {
 class VistaPrueba final : public labels::VistaEtiquetas {
 public:
     QString txtCB, txtInfo;
-    QMap<Texto, QString> textos{{Texto::M1, "11"},     {Texto::M2, "0"},     {Texto::M3, "0"},    {Texto::M4, "5.6"},
-                                {Texto::txtSep, "5"},  {Texto::Cols1, "3"},  {Texto::Fils1, "10"}};
+    QMap<Texto, QString> textos{{Texto::M1, "11"},    {Texto::M2, "0"},    {Texto::M3, "0"},    {Texto::M4, "5.6"},
+                                {Texto::txtSep, "5"}, {Texto::Cols1, "3"}, {Texto::Fils1, "10"}};
     QSet<Casilla> marcadas{Casilla::chkBordes, Casilla::chkBordePagina, Casilla::chkConsecutivo};
     int clas = -1;
     int estilo = 3;
@@ -114,7 +114,8 @@ public:
     void ColocarShape1(int x, int y, int w, int h) override { shape1 = {x, y, w, h}; }
     void RefrescarVistas() override {}
     bool HayImpresora() const override { return hayImpresora; }
-    QString NombreImpresora() const override { return QStringLiteral("PDF"); }
+    QString nombreImpresora = QStringLiteral("PDF");
+    QString NombreImpresora() const override { return nombreImpresora; }
     QString PuertoImpresora() const override { return QStringLiteral("archivo"); }
     labels::ImpresoraEtiquetas *AbrirImpresora(QString &error) override
     {
@@ -202,23 +203,16 @@ protected:
     {
         Sql(QStringLiteral("INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, "
                            "ejemplar, volumen, tomo) VALUES (%1, 100, 12, '%2', %3, %4, '%5', %6)")
-                .arg(++m_id)
-                .arg(QString(num).replace("'", "''"))
-                .arg(idbiblioteca)
-                .arg(ejemplar)
-                .arg(volumen)
-                .arg(tomo));
+                .arg(QString::number(++m_id), QString(num).replace("'", "''"), QString::number(idbiblioteca),
+                     QString::number(ejemplar), volumen, QString::number(tomo)));
     }
 
     void Revista(const QString &num, int anio, int vol, int numero)
     {
         Sql(QStringLiteral("INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, "
                            "revanio, revvol, revnum) VALUES (%1, 200, 13, '%2', 5, %3, %4, %5)")
-                .arg(++m_id)
-                .arg(num)
-                .arg(anio)
-                .arg(vol)
-                .arg(numero));
+                .arg(QString::number(++m_id), num, QString::number(anio), QString::number(vol),
+                     QString::number(numero)));
     }
 
     /// The window loaded as it opens.

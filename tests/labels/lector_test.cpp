@@ -1,0 +1,302 @@
+// Printed labels read back by a real decoder: every bar-code style printed through the
+// printer surface to a PDF (Letter, 0.125-inch margins), each cell rendered alone at
+// 1200 dpi without anti-aliasing and read by zbarimg with only Code 39 enabled.
+#include "labels/estilos.h"
+#include "labels/pagina.h"
+#include "labels/ui/superficies_qt.h"
+#include "support/dialogos_prueba.h"
+#include "support/qt_gtest.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+using namespace q9::labels;
+using q9::pruebas::dialogosPrueba;
+
+namespace {
+
+const QStringList kNumeros = {"000123",        "0123456789", "ABCDEFGHIJKLM", "NOPQRSTUVWXYZ",
+                              "A-1. B",        "$/+%",       "abc-12",        "ABCDEFGHIJ0123456789"};
+constexpr int kPpp = 1200;                  // pixels per inch of the rendering
+constexpr double kMargenPulgadas = 0.125;  // the printer's unprintable margin
+
+struct Resultado {
+    bool terminado = false;
+    int codigo = -1;
+    QString salida, errores;
+};
+
+/// Runs a tool and waits at most `plazo` ms for it.
+Resultado Corre(const QString &programa, const QStringList &argumentos, int plazo = 120000)
+{
+    Resultado r;
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForStarted(10000)) {
+        r.errores = p.errorString();
+        return r;
+    }
+    r.terminado = p.waitForFinished(plazo);
+    if (!r.terminado) {
+        p.kill();
+        p.waitForFinished(5000);
+        r.errores = QStringLiteral("sin respuesta en %1 ms").arg(plazo);
+        return r;
+    }
+    r.codigo = p.exitCode();
+    r.salida = QString::fromUtf8(p.readAllStandardOutput());
+    r.errores = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+/// The window's default sheet (3 × 10, margins "11", "0", "0", "5.6", gap "5") on a printer.
+ParametrosPagina Predeterminados(double ancho, double alto)
+{
+    return {QStringLiteral("11"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("5.6"),
+            QStringLiteral("5"), 3, 10, ancho, alto};
+}
+
+/// Twips from the printable area's corner to pixels of the whole page at kPpp.
+int APixeles(double twips)
+{
+    return int(std::lround((kMargenPulgadas + twips / 1440.0) * kPpp));
+}
+
+/// A PDF printer on Letter with the 0.125-inch margins.
+void ImpresoraPdf(QPrinter &impresora, const QString &pdf)
+{
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(pdf);
+    impresora.setPageSize(QPageSize(QPageSize::Letter));
+    impresora.setPageMargins(QMarginsF(kMargenPulgadas, kMargenPulgadas, kMargenPulgadas, kMargenPulgadas),
+                             QPageLayout::Inch);
+}
+
+class LectorCodigo39 : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        dialogosPrueba().Limpiar();
+        // A missing tool is a failure: the printed symbol would go unchecked.
+        m_pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+        m_zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+        ASSERT_FALSE(m_pdftoppm.isEmpty()) << "pdftoppm (poppler-utils) no está instalado";
+        ASSERT_FALSE(m_zbarimg.isEmpty()) << "zbarimg (zbar-tools) no está instalado";
+        ASSERT_TRUE(m_dir.isValid());
+    }
+
+    QString m_pdftoppm, m_zbarimg;
+    QTemporaryDir m_dir;
+};
+
+}  // namespace
+
+TEST_P(LectorCodigo39, CadaNumeroSeLeeEnMayusculas)
+{
+    const int estilo = GetParam();
+    const QString pdf = m_dir.filePath(QStringLiteral("estilo%1.pdf").arg(estilo));
+
+    QPrinter impresora(QPrinter::HighResolution);
+    ImpresoraPdf(impresora, pdf);
+
+    PaginaEtiquetas pagina;
+    {
+        QString error;
+        ui::SuperficieImpresora s(impresora, error);
+        ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+        ASSERT_EQ(s.ScaleMode(), 1);
+        ASSERT_NEAR(s.ScaleWidth(), 11880, 0.5);
+        ASSERT_NEAR(s.ScaleHeight(), 15480, 0.5);
+        pagina = CalcularPagina(Predeterminados(s.ScaleWidth(), s.ScaleHeight()));
+        ASSERT_FALSE(pagina.error.hay());
+        // As the sheet is printed: Tahoma 8, regular, before the first cell.
+        s.FontName = QStringLiteral("Tahoma");
+        s.FontSize = 8;
+        s.FontBold = false;
+        for (int i = 0; i < kNumeros.size(); ++i) {
+            CeldaEtiqueta c;
+            c.NumAdqui = kNumeros[i];
+            c.Biblioteca = QStringLiteral("CIENCIAS S.");
+            c.Detalle = QStringLiteral("Ej.1 V.2");
+            c.Clasificacion = QStringLiteral("QA76.9 .D3 C65 2004");
+            c.Estilo = qint16(estilo);
+            const CajaCelda &k = pagina.celdas[i];
+            const ErrorEtiqueta e =
+                ImprimirEtiqueta(c, s, k.izquierda, k.arriba, k.derecha, k.abajo, 11, QStringLiteral("printer"));
+            EXPECT_FALSE(e.hay()) << qPrintable(e.descripcion);
+        }
+        ASSERT_TRUE(s.EndDoc(error)) << qPrintable(error);
+    }
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(u'\n'));
+
+    for (int i = 0; i < kNumeros.size(); ++i) {
+        SCOPED_TRACE(qPrintable(QStringLiteral("estilo %1, celda %2: %3").arg(estilo).arg(i).arg(kNumeros[i])));
+        // Only the cell's outline is rendered: a whole page at 1200 dpi would take too much memory.
+        const CajaCelda &k = pagina.celdas[i];
+        const int x = APixeles(k.x1), y = APixeles(k.y1);
+        const QString base = m_dir.filePath(QStringLiteral("e%1c%2").arg(estilo).arg(i));
+        const Resultado r = Corre(m_pdftoppm, {QStringLiteral("-r"), QString::number(kPpp), QStringLiteral("-aa"),
+                                               QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
+                                               QStringLiteral("-gray"), QStringLiteral("-png"),
+                                               QStringLiteral("-singlefile"), QStringLiteral("-x"), QString::number(x),
+                                               QStringLiteral("-y"), QString::number(y), QStringLiteral("-W"),
+                                               QString::number(APixeles(k.x2) - x), QStringLiteral("-H"),
+                                               QString::number(APixeles(k.y2) - y), pdf, base});
+        ASSERT_TRUE(r.terminado && r.codigo == 0) << qPrintable(r.errores);
+
+        const Resultado z = Corre(m_zbarimg, {QStringLiteral("--raw"), QStringLiteral("-q"),
+                                              QStringLiteral("-Sdisable"), QStringLiteral("-Scode39.enable"),
+                                              base + QStringLiteral(".png")});
+        ASSERT_TRUE(z.terminado) << qPrintable(z.errores);
+        QStringList leidos = z.salida.split(u'\n');
+        if (!leidos.isEmpty() && leidos.last().isEmpty())
+            leidos.removeLast();
+        EXPECT_EQ(leidos, QStringList{kNumeros[i].toUpper()}) << "zbarimg: " << z.codigo << ' ' << qPrintable(z.errores);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EstilosConBarras, LectorCodigo39, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 10),
+                         [](const ::testing::TestParamInfo<int> &i) { return "Estilo" + std::to_string(i.param); });
+
+// The surfaces themselves: the faces that stand in for the system's fonts, the picture's
+// pixels and the printer's twips, and a discarded job.
+TEST(SuperficiesQt, FamiliasSustitutas)
+{
+    const QPair<QString, QString> casos[] = {{"Arial", "Liberation Sans"},
+                                             {"Times New Roman", "Liberation Serif"},
+                                             {"Tahoma", "DejaVu Sans"},
+                                             {"Courier New", "Courier New"}};
+    for (const auto &[nombre, cara] : casos)
+        EXPECT_EQ(ui::FamiliaSustituta(nombre), cara);
+}
+
+TEST(SuperficiesQt, ImagenEnPixeles)
+{
+    ui::SuperficieImagen s(QSize(300, 120));
+    EXPECT_EQ(s.ScaleWidth(), 300);
+    EXPECT_EQ(s.ScaleHeight(), 120);
+    EXPECT_EQ(s.ScaleMode(), 3);
+
+    // 1 pt = 96/72 px: Arial 12 is 16 pixels to the em; an empty text is one line high.
+    s.FontName = QStringLiteral("Arial");
+    s.FontSize = 12;
+    const double alto = s.TextHeight(QString());
+    EXPECT_EQ(alto, s.TextHeight(QStringLiteral("Xg")));
+    EXPECT_GT(alto, 16);
+    EXPECT_LT(alto, 20);
+    const double ancho = s.TextWidth(QStringLiteral("MMMM"));
+    s.FontSize = 24;
+    EXPECT_NEAR(s.TextWidth(QStringLiteral("MMMM")), 2 * ancho, 2);
+
+    // A filled box covers its corners' span, in its colour.
+    s.Caja(10, 10, 20, 30, ColorNegro, true);
+    EXPECT_EQ(s.imagen().pixel(15, 20), qRgb(0, 0, 0));
+    EXPECT_EQ(s.imagen().pixel(25, 20), qRgb(255, 255, 255));
+    s.Caja(12, 12, 18, 28, RGB(255, 0, 0), true);
+    EXPECT_EQ(s.imagen().pixel(15, 20), qRgb(255, 0, 0));
+
+    // Print draws at the current position and moves one line down and back to the left.
+    s.FontSize = 12;
+    s.CurrentX = 100;
+    s.CurrentY = 40;
+    s.Print(QStringLiteral("HHHH"));
+    EXPECT_EQ(s.CurrentX, 0);
+    EXPECT_EQ(s.CurrentY, 40 + alto);
+    int oscuros = 0;
+    for (int x = 100; x < 160; ++x)
+        for (int y = 40; y < 40 + int(alto); ++y)
+            oscuros += qGray(s.imagen().pixel(x, y)) < 128;
+    EXPECT_GT(oscuros, 40);
+
+    // A dotted line leaves gaps; a solid one does not.
+    s.DrawStyle = 2;
+    s.Linea(0, 100, 299, 100, RGB(192, 192, 192));
+    s.DrawStyle = 0;
+    s.Linea(0, 110, 299, 110, ColorNegro);
+    int punteada = 0, continua = 0;
+    for (int x = 0; x < 300; ++x) {
+        punteada += s.imagen().pixel(x, 100) != qRgb(255, 255, 255);
+        continua += s.imagen().pixel(x, 110) != qRgb(255, 255, 255);
+    }
+    EXPECT_GT(punteada, 50);
+    EXPECT_LT(punteada, 250);
+    EXPECT_GE(continua, 299);
+
+    s.Cls();
+    QImage blanca(s.imagen().size(), s.imagen().format());
+    blanca.fill(Qt::white);
+    EXPECT_EQ(s.imagen().convertToFormat(QImage::Format_RGB32), blanca.convertToFormat(QImage::Format_RGB32));
+    s.Redimensionar(QSize(50, 40));
+    EXPECT_EQ(s.ScaleWidth(), 50);
+}
+
+TEST(SuperficiesQt, ImpresoraEnTwipsYTrabajoDescartado)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    const QString pdffonts = QStandardPaths::findExecutable(QStringLiteral("pdffonts"));
+    ASSERT_FALSE(pdftotext.isEmpty() || pdffonts.isEmpty()) << "poppler-utils no está instalado";
+
+    // A sheet with one label of style 4 and the stamp in Tahoma, ended normally.
+    const QString pdf = dir.filePath(QStringLiteral("hoja.pdf"));
+    {
+        QPrinter impresora(QPrinter::HighResolution);
+        ImpresoraPdf(impresora, pdf);
+        QString error;
+        ui::SuperficieImpresora s(impresora, error);
+        ASSERT_TRUE(error.isEmpty());
+        EXPECT_EQ(s.ScaleMode(), 1);
+        // Fonts in twips: Arial 11 is 220 twips to the em.
+        s.FontName = QStringLiteral("Arial");
+        s.FontSize = 11;
+        EXPECT_GT(s.TextHeight(QString()), 220);
+        EXPECT_LT(s.TextHeight(QString()), 280);
+        s.FontName = QStringLiteral("Tahoma");
+        s.FontSize = 8;
+        s.CurrentX = 4254;
+        s.CurrentY = 374;
+        s.Print(QStringLiteral("Impreso con QUIRVA9 - 14/12/2026 10:30"));
+        CeldaEtiqueta c;
+        c.NumAdqui = QStringLiteral("000123");
+        c.Biblioteca = QStringLiteral("CIENCIAS S.");
+        c.Detalle = QStringLiteral("Ej.1");
+        c.Clasificacion = QStringLiteral("QA76.9 .D3");
+        c.Estilo = 4;
+        EXPECT_FALSE(ImprimirEtiqueta(c, s, 198, 822, 3476, 2109, 11, QStringLiteral("printer")).hay());
+        ASSERT_TRUE(s.EndDoc(error)) << qPrintable(error);
+    }
+    const Resultado texto = Corre(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(texto.terminado && texto.codigo == 0) << qPrintable(texto.errores);
+    for (const char *t : {"Impreso con QUIRVA9", "QA76.9", "CIENCIAS S.", "Ej.1", "000123"})
+        EXPECT_TRUE(texto.salida.contains(QString::fromUtf8(t))) << t << "\n" << qPrintable(texto.salida);
+    const Resultado fuentes = Corre(pdffonts, {pdf});
+    ASSERT_TRUE(fuentes.terminado && fuentes.codigo == 0) << qPrintable(fuentes.errores);
+    for (const char *f : {"DejaVuSans", "LiberationSerif-Bold", "LiberationSans-Bold"})
+        EXPECT_TRUE(fuentes.salida.contains(QString::fromUtf8(f))) << f << "\n" << qPrintable(fuentes.salida);
+
+    // A discarded job: KillDoc leaves no output (Qt's PDF engine cannot abort, so the
+    // file goes), and ending it afterwards fails.
+    const QString descartado = dir.filePath(QStringLiteral("descartado.pdf"));
+    QPrinter impresora(QPrinter::HighResolution);
+    ImpresoraPdf(impresora, descartado);
+    QString error;
+    ui::SuperficieImpresora s(impresora, error);
+    ASSERT_TRUE(error.isEmpty());
+    s.Caja(0, 0, 1440, 1440, ColorNegro, true);
+    ASSERT_TRUE(QFile::exists(descartado));
+    s.KillDoc();
+    EXPECT_FALSE(QFile::exists(descartado));
+    EXPECT_FALSE(s.EndDoc(error));
+    EXPECT_FALSE(error.isEmpty());
+}
