@@ -146,6 +146,12 @@ G1ET_0::G1ET_0(QWidget *dueno) : QDialog(dueno)
 G1ET_0::~G1ET_0()
 {
     Descargar();
+    // The logic goes before the controls: none of them reports to it any more.
+    List1->removeEventFilter(this);
+    for (QLabel *muestra : Image1)
+        muestra->removeEventFilter(this);
+    for (QObject *hijo : findChildren<QObject *>())
+        hijo->blockSignals(true);
     m_logica.reset();
 }
 

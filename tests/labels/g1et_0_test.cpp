@@ -19,11 +19,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -305,6 +307,46 @@ TEST_F(G1ET0Prueba, SugerenciasDelTextoTecleado)
     }
     EXPECT_EQ(dialogosPrueba().Titulos().filter(QStringLiteral("rror")).size(), 0)
         << qPrintable(dialogosPrueba().Textos().join('|'));
+}
+
+// Each time the window comes back from another window its activation runs again (the
+// list's count is shown anew); a message box in between does not count.
+TEST_F(G1ET0Prueba, CadaActivacion)
+{
+    ConImpresoraPdf();
+    G1ET_0 v;
+    v.show();
+    const auto asentar = [] {
+        const QDeadlineTimer plazo(200);
+        while (!plazo.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    v.activateWindow();
+    asentar();
+    ASSERT_TRUE(v.isActiveWindow());
+    v.vista().setList1({QStringLiteral("000123"), QStringLiteral("AB12")});
+    v.lblListInfo->clear();
+    {
+        QMessageBox caja(QMessageBox::Information, QStringLiteral("Aviso"), QStringLiteral("texto"));
+        caja.show();
+        caja.activateWindow();
+        asentar();
+        caja.close();
+        v.activateWindow();
+        asentar();
+    }
+    EXPECT_EQ(v.lblListInfo->text(), QString());
+    {
+        QDialog otra;
+        otra.show();
+        otra.activateWindow();
+        asentar();
+        ASSERT_FALSE(v.isActiveWindow());
+        otra.close();
+        v.activateWindow();
+        asentar();
+    }
+    EXPECT_EQ(v.lblListInfo->text(), QStringLiteral("2 registros cargados"));
 }
 
 // The close box unloads the window as "&Regresar" does: the settings are written, once;
