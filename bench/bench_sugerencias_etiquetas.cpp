@@ -1,8 +1,8 @@
 // Label window suggestions benchmark, run by hand (see sugerencias_etiquetas.sh): on the
 // seeded collection of comun.h with its copies and their task rows (two copies a record on
-// average, none shipped), PREFIJOS prefixes of 1 to 6 characters taken from random copies'
-// accession numbers, some in lower case, each through the suggestion statement as the entry
-// box runs it.
+// average, none shipped), PREFIJOS prefixes of 1 to 6 characters of the accession numbers of
+// copies spread over the whole collection, some in lower case, each through the suggestion
+// statement as the entry box runs it.
 //
 //   bench_sugerencias_etiquetas BASE [FICHAS=1000000] [PREFIJOS=1000]
 #include "bench/comun.h"
@@ -24,7 +24,8 @@ int main(int argc, char **argv)
     long n = 0;
     QString error;
     q9::core::Recordset rs = q9::core::ExecuteSQLrs(
-        QStringLiteral("SELECT no_adqui FROM analisis.ejemplares TABLESAMPLE SYSTEM (1) REPEATABLE (7) LIMIT %1")
+        QStringLiteral("SELECT no_adqui FROM analisis.ejemplares TABLESAMPLE SYSTEM (1) REPEATABLE (7) "
+                       "ORDER BY md5(no_adqui) LIMIT %1")
             .arg(prefijos),
         n, error);
     if (!error.isEmpty()) {

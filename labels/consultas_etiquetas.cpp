@@ -4,10 +4,30 @@
 
 namespace q9::labels {
 
+bool OrdenIcu()
+{
+    static QString cadena;
+    static bool icu = false;
+    const QString actual = core::ConexionBD().ConnectionString();
+    if (actual != cadena || actual.isEmpty()) {
+        long n = 0;
+        QString error;
+        core::Recordset rs = core::ExecuteSQLrs(
+            QStringLiteral("SELECT datlocprovider = 'i' FROM pg_database WHERE datname = current_database()"), n,
+            error);
+        // A server without the column (before 15) sorts by the C library.
+        icu = error.isEmpty() && rs.valido() && !rs.Eof() && rs.Campo(0).toInt() == 1;
+        cadena = error.isEmpty() ? actual : QString();
+    }
+    return icu;
+}
+
 core::Recordset BuscarSugerenciasEtiqueta(const QString &texto)
 {
     long n = 0;
     QString error;
+    if (OrdenIcu())
+        return core::ExecuteSQLrsParams(SqlSugerenciasEtiquetaIcu, {editor::EscaparLike(texto), texto}, n, error);
     return core::ExecuteSQLrsParams(SqlSugerenciasEtiqueta, {editor::EscaparLike(texto)}, n, error);
 }
 
