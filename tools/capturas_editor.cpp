@@ -27,9 +27,8 @@ int main(int argc, char **argv)
 {
     q9::herramientas::PlataformaFueraDePantalla();
     QApplication app(argc, argv);
-    const QString carpeta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    const QString base = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("quirva9");
-    QDir().mkpath(carpeta);
+    const QString carpeta = q9::herramientas::CarpetaFotos(app.arguments()).path();
+    const QString base = q9::herramientas::ArgumentoHerramienta(app.arguments(), 2, QStringLiteral("quirva9"));
     if (!qEnvironmentVariableIsEmpty("PGHOST")) {
         if (q9::bench::Conectar(base))
             q9::core::config().XMLEtiquetasLibros = q9::capture::GeneraXMLEtiquetasLibros();

@@ -100,9 +100,8 @@ int main(int argc, char **argv)
 {
     q9::herramientas::PlataformaFueraDePantalla();
     QApplication app(argc, argv);
-    const QDir carpeta(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
-    const QString base = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("quirva9");
-    QDir().mkpath(carpeta.path());
+    const QDir carpeta = q9::herramientas::CarpetaFotos(app.arguments());
+    const QString base = q9::herramientas::ArgumentoHerramienta(app.arguments(), 2, QStringLiteral("quirva9"));
     // The settings file of a user's own window stays untouched.
     QStandardPaths::setTestModeEnabled(true);
     const bool conBase = !qEnvironmentVariableIsEmpty("PGHOST") && q9::bench::Conectar(base);

@@ -154,10 +154,9 @@ int main(int argc, char **argv)
 {
     q9::herramientas::PlataformaFueraDePantalla();
     QApplication app(argc, argv);
-    const QDir carpeta(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
-    const QString base = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("quirva9");
-    const QString analista = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("analista1");
-    QDir().mkpath(carpeta.path());
+    const QDir carpeta = q9::herramientas::CarpetaFotos(app.arguments());
+    const QString base = q9::herramientas::ArgumentoHerramienta(app.arguments(), 2, QStringLiteral("quirva9"));
+    const QString analista = q9::herramientas::ArgumentoHerramienta(app.arguments(), 3, QStringLiteral("analista1"));
     if (!qEnvironmentVariableIsEmpty("PGHOST"))
         q9::bench::Conectar(base);
     q9::pruebas::DialogosPrueba dialogos;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdio>
@@ -16,6 +17,21 @@ inline void PlataformaFueraDePantalla()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+/// Argument `i` of a picture tool's command line, `predeterminado` when it is missing.
+inline QString ArgumentoHerramienta(const QStringList &a, qsizetype i, const QString &predeterminado)
+{
+    return a.size() > i ? a[i] : predeterminado;
+}
+
+/// The folder the pictures go to (first argument, default the current folder), made when
+/// missing.
+inline QDir CarpetaFotos(const QStringList &a)
+{
+    const QDir carpeta(ArgumentoHerramienta(a, 1, QDir::currentPath()));
+    QDir().mkpath(carpeta.path());
+    return carpeta;
 }
 
 /// Shows `w`, lets it paint and writes its picture as `nombre` in `carpeta`; prints the
