@@ -1,6 +1,6 @@
 #include "labels/ui/superficies_qt.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPrinter>
@@ -72,12 +72,14 @@ void PintaCaja(QPainter &p, const SuperficieEtiqueta &s, const QRectF &r, quint3
     p.restore();
 }
 
-void PintaTexto(QPainter &p, const QFont &f, quint32 color, double x, double y, const QString &texto)
+/// `medidas` is the device whose metrics place the lines.
+void PintaTexto(QPainter &p, const QPaintDevice *medidas, const QFont &f, quint32 color, double x, double y,
+                const QString &texto)
 {
     p.save();
     p.setFont(f);
     p.setPen(Color(color));
-    const QFontMetricsF m(f, p.device());
+    const QFontMetricsF m(f, medidas);
     double linea = y + m.ascent();
     for (const QString &t : texto.split(QLatin1Char('\n'))) {
         p.drawText(QPointF(x, linea), QString(t).remove(QLatin1Char('\r')));
@@ -151,30 +153,42 @@ void SuperficieImagen::DibujarTexto(double x, double y, const QString &texto)
 {
     QPainter p(&m_imagen);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    PintaTexto(p, FuenteDe(*this, false), ForeColor, x, y, texto);
+    PintaTexto(p, &m_imagen, FuenteDe(*this, false), ForeColor, x, y, texto);
 }
 
 // --- The printer ---
 
+namespace {
+
+QString NoSeInicia(const QPrinter &impresora)
+{
+    return QStringLiteral("No se pudo iniciar la impresión en \"%1\"")
+        .arg(impresora.outputFileName().isEmpty() ? impresora.printerName() : impresora.outputFileName());
+}
+
+}  // namespace
+
 SuperficieImpresora::SuperficieImpresora(QPrinter &impresora, QString &error) : m_impresora(impresora)
 {
     error.clear();
-    if (!m_pintor.begin(&m_impresora)) {
-        error = QStringLiteral("No se pudo iniciar la impresión en \"%1\"")
-                    .arg(m_impresora.outputFileName().isEmpty() ? m_impresora.printerName()
-                                                                : m_impresora.outputFileName());
+    // What can be known before the printer is begun: an unknown printer, or a file that
+    // could not be written.
+    bool valida = m_impresora.isValid();
+    if (valida && !m_impresora.outputFileName().isEmpty()) {
+        const QFileInfo carpeta(QFileInfo(m_impresora.outputFileName()).absolutePath());
+        valida = carpeta.isDir() && carpeta.isWritable();
+    }
+    if (!valida || !m_pintor.begin(&m_dibujo)) {
+        error = NoSeInicia(m_impresora);
         return;
     }
     m_activo = true;
-    // One unit is one twip; the origin is the printable area's corner.
-    const double escala = m_impresora.resolution() / 1440.0;
-    m_pintor.scale(escala, escala);
     m_pintor.setRenderHint(QPainter::Antialiasing, false);
 }
 
 SuperficieImpresora::~SuperficieImpresora()
 {
-    if (m_activo)
+    if (m_pintor.isActive())
         m_pintor.end();
 }
 
@@ -225,29 +239,42 @@ bool SuperficieImpresora::EndDoc(QString &error)
         return false;
     }
     m_activo = false;
-    if (!m_pintor.end() || m_impresora.printerState() == QPrinter::Error) {
+    m_pintor.end();
+    QPainter p;
+    if (!p.begin(&m_impresora)) {
+        m_dibujo = QPicture();
+        error = NoSeInicia(m_impresora);
+        return false;
+    }
+    // One unit is one twip from the printable area's corner. A picture replays itself
+    // scaled from its own resolution to the device's, which the scale takes back.
+    const double escala = m_impresora.resolution() / 1440.0;
+    p.scale(escala * m_dibujo.logicalDpiX() / m_impresora.logicalDpiX(),
+            escala * m_dibujo.logicalDpiY() / m_impresora.logicalDpiY());
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.drawPicture(0, 0, m_dibujo);
+    m_dibujo = QPicture();
+    if (!p.end() || m_impresora.printerState() == QPrinter::Error) {
         error = QStringLiteral("La impresora no aceptó el trabajo de impresión");
         return false;
     }
     return true;
 }
 
+// The drawing is dropped: the printer was never begun, so nothing reaches it.
 void SuperficieImpresora::KillDoc()
 {
     if (!m_activo)
         return;
-    // The PDF engines cannot abort a job: a job that goes to a file loses its file instead.
-    const bool abortado = m_impresora.abort();
     m_pintor.end();
+    m_dibujo = QPicture();
     m_activo = false;
-    if (!abortado && !m_impresora.outputFileName().isEmpty())
-        QFile::remove(m_impresora.outputFileName());
 }
 
 void SuperficieImpresora::DibujarTexto(double x, double y, const QString &texto)
 {
     if (m_activo)
-        PintaTexto(m_pintor, FuenteDe(*this, true), ForeColor, x, y, texto);
+        PintaTexto(m_pintor, &m_impresora, FuenteDe(*this, true), ForeColor, x, y, texto);
 }
 
 }  // namespace q9::labels::ui

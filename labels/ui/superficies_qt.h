@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 
 #include <functional>
 #include <memory>
@@ -44,10 +45,11 @@ private:
 };
 
 /// A print job on `impresora` in twips (ScaleMode 1); ScaleWidth and ScaleHeight are its
-/// printable area. The job starts with the surface.
+/// printable area and text is measured on it. The drawing is kept until EndDoc sends it
+/// to the printer whole; KillDoc, or a surface gone without EndDoc, sends nothing.
 class SuperficieImpresora : public ImpresoraEtiquetas {
 public:
-    /// Starts the job; `error` is set when it could not start (nothing may then be drawn).
+    /// Opens the job; `error` is set when the printer cannot take it (nothing may then be drawn).
     SuperficieImpresora(QPrinter &impresora, QString &error);
     ~SuperficieImpresora() override;
 
@@ -67,7 +69,8 @@ protected:
 
 private:
     QPrinter &m_impresora;
-    QPainter m_pintor;
+    QPicture m_dibujo;  // in twips
+    QPainter m_pintor;  // on m_dibujo
     bool m_activo = false;
 };
 

@@ -9,12 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -246,10 +248,13 @@ TEST(SuperficiesQt, ImpresoraEnTwipsYTrabajoDescartado)
     ASSERT_TRUE(dir.isValid());
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     const QString pdffonts = QStandardPaths::findExecutable(QStringLiteral("pdffonts"));
-    ASSERT_FALSE(pdftotext.isEmpty() || pdffonts.isEmpty()) << "poppler-utils no está instalado";
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    ASSERT_FALSE(pdftotext.isEmpty() || pdffonts.isEmpty() || pdftoppm.isEmpty()) << "poppler-utils no está instalado";
 
-    // A sheet with one label of style 4 and the stamp in Tahoma, ended normally.
+    // A sheet with one label of style 4 and the stamp in Tahoma, ended normally; a bar of
+    // 30 twips at a known place, and the stamp's first word measured as it is printed.
     const QString pdf = dir.filePath(QStringLiteral("hoja.pdf"));
+    double anchoPalabra = 0, altoLinea = 0;
     {
         QPrinter impresora(QPrinter::HighResolution);
         ImpresoraPdf(impresora, pdf);
@@ -266,7 +271,10 @@ TEST(SuperficiesQt, ImpresoraEnTwipsYTrabajoDescartado)
         s.FontSize = 8;
         s.CurrentX = 4254;
         s.CurrentY = 374;
+        anchoPalabra = s.TextWidth(QStringLiteral("Impreso"));
+        altoLinea = s.TextHeight(QString());
         s.Print(QStringLiteral("Impreso con QUIRVA9 - 14/12/2026 10:30"));
+        s.Caja(7200, 7200, 7230, 8640, ColorNegro, true);
         CeldaEtiqueta c;
         c.NumAdqui = QStringLiteral("000123");
         c.Biblioteca = QStringLiteral("CIENCIAS S.");
@@ -280,23 +288,85 @@ TEST(SuperficiesQt, ImpresoraEnTwipsYTrabajoDescartado)
     ASSERT_TRUE(texto.terminado && texto.codigo == 0) << qPrintable(texto.errores);
     for (const char *t : {"Impreso con QUIRVA9", "QA76.9", "CIENCIAS S.", "Ej.1", "000123"})
         EXPECT_TRUE(texto.salida.contains(QString::fromUtf8(t))) << t << "\n" << qPrintable(texto.salida);
+    // The stamp's first word where and as large as it was placed: twips / 20 plus the
+    // 9-point margin, in points.
+    const Resultado cajas = Corre(pdftotext, {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(cajas.terminado && cajas.codigo == 0) << qPrintable(cajas.errores);
+    const QRegularExpressionMatch palabra =
+        QRegularExpression(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                                          "yMax=\"([0-9.]+)\">Impreso</word>"))
+            .match(cajas.salida);
+    ASSERT_TRUE(palabra.hasMatch()) << qPrintable(cajas.salida);
+    const double xMin = palabra.captured(1).toDouble(), yMin = palabra.captured(2).toDouble();
+    const double xMax = palabra.captured(3).toDouble(), yMax = palabra.captured(4).toDouble();
+    EXPECT_NEAR(xMin, 9 + 4254 / 20.0, 1);
+    EXPECT_NEAR(xMax - xMin, anchoPalabra / 20, 1);
+    EXPECT_NEAR(yMin, 9 + 374 / 20.0, 1);
+    EXPECT_NEAR(yMax - yMin, altoLinea / 20, 1);
+    // The bar covers exactly its 25 columns at 1200 dpi (7200 twips from the corner of the
+    // printable area, 0.125 inch in).
+    const QString barra = dir.filePath(QStringLiteral("barra"));
+    const int x0 = APixeles(7200) - 5, y0 = APixeles(7920);
+    const Resultado r =
+        Corre(pdftoppm, {QStringLiteral("-r"), QString::number(kPpp), QStringLiteral("-aa"), QStringLiteral("no"),
+                         QStringLiteral("-aaVector"), QStringLiteral("no"), QStringLiteral("-gray"),
+                         QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-x"),
+                         QString::number(x0), QStringLiteral("-y"), QString::number(y0), QStringLiteral("-W"),
+                         QStringLiteral("35"), QStringLiteral("-H"), QStringLiteral("1"), pdf, barra});
+    ASSERT_TRUE(r.terminado && r.codigo == 0) << qPrintable(r.errores);
+    const QImage fila(barra + QStringLiteral(".png"));
+    ASSERT_EQ(fila.width(), 35);
+    QString negras;
+    for (int x = 0; x < fila.width(); ++x)
+        negras += qGray(fila.pixel(x, 0)) < 128 ? u'#' : u'.';
+    EXPECT_EQ(negras, QString(5, u'.') + QString(25, u'#') + QString(5, u'.'));
+
     const Resultado fuentes = Corre(pdffonts, {pdf});
     ASSERT_TRUE(fuentes.terminado && fuentes.codigo == 0) << qPrintable(fuentes.errores);
     for (const char *f : {"DejaVuSans", "LiberationSerif-Bold", "LiberationSans-Bold"})
         EXPECT_TRUE(fuentes.salida.contains(QString::fromUtf8(f))) << f << "\n" << qPrintable(fuentes.salida);
 
-    // A discarded job: KillDoc leaves no output (Qt's PDF engine cannot abort, so the
-    // file goes), and ending it afterwards fails.
-    const QString descartado = dir.filePath(QStringLiteral("descartado.pdf"));
-    QPrinter impresora(QPrinter::HighResolution);
-    ImpresoraPdf(impresora, descartado);
-    QString error;
-    ui::SuperficieImpresora s(impresora, error);
-    ASSERT_TRUE(error.isEmpty());
-    s.Caja(0, 0, 1440, 1440, ColorNegro, true);
-    ASSERT_TRUE(QFile::exists(descartado));
-    s.KillDoc();
-    EXPECT_FALSE(QFile::exists(descartado));
-    EXPECT_FALSE(s.EndDoc(error));
-    EXPECT_FALSE(error.isEmpty());
+    // A discarded job: the drawing is kept off the printer, which is never begun, and
+    // KillDoc drops it: no file, even for a moment. Ending it afterwards fails.
+    const QString salida = dir.filePath(QStringLiteral("salida"));
+    ASSERT_TRUE(QDir().mkpath(salida));
+    const QString descartado = salida + QStringLiteral("/descartado.pdf");
+    {
+        QPrinter impresora(QPrinter::HighResolution);
+        ImpresoraPdf(impresora, descartado);
+        QString error;
+        ui::SuperficieImpresora s(impresora, error);
+        ASSERT_TRUE(error.isEmpty());
+        s.Caja(0, 0, 1440, 1440, ColorNegro, true);
+        s.Print(QStringLiteral("Impreso con QUIRVA9"));
+        EXPECT_FALSE(impresora.paintingActive());
+        EXPECT_FALSE(QFile::exists(descartado));
+        s.KillDoc();
+        EXPECT_FALSE(impresora.paintingActive());
+        EXPECT_TRUE(QDir(salida).isEmpty());
+        EXPECT_FALSE(s.EndDoc(error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_TRUE(QDir(salida).isEmpty());
+
+    // A file that cannot be written fails at the start; a folder gone before the end fails
+    // at the end.
+    for (const bool alFinal : {false, true}) {
+        const QString carpeta = dir.filePath(QStringLiteral("efimera"));
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        QPrinter impresora(QPrinter::HighResolution);
+        ImpresoraPdf(impresora, carpeta + QStringLiteral("/hoja.pdf"));
+        if (!alFinal) {
+            ASSERT_TRUE(QDir(carpeta).removeRecursively());
+        }
+        QString error;
+        ui::SuperficieImpresora s(impresora, error);
+        EXPECT_EQ(error.isEmpty(), alFinal) << qPrintable(error);
+        if (!alFinal)
+            continue;
+        s.Caja(0, 0, 1440, 1440, ColorNegro, true);
+        ASSERT_TRUE(QDir(carpeta).removeRecursively());
+        EXPECT_FALSE(s.EndDoc(error));
+        EXPECT_TRUE(error.contains(QStringLiteral("hoja.pdf"))) << qPrintable(error);
+    }
 }
