@@ -283,6 +283,41 @@ TEST_F(G1ET0Prueba, SeleccionEnLaVistaDeLaHoja)
     EXPECT_EQ(v.TXTinfo->toPlainText(), QStringLiteral(" * No encontrado * \n"));
 }
 
+// Enter in the real entry box, which reports the accepted suggestion (or none) as the key
+// goes down, then the key press, then the acceptance again as the key comes up. A text
+// other than the last accepted one places at key down; the same text arms the window, and
+// the key press of that same Enter places at once (where a single report after the key
+// press would only arm it). The acceptance at key up puts the suggestion back in the box,
+// over the consecutive number the placing wrote.
+TEST_F(G1ET0Prueba, EnterEnElCuadroDeEntrada)
+{
+    ConImpresoraPdf();
+    G1ET_0 v;
+    v.show();
+    QCoreApplication::processEvents();
+    QWidget *entrada = v.TxtCB->txtEntrada();
+    entrada->setFocus();
+    QStringList visto;
+    for (const QString &tecleado : {QStringLiteral("0001"), QStringLiteral("0001"), QStringLiteral("ZZZ"),
+                                    QStringLiteral("ZZZ")}) {
+        v.vista().setTxtCB(QString());
+        for (const QChar c : tecleado)
+            Tecla(entrada, c.toUpper().unicode(), QString(c));
+        dialogosPrueba().Limpiar();
+        Tecla(entrada, Qt::Key_Return, QStringLiteral("\r"));
+        QStringList celdas;
+        for (const auto &c : v.logica().Celdas)
+            if (c.TieneEtiqueta())
+                celdas << c.NumAdqui;
+        visto << celdas.join(QLatin1Char(',')) + QLatin1Char('/') + v.TxtCB->Text() + QLatin1Char('/')
+                     + QString::number(dialogosPrueba().beeps) + QLatin1Char('/')
+                     + dialogosPrueba().Titulos().join(QLatin1Char(';'));
+    }
+    EXPECT_EQ(visto, (QStringList{QStringLiteral("000123/000123/0/"),
+                                  QStringLiteral("000123,000123/000123/0/Etiqueta duplicada"),
+                                  QStringLiteral("000123,000123/ZZZ/1/"), QStringLiteral("000123,000123/ZZZ/1/")}));
+}
+
 // The entry box's suggestions come from the window's own statement: the typed text is
 // taken literally, so "%", "_" and an apostrophe match only themselves.
 TEST_F(G1ET0Prueba, SugerenciasDelTextoTecleado)
@@ -438,8 +473,6 @@ TEST_F(G1ET0Prueba, DelMenuALaHojaLeida)
         for (const QChar c : QStringLiteral("000123"))
             Tecla(entrada, Qt::Key_0 + c.digitValue(), QString(c));
         Tecla(entrada, Qt::Key_Return, QStringLiteral("\r"));
-        if (!v.logica().Celdas.value(0).TieneEtiqueta())
-            Tecla(entrada, Qt::Key_Return, QStringLiteral("\r"));  // an Enter that only armed the box
         const labels::CeldaEtiqueta c = v.logica().Celdas.value(0);
         visto << c.NumAdqui << c.Biblioteca << c.Clasificacion << QString::number(c.Estilo)
               << QString::number(v.logica().CeldaActual);
