@@ -144,13 +144,14 @@ TEST_P(LectorCodigo39, CadaNumeroSeLeeEnMayusculas)
     for (int i = 0; i < kNumeros.size(); ++i) {
         SCOPED_TRACE(qPrintable(QStringLiteral("estilo %1, celda %2: %3").arg(estilo).arg(i).arg(kNumeros[i])));
         // Only the cell's outline is rendered: a whole page at 1200 dpi would take too much memory.
+        // An uncompressed grey map: writing PNG took most of the time.
         const CajaCelda &k = pagina.celdas[i];
         const int x = APixeles(k.x1), y = APixeles(k.y1);
         const QString base = m_dir.filePath(QStringLiteral("e%1c%2").arg(estilo).arg(i));
         const Resultado r = Corre(m_pdftoppm, {QStringLiteral("-r"), QString::number(kPpp), QStringLiteral("-aa"),
                                                QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
-                                               QStringLiteral("-gray"), QStringLiteral("-png"),
-                                               QStringLiteral("-singlefile"), QStringLiteral("-x"), QString::number(x),
+                                               QStringLiteral("-gray"), QStringLiteral("-singlefile"),
+                                               QStringLiteral("-x"), QString::number(x),
                                                QStringLiteral("-y"), QString::number(y), QStringLiteral("-W"),
                                                QString::number(APixeles(k.x2) - x), QStringLiteral("-H"),
                                                QString::number(APixeles(k.y2) - y), pdf, base});
@@ -158,7 +159,7 @@ TEST_P(LectorCodigo39, CadaNumeroSeLeeEnMayusculas)
 
         const Resultado z = Corre(m_zbarimg, {QStringLiteral("--raw"), QStringLiteral("-q"),
                                               QStringLiteral("-Sdisable"), QStringLiteral("-Scode39.enable"),
-                                              base + QStringLiteral(".png")});
+                                              base + QStringLiteral(".pgm")});
         ASSERT_TRUE(z.terminado) << qPrintable(z.errores);
         QStringList leidos = z.salida.split(u'\n');
         if (!leidos.isEmpty() && leidos.last().isEmpty())

@@ -198,6 +198,11 @@ void BaseDatosPrueba::SembrarUnaVezPorSuite(const std::function<void()> &sembrar
     sembrar();
     if (HasFailure() || g_nombreBD.isEmpty() || g_sinPlantilla.contains(suiteActual()))
         return;
+    // The copy serves the suite's later tests in this process; a test run by itself (as
+    // ctest runs each one) has none.
+    const ::testing::TestSuite *suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+    if (suite && suite->test_to_run_count() <= 1)
+        return;
     // A database is copied only with no session on it: the program's connection closes
     // for the copy and opens again as SetUp opened it.
     core::ConexionBD().Cerrar();
