@@ -130,7 +130,10 @@ bool clonarBase()
     g_sembradaDeSuite = !sembrada.isEmpty();
     const QString plantilla =
         g_sembradaDeSuite ? sembrada : qEnvironmentVariable("Q9_PLANTILLA_PRUEBA", QStringLiteral("quirva9"));
-    const QString crear = QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\"").arg(g_nombreBD, plantilla);
+    // Copied as files: logging every block of the copy (the server's default) cost the test
+    // run a tenth of its time.
+    const QString crear =
+        QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\" STRATEGY FILE_COPY").arg(g_nombreBD, plantilla);
     QString e = SqlAdministrador(QStringLiteral("postgres"), crear);
     if (!e.isEmpty()) {  // left behind by a test that could not clean up
         SqlAdministrador(QStringLiteral("postgres"),
@@ -208,7 +211,7 @@ void BaseDatosPrueba::SembrarUnaVezPorSuite(const std::function<void()> &sembrar
     core::ConexionBD().Cerrar();
     const QString plantilla = nombreSuite("q9s");
     const QString e = SqlAdministrador(QStringLiteral("postgres"),
-                                       QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\"").arg(plantilla, g_nombreBD));
+                                       QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\" STRATEGY FILE_COPY").arg(plantilla, g_nombreBD));
     if (e.isEmpty()) {
         g_plantillasSuite.insert(suiteActual(), plantilla);
     } else {
