@@ -210,8 +210,9 @@ void BaseDatosPrueba::SembrarUnaVezPorSuite(const std::function<void()> &sembrar
     // for the copy and opens again as SetUp opened it.
     core::ConexionBD().Cerrar();
     const QString plantilla = nombreSuite("q9s");
-    const QString e = SqlAdministrador(QStringLiteral("postgres"),
-                                       QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\" STRATEGY FILE_COPY").arg(plantilla, g_nombreBD));
+    const QString e = SqlAdministrador(
+        QStringLiteral("postgres"),
+        QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\" STRATEGY FILE_COPY").arg(plantilla, g_nombreBD));
     if (e.isEmpty()) {
         g_plantillasSuite.insert(suiteActual(), plantilla);
     } else {
