@@ -3,6 +3,7 @@
 #include "trazabilidad_fixture.h"
 
 #include "support/pdf_prueba.h"
+#include "support/lista_prueba.h"
 
 #include "copies/ui/frm_trazabilidad.h"
 #include "core/ui/controles_tema.h"
@@ -61,10 +62,7 @@ protected:
 
     QStringList Columna(int c) const
     {
-        QStringList l;
-        for (int i = 0; i < w->LstEjemplares->topLevelItemCount(); ++i)
-            l << w->LstEjemplares->topLevelItem(i)->text(c);
-        return l;
+        return pruebas::TextosColumna(w->LstEjemplares, c);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "core/ui/utilidades_ui.h"
 #include "core/utilidades.h"
 #include "support/base_datos_prueba.h"
+#include "support/lista_prueba.h"
 #include "support/dialogos_prueba.h"
 
 #include <QAction>
@@ -267,12 +268,7 @@ TEST(ListView, OrdenaPorEtiquetasYBuscaNumeros)
         auto *item = new QTreeWidgetItem(&lista, {QString::fromLatin1(f[0]), QString::fromLatin1(f[1])});
         item->setData(1, RolEtiqueta, QString::fromLatin1(f[2]));
     }
-    auto columna = [&](int c) {
-        QStringList t;
-        for (int i = 0; i < lista.topLevelItemCount(); ++i)
-            t << lista.topLevelItem(i)->text(c);
-        return t;
-    };
+    auto columna = [&](int c) { return q9::pruebas::TextosColumna(&lista, c); };
     OrdenarListView(&lista, 1);
     EXPECT_EQ(columna(1), QStringList({"x", "9", "10", "100"}));  // by the tags; texts unchanged
     OrdenarListView(&lista, 1);

@@ -1,6 +1,7 @@
 // The record editor's copies list: columns, sorting, the assigned-copies note and the
 // analytics count per copy.
 #include "tests/editor/fixture_editor.h"
+#include "support/lista_prueba.h"
 
 #include "core/conexion.h"
 #include "core/ui/controles_tema.h"
@@ -40,13 +41,7 @@ protected:
                 .arg(QString(numero).replace(QLatin1Char('\''), QLatin1String("''")))
                 .arg(n));
     }
-    static QStringList Columna(const QTreeWidget *l, int c)
-    {
-        QStringList t;
-        for (int i = 0; i < l->topLevelItemCount(); ++i)
-            t << l->topLevelItem(i)->text(c);
-        return t;
-    }
+    static QStringList Columna(const QTreeWidget *l, int c) { return pruebas::TextosColumna(l, c); }
 };
 
 TEST_F(EjemplaresEditor, ColumnasDeRevistaYDeLosDemas)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "support/base_datos_prueba.h"
+#include "support/lista_prueba.h"
 #include "support/dialogos_prueba.h"
 
 #include "core/configuracion.h"
@@ -150,10 +151,7 @@ protected:
     /// ListView1's row texts (first column).
     QStringList Envios() const
     {
-        QStringList r;
-        for (int i = 0; i < v->ListView1->topLevelItemCount(); ++i)
-            r << v->ListView1->topLevelItem(i)->text(0);
-        return r;
+        return TextosColumna(v->ListView1, 0);
     }
     /// Clicks the shipments row whose id is `id`.
     void ClicEnvio(const QString &texto)

@@ -1,6 +1,7 @@
 #include "admin_envios_fixture.h"
 
 #include "support/ventana_modal.h"
+#include "support/lista_prueba.h"
 
 #include "core/ui/controles_tema.h"
 #include "workflow/envios_admin.h"
@@ -214,16 +215,14 @@ TEST_F(AdminEnviosBD, ReimprimirEsperaOcultoYRegresaConSusListas)
         [&](G1EN_1 &w) {
             envios.administrador = &w;
             w.cmdMostrar_Click();
-            for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
-                antes << w.ListView1->topLevelItem(i)->text(0);
+            antes = TextosColumna(w.ListView1, 0);
             QTreeWidgetItem *ocho = w.ListView1->topLevelItem(1);
             w.ListView1->setCurrentItem(ocho);
             w.ListView1_ItemClick(ocho);
             copiasAntes = Columna(w.ModeloEjemplares(), workflow::ColEjemplarNumAdqui);
             w.cmdReimprimirReporte_Click();
             visibleDespues = w.isVisible();
-            for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
-                despues << w.ListView1->topLevelItem(i)->text(0);
+            despues = TextosColumna(w.ListView1, 0);
             copiasDespues = Columna(w.ModeloEjemplares(), workflow::ColEjemplarNumAdqui);
             EXPECT_EQ(w.EnvioSeleccionado(), ocho);
             w.cmdRegresar_Click();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "support/base_datos_prueba.h"
+#include "support/lista_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/ventana_modal.h"
 
@@ -76,10 +77,7 @@ protected:
     /// The accession numbers of the list, in its order.
     QStringList Listados() const
     {
-        QStringList n;
-        for (int f = 0; f < v->ListView1->topLevelItemCount(); ++f)
-            n << v->ListView1->topLevelItem(f)->text(4);
-        return n;
+        return TextosColumna(v->ListView1, 4);
     }
 
     void Seleccionar(const QString &numadqui)
