@@ -182,7 +182,6 @@ SuperficieImpresora::SuperficieImpresora(QPrinter &impresora, QString &error) : 
         error = NoSeInicia(m_impresora);
         return;
     }
-    m_activo = true;
     m_pintor.setRenderHint(QPainter::Antialiasing, false);
 }
 
@@ -214,13 +213,13 @@ double SuperficieImpresora::TextHeight(const QString &texto) const
 
 void SuperficieImpresora::Caja(double x1, double y1, double x2, double y2, quint32 color, bool relleno)
 {
-    if (m_activo)
+    if (m_pintor.isActive())
         PintaCaja(m_pintor, *this, Rectangulo(x1, y1, x2, y2), color, relleno);
 }
 
 void SuperficieImpresora::Linea(double x1, double y1, double x2, double y2, quint32 color)
 {
-    if (!m_activo)
+    if (!m_pintor.isActive())
         return;
     m_pintor.save();
     m_pintor.setPen(Pluma(*this, color));
@@ -234,11 +233,10 @@ void SuperficieImpresora::Cls() {}
 bool SuperficieImpresora::EndDoc(QString &error)
 {
     error.clear();
-    if (!m_activo) {
+    if (!m_pintor.isActive()) {
         error = QStringLiteral("El trabajo de impresión no está abierto");
         return false;
     }
-    m_activo = false;
     m_pintor.end();
     QPainter p;
     if (!p.begin(&m_impresora)) {
@@ -264,16 +262,15 @@ bool SuperficieImpresora::EndDoc(QString &error)
 // The drawing is dropped: the printer was never begun, so nothing reaches it.
 void SuperficieImpresora::KillDoc()
 {
-    if (!m_activo)
+    if (!m_pintor.isActive())
         return;
     m_pintor.end();
     m_dibujo = QPicture();
-    m_activo = false;
 }
 
 void SuperficieImpresora::DibujarTexto(double x, double y, const QString &texto)
 {
-    if (m_activo)
+    if (m_pintor.isActive())
         PintaTexto(m_pintor, &m_impresora, FuenteDe(*this, true), ForeColor, x, y, texto);
 }
 

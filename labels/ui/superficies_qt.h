@@ -70,8 +70,7 @@ protected:
 private:
     QPrinter &m_impresora;
     QPicture m_dibujo;  // in twips
-    QPainter m_pintor;  // on m_dibujo
-    bool m_activo = false;
+    QPainter m_pintor;  // on m_dibujo; active while the job is open
 };
 
 }  // namespace q9::labels::ui
