@@ -7,6 +7,7 @@
 #include "core/ui/frm_msg.h"
 #include "editor/ui/g1fi_0.h"
 #include "index/ui/instalacion.h"
+#include "interchange/ui/instalacion.h"
 #include "labels/ui/instalacion.h"
 #include "records/enlaces_records.h"
 #include "records/texto_etiqueta.h"
@@ -46,6 +47,8 @@ void InstalarPrograma()
     q9::workflow::ui::InstalarWorkflow();
     // The label window, from the menu and the shipment windows.
     q9::labels::ui::InstalarEtiquetas();
+    // ISO 2709 import and export, from the activity menu.
+    q9::interchange::ui::InstalarIntercambio();
     // The record deletion asks through the core's confirmation window.
     q9::records::enlacesRecords().MostrarFrmMsg = [] { q9::core::FrmMsg::Mostrar(); };
     // The record views' windows; a record with copies is deleted only after the copy

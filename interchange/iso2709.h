@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -130,6 +131,11 @@ public:
     const registro *RegistroX(qint32 n) const;
     qint32 NumeroRegistros() const { return static_cast<qint32>(m_registros.size()); }
 
+    /// What the last reading noted of single records, in file order, one text each:
+    /// "Registro n del archivo (byte o): <motivo>; se importó." for a record read to its
+    /// terminator, "…; no se importó." for one left out. The reader shows no box; the
+    /// caller shows the whole list at once.
+    const QStringList &Avisos() const { return m_avisos; }
     /// Record `queRegistro` as an internal record string; on failure an empty text, and
     /// strMensaje says why.
     QString GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje) const;
@@ -142,6 +148,7 @@ private:
     std::vector<std::unique_ptr<registro>> m_registros;
     bool m_usarSeparadores = false;
     bool m_cancelado = false;
+    QStringList m_avisos;
 };
 
 namespace detail {

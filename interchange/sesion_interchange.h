@@ -1,7 +1,9 @@
 /// Program-wide values of record interchange, under the names the program uses for them.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace q9::interchange {
@@ -13,6 +15,15 @@ struct EtiquetaVectorMARC {
     QString contenido;
 };
 
+/// The last decoded host-item entry (773) of an imported analytic.
+struct DatosT773 {
+    QString titulo;         // $t, the serial's title
+    QString publicacion;    // $d, place : publisher, date
+    QString numeracion;     // $g, «2005 (vol. 3, num. 2)»
+    QString issn;           // $x
+    QString clasificacion;  // $c
+};
+
 struct SesionInterchange {
     /// Fields of the last record cut by RellenaVectorMARC; element 0 is the header.
     QVector<EtiquetaVectorMARC> VectorMARC{EtiquetaVectorMARC{}};
@@ -21,6 +32,19 @@ struct SesionInterchange {
     QString DelimitadorSubcampoISO = QStringLiteral("\x1F");
     QString TerminadorCampoISO = QStringLiteral("\x1E");
     QString TerminadorRegistroISO = QStringLiteral("\x1D");
+
+    /// The last 773 read by DecodificaT773.
+    interchange::DatosT773 DatosT773;
+
+    /// Record-number sets of the export selection: byte k (from 1) holds the numbers
+    /// 8(k-1) to 8(k-1)+7, the lowest in the least significant bit. Held here from
+    /// index 0 (byte k is element k - 1).
+    QByteArray BitsFichasMarcadas = QByteArray(1, '\0');
+    QByteArray BitsRangosFichas = QByteArray(1, '\0');
+    /// The export module's per-record bit map (the QRV export grows and sets it).
+    QByteArray MapaBitsFichas = QByteArray(1, '\0');
+    /// Ids read from the last id file: entry 0 unused, entries 1..n in file order.
+    QStringList IdFichasArchivo{QString()};
 };
 
 SesionInterchange &sesionInterchange();

@@ -1,0 +1,34 @@
+/// Storing one imported record (an internal record string) as a record of a library:
+/// number and id, summary columns, record row, tag rows with their heading links, and
+/// the copies that an exchange-format record lists.
+#pragma once
+
+#include "interchange/sesion_interchange.h"
+#include "records/ficha.h"
+
+#include <QString>
+#include <QVector>
+
+namespace q9::interchange {
+
+/// Stores `cadena` as a record of ficha.idbiblioteca (ficha.idtipomaterial: 1, or 16 for
+/// an analytic of issue `idHolding`). Everything it writes goes in one transaction (the
+/// caller's when one is open): False leaves nothing of the record, and in replacement
+/// mode the old record, its tags and copies as they were. `origen` is "ISO", "QRV" or
+/// "Z39". True with the new idficha, ficha_no, idbiblioteca and estatus in `ficha`.
+bool ImportaFichaMARC(records::DatosFicha &ficha, const QString &origen, QString &cadena, QString &msgError,
+                      bool importarEjemplares, bool usarNumeroFicha, bool reemplazarFicha,
+                      const QString &listaEjemplares, qint16 respetarFechaOriginal, bool conIndicadores,
+                      qint32 idHolding);
+
+/// The summary fields of `ficha` from the tag vector; may rewrite the vector's 245 and
+/// gives the final coded fixed-field text back in `datos008`.
+void LlenaResumenFicha(QVector<EtiquetaVectorMARC> &vector, records::DatosFicha &ficha, QString &datos008,
+                       bool conIndicadores);
+
+/// Writes every tag of `vector` for ficha.idficha, then links the headings. False with
+/// `msgError` when a row could not be written (the caller rolls back).
+bool GrabaTagsDirectoFromTagsMARC(const records::DatosFicha &ficha, const QVector<EtiquetaVectorMARC> &vector,
+                                  QString &msgError, bool esAnalitica);
+
+}  // namespace q9::interchange
