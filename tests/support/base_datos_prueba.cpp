@@ -13,6 +13,8 @@
 #include <libpq-fe.h>
 #include <unistd.h>
 
+#include <mutex>
+
 namespace q9::pruebas {
 
 ServidorPrueba ServidorPrueba::DelEntorno()
@@ -62,35 +64,75 @@ QString suiteActual()
 
 }  // namespace
 
+namespace {
+
+// One superuser session per database, kept between calls: opening one for every statement
+// cost the seeding of a suite most of its time. A session is dropped when a statement
+// leaves it inside a transaction (as closing it did before), when the server ended it,
+// and before a statement names its database (a copy or a drop needs no session on it).
+std::mutex g_mutexSesiones;
+QHash<QString, PGconn *> g_sesiones;
+
+void cerrarSesion(const QString &bd)
+{
+    if (PGconn *c = g_sesiones.take(bd))
+        PQfinish(c);
+}
+
+template <typename F> auto enSesion(const QString &bd, const QString &sql, F &&usar)
+{
+    std::lock_guard<std::mutex> l(g_mutexSesiones);
+    for (const QString &otra : g_sesiones.keys())
+        if (otra != bd && sql.contains(QLatin1Char('"') + otra + QLatin1Char('"')))
+            cerrarSesion(otra);
+    const QByteArray texto = sql.toUtf8();
+    for (int intento = 0;; ++intento) {
+        PGconn *c = g_sesiones.value(bd);
+        if (c == nullptr) {
+            c = conectarAdministrador(bd);
+            if (PQstatus(c) == CONNECTION_OK)
+                g_sesiones.insert(bd, c);
+        }
+        PGresult *r = PQstatus(c) == CONNECTION_OK ? PQexec(c, texto.constData()) : nullptr;
+        const bool perdida = PQstatus(c) != CONNECTION_OK;
+        // A session the server ended before this statement reached it: once more, anew.
+        if (perdida && intento == 0 && g_sesiones.value(bd) == c) {
+            PQclear(r);
+            cerrarSesion(bd);
+            continue;
+        }
+        auto resultado = usar(c, r);
+        PQclear(r);
+        if (g_sesiones.value(bd) != c)
+            PQfinish(c);
+        else if (perdida || PQtransactionStatus(c) != PQTRANS_IDLE)
+            cerrarSesion(bd);
+        return resultado;
+    }
+}
+
+}  // namespace
+
 QString SqlAdministrador(const QString &bd, const QString &sql)
 {
-    PGconn *c = conectarAdministrador(bd);
-    QString error;
-    if (PQstatus(c) != CONNECTION_OK) {
-        error = QString::fromUtf8(PQerrorMessage(c));
-    } else {
-        PGresult *r = PQexec(c, sql.toUtf8().constData());
+    return enSesion(bd, sql, [](PGconn *c, PGresult *r) {
+        if (r == nullptr)
+            return QString::fromUtf8(PQerrorMessage(c));
         const auto st = PQresultStatus(r);
         if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
-            error = QString::fromUtf8(PQresultErrorMessage(r));
-        PQclear(r);
-    }
-    PQfinish(c);
-    return error;
+            return QString::fromUtf8(PQresultErrorMessage(r));
+        return QString();
+    });
 }
 
 QVariant ValorAdministrador(const QString &bd, const QString &sql)
 {
-    PGconn *c = conectarAdministrador(bd);
-    QVariant v;
-    if (PQstatus(c) == CONNECTION_OK) {
-        PGresult *r = PQexec(c, sql.toUtf8().constData());
-        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 && !PQgetisnull(r, 0, 0))
+    return enSesion(bd, sql, [](PGconn *, PGresult *r) {
+        QVariant v;
+        if (r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 && !PQgetisnull(r, 0, 0))
             v = QString::fromUtf8(PQgetvalue(r, 0, 0));
-        PQclear(r);
-    }
-    PQfinish(c);
-    return v;
+        return v;
+    });
 }
 
 TurnoRoles::TurnoRoles()
