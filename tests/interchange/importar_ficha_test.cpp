@@ -6,6 +6,7 @@
 #include "records/sesion_records.h"
 
 #include "importacion_prueba.h"
+#include "support/transaccion_ajena.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,30 @@ TEST_F(ImportarFicha, NumeroDel001PreferidoOSiguiente)
     ASSERT_TRUE(importa(CadenaMARC({"0017", "24510^aOtra"}), f, msg, true));
     EXPECT_NE(f.ficha_no, 7);
     EXPECT_EQ(cuenta("ficha_no=7 AND idbiblioteca=5"), 1);
+}
+
+// Another station numbering the same library under the lock: the import waits for it and
+// neither takes its number nor the record's 001 when that is the number just taken.
+TEST_F(ImportarFicha, NumeroBajoElBloqueoDeLaBiblioteca)
+{
+    for (const bool con001 : {false, true}) {
+        SCOPED_TRACE(con001);
+        const int siguiente = Valor("SELECT max(ficha_no) + 1 FROM analisis.fichas WHERE idbiblioteca=5").toInt();
+        const QString n001 = con001 ? QString::number(siguiente) : QStringLiteral("abc");
+        q9::pruebas::TransaccionAjena otra(
+            QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('analisis.fichas'), 5);"
+                           "INSERT INTO analisis.fichas (ficha_no, idbiblioteca, idtipomaterial, titulo) "
+                           "VALUES (%1, 5, 1, 'De la otra estacion');")
+                .arg(siguiente),
+            400);
+        ASSERT_EQ(otra.Error(), "");
+        DatosFicha f;
+        QString msg;
+        ASSERT_TRUE(importa(CadenaMARC({"001" + n001, "24510^aAqui"}), f, msg, true)) << qPrintable(msg);
+        otra.Esperar();
+        EXPECT_EQ(f.ficha_no, siguiente + 1);
+        EXPECT_EQ(cuenta(QStringLiteral("idbiblioteca=5 AND ficha_no=%1").arg(siguiente)), 1);
+    }
 }
 
 TEST_F(ImportarFicha, ReemplazoConservaIdYEjemplares)
