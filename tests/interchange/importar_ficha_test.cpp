@@ -165,6 +165,35 @@ TEST_F(ImportarFicha, FalloDejaLoAnteriorIntacto)
     EXPECT_EQ(q9::core::ConexionBD().ProfundidadTransaccion(), 0);
 }
 
+// The copies listed with an exchange-format record are stored once the record is
+// committed, and not at all when its transaction rolls back.
+TEST_F(ImportarFicha, EjemplaresTrasConfirmarLaFicha)
+{
+    Sql("INSERT INTO catalogos.escuelas (idescuela, nombre, idbiblioteca) VALUES (51, 'Medicina', 5);");
+    q9::copies::ColeccionImportacion() = 7;
+    q9::copies::EscuelaImportacion() = 51;
+    const auto importaQRV = [](const QString &num, DatosFicha &f) {
+        q9::records::InicializaFicha(f);
+        f.idbiblioteca = 5;
+        f.idtipomaterial = 1;
+        QString c = CadenaMARC({"24510^aCon ejemplares"}), msg;
+        const bool ok = ImportaFichaMARC(f, "QRV", c, msg, true, false, false, num + "|51|1|1|1|2020-01-01", 1, true, 0);
+        EXPECT_TRUE(ok) << qPrintable(msg);
+        return ok;
+    };
+    DatosFicha f;
+    ASSERT_TRUE(importaQRV("Q1", f));
+    EXPECT_EQ(f.estatus, "QRV");
+    EXPECT_EQ(Valor("SELECT idficha FROM analisis.ejemplares WHERE no_adqui='Q1'").toInt(), f.idficha);
+    {
+        q9::core::Transaccion t(q9::core::ConexionBD());
+        DatosFicha g;
+        ASSERT_TRUE(importaQRV("Q2", g));
+    }  // rolled back
+    EXPECT_EQ(Valor("SELECT count(*) FROM analisis.ejemplares WHERE no_adqui='Q2'").toInt(), 0);
+    EXPECT_EQ(cuenta("titulo='Con ejemplares'"), 1);
+}
+
 TEST_F(ImportarFicha, VaciaNoEscribeNada)
 {
     const long long antes = Valor("SELECT count(*) FROM analisis.fichas").toLongLong();
