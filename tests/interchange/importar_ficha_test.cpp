@@ -233,7 +233,7 @@ struct CasoResumen {
     QStringList campos;
     bool conIndicadores;
     QString titulo, autor, editorial, clasificacion, isbn, fecha1, fecha2;
-    QString campo245;  // the 245 as the vector keeps it afterwards
+    QString campo245;  // the 245s as the vector keeps them afterwards, joined by "|"
 };
 
 class ResumenFicha : public ::testing::TestWithParam<CasoResumen> {};
@@ -256,11 +256,11 @@ TEST_P(ResumenFicha, Campos)
     EXPECT_EQ(f.fecha1, c.fecha1);
     EXPECT_EQ(f.fecha2, c.fecha2);
     if (!c.campo245.isEmpty()) {
-        QString visto;
-        for (const auto &e : VectorMARC())
+        QStringList vistos;
+        for (const auto &e : VectorMARC().mid(1))
             if (e.tag == 245)
-                visto = e.contenido;
-        EXPECT_EQ(visto, c.campo245);
+                vistos << e.contenido;
+        EXPECT_EQ(vistos.join('|'), c.campo245);
     }
 }
 
@@ -279,7 +279,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "0",
                     "^aTitulo :^b subtitulo /^c autor"},
         CasoResumen{"ConIndicadores245SinA", {"24510Solo texto"}, true, "[sin titulo]", "[sin autor]",
-                    "[sin editorial]", "[sin clasif.]", "", "0", "0", ""},
+                    "[sin editorial]", "[sin clasif.]", "", "0", "0", "Solo texto"},
+        CasoResumen{"Dos245SoloCompletaElDelTitulo", {"24510Otro : texto", "24510^aTitulo : resto / autor"}, true,
+                    "Titulo : resto / autor", "[sin autor]", "[sin editorial]", "[sin clasif.]", "", "0", "0",
+                    "Otro : texto|^aTitulo :^b resto /^c autor"},
         CasoResumen{"PrimeraClasifUltimoAutorUltimoISBN",
                     {"020##^a111", "022##^a222", "050##^aQA1", "082##^a500", "10010^aPrimero", "11020^aSegundo",
                      "24510^aT"},
