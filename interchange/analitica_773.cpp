@@ -160,6 +160,12 @@ qint32 CreaFichaTituloREV(const DatosT773 &datos, qint32 idbiblioteca, QString &
         return -3;
     }
     const qint32 numero = records::GetSiguienteNumFicha(idbiblioteca);
+    if (numero < 1) {
+        msgError = QStringLiteral("[public CreaFichaTituloREV] - Ocurrió un error al insertar la ficha padre de "
+                                  "revista, se cancela proceso: ")
+                   + CRLF + records::TextoSinNumerosLibres(idbiblioteca);
+        return -3;
+    }
     const auto id = static_cast<qint32>(core::SiguienteValorSecuencia(QStringLiteral("analisis.fichas_idficha_seq"),
                                                                        QStringLiteral("analisis.fichas.idficha"),
                                                                        QStringLiteral("analisis.fichas")));

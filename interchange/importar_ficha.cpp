@@ -207,8 +207,14 @@ bool ImportaFichaMARC(records::DatosFicha &ficha, const QString &origen, QString
             reemplazo = true;
         }
     }
-    if (numero == 0)
+    if (numero == 0) {
         numero = records::GetSiguienteNumFicha(b);
+        if (numero < 1) {
+            msgError = QStringLiteral("Error no se pudo insertar la ficha nueva, tabla Fichas") + CRLF
+                       + records::TextoSinNumerosLibres(b);
+            return false;
+        }
+    }
     if (!reemplazo)
         id = static_cast<qint32>(core::SiguienteValorSecuencia(QStringLiteral("analisis.fichas_idficha_seq"),
                                                                QStringLiteral("analisis.fichas.idficha"),

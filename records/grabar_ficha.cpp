@@ -16,6 +16,8 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace q9::records {
 
 namespace vb = core::vb;
@@ -324,6 +326,9 @@ bool Nueva(DatosFicha &ficha, QString &mensaje, HojaCaptura &captura, bool anali
                              + (error.isEmpty() ? TextoNumeroOcupado(numero, lib) : error));
         } else {
             numero = GetSiguienteNumFicha(lib);
+            if (numero < 1)
+                return fallo(QStringLiteral("Error no se pudo insertar la ficha nueva") + CRLF
+                             + TextoSinNumerosLibres(lib));
         }
         core::SiguienteValorSecuencia(QStringLiteral("analisis.fichas_idficha_seq"),
                                       QStringLiteral("analisis.fichas.idficha"), QStringLiteral("analisis.fichas"));
@@ -418,7 +423,16 @@ qint32 GetSiguienteNumFicha(qint32 idbiblioteca)
                            n, error);
     if (!error.isEmpty() || !rs.valido() || rs.Eof() || rs.EsNulo(0))
         return 1;
-    return qMax<qint32>(1, rs.Campo(0).toInt() + 1);
+    const qint64 siguiente = rs.Campo(0).toLongLong() + 1;
+    if (siguiente > std::numeric_limits<qint32>::max())
+        return 0;
+    return static_cast<qint32>(qMax<qint64>(1, siguiente));
+}
+
+QString TextoSinNumerosLibres(qint32 idbiblioteca)
+{
+    return QStringLiteral("La biblioteca ") + QString::number(idbiblioteca)
+           + QStringLiteral(" ya tiene el número de ficha más alto posible (2147483647): no quedan números libres");
 }
 
 }  // namespace q9::records

@@ -32,7 +32,10 @@ bool NumeroLibre(qint32 lib, qint32 numero, qint16 tipo, qint32 propia, QString 
 /// The text of a taken record number.
 QString TextoNumeroOcupado(qint32 numero, qint32 lib);
 
-/// The library's highest record number plus one, never below 1.
+/// The library's highest record number plus one, never below 1; 0 when the library
+/// already holds the highest number a record can have (no number is left).
 qint32 GetSiguienteNumFicha(qint32 idbiblioteca);
+/// The reason given when GetSiguienteNumFicha has no number left.
+QString TextoSinNumerosLibres(qint32 idbiblioteca);
 
 }  // namespace q9::records

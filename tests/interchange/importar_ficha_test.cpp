@@ -75,6 +75,14 @@ TEST_F(ImportarFicha, NumeroDel001PreferidoOSiguiente)
     ASSERT_TRUE(importa(CadenaMARC({"0017", "24510^aOtra"}), f, msg, true));
     EXPECT_NE(f.ficha_no, 7);
     EXPECT_EQ(cuenta("ficha_no=7 AND idbiblioteca=5"), 1);
+
+    // A library holding the highest number has no next one: the record is refused, no
+    // number wraps round to one already taken.
+    ASSERT_TRUE(importa(CadenaMARC({"0012147483647", "24510^aUltima"}), f, msg, true)) << qPrintable(msg);
+    const long long antes = cuenta("idbiblioteca=5");
+    EXPECT_FALSE(importa(CadenaMARC({"001abc", "24510^aSin numero"}), f, msg, true));
+    EXPECT_TRUE(msg.contains("no quedan números libres")) << qPrintable(msg);
+    EXPECT_EQ(cuenta("idbiblioteca=5"), antes);
 }
 
 // Another station numbering the same library under the lock: the import waits for it and
