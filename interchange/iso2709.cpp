@@ -143,16 +143,15 @@ const TablaReparaciones &tablaReparaciones()
     return t;
 }
 
-// Appends the single-byte reading of `t` to `r`.
-void agregaUnByte(QString &r, QByteArrayView t)
+// Most characters a field's `n` bytes may become: a delimiter becomes three.
+constexpr qsizetype maximoCaracteres(qsizetype n) { return 3 * n; }
+
+// Writes the single-byte reading of `t` at `o`; returns the end of what it wrote.
+char16_t *escribeUnByte(char16_t *o, QByteArrayView t)
 {
     const TablaBytes &tabla = tablaBytes();
     const TablaReparaciones &reparaciones = tablaReparaciones();
     const qsizetype n = t.size();
-    const qsizetype inicio = r.size();
-    r.resize(inicio + 3 * n);  // a delimiter may become three characters
-    char16_t *o = reinterpret_cast<char16_t *>(r.data()) + inicio;
-    char16_t *const o0 = o;
     const auto *b = reinterpret_cast<const unsigned char *>(t.data());
     for (qsizetype i = 0; i < n; ++i) {
         const unsigned char c = b[i];
@@ -190,7 +189,7 @@ void agregaUnByte(QString &r, QByteArrayView t)
             *o++ = tabla.c[c];
         }
     }
-    r.resize(inicio + (o - o0));
+    return o;
 }
 
 bool soloBlancos(QByteArrayView t)
@@ -241,6 +240,43 @@ bool quedan(QByteArrayView texto, qsizetype p, qsizetype minimo, bool envuelto)
     return cuenta >= minimo;
 }
 
+// Writes the text of one field at `o` (see detail::TextoCampo); returns the end of what it
+// wrote, at most maximoCaracteres(bytes.size()) characters on.
+char16_t *escribeTexto(char16_t *const o0, QByteArrayView bytes, bool utf8)
+{
+    if (!utf8)
+        return escribeUnByte(o0, bytes);
+    // The runs between delimiters and terminators are decoded in place; those bytes become
+    // marks and blanks. A run never splits a UTF-8 letter, since the bytes it ends at are
+    // never part of one.
+    QChar *o = reinterpret_cast<QChar *>(o0);
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const char *p = bytes.data();
+    const char *const fin = p + bytes.size();
+    while (p < fin) {
+        const char *q = p;
+        while (q < fin && *q != kDelimitador && *q != kFinCampo && *q != kFinRegistro)
+            ++q;
+        o = dec.appendToBuffer(o, QByteArrayView(p, q - p));
+        if (q == fin)
+            break;
+        if (*q == kDelimitador && q + 1 < fin && esCodigo(static_cast<unsigned char>(q[1]))) {
+            if (q[1] != 'a') {
+                *o++ = QLatin1Char('\r');
+                *o++ = QLatin1Char('\n');
+            }
+            *o++ = QLatin1Char('^');
+        } else {
+            *o++ = QLatin1Char(' ');
+        }
+        p = q + 1;
+    }
+    // Bytes that are not UTF-8 are kept, read the single-byte way, rather than lost.
+    if (dec.hasError())
+        return escribeUnByte(o0, bytes);
+    return reinterpret_cast<char16_t *>(o);
+}
+
 }  // namespace
 
 // --- detail ------------------------------------------------------------------------------
@@ -272,44 +308,10 @@ qint64 ValorInicial(QByteArrayView texto, bool *valido)
 
 void AgregaTextoCampo(QString &destino, QByteArrayView bytes, bool utf8)
 {
-    if (!utf8) {
-        agregaUnByte(destino, bytes);
-        return;
-    }
-    // The runs between delimiters and terminators are decoded straight into `destino`;
-    // those bytes become marks and blanks. A run never splits a UTF-8 letter, since the
-    // bytes it ends at are never part of one.
     const qsizetype inicio = destino.size();
-    destino.resize(inicio + 3 * bytes.size());  // a delimiter may become three characters
-    QChar *const o0 = destino.data() + inicio;
-    QChar *o = o0;
-    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const char *p = bytes.data();
-    const char *const fin = p + bytes.size();
-    while (p < fin) {
-        const char *q = p;
-        while (q < fin && *q != kDelimitador && *q != kFinCampo && *q != kFinRegistro)
-            ++q;
-        o = dec.appendToBuffer(o, QByteArrayView(p, q - p));
-        if (q == fin)
-            break;
-        if (*q == kDelimitador && q + 1 < fin && esCodigo(static_cast<unsigned char>(q[1]))) {
-            if (q[1] != 'a') {
-                *o++ = QLatin1Char('\r');
-                *o++ = QLatin1Char('\n');
-            }
-            *o++ = QLatin1Char('^');
-        } else {
-            *o++ = QLatin1Char(' ');
-        }
-        p = q + 1;
-    }
-    destino.resize(inicio + (o - o0));
-    // Bytes that are not UTF-8 are kept, read the single-byte way, rather than lost.
-    if (dec.hasError()) {
-        destino.truncate(inicio);
-        agregaUnByte(destino, bytes);
-    }
+    destino.resize(inicio + maximoCaracteres(bytes.size()));
+    char16_t *const o = reinterpret_cast<char16_t *>(destino.data()) + inicio;
+    destino.resize(inicio + (escribeTexto(o, bytes, utf8) - o));
 }
 
 QString TextoCampo(QByteArrayView bytes, bool utf8)
@@ -687,9 +689,9 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
     const QByteArrayView texto = fuente.bytes.sliced(marca);
     const qsizetype n = texto.size();
 
-    bool numero = false;
-    const qint64 largo0 = detail::ValorInicial(texto.first(qMin<qsizetype>(5, n)), &numero);
-    if (!numero || largo0 < 24)
+    bool esNumero = false;
+    const qint64 largo0 = detail::ValorInicial(texto.first(qMin<qsizetype>(5, n)), &esNumero);
+    if (!esNumero || largo0 < 24)
         return false;
     ISOCompleto = n > 11 && texto[10] == '2' && texto[11] == '2';
 
@@ -723,7 +725,7 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
     while (true) {
         if (m_cancelado)
             break;
-        const qint64 largo = detail::ValorInicial(texto.sliced(p, qMin<qsizetype>(5, n - p)));
+        const qint64 largo = numero(texto.sliced(p, qMin<qsizetype>(5, n - p)));
         const qsizetype inicio = p;
         QByteArray propio;  // the record's bytes when they are not a piece of the source
         qsizetype tam = 0;
@@ -824,18 +826,36 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje) co
     const bool utf8 = lider[9] == 'a';
     const QChar sep(SeparadorCampo);
 
+    // The string is written in place and cut to its length at the end. Room is made before
+    // each field for its separator, tag and at most maximoCaracteres of its bytes (entries
+    // may share their bytes, so the data area's size is no bound).
     QString out;
-    out.reserve(3 * partes.datos.size() + 64);
-    // Appends "¦", the tag and the field; a data field's blank indicators become "#".
-    const auto agrega = [&](QByteArrayView tag, QByteArrayView bruto, bool conIndicadores) {
-        out += sep;
-        agregaWindows1252(out, tag);
-        const qsizetype inicio = out.size();
-        detail::AgregaTextoCampo(out, bruto, utf8);
+    out.resize(maximoCaracteres(partes.datos.size()) + 4 * qsizetype(partes.entradas) + 1);
+    char16_t *base = reinterpret_cast<char16_t *>(out.data());
+    char16_t *o = base;
+    const auto asegura = [&](qsizetype mas) {
+        const qsizetype usado = o - base;
+        if (usado + mas + 1 > out.size()) {  // one more for the end mark
+            out.resize(usado + mas + 1 + out.size() / 2);
+            base = reinterpret_cast<char16_t *>(out.data());
+            o = base + usado;
+        }
+    };
+    const auto escribeTag = [&](QByteArrayView tag) {
+        *o++ = sep.unicode();
+        for (const char c : tag)
+            *o++ = core::CaracterWindows1252(static_cast<unsigned char>(c)).unicode();
+    };
+    // A data field's blank indicators become "#".
+    const auto escribe = [&](QByteArrayView tag, QByteArrayView bruto, bool conIndicadores) {
+        asegura(1 + tag.size() + maximoCaracteres(bruto.size()));
+        escribeTag(tag);
+        char16_t *const inicio = o;
+        o = escribeTexto(o, bruto, utf8);
         if (conIndicadores)
-            for (qsizetype k = inicio; k < qMin(inicio + 2, out.size()); ++k)
-                if (out[k] == QLatin1Char(' '))
-                    out[k] = QLatin1Char('#');
+            for (char16_t *k = inicio; k < inicio + 2 && k < o; ++k)
+                if (*k == u' ')
+                    *k = u'#';
     };
     // The deferred fields, as group and entry, go after the others, group by group.
     QVarLengthArray<std::pair<qint8, qint32>, 128> diferidos;
@@ -850,22 +870,24 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje) co
             const QString t = detail::TextoCampo(bruto, utf8);
             entrada += QStringView(t).mid(qMin<qsizetype>(5, t.size()));
             entrada = entrada.leftJustified(40, QLatin1Char(' '), true).toLower();
-            out += sep;
-            out += QLatin1String("008");
-            out += Decodifica008MARC(entrada);
+            const QString fijos = Decodifica008MARC(entrada);
+            asegura(4 + fijos.size());
+            escribeTag(tag);
+            o = std::copy_n(reinterpret_cast<const char16_t *>(fijos.constData()), fijos.size(), o);
             continue;
         }
         const int d = indiceDiferida(tag);
         if (d >= 0)
             diferidos.append({static_cast<qint8>(d), i});
         else
-            agrega(tag, bruto, numero(tag) > 10);
+            escribe(tag, bruto, numero(tag) > 10);
     }
     std::stable_sort(diferidos.begin(), diferidos.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &[d, i] : diferidos)
-        agrega(partes.pieza(i, 0, 3), partes.campo(i), true);
-    out += QChar(FinRegistro);
+        escribe(partes.pieza(i, 0, 3), partes.campo(i), true);
+    *o++ = FinRegistro;
+    out.resize(o - base);
     return out;
 }
 

@@ -686,3 +686,29 @@ TEST(GeneraEtiquetasMARC, RegistroInexistente)
     EXPECT_TRUE(l.archivo.GeneraEtiquetasMARC(3, m).isEmpty());
     EXPECT_TRUE(m.startsWith(u("Ocurrio el error: ")));
 }
+
+TEST(GeneraEtiquetasMARC, EntradasQueCompartenSuCampo)
+{
+    // Forty entries cut the same field of delimiters: the string holds it forty times.
+    QByteArray campo = "  ";
+    for (int i = 0; i < 100; ++i)
+        campo += "\x1F"
+                 "b";
+    QByteArray dir;
+    for (int i = 0; i < 40; ++i)
+        dir += "520" + QByteArray::number(campo.size() + 1).rightJustified(4, '0') + "00000";
+    dir += '\x1E';
+    const QByteArray datos = campo + "\x1E\x1D";
+    const QByteArray r = QByteArray::number(24 + dir.size() + datos.size()).rightJustified(5, '0') + "cam  22"
+                         + QByteArray::number(24 + dir.size()).rightJustified(5, '0') + "   4500" + dir + datos;
+    for (const char lider09 : {' ', 'a'}) {
+        QByteArray t = r;
+        t[9] = lider09;
+        Lectura l(t);
+        ASSERT_EQ(l.archivo.NumeroRegistros(), 1);
+        QString uno = u("¦520##");
+        for (int i = 0; i < 100; ++i)
+            uno += u("\r\n^b");
+        EXPECT_EQ(l.cadena(0), uno.repeated(40) + u("Ì"));
+    }
+}
