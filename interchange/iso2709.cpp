@@ -768,10 +768,17 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
                     break;
                 }
                 const qsizetype hasta = fin - texto.data() + 1;
-                if (envuelto)
-                    propio = sinSaltos(texto.sliced(p, hasta - p));
-                else
-                    tam = hasta - p;
+                const QByteArrayView pieza = texto.sliced(p, hasta - p);
+                // Line ends inside it are the source's lines unless the record reads well with them.
+                Partes prueba;
+                const bool conSaltos = pieza.contains('\n') || pieza.contains('\r');
+                if (envuelto
+                    || (conSaltos && !parte(pieza, prueba).isEmpty() && parte(sinSaltos(pieza), prueba).isEmpty())) {
+                    propio = sinSaltos(pieza);
+                    envuelto = true;
+                } else {
+                    tam = pieza.size();
+                }
                 p = hasta;
                 largoFalso = true;
             }

@@ -153,8 +153,10 @@ public:
 
     /// What the last reading noted of single records, in file order, one text each:
     /// "Registro n del archivo (byte o): <motivo>; se importó." for a record read to its
-    /// terminator, "…; no se importó." for one left out. The reader shows no box; the
-    /// caller shows the whole list at once.
+    /// terminator, "…; no se importó." for one left out (n counts every record of the file
+    /// from 1, o is the byte offset of its start in the file). The reader shows no box; the
+    /// caller shows the whole list at once. A source that starts with a leader but holds
+    /// no readable record keeps its notes too, though ProcesarArchivo returns false.
     const QStringList &Avisos() const { return m_avisos; }
     /// Record `queRegistro` as an internal record string; on failure an empty text, and
     /// strMensaje says why.

@@ -484,6 +484,16 @@ TEST(ProcesarArchivo, RegistrosDanadosSeAnotan)
          {1, 2, 3},
          u("Registro 2 del archivo (byte ") + o2
              + u("): el registro no termina con su marca de fin de registro; se importó.")},
+        // In 80-byte lines, offsets count the line ends before the record.
+        {"envuelto y cortado",
+         envuelto(uno + dos + tres, 80, "\r\n").chopped(30),
+         {1, 2},
+         u("Registro 3 del archivo (byte ") + QString::number(o3.toInt() + 2 * (o3.toInt() / 80)) + u("): ") + cortado},
+        {"envuelto con largo de mas",
+         envuelto(uno + conLargo(dos, 200) + tres, 80, "\r\n"),
+         {1, 2, 3},
+         u("Registro 2 del archivo (byte ") + QString::number(o2.toInt() + 2 * (o2.toInt() / 80)) + u("): ")
+             + importado},
         {"marca de orden",
          b("\xEF\xBB\xBF") + uno + conLargo(dos, 200) + tres,
          {1, 2, 3},
