@@ -4,10 +4,12 @@
 #include "core/sesion.h"
 #include "core/vb.h"
 
+#include <QSet>
 #include <QVariantList>
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace q9::interchange {
 
@@ -59,7 +61,7 @@ QString CondicionAlcance(const AlcanceEjemplares &alcance, QVariantList &paramet
     ids.reserve(alcance.idfichas.size());
     for (qint32 id : alcance.idfichas)
         ids << QString::number(id);
-    parametros << QStringLiteral("{%1}").arg(ids.join(QLatin1Char(',')));
+    parametros << ids;
     return QStringLiteral("m.idficha = ANY($1::integer[])");
 }
 
@@ -88,11 +90,84 @@ QString SqlCandidatos(const QString &condicion)
                             "AND e.idficha = m.idficha) ORDER BY m.idficha, m.contenido");
 }
 
-const QString SqlInsertaEjemplar = QStringLiteral(
-    "INSERT INTO analisis.ejemplares (no_adqui, idficha, ficha_no, fechaingreso, idbiblioteca, ejemplar, volumen, "
-    "tomo, accesible, idescuela, analista, idcoleccion, idtipomaterial) VALUES ($1, $2, $3, "
-    "current_timestamp::timestamp(0), $4, $5, $6, $7, 3, (SELECT idescuela FROM catalogos.escuelas ORDER BY "
-    "idescuela LIMIT 1), $8, (SELECT idcoleccion FROM catalogos.colecciones ORDER BY idcoleccion LIMIT 1), 1)");
+// The columns after the copy's own seven: the server's time, lendable and public, the
+// lowest school and collection, the analyst ($8), a book.
+const QString SqlValoresEjemplar = QStringLiteral(
+    "current_timestamp::timestamp(0), 3, (SELECT idescuela FROM catalogos.escuelas ORDER BY idescuela LIMIT 1), $8, "
+    "(SELECT idcoleccion FROM catalogos.colecciones ORDER BY idcoleccion LIMIT 1), 1");
+const QString SqlColumnasEjemplar = QStringLiteral(
+    "INSERT INTO analisis.ejemplares (no_adqui, idficha, ficha_no, idbiblioteca, ejemplar, volumen, tomo, "
+    "fechaingreso, accesible, idescuela, analista, idcoleccion, idtipomaterial) ");
+
+// One copy as the pass writes it.
+struct CopiaCandidata {
+    QString noAdqui;
+    qint32 idficha = 0, fichaNo = 0, idbiblioteca = 0, ejemplar = 0, volumen = 0, tomo = 0;
+    bool numerosValidos = true;
+    bool grabada = false;
+};
+
+// Rows are written in runs of this many, in one statement each.
+constexpr int CopiasPorTanda = 500;
+
+// One statement for a run of copies; a copy whose number is already in its library is
+// left out (refused). False when the statement failed as a whole.
+bool GrabaTanda(std::vector<CopiaCandidata> &copias, size_t desde, size_t hasta, const QString &analista)
+{
+    QStringList numeros, idfichas, fichas, bibliotecas, ejemplares, volumenes, tomos;
+    for (size_t i = desde; i < hasta; ++i) {
+        const CopiaCandidata &c = copias[i];
+        if (!c.numerosValidos)
+            continue;
+        numeros << c.noAdqui;
+        idfichas << QString::number(c.idficha);
+        fichas << QString::number(c.fichaNo);
+        bibliotecas << QString::number(c.idbiblioteca);
+        ejemplares << QString::number(c.ejemplar);
+        volumenes << QString::number(c.volumen);
+        tomos << QString::number(c.tomo);
+    }
+    if (numeros.isEmpty())
+        return true;
+    long cuenta = 0;
+    QString error;
+    core::Recordset rs = core::ExecuteSQLrsParams(
+        SqlColumnasEjemplar
+            + QStringLiteral("SELECT v.no_adqui, v.idficha, v.ficha_no, v.idbiblioteca, v.ejemplar, v.volumen, v.tomo, ")
+            + SqlValoresEjemplar
+            + QStringLiteral(" FROM unnest($1::text[], $2::integer[], $3::integer[], $4::integer[], $5::integer[], "
+                             "$6::text[], $7::integer[]) AS v(no_adqui, idficha, ficha_no, idbiblioteca, ejemplar, "
+                             "volumen, tomo) ON CONFLICT (no_adqui, idbiblioteca) DO NOTHING RETURNING no_adqui, "
+                             "idbiblioteca"),
+        {numeros, idfichas, fichas, bibliotecas, ejemplares, volumenes, tomos, analista}, cuenta, error);
+    if (!error.isEmpty() || !rs.valido())
+        return false;
+    QSet<QString> grabadas;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+        grabadas.insert(rs.Texto(1) + QLatin1Char('|') + rs.Texto(0));
+    for (size_t i = desde; i < hasta; ++i)
+        copias[i].grabada = grabadas.contains(QString::number(copias[i].idbiblioteca) + QLatin1Char('|')
+                                              + copias[i].noAdqui);
+    return true;
+}
+
+// The same run a copy at a time, when the run's statement failed: each copy stands alone.
+void GrabaUnaPorUna(std::vector<CopiaCandidata> &copias, size_t desde, size_t hasta, const QString &analista)
+{
+    const QString sql = SqlColumnasEjemplar + QStringLiteral("VALUES ($1, $2, $3, $4, $5, $6, $7, ")
+                        + SqlValoresEjemplar + QStringLiteral(")");
+    for (size_t i = desde; i < hasta; ++i) {
+        CopiaCandidata &c = copias[i];
+        if (!c.numerosValidos)
+            continue;
+        long filas = 0;
+        QString error;
+        c.grabada = core::ExecuteSQLactionParams(sql,
+                                                 {c.noAdqui, c.idficha, c.fichaNo, c.idbiblioteca, c.ejemplar,
+                                                  QString::number(c.volumen), c.tomo, analista},
+                                                 filas, error);
+    }
+}
 
 }  // namespace
 
@@ -102,9 +177,12 @@ ResultadoEjemplares ImportaEjemplares852(const AlcanceEjemplares &alcance,
 {
     ResultadoEjemplares r;
     AvanceEjemplares a;
-    if (AlcanceVacio(alcance)) {
+    const auto avisar = [&] {
         if (avance)
             avance(a);
+    };
+    if (AlcanceVacio(alcance)) {
+        avisar();
         return r;
     }
     QVariantList parametros;
@@ -113,51 +191,55 @@ ResultadoEjemplares ImportaEjemplares852(const AlcanceEjemplares &alcance,
     QString error;
     core::Recordset rs = core::ExecuteSQLrsParams(SqlCandidatos(condicion), parametros, cuenta, error);
     if (!error.isEmpty() || !rs.valido()) {
-        if (avance)
-            avance(a);
+        avisar();
         return r;
     }
-    r.total = cuenta > 0 ? cuenta : 0;
-    a.total = r.total;
-    if (avance)
-        avance(a);
-    const QString analista = core::sesion().UsuarioSesion;
-    QString fichaAnterior;
+    std::vector<CopiaCandidata> copias;
+    copias.reserve(size_t(qMax(0L, cuenta)));
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        const QString fichaNo = rs.Texto(1);
+        CopiaCandidata c;
+        c.idficha = rs.Campo(0).toInt();
+        c.fichaNo = rs.Campo(1).toInt();
+        c.idbiblioteca = rs.Campo(2).toInt();
+        c.noAdqui = rs.Texto(3);
         const QString numEjemplar = rs.Texto(4);
         bool okE = true, okV = true, okT = true;
-        const qint32 ejemplar = ExtraeNumeroParte(numEjemplar, QStringLiteral("ejemplar"), &okE);
-        const qint32 volumen = ExtraeNumeroParte(numEjemplar, QStringLiteral("volumen"), &okV);
-        const qint32 tomo = ExtraeNumeroParte(numEjemplar, QStringLiteral("tomo"), &okT);
-        bool grabado = false;
-        if (okE && okV && okT) {
-            long filas = 0;
-            QString errorInsert;
-            grabado = core::ExecuteSQLactionParams(SqlInsertaEjemplar,
-                                                   {rs.Texto(3), rs.Campo(0), rs.Campo(1), rs.Campo(2), ejemplar,
-                                                    QString::number(volumen), tomo, analista},
-                                                   filas, errorInsert);
-        }
-        if (grabado)
-            ++r.grabados;
-        else if (fichaNo != fichaAnterior)
-            r.fichasFallidas += fichaNo + CRLF;
-        fichaAnterior = fichaNo;
-        ++r.procesados;
+        c.ejemplar = ExtraeNumeroParte(numEjemplar, QStringLiteral("ejemplar"), &okE);
+        c.volumen = ExtraeNumeroParte(numEjemplar, QStringLiteral("volumen"), &okV);
+        c.tomo = ExtraeNumeroParte(numEjemplar, QStringLiteral("tomo"), &okT);
+        c.numerosValidos = okE && okV && okT;
+        copias.push_back(c);
+    }
+    rs.Close();
+    r.total = long(copias.size());
+    a.total = r.total;
+    avisar();
+    const QString analista = core::sesion().UsuarioSesion;
+    for (size_t desde = 0; desde < copias.size(); desde += CopiasPorTanda) {
+        const size_t hasta = qMin(copias.size(), desde + CopiasPorTanda);
+        if (!GrabaTanda(copias, desde, hasta, analista))
+            GrabaUnaPorUna(copias, desde, hasta, analista);
+        r.procesados = long(hasta);
         a.procesados = r.procesados;
         const int porcentaje = int(r.procesados * 100 / r.total);
         if (porcentaje != a.porcentaje) {
             a.porcentaje = porcentaje;
-            if (avance)
-                avance(a);
+            avisar();
         }
         if (ceder)
             ceder();
     }
-    a.procesados = r.procesados;
-    if (avance)
-        avance(a);
+    // A record is listed once, however many of its copies were refused.
+    QString fichaAnterior;
+    for (const CopiaCandidata &c : copias) {
+        const QString fichaNo = QString::number(c.fichaNo);
+        if (c.grabada)
+            ++r.grabados;
+        else if (fichaNo != fichaAnterior)
+            r.fichasFallidas += fichaNo + CRLF;
+        fichaAnterior = fichaNo;
+    }
+    avisar();
     return r;
 }
 

@@ -41,11 +41,12 @@ protected:
             return;
         // Library 5: 10 with $t after $p, 11 with $t before, 12 with a 15- and a 16-character
         // number, 13 and 14 sharing one, 16 with two numbers already copies of record 99
-        // and one already its own copy. Library 3: 15.
+        // and one already its own copy, 17 with a volume the copies table cannot hold.
+        // Library 3: 15.
         Sql(QStringLiteral(
             "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, titulo) VALUES "
             "(10, 110, 5, 1, 'a'), (11, 111, 5, 1, 'b'), (12, 112, 5, 1, 'c'), (13, 113, 5, 1, 'd'), "
-            "(14, 114, 5, 1, 'e'), (16, 116, 5, 1, 'g'), (99, 199, 5, 1, 'h'), (15, 115, 3, 1, 'f');"
+            "(14, 114, 5, 1, 'e'), (16, 116, 5, 1, 'g'), (17, 117, 5, 1, 'i'), (99, 199, 5, 1, 'h'), (15, 115, 3, 1, 'f');"
             "INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, idbiblioteca) VALUES "
             "(99, 199, 'YA-1', 5), (99, 199, 'YA-2', 5), (16, 116, 'PROPIA', 5);"));
         Filas({{10, "p", "A-1"},
@@ -59,7 +60,9 @@ protected:
                {15, "p", "OTRA-1"},
                {16, "p", "YA-1"},
                {16, "p", "YA-2"},
-               {16, "p", "PROPIA"}});
+               {16, "p", "PROPIA"},
+               {17, "p", "LARGO-1"},
+               {17, "t", "v.-2147483647"}});
     }
 
     struct Fila {
@@ -86,7 +89,7 @@ protected:
                          .arg(numero))
             .toString();
     }
-    static AlcanceEjemplares DeFichas() { return AlcanceEjemplares{{10, 11, 12, 13, 14, 16}, 0, false}; }
+    static AlcanceEjemplares DeFichas() { return AlcanceEjemplares{{10, 11, 12, 13, 14, 16, 17}, 0, false}; }
 };
 
 TEST_F(Ejemplares852, CopiasDeLasFichasImportadasConSusReglasYReportes)
@@ -95,11 +98,12 @@ TEST_F(Ejemplares852, CopiasDeLasFichasImportadasConSusReglasYReportes)
     const ResultadoEjemplares r =
         ImportaEjemplares852(DeFichas(), [&](const AvanceEjemplares &a) { avances << a; });
     // Candidates: A-1, O'B\1?, the 15-character number, YA-1 and YA-2 (refused: copies of
-    // record 99 in the same library). PROPIA is already record 16's copy; DUP-1 is shared.
-    EXPECT_EQ(r.total, 5);
-    EXPECT_EQ(r.procesados, 5);
+    // record 99 in the same library), LARGO-1 (refused by the table). PROPIA is already
+    // record 16's copy; DUP-1 is shared.
+    EXPECT_EQ(r.total, 6);
+    EXPECT_EQ(r.procesados, 6);
     EXPECT_EQ(r.grabados, 3);
-    EXPECT_EQ(r.fichasFallidas, QStringLiteral("116\r\n"));
+    EXPECT_EQ(r.fichasFallidas, QStringLiteral("116\r\n117\r\n"));
     EXPECT_EQ(Copia(QStringLiteral("A-1")), QStringLiteral("10 110 5 3 2 1 3 1 importa 1 1 true"));
     EXPECT_EQ(Copia(QStringLiteral("O'B\\1?")), QStringLiteral("11 111 5 1 2 0 3 1 importa 1 1 true"));
     EXPECT_EQ(Copia(QStringLiteral("123456789012345")), QStringLiteral("12 112 5 0 0 0 3 1 importa 1 1 true"));
@@ -110,21 +114,21 @@ TEST_F(Ejemplares852, CopiasDeLasFichasImportadasConSusReglasYReportes)
     EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.ejemplares WHERE idficha = 16")).toInt(), 1);
     ASSERT_FALSE(avances.isEmpty());
     EXPECT_EQ(avances.first().procesados, 0);
-    EXPECT_EQ(avances.first().total, 5);
-    EXPECT_EQ(avances.last().procesados, 5);
+    EXPECT_EQ(avances.first().total, 6);
+    EXPECT_EQ(avances.last().procesados, 6);
     EXPECT_EQ(avances.last().porcentaje, 100);
 
     EXPECT_EQ(AgregaReportesEjemplares(QString(), r.fichasFallidas, DeFichas()),
-              QStringLiteral("No se pudo importar los ejemplares de las siguientes fichas:\r\n116\r\n\r\n\r\n"
+              QStringLiteral("No se pudo importar los ejemplares de las siguientes fichas:\r\n116\r\n117\r\n\r\n\r\n"
                              "No se importaron los siguiente ejemplares:\r\n1234567890123456\r\n"));
     EXPECT_EQ(AgregaReportesEjemplares(QStringLiteral("antes"), QString(), DeFichas()),
               QStringLiteral("antes\r\n\r\nNo se importaron los siguiente ejemplares:\r\n1234567890123456\r\n"));
 
     // A second run adds no failure for what is already there; the refused ones stay refused.
     const ResultadoEjemplares otra = ImportaEjemplares852(DeFichas());
-    EXPECT_EQ(otra.total, 2);
+    EXPECT_EQ(otra.total, 3);
     EXPECT_EQ(otra.grabados, 0);
-    EXPECT_EQ(otra.fichasFallidas, QStringLiteral("116\r\n"));
+    EXPECT_EQ(otra.fichasFallidas, QStringLiteral("116\r\n117\r\n"));
     EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.ejemplares")).toInt(), 6);
 }
 
