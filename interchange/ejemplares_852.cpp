@@ -70,9 +70,8 @@ bool AlcanceVacio(const AlcanceEjemplares &alcance) { return !alcance.soloBiblio
 // The copy-number text is the 852 $t right after the $p, else the one right before it.
 QString SqlCandidatos(const QString &condicion)
 {
-    return QStringLiteral(
-               "SELECT m.idficha, f.ficha_no, f.idbiblioteca, m.contenido, COALESCE((SELECT contenido FROM "
-               "analisis.etiquetasmarc ")
+    return QStringLiteral("SELECT m.idficha, f.ficha_no, f.idbiblioteca, m.contenido, COALESCE((SELECT contenido FROM "
+                          "analisis.etiquetasmarc ")
            + CRLF
            + QStringLiteral(
                "WHERE idregistro = m.idregistro + 1 AND idficha = m.idficha AND numetiqueta = 852 AND subcampo = 't' "
@@ -133,7 +132,8 @@ bool GrabaTanda(std::vector<CopiaCandidata> &copias, size_t desde, size_t hasta,
     QString error;
     core::Recordset rs = core::ExecuteSQLrsParams(
         SqlColumnasEjemplar
-            + QStringLiteral("SELECT v.no_adqui, v.idficha, v.ficha_no, v.idbiblioteca, v.ejemplar, v.volumen, v.tomo, ")
+            + QStringLiteral(
+                "SELECT v.no_adqui, v.idficha, v.ficha_no, v.idbiblioteca, v.ejemplar, v.volumen, v.tomo, ")
             + SqlValoresEjemplar
             + QStringLiteral(" FROM unnest($1::text[], $2::integer[], $3::integer[], $4::integer[], $5::integer[], "
                              "$6::text[], $7::integer[]) AS v(no_adqui, idficha, ficha_no, idbiblioteca, ejemplar, "
@@ -146,8 +146,8 @@ bool GrabaTanda(std::vector<CopiaCandidata> &copias, size_t desde, size_t hasta,
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
         grabadas.insert(rs.Texto(1) + QLatin1Char('|') + rs.Texto(0));
     for (size_t i = desde; i < hasta; ++i)
-        copias[i].grabada = grabadas.contains(QString::number(copias[i].idbiblioteca) + QLatin1Char('|')
-                                              + copias[i].noAdqui);
+        copias[i].grabada =
+            grabadas.contains(QString::number(copias[i].idbiblioteca) + QLatin1Char('|') + copias[i].noAdqui);
     return true;
 }
 
@@ -162,10 +162,10 @@ void GrabaUnaPorUna(std::vector<CopiaCandidata> &copias, size_t desde, size_t ha
             continue;
         long filas = 0;
         QString error;
-        c.grabada = core::ExecuteSQLactionParams(sql,
-                                                 {c.noAdqui, c.idficha, c.fichaNo, c.idbiblioteca, c.ejemplar,
-                                                  QString::number(c.volumen), c.tomo, analista},
-                                                 filas, error);
+        c.grabada = core::ExecuteSQLactionParams(
+            sql,
+            {c.noAdqui, c.idficha, c.fichaNo, c.idbiblioteca, c.ejemplar, QString::number(c.volumen), c.tomo, analista},
+            filas, error);
     }
 }
 

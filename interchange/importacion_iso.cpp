@@ -126,12 +126,10 @@ ResultadoImportacionISO ImportaArchivoISO(const Archivo *archivo, const Opciones
                 if (cargar && cargar(ficha.idficha, ficha.idbiblioteca, ficha.ficha_no))
                     pendientes = true;
                 else
-                    core::dialogos().Mensaje(QStringLiteral("No se logró indizar correctamente la ficha ")
-                                                 + QString::number(ficha.ficha_no)
-                                                 + QStringLiteral(" de la biblioteca ")
-                                                 + QString::number(ficha.idbiblioteca),
-                                             Botones::Aceptar, Icono::Exclamacion,
-                                             QStringLiteral("[Dejar ficha pendiente para indexar]"));
+                    core::dialogos().Mensaje(
+                        QStringLiteral("No se logró indizar correctamente la ficha ") + QString::number(ficha.ficha_no)
+                            + QStringLiteral(" de la biblioteca ") + QString::number(ficha.idbiblioteca),
+                        Botones::Aceptar, Icono::Exclamacion, QStringLiteral("[Dejar ficha pendiente para indexar]"));
             } else if (fatal) {
                 r.fallaFatal = true;
                 r.errorFatal = TextoFallaFatal(errorFatal);

@@ -60,8 +60,8 @@ FrmImportacion::FrmImportacion(QWidget *parent) : QDialog(parent)
     setFont(QFont(QStringLiteral("Tahoma"), 9.75));
 
     panelForm1 = Poner(new core::MyFrame(this), QStringLiteral("panelForm1"), tw(120, 840, 8115, 4860));
-    lblUbicacion = Etiqueta(panelForm1, QStringLiteral("lblUbicacion"), QStringLiteral("Ubicación"),
-                            tw(240, 480, 1000, 255));
+    lblUbicacion =
+        Etiqueta(panelForm1, QStringLiteral("lblUbicacion"), QStringLiteral("Ubicación"), tw(240, 480, 1000, 255));
     txtARchivo = Poner(new QLineEdit(panelForm1), QStringLiteral("txtARchivo"), tw(1260, 450, 6000, 315));
     cmdExaminar = Poner(new core::MyButton(QStringLiteral("..."), panelForm1), QStringLiteral("cmdExaminar"),
                         tw(7320, 420, 555, 375));
@@ -76,14 +76,13 @@ FrmImportacion::FrmImportacion(QWidget *parent) : QDialog(parent)
     cboBibliotecas = Poner(new QComboBox(panelForm1), QStringLiteral("cboBibliotecas"), tw(240, 2250, 7635, 315));
     chkEjemplares = Poner(new QCheckBox(QStringLiteral("Importar ejemplares (etiqueta 852)"), panelForm1),
                           QStringLiteral("chkEjemplares"), tw(240, 2700, 5000, 255));
-    chkUsarFichaNOoriginal =
-        Poner(new QCheckBox(QStringLiteral("Dar preferencia al número de ficha incluido en el registro MARC"),
+    chkUsarFichaNOoriginal = Poner(
+        new QCheckBox(QStringLiteral("Dar preferencia al número de ficha incluido en el registro MARC"), panelForm1),
+        QStringLiteral("chkUsarFichaNOoriginal"), tw(240, 3000, 7500, 255));
+    chkReemplazaFicha =
+        Poner(new QCheckBox(QStringLiteral("Reemplazar registro previo en caso de existir el mismo número de ficha"),
                             panelForm1),
-              QStringLiteral("chkUsarFichaNOoriginal"), tw(240, 3000, 7500, 255));
-    chkReemplazaFicha = Poner(
-        new QCheckBox(QStringLiteral("Reemplazar registro previo en caso de existir el mismo número de ficha"),
-                      panelForm1),
-        QStringLiteral("chkReemplazaFicha"), tw(240, 3300, 7500, 255));
+              QStringLiteral("chkReemplazaFicha"), tw(240, 3300, 7500, 255));
     chkReemplazaFicha->hide();
     picFichaNOwarning = Aviso(
         panelForm1, QStringLiteral("picFichaNOwarning"),
@@ -108,8 +107,8 @@ FrmImportacion::FrmImportacion(QWidget *parent) : QDialog(parent)
     fraErrores = Poner(new QFrame(panelForm1), QStringLiteral("fraErrores"), tw(240, 900, 7635, 3400));
     fraErrores->setFrameShape(QFrame::Box);
     fraErrores->setAutoFillBackground(true);
-    txtErroresFicha = Poner(new QPlainTextEdit(fraErrores), QStringLiteral("txtErroresFicha"),
-                            tw(120, 120, 7395, 2700));
+    txtErroresFicha =
+        Poner(new QPlainTextEdit(fraErrores), QStringLiteral("txtErroresFicha"), tw(120, 120, 7395, 2700));
     txtErroresFicha->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtErroresFicha->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtErroresFicha->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -124,7 +123,7 @@ FrmImportacion::FrmImportacion(QWidget *parent) : QDialog(parent)
 
     Elarchi = new Archivo(this);
     connect(Elarchi, &Archivo::Reading, this, [this](const QString &actual) {
-        lblNumero->setText(actual);
+        PonerNumero(actual);
         Ceder();
     });
     connect(cmdExaminar, &core::MyButton::clicked, this, &FrmImportacion::cmdExaminar_Click);

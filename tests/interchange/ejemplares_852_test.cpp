@@ -15,8 +15,8 @@ TEST(ExtraeNumeroParte, CopiaVolumenYTomoDelTextoDeEjemplar)
         const char *texto;
         qint32 ejemplar, volumen, tomo;
     } casos[] = {
-        {"v.2 t.1 ej.3", 3, 2, 1},  {"ej. 1 v. 2", 1, 2, 0}, {"c.1", 0, 0, 0},     {"1", 1, 1, 1},
-        {"", 0, 0, 0},              {"EJ.4 V.5 T.6", 4, 5, 6}, {"Volumen 7", 0, 7, 0}, {"tomo 3 ej 2", 2, 0, 3},
+        {"v.2 t.1 ej.3", 3, 2, 1}, {"ej. 1 v. 2", 1, 2, 0}, {"c.1", 0, 0, 0},         {"1", 1, 1, 1}, {"", 0, 0, 0},
+        {"EJ.4 V.5 T.6", 4, 5, 6}, {"Volumen 7", 0, 7, 0},  {"tomo 3 ej 2", 2, 0, 3},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.texto);
@@ -46,7 +46,8 @@ protected:
         Sql(QStringLiteral(
             "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, titulo) VALUES "
             "(10, 110, 5, 1, 'a'), (11, 111, 5, 1, 'b'), (12, 112, 5, 1, 'c'), (13, 113, 5, 1, 'd'), "
-            "(14, 114, 5, 1, 'e'), (16, 116, 5, 1, 'g'), (17, 117, 5, 1, 'i'), (99, 199, 5, 1, 'h'), (15, 115, 3, 1, 'f');"
+            "(14, 114, 5, 1, 'e'), (16, 116, 5, 1, 'g'), (17, 117, 5, 1, 'i'), (99, 199, 5, 1, 'h'), (15, 115, 3, 1, "
+            "'f');"
             "INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, idbiblioteca) VALUES "
             "(99, 199, 'YA-1', 5), (99, 199, 'YA-2', 5), (16, 116, 'PROPIA', 5);"));
         Filas({{10, "p", "A-1"},
@@ -95,8 +96,7 @@ protected:
 TEST_F(Ejemplares852, CopiasDeLasFichasImportadasConSusReglasYReportes)
 {
     QList<AvanceEjemplares> avances;
-    const ResultadoEjemplares r =
-        ImportaEjemplares852(DeFichas(), [&](const AvanceEjemplares &a) { avances << a; });
+    const ResultadoEjemplares r = ImportaEjemplares852(DeFichas(), [&](const AvanceEjemplares &a) { avances << a; });
     // Candidates: A-1, O'B\1?, the 15-character number, YA-1 and YA-2 (refused: copies of
     // record 99 in the same library), LARGO-1 (refused by the table). PROPIA is already
     // record 16's copy; DUP-1 is shared.

@@ -90,8 +90,8 @@ protected:
     {
         long cuenta = 0;
         QString error;
-        core::Recordset rs = core::ExecuteSQLrs(
-            search::SQLBusquedaPalabras(search::NormalizaExpresion(palabras), 0, {}), cuenta, error);
+        core::Recordset rs =
+            core::ExecuteSQLrs(search::SQLBusquedaPalabras(search::NormalizaExpresion(palabras), 0, {}), cuenta, error);
         QList<int> ids;
         if (rs.valido())
             for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())

@@ -54,7 +54,10 @@ protected:
         dialogosPrueba().archivos.enqueue(ruta);
         w.cmdExaminar->click();
     }
-    static void Biblioteca(FrmImportacion &w, int id) { w.cboBibliotecas->setCurrentIndex(w.cboBibliotecas->findData(id)); }
+    static void Biblioteca(FrmImportacion &w, int id)
+    {
+        w.cboBibliotecas->setCurrentIndex(w.cboBibliotecas->findData(id));
+    }
     static QString Resumen(int guardadas, int total, int ejemplares)
     {
         return QStringLiteral("El proceso de importación ha terminado con éxito, se han incorporado al acervo %1/%2 "

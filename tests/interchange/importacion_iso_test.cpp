@@ -134,8 +134,7 @@ TEST_F(ImportacionISO, DosImportacionesDanNumerosDistintos)
 {
     EXPECT_EQ(Importar(Tres()).almacenadas, 3);
     EXPECT_EQ(Importar(Tres()).almacenadas, 3);
-    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(DISTINCT ficha_no) FROM analisis.fichas WHERE idbiblioteca = 5")),
-              6);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(DISTINCT ficha_no) FROM analisis.fichas WHERE idbiblioteca = 5")), 6);
 }
 
 // Damaged files: the good records are stored, each bad one is noted in the error list (one
@@ -161,7 +160,8 @@ TEST_F(ImportacionISO, ArchivosDanadosGuardanLasBuenasYListanLasOtras)
         const char *registro;
         QString final;
     } casos[] = {
-        {"cortado en el registro 3", tres.left(r3 + 40), 2, "Registro 3 del archivo (byte ", QStringLiteral("; no se importó.")},
+        {"cortado en el registro 3", tres.left(r3 + 40), 2, "Registro 3 del archivo (byte ",
+         QStringLiteral("; no se importó.")},
         {"directorio fuera del registro", fueraDelDirectorio, 2, "Registro 2 del archivo (byte ",
          QStringLiteral("; no se importó.")},
         {"longitud 200 de mas", conLongitud2(largo2 + 200), 3, "Registro 2 del archivo (byte ", largo},
