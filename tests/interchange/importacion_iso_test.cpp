@@ -130,6 +130,21 @@ TEST_F(ImportacionISO, ConexionPerdidaDejaSoloFichasEnteras)
     EXPECT_EQ(indice::IDfichasPendientes(), QList<qint32>{r.idfichas.value(0)});
 }
 
+TEST_F(ImportacionISO, ReindexadoFallidoDejaLaListaParaLaSalida)
+{
+    records::enlacesRecords().actualizaIndexado = [](long, long, QString &error) {
+        error = QStringLiteral("sin índice");
+        return false;
+    };
+    const ResultadoImportacionISO r = Importar(Tres());
+    EXPECT_EQ(r.almacenadas, 3);
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_EQ(dialogosPrueba().cajas[0].texto, QStringLiteral("Error al indexar\r\nsin índice"));
+    EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("[Re-indexado automático]"));
+    EXPECT_EQ(dialogosPrueba().cajas[0].icono, core::Icono::Exclamacion);
+    EXPECT_EQ(indice::IDfichasPendientes(), r.idfichas);
+}
+
 TEST_F(ImportacionISO, DosImportacionesDanNumerosDistintos)
 {
     EXPECT_EQ(Importar(Tres()).almacenadas, 3);
