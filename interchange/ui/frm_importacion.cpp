@@ -383,13 +383,18 @@ bool FrmImportacion::PedirCierre()
     return true;
 }
 
+void FrmImportacion::Cerrar()
+{
+    PonerNumero(QString());
+    txtErroresFicha->clear();
+    done(QDialog::Rejected);
+}
+
 void FrmImportacion::CerrarSiPedido()
 {
     if (m_cerrarAlTerminar && !Ocupada()) {
         m_cerrarAlTerminar = false;
-        PonerNumero(QString());
-        txtErroresFicha->clear();
-        done(QDialog::Rejected);
+        Cerrar();
     }
 }
 
@@ -398,9 +403,7 @@ void FrmImportacion::cmdRegresar_Click()
     if (PedirCierre())
         return;
     Elarchi->Cancelar();
-    PonerNumero(QString());
-    txtErroresFicha->clear();
-    done(QDialog::Rejected);
+    Cerrar();
 }
 
 void FrmImportacion::reject()

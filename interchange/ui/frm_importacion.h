@@ -85,6 +85,7 @@ private:
     bool PedirCierre();
     /// Ends the window if a close was asked for while it was busy.
     void CerrarSiPedido();
+    void Cerrar();
 
     QString m_archivoLeido;
     bool m_importando = false;
