@@ -173,26 +173,38 @@ TEST_F(VentanaImportacion, ImportaTresFichasConSusEjemplares)
     EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.ejemplares")).toInt(), 3);
 }
 
-TEST_F(VentanaImportacion, RegresarDuranteLaImportacionTerminaTrasUnaFichaEntera)
+// "&Regresar" or closing the window mid-import: the loop stops after the record in hand,
+// the rest of the run goes on for what was stored, then the window closes.
+TEST_F(VentanaImportacion, RegresarOCerrarDuranteLaImportacionTerminaTrasUnaFichaEntera)
 {
-    auto w = Abrir();
-    ASSERT_TRUE(w);
-    Elegir(*w, Archivo(QStringLiteral("tres.mrc"), Tres()));
-    Biblioteca(*w, 5);
-    QSignalSpy cerrada(w.get(), &QDialog::finished);
-    QObject::connect(w->Barra1, &QProgressBar::valueChanged, w.get(), [&w](int v) {
-        if (v == 2 && w->Barra1->maximum() == 3)
-            w->cmdRegresar->click();
-    });
-    dialogosPrueba().Limpiar();
-    w->cmdImportar->click();
-    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
-    EXPECT_EQ(PrimeraLinea(dialogosPrueba().cajas[0].texto), Resumen(2, 3, 0));
-    EXPECT_EQ(cerrada.count(), 1);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.fichas")).toInt(), 2);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.productividad WHERE operacion = 'FIISO'")).toInt(),
-              2);
-    EXPECT_EQ(indice::NumFichasParaIndizar(), 0);
+    const QString ruta = Archivo(QStringLiteral("tres.mrc"), Tres());
+    for (bool conBoton : {true, false}) {
+        SCOPED_TRACE(conBoton ? "Regresar" : "cerrar");
+        Sql(QStringLiteral("DELETE FROM analisis.etiquetasmarc; DELETE FROM analisis.fichas; DELETE FROM "
+                           "analisis.productividad;"));
+        auto w = Abrir();
+        ASSERT_TRUE(w);
+        Elegir(*w, ruta);
+        Biblioteca(*w, 5);
+        QSignalSpy cerrada(w.get(), &QDialog::finished);
+        QObject::connect(w->Barra1, &QProgressBar::valueChanged, w.get(), [&w, conBoton](int v) {
+            if (v != 2 || w->Barra1->maximum() != 3)
+                return;
+            if (conBoton)
+                w->cmdRegresar->click();
+            else
+                w->close();
+        });
+        dialogosPrueba().Limpiar();
+        w->cmdImportar->click();
+        ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+        EXPECT_EQ(PrimeraLinea(dialogosPrueba().cajas[0].texto), Resumen(2, 3, 0));
+        EXPECT_EQ(cerrada.count(), 1);
+        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.fichas")).toInt(), 2);
+        EXPECT_EQ(
+            Valor(QStringLiteral("SELECT count(*) FROM analisis.productividad WHERE operacion = 'FIISO'")).toInt(), 2);
+        EXPECT_EQ(indice::NumFichasParaIndizar(), 0);
+    }
 }
 
 TEST_F(VentanaImportacion, ArchivosQueNoSonISO2709)

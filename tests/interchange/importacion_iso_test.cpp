@@ -3,6 +3,7 @@
 #include "core/conexion.h"
 #include "interchange/importacion_iso.h"
 #include "interchange/iso2709.h"
+#include "registros_prueba.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,38 @@ TEST_F(ImportacionISO, ReindexadoFallidoDejaLaListaParaLaSalida)
     EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("[Re-indexado automático]"));
     EXPECT_EQ(dialogosPrueba().cajas[0].icono, core::Icono::Exclamacion);
     EXPECT_EQ(indice::IDfichasPendientes(), r.idfichas);
+}
+
+// An analytic whose host and issue are settled is stored as one (type 16); one whose check
+// fails gets the check's box and is stored as an ordinary record, with no host left.
+TEST_F(ImportacionISO, AnaliticasYLaQueFallaComoFichaOrdinaria)
+{
+    using pruebas::marc::RegistroISO;
+    const auto analitica = [](const QByteArray &titulo, const QByteArray &revista, const QByteArray &numeracion) {
+        return RegistroISO("nam a", {{"245", "10\x1F"
+                                             "a" + titulo},
+                                     {"773", "0 \x1F"
+                                             "t" + revista
+                                                 + "\x1F"
+                                                   "dMéxico : Casa editora, 2005\x1F"
+                                                   "g"
+                                                 + numeracion
+                                                 + "\x1F"
+                                                   "x1234-5678"}});
+    };
+    const ResultadoImportacionISO r = Importar(analitica("Articulo uno", "Revista X", "2005 (vol. 3, num. 2)")
+                                               + analitica("Articulo dos", "Revista Y", "2005 (vol. 3 num. 2)"));
+    EXPECT_EQ(r.almacenadas, 2);
+    EXPECT_TRUE(r.fallidas.isEmpty()) << qPrintable(r.fallidas.join(QLatin1Char('|')));
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT idtipomaterial FROM analisis.fichas WHERE titulo LIKE 'Articulo uno%'")),
+              16);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT idtipomaterial FROM analisis.fichas WHERE titulo LIKE 'Articulo dos%'")),
+              1);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.fichas WHERE titulo LIKE 'Revista Y%'")), 0);
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1) << qPrintable(dialogosPrueba().Textos().join(QLatin1Char('|')));
+    EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("Error deteccion de Analiticas"));
+    EXPECT_EQ(dialogosPrueba().cajas[0].icono, core::Icono::Exclamacion);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.productividad WHERE operacion = 'FIISO'")), 2);
 }
 
 TEST_F(ImportacionISO, DosImportacionesDanNumerosDistintos)
