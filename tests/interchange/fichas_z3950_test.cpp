@@ -78,19 +78,35 @@ TEST_F(FichasZ3950, BibliotecaCeroEsLaDeMenorId)
 TEST_F(FichasZ3950, RechazadasYTextosIlegibles)
 {
     Sql("CREATE FUNCTION public.falla() RETURNS trigger LANGUAGE plpgsql AS "
-        "$$BEGIN RAISE EXCEPTION 'rechazada'; END$$;"
-        "CREATE TRIGGER falla BEFORE INSERT ON analisis.productividad FOR EACH ROW EXECUTE FUNCTION public.falla();");
-    QByteArray texto = TresRegistros();
+        "$$BEGIN RAISE EXCEPTION 'rechazada'; END$$;");
+    struct Caso {
+        const char *trigger;  // what refuses records
+        int guardadas;
+    };
+    // A refused log row takes its record back too.
+    const Caso casos[] = {
+        {"BEFORE INSERT ON analisis.productividad FOR EACH ROW", 0},
+        {"BEFORE INSERT ON analisis.fichas FOR EACH ROW WHEN (NEW.titulo LIKE 'Dos%')", 2},
+    };
     qint32 bib = 5;
-    ASSERT_TRUE(procesaISOcomoCadena(texto, bib));
-    // A record whose log row is refused is not kept either.
-    EXPECT_EQ(Valor("SELECT count(*) FROM analisis.fichas").toInt(), 1);
-    EXPECT_EQ(Valor("SELECT count(*) FROM analisis.etiquetasmarc").toInt(), 0);
-    ASSERT_FALSE(dialogosPrueba().cajas.isEmpty());
-    const auto ultima = dialogosPrueba().cajas.last();
-    EXPECT_EQ(ultima.texto, "Se importaron 0 de 3 fichas recibidas.");
-    EXPECT_EQ(ultima.icono, q9::core::Icono::Exclamacion);
-    EXPECT_EQ(dialogosPrueba().Titulos().count("Error al importar ficha via Z39.50"), 3);
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.trigger);
+        dialogosPrueba().Limpiar();
+        Sql(QStringLiteral("CREATE TRIGGER falla %1 EXECUTE FUNCTION public.falla();").arg(c.trigger));
+        QByteArray texto = TresRegistros();
+        ASSERT_TRUE(procesaISOcomoCadena(texto, bib));
+        Sql(QStringLiteral("DROP TRIGGER falla ON %1;").arg(QString(c.trigger).section(' ', 3, 3)));
+        EXPECT_EQ(Valor("SELECT count(*) FROM analisis.fichas WHERE estatus='Z39'").toInt(), c.guardadas);
+        EXPECT_EQ(Valor("SELECT count(DISTINCT idficha) FROM analisis.etiquetasmarc").toInt(), c.guardadas);
+        EXPECT_EQ(Valor("SELECT count(*) FROM analisis.productividad").toInt(), c.guardadas);
+        ASSERT_FALSE(dialogosPrueba().cajas.isEmpty());
+        const auto ultima = dialogosPrueba().cajas.last();
+        EXPECT_EQ(ultima.texto, QStringLiteral("Se importaron %1 de 3 fichas recibidas.").arg(c.guardadas));
+        EXPECT_EQ(ultima.icono, q9::core::Icono::Exclamacion);
+        EXPECT_EQ(dialogosPrueba().Titulos().count("Error al importar ficha via Z39.50"), 3 - c.guardadas);
+        Sql("DELETE FROM analisis.fichas WHERE estatus='Z39'; DELETE FROM analisis.etiquetasmarc;"
+            "DELETE FROM analisis.productividad;");
+    }
 
     dialogosPrueba().Limpiar();
     QByteArray ajeno("%PDF-1.4 no es un registro");

@@ -2,6 +2,7 @@
 // fixture with library 5.
 #pragma once
 
+#include "copies/sesion_copias.h"
 #include "interchange/cadena_marc.h"
 #include "interchange/sesion_interchange.h"
 #include "records/sesion_records.h"
@@ -39,6 +40,7 @@ protected:
     void SetUp() override { Preparar(); }
     void TearDown() override
     {
+        copies::ReiniciarSesionCopias();
         records::ReiniciarSesionRecords();
         interchange::ReiniciarSesionInterchange();
         BaseDatosPrueba::TearDown();

@@ -6,6 +6,7 @@
 #include "records/sesion_records.h"
 
 #include "importacion_prueba.h"
+#include "support/transaccion_ajena.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,30 @@ TEST_F(ImportarFicha, NumeroDel001PreferidoOSiguiente)
     EXPECT_EQ(cuenta("ficha_no=7 AND idbiblioteca=5"), 1);
 }
 
+// Another station numbering the same library under the lock: the import waits for it and
+// neither takes its number nor the record's 001 when that is the number just taken.
+TEST_F(ImportarFicha, NumeroBajoElBloqueoDeLaBiblioteca)
+{
+    for (const bool con001 : {false, true}) {
+        SCOPED_TRACE(con001);
+        const int siguiente = Valor("SELECT max(ficha_no) + 1 FROM analisis.fichas WHERE idbiblioteca=5").toInt();
+        const QString n001 = con001 ? QString::number(siguiente) : QStringLiteral("abc");
+        q9::pruebas::TransaccionAjena otra(
+            QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('analisis.fichas'), 5);"
+                           "INSERT INTO analisis.fichas (ficha_no, idbiblioteca, idtipomaterial, titulo) "
+                           "VALUES (%1, 5, 1, 'De la otra estacion');")
+                .arg(siguiente),
+            400);
+        ASSERT_EQ(otra.Error(), "");
+        DatosFicha f;
+        QString msg;
+        ASSERT_TRUE(importa(CadenaMARC({"001" + n001, "24510^aAqui"}), f, msg, true)) << qPrintable(msg);
+        otra.Esperar();
+        EXPECT_EQ(f.ficha_no, siguiente + 1);
+        EXPECT_EQ(cuenta(QStringLiteral("idbiblioteca=5 AND ficha_no=%1").arg(siguiente)), 1);
+    }
+}
+
 TEST_F(ImportarFicha, ReemplazoConservaIdYEjemplares)
 {
     Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, titulo) "
@@ -140,6 +165,35 @@ TEST_F(ImportarFicha, FalloDejaLoAnteriorIntacto)
     EXPECT_EQ(q9::core::ConexionBD().ProfundidadTransaccion(), 0);
 }
 
+// The copies listed with an exchange-format record are stored once the record is
+// committed, and not at all when its transaction rolls back.
+TEST_F(ImportarFicha, EjemplaresTrasConfirmarLaFicha)
+{
+    Sql("INSERT INTO catalogos.escuelas (idescuela, nombre, idbiblioteca) VALUES (51, 'Medicina', 5);");
+    q9::copies::ColeccionImportacion() = 7;
+    q9::copies::EscuelaImportacion() = 51;
+    const auto importaQRV = [](const QString &num, DatosFicha &f) {
+        q9::records::InicializaFicha(f);
+        f.idbiblioteca = 5;
+        f.idtipomaterial = 1;
+        QString c = CadenaMARC({"24510^aCon ejemplares"}), msg;
+        const bool ok = ImportaFichaMARC(f, "QRV", c, msg, true, false, false, num + "|51|1|1|1|2020-01-01", 1, true, 0);
+        EXPECT_TRUE(ok) << qPrintable(msg);
+        return ok;
+    };
+    DatosFicha f;
+    ASSERT_TRUE(importaQRV("Q1", f));
+    EXPECT_EQ(f.estatus, "QRV");
+    EXPECT_EQ(Valor("SELECT idficha FROM analisis.ejemplares WHERE no_adqui='Q1'").toInt(), f.idficha);
+    {
+        q9::core::Transaccion t(q9::core::ConexionBD());
+        DatosFicha g;
+        ASSERT_TRUE(importaQRV("Q2", g));
+    }  // rolled back
+    EXPECT_EQ(Valor("SELECT count(*) FROM analisis.ejemplares WHERE no_adqui='Q2'").toInt(), 0);
+    EXPECT_EQ(cuenta("titulo='Con ejemplares'"), 1);
+}
+
 TEST_F(ImportarFicha, VaciaNoEscribeNada)
 {
     const long long antes = Valor("SELECT count(*) FROM analisis.fichas").toLongLong();
@@ -179,7 +233,7 @@ struct CasoResumen {
     QStringList campos;
     bool conIndicadores;
     QString titulo, autor, editorial, clasificacion, isbn, fecha1, fecha2;
-    QString campo245;  // the 245 as the vector keeps it afterwards
+    QString campo245;  // the 245s as the vector keeps them afterwards, joined by "|"
 };
 
 class ResumenFicha : public ::testing::TestWithParam<CasoResumen> {};
@@ -202,11 +256,11 @@ TEST_P(ResumenFicha, Campos)
     EXPECT_EQ(f.fecha1, c.fecha1);
     EXPECT_EQ(f.fecha2, c.fecha2);
     if (!c.campo245.isEmpty()) {
-        QString visto;
-        for (const auto &e : VectorMARC())
+        QStringList vistos;
+        for (const auto &e : VectorMARC().mid(1))
             if (e.tag == 245)
-                visto = e.contenido;
-        EXPECT_EQ(visto, c.campo245);
+                vistos << e.contenido;
+        EXPECT_EQ(vistos.join('|'), c.campo245);
     }
 }
 
@@ -225,7 +279,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "0",
                     "^aTitulo :^b subtitulo /^c autor"},
         CasoResumen{"ConIndicadores245SinA", {"24510Solo texto"}, true, "[sin titulo]", "[sin autor]",
-                    "[sin editorial]", "[sin clasif.]", "", "0", "0", ""},
+                    "[sin editorial]", "[sin clasif.]", "", "0", "0", "Solo texto"},
+        CasoResumen{"Dos245SoloCompletaElDelTitulo", {"24510Otro : texto", "24510^aTitulo : resto / autor"}, true,
+                    "Titulo : resto / autor", "[sin autor]", "[sin editorial]", "[sin clasif.]", "", "0", "0",
+                    "Otro : texto|^aTitulo :^b resto /^c autor"},
         CasoResumen{"PrimeraClasifUltimoAutorUltimoISBN",
                     {"020##^a111", "022##^a222", "050##^aQA1", "082##^a500", "10010^aPrimero", "11020^aSegundo",
                      "24510^aT"},
