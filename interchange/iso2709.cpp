@@ -15,13 +15,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <utility>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/sendfile.h>
 #include <unistd.h>
@@ -143,19 +142,22 @@ const TablaReparaciones &tablaReparaciones()
     return t;
 }
 
-// Appends the single-byte reading of `t` to `r`.
-void agregaUnByte(QString &r, QByteArrayView t)
+// Most characters a field's `n` bytes may become: a delimiter becomes three.
+constexpr qsizetype maximoCaracteres(qsizetype n) { return 3 * n; }
+
+// Writes the single-byte reading of `t` at `o`; returns the end of what it wrote.
+char16_t *escribeUnByte(char16_t *o, QByteArrayView t)
 {
     const TablaBytes &tabla = tablaBytes();
     const TablaReparaciones &reparaciones = tablaReparaciones();
     const qsizetype n = t.size();
-    const qsizetype inicio = r.size();
-    r.resize(inicio + 3 * n);  // a delimiter may become three characters
-    char16_t *o = reinterpret_cast<char16_t *>(r.data()) + inicio;
-    char16_t *const o0 = o;
     const auto *b = reinterpret_cast<const unsigned char *>(t.data());
     for (qsizetype i = 0; i < n; ++i) {
         const unsigned char c = b[i];
+        if (c >= 0x20 && c < 0x7F) {  // plain ASCII stays as it is
+            *o++ = c;
+            continue;
+        }
         const unsigned char sig = i + 1 < n ? b[i + 1] : 0;
         if (c == 0x1F) {
             if (i + 1 < n && esCodigo(sig)) {
@@ -186,7 +188,7 @@ void agregaUnByte(QString &r, QByteArrayView t)
             *o++ = tabla.c[c];
         }
     }
-    r.resize(inicio + (o - o0));
+    return o;
 }
 
 bool soloBlancos(QByteArrayView t)
@@ -237,6 +239,43 @@ bool quedan(QByteArrayView texto, qsizetype p, qsizetype minimo, bool envuelto)
     return cuenta >= minimo;
 }
 
+// Writes the text of one field at `o` (see detail::TextoCampo); returns the end of what it
+// wrote, at most maximoCaracteres(bytes.size()) characters on.
+char16_t *escribeTexto(char16_t *const o0, QByteArrayView bytes, bool utf8)
+{
+    if (!utf8)
+        return escribeUnByte(o0, bytes);
+    // The runs between delimiters and terminators are decoded in place; those bytes become
+    // marks and blanks. A run never splits a UTF-8 letter, since the bytes it ends at are
+    // never part of one.
+    QChar *o = reinterpret_cast<QChar *>(o0);
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const char *p = bytes.data();
+    const char *const fin = p + bytes.size();
+    while (p < fin) {
+        const char *q = p;
+        while (q < fin && *q != kDelimitador && *q != kFinCampo && *q != kFinRegistro)
+            ++q;
+        o = dec.appendToBuffer(o, QByteArrayView(p, q - p));
+        if (q == fin)
+            break;
+        if (*q == kDelimitador && q + 1 < fin && esCodigo(static_cast<unsigned char>(q[1]))) {
+            if (q[1] != 'a') {
+                *o++ = QLatin1Char('\r');
+                *o++ = QLatin1Char('\n');
+            }
+            *o++ = QLatin1Char('^');
+        } else {
+            *o++ = QLatin1Char(' ');
+        }
+        p = q + 1;
+    }
+    // Bytes that are not UTF-8 are kept, read the single-byte way, rather than lost.
+    if (dec.hasError())
+        return escribeUnByte(o0, bytes);
+    return reinterpret_cast<char16_t *>(o);
+}
+
 }  // namespace
 
 // --- detail ------------------------------------------------------------------------------
@@ -268,44 +307,10 @@ qint64 ValorInicial(QByteArrayView texto, bool *valido)
 
 void AgregaTextoCampo(QString &destino, QByteArrayView bytes, bool utf8)
 {
-    if (!utf8) {
-        agregaUnByte(destino, bytes);
-        return;
-    }
-    // The runs between delimiters and terminators are decoded straight into `destino`;
-    // those bytes become marks and blanks. A run never splits a UTF-8 letter, since the
-    // bytes it ends at are never part of one.
     const qsizetype inicio = destino.size();
-    destino.resize(inicio + 3 * bytes.size());  // a delimiter may become three characters
-    QChar *const o0 = destino.data() + inicio;
-    QChar *o = o0;
-    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const char *p = bytes.data();
-    const char *const fin = p + bytes.size();
-    while (p < fin) {
-        const char *q = p;
-        while (q < fin && *q != kDelimitador && *q != kFinCampo && *q != kFinRegistro)
-            ++q;
-        o = dec.appendToBuffer(o, QByteArrayView(p, q - p));
-        if (q == fin)
-            break;
-        if (*q == kDelimitador && q + 1 < fin && esCodigo(static_cast<unsigned char>(q[1]))) {
-            if (q[1] != 'a') {
-                *o++ = QLatin1Char('\r');
-                *o++ = QLatin1Char('\n');
-            }
-            *o++ = QLatin1Char('^');
-        } else {
-            *o++ = QLatin1Char(' ');
-        }
-        p = q + 1;
-    }
-    destino.resize(inicio + (o - o0));
-    // Bytes that are not UTF-8 are kept, read the single-byte way, rather than lost.
-    if (dec.hasError()) {
-        destino.truncate(inicio);
-        agregaUnByte(destino, bytes);
-    }
+    destino.resize(inicio + maximoCaracteres(bytes.size()));
+    char16_t *const o = reinterpret_cast<char16_t *>(destino.data()) + inicio;
+    destino.resize(inicio + (escribeTexto(o, bytes, utf8) - o));
 }
 
 QString TextoCampo(QByteArrayView bytes, bool utf8)
@@ -316,6 +321,133 @@ QString TextoCampo(QByteArrayView bytes, bool utf8)
 }
 
 }  // namespace detail
+
+// --- the parts of a record, as views into its bytes ---------------------------------------
+
+namespace {
+
+// A number of fixed width: the plain digits of a well-formed record at once, anything else
+// the way the leading digits of a text are read.
+inline qint64 numero(QByteArrayView t, bool *valido = nullptr)
+{
+    qint64 v = 0;
+    for (const char c : t) {
+        if (c < '0' || c > '9')
+            return detail::ValorInicial(t, valido);
+        v = v * 10 + (c - '0');
+    }
+    if (valido)
+        *valido = !t.isEmpty();
+    return v;
+}
+
+// Entries of a directory text of `largo` bytes: its length over 12, an exact half to the
+// even neighbour, so that 12n + 1 bytes give n entries.
+qint32 entradasDe(qsizetype largo)
+{
+    const qsizetype entero = largo / 12, resto = largo % 12;
+    qsizetype cuenta = entero;
+    if (resto > 6 || (resto == 6 && entero % 2 == 1))
+        ++cuenta;
+    return static_cast<qint32>(qMin<qsizetype>(cuenta, 0x7FFFFFFF));
+}
+
+struct Partes {
+    QByteArrayView lider, dir, datos;
+    qint32 entradas = 0;
+
+    // A piece of entry n; empty outside the directory or past its end.
+    QByteArrayView pieza(qint32 n, int desde, int ancho) const
+    {
+        if (n < 0 || n >= entradas)
+            return {};
+        const qsizetype inicio = qsizetype(n) * 12 + desde;
+        if (inicio >= dir.size())
+            return {};
+        return dir.sliced(inicio, qMin<qsizetype>(ancho, dir.size() - inicio));
+    }
+    // Start and length of field n; false when there is nothing to cut (the field is empty).
+    // A starting position cut short by the end of the directory reads as far as it goes.
+    bool tramo(qint32 n, qint64 &inicio, qint64 &largo, bool *validos = nullptr) const
+    {
+        const qsizetype desde = qsizetype(n) * 12;
+        if (n < 0 || n >= entradas || datos.isEmpty() || desde + 7 >= dir.size())
+            return false;
+        bool conLargo = false, conInicio = false;
+        largo = numero(dir.sliced(desde + 3, 4), &conLargo);
+        inicio = numero(dir.sliced(desde + 7, qMin<qsizetype>(5, dir.size() - desde - 7)), &conInicio);
+        if (validos) {
+            validos[0] = conLargo;
+            validos[1] = conInicio;
+        }
+        return true;
+    }
+    // Field n without its terminator, for a record whose entries have been checked.
+    QByteArrayView campo(qint32 n) const
+    {
+        qint64 inicio = 0, largo = 0;
+        if (!tramo(n, inicio, largo))
+            return {};
+        return datos.sliced(inicio, largo - 1);
+    }
+    // Checks every entry against the data area: a length of 0 (or none), a negative start,
+    // or a field that does not lie inside the data area makes the record corrupt. The
+    // reason, or an empty text.
+    QString revisa() const
+    {
+        const auto falla = [&](qint32 i, const char *texto) {
+            QString tag;
+            agregaWindows1252(tag, pieza(i, 0, 3));
+            return QString::fromUtf8(texto).arg(i + 1).arg(tag);
+        };
+        for (qint32 i = 0; i < entradas; ++i) {
+            qint64 inicio = 0, largo = 0;
+            bool validos[2] = {false, false};
+            if (!tramo(i, inicio, largo, validos))
+                continue;
+            if (!validos[0] || largo <= 0)
+                return falla(i, "la entrada %1 del directorio (etiqueta %2) no tiene una longitud válida");
+            if (!validos[1] || inicio < 0)
+                return falla(i, "la entrada %1 del directorio (etiqueta %2) no tiene una posición inicial válida");
+            if (inicio + largo > datos.size())
+                return falla(i, "el directorio sitúa el campo %2 (entrada %1) fuera del registro");
+        }
+        return {};
+    }
+};
+
+// Cuts record `r` into its parts and checks them (unless they were checked when it was
+// read): the reason it is corrupt, or an empty text.
+QString parte(QByteArrayView r, Partes &p, bool revisar = true)
+{
+    p = Partes{};
+    p.lider = r.first(qMin<qsizetype>(24, r.size()));
+    if (r.size() <= 25)
+        return QStringLiteral("el registro tiene solo %1 bytes, no alcanza para líder y directorio").arg(r.size());
+    bool valida = false;
+    const qint64 base = numero(r.sliced(12, 5), &valida);
+    // The base address must fall between the leader's end and the record's end.
+    if (!valida || base < 24) {
+        QString texto;
+        agregaWindows1252(texto, r.sliced(12, 5));
+        return QStringLiteral("la dirección base de los datos del líder («%1») no es válida").arg(texto);
+    }
+    if (base > r.size())
+        return QStringLiteral("la dirección base de los datos (%1) pasa del fin del registro, de %2 bytes")
+            .arg(base)
+            .arg(r.size());
+    p.dir = r.sliced(24, base - 24);
+    p.datos = r.sliced(base);
+    p.entradas = entradasDe(p.dir.size());
+    if (!revisar)
+        return {};
+    QString motivo = p.revisa();
+    if (!motivo.isEmpty())
+        p = Partes{p.lider, {}, {}, 0};
+    return motivo;
+}
+
+}  // namespace
 
 // --- cabecera, directorio, cdatos, registro ----------------------------------------------
 
@@ -328,12 +460,7 @@ void cabecera::setDatos_cabecera(QByteArrayView texto)
 
 QByteArrayView directorio::pieza(qint32 n, int desde, int ancho) const
 {
-    if (n < 0 || n >= m_num)
-        return {};
-    const qsizetype inicio = qsizetype(n) * 12 + desde;
-    if (inicio >= m_texto.size())
-        return {};
-    return m_texto.sliced(inicio, qMin<qsizetype>(ancho, m_texto.size() - inicio));
+    return Partes{{}, m_texto, {}, m_num}.pieza(n, desde, ancho);
 }
 
 QList<QByteArray> directorio::Todas_Longitudes() const
@@ -364,73 +491,29 @@ QString directorio::Poner_datos_ppos(QByteArrayView d)
 void directorio::leeEnSitio(QByteArrayView d)
 {
     m_texto = d;
-    // Length over 12, an exact half to the even neighbour: 12n + 1 bytes give n entries.
-    const qsizetype entero = d.size() / 12, resto = d.size() % 12;
-    qsizetype cuenta = entero;
-    if (resto > 6 || (resto == 6 && entero % 2 == 1))
-        ++cuenta;
-    m_num = static_cast<qint32>(qMin<qsizetype>(cuenta, 0x7FFFFFFF));
+    m_num = entradasDe(d.size());
 }
 
-bool cdatos::tramo(qint32 n, qint64 &inicio, qint64 &largo) const
-{
-    const qsizetype desde = qsizetype(n) * 12;
-    if (n < 0 || n >= m_num || m_datos.isEmpty() || desde + 7 >= m_dir.size())
-        return false;
-    // A starting position or length cut short by the end of the directory reads as far as it goes.
-    largo = detail::ValorInicial(m_dir.sliced(desde + 3, 4));
-    inicio = detail::ValorInicial(m_dir.sliced(desde + 7, qMin<qsizetype>(5, m_dir.size() - desde - 7)));
-    return true;
-}
-
-QByteArrayView cdatos::CampoVista(qint32 n) const
-{
-    qint64 inicio = 0, largo = 0;
-    if (!tramo(n, inicio, largo))
-        return {};
-    return m_datos.sliced(inicio, largo - 1);
-}
+QByteArrayView cdatos::CampoVista(qint32 n) const { return Partes{{}, m_dir, m_datos, m_num}.campo(n); }
 
 bool cdatos::Poner_datos(const QByteArray &dat, const directorio &dir)
 {
     m_propio = dir.Texto().toByteArray() + dat;
     const QByteArrayView todo(m_propio);
-    return leeEnSitio(todo.sliced(dir.Texto().size()), todo.first(dir.Texto().size()), dir.numCampos(), nullptr);
+    m_dir = todo.first(dir.Texto().size());
+    m_datos = todo.sliced(dir.Texto().size());
+    m_num = dir.numCampos();
+    if (Partes{{}, m_dir, m_datos, m_num}.revisa().isEmpty())
+        return true;
+    m_num = 0;
+    return false;
 }
 
-bool cdatos::leeEnSitio(QByteArrayView dat, QByteArrayView dir, qint32 entradas, QString *motivo)
+void cdatos::leeEnSitio(QByteArrayView dat, QByteArrayView dir, qint32 entradas)
 {
     m_datos = dat;
     m_dir = dir;
     m_num = entradas;
-    const auto falla = [&](qint32 i, const char *texto) {
-        if (motivo) {
-            QString tag;
-            agregaWindows1252(tag, dir.sliced(qsizetype(i) * 12, qMin<qsizetype>(3, dir.size() - qsizetype(i) * 12)));
-            *motivo = QString::fromUtf8(texto).arg(i + 1).arg(tag);
-        }
-        m_num = 0;
-        return false;
-    };
-    // Every entry is checked against the data area before it is used: a length of 0
-    // (or none), a negative start, or a field that does not lie inside the data area
-    // makes the record corrupt.
-    for (qint32 i = 0; i < m_num; ++i) {
-        const qsizetype desde = qsizetype(i) * 12;
-        if (dat.isEmpty() || desde + 7 >= dir.size())
-            continue;  // nothing to cut: the field stays empty
-        bool conLargo = false, conInicio = false;
-        const qint64 largo = detail::ValorInicial(dir.sliced(desde + 3, 4), &conLargo);
-        const qint64 inicio =
-            detail::ValorInicial(dir.sliced(desde + 7, qMin<qsizetype>(5, dir.size() - desde - 7)), &conInicio);
-        if (!conLargo || largo <= 0)
-            return falla(i, "la entrada %1 del directorio (etiqueta %2) no tiene una longitud válida");
-        if (!conInicio || inicio < 0)
-            return falla(i, "la entrada %1 del directorio (etiqueta %2) no tiene una posición inicial válida");
-        if (inicio + largo > dat.size())
-            return falla(i, "el directorio sitúa el campo %2 (entrada %1) fuera del registro");
-    }
-    return true;
 }
 
 bool registro::Datos(QByteArrayView r)
@@ -443,36 +526,12 @@ bool registro::Datos(QByteArrayView r)
 bool registro::Datos(std::shared_ptr<const void> dueno, QByteArrayView r)
 {
     m_dueno = std::move(dueno);
-    return lee(r);
-}
-
-bool registro::lee(QByteArrayView r)
-{
-    m_motivo.clear();
-    m_directorio.leeEnSitio({});
-    m_losdatos.leeEnSitio({}, {}, 0, nullptr);
     m_cabecera.setDatos_cabecera(r);
-    if (r.size() <= 25) {
-        m_motivo = QStringLiteral("el registro tiene solo %1 bytes, no alcanza para líder y directorio").arg(r.size());
-        return false;
-    }
-    bool valida = false;
-    const qint64 base = detail::ValorInicial(m_cabecera.Vista().sliced(12, 5), &valida);
-    // The base address must fall between the leader's end and the record's end.
-    if (!valida || base < 24) {
-        QString texto;
-        agregaWindows1252(texto, m_cabecera.Vista().sliced(12, 5));
-        m_motivo = QStringLiteral("la dirección base de los datos del líder («%1») no es válida").arg(texto);
-        return false;
-    }
-    if (base > r.size()) {
-        m_motivo = QStringLiteral("la dirección base de los datos (%1) pasa del fin del registro, de %2 bytes")
-                       .arg(base)
-                       .arg(r.size());
-        return false;
-    }
-    m_directorio.leeEnSitio(r.sliced(24, base - 24));
-    return m_losdatos.leeEnSitio(r.sliced(base), m_directorio.Texto(), m_directorio.numCampos(), &m_motivo);
+    Partes p;
+    m_motivo = parte(r, p);
+    m_directorio.leeEnSitio(p.dir);
+    m_losdatos.leeEnSitio(p.datos, p.dir, p.entradas);
+    return m_motivo.isEmpty();
 }
 
 // --- Archivo -----------------------------------------------------------------------------
@@ -481,11 +540,28 @@ Archivo::Archivo(QObject *parent) : QObject(parent) {}
 
 Archivo::~Archivo() = default;
 
+QByteArrayView Archivo::bytes(const Leido &l) const
+{
+    if (l.propio >= 0)
+        return QByteArrayView(*m_propios[static_cast<size_t>(l.propio)]);
+    return m_texto.sliced(l.desde, l.largo);
+}
+
 const registro *Archivo::RegistroX(qint32 n) const
 {
     if (n < 0 || n >= NumeroRegistros())
         return nullptr;
-    return &m_registros[static_cast<size_t>(n)];
+    m_registros.resize(m_leidos.size());
+    auto &r = m_registros[static_cast<size_t>(n)];
+    if (!r) {
+        const Leido &l = m_leidos[static_cast<size_t>(n)];
+        r = std::make_unique<registro>();
+        if (l.propio >= 0)
+            r->Datos(m_propios[static_cast<size_t>(l.propio)], bytes(l));
+        else
+            r->Datos(m_dueno, bytes(l));
+    }
+    return r.get();
 }
 
 namespace {
@@ -612,16 +688,18 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
     const QByteArrayView texto = fuente.bytes.sliced(marca);
     const qsizetype n = texto.size();
 
-    bool numero = false;
-    const qint64 largo0 = detail::ValorInicial(texto.first(qMin<qsizetype>(5, n)), &numero);
-    if (!numero || largo0 < 24)
+    bool esNumero = false;
+    const qint64 largo0 = detail::ValorInicial(texto.first(qMin<qsizetype>(5, n)), &esNumero);
+    if (!esNumero || largo0 < 24)
         return false;
     ISOCompleto = n > 11 && texto[10] == '2' && texto[11] == '2';
 
     m_registros.clear();
+    m_leidos.clear();
+    m_propios.clear();
     m_avisos.clear();
-    // Room for records the size of the first, so that the list seldom moves.
-    m_registros.reserve(static_cast<size_t>(n / qMax<qint64>(largo0, 256) * 5 / 4 + 16));
+    m_dueno = fuente.dueno;
+    m_texto = texto;
 
     const bool conOyentes = isSignalConnected(QMetaMethod::fromSignal(&Archivo::Reading));
     const auto anota = [&](qint32 orden, qsizetype p, const QString &motivo, bool importado) {
@@ -646,7 +724,7 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
     while (true) {
         if (m_cancelado)
             break;
-        const qint64 largo = detail::ValorInicial(texto.sliced(p, qMin<qsizetype>(5, n - p)));
+        const qint64 largo = numero(texto.sliced(p, qMin<qsizetype>(5, n - p)));
         const qsizetype inicio = p;
         QByteArray propio;  // the record's bytes when they are not a piece of the source
         qsizetype tam = 0;
@@ -689,18 +767,31 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
                     break;
                 }
                 const qsizetype hasta = fin - texto.data() + 1;
-                if (envuelto)
-                    propio = sinSaltos(texto.sliced(p, hasta - p));
-                else
-                    tam = hasta - p;
+                const QByteArrayView pieza = texto.sliced(p, hasta - p);
+                // Line ends inside it are the source's lines unless the record reads well with them.
+                Partes prueba;
+                const bool conSaltos = pieza.contains('\n') || pieza.contains('\r');
+                if (envuelto
+                    || (conSaltos && !parte(pieza, prueba).isEmpty() && parte(sinSaltos(pieza), prueba).isEmpty())) {
+                    propio = sinSaltos(pieza);
+                    envuelto = true;
+                } else {
+                    tam = pieza.size();
+                }
                 p = hasta;
                 largoFalso = true;
             }
         }
         ++orden;
-        registro &reg = m_registros.emplace_back();
-        const bool bueno = propio.isNull() ? reg.Datos(fuente.dueno, texto.sliced(inicio, tam)) : reg.Datos(propio);
-        if (bueno) {
+        Leido leido{inicio, static_cast<qint32>(tam), -1};
+        if (!propio.isNull()) {
+            leido.propio = static_cast<qint32>(m_propios.size());
+            m_propios.push_back(std::make_shared<const QByteArray>(propio));
+        }
+        Partes partes;
+        const QString motivo = parte(bytes(leido), partes);
+        if (motivo.isEmpty()) {
+            m_leidos.push_back(leido);
             if (largoFalso)
                 anota(orden, inicio, QStringLiteral("la longitud declarada no coincide con el fin de registro"), true);
             else if (sinFin)
@@ -708,8 +799,9 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
             if (conOyentes)
                 emit Reading(QString::number(NumeroRegistros()));
         } else {
-            anota(orden, inicio, reg.Motivo(), false);
-            m_registros.pop_back();
+            anota(orden, inicio, motivo, false);
+            if (leido.propio >= 0)
+                m_propios.pop_back();
         }
         if (m_cancelado)
             break;
@@ -724,64 +816,84 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
         }
     }
     // A source with no readable record is not ISO 2709 (a cancelled reading is not judged).
-    return !m_registros.empty() || m_cancelado;
+    return !m_leidos.empty() || m_cancelado;
 }
 
 QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje) const
 {
-    const registro *r = RegistroX(queRegistro);
-    if (r == nullptr) {
+    if (queRegistro < 0 || queRegistro >= NumeroRegistros()) {
         strMensaje = QStringLiteral("Ocurrio el error: 9, ") + kErrSubindice;
         return {};
     }
-    const QByteArrayView lider = r->cabecera().Vista();
+    // The record's parts straight from its bytes, checked when it was read.
+    Partes partes;
+    parte(bytes(m_leidos[static_cast<size_t>(queRegistro)]), partes, false);
+    const QByteArrayView lider = partes.lider;
     const bool utf8 = lider[9] == 'a';
-    const directorio &dir = r->directorio();
-    const cdatos &datos = r->losdatos();
     const QChar sep(SeparadorCampo);
 
+    // The string is written in place and cut to its length at the end. Room is made before
+    // each field for its separator, tag and at most maximoCaracteres of its bytes (entries
+    // may share their bytes, so the data area's size is no bound).
     QString out;
-    out.reserve(3 * datos.TamanoDatos() + 64);
-    // Appends "¦", the tag and the field; a data field's blank indicators become "#".
-    const auto agrega = [&](QByteArrayView tag, QByteArrayView bruto, bool conIndicadores) {
-        out += sep;
-        agregaWindows1252(out, tag);
-        const qsizetype inicio = out.size();
-        detail::AgregaTextoCampo(out, bruto, utf8);
+    out.resize(maximoCaracteres(partes.datos.size()) + 4 * qsizetype(partes.entradas) + 1);
+    char16_t *base = reinterpret_cast<char16_t *>(out.data());
+    char16_t *o = base;
+    const auto asegura = [&](qsizetype mas) {
+        const qsizetype usado = o - base;
+        if (usado + mas + 1 > out.size()) {  // one more for the end mark
+            out.resize(usado + mas + 1 + out.size() / 2);
+            base = reinterpret_cast<char16_t *>(out.data());
+            o = base + usado;
+        }
+    };
+    const auto escribeTag = [&](QByteArrayView tag) {
+        *o++ = sep.unicode();
+        for (const char c : tag)
+            *o++ = core::CaracterWindows1252(static_cast<unsigned char>(c)).unicode();
+    };
+    // A data field's blank indicators become "#".
+    const auto escribe = [&](QByteArrayView tag, QByteArrayView bruto, bool conIndicadores) {
+        asegura(1 + tag.size() + maximoCaracteres(bruto.size()));
+        escribeTag(tag);
+        char16_t *const inicio = o;
+        o = escribeTexto(o, bruto, utf8);
         if (conIndicadores)
-            for (qsizetype k = inicio; k < qMin(inicio + 2, out.size()); ++k)
-                if (out[k] == QLatin1Char(' '))
-                    out[k] = QLatin1Char('#');
+            for (char16_t *k = inicio; k < inicio + 2 && k < o; ++k)
+                if (*k == u' ')
+                    *k = u'#';
     };
     // The deferred fields, as group and entry, go after the others, group by group.
     QVarLengthArray<std::pair<qint8, qint32>, 128> diferidos;
-    for (qint32 i = 0; i < dir.numCampos(); ++i) {
-        const QByteArrayView bruto = datos.CampoVista(i);
+    for (qint32 i = 0; i < partes.entradas; ++i) {
+        const QByteArrayView bruto = partes.campo(i);
         if (soloBlancos(bruto))
             continue;
-        const QByteArrayView tag = dir.pieza(i, 0, 3);
-        if (tag == QByteArrayView("008")) {
+        const QByteArrayView tag = partes.pieza(i, 0, 3);
+        if (tag.size() == 3 && tag[0] == '0' && tag[1] == '0' && tag[2] == '8') {
             QString entrada;
             agregaWindows1252(entrada, lider.sliced(5, 5));
             const QString t = detail::TextoCampo(bruto, utf8);
             entrada += QStringView(t).mid(qMin<qsizetype>(5, t.size()));
             entrada = entrada.leftJustified(40, QLatin1Char(' '), true).toLower();
-            out += sep;
-            out += QLatin1String("008");
-            out += Decodifica008MARC(entrada);
+            const QString fijos = Decodifica008MARC(entrada);
+            asegura(4 + fijos.size());
+            escribeTag(tag);
+            o = std::copy_n(reinterpret_cast<const char16_t *>(fijos.constData()), fijos.size(), o);
             continue;
         }
         const int d = indiceDiferida(tag);
         if (d >= 0)
             diferidos.append({static_cast<qint8>(d), i});
         else
-            agrega(tag, bruto, detail::ValorInicial(tag) > 10);
+            escribe(tag, bruto, numero(tag) > 10);
     }
     std::stable_sort(diferidos.begin(), diferidos.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &[d, i] : diferidos)
-        agrega(dir.pieza(i, 0, 3), datos.CampoVista(i), true);
-    out += QChar(FinRegistro);
+        escribe(partes.pieza(i, 0, 3), partes.campo(i), true);
+    *o++ = FinRegistro;
+    out.resize(o - base);
     return out;
 }
 

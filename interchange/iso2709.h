@@ -94,11 +94,8 @@ public:
 
 private:
     friend class registro;
-    // Checks the entries of `dir` (a view into bytes the record keeps alive) against
-    // `dat`; on failure `motivo` says which entry is wrong.
-    bool leeEnSitio(QByteArrayView dat, QByteArrayView dir, qint32 entradas, QString *motivo);
-    // Start and length (terminator left out) of field n; false for an empty field.
-    bool tramo(qint32 n, qint64 &inicio, qint64 &largo) const;
+    // Takes fields already checked, in bytes the record keeps alive.
+    void leeEnSitio(QByteArrayView dat, QByteArrayView dir, qint32 entradas);
 
     QByteArray m_propio;  // data area and directory when they were given on their own
     QByteArrayView m_datos, m_dir;
@@ -121,8 +118,6 @@ public:
     const interchange::cdatos &losdatos() const { return m_losdatos; }
 
 private:
-    bool lee(QByteArrayView r);
-
     std::shared_ptr<const void> m_dueno;  // owns the bytes the views below point into
     interchange::cabecera m_cabecera;
     interchange::directorio m_directorio;
@@ -154,12 +149,14 @@ public:
 
     /// Record n (from 0), or nullptr outside the records.
     const registro *RegistroX(qint32 n) const;
-    qint32 NumeroRegistros() const { return static_cast<qint32>(m_registros.size()); }
+    qint32 NumeroRegistros() const { return static_cast<qint32>(m_leidos.size()); }
 
     /// What the last reading noted of single records, in file order, one text each:
     /// "Registro n del archivo (byte o): <motivo>; se importó." for a record read to its
-    /// terminator, "…; no se importó." for one left out. The reader shows no box; the
-    /// caller shows the whole list at once.
+    /// terminator, "…; no se importó." for one left out (n counts every record of the file
+    /// from 1, o is the byte offset of its start in the file). The reader shows no box; the
+    /// caller shows the whole list at once. A source that starts with a leader but holds
+    /// no readable record keeps its notes too, though ProcesarArchivo returns false.
     const QStringList &Avisos() const { return m_avisos; }
     /// Record `queRegistro` as an internal record string; on failure an empty text, and
     /// strMensaje says why.
@@ -170,7 +167,20 @@ signals:
     void Reading(const QString &Current);
 
 private:
-    std::vector<registro> m_registros;  // each shares the source it was read from
+    // The records read, by where their bytes are: a piece of the source, or bytes of their
+    // own (a record joined from wrapped lines). Their parts are cut again when needed.
+    struct Leido {
+        qint64 desde = 0;
+        qint32 largo = 0;
+        qint32 propio = -1;  // index in m_propios, or -1 for a piece of the source
+    };
+    QByteArrayView bytes(const Leido &l) const;
+
+    std::shared_ptr<const void> m_dueno;  // owns the source's bytes
+    QByteArrayView m_texto;               // the source, without its byte-order mark
+    std::vector<Leido> m_leidos;
+    std::vector<std::shared_ptr<const QByteArray>> m_propios;
+    mutable std::vector<std::unique_ptr<registro>> m_registros;  // made when first asked for
     bool m_usarSeparadores = false;
     bool m_cancelado = false;
     QStringList m_avisos;

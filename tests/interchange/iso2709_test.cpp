@@ -29,7 +29,18 @@ struct Lectura {
     bool completo = true;
     QStringList avisos;
 
-    explicit Lectura(const QByteArray &texto)
+    explicit Lectura(const QByteArray &texto) { lee(texto); }
+    // Through the file `ruta`, written with `texto` first.
+    Lectura(const QByteArray &texto, const QString &ruta)
+    {
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+        f.close();
+        archivo.ElArChIvO = ruta;
+        lee({});
+    }
+    void lee(const QByteArray &texto)
     {
         dialogosPrueba().Limpiar();
         resultado = archivo.ProcesarArchivo(mensaje, completo, texto);
@@ -59,8 +70,6 @@ QByteArray tresRegistros()
                                    {"650", " 0\x1F"
                                            "aTres"}});
 }
-
-QByteArray cambiaBase(QByteArray r, const char *base) { return r.replace(12, 5, base); }
 
 QByteArray envuelto(const QByteArray &texto, int ancho, const QByteArray &salto)
 {
@@ -276,56 +285,9 @@ TEST(ProcesarArchivo, UnaLongitudFalsaNoCambiaOtrosRegistros)
     }
 }
 
-TEST(ProcesarArchivo, FuentesQueNoSonISO)
+TEST(ProcesarArchivo, ArchivoQueFaltaYLecturasSeguidas)
 {
-    QByteArray utf16("\xFF\xFE");
-    for (const char c : tresRegistros())
-        utf16 += QByteArray(1, c) + '\0';
-    const QByteArray uno = RegistroISO(kUnByte, {{"245", "10\x1F"
-                                                         "aUno"}});
     QTemporaryDir dir;
-    struct Caso {
-        const char *nombre;
-        QByteArray texto;
-        QString mensaje;
-    };
-    const QList<Caso> casos = {
-        {"archivo vacio", {}, u("Ocurrió el error: 62 [El archivo está vacío] ")},
-        {"PDF", b("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n"), {}},
-        {"MARCXML",
-         b("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<collection xmlns=\"http://www.loc.gov/MARC21/slim\">"
-           "<record><leader>00000nam a2200000 a 4500</leader></record></collection>\n"),
-         {}},
-        {"UTF-16", utf16, {}},
-        {"UTF-16 sin marca", utf16.mid(2), {}},
-        {"largo 23", b("00023nam  2200024   4500xxxxxxxx"), {}},
-        {"letras", b("abcdefghijklmnopqrstuvwxyz0123"), {}},
-        // A leader, but no record that can be read.
-        {"registro cortado", uno.left(uno.size() - 10), {}},
-        {"registro sin directorio", cambiaBase(uno, "99999"), {}},
-    };
-    for (const Caso &c : casos) {
-        SCOPED_TRACE(c.nombre);
-        Archivo a;
-        QString m = u("previo");
-        bool completo = true;
-        a.ElArChIvO = dir.filePath(QString::fromUtf8(c.nombre) + u(".mrc"));
-        QFile f(a.ElArChIvO);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(c.texto);
-        f.close();
-        dialogosPrueba().Limpiar();
-        EXPECT_FALSE(a.ProcesarArchivo(m, completo));
-        EXPECT_EQ(m, c.mensaje);
-        EXPECT_EQ(a.NumeroRegistros(), 0);
-        EXPECT_TRUE(dialogosPrueba().Textos().isEmpty());
-        // The same bytes given as a text.
-        if (!c.texto.isEmpty()) {
-            Lectura l(c.texto);
-            EXPECT_FALSE(l.resultado);
-            EXPECT_TRUE(l.mensaje.isEmpty());
-        }
-    }
     // An empty text with no file is no source either.
     EXPECT_FALSE(Lectura(QByteArray()).resultado);
 
@@ -344,7 +306,11 @@ TEST(ProcesarArchivo, FuentesQueNoSonISO)
     g.close();
     EXPECT_TRUE(a.ProcesarArchivo(m, completo));
     EXPECT_EQ(a.NumeroRegistros(), 3);
-    a.ElArChIvO = dir.filePath(QStringLiteral("PDF.mrc"));
+    a.ElArChIvO = dir.filePath(QStringLiteral("letras.mrc"));
+    QFile h(a.ElArChIvO);
+    ASSERT_TRUE(h.open(QIODevice::WriteOnly));
+    h.write("abcdefghijklmnopqrstuvwxyz0123");
+    h.close();
     EXPECT_FALSE(a.ProcesarArchivo(m, completo));
     EXPECT_EQ(a.NumeroRegistros(), 3);
 
@@ -413,8 +379,11 @@ TEST(ProcesarArchivo, ColaLargoCeroYRegistrosMalos)
                              "líder y directorio; no se importó.")}));
 }
 
-TEST(ProcesarArchivo, RegistrosDanadosSeAnotan)
+TEST(ProcesarArchivo, ArchivosDanados)
 {
+    QByteArray utf16("\xFF\xFE");
+    for (const char c : tresRegistros())
+        utf16 += QByteArray(1, c) + '\0';
     const QByteArray uno = RegistroISO(kUnByte, {{"001", "1"},
                                                  {"245", "10\x1F"
                                                          "aUno"}});
@@ -439,11 +408,30 @@ TEST(ProcesarArchivo, RegistrosDanadosSeAnotan)
     struct Caso {
         const char *nombre;
         QByteArray texto;
-        QList<int> leidos;  // the 001 of each record read, in order
+        QList<int> leidos;  // the 001 of each record read, in order; none: not ISO 2709
         QString aviso;
+        QString mensaje = {};  // read from a file
     };
     const QList<Caso> casos = {
         {"bien", uno + dos + tres, {1, 2, 3}, {}},
+        {"archivo vacio", {}, {}, {}, u("Ocurrió el error: 62 [El archivo está vacío] ")},
+        {"PDF", b("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n"), {}, {}},
+        {"MARCXML",
+         b("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<collection xmlns=\"http://www.loc.gov/MARC21/slim\">"
+           "<record><leader>00000nam a2200000 a 4500</leader></record></collection>\n"),
+         {},
+         {}},
+        {"UTF-16", utf16, {}, {}},
+        {"UTF-16 sin marca", utf16.mid(2), {}, {}},
+        {"largo 23", b("00023nam  2200024   4500xxxxxxxx"), {}, {}},
+        {"letras", b("abcdefghijklmnopqrstuvwxyz0123"), {}, {}},
+        // A leader, but no record that can be read.
+        {"solo un registro cortado", tres.left(tres.size() - 10), {}, u("Registro 1 del archivo (byte 0): ") + cortado},
+        {"solo un registro sin directorio",
+         cambia(uno, 12, "99999"),
+         {},
+         u("Registro 1 del archivo (byte 0): la dirección base de los datos (99999) pasa del fin del registro, de ")
+             + QString::number(uno.size()) + u(" bytes; no se importó.")},
         {"cortado dentro del registro 3",
          uno + dos + tres.left(tres.size() / 2),
          {1, 2},
@@ -484,25 +472,43 @@ TEST(ProcesarArchivo, RegistrosDanadosSeAnotan)
          {1, 2, 3},
          u("Registro 2 del archivo (byte ") + o2
              + u("): el registro no termina con su marca de fin de registro; se importó.")},
+        // In 80-byte lines, offsets count the line ends before the record.
+        {"envuelto y cortado",
+         envuelto(uno + dos + tres, 80, "\r\n").chopped(30),
+         {1, 2},
+         u("Registro 3 del archivo (byte ") + QString::number(o3.toInt() + 2 * (o3.toInt() / 80)) + u("): ") + cortado},
+        {"envuelto con largo de mas",
+         envuelto(uno + conLargo(dos, 200) + tres, 80, "\r\n"),
+         {1, 2, 3},
+         u("Registro 2 del archivo (byte ") + QString::number(o2.toInt() + 2 * (o2.toInt() / 80)) + u("): ")
+             + importado},
         {"marca de orden",
          b("\xEF\xBB\xBF") + uno + conLargo(dos, 200) + tres,
          {1, 2, 3},
          u("Registro 2 del archivo (byte ") + QString::number(uno.size() + 3) + u("): ") + importado},
     };
     const QString esperada = Lectura(dos).cadena(0);
+    QTemporaryDir dir;
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
+        // From a file, then (but for the empty file) the same bytes as a text.
+        Lectura deArchivo(c.texto, dir.filePath(QString::fromUtf8(c.nombre)));
+        EXPECT_EQ(deArchivo.mensaje, c.mensaje);
+        if (c.texto.isEmpty())
+            continue;
         Lectura l(c.texto);
-        EXPECT_TRUE(l.resultado);
-        EXPECT_TRUE(l.mensaje.isEmpty());
-        EXPECT_EQ(l.avisos, c.aviso.isEmpty() ? QStringList() : QStringList{c.aviso});
-        ASSERT_EQ(l.archivo.NumeroRegistros(), c.leidos.size());
-        for (int i = 0; i < c.leidos.size(); ++i) {
-            EXPECT_EQ(l.archivo.RegistroX(i)->losdatos().Campo(0), QByteArray::number(c.leidos[i]));
-            if (c.leidos[i] == 2) {
-                EXPECT_EQ(l.cadena(i), esperada);
+        for (Lectura *lectura : {&deArchivo, &l}) {
+            EXPECT_EQ(lectura->resultado, !c.leidos.isEmpty());
+            EXPECT_EQ(lectura->avisos, c.aviso.isEmpty() ? QStringList() : QStringList{c.aviso});
+            ASSERT_EQ(lectura->archivo.NumeroRegistros(), c.leidos.size());
+            for (int i = 0; i < c.leidos.size(); ++i) {
+                EXPECT_EQ(lectura->archivo.RegistroX(i)->losdatos().Campo(0), QByteArray::number(c.leidos[i]));
+                if (c.leidos[i] == 2) {
+                    EXPECT_EQ(lectura->cadena(i), esperada);
+                }
             }
         }
+        EXPECT_TRUE(l.mensaje.isEmpty());
     }
 }
 
@@ -685,4 +691,30 @@ TEST(GeneraEtiquetasMARC, RegistroInexistente)
     EXPECT_EQ(m, u("previo"));
     EXPECT_TRUE(l.archivo.GeneraEtiquetasMARC(3, m).isEmpty());
     EXPECT_TRUE(m.startsWith(u("Ocurrio el error: ")));
+}
+
+TEST(GeneraEtiquetasMARC, EntradasQueCompartenSuCampo)
+{
+    // Forty entries cut the same field of delimiters: the string holds it forty times.
+    QByteArray campo = "  ";
+    for (int i = 0; i < 100; ++i)
+        campo += "\x1F"
+                 "b";
+    QByteArray dir;
+    for (int i = 0; i < 40; ++i)
+        dir += "520" + QByteArray::number(campo.size() + 1).rightJustified(4, '0') + "00000";
+    dir += '\x1E';
+    const QByteArray datos = campo + "\x1E\x1D";
+    const QByteArray r = QByteArray::number(24 + dir.size() + datos.size()).rightJustified(5, '0') + "cam  22"
+                         + QByteArray::number(24 + dir.size()).rightJustified(5, '0') + "   4500" + dir + datos;
+    for (const char lider09 : {' ', 'a'}) {
+        QByteArray t = r;
+        t[9] = lider09;
+        Lectura l(t);
+        ASSERT_EQ(l.archivo.NumeroRegistros(), 1);
+        QString uno = u("¦520##");
+        for (int i = 0; i < 100; ++i)
+            uno += u("\r\n^b");
+        EXPECT_EQ(l.cadena(0), uno.repeated(40) + u("Ì"));
+    }
 }
