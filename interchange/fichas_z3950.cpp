@@ -84,9 +84,14 @@ bool procesaISOcomoCadena(QByteArray &cadenaISO, qint32 &idbiblioteca)
     if (!lector.ProcesarArchivo(mensaje, completo, cadenaISO))
         return false;
 
-    const qint32 recibidas = lector.NumeroRegistros();
+    const qint32 leidas = lector.NumeroRegistros();
+    // A record the reader had to leave out was received all the same.
+    qint32 recibidas = leidas;
+    for (const QString &aviso : lector.Avisos())
+        if (aviso.endsWith(QStringLiteral("no se importó.")))
+            ++recibidas;
     qint32 guardadas = 0;
-    for (qint32 i = 0; i < recibidas; ++i) {
+    for (qint32 i = 0; i < leidas; ++i) {
         QString aviso;
         QString cadena = lector.GeneraEtiquetasMARC(i, aviso);
         QString msgError;

@@ -62,6 +62,23 @@ TEST_F(FichasZ3950, TresRegistrosTresFichasZ39ConSuBitacora)
     EXPECT_EQ(dialogosPrueba().cajas[0].icono, q9::core::Icono::Informacion);
 }
 
+// A record cut short in the received text: the others are stored, the reader's note is
+// shown once, and the closing box counts the lost one among those received.
+TEST_F(FichasZ3950, RegistroCortadoSeAvisaYSeCuenta)
+{
+    QByteArray texto = TresRegistros();
+    texto.chop(20);
+    qint32 bib = 5;
+    ASSERT_TRUE(procesaISOcomoCadena(texto, bib));
+    EXPECT_EQ(Valor("SELECT count(*) FROM analisis.fichas WHERE estatus='Z39'").toInt(), 2);
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 2) << qPrintable(dialogosPrueba().Textos().join('\n'));
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.startsWith("Registro 3 del archivo (byte "))
+        << qPrintable(dialogosPrueba().cajas[0].texto);
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.endsWith(QString::fromUtf8("no se importó.")));
+    EXPECT_EQ(dialogosPrueba().cajas[1].texto, "Se importaron 2 de 3 fichas recibidas.");
+    EXPECT_EQ(dialogosPrueba().cajas[1].icono, q9::core::Icono::Exclamacion);
+}
+
 TEST_F(FichasZ3950, BibliotecaCeroEsLaDeMenorId)
 {
     Sql("INSERT INTO catalogos.bibliotecas (idbiblioteca, nombre) VALUES (3, 'Tercera')");
