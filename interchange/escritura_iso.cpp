@@ -6,7 +6,8 @@
 #include "interchange/cadena_marc.h"
 #include "interchange/fijos008.h"
 #include "interchange/sesion_interchange.h"
-#include "records/texto_etiqueta.h"
+
+#include <QHash>
 
 namespace q9::interchange {
 
@@ -46,6 +47,27 @@ char indicador(const QString &indicadores, int n, CodificacionISO codificacion)
         return ' ';
     const QByteArray b = codifica(indicadores.mid(n, 1), codificacion);
     return b.size() == 1 ? b[0] : ' ';
+}
+
+// The capture text of row `i` read alone, as the record store's tag reader
+// (GetValorTagFromArreglo with codes and indicators) gives it for a one-row table: "^" +
+// code + text, empty for a row without text; with the row's indicators and jerarquia.
+// Read in place, without a table made for each row.
+QString textoFila(const records::Arreglo2D &a, int i, bool es856, QString &indicadores, QString &jerarquia)
+{
+    QString d = core::vb::Trim(a.Texto(records::EtqDatos, i));
+    if (core::vb::Trim(QString(d).remove(core::vb::CRLF)).isEmpty())
+        return {};
+    const QString c = a.Texto(records::EtqSubcampo, i);
+    jerarquia = a.Texto(records::EtqJerarquia, i);
+    const QVariant i1 = a.Celda(records::EtqInd1, i), i2 = a.Celda(records::EtqInd2, i);
+    indicadores = (i1.isValid() ? i1.toString() : QStringLiteral("#")) + (i2.isValid() ? i2.toString() : QStringLiteral("#"))
+                  + core::vb::CRLF;
+    if (indicadores.size() > 2)
+        indicadores.chop(2);
+    if (es856 && c == QLatin1String("u") && core::vb::Like(d.left(3), QStringLiteral("[a-zA-z]:\\")))
+        d = QStringLiteral("file:///") + d;
+    return QLatin1Char('^') + c + d;
 }
 
 struct Campo {
@@ -111,26 +133,24 @@ bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &e
     // Variable fields: every occurrence (rows of one jerarquia) is one field, its
     // indicators from its first row, then delimiter, code and text of each subfield.
     const QStringList &lista = ListaTagsExportacion();
+    // The rows of each tag, in row order, read once.
+    QHash<int, QVector<int>> filasDeTag;
+    for (int i = 0; etiquetas.Columnas() >= 8 && i < etiquetas.Filas(); ++i)
+        filasDeTag[etiquetas.Celda(records::EtqTag, i).toInt()].append(i);
     for (int k = lista.indexOf(QStringLiteral("008")) + 1; k < lista.size(); ++k) {
         const QString &tag = lista[k];
         const int numero = tag.toInt();
+        const auto filas = filasDeTag.constFind(numero);
+        if (filas == filasDeTag.constEnd())
+            continue;
         QString jerarquiaActual;
         bool abierto = false;
         Campo campo;
-        for (int i = 0; i < etiquetas.Filas(); ++i) {
-            if (etiquetas.Celda(records::EtqTag, i).toInt() != numero)
-                continue;
-            // The row's capture text as the record store gives it ("^" + code + text).
-            records::Arreglo2D fila = records::Arreglo2D::Tabla(etiquetas.Columnas(), 1);
-            for (int c = 0; c < etiquetas.Columnas(); ++c)
-                fila[c][0] = etiquetas.Celda(c, i);
-            QString lista1 = tag, indicadores, posiciones;
-            qint16 contador = 0;
-            const QString texto = sinSaltosFinales(
-                records::GetValorTagFromArreglo(lista1, fila, true, true, indicadores, posiciones, contador));
+        for (const int i : *filas) {
+            QString indicadores, jerarquia;
+            const QString texto = sinSaltosFinales(textoFila(etiquetas, i, numero == 856, indicadores, jerarquia));
             if (texto.size() < 2)
                 continue;
-            const QString jerarquia = posiciones.section(QLatin1Char('/'), 0, 0);
             if (!abierto || jerarquia != jerarquiaActual) {
                 if (abierto)
                     campos.append(campo);

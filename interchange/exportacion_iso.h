@@ -65,7 +65,7 @@ public:
     /// Lets the window repaint (after each flush of the log).
     std::function<void()> AlRefrescar;
     /// Records loaded per query.
-    int TamanoLote = 500;
+    int TamanoLote = 2000;
 
     ResultadoExportacion Ejecutar(const ParametrosExportacion &p);
 

@@ -59,8 +59,7 @@ bool CargaFichasLote(const QVector<qint32> &ids, QVector<DatosFicha> &fichas, QS
     long cuenta = 0;
     QString errorSql;
     core::Recordset rs = core::ExecuteSQLrsParams(
-        QStringLiteral("SELECT f.idficha, f.ficha_no, f.idbiblioteca, f.idtipomaterial, "
-                       "analisis.gettagvalue(f.idficha,8,'a') as datosfijos FROM analisis.fichas f "
+        QStringLiteral("SELECT f.idficha, f.ficha_no, f.idbiblioteca, f.idtipomaterial FROM analisis.fichas f "
                        "WHERE f.idficha = ANY($1::int[])"),
         parametro, cuenta, errorSql);
     if (!errorSql.isEmpty() || !rs.valido())
@@ -75,47 +74,65 @@ bool CargaFichasLote(const QVector<qint32> &ids, QVector<DatosFicha> &fichas, QS
         d.ficha_no = rs.Campo(1).toInt();
         d.idbiblioteca = rs.Campo(2).toInt();
         d.idtipomaterial = static_cast<qint16>(rs.Campo(3).toInt());
-        d.datosfijos = rs.Texto(4);
+        d.etiquetas = Arreglo2D::Tabla(8, 0);
+        filaDe.insert(d.idficha, f);
+    }
+
+    // The tag rows of every record, each record's in the order of the single load. The
+    // display function gives a text without a heading link ("@@") back unchanged: such a
+    // row's displayed text is its stored text, sent once.
+    core::Recordset tags = core::ExecuteSQLrsParams(
+        QStringLiteral("SELECT indicador1 as ind1,indicador2 as ind2,numetiqueta as tag, subcampo,"
+                       "CASE WHEN position('@@' in contenido) > 0 THEN "
+                       "analisis.referenciacatalogos2(contenido,idlink,tabla) END as datos,"
+                       "contenido,jerarquia,posicion,idficha,position('@@' in contenido) > 0 as enlazado "
+                       "FROM analisis.etiquetasmarc WHERE idficha = ANY($1::int[])"
+                       " ORDER BY idficha, idregistro, tag, jerarquia, posicion, subcampo"),
+        parametro, cuenta, errorSql);
+    if (!errorSql.isEmpty() || !tags.valido())
+        return cargaUnoAUno(ids, fichas, error);
+    // Each record's rows run together: their ends first, then the rows copied.
+    const int total = tags.RecordCount();
+    QVector<qint32> idDeFila(total);
+    for (int r = 0; r < total; ++r) {
+        tags.Mover(r);
+        idDeFila[r] = tags.Campo(8).toInt();
+    }
+    for (int inicio = 0; inicio < total;) {
+        const qint32 id = idDeFila[inicio];
+        int fin = inicio + 1;
+        while (fin < total && idDeFila[fin] == id)
+            ++fin;
+        const auto it = filaDe.constFind(id);
+        if (it != filaDe.constEnd()) {
+            DatosFicha &d = encabezados[*it];
+            Arreglo2D a = Arreglo2D::Tabla(8, fin - inicio);
+            bool conFijos = false;
+            for (int r = inicio; r < fin; ++r) {
+                tags.Mover(r);
+                for (int c = 0; c < 8; ++c)
+                    if (c != records::EtqDatos)
+                        a[c][r - inicio] = tags.Campo(c);
+                a[records::EtqDatos][r - inicio] =
+                    tags.Campo(9).toInt() == 1 ? tags.Campo(records::EtqDatos) : a[records::EtqContenido][r - inicio];
+                // The coded fixed fields: the first 008 $a in storing order.
+                if (!conFijos && a[records::EtqTag][r - inicio].toInt() == 8
+                    && a[records::EtqSubcampo][r - inicio].toString() == QLatin1String("a")) {
+                    d.datosfijos = a[records::EtqContenido][r - inicio].toString();
+                    conFijos = true;
+                }
+            }
+            d.etiquetas = std::move(a);
+        }
+        inicio = fin;
+    }
+    for (DatosFicha &d : encabezados) {
         d.fecha1 = anio(d.datosfijos, 7);
         d.fecha2 = anio(d.datosfijos, 22);
         if (!d.fecha2.isEmpty() && d.fecha1.isEmpty()) {
             d.fecha1 = d.fecha2;
             d.fecha2.clear();
         }
-        d.etiquetas = Arreglo2D::Tabla(8, 0);
-        filaDe.insert(d.idficha, f);
-    }
-
-    // The tag rows of every record, each record's in the order of the single load.
-    core::Recordset tags = core::ExecuteSQLrsParams(
-        QStringLiteral("SELECT indicador1 as ind1,indicador2 as ind2,numetiqueta as tag,"
-                       " subcampo,analisis.referenciacatalogos2(contenido,idlink,tabla) as datos,contenido,jerarquia,"
-                       "posicion,idficha FROM analisis.etiquetasmarc WHERE idficha = ANY($1::int[])"
-                       " ORDER BY idficha, idregistro, tag, jerarquia, posicion, subcampo"),
-        parametro, cuenta, errorSql);
-    if (!errorSql.isEmpty() || !tags.valido())
-        return cargaUnoAUno(ids, fichas, error);
-    const int total = tags.RecordCount();
-    for (int inicio = 0; inicio < total;) {
-        tags.Mover(inicio);
-        const qint32 id = tags.Campo(8).toInt();
-        int fin = inicio + 1;
-        for (; fin < total; ++fin) {
-            tags.Mover(fin);
-            if (tags.Campo(8).toInt() != id)
-                break;
-        }
-        const auto it = filaDe.constFind(id);
-        if (it != filaDe.constEnd()) {
-            Arreglo2D a = Arreglo2D::Tabla(8, fin - inicio);
-            for (int r = inicio; r < fin; ++r) {
-                tags.Mover(r);
-                for (int c = 0; c < 8; ++c)
-                    a[c][r - inicio] = tags.Campo(c);
-            }
-            encabezados[*it].etiquetas = std::move(a);
-        }
-        inicio = fin;
     }
 
     for (qsizetype i = 0; i < ids.size(); ++i) {

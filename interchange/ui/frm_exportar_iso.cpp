@@ -113,8 +113,6 @@ FrmExportarISO::FrmExportarISO(QWidget *parent) : QDialog(parent)
     Frame3->setEnabled(false);
     OptFichas[3]->setChecked(true);
     cmdExportar->setEnabled(false);
-    lblMensaje->hide();
-    PBAvance->hide();
 }
 
 FrmExportarISO::~FrmExportarISO() = default;

@@ -262,7 +262,12 @@ TEST_F(ExportacionRun, LotesComoLaCargaDeUnaFicha)
 {
     Sql(u("INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, indicador1, indicador2, subcampo, contenido, "
           "jerarquia, posicion) VALUES (503, 500, NULL, NULL, 'a', 'Nota con '' y \\ y ?', 1, 1), "
-          "(503, 20, NULL, NULL, 'a', '968-1234', 1, 1)"));
+          "(503, 20, NULL, NULL, 'a', '968-1234', 1, 1);"
+          "INSERT INTO catalogos.autoridades (idautoridad, contenido, tabla) VALUES (77, 'García Márquez, Gabriel', "
+          "'a');"
+          "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, indicador1, indicador2, subcampo, contenido, "
+          "idlink, tabla, jerarquia, posicion) VALUES (502, 700, '1', NULL, 'a', '@@77a!', 77, 'a', 1, 1), "
+          "(502, 700, '1', NULL, 'e', 'Antes @@78a! después', 78, 'a', 1, 2)"));
     const QVector<qint32> ids{501, 502, 503, 504, 301, 307, 999};
     for (const CodificacionISO cod : {CodificacionISO::Cp850, CodificacionISO::Utf8}) {
         QBuffer uno;
@@ -293,6 +298,8 @@ TEST_F(ExportacionRun, LotesComoLaCargaDeUnaFicha)
             EXPECT_EQ(erroresLote, erroresUno);
         }
         EXPECT_TRUE(uno.data().contains("Nota con ' y \\ y ?"));
+        EXPECT_TRUE(uno.data().contains(cod == CodificacionISO::Utf8 ? QByteArray("García Márquez, Gabriel")
+                                                                     : q9::core::ACp850(u("García Márquez, Gabriel"))));
     }
     // The run across batch ends gives the same file as in one batch.
     ParametrosExportacion p = Lista(u("4,3,2,1"));
