@@ -1,7 +1,8 @@
 // ISO 2709 export benchmark, run by hand (see exporta_iso.sh): a library of FICHAS records
 // (22 tag rows each: 008, ISBN, author, title, imprint, extent, note, three subjects, an
-// added entry, with accents), exported whole by the export run, once per encoding. Prints
-// the records per second of each run.
+// added entry, with accents), exported whole by the export run, twice per encoding. Prints
+// the records per second of each run, and the program's own processor time (the server's
+// is apart).
 //
 //   bench_exporta_iso BASE [FICHAS=200000]
 //
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -86,7 +88,8 @@ int main(int argc, char **argv)
         return 1;
     QTemporaryDir dir;
     bool bien = true;
-    for (const char *nombre : {"banco.iso", "banco.mrc"}) {
+    // Each encoding twice: the first run of all meets cold caches.
+    for (const char *nombre : {"banco.iso", "banco.mrc", "banco.iso", "banco.mrc"}) {
         q9::interchange::ParametrosExportacion p;
         p.modo = q9::interchange::ModoExportacion::Todas;
         p.idbiblioteca = Biblioteca;
@@ -94,14 +97,18 @@ int main(int argc, char **argv)
         q9::interchange::ExportacionISO corrida;
         QElapsedTimer reloj;
         reloj.start();
+        const std::clock_t cpu0 = std::clock();
         const q9::interchange::ResultadoExportacion r = corrida.Ejecutar(p);
         const double segundos = double(reloj.nsecsElapsed()) / 1e9;
+        const double cpu = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
         const double porSegundo = r.exportadas / segundos;
-        std::printf("%-10s %s  %d fichas (%d fallidas) en %.2f s: %.0f fichas/s, %lld bytes  %s\n", nombre,
+        std::printf("%-10s %s  %d fichas (%d fallidas) en %.2f s (CPU del programa %.2f s): %.0f fichas/s, "
+                    "%lld bytes  %s\n",
+                    nombre,
                     q9::interchange::CodificacionDeRuta(p.ruta) == q9::interchange::CodificacionISO::Cp850
                         ? "CP850"
                         : "UTF-8",
-                    r.exportadas, r.fallidas, segundos, porSegundo, static_cast<long long>(QFileInfo(p.ruta).size()),
+                    r.exportadas, r.fallidas, segundos, cpu, porSegundo, static_cast<long long>(QFileInfo(p.ruta).size()),
                     porSegundo >= 20000 ? "ok" : "BAJO (meta 20000/s)");
         bien = bien && r.exportadas == fichas && porSegundo >= 20000;
     }

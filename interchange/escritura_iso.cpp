@@ -28,6 +28,15 @@ QByteArray codifica(const QString &texto, CodificacionISO codificacion)
 {
     if (codificacion == CodificacionISO::Utf8)
         return texto.toUtf8();
+    // Plain ASCII is the same bytes in both code pages.
+    bool ascii = true;
+    for (const QChar c : texto)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return texto.toLatin1();
     return core::AWindows1252(core::ConvertirANSIaDOS(texto));
 }
 
@@ -50,13 +59,13 @@ char indicador(const QString &indicadores, int n, CodificacionISO codificacion)
 }
 
 // The capture text of row `i` read alone, as the record store's tag reader
-// (GetValorTagFromArreglo with codes and indicators) gives it for a one-row table: "^" +
-// code + text, empty for a row without text; with the row's indicators and jerarquia.
-// Read in place, without a table made for each row.
+// (GetValorTagFromArreglo with codes and indicators) gives it for a one-row table, without
+// its leading "^": code + text, empty for a row without text; with the row's indicators
+// and jerarquia. Read in place, without a table made for each row.
 QString textoFila(const records::Arreglo2D &a, int i, bool es856, QString &indicadores, QString &jerarquia)
 {
     QString d = core::vb::Trim(a.Texto(records::EtqDatos, i));
-    if (core::vb::Trim(QString(d).remove(core::vb::CRLF)).isEmpty())
+    if (d.contains(QLatin1Char('\r')) ? core::vb::Trim(QString(d).remove(core::vb::CRLF)).isEmpty() : d.isEmpty())
         return {};
     const QString c = a.Texto(records::EtqSubcampo, i);
     jerarquia = a.Texto(records::EtqJerarquia, i);
@@ -67,7 +76,7 @@ QString textoFila(const records::Arreglo2D &a, int i, bool es856, QString &indic
         indicadores.chop(2);
     if (es856 && c == QLatin1String("u") && core::vb::Like(d.left(3), QStringLiteral("[a-zA-z]:\\")))
         d = QStringLiteral("file:///") + d;
-    return QLatin1Char('^') + c + d;
+    return c + d;
 }
 
 struct Campo {
@@ -149,7 +158,7 @@ bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &e
         for (const int i : *filas) {
             QString indicadores, jerarquia;
             const QString texto = sinSaltosFinales(textoFila(etiquetas, i, numero == 856, indicadores, jerarquia));
-            if (texto.size() < 2)
+            if (texto.isEmpty())
                 continue;
             if (!abierto || jerarquia != jerarquiaActual) {
                 if (abierto)
@@ -162,7 +171,7 @@ bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &e
                 jerarquiaActual = jerarquia;
                 abierto = true;
             }
-            const QByteArray subcampo = codifica(texto.mid(1), codificacion);
+            const QByteArray subcampo = codifica(texto, codificacion);
             if (const char r = reservado(subcampo))
                 return rechaza(tag, r);
             campo.datos += delimitador;

@@ -24,6 +24,13 @@ QString anio(const QString &datosFijos, int inicio)
     return (t == QLatin1String("0") || t == QLatin1String("1")) ? QString() : t;
 }
 
+// A record just reset. Copied rather than made: making one reads the time zone twice.
+const DatosFicha &fichaVacia()
+{
+    static const DatosFicha vacia;
+    return vacia;
+}
+
 QVariantList lista(const QVector<qint32> &ids)
 {
     QVariantList l;
@@ -52,7 +59,7 @@ bool cargaUnoAUno(const QVector<qint32> &ids, QVector<DatosFicha> &fichas, QStri
 
 bool CargaFichasLote(const QVector<qint32> &ids, QVector<DatosFicha> &fichas, QString &error)
 {
-    fichas.resize(ids.size());
+    fichas = QVector<DatosFicha>(ids.size(), fichaVacia());
     if (ids.isEmpty())
         return true;
     const QVariantList parametro{QVariant(lista(ids))};
@@ -66,7 +73,7 @@ bool CargaFichasLote(const QVector<qint32> &ids, QVector<DatosFicha> &fichas, QS
         return cargaUnoAUno(ids, fichas, error);
     QHash<qint32, qsizetype> filaDe;  // idficha -> its header row
     const int filas = rs.RecordCount();
-    QVector<DatosFicha> encabezados(filas);
+    QVector<DatosFicha> encabezados(filas, fichaVacia());
     for (int f = 0; f < filas; ++f) {
         rs.Mover(f);
         DatosFicha &d = encabezados[f];
@@ -106,22 +113,29 @@ bool CargaFichasLote(const QVector<qint32> &ids, QVector<DatosFicha> &fichas, QS
         const auto it = filaDe.constFind(id);
         if (it != filaDe.constEnd()) {
             DatosFicha &d = encabezados[*it];
-            Arreglo2D a = Arreglo2D::Tabla(8, fin - inicio);
-            bool conFijos = false;
+            // The columns are filled apart and then set whole into the table.
+            const int n = fin - inicio;
+            QVector<QVariant> columnas[8];
+            for (QVector<QVariant> &c : columnas)
+                c.reserve(n);
             for (int r = inicio; r < fin; ++r) {
                 tags.Mover(r);
                 for (int c = 0; c < 8; ++c)
                     if (c != records::EtqDatos)
-                        a[c][r - inicio] = tags.Campo(c);
-                a[records::EtqDatos][r - inicio] =
-                    tags.Campo(9).toInt() == 1 ? tags.Campo(records::EtqDatos) : a[records::EtqContenido][r - inicio];
-                // The coded fixed fields: the first 008 $a in storing order.
-                if (!conFijos && a[records::EtqTag][r - inicio].toInt() == 8
-                    && a[records::EtqSubcampo][r - inicio].toString() == QLatin1String("a")) {
-                    d.datosfijos = a[records::EtqContenido][r - inicio].toString();
-                    conFijos = true;
-                }
+                        columnas[c].append(tags.Campo(c));
+                columnas[records::EtqDatos].append(tags.Campo(9).toInt() == 1 ? tags.Campo(records::EtqDatos)
+                                                                               : columnas[records::EtqContenido].last());
             }
+            // The coded fixed fields: the first 008 $a in storing order.
+            for (int r = 0; r < n; ++r)
+                if (columnas[records::EtqTag][r].toInt() == 8
+                    && columnas[records::EtqSubcampo][r].toString() == QLatin1String("a")) {
+                    d.datosfijos = columnas[records::EtqContenido][r].toString();
+                    break;
+                }
+            Arreglo2D a = Arreglo2D::Tabla(8, n);
+            for (int c = 0; c < 8; ++c)
+                a[c] = std::move(columnas[c]);
             d.etiquetas = std::move(a);
         }
         inicio = fin;
@@ -137,12 +151,8 @@ bool CargaFichasLote(const QVector<qint32> &ids, QVector<DatosFicha> &fichas, QS
 
     for (qsizetype i = 0; i < ids.size(); ++i) {
         const auto it = filaDe.constFind(ids[i]);
-        if (it == filaDe.constEnd()) {
-            records::InicializaFicha(fichas[i]);
-            fichas[i].ficha_no = 0;
-        } else {
+        if (it != filaDe.constEnd())
             fichas[i] = encabezados[*it];
-        }
     }
     return true;
 }
