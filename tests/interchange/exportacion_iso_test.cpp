@@ -190,6 +190,7 @@ TEST_F(ExportacionRun, FichasMarcadas)
     EXPECT_TRUE(log.contains(u(" --- error: Ficha '9' no se pudo exportar\r\n\t[generaISO] El numero id de la ficha "
                                "no era valido\r\n")));
     EXPECT_TRUE(r.resumen.endsWith(u("Vea registro de errores.")));
+    EXPECT_EQ(QuejasYaz(p.ruta), QByteArray());
     EXPECT_EQ(Numeros(p.ruta), (QStringList{u("1"), u("2")}));
     EXPECT_TRUE(Leer(p.ruta).contains("Sur uno"));
 }
@@ -204,6 +205,7 @@ TEST_F(ExportacionRun, ArchivoDeIds)
     ResultadoExportacion r = Correr(p);
     EXPECT_EQ(r.exportadas, 2);
     EXPECT_EQ(r.fallidas, 1);
+    EXPECT_EQ(QuejasYaz(p.ruta), QByteArray());
     EXPECT_EQ(Numeros(p.ruta), (QStringList{u("3"), u("1")}));
     EXPECT_TRUE(log.contains(u("+Procesando la ficha '3'")));
     EXPECT_TRUE(log.contains(u(" --- error: Ficha '-1' no se pudo exportar")));
