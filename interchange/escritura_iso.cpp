@@ -9,6 +9,8 @@
 
 #include <QHash>
 
+#include <cstdio>
+
 namespace q9::interchange {
 
 namespace {
@@ -40,7 +42,12 @@ QByteArray codifica(const QString &texto, CodificacionISO codificacion)
     return core::AWindows1252(core::ConvertirANSIaDOS(texto));
 }
 
-QByteArray ceros(qsizetype valor, int ancho) { return QByteArray::number(valor).rightJustified(ancho, '0'); }
+QByteArray ceros(qsizetype valor, int ancho)
+{
+    char b[24];
+    const int n = std::snprintf(b, sizeof b, "%0*lld", ancho, static_cast<long long>(valor));
+    return QByteArray(b, n);
+}
 
 QString sinSaltosFinales(QString s)
 {
@@ -64,12 +71,21 @@ char indicador(const QString &indicadores, int n, CodificacionISO codificacion)
 // and jerarquia. Read in place, without a table made for each row.
 QString textoFila(const records::Arreglo2D &a, int i, bool es856, QString &indicadores, QString &jerarquia)
 {
-    QString d = core::vb::Trim(a.Texto(records::EtqDatos, i));
+    // A cell as text, as Arreglo2D::Texto gives it, read without copying the cell.
+    const auto texto = [&](int columna) {
+        const QVariant &v = a[columna][i];
+        if (!v.isValid())
+            return QString();
+        if (v.typeId() == QMetaType::QDateTime)
+            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return v.toString();
+    };
+    QString d = core::vb::Trim(texto(records::EtqDatos));
     if (d.contains(QLatin1Char('\r')) ? core::vb::Trim(QString(d).remove(core::vb::CRLF)).isEmpty() : d.isEmpty())
         return {};
-    const QString c = a.Texto(records::EtqSubcampo, i);
-    jerarquia = a.Texto(records::EtqJerarquia, i);
-    const QVariant i1 = a.Celda(records::EtqInd1, i), i2 = a.Celda(records::EtqInd2, i);
+    const QString c = texto(records::EtqSubcampo);
+    jerarquia = texto(records::EtqJerarquia);
+    const QVariant &i1 = a[records::EtqInd1][i], &i2 = a[records::EtqInd2][i];
     indicadores = (i1.isValid() ? i1.toString() : QStringLiteral("#")) + (i2.isValid() ? i2.toString() : QStringLiteral("#"))
                   + core::vb::CRLF;
     if (indicadores.size() > 2)
