@@ -87,14 +87,14 @@ bool CargaFichasLote(const QVector<qint32> &ids, QVector<DatosFicha> &fichas, QS
 
     // The tag rows of every record, each record's in the order of the single load. The
     // display function gives a text without a heading link ("@@") back unchanged: such a
-    // row's displayed text is its stored text, sent once.
+    // row's displayed text is its stored text, sent once. idregistro is unique: it alone
+    // orders a record's rows.
     core::Recordset tags = core::ExecuteSQLrsParams(
         QStringLiteral("SELECT indicador1 as ind1,indicador2 as ind2,numetiqueta as tag, subcampo,"
                        "CASE WHEN position('@@' in contenido) > 0 THEN "
                        "analisis.referenciacatalogos2(contenido,idlink,tabla) END as datos,"
-                       "contenido,jerarquia,posicion,idficha,position('@@' in contenido) > 0 as enlazado "
-                       "FROM analisis.etiquetasmarc WHERE idficha = ANY($1::int[])"
-                       " ORDER BY idficha, idregistro, tag, jerarquia, posicion, subcampo"),
+                       "contenido,jerarquia,posicion,idficha FROM analisis.etiquetasmarc WHERE idficha = ANY($1::int[])"
+                       " ORDER BY idficha, idregistro"),
         parametro, cuenta, errorSql);
     if (!errorSql.isEmpty() || !tags.valido())
         return cargaUnoAUno(ids, fichas, error);
@@ -123,8 +123,10 @@ bool CargaFichasLote(const QVector<qint32> &ids, QVector<DatosFicha> &fichas, QS
                 for (int c = 0; c < 8; ++c)
                     if (c != records::EtqDatos)
                         columnas[c].append(tags.Campo(c));
-                columnas[records::EtqDatos].append(tags.Campo(9).toInt() == 1 ? tags.Campo(records::EtqDatos)
-                                                                               : columnas[records::EtqContenido].last());
+                const QVariant &contenido = columnas[records::EtqContenido].last();
+                columnas[records::EtqDatos].append(contenido.toString().contains(QLatin1String("@@"))
+                                                       ? tags.Campo(records::EtqDatos)
+                                                       : contenido);
             }
             // The coded fixed fields: the first 008 $a in storing order.
             for (int r = 0; r < n; ++r)
