@@ -6,7 +6,10 @@
 #include "interchange/cadena_marc.h"
 #include "interchange/fijos008.h"
 #include "interchange/sesion_interchange.h"
-#include "records/texto_etiqueta.h"
+
+#include <QHash>
+
+#include <cstdio>
 
 namespace q9::interchange {
 
@@ -27,10 +30,24 @@ QByteArray codifica(const QString &texto, CodificacionISO codificacion)
 {
     if (codificacion == CodificacionISO::Utf8)
         return texto.toUtf8();
+    // Plain ASCII is the same bytes in both code pages.
+    bool ascii = true;
+    for (const QChar c : texto)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return texto.toLatin1();
     return core::AWindows1252(core::ConvertirANSIaDOS(texto));
 }
 
-QByteArray ceros(qsizetype valor, int ancho) { return QByteArray::number(valor).rightJustified(ancho, '0'); }
+QByteArray ceros(qsizetype valor, int ancho)
+{
+    char b[24];
+    const int n = std::snprintf(b, sizeof b, "%0*lld", ancho, static_cast<long long>(valor));
+    return QByteArray(b, n);
+}
 
 QString sinSaltosFinales(QString s)
 {
@@ -46,6 +63,36 @@ char indicador(const QString &indicadores, int n, CodificacionISO codificacion)
         return ' ';
     const QByteArray b = codifica(indicadores.mid(n, 1), codificacion);
     return b.size() == 1 ? b[0] : ' ';
+}
+
+// The capture text of row `i` read alone, as the record store's tag reader
+// (GetValorTagFromArreglo with codes and indicators) gives it for a one-row table, without
+// its leading "^": code + text, empty for a row without text; with the row's indicators
+// and jerarquia. Read in place, without a table made for each row.
+QString textoFila(const records::Arreglo2D &a, int i, bool es856, QString &indicadores, QString &jerarquia)
+{
+    // A cell as text, as Arreglo2D::Texto gives it, read without copying the cell.
+    const auto texto = [&](int columna) {
+        const QVariant &v = a[columna][i];
+        if (!v.isValid())
+            return QString();
+        if (v.typeId() == QMetaType::QDateTime)
+            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return v.toString();
+    };
+    QString d = core::vb::Trim(texto(records::EtqDatos));
+    if (d.contains(QLatin1Char('\r')) ? core::vb::Trim(QString(d).remove(core::vb::CRLF)).isEmpty() : d.isEmpty())
+        return {};
+    const QString c = texto(records::EtqSubcampo);
+    jerarquia = texto(records::EtqJerarquia);
+    const QVariant &i1 = a[records::EtqInd1][i], &i2 = a[records::EtqInd2][i];
+    indicadores = (i1.isValid() ? i1.toString() : QStringLiteral("#")) + (i2.isValid() ? i2.toString() : QStringLiteral("#"))
+                  + core::vb::CRLF;
+    if (indicadores.size() > 2)
+        indicadores.chop(2);
+    if (es856 && c == QLatin1String("u") && core::vb::Like(d.left(3), QStringLiteral("[a-zA-z]:\\")))
+        d = QStringLiteral("file:///") + d;
+    return c + d;
 }
 
 struct Campo {
@@ -111,26 +158,24 @@ bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &e
     // Variable fields: every occurrence (rows of one jerarquia) is one field, its
     // indicators from its first row, then delimiter, code and text of each subfield.
     const QStringList &lista = ListaTagsExportacion();
+    // The rows of each tag, in row order, read once.
+    QHash<int, QVector<int>> filasDeTag;
+    for (int i = 0; etiquetas.Columnas() >= 8 && i < etiquetas.Filas(); ++i)
+        filasDeTag[etiquetas.Celda(records::EtqTag, i).toInt()].append(i);
     for (int k = lista.indexOf(QStringLiteral("008")) + 1; k < lista.size(); ++k) {
         const QString &tag = lista[k];
         const int numero = tag.toInt();
+        const auto filas = filasDeTag.constFind(numero);
+        if (filas == filasDeTag.constEnd())
+            continue;
         QString jerarquiaActual;
         bool abierto = false;
         Campo campo;
-        for (int i = 0; i < etiquetas.Filas(); ++i) {
-            if (etiquetas.Celda(records::EtqTag, i).toInt() != numero)
+        for (const int i : *filas) {
+            QString indicadores, jerarquia;
+            const QString texto = sinSaltosFinales(textoFila(etiquetas, i, numero == 856, indicadores, jerarquia));
+            if (texto.isEmpty())
                 continue;
-            // The row's capture text as the record store gives it ("^" + code + text).
-            records::Arreglo2D fila = records::Arreglo2D::Tabla(etiquetas.Columnas(), 1);
-            for (int c = 0; c < etiquetas.Columnas(); ++c)
-                fila[c][0] = etiquetas.Celda(c, i);
-            QString lista1 = tag, indicadores, posiciones;
-            qint16 contador = 0;
-            const QString texto = sinSaltosFinales(
-                records::GetValorTagFromArreglo(lista1, fila, true, true, indicadores, posiciones, contador));
-            if (texto.size() < 2)
-                continue;
-            const QString jerarquia = posiciones.section(QLatin1Char('/'), 0, 0);
             if (!abierto || jerarquia != jerarquiaActual) {
                 if (abierto)
                     campos.append(campo);
@@ -142,7 +187,7 @@ bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &e
                 jerarquiaActual = jerarquia;
                 abierto = true;
             }
-            const QByteArray subcampo = codifica(texto.mid(1), codificacion);
+            const QByteArray subcampo = codifica(texto, codificacion);
             if (const char r = reservado(subcampo))
                 return rechaza(tag, r);
             campo.datos += delimitador;

@@ -1,0 +1,162 @@
+#include "interchange/fichas_lote.h"
+
+#include "core/conexion.h"
+#include "core/vb.h"
+#include "records/carga.h"
+
+#include <QHash>
+
+namespace q9::interchange {
+
+namespace vb = core::vb;
+using records::Arreglo2D;
+using records::DatosFicha;
+
+namespace {
+
+// The year of the coded fixed fields at `inicio` (1-based) as the record load reads it:
+// the leading number of four characters, empty for 0 or 1.
+QString anio(const QString &datosFijos, int inicio)
+{
+    const double v = vb::Val(vb::Mid(datosFijos, inicio, 4));
+    const QString t = v == static_cast<double>(static_cast<long long>(v)) ? QString::number(static_cast<long long>(v))
+                                                                           : QString::number(v, 'g', 15);
+    return (t == QLatin1String("0") || t == QLatin1String("1")) ? QString() : t;
+}
+
+// A record just reset. Copied rather than made: making one reads the time zone twice.
+const DatosFicha &fichaVacia()
+{
+    static const DatosFicha vacia;
+    return vacia;
+}
+
+QVariantList lista(const QVector<qint32> &ids)
+{
+    QVariantList l;
+    l.reserve(ids.size());
+    for (const qint32 id : ids)
+        l.append(id);
+    return l;
+}
+
+bool cargaUnoAUno(const QVector<qint32> &ids, QVector<DatosFicha> &fichas, QString &error)
+{
+    fichas.resize(ids.size());
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        records::InicializaFicha(fichas[i]);
+        QString mensaje;
+        const qint16 r = records::CargarFicha(ids[i], fichas[i], mensaje, false, true);
+        if (r != 0 && r != -1) {
+            error = mensaje;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CargaFichasLote(const QVector<qint32> &ids, QVector<DatosFicha> &fichas, QString &error)
+{
+    fichas = QVector<DatosFicha>(ids.size(), fichaVacia());
+    if (ids.isEmpty())
+        return true;
+    const QVariantList parametro{QVariant(lista(ids))};
+    long cuenta = 0;
+    QString errorSql;
+    core::Recordset rs = core::ExecuteSQLrsParams(
+        QStringLiteral("SELECT f.idficha, f.ficha_no, f.idbiblioteca, f.idtipomaterial FROM analisis.fichas f "
+                       "WHERE f.idficha = ANY($1::int[])"),
+        parametro, cuenta, errorSql);
+    if (!errorSql.isEmpty() || !rs.valido())
+        return cargaUnoAUno(ids, fichas, error);
+    QHash<qint32, qsizetype> filaDe;  // idficha -> its header row
+    const int filas = rs.RecordCount();
+    QVector<DatosFicha> encabezados(filas, fichaVacia());
+    for (int f = 0; f < filas; ++f) {
+        rs.Mover(f);
+        DatosFicha &d = encabezados[f];
+        d.idficha = rs.Campo(0).toInt();
+        d.ficha_no = rs.Campo(1).toInt();
+        d.idbiblioteca = rs.Campo(2).toInt();
+        d.idtipomaterial = static_cast<qint16>(rs.Campo(3).toInt());
+        d.etiquetas = Arreglo2D::Tabla(8, 0);
+        filaDe.insert(d.idficha, f);
+    }
+
+    // The tag rows of every record, each record's in the order of the single load. The
+    // display function gives a text without a heading link ("@@") back unchanged: such a
+    // row's displayed text is its stored text, sent once. idregistro is unique: it alone
+    // orders a record's rows.
+    core::Recordset tags = core::ExecuteSQLrsParams(
+        QStringLiteral("SELECT indicador1 as ind1,indicador2 as ind2,numetiqueta as tag, subcampo,"
+                       "CASE WHEN position('@@' in contenido) > 0 THEN "
+                       "analisis.referenciacatalogos2(contenido,idlink,tabla) END as datos,"
+                       "contenido,jerarquia,posicion,idficha FROM analisis.etiquetasmarc WHERE idficha = ANY($1::int[])"
+                       " ORDER BY idficha, idregistro"),
+        parametro, cuenta, errorSql);
+    if (!errorSql.isEmpty() || !tags.valido())
+        return cargaUnoAUno(ids, fichas, error);
+    // Each record's rows run together: their ends first, then the rows copied.
+    const int total = tags.RecordCount();
+    QVector<qint32> idDeFila(total);
+    for (int r = 0; r < total; ++r) {
+        tags.Mover(r);
+        idDeFila[r] = tags.Campo(8).toInt();
+    }
+    for (int inicio = 0; inicio < total;) {
+        const qint32 id = idDeFila[inicio];
+        int fin = inicio + 1;
+        while (fin < total && idDeFila[fin] == id)
+            ++fin;
+        const auto it = filaDe.constFind(id);
+        if (it != filaDe.constEnd()) {
+            DatosFicha &d = encabezados[*it];
+            // The columns are filled apart and then set whole into the table.
+            const int n = fin - inicio;
+            QVector<QVariant> columnas[8];
+            for (QVector<QVariant> &c : columnas)
+                c.reserve(n);
+            for (int r = inicio; r < fin; ++r) {
+                tags.Mover(r);
+                for (int c = 0; c < 8; ++c)
+                    if (c != records::EtqDatos)
+                        columnas[c].append(tags.Campo(c));
+                const QVariant &contenido = columnas[records::EtqContenido].last();
+                columnas[records::EtqDatos].append(contenido.toString().contains(QLatin1String("@@"))
+                                                       ? tags.Campo(records::EtqDatos)
+                                                       : contenido);
+            }
+            // The coded fixed fields: the first 008 $a in storing order.
+            for (int r = 0; r < n; ++r)
+                if (columnas[records::EtqTag][r].toInt() == 8
+                    && columnas[records::EtqSubcampo][r].toString() == QLatin1String("a")) {
+                    d.datosfijos = columnas[records::EtqContenido][r].toString();
+                    break;
+                }
+            Arreglo2D a = Arreglo2D::Tabla(8, n);
+            for (int c = 0; c < 8; ++c)
+                a[c] = std::move(columnas[c]);
+            d.etiquetas = std::move(a);
+        }
+        inicio = fin;
+    }
+    for (DatosFicha &d : encabezados) {
+        d.fecha1 = anio(d.datosfijos, 7);
+        d.fecha2 = anio(d.datosfijos, 22);
+        if (!d.fecha2.isEmpty() && d.fecha1.isEmpty()) {
+            d.fecha1 = d.fecha2;
+            d.fecha2.clear();
+        }
+    }
+
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const auto it = filaDe.constFind(ids[i]);
+        if (it != filaDe.constEnd())
+            fichas[i] = encabezados[*it];
+    }
+    return true;
+}
+
+}  // namespace q9::interchange
