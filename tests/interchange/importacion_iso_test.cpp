@@ -1,8 +1,10 @@
 #include "fixture_importacion.h"
 
 #include "core/conexion.h"
+#include "interchange/exportacion_iso.h"
 #include "interchange/importacion_iso.h"
 #include "interchange/iso2709.h"
+#include "herramientas_marc.h"
 #include "registros_prueba.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 using namespace q9;
 using namespace q9::interchange;
 using q9::pruebas::dialogosPrueba;
+namespace marc = q9::pruebas::marc;
 
 namespace {
 
@@ -58,6 +61,63 @@ TEST_F(ImportacionISO, TresFichasConBitacoraReindexadasYHallables)
     ASSERT_EQ(halladas.size(), 1);
     EXPECT_EQ(halladas[0], r.idfichas.value(2));
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(QLatin1Char('|')));
+}
+
+// Imported and exported again, a record keeps its fields: the export adds its own 001,
+// 003 and 040 and builds its 008 anew from the coded fixed fields, which keep the dates,
+// place and language; the 852 became copies and the writer's tag list has no 852.
+TEST_F(ImportacionISO, ExportadasDeNuevoConservanSusCampos)
+{
+    if (!marc::HayYazMarcdump())
+        GTEST_SKIP() << "sin yaz-marcdump";
+    const ResultadoImportacionISO r = Importar(Tres());
+    ASSERT_EQ(r.almacenadas, 3) << qPrintable(r.errores);
+    ParametrosExportacion p;
+    p.modo = ModoExportacion::Todas;
+    p.idbiblioteca = 5;
+    p.ruta = dir.filePath(QStringLiteral("otra.mrc"));
+    dialogosPrueba().respuestas << core::Respuesta::Si;
+    ExportacionISO exportacion;
+    ASSERT_EQ(exportacion.Ejecutar(p).exportadas, 3);
+
+    // Field lines by title, without the control fields the export writes anew.
+    auto campos = [](const QString &ruta, const QSet<QByteArray> &fuera) {
+        QMap<QByteArray, QList<QByteArray>> r;
+        for (const marc::RegistroYaz &reg : marc::LeeLineasYaz(ruta)) {
+            QList<QByteArray> lineas;
+            QByteArray titulo;
+            for (const QByteArray &l : reg.campos) {
+                if (fuera.contains(l.left(3)))
+                    continue;
+                lineas << (l.startsWith("008 ") ? "008 " + l.mid(10, 12) + l.mid(39, 3) : l);
+                if (l.startsWith("245"))
+                    titulo = l.mid(l.indexOf("$a") + 3, 12);
+            }
+            std::sort(lineas.begin(), lineas.end());
+            r.insert(titulo, lineas);
+        }
+        return r;
+    };
+    const QString origen = dir.filePath(QStringLiteral("tres.mrc"));
+    {
+        QFile f(origen);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Tres());
+    }
+    const auto antes = campos(origen, {"001", "852"});
+    const auto despues = campos(p.ruta, {"001", "003", "040"});
+    ASSERT_EQ(antes.keys(), despues.keys());
+    for (const QByteArray &titulo : antes.keys()) {
+        SCOPED_TRACE(titulo.toStdString());
+        EXPECT_EQ(despues.value(titulo).join('\n').toStdString(), antes.value(titulo).join('\n').toStdString());
+    }
+    for (const marc::RegistroYaz &reg : marc::LeeLineasYaz(p.ruta)) {
+        QByteArray control;
+        for (const QByteArray &l : reg.campos)
+            if (l.startsWith("003") || l.startsWith("040"))
+                control += l + '|';
+        EXPECT_EQ(control, QByteArray("003 MX-QUIRVA|040    $a MX-QUIRVA|"));
+    }
 }
 
 TEST_F(ImportacionISO, DetenerTrasUnaFichaCompletaYContarLoGuardado)
