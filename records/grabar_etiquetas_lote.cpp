@@ -6,6 +6,7 @@
 #include "records/sql_fila.h"
 
 #include <QHash>
+#include <QMap>
 
 #include <algorithm>
 
@@ -15,17 +16,25 @@ namespace vb = core::vb;
 
 namespace {
 
-// Both catalogues' sequences moved up to their table's highest key, as a new key of the
+// A catalogue's sequence moved up to its table's highest key, as a new key of the
 // row-by-row link does before it draws one.
-const char *const AlineaCatalogos =
+const char *const AlineaAutoridades =
     "SELECT setval('catalogos.autoridades_idautoridad_seq'::regclass, m) FROM "
     "(SELECT max(idautoridad) AS m FROM catalogos.autoridades) s WHERE m IS NOT NULL AND m > "
-    "(SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM catalogos.autoridades_idautoridad_seq);\r\n"
+    "(SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM catalogos.autoridades_idautoridad_seq);\r\n";
+const char *const AlineaReferencias =
     "SELECT setval('catalogos.referencias_idreferencia_seq'::regclass, m) FROM "
     "(SELECT max(idreferencia) AS m FROM catalogos.referencias) s WHERE m IS NOT NULL AND m > "
     "(SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM catalogos.referencias_idreferencia_seq);\r\n";
 
-QString Clave(const EncabezadoEnlace &e) { return e.letra + QLatin1Char('|') + e.literal; }
+// A heading's catalogue and text as the catalogue holds them (the literal's value).
+QString Clave(const QString &letra, const QString &texto) { return letra + QLatin1Char('|') + texto; }
+QString Clave(const EncabezadoEnlace &e)
+{
+    QString t = e.encabezado;
+    t.remove(QChar(0));
+    return Clave(e.letra, vb::Trim(t));
+}
 
 struct Resolucion {
     bool ok = false;
@@ -34,66 +43,110 @@ struct Resolucion {
     QHash<QString, long long> nuevos;      // heading key → key drawn for its new row
 };
 
-// One round trip: every heading looked up in its catalogue, and a key drawn from the
-// catalogue's sequence for each one missing (in the order of first use).
+// Every heading looked up in its catalogue in one round trip, then, in a second one only
+// when some are missing, a key drawn from the catalogue's sequence for each of them.
 Resolucion Resuelve(const QVector<const EncabezadoEnlace *> &encabezados)
 {
     Resolucion r;
-    QStringList filas;
-    for (int i = 0; i < encabezados.size(); ++i)
-        filas << QStringLiteral("(%1,'%2',%3)").arg(i).arg(encabezados[i]->letra, encabezados[i]->literal);
-    const QString sql =
-        QString::fromLatin1(AlineaCatalogos) + QStringLiteral("WITH e(o,l,c) AS (VALUES ") + filas.join(QLatin1Char(','))
-        + QStringLiteral("),\r\n"
-                         "f AS (SELECT o,l,c,CASE WHEN l='R' THEN "
-                         "(SELECT min(r.idreferencia) FROM catalogos.referencias r WHERE r.texto=e.c) ELSE "
-                         "(SELECT min(a.idautoridad) FROM catalogos.autoridades a WHERE a.tabla=e.l AND "
-                         "a.contenido=e.c) END AS id FROM e),\r\n"
-                         "n AS (SELECT l,min(o) AS o FROM f WHERE coalesce(id,0)<1 GROUP BY l,c)\r\n"
-                         "SELECT o,id::bigint,false FROM f WHERE id>=1\r\n"
-                         "UNION ALL SELECT o,nextval('catalogos.autoridades_idautoridad_seq'),true FROM n WHERE l<>'R'\r\n"
-                         "UNION ALL SELECT o,nextval('catalogos.referencias_idreferencia_seq'),true FROM n WHERE l='R';");
+    // One branch per catalogue letter, so that each text is looked for under its letter only.
+    QMap<QString, QStringList> porLetra;
+    for (const EncabezadoEnlace *e : encabezados)
+        porLetra[e->letra] << e->literal;
+    QStringList partes;
+    for (auto it = porLetra.cbegin(); it != porLetra.cend(); ++it) {
+        QStringList textos = it.value();
+        textos.removeDuplicates();
+        if (it.key() == QLatin1String("R"))
+            partes << QStringLiteral("SELECT 'R',texto,idreferencia FROM catalogos.referencias WHERE texto IN (")
+                          + textos.join(QLatin1Char(',')) + QLatin1Char(')');
+        else
+            partes << QStringLiteral("SELECT tabla::text,contenido,idautoridad FROM catalogos.autoridades WHERE "
+                                     "tabla='")
+                          + it.key() + QStringLiteral("' AND contenido IN (") + textos.join(QLatin1Char(','))
+                          + QLatin1Char(')');
+    }
     long cuenta = 0;
-    core::Recordset rs = core::ExecuteSQLrs(sql, cuenta, r.error);
+    core::Recordset rs =
+        core::ExecuteSQLrs(partes.join(QStringLiteral("\r\nUNION ALL ")) + QLatin1Char(';'), cuenta, r.error);
     if (!r.error.isEmpty() || !rs.valido())
         return r;
-    // Keys drawn for new rows go in ascending order to the headings in order of first use.
-    struct Nuevos {
-        QVector<int> usos;
-        QVector<long long> llaves;
-    } autoridades, referencias;
+    // Of several rows with one text, the lowest key.
     for (; !rs.Eof(); rs.MoveNext()) {
-        const int o = rs.Campo(0).toInt();
-        const long long id = rs.Campo(1).toLongLong();
-        const EncabezadoEnlace *e = encabezados.value(o);
-        if (!e)
-            return r;
-        if (!rs.Campo(2).toBool()) {
-            r.existentes.insert(Clave(*e), id);
-            continue;
-        }
-        Nuevos &n = e->letra == QLatin1String("R") ? referencias : autoridades;
-        n.usos.append(o);
-        n.llaves.append(id);
+        const QString clave = Clave(rs.Campo(0).toString(), rs.Campo(1).toString());
+        const long long id = rs.Campo(2).toLongLong();
+        auto it = r.existentes.find(clave);
+        if (it == r.existentes.end())
+            r.existentes.insert(clave, id);
+        else if (id < *it)
+            *it = id;
     }
     rs.Close();
-    for (Nuevos *n : {&autoridades, &referencias}) {
-        std::sort(n->usos.begin(), n->usos.end());
-        std::sort(n->llaves.begin(), n->llaves.end());
-        for (int k = 0; k < n->usos.size(); ++k) {
-            if (n->llaves[k] < 1)
+
+    // Missing headings, each once, in order of first use, per catalogue.
+    QStringList autoridades, referencias;
+    for (const EncabezadoEnlace *e : encabezados) {
+        const QString clave = Clave(*e);
+        if (r.existentes.value(clave, 0) >= 1 || r.nuevos.contains(clave))
+            continue;
+        r.nuevos.insert(clave, 0);
+        (e->letra == QLatin1String("R") ? referencias : autoridades) << clave;
+    }
+    if (r.nuevos.isEmpty()) {
+        r.ok = true;
+        return r;
+    }
+    QString sql;
+    if (!autoridades.isEmpty())
+        sql += QString::fromLatin1(AlineaAutoridades);
+    if (!referencias.isEmpty())
+        sql += QString::fromLatin1(AlineaReferencias);
+    sql += QStringLiteral("SELECT false,nextval('catalogos.autoridades_idautoridad_seq') FROM generate_series(1,%1)"
+                          "\r\nUNION ALL SELECT true,nextval('catalogos.referencias_idreferencia_seq') FROM "
+                          "generate_series(1,%2);")
+               .arg(autoridades.size())
+               .arg(referencias.size());
+    rs = core::ExecuteSQLrs(sql, cuenta, r.error);
+    if (!r.error.isEmpty() || !rs.valido())
+        return r;
+    QVector<long long> llavesA, llavesR;
+    for (; !rs.Eof(); rs.MoveNext())
+        (rs.Campo(0).toBool() ? llavesR : llavesA).append(rs.Campo(1).toLongLong());
+    rs.Close();
+    // Keys go in ascending order to the headings in order of first use.
+    for (auto [claves, llaves] : {std::pair{&autoridades, &llavesA}, std::pair{&referencias, &llavesR}}) {
+        std::sort(llaves->begin(), llaves->end());
+        if (llaves->size() != claves->size())
+            return r;
+        for (int k = 0; k < claves->size(); ++k) {
+            if (llaves->at(k) < 1)
                 return r;
-            r.nuevos.insert(Clave(*encabezados[n->usos[k]]), n->llaves[k]);
+            r.nuevos[claves->at(k)] = llaves->at(k);
         }
     }
     r.ok = true;
     return r;
 }
 
-}  // namespace
+// The INSERT of the rows; `enlazadas` computes tabla and idlink from each row's contenido.
+QString InsercionFilas(const QStringList &valores, bool enlazadas)
+{
+    if (!enlazadas)
+        return InsercionFilasEtiqueta() + valores.join(QLatin1Char(',')) + QLatin1Char(';');
+    QString cabeza = InsercionFilasEtiqueta();
+    cabeza.replace(QStringLiteral(") VALUES "), QStringLiteral(",tabla,idlink) "));
+    const bool info = cabeza.contains(QStringLiteral("etiquetasinfo"));
+    return cabeza
+           + QStringLiteral("SELECT v.i::integer,v.i1::character(1),v.i2::character(1),v.n::integer,"
+                            "v.s::character(1),v.c::text,v.j::integer,v.p::integer")
+           + (info ? QStringLiteral(",v.e::text") : QString())
+           + QStringLiteral(",analisis.gettableautoridad(v.c::text),analisis.getidautoridad(v.c::text)::integer "
+                            "FROM (VALUES ")
+           + valores.join(QLatin1Char(',')) + QStringLiteral(") AS v(i,i1,i2,n,s,c,j,p")
+           + (info ? QStringLiteral(",e") : QString()) + QStringLiteral(");");
+}
 
-long procesayGrabaTagsLote(const DatosFicha &ficha, const QVector<EtiquetaPorGrabar> &etiquetas, bool &SinSeparar,
-                           QString &error)
+long Escribe(const DatosFicha &ficha, const QVector<EtiquetaPorGrabar> &etiquetas, bool &SinSeparar, QString &error,
+             bool enlazadas)
 {
     error.clear();
     QVector<EtiquetaPreparada> tags;
@@ -164,7 +217,7 @@ long procesayGrabaTagsLote(const DatosFicha &ficha, const QVector<EtiquetaPorGra
 
     QString sql = catalogos;
     if (!valores.isEmpty())
-        sql += InsercionFilasEtiqueta() + valores.join(QLatin1Char(',')) + QLatin1Char(';');
+        sql += InsercionFilas(valores, enlazadas);
     for (int intento = 1;; ++intento) {
         long n = 0;
         QString motivo, estado;
@@ -177,6 +230,20 @@ long procesayGrabaTagsLote(const DatosFicha &ficha, const QVector<EtiquetaPorGra
     if (!t.Confirmar())
         return falla(qMax<long>(1, valores.size()), t.Error());
     return 0;
+}
+
+}  // namespace
+
+long procesayGrabaTagsLote(const DatosFicha &ficha, const QVector<EtiquetaPorGrabar> &etiquetas, bool &SinSeparar,
+                           QString &error)
+{
+    return Escribe(ficha, etiquetas, SinSeparar, error, false);
+}
+
+long procesayGrabaTagsLoteEnlazado(const DatosFicha &ficha, const QVector<EtiquetaPorGrabar> &etiquetas,
+                                   bool &SinSeparar, QString &error)
+{
+    return Escribe(ficha, etiquetas, SinSeparar, error, true);
 }
 
 }  // namespace q9::records

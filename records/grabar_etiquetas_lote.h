@@ -25,6 +25,12 @@ struct EtiquetaPorGrabar {
 long procesayGrabaTagsLote(const DatosFicha &ficha, const QVector<EtiquetaPorGrabar> &etiquetas, bool &SinSeparar,
                            QString &error);
 
+/// procesayGrabaTagsLote with every row written already linked: tabla and idlink hold what
+/// analisis.gettableautoridad and analisis.getidautoridad read in its contenido, the values
+/// an UPDATE of the record's rows with them would set, without writing the rows twice.
+long procesayGrabaTagsLoteEnlazado(const DatosFicha &ficha, const QVector<EtiquetaPorGrabar> &etiquetas,
+                                   bool &SinSeparar, QString &error);
+
 // ---- Steps shared with procesayGrabaTags
 
 /// One row of a tag before it is written. A linked row names its heading (`enlace`); the

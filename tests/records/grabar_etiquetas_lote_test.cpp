@@ -129,7 +129,9 @@ protected:
 
     // Writes the record inside a transaction that is then rolled back, so both forms start
     // from the same catalogues and sequences.
-    Resultado Escribe(const Registro &r, bool enLote, long long *sentencias = nullptr)
+    enum class Forma { PorEtiqueta, Lote, LoteYEnlaces, LoteEnlazado };
+
+    Resultado Escribe(const Registro &r, Forma forma, long long *sentencias = nullptr)
     {
         Resultado res;
         DatosFicha f;
@@ -139,14 +141,19 @@ protected:
         q9::core::Transaccion t(q9::core::ConexionBD());
         EXPECT_TRUE(t.Iniciada());
         const long long antes = q9::core::ConexionBD().ContadorSentencias();
-        if (enLote) {
-            QString error;
-            res.fallidas = procesayGrabaTagsLote(f, r.etiquetas, res.sinSeparar, error);
-            EXPECT_EQ(error.isEmpty(), res.fallidas == 0) << qPrintable(error);
-        } else {
+        if (forma == Forma::PorEtiqueta) {
             for (const EtiquetaPorGrabar &e : r.etiquetas)
                 res.fallidas += procesayGrabaTags(f, e.etiqueta, e.indicadores, e.valor, res.sinSeparar);
+        } else {
+            QString error;
+            res.fallidas = forma == Forma::LoteEnlazado
+                               ? procesayGrabaTagsLoteEnlazado(f, r.etiquetas, res.sinSeparar, error)
+                               : procesayGrabaTagsLote(f, r.etiquetas, res.sinSeparar, error);
+            EXPECT_EQ(error.isEmpty(), res.fallidas == 0) << qPrintable(error);
         }
+        if (forma == Forma::LoteYEnlaces)
+            Programa("UPDATE analisis.etiquetasmarc m SET tabla=analisis.gettableautoridad(m.contenido), "
+                     "idlink=analisis.getidautoridad(m.contenido)::integer WHERE m.idficha=5001 RETURNING 1");
         if (sentencias)
             *sentencias = q9::core::ConexionBD().ContadorSentencias() - antes;
         res.ultimo = UltimoIdEnlazado();
@@ -162,29 +169,36 @@ TEST_F(TagsEnLote, EscribeLasMismasFilasQueEtiquetaPorEtiqueta)
         for (const Registro &r : Registros()) {
             SCOPED_TRACE(std::string(r.nombre) + " / texto completo " + textoCompleto);
             const QString inicio = PosicionSecuencias();
-            const Resultado uno = Escribe(r, false);
+            const Resultado uno = Escribe(r, Forma::PorEtiqueta);
             Sql(inicio);
             long long sentencias = 0;
-            const Resultado lote = Escribe(r, true, &sentencias);
+            const Resultado lote = Escribe(r, Forma::Lote, &sentencias);
             Sql(inicio);
+            // Rows written linked are the rows an UPDATE would link afterwards.
+            const Resultado actualizadas = Escribe(r, Forma::LoteYEnlaces);
+            Sql(inicio);
+            const Resultado enlazadas = Escribe(r, Forma::LoteEnlazado);
+            Sql(inicio);
+            EXPECT_EQ(enlazadas.estado, actualizadas.estado);
+            EXPECT_NE(enlazadas.estado, lote.estado);
             EXPECT_EQ(uno.fallidas, 0);
             EXPECT_EQ(lote.fallidas, 0);
             EXPECT_EQ(lote.estado, uno.estado);
             EXPECT_FALSE(uno.estado.isEmpty());
             EXPECT_EQ(lote.ultimo, uno.ultimo);
             EXPECT_EQ(lote.sinSeparar, uno.sinSeparar);
-            // The look-up of every heading, then the rows and new headings.
-            EXPECT_LE(sentencias, 2);
+            // The look-up of every heading, the keys of the new ones, then the rows.
+            EXPECT_LE(sentencias, 3);
         }
     }
     // The table exercises what it claims: found and new headings, a subdivision shared in
     // one record, numbering, the splits and the quoted characters.
     q9::core::config().BusquedaTextoCompleto = QStringLiteral("0");
-    const QString a = Escribe(Registros()[0], true).estado;
+    const QString a = Escribe(Registros()[0], Forma::Lote).estado;
     for (const char *visto : {"|@@900A!|N|1", "|México :|N|1", "|@@902E!,|N|2", "|-@@800R!|1|2", "-@@801R!.|2|2", "u|http://b.mx|2|1",
                               "|O'Brien \\ dijo: ¿qué?", "|2. @@903U!|2|1", "|IV.@@", "|Juan Pérez|N|2"})
         EXPECT_TRUE(a.contains(QString::fromUtf8(visto))) << visto << "\n" << qPrintable(a);
-    const QString b = Escribe(Registros()[1], true).estado;
+    const QString b = Escribe(Registros()[1], Forma::Lote).estado;
     EXPECT_EQ(b.count(QStringLiteral("|Subdivisión nueva|R|1|")), 1) << qPrintable(b);
     EXPECT_TRUE(b.contains(QStringLiteral("|Ruiz, Eva|A|Ruiz|Eva"))) << qPrintable(b);
     EXPECT_TRUE(b.contains(QStringLiteral("|3. @@910T!|3|1"))) << qPrintable(b);
