@@ -707,6 +707,80 @@ void Transaccion::AlConfirmar(Conexion &c, std::function<void()> f)
         f();
 }
 
+// ---------------------------------------------------------------- PuntoGuardado
+
+PuntoGuardado::PuntoGuardado(Conexion &c) : m_c(c)
+{
+    if (m_c.m_transaccion == 0) {
+        m_propia = std::make_unique<Transaccion>(m_c);
+        m_iniciado = m_propia->Iniciada();
+        m_error = m_propia->Error();
+        return;
+    }
+    m_nombre = QStringLiteral("q9_punto_%1").arg(m_c.m_puntos + 1);
+    const auto r = m_c.Ejecutar(QStringLiteral("SAVEPOINT ") + m_nombre);
+    if (!r.ok) {
+        m_error = r.mensaje;
+        return;
+    }
+    ++m_c.m_puntos;
+    m_iniciado = true;
+    m_generacion = m_c.m_generacion;
+    m_profundidad = m_c.m_transaccion;
+    m_fallidaAntes = m_c.m_transaccionFallida;
+    m_alConfirmarAntes = m_c.m_alConfirmar.size();
+}
+
+PuntoGuardado::~PuntoGuardado()
+{
+    if (m_iniciado && !m_terminado && !m_propia)
+        deshacer();
+}
+
+void PuntoGuardado::deshacer()
+{
+    m_terminado = true;
+    --m_c.m_puntos;
+    // A connection opened since then holds no transaction of ours.
+    if (m_generacion != m_c.m_generacion || !m_c.m_pg)
+        return;
+    m_c.Ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_nombre);
+    m_c.Ejecutar(QStringLiteral("RELEASE SAVEPOINT ") + m_nombre);
+    m_c.m_transaccionFallida = m_fallidaAntes;
+    m_c.m_transaccion = m_profundidad;
+    if (m_c.m_alConfirmar.size() > m_alConfirmarAntes)
+        m_c.m_alConfirmar.resize(m_alConfirmarAntes);
+}
+
+bool PuntoGuardado::Confirmar()
+{
+    if (!m_iniciado || m_terminado)
+        return false;
+    if (m_propia) {
+        m_terminado = true;
+        const bool ok = m_propia->Confirmar();
+        m_error = m_propia->Error();
+        return ok;
+    }
+    const QString deshecha = QStringLiteral("La transacción tuvo un error y se deshizo");
+    const bool fallida = m_generacion != m_c.m_generacion || !m_c.m_pg
+                         || (m_c.m_transaccionFallida && !m_fallidaAntes)
+                         || PQtransactionStatus(m_c.m_pg.get()) == PQTRANS_INERROR;
+    if (fallida) {
+        deshacer();
+        m_error = deshecha;
+        return false;
+    }
+    m_terminado = true;
+    --m_c.m_puntos;
+    const auto r = m_c.Ejecutar(QStringLiteral("RELEASE SAVEPOINT ") + m_nombre);
+    if (!r.ok) {
+        m_error = r.mensaje;
+        return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- shared routines
 
 namespace {

@@ -126,6 +126,7 @@ public:
 
 private:
     friend class Transaccion;
+    friend class PuntoGuardado;
     struct Liberar {
         void operator()(pg_conn *c) const;
     };
@@ -144,6 +145,8 @@ private:
     bool m_transaccionFallida = false;
     /// Work that follows the commit of the outermost guard (Transaccion::AlConfirmar).
     std::vector<std::function<void()>> m_alConfirmar;
+    /// Savepoints now open (PuntoGuardado), which also names the next one.
+    int m_puntos = 0;
 };
 
 /// A transaction on a connection: BEGIN now, ROLLBACK at destruction unless Confirmar()
@@ -171,6 +174,38 @@ private:
     bool m_anidada = false;
     int m_generacion = 0;
     bool m_terminada = false;
+    QString m_error;
+};
+
+/// A savepoint of the open transaction: SAVEPOINT now; Confirmar() keeps the work done
+/// since (RELEASE), and a guard that ends without it, or whose work failed, undoes only
+/// that work (ROLLBACK TO SAVEPOINT): the outer transaction goes on and may still commit.
+/// Nested Transaccion guards that ended unconfirmed inside it are forgiven with it, and
+/// AlConfirmar work registered inside it is dropped. With no transaction open it opens
+/// one of its own and behaves as a Transaccion.
+class PuntoGuardado {
+public:
+    explicit PuntoGuardado(Conexion &c);
+    ~PuntoGuardado();
+    PuntoGuardado(const PuntoGuardado &) = delete;
+    PuntoGuardado &operator=(const PuntoGuardado &) = delete;
+    bool Iniciado() const { return m_iniciado; }
+    const QString &Error() const { return m_error; }
+    /// True when the work since the savepoint stands; false (that work undone) when a
+    /// statement or a nested guard inside it failed.
+    bool Confirmar();
+
+private:
+    void deshacer();
+    Conexion &m_c;
+    std::unique_ptr<Transaccion> m_propia;
+    QString m_nombre;
+    bool m_iniciado = false;
+    bool m_terminado = false;
+    bool m_fallidaAntes = false;
+    std::size_t m_alConfirmarAntes = 0;
+    int m_generacion = 0;
+    int m_profundidad = 0;
     QString m_error;
 };
 

@@ -1,0 +1,472 @@
+#include "interchange/importar_ficha.h"
+
+#include "copies/ejemplares_qrv.h"
+#include "core/basedatos.h"
+#include "core/conexion.h"
+#include "core/dialogos.h"
+#include "core/literales.h"
+#include "core/vb.h"
+#include "interchange/cadena_marc.h"
+#include "interchange/fijos008.h"
+#include "records/bitacora_ficha.h"
+#include "records/grabar_etiquetas.h"
+#include "records/grabar_etiquetas_lote.h"
+#include "records/grabar_ficha.h"
+#include "records/texto_etiqueta.h"
+#include "records/textos_marc.h"
+
+#include <limits>
+
+namespace q9::interchange {
+
+namespace vb = core::vb;
+using core::vb::CRLF;
+
+namespace {
+
+const QString Campo = QString(SeparadorCampo);
+
+// A whole number as the program writes numbers into SQL and texts.
+QString TextoNumero(double v)
+{
+    if (v == static_cast<double>(static_cast<long long>(v)))
+        return QString::number(static_cast<long long>(v));
+    return QString::number(v, 'g', 15);
+}
+
+// A date text as an integer literal: NULL when empty or when the column cannot hold it.
+QString LiteralFecha(const QString &fecha)
+{
+    const double v = vb::Val(fecha);
+    if (fecha.trimmed().isEmpty() || v > std::numeric_limits<qint32>::max()
+        || v < std::numeric_limits<qint32>::min())
+        return QStringLiteral("NULL");
+    return core::FormatoSQL(fecha, 1);
+}
+
+// The record number the 001 gives: its whole value from 1 up to the largest the column
+// holds, else 0 (the next free number is taken instead).
+qint32 NumeroDel001(QString &cadena)
+{
+    QString lista = QStringLiteral("001");
+    QString conFin = cadena + Campo;
+    const QString n = records::GetValorTagFromCadena(lista, conFin);
+    if (!vb::IsNumeric(n))
+        return 0;
+    const double v = static_cast<double>(vb::RedondeoBancario(vb::Val(n)));
+    if (v < 1 || v > std::numeric_limits<qint32>::max())
+        return 0;
+    return static_cast<qint32>(v);
+}
+
+// "¦" + tag text up to the next field, for the 008 of the normalised string.
+QString Texto008(QString &cadena)
+{
+    QString lista = QStringLiteral("008");
+    QString conFin = cadena + Campo;
+    QString t = records::GetValorTagFromCadena(lista, conFin);
+    t.replace(QLatin1Char('-'), QLatin1Char(' '));
+    if (t.startsWith(QStringLiteral("##")))
+        t = t.mid(2);
+    return t;
+}
+
+QString TipoFicha(qint16 m)
+{
+    if (m == 15)
+        return QStringLiteral("R");
+    if (m == 16)
+        return QStringLiteral("A");
+    return QStringLiteral("L");
+}
+
+// The four statements that move the copies of record `id` onto the placeholder and
+// remove the record with its tags.
+QString SqlApartaFicha(qint32 id, qint32 b)
+{
+    const QString ids = QString::number(id), bs = QString::number(b);
+    return QStringLiteral("INSERT INTO analisis.fichas (idficha,ficha_no,idbiblioteca,idtipomaterial,titulo,autor,"
+                          "clasificacion,editorial) VALUES (-9000,-9000,")
+           + bs + QStringLiteral(",1,'{t}','{a}','{c}','{e}');")
+           + QStringLiteral("UPDATE analisis.ejemplares SET idficha=-9000 WHERE idficha=") + ids
+           + QStringLiteral(" AND idbiblioteca=") + bs + QStringLiteral(";")
+           + QStringLiteral("DELETE FROM analisis.etiquetasmarc WHERE idficha=") + ids + QStringLiteral(";")
+           + QStringLiteral("DELETE FROM analisis.fichas WHERE idficha=") + ids + QStringLiteral(" AND idbiblioteca=")
+           + bs + QStringLiteral(";");
+}
+
+QString SqlFilaFicha(const records::DatosFicha &ficha, qint32 id, qint32 numero, qint32 b, qint16 m,
+                     const QString &estatus, qint32 idHolding)
+{
+    const auto texto = [](const QString &v) { return core::FormatoSQL(v, 2); };
+    QString clasif = core::FormatoSQL(ficha.clasificacion, 2);
+    if (clasif == QStringLiteral("NULL"))
+        clasif = QStringLiteral("' '");
+    const QStringList valores{
+        (m == 16 && idHolding > 0) ? QString::number(idHolding) : QStringLiteral("NULL"),
+        QString::number(id),
+        QString::number(numero),
+        QString::number(b),
+        QString::number(m),
+        QLatin1Char('\'') + TipoFicha(m) + QLatin1Char('\''),
+        QLatin1Char('\'') + core::EscaparTextoSQL(estatus, false) + QLatin1Char('\''),
+        texto(ficha.titulo),
+        QLatin1Char('\'') + core::EscaparTextoSQL(ficha.autor, true) + QLatin1Char('\''),
+        clasif,
+        texto(ficha.editorial),
+        texto(ficha.isbn),
+        LiteralFecha(ficha.fecha1),
+        LiteralFecha(ficha.fecha2),
+        texto(ficha.lugarpub),
+        texto(ficha.idiomapub),
+        core::FormatoSQL(core::dialogos().Ahora(), 3),
+    };
+    return QStringLiteral("INSERT INTO analisis.fichas (idholding,idficha,ficha_no,idbiblioteca,idtipomaterial,"
+                          "tipoficha,estatus,titulo,")
+           + QStringLiteral("autor,clasificacion,editorial,isbn,fecha1,fecha2,lugarpub,idiomapub,fechacaptura) VALUES (")
+           + valores.join(QLatin1Char(',')) + QStringLiteral(");");
+}
+
+// The replaced record's copies, parked on the placeholder, go to the new row.
+QString SqlDevuelveEjemplares(qint32 id, qint32 b)
+{
+    const QString bs = QString::number(b);
+    return QStringLiteral("UPDATE analisis.ejemplares SET idficha=") + QString::number(id)
+           + QStringLiteral(" WHERE idficha=-9000 AND idbiblioteca=") + bs + QStringLiteral(";")
+           + QStringLiteral("DELETE FROM analisis.fichas WHERE idficha=-9000 AND idbiblioteca=") + bs
+           + QStringLiteral(";");
+}
+
+// The log row of a replacement, under a savepoint: a failed row is shown and the
+// import goes on.
+void RegistraReemplazo(const records::DatosFicha &ficha, qint32 id, qint32 numero, qint32 b)
+{
+    core::PuntoGuardado punto(core::ConexionBD());
+    QString e;
+    const long r = records::registraBitacora(
+        QStringLiteral("P"), 5, QStringLiteral("FIISO"),
+        QStringLiteral("***[") + QString::number(numero) + QLatin1Char('/') + QString::number(b)
+            + QStringLiteral("] Ficha reemplazada por importacion ISO"),
+        QStringLiteral("analisis.fichas"), id, ficha, QString(), e);
+    if (!punto.Confirmar() && e.isEmpty())
+        e = punto.Error();
+    if (r != 0 || !e.isEmpty())
+        core::dialogos().Mensaje(e);
+}
+
+}  // namespace
+
+bool ImportaFichaMARC(records::DatosFicha &ficha, const QString &origen, QString &cadena, QString &msgError,
+                      bool importarEjemplares, bool usarNumeroFicha, bool reemplazarFicha,
+                      const QString &listaEjemplares, qint16 respetarFechaOriginal, bool conIndicadores,
+                      qint32 idHolding)
+{
+    const qint32 b = ficha.idbiblioteca;
+    const qint16 t = ficha.idtipomaterial;
+    msgError.clear();
+
+    // The 001 is read from the string as received; the cut below normalises it.
+    const qint32 numero001 = usarNumeroFicha ? NumeroDel001(cadena) : 0;
+
+    RellenaVectorMARC(cadena, !conIndicadores);
+    if (VectorMARC().isEmpty() || VectorMARC()[0].tag < 1) {
+        msgError = QStringLiteral("Imposible importar: operacion cancelada, pareciera que la ficha esta vacia");
+        return false;
+    }
+
+    core::Transaccion tr(core::ConexionBD());
+    if (!tr.Iniciada()) {
+        msgError = tr.Error();
+        return false;
+    }
+    if (!core::BloquearNumeracion(QStringLiteral("analisis.fichas"), b, msgError))
+        return false;
+
+    // Number and id: the 001's number when free (or, replacing, the stored record's id),
+    // else the library's next number.
+    qint32 numero = 0;
+    qint32 id = 0;
+    bool reemplazo = false;
+    if (numero001 > 0) {
+        long cuenta = 0;
+        QString e;
+        core::Recordset rs = core::ExecuteSQLrs(
+            QStringLiteral("SELECT idficha FROM analisis.fichas WHERE idbiblioteca=") + QString::number(b)
+                + QStringLiteral(" AND ficha_no=") + QString::number(numero001)
+                + QStringLiteral(" AND idtipomaterial=") + QString::number(t) + QStringLiteral(";"),
+            cuenta, e);
+        if (!e.isEmpty()) {
+            msgError = e;
+            return false;
+        }
+        if (rs.Eof()) {
+            numero = numero001;
+        } else if (reemplazarFicha) {
+            numero = numero001;
+            id = rs.Campo(0).toInt();
+            reemplazo = true;
+        }
+    }
+    if (numero == 0)
+        numero = records::GetSiguienteNumFicha(b);
+    if (!reemplazo)
+        id = static_cast<qint32>(core::SiguienteValorSecuencia(QStringLiteral("analisis.fichas_idficha_seq"),
+                                                               QStringLiteral("analisis.fichas.idficha"),
+                                                               QStringLiteral("analisis.fichas")));
+    if (id < 1) {
+        msgError = QStringLiteral("Error no se pudo insertar la ficha nueva, tabla Fichas") + CRLF
+                   + QStringLiteral("no se obtuvo el siguiente número de ficha");
+        return false;
+    }
+
+    const qint16 m = t == 0 ? 1 : t;
+    const QString estatus = origen.left(3).trimmed().toUpper();
+
+    QString datos008 = Texto008(cadena);
+    LlenaResumenFicha(VectorMARC(), ficha, datos008, conIndicadores);
+
+    long filas = 0;
+    QString e;
+    if (reemplazo) {
+        if (!core::ExecuteSQLaction(SqlApartaFicha(id, b), filas, e)) {
+            msgError = QStringLiteral("[Importacion ISO]-Error al reemplazar ficha existente '")
+                       + QString::number(numero) + QStringLiteral("'") + CRLF + e;
+            return false;
+        }
+        RegistraReemplazo(ficha, id, numero, b);
+    }
+
+    QString lote = SqlFilaFicha(ficha, id, numero, b, m, estatus, idHolding);
+    if (reemplazo)
+        lote += SqlDevuelveEjemplares(id, b);
+    if (!core::ExecuteSQLaction(lote, filas, e)) {
+        msgError = QStringLiteral("Error no se pudo insertar la ficha nueva, tabla Fichas") + CRLF + e;
+        return false;
+    }
+
+    ficha.ficha_no = numero;
+    ficha.idficha = id;
+    ficha.idbiblioteca = b;
+    ficha.estatus = estatus;
+
+    if (!GrabaTagsDirectoFromTagsMARC(ficha, VectorMARC(), msgError, t == 16))
+        return false;
+
+    if (!tr.Confirmar()) {
+        msgError = tr.Error();
+        return false;
+    }
+
+    // Copies commit one by one, so they follow the record's own commit.
+    if (importarEjemplares && !listaEjemplares.trimmed().isEmpty()) {
+        core::Transaccion::AlConfirmar(core::ConexionBD(), [ficha, listaEjemplares, respetarFechaOriginal] {
+            QString texto;
+            qint32 total = 0;
+            copies::DecodificayGrabaEjempQRV(ficha, listaEjemplares, respetarFechaOriginal != 0, texto, total);
+        });
+    }
+    msgError.clear();
+    return true;
+}
+
+void LlenaResumenFicha(QVector<EtiquetaVectorMARC> &vector, records::DatosFicha &ficha, QString &datos008,
+                       bool conIndicadores)
+{
+    QString titulo, autor, fuenteEditorial, clasif, isbn;
+    QString textos260;  // the 260 texts with "^b", for the dates
+    const int n = vector.isEmpty() ? 0 : qMin<int>(vector[0].tag, static_cast<int>(vector.size()) - 1);
+    for (int i = 1; i <= n; ++i) {
+        EtiquetaVectorMARC &campo = vector[i];
+        const QString &c = campo.contenido;
+        switch (campo.tag) {
+        case 8:
+            if (!c.isEmpty())
+                datos008 = c;
+            break;
+        case 20:
+        case 22:
+            if (!c.isEmpty())
+                isbn = c;
+            break;
+        case 50:
+        case 82:
+        case 90:
+            if (clasif.isEmpty() && !c.isEmpty())
+                clasif = c;
+            break;
+        case 100:
+        case 110:
+        case 111:
+            if (!c.isEmpty())
+                autor = c;
+            break;
+        case 245: {
+            const bool esTitulo = conIndicadores ? (c.contains(QLatin1Char('^')) && c.contains(QStringLiteral("^a")))
+                                                 : !c.isEmpty();
+            if (!esTitulo)
+                break;
+            QString t = c;
+            if (!t.contains(QStringLiteral("^a")))
+                t = QStringLiteral("^a") + t;
+            if (t.contains(QLatin1Char(':')) && !t.contains(QStringLiteral("^b")))
+                t.replace(QLatin1Char(':'), QStringLiteral(":^b"));
+            if (t.contains(QLatin1Char('/')) && !t.contains(QStringLiteral("^c")))
+                t.replace(QLatin1Char('/'), QStringLiteral("/^c"));
+            campo.contenido = t;
+            titulo = t;
+            break;
+        }
+        case 260:
+            if (c.contains(QStringLiteral("^b"))) {
+                if (fuenteEditorial.isEmpty())
+                    fuenteEditorial = c;
+                textos260 += c;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Coded fixed fields: a 40-character MARC 008 is converted first.
+    QString fijos = vb::Trim(datos008);
+    if (fijos.size() == 40)
+        fijos = Decodifica008MARC(fijos).replace(QLatin1Char('-'), QLatin1Char(' '));
+    fijos = vb::Trim(fijos);
+    datos008 = fijos;
+
+    const auto fechaDeFijos = [&](int desde) {
+        const QString v = vb::Trim(vb::Mid(fijos, desde, 15));
+        const QString numero = TextoNumero(vb::Val(v));
+        return numero == QStringLiteral("0") ? QString() : numero;
+    };
+    QString fecha1 = fechaDeFijos(7);
+    QString fecha2 = fechaDeFijos(22);
+    if (fecha1.isEmpty()) {
+        const int p = static_cast<int>(textos260.indexOf(QStringLiteral("^c")));
+        if (p < 0) {
+            fecha1 = QStringLiteral("0");
+        } else {
+            QString f = textos260.mid(p, 6);
+            fecha1 = vb::Trim(records::LimpiaCodigosSubcampo(f));
+            if (!vb::IsNumeric(fecha1))
+                fecha1.clear();
+        }
+    }
+    if (fecha2.isEmpty()) {
+        const int p = static_cast<int>(textos260.indexOf(QStringLiteral(",c")));
+        if (p < 0) {
+            fecha2 = QStringLiteral("0");
+        } else {
+            QString f = textos260.mid(p + 2, 4);
+            fecha2 = vb::Trim(records::LimpiaCodigosSubcampo(f));
+            if (!vb::IsNumeric(fecha2))
+                fecha2 = QStringLiteral("0");
+        }
+    }
+    const QString lugar = vb::Trim(vb::Mid(fijos, 37, 3));
+    const QString idioma = vb::Trim(vb::Mid(fijos, 54, 3));
+
+    titulo = vb::Trim(titulo.left(400));
+    if (titulo.isEmpty())
+        titulo = QStringLiteral("[sin titulo]");
+    autor = vb::Trim(autor.left(400));
+    if (autor.isEmpty())
+        autor = QStringLiteral("[sin autor]");
+
+    QString editorial = fuenteEditorial.left(300);
+    const int pb = static_cast<int>(editorial.indexOf(QStringLiteral("^b")));
+    if (pb >= 0) {
+        editorial = editorial.mid(pb);
+    } else {
+        const int dp = static_cast<int>(editorial.indexOf(QLatin1Char(':')));
+        if (dp >= 0)
+            editorial = vb::Trim(editorial.mid(dp + 1));
+    }
+    const int pc = static_cast<int>(editorial.indexOf(QStringLiteral("^c")));
+    if (pc >= 0) {
+        editorial = editorial.left(qMax(0, pc - 1)).remove(QLatin1Char(','));
+    } else {
+        const int coma = static_cast<int>(editorial.indexOf(QLatin1Char(',')));
+        if (coma >= 0)
+            editorial = editorial.left(coma);
+    }
+    if (editorial.isEmpty())
+        editorial = QStringLiteral("[sin editorial]");
+
+    clasif = vb::Trim(clasif.left(50));
+    if (clasif.isEmpty())
+        clasif = QStringLiteral("[sin clasif.]");
+    isbn = vb::Trim(isbn.left(20));
+
+    ficha.titulo = records::LimpiaCodigosSubcampo(titulo);
+    ficha.autor = records::LimpiaCodigosSubcampo(autor);
+    ficha.editorial = records::LimpiaCodigosSubcampo(editorial);
+    ficha.clasificacion = records::LimpiaCodigosSubcampo(clasif);
+    ficha.isbn = records::LimpiaCodigosSubcampo(isbn);
+    ficha.fecha1 = fecha1;
+    ficha.fecha2 = fecha2;
+    ficha.lugarpub = lugar.left(3);
+    ficha.idiomapub = idioma.left(3);
+}
+
+bool GrabaTagsDirectoFromTagsMARC(const records::DatosFicha &ficha, const QVector<EtiquetaVectorMARC> &vector,
+                                  QString &msgError, bool esAnalitica)
+{
+    const int n = vector.isEmpty() ? 0 : qMax(0, qMin<int>(vector[0].tag, static_cast<int>(vector.size()) - 1));
+    QVector<records::EtiquetaPorGrabar> etiquetas;
+    etiquetas.reserve(n);
+    for (int i = 1; i <= n; ++i) {
+        const EtiquetaVectorMARC &campo = vector[i];
+        QString contenido = vb::Trim(campo.contenido);
+        if (contenido.isEmpty())
+            continue;
+        contenido = records::LimpiaSaltosDeLinea(campo.tag, contenido);
+        if (contenido.isEmpty())
+            continue;
+        etiquetas.append({QString::number(campo.tag).rightJustified(3, QLatin1Char('0')), campo.indicadores,
+                          contenido});
+    }
+
+    core::Transaccion tr(core::ConexionBD());
+    if (!tr.Iniciada()) {
+        msgError = tr.Error();
+        return false;
+    }
+    bool sinSeparar = esAnalitica;
+    QString error;
+    const long fallidas = records::procesayGrabaTagsLote(ficha, etiquetas, sinSeparar, error);
+    if (fallidas > 0) {
+        const QString aviso = QStringLiteral("Se detectaron ") + QString::number(fallidas)
+                              + QStringLiteral(" errores al actualizar etiquetar MARC");
+        core::dialogos().Mensaje(aviso, core::Botones::Aceptar, core::Icono::Exclamacion,
+                                 QStringLiteral("Error al importar ficha [GrabaTagsDirectoFromTagsMARC]"));
+        msgError = aviso;
+        if (!error.isEmpty() && error != aviso)
+            msgError += CRLF + error;
+        return false;
+    }
+
+    // Heading links: their failure leaves the rows unlinked, as the tag writer left them.
+    {
+        core::PuntoGuardado punto(core::ConexionBD());
+        long filas = 0;
+        QString e;
+        core::ExecuteSQLaction(QStringLiteral("UPDATE analisis.etiquetasmarc m SET "
+                                              "tabla=analisis.gettableautoridad(m.contenido),")
+                                   + QStringLiteral("idlink=analisis.getidautoridad(m.contenido)::integer "
+                                                    "WHERE m.idficha=")
+                                   + QString::number(ficha.idficha),
+                               filas, e);
+        punto.Confirmar();
+    }
+
+    if (!tr.Confirmar()) {
+        msgError = tr.Error();
+        return false;
+    }
+    msgError.clear();
+    return true;
+}
+
+}  // namespace q9::interchange
