@@ -1,5 +1,5 @@
-// Reads an ISO 2709 file once into internal record strings and prints
-// "records=N seconds=S".
+// Reads an ISO 2709 file once and turns every record into its internal record string, as
+// the import does before it stores each; prints "records=N seconds=S read=R convert=C".
 #include "interchange/iso2709.h"
 
 #include <QCoreApplication>
@@ -24,11 +24,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no se pudo leer: %s\n", qPrintable(mensaje));
         return 1;
     }
+    const double lectura = reloj.nsecsElapsed() / 1e9;
     qint32 vacios = 0;
     for (qint32 i = 0; i < archivo.NumeroRegistros(); ++i)
         if (archivo.GeneraEtiquetasMARC(i, mensaje).size() <= 1)
             ++vacios;
     const double segundos = reloj.nsecsElapsed() / 1e9;
-    std::printf("records=%d seconds=%.3f\n", archivo.NumeroRegistros(), segundos);
+    std::printf("records=%d seconds=%.3f read=%.3f convert=%.3f notes=%lld\n", archivo.NumeroRegistros(), segundos,
+                lectura, segundos - lectura, static_cast<long long>(archivo.Avisos().size()));
     return vacios == archivo.NumeroRegistros() && vacios > 0 ? 1 : 0;
 }

@@ -9,13 +9,22 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/sendfile.h>
+#include <unistd.h>
 
 namespace q9::interchange {
 
@@ -25,8 +34,7 @@ constexpr char kDelimitador = 0x1F;
 constexpr char kFinCampo = 0x1E;
 constexpr char kFinRegistro = 0x1D;
 
-// Numbers and descriptions of the failures the reader reports.
-const QString kErrArgumento = QStringLiteral("Llamada a procedimiento o argumento no válidos");
+// Number and description of the failure the record conversion reports.
 const QString kErrSubindice = QStringLiteral("El subíndice está fuera del intervalo");
 
 // Tags whose fields go to the end of the internal record string, grouped, in this order.
@@ -229,8 +237,6 @@ bool quedan(QByteArrayView texto, qsizetype p, qsizetype minimo, bool envuelto)
     return cuenta >= minimo;
 }
 
-void avisa(const QString &texto) { core::dialogos().Mensaje(texto, core::Botones::Aceptar, core::Icono::Ninguno); }
-
 }  // namespace
 
 // --- detail ------------------------------------------------------------------------------
@@ -266,28 +272,35 @@ void AgregaTextoCampo(QString &destino, QByteArrayView bytes, bool utf8)
         agregaUnByte(destino, bytes);
         return;
     }
-    // Delimiters and terminators become marks and blanks; the runs between them are
-    // copied whole.
-    QByteArray buf;
-    buf.reserve(bytes.size() + bytes.size() / 8 + 4);
+    // The runs between delimiters and terminators are decoded straight into `destino`;
+    // those bytes become marks and blanks. A run never splits a UTF-8 letter, since the
+    // bytes it ends at are never part of one.
+    const qsizetype inicio = destino.size();
+    destino.resize(inicio + 3 * bytes.size());  // a delimiter may become three characters
+    QChar *const o0 = destino.data() + inicio;
+    QChar *o = o0;
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const char *p = bytes.data();
     const char *const fin = p + bytes.size();
     while (p < fin) {
         const char *q = p;
         while (q < fin && *q != kDelimitador && *q != kFinCampo && *q != kFinRegistro)
             ++q;
-        buf.append(p, q - p);
+        o = dec.appendToBuffer(o, QByteArrayView(p, q - p));
         if (q == fin)
             break;
-        if (*q == kDelimitador && q + 1 < fin && esCodigo(static_cast<unsigned char>(q[1])))
-            buf.append(q[1] == 'a' ? "^" : "\r\n^");
-        else
-            buf.append(' ');
+        if (*q == kDelimitador && q + 1 < fin && esCodigo(static_cast<unsigned char>(q[1]))) {
+            if (q[1] != 'a') {
+                *o++ = QLatin1Char('\r');
+                *o++ = QLatin1Char('\n');
+            }
+            *o++ = QLatin1Char('^');
+        } else {
+            *o++ = QLatin1Char(' ');
+        }
         p = q + 1;
     }
-    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const qsizetype inicio = destino.size();
-    destino += dec.decode(buf);
+    destino.resize(inicio + (o - o0));
     // Bytes that are not UTF-8 are kept, read the single-byte way, rather than lost.
     if (dec.hasError()) {
         destino.truncate(inicio);
@@ -308,9 +321,9 @@ QString TextoCampo(QByteArrayView bytes, bool utf8)
 
 void cabecera::setDatos_cabecera(QByteArrayView texto)
 {
-    m_lider = texto.first(qMin<qsizetype>(24, texto.size())).toByteArray();
-    if (m_lider.size() < 24)
-        m_lider.append(24 - m_lider.size(), ' ');
+    const qsizetype n = qMin<qsizetype>(24, texto.size());
+    std::copy_n(texto.data(), n, m_lider);
+    std::fill(m_lider + n, m_lider + 24, ' ');
 }
 
 QByteArrayView directorio::pieza(qint32 n, int desde, int ancho) const
@@ -320,7 +333,7 @@ QByteArrayView directorio::pieza(qint32 n, int desde, int ancho) const
     const qsizetype inicio = qsizetype(n) * 12 + desde;
     if (inicio >= m_texto.size())
         return {};
-    return QByteArrayView(m_texto).sliced(inicio, qMin<qsizetype>(ancho, m_texto.size() - inicio));
+    return m_texto.sliced(inicio, qMin<qsizetype>(ancho, m_texto.size() - inicio));
 }
 
 QList<QByteArray> directorio::Todas_Longitudes() const
@@ -343,67 +356,123 @@ QList<QByteArray> directorio::Todas_Ubicaciones() const
 
 QString directorio::Poner_datos_ppos(QByteArrayView d)
 {
-    m_texto = d.toByteArray();
+    m_propio = d.toByteArray();
+    leeEnSitio(m_propio);
+    return {};
+}
+
+void directorio::leeEnSitio(QByteArrayView d)
+{
+    m_texto = d;
     // Length over 12, an exact half to the even neighbour: 12n + 1 bytes give n entries.
-    const qsizetype entero = m_texto.size() / 12, resto = m_texto.size() % 12;
+    const qsizetype entero = d.size() / 12, resto = d.size() % 12;
     qsizetype cuenta = entero;
     if (resto > 6 || (resto == 6 && entero % 2 == 1))
         ++cuenta;
     m_num = static_cast<qint32>(qMin<qsizetype>(cuenta, 0x7FFFFFFF));
-    return {};
+}
+
+bool cdatos::tramo(qint32 n, qint64 &inicio, qint64 &largo) const
+{
+    const qsizetype desde = qsizetype(n) * 12;
+    if (n < 0 || n >= m_num || m_datos.isEmpty() || desde + 7 >= m_dir.size())
+        return false;
+    // A starting position or length cut short by the end of the directory reads as far as it goes.
+    largo = detail::ValorInicial(m_dir.sliced(desde + 3, 4));
+    inicio = detail::ValorInicial(m_dir.sliced(desde + 7, qMin<qsizetype>(5, m_dir.size() - desde - 7)));
+    return true;
 }
 
 QByteArrayView cdatos::CampoVista(qint32 n) const
 {
-    if (n < 0 || n >= m_num)
+    qint64 inicio = 0, largo = 0;
+    if (!tramo(n, inicio, largo))
         return {};
-    const Tramo &t = m_campos[static_cast<size_t>(n)];
-    return QByteArrayView(m_datos).sliced(t.inicio, t.largo);
+    return m_datos.sliced(inicio, largo - 1);
 }
 
 bool cdatos::Poner_datos(const QByteArray &dat, const directorio &dir)
 {
+    m_propio = dir.Texto().toByteArray() + dat;
+    const QByteArrayView todo(m_propio);
+    return leeEnSitio(todo.sliced(dir.Texto().size()), todo.first(dir.Texto().size()), dir.numCampos(), nullptr);
+}
+
+bool cdatos::leeEnSitio(QByteArrayView dat, QByteArrayView dir, qint32 entradas, QString *motivo)
+{
     m_datos = dat;
-    m_num = dir.numCampos();
-    m_campos.assign(static_cast<size_t>(m_num), Tramo{});
-    for (qint32 i = 0; i < m_num; ++i) {
-        const QByteArrayView ubicacion = dir.pieza(i, 7, 5), longitud = dir.pieza(i, 3, 4);
-        if (ubicacion.isEmpty() || longitud.isEmpty() || dat.isEmpty())
-            continue;
-        const qint64 largo = detail::ValorInicial(longitud);
-        const qint64 inicio = detail::ValorInicial(ubicacion);
-        // Every entry is checked against the data area before it is used: a length of 0
-        // (or none) or a negative start is a corrupt entry; a field that starts past the
-        // end is empty and one that runs past it is cut at the end.
-        if (largo <= 0 || inicio < 0) {
-            avisa(QStringLiteral("5: ") + kErrArgumento);
-            return false;
+    m_dir = dir;
+    m_num = entradas;
+    const auto falla = [&](qint32 i, const char *texto) {
+        if (motivo) {
+            QString tag;
+            agregaWindows1252(tag, dir.sliced(qsizetype(i) * 12, qMin<qsizetype>(3, dir.size() - qsizetype(i) * 12)));
+            *motivo = QString::fromUtf8(texto).arg(i + 1).arg(tag);
         }
-        if (inicio >= dat.size())
-            continue;
-        Tramo &t = m_campos[static_cast<size_t>(i)];
-        t.inicio = static_cast<qint32>(inicio);
-        t.largo = static_cast<qint32>(qMin<qint64>(largo - 1, dat.size() - inicio));
+        m_num = 0;
+        return false;
+    };
+    // Every entry is checked against the data area before it is used: a length of 0
+    // (or none), a negative start, or a field that does not lie inside the data area
+    // makes the record corrupt.
+    for (qint32 i = 0; i < m_num; ++i) {
+        const qsizetype desde = qsizetype(i) * 12;
+        if (dat.isEmpty() || desde + 7 >= dir.size())
+            continue;  // nothing to cut: the field stays empty
+        bool conLargo = false, conInicio = false;
+        const qint64 largo = detail::ValorInicial(dir.sliced(desde + 3, 4), &conLargo);
+        const qint64 inicio =
+            detail::ValorInicial(dir.sliced(desde + 7, qMin<qsizetype>(5, dir.size() - desde - 7)), &conInicio);
+        if (!conLargo || largo <= 0)
+            return falla(i, "la entrada %1 del directorio (etiqueta %2) no tiene una longitud válida");
+        if (!conInicio || inicio < 0)
+            return falla(i, "la entrada %1 del directorio (etiqueta %2) no tiene una posición inicial válida");
+        if (inicio + largo > dat.size())
+            return falla(i, "el directorio sitúa el campo %2 (entrada %1) fuera del registro");
     }
     return true;
 }
 
 bool registro::Datos(QByteArrayView r)
 {
+    auto copia = std::make_shared<const QByteArray>(r.toByteArray());
+    const QByteArrayView bytes(*copia);
+    return Datos(std::move(copia), bytes);
+}
+
+bool registro::Datos(std::shared_ptr<const void> dueno, QByteArrayView r)
+{
+    m_dueno = std::move(dueno);
+    return lee(r);
+}
+
+bool registro::lee(QByteArrayView r)
+{
+    m_motivo.clear();
+    m_directorio.leeEnSitio({});
+    m_losdatos.leeEnSitio({}, {}, 0, nullptr);
     m_cabecera.setDatos_cabecera(r);
     if (r.size() <= 25) {
-        avisa(QStringLiteral("error registro corrupto, eludir"));
+        m_motivo = QStringLiteral("el registro tiene solo %1 bytes, no alcanza para líder y directorio").arg(r.size());
         return false;
     }
     bool valida = false;
-    const qint64 base = detail::ValorInicial(m_cabecera.DireccionBDx(), &valida);
+    const qint64 base = detail::ValorInicial(m_cabecera.Vista().sliced(12, 5), &valida);
     // The base address must fall between the leader's end and the record's end.
-    if (!valida || base < 24 || base > r.size()) {
-        avisa(QStringLiteral("5"));
+    if (!valida || base < 24) {
+        QString texto;
+        agregaWindows1252(texto, m_cabecera.Vista().sliced(12, 5));
+        m_motivo = QStringLiteral("la dirección base de los datos del líder («%1») no es válida").arg(texto);
         return false;
     }
-    m_directorio.Poner_datos_ppos(r.sliced(24, base - 24));
-    return m_losdatos.Poner_datos(r.sliced(base).toByteArray(), m_directorio);
+    if (base > r.size()) {
+        m_motivo = QStringLiteral("la dirección base de los datos (%1) pasa del fin del registro, de %2 bytes")
+                       .arg(base)
+                       .arg(r.size());
+        return false;
+    }
+    m_directorio.leeEnSitio(r.sliced(24, base - 24));
+    return m_losdatos.leeEnSitio(r.sliced(base), m_directorio.Texto(), m_directorio.numCampos(), &m_motivo);
 }
 
 // --- Archivo -----------------------------------------------------------------------------
@@ -416,8 +485,102 @@ const registro *Archivo::RegistroX(qint32 n) const
 {
     if (n < 0 || n >= NumeroRegistros())
         return nullptr;
-    return m_registros[static_cast<size_t>(n)].get();
+    return &m_registros[static_cast<size_t>(n)];
 }
+
+namespace {
+
+// A source's bytes and what keeps them alive.
+struct Fuente {
+    std::shared_ptr<const void> dueno;
+    QByteArrayView bytes;
+};
+
+Fuente deTexto(const QByteArray &texto)
+{
+    auto copia = std::make_shared<const QByteArray>(texto);  // shared, not copied
+    const QByteArrayView bytes(*copia);
+    return {std::move(copia), bytes};
+}
+
+// A private copy of the open file `fd` of `tam` bytes, made by the kernel into a memory
+// file of our own and mapped: nothing another program does to the file later reaches the
+// records, and the copy costs no page faults of ours. False when the system cannot make it.
+bool copiaDelSistema(int fd, qint64 tam, Fuente &f)
+{
+    const int m = memfd_create("iso2709", MFD_CLOEXEC);
+    if (m < 0)
+        return false;
+    bool bien = ftruncate(m, tam) == 0;
+    off_t leidos = 0;
+    while (bien && leidos < tam) {
+        const ssize_t r = sendfile(m, fd, &leidos, static_cast<size_t>(tam - leidos));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            bien = false;
+        if (r <= 0)
+            break;  // a file that shrank while it was read ends where it ended
+    }
+    void *p = MAP_FAILED;
+    if (bien && leidos > 0)
+        p = mmap(nullptr, static_cast<size_t>(leidos), PROT_READ, MAP_SHARED | MAP_POPULATE, m, 0);
+    close(m);
+    if (p == MAP_FAILED)
+        return false;
+    const size_t largo = static_cast<size_t>(leidos);
+    f.dueno = std::shared_ptr<const void>(p, [largo](const void *q) { munmap(const_cast<void *>(q), largo); });
+    f.bytes = QByteArrayView(static_cast<const char *>(p), static_cast<qsizetype>(largo));
+    return true;
+}
+
+// The whole file, read in one pass. Empty with `falla` set when it cannot be read; a file
+// of 0 bytes is a failure too.
+Fuente leeArchivo(const QString &ruta, QString &falla)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) {
+        falla = QFileInfo::exists(ruta) ? QStringLiteral("75 [Error de acceso a la ruta o el archivo] ")
+                                        : QStringLiteral("53 [No se encontró el archivo] ");
+        return {};
+    }
+    Fuente r;
+    const qint64 tam = f.isSequential() ? 0 : f.size();
+    if (tam > 0 && copiaDelSistema(f.handle(), tam, r))
+        return r;
+    r = deTexto(f.readAll());
+    if (f.error() != QFileDevice::NoError)
+        falla = QStringLiteral("57 [Error de E/S de dispositivo] ");
+    else if (r.bytes.isEmpty())
+        falla = QStringLiteral("62 [El archivo está vacío] ");
+    return falla.isEmpty() ? r : Fuente();
+}
+
+// Bytes that may pad a source after its last record: blanks, line ends, NULs and the
+// end-of-file mark of old systems.
+bool soloRelleno(QByteArrayView t)
+{
+    for (const char c : t)
+        if (c != ' ' && !esSalto(c) && c != '\0' && c != '\x1A')
+            return false;
+    return true;
+}
+
+const QString kCortado =
+    QStringLiteral("el registro queda cortado al final del archivo, sin su marca de fin de registro");
+
+// `texto` without its line ends.
+QByteArray sinSaltos(QByteArrayView texto)
+{
+    QByteArray r;
+    r.reserve(texto.size());
+    for (const char c : texto)
+        if (!esSalto(c))
+            r += c;
+    return r;
+}
+
+}  // namespace
 
 bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByteArray &cadenaISO)
 {
@@ -425,22 +588,12 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
     core::dialogos().RelojOcupado(true);
     QCoreApplication::processEvents();
 
-    QByteArray t;
+    Fuente fuente;
     if (!cadenaISO.isEmpty() || ElArChIvO.isEmpty()) {
-        t = cadenaISO;
+        fuente = deTexto(cadenaISO);
     } else {
-        QFile f(ElArChIvO);
         QString falla;
-        if (!f.open(QIODevice::ReadOnly)) {
-            falla = QFileInfo::exists(ElArChIvO) ? QStringLiteral("75 [Error de acceso a la ruta o el archivo] ")
-                                                 : QStringLiteral("53 [No se encontró el archivo] ");
-        } else {
-            t = f.readAll();
-            if (f.error() != QFileDevice::NoError)
-                falla = QStringLiteral("57 [Error de E/S de dispositivo] ");
-            else if (t.isEmpty())
-                falla = QStringLiteral("62 [La entrada pasó del final del archivo] ");
-        }
+        fuente = leeArchivo(ElArChIvO, falla);
         if (!falla.isEmpty()) {
             core::dialogos().RelojOcupado(false);
             strMensaje = QStringLiteral("Ocurrió el error: ") + falla;
@@ -450,67 +603,128 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
     }
     core::dialogos().RelojOcupado(false);
 
-    if (t.startsWith("\xEF\xBB\xBF"))
-        t.remove(0, 3);
-    else if (t.startsWith("\xFF\xFE"))
-        t.remove(0, 2);
+    // The byte-order mark is skipped, not removed: offsets in the notes count the file's bytes.
+    qsizetype marca = 0;
+    if (fuente.bytes.startsWith("\xEF\xBB\xBF"))
+        marca = 3;
+    else if (fuente.bytes.startsWith("\xFF\xFE"))
+        marca = 2;
+    const QByteArrayView texto = fuente.bytes.sliced(marca);
+    const qsizetype n = texto.size();
 
     bool numero = false;
-    const qint64 largo0 = detail::ValorInicial(QByteArrayView(t).first(qMin<qsizetype>(5, t.size())), &numero);
+    const qint64 largo0 = detail::ValorInicial(texto.first(qMin<qsizetype>(5, n)), &numero);
     if (!numero || largo0 < 24)
         return false;
-    ISOCompleto = t.size() > 11 && t[10] == '2' && t[11] == '2';
+    ISOCompleto = n > 11 && texto[10] == '2' && texto[11] == '2';
 
     m_registros.clear();
+    m_avisos.clear();
+    // Room for records the size of the first, so that the list seldom moves.
+    m_registros.reserve(static_cast<size_t>(n / qMax<qint64>(largo0, 256) * 5 / 4 + 16));
 
-    // Records are cut by the lengths in their leaders. A record is read from its own
-    // bytes when they end at its terminator, and its line ends are then data. Only a record
-    // that ends at its terminator once the line ends inside it are left out is read from
-    // wrapped lines; after one such record, the source is taken for wrapped and a later
-    // record that does not end at its terminator is read the same way. A record whose
-    // length is wrong is read as its length says and changes no other record.
-    const qsizetype n = t.size();
-    const QByteArrayView texto(t);
+    const bool conOyentes = isSignalConnected(QMetaMethod::fromSignal(&Archivo::Reading));
+    const auto anota = [&](qint32 orden, qsizetype p, const QString &motivo, bool importado) {
+        m_avisos << QStringLiteral("Registro %1 del archivo (byte %2): %3; %4.")
+                        .arg(orden)
+                        .arg(p + marca)
+                        .arg(motivo, importado ? QStringLiteral("se importó") : QStringLiteral("no se importó"));
+    };
+
+    // Records are cut by the lengths in their leaders. A record whose length ends at a
+    // record terminator is read as it stands (line ends inside it are data). A record
+    // that ends at its terminator once the line ends are left out is read from wrapped
+    // lines; after one, the source is taken for wrapped. A record whose length ends just
+    // before the next record but not at a terminator is read by its length and noted.
+    // Any other record whose length does not end at a terminator is read to the next
+    // terminator and noted; one without a terminator up to the end of the source is
+    // noted and left out, as is a record the parsing refuses.
     QByteArray junto;
     bool envuelto = false;
+    qint32 orden = 0;
     qsizetype p = 0;
     while (true) {
         if (m_cancelado)
             break;
         const qint64 largo = detail::ValorInicial(texto.sliced(p, qMin<qsizetype>(5, n - p)));
-        QByteArrayView bytes = texto.sliced(p, largo <= 0 ? 0 : static_cast<qsizetype>(qMin<qint64>(largo, n - p)));
-        qsizetype siguiente = p + static_cast<qsizetype>(qMin<qint64>(qMax<qint64>(largo, 0), n - p + 1));
-        const bool entero = largo >= 24 && largo <= n - p && bytes.back() == kFinRegistro;
-        if (!entero) {
+        const qsizetype inicio = p;
+        QByteArray propio;  // the record's bytes when they are not a piece of the source
+        qsizetype tam = 0;
+        bool largoFalso = false, sinFin = false;
+        if (largo >= 24 && largo <= n - p && texto[p + static_cast<qsizetype>(largo) - 1] == kFinRegistro) {
+            tam = static_cast<qsizetype>(largo);
+            p += tam;
+        } else {
             const qint64 largoJunto = detail::ValorInicial(juntaLineas(texto, p, 5, junto).first);
+            bool leido = false;
             if (largoJunto >= 24) {
-                const auto [leido, fin] = juntaLineas(texto, p, largoJunto, junto);
-                const bool partido = fin - p > leido.size();  // line ends were left out
-                if (partido && leido.size() == largoJunto && (envuelto || leido.back() == kFinRegistro)) {
+                const auto [bytes, fin] = juntaLineas(texto, p, largoJunto, junto);
+                const bool partido = fin - p > bytes.size();  // line ends were left out
+                if (partido && bytes.size() == largoJunto && bytes.back() == kFinRegistro) {
                     envuelto = true;
-                    bytes = leido;
-                    siguiente = fin;
+                    propio = junto;
+                    p = fin;
+                    leido = true;
                 }
             }
+            // The length is right and only the terminator is missing: the next record, or
+            // the end of the source after a field terminator, starts where the length ends.
+            if (!leido && largo >= 24 && largo <= n - p && !envuelto) {
+                const qsizetype q = p + static_cast<qsizetype>(largo);
+                const qint64 siguiente = q < n ? detail::ValorInicial(texto.sliced(q, qMin<qsizetype>(5, n - q))) : 0;
+                if (q == n ? texto[q - 1] == kFinCampo
+                           : siguiente >= 24 && siguiente <= n - q
+                                 && texto[q + static_cast<qsizetype>(siguiente) - 1] == kFinRegistro) {
+                    tam = static_cast<qsizetype>(largo);
+                    p = q;
+                    leido = true;
+                    sinFin = true;
+                }
+            }
+            if (!leido) {
+                const char *fin = static_cast<const char *>(std::memchr(texto.data() + p, kFinRegistro, size_t(n - p)));
+                if (fin == nullptr) {
+                    if (!soloRelleno(texto.sliced(p)))
+                        anota(orden + 1, inicio, kCortado, false);
+                    break;
+                }
+                const qsizetype hasta = fin - texto.data() + 1;
+                if (envuelto)
+                    propio = sinSaltos(texto.sliced(p, hasta - p));
+                else
+                    tam = hasta - p;
+                p = hasta;
+                largoFalso = true;
+            }
         }
-        if (bytes.size() <= 23)
-            break;
-        auto reg = std::make_unique<registro>();
-        const bool bueno = reg->Datos(bytes);
-        p = siguiente;
+        ++orden;
+        registro &reg = m_registros.emplace_back();
+        const bool bueno = propio.isNull() ? reg.Datos(fuente.dueno, texto.sliced(inicio, tam)) : reg.Datos(propio);
         if (bueno) {
-            m_registros.push_back(std::move(reg));
-            emit Reading(QString::number(NumeroRegistros()));
+            if (largoFalso)
+                anota(orden, inicio, QStringLiteral("la longitud declarada no coincide con el fin de registro"), true);
+            else if (sinFin)
+                anota(orden, inicio, QStringLiteral("el registro no termina con su marca de fin de registro"), true);
+            if (conOyentes)
+                emit Reading(QString::number(NumeroRegistros()));
+        } else {
+            anota(orden, inicio, reg.Motivo(), false);
+            m_registros.pop_back();
         }
         if (m_cancelado)
             break;
-        // Line ends between records.
-        while (p < n && esSalto(t[p]))
+        // Line ends between records; a tail too short for a record is a cut one unless it
+        // is padding.
+        while (p < n && esSalto(texto[p]))
             ++p;
-        if (!quedan(texto, p, 26, envuelto))
+        if (!quedan(texto, p, 26, envuelto)) {
+            if (!soloRelleno(texto.sliced(p)))
+                anota(orden + 1, p, kCortado, false);
             break;
+        }
     }
-    return true;
+    // A source with no readable record is not ISO 2709 (a cancelled reading is not judged).
+    return !m_registros.empty() || m_cancelado;
 }
 
 QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje) const
@@ -520,29 +734,27 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje) co
         strMensaje = QStringLiteral("Ocurrio el error: 9, ") + kErrSubindice;
         return {};
     }
-    const QByteArray lider = r->cabecera().Datos_cabecera();
-    const bool utf8 = lider.at(9) == 'a';
+    const QByteArrayView lider = r->cabecera().Vista();
+    const bool utf8 = lider[9] == 'a';
     const directorio &dir = r->directorio();
     const cdatos &datos = r->losdatos();
     const QChar sep(SeparadorCampo);
 
     QString out;
-    out.reserve(datos.TamanoDatos() + datos.TamanoDatos() / 4 + 64);
-    std::array<QString, kDiferidas.size()> diferidas;
-    // Appends tag (when asked) and field to `destino`; a data field's blank indicators
-    // become "#".
-    const auto agrega = [&](QString &destino, QByteArrayView tag, QByteArrayView bruto, bool conIndicadores) {
-        if (!tag.isEmpty()) {
-            destino += sep;
-            agregaWindows1252(destino, tag);
-        }
-        const qsizetype inicio = destino.size();
-        detail::AgregaTextoCampo(destino, bruto, utf8);
+    out.reserve(3 * datos.TamanoDatos() + 64);
+    // Appends "¦", the tag and the field; a data field's blank indicators become "#".
+    const auto agrega = [&](QByteArrayView tag, QByteArrayView bruto, bool conIndicadores) {
+        out += sep;
+        agregaWindows1252(out, tag);
+        const qsizetype inicio = out.size();
+        detail::AgregaTextoCampo(out, bruto, utf8);
         if (conIndicadores)
-            for (qsizetype k = inicio; k < qMin(inicio + 2, destino.size()); ++k)
-                if (destino[k] == QLatin1Char(' '))
-                    destino[k] = QLatin1Char('#');
+            for (qsizetype k = inicio; k < qMin(inicio + 2, out.size()); ++k)
+                if (out[k] == QLatin1Char(' '))
+                    out[k] = QLatin1Char('#');
     };
+    // The deferred fields, as group and entry, go after the others, group by group.
+    QVarLengthArray<std::pair<qint8, qint32>, 128> diferidos;
     for (qint32 i = 0; i < dir.numCampos(); ++i) {
         const QByteArrayView bruto = datos.CampoVista(i);
         if (soloBlancos(bruto))
@@ -550,7 +762,7 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje) co
         const QByteArrayView tag = dir.pieza(i, 0, 3);
         if (tag == QByteArrayView("008")) {
             QString entrada;
-            agregaWindows1252(entrada, QByteArrayView(lider).sliced(5, 5));
+            agregaWindows1252(entrada, lider.sliced(5, 5));
             const QString t = detail::TextoCampo(bruto, utf8);
             entrada += QStringView(t).mid(qMin<qsizetype>(5, t.size()));
             entrada = entrada.leftJustified(40, QLatin1Char(' '), true).toLower();
@@ -560,20 +772,15 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje) co
             continue;
         }
         const int d = indiceDiferida(tag);
-        if (d >= 0) {
-            QString &slot = diferidas[static_cast<size_t>(d)];
-            agrega(slot, slot.isEmpty() ? QByteArrayView() : tag, bruto, true);
-        } else {
-            agrega(out, tag, bruto, detail::ValorInicial(tag) > 10);
-        }
+        if (d >= 0)
+            diferidos.append({static_cast<qint8>(d), i});
+        else
+            agrega(tag, bruto, detail::ValorInicial(tag) > 10);
     }
-    for (size_t d = 0; d < kDiferidas.size(); ++d) {
-        if (diferidas[d].isEmpty())
-            continue;
-        out += sep;
-        out += QLatin1String(kDiferidas[d]);
-        out += diferidas[d];
-    }
+    std::stable_sort(diferidos.begin(), diferidos.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[d, i] : diferidos)
+        agrega(dir.pieza(i, 0, 3), datos.CampoVista(i), true);
     out += QChar(FinRegistro);
     return out;
 }

@@ -21,24 +21,28 @@ namespace q9::interchange {
 class cabecera {
 public:
     /// The leader: the ten fields joined (always 24 bytes).
-    QByteArray Datos_cabecera() const { return m_lider; }
+    QByteArray Datos_cabecera() const { return QByteArray(m_lider, 24); }
+    /// The same without copying; valid while the leader lives.
+    QByteArrayView Vista() const { return QByteArrayView(m_lider, 24); }
     /// Cuts `texto` at the fields' positions; short input is padded with blanks, the
     /// surplus dropped. Nothing is checked.
     void setDatos_cabecera(QByteArrayView texto);
 
-    QByteArray LongitudRegistro() const { return m_lider.mid(0, 5); }
-    QByteArray EstadoRegistro() const { return m_lider.mid(5, 1); }
-    QByteArray CodigoImplementacion() const { return m_lider.mid(6, 4); }
-    QByteArray LongIndicador() const { return m_lider.mid(10, 1); }
-    QByteArray LongIndentificadorSubCampo() const { return m_lider.mid(11, 1); }
-    QByteArray DireccionBDx() const { return m_lider.mid(12, 5); }
-    QByteArray SisUsuariox() const { return m_lider.mid(17, 3); }
-    QByteArray LongCampx() const { return m_lider.mid(20, 1); }
-    QByteArray LongPosicionInicial() const { return m_lider.mid(21, 1); }
-    QByteArray futurox() const { return m_lider.mid(22, 2); }
+    QByteArray LongitudRegistro() const { return pieza(0, 5); }
+    QByteArray EstadoRegistro() const { return pieza(5, 1); }
+    QByteArray CodigoImplementacion() const { return pieza(6, 4); }
+    QByteArray LongIndicador() const { return pieza(10, 1); }
+    QByteArray LongIndentificadorSubCampo() const { return pieza(11, 1); }
+    QByteArray DireccionBDx() const { return pieza(12, 5); }
+    QByteArray SisUsuariox() const { return pieza(17, 3); }
+    QByteArray LongCampx() const { return pieza(20, 1); }
+    QByteArray LongPosicionInicial() const { return pieza(21, 1); }
+    QByteArray futurox() const { return pieza(22, 2); }
 
 private:
-    QByteArray m_lider = QByteArray(24, ' ');
+    QByteArray pieza(int desde, int ancho) const { return QByteArray(m_lider + desde, ancho); }
+    char m_lider[24] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                        ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 };
 
 /// The directory: 12-byte entries of tag (3), field length (4) and starting position (5).
@@ -60,8 +64,17 @@ public:
     QByteArrayView pieza(qint32 n, int desde, int ancho) const;
 
 private:
-    QByteArray m_texto;
+    friend class registro;
+    // Reads `d` in place: the record keeps the bytes alive.
+    void leeEnSitio(QByteArrayView d);
+
+    QByteArray m_propio;  // the bytes when they were given on their own
+    QByteArrayView m_texto;
     qint32 m_num = 0;
+
+public:
+    /// The directory text as read.
+    QByteArrayView Texto() const { return m_texto; }
 };
 
 /// The variable fields, each without its field terminator.
@@ -70,39 +83,51 @@ public:
     qint32 Num_campos() const { return m_num; }
     /// Field n, or an empty text for an n outside the fields.
     QByteArray Campo(qint32 n) const { return CampoVista(n).toByteArray(); }
+    /// The same without copying; valid while the fields live.
     QByteArrayView CampoVista(qint32 n) const;
     /// Bytes of the data area.
     qsizetype TamanoDatos() const { return m_datos.size(); }
     /// Cuts the fields out of the data area `dat` by the directory's starting positions
-    /// and lengths. False after a failure, which has been shown: the fields cut before it
-    /// stay, the rest are empty.
+    /// and lengths. False when an entry is corrupt or points outside the data area: then
+    /// no field is kept.
     bool Poner_datos(const QByteArray &dat, const directorio &dir);
 
 private:
-    QByteArray m_datos;
-    struct Tramo {
-        qint32 inicio = 0;
-        qint32 largo = 0;
-    };
-    std::vector<Tramo> m_campos;
+    friend class registro;
+    // Checks the entries of `dir` (a view into bytes the record keeps alive) against
+    // `dat`; on failure `motivo` says which entry is wrong.
+    bool leeEnSitio(QByteArrayView dat, QByteArrayView dir, qint32 entradas, QString *motivo);
+    // Start and length (terminator left out) of field n; false for an empty field.
+    bool tramo(qint32 n, qint64 &inicio, qint64 &largo) const;
+
+    QByteArray m_propio;  // data area and directory when they were given on their own
+    QByteArrayView m_datos, m_dir;
     qint32 m_num = 0;
 };
 
 /// One record: leader, directory and fields.
 class registro {
 public:
-    /// Parses the record's bytes. False when the record is corrupt: it has been reported
-    /// in a message box and the reader leaves it out.
+    /// Parses the record's bytes (a copy is kept). False when the record is corrupt:
+    /// Motivo() says why, and the reader leaves the record out. No box is shown.
     bool Datos(QByteArrayView r);
+    /// Parses `r` without copying it: `dueno` owns the bytes and lives as long as the record.
+    bool Datos(std::shared_ptr<const void> dueno, QByteArrayView r);
+    /// Why the record is corrupt, in the words of the reader's notes; empty for a good one.
+    const QString &Motivo() const { return m_motivo; }
 
     const interchange::cabecera &cabecera() const { return m_cabecera; }
     const interchange::directorio &directorio() const { return m_directorio; }
     const interchange::cdatos &losdatos() const { return m_losdatos; }
 
 private:
+    bool lee(QByteArrayView r);
+
+    std::shared_ptr<const void> m_dueno;  // owns the bytes the views below point into
     interchange::cabecera m_cabecera;
     interchange::directorio m_directorio;
     interchange::cdatos m_losdatos;
+    QString m_motivo;
 };
 
 /// Reads a run of ISO 2709 records from a file or a text and keeps them.
@@ -122,8 +147,8 @@ public:
     void Cancelar() { m_cancelado = true; }
 
     /// Reads `cadenaISO`, or the file ElArChIvO when the text is empty, into records.
-    /// False when the source cannot be read (strMensaje says why) or does not start with
-    /// an ISO 2709 leader (strMensaje empty). ISOCompleto tells whether the first leader
+    /// False when the source cannot be read (strMensaje says why), or does not start with
+    /// an ISO 2709 leader or holds no readable record (strMensaje empty). ISOCompleto tells whether the first leader
     /// gives 2 indicators and 2-byte subfield codes.
     bool ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByteArray &cadenaISO = {});
 
@@ -145,7 +170,7 @@ signals:
     void Reading(const QString &Current);
 
 private:
-    std::vector<std::unique_ptr<registro>> m_registros;
+    std::vector<registro> m_registros;  // each shares the source it was read from
     bool m_usarSeparadores = false;
     bool m_cancelado = false;
     QStringList m_avisos;

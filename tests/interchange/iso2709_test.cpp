@@ -2,6 +2,7 @@
 #include "interchange/fijos008.h"
 #include "interchange/iso2709.h"
 #include "support/dialogos_prueba.h"
+#include "support/qt_gtest.h"
 #include "registros_prueba.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ namespace {
 QString u(const char *s) { return QString::fromUtf8(s); }
 QByteArray b(const char *s) { return QByteArray(s); }
 
-// Reads `texto` with a fresh reader; the boxes shown are in dialogosPrueba().
+// Reads `texto` with a fresh reader, which never shows a box: its notes are in `avisos`.
 struct Lectura {
     Archivo archivo;
     bool resultado = false;
@@ -32,7 +33,8 @@ struct Lectura {
     {
         dialogosPrueba().Limpiar();
         resultado = archivo.ProcesarArchivo(mensaje, completo, texto);
-        avisos = dialogosPrueba().Textos();
+        avisos = archivo.Avisos();
+        EXPECT_TRUE(dialogosPrueba().Textos().isEmpty());
     }
     QString cadena(int n)
     {
@@ -57,6 +59,8 @@ QByteArray tresRegistros()
                                    {"650", " 0\x1F"
                                            "aTres"}});
 }
+
+QByteArray cambiaBase(QByteArray r, const char *base) { return r.replace(12, 5, base); }
 
 QByteArray envuelto(const QByteArray &texto, int ancho, const QByteArray &salto)
 {
@@ -102,27 +106,33 @@ TEST(Registro, LargosLimiteYDireccionBase)
     dialogosPrueba().Limpiar();
     registro r25, r26;
     EXPECT_FALSE(r25.Datos(QByteArray(25, '0')));
-    EXPECT_EQ(dialogosPrueba().Textos(), QStringList{u("error registro corrupto, eludir")});
-    EXPECT_EQ(dialogosPrueba().cajas.front().titulo, QString());
+    EXPECT_EQ(r25.Motivo(), u("el registro tiene solo 25 bytes, no alcanza para líder y directorio"));
 
-    // Base address 24: no directory, no fields, no box.
-    dialogosPrueba().Limpiar();
+    // Base address 24: no directory, no fields, no note.
     EXPECT_TRUE(r26.Datos(b("00026nam  2200024   4500\x1E\x1D")));
     EXPECT_EQ(r26.directorio().numCampos(), 0);
-    EXPECT_TRUE(dialogosPrueba().Textos().isEmpty());
+    EXPECT_TRUE(r26.Motivo().isEmpty());
     EXPECT_EQ(r26.cabecera().Datos_cabecera(), b("00026nam  2200024   4500"));
     EXPECT_EQ(r26.cabecera().DireccionBDx(), b("00024"));
 
-    // Base address not a number, below 24 or past the record: a box with the number.
-    for (const char *base : {"abcde", "00010", "99937"}) {
-        dialogosPrueba().Limpiar();
+    // Base address not a number, below 24 or past the record.
+    struct Caso {
+        const char *base;
+        const char *motivo;
+    };
+    for (const Caso c :
+         {Caso{"abcde", "la dirección base de los datos del líder («abcde») no es válida"},
+          Caso{"00010", "la dirección base de los datos del líder («00010») no es válida"},
+          Caso{"99937", "la dirección base de los datos (99937) pasa del fin del registro, de 44 bytes"}}) {
         registro r;
         QByteArray t = RegistroISO(kUnByte, {{"245", "10\x1F"
                                                      "aX"}});
-        t.replace(12, 5, base);
-        EXPECT_FALSE(r.Datos(t)) << base;
-        EXPECT_EQ(dialogosPrueba().Textos(), QStringList{u("5")}) << base;
+        t.replace(12, 5, c.base);
+        EXPECT_FALSE(r.Datos(t)) << c.base;
+        EXPECT_EQ(r.Motivo(), u(c.motivo)) << c.base;
     }
+    // The record structure never shows a box.
+    EXPECT_TRUE(dialogosPrueba().Textos().isEmpty());
 }
 
 TEST(Registro, EntradasDelDirectorio)
@@ -139,34 +149,41 @@ TEST(Registro, EntradasDelDirectorio)
                                        "aTitulo"));
     EXPECT_EQ(r.losdatos().Campo(2), QByteArray());
 
-    // Length 1: empty field; a start past the data area: empty field; a field running
-    // past the end is cut; the last character is dropped unchecked.
+    // Length 1: empty field; the last character is dropped unchecked, whatever it is.
+    const auto conDirectorio = [](const QByteArray &dir, const QByteArray &datos) {
+        const QByteArray lider = QByteArray::number(24 + dir.size() + datos.size()).rightJustified(5, '0') + "cam  22"
+                                 + QByteArray::number(24 + dir.size()).rightJustified(5, '0') + "   4500";
+        return lider + dir + datos;
+    };
     const QByteArray datos = b("abcd\x1E"
                                "efgh\x1E\x1D");
-    const QByteArray dir = b("001000100000002000500100003000800005004000600003\x1E");
-    QByteArray lider = b("00000cam  2200000   4500");
-    const QByteArray rec = lider + dir + datos;
-    lider = QByteArray::number(rec.size()).rightJustified(5, '0') + lider.mid(5, 7)
-            + QByteArray::number(24 + dir.size()).rightJustified(5, '0') + lider.mid(17);
     registro r2;
-    ASSERT_TRUE(r2.Datos(lider + dir + datos));
+    ASSERT_TRUE(r2.Datos(conDirectorio(b("001000100004245000400000\x1E"), datos)));
     EXPECT_EQ(r2.losdatos().Campo(0), QByteArray());
-    EXPECT_EQ(r2.losdatos().Campo(1), QByteArray());
-    EXPECT_EQ(r2.losdatos().Campo(2), b("efgh\x1E\x1D"));
-    EXPECT_EQ(r2.losdatos().Campo(3), b("d\x1E"
-                                        "efg"));
+    EXPECT_EQ(r2.losdatos().Campo(1), b("abc"));
 
-    // A length of 0, or one that is not a number, is a corrupt entry.
-    for (const char *largo : {"0000", "\xC3\xB9"
-                                      "08"}) {
-        dialogosPrueba().Limpiar();
-        QByteArray m = RegistroISO(kUnByte, {{"001", "abc"},
-                                             {"245", "10\x1F"
-                                                     "aTitulo"}});
-        m.replace(24 + 12 + 3, 4, largo);
+    // An entry that is corrupt or that points outside the data area makes the record
+    // corrupt; the note names the entry.
+    struct Caso {
+        const char *directorio;
+        const char *motivo;
+    };
+    for (const Caso c : {
+             Caso{"001000100004245000000000\x1E",
+                  "la entrada 2 del directorio (etiqueta 245) no tiene una longitud válida"},
+             Caso{"001000100004245\xC3\xB9"
+                  "0800000\x1E",
+                  "la entrada 2 del directorio (etiqueta 245) no tiene una longitud válida"},
+             Caso{"0010001000042450002abcde\x1E",
+                  "la entrada 2 del directorio (etiqueta 245) no tiene una posición inicial válida"},
+             Caso{"001000100004245000200020\x1E", "el directorio sitúa el campo 245 (entrada 2) fuera del registro"},
+             Caso{"001000100004245000800005\x1E", "el directorio sitúa el campo 245 (entrada 2) fuera del registro"},
+         }) {
+        SCOPED_TRACE(c.directorio);
         registro r3;
-        EXPECT_FALSE(r3.Datos(m));
-        EXPECT_EQ(dialogosPrueba().Textos(), QStringList{u("5: Llamada a procedimiento o argumento no válidos")});
+        EXPECT_FALSE(r3.Datos(conDirectorio(c.directorio, datos)));
+        EXPECT_EQ(r3.Motivo(), u(c.motivo)) << c.directorio;
+        EXPECT_EQ(r3.losdatos().Num_campos(), 0);
     }
 }
 
@@ -264,28 +281,62 @@ TEST(ProcesarArchivo, FuentesQueNoSonISO)
     QByteArray utf16("\xFF\xFE");
     for (const char c : tresRegistros())
         utf16 += QByteArray(1, c) + '\0';
-    for (const QByteArray &t :
-         {b("00023nam  2200024   4500xxxxxxxx"), b("abcdefghijklmnopqrstuvwxyz0123"), QByteArray(), utf16}) {
-        Lectura l(t);
-        EXPECT_FALSE(l.resultado);
-        EXPECT_TRUE(l.mensaje.isEmpty());
-    }
+    const QByteArray uno = RegistroISO(kUnByte, {{"245", "10\x1F"
+                                                         "aUno"}});
     QTemporaryDir dir;
+    struct Caso {
+        const char *nombre;
+        QByteArray texto;
+        QString mensaje;
+    };
+    const QList<Caso> casos = {
+        {"archivo vacio", {}, u("Ocurrió el error: 62 [El archivo está vacío] ")},
+        {"PDF", b("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n"), {}},
+        {"MARCXML",
+         b("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<collection xmlns=\"http://www.loc.gov/MARC21/slim\">"
+           "<record><leader>00000nam a2200000 a 4500</leader></record></collection>\n"),
+         {}},
+        {"UTF-16", utf16, {}},
+        {"UTF-16 sin marca", utf16.mid(2), {}},
+        {"largo 23", b("00023nam  2200024   4500xxxxxxxx"), {}},
+        {"letras", b("abcdefghijklmnopqrstuvwxyz0123"), {}},
+        // A leader, but no record that can be read.
+        {"registro cortado", uno.left(uno.size() - 10), {}},
+        {"registro sin directorio", cambiaBase(uno, "99999"), {}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Archivo a;
+        QString m = u("previo");
+        bool completo = true;
+        a.ElArChIvO = dir.filePath(QString::fromUtf8(c.nombre) + u(".mrc"));
+        QFile f(a.ElArChIvO);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.texto);
+        f.close();
+        dialogosPrueba().Limpiar();
+        EXPECT_FALSE(a.ProcesarArchivo(m, completo));
+        EXPECT_EQ(m, c.mensaje);
+        EXPECT_EQ(a.NumeroRegistros(), 0);
+        EXPECT_TRUE(dialogosPrueba().Textos().isEmpty());
+        // The same bytes given as a text.
+        if (!c.texto.isEmpty()) {
+            Lectura l(c.texto);
+            EXPECT_FALSE(l.resultado);
+            EXPECT_TRUE(l.mensaje.isEmpty());
+        }
+    }
+    // An empty text with no file is no source either.
+    EXPECT_FALSE(Lectura(QByteArray()).resultado);
+
     Archivo a;
     QString m;
     bool completo = true;
-    a.ElArChIvO = dir.filePath(QStringLiteral("vacio.mrc"));
-    QFile f(a.ElArChIvO);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
-    EXPECT_FALSE(a.ProcesarArchivo(m, completo));
-    EXPECT_TRUE(m.startsWith(u("Ocurrió el error: "))) << m.toStdString();
     a.ElArChIvO = dir.filePath(QStringLiteral("no-existe.mrc"));
     EXPECT_FALSE(a.ProcesarArchivo(m, completo));
-    EXPECT_TRUE(m.startsWith(u("Ocurrió el error: ")));
-    EXPECT_TRUE(m.endsWith(u("] ")));
+    EXPECT_EQ(m, u("Ocurrió el error: 53 [No se encontró el archivo] "));
 
-    // A file is read like the same text.
+    // A file is read like the same text; a reading that fails keeps the records of the last.
     a.ElArChIvO = dir.filePath(QStringLiteral("tres.mrc"));
     QFile g(a.ElArChIvO);
     ASSERT_TRUE(g.open(QIODevice::WriteOnly));
@@ -293,6 +344,18 @@ TEST(ProcesarArchivo, FuentesQueNoSonISO)
     g.close();
     EXPECT_TRUE(a.ProcesarArchivo(m, completo));
     EXPECT_EQ(a.NumeroRegistros(), 3);
+    a.ElArChIvO = dir.filePath(QStringLiteral("PDF.mrc"));
+    EXPECT_FALSE(a.ProcesarArchivo(m, completo));
+    EXPECT_EQ(a.NumeroRegistros(), 3);
+
+    // The records stay readable after the file is overwritten or removed.
+    a.ElArChIvO = dir.filePath(QStringLiteral("tres.mrc"));
+    ASSERT_TRUE(a.ProcesarArchivo(m, completo));
+    const QString antes = a.GeneraEtiquetasMARC(2, m);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    g.close();
+    ASSERT_TRUE(QFile::remove(a.ElArChIvO));
+    EXPECT_EQ(a.GeneraEtiquetasMARC(2, m), antes);
 }
 
 TEST(ProcesarArchivo, IndicadoresDelPrimerLider)
@@ -315,22 +378,132 @@ TEST(ProcesarArchivo, ColaLargoCeroYRegistrosMalos)
     const QByteArray uno = RegistroISO(kUnByte, {{"001", "1"},
                                                  {"245", "10\x1F"
                                                          "aUno"}});
-    EXPECT_EQ(Lectura(uno + QByteArray(25, 'x')).archivo.NumeroRegistros(), 1);
+    const QString nota = u("Registro 2 del archivo (byte 60): ");
+    const QString cortado =
+        u("el registro queda cortado al final del archivo, sin su marca de fin de registro; no se importó.");
+    // A tail too short for a record: padding is ignored, anything else noted.
+    Lectura relleno(uno + QByteArray(20, ' ') + "\r\n\x1A");
+    EXPECT_EQ(relleno.archivo.NumeroRegistros(), 1);
+    EXPECT_TRUE(relleno.avisos.isEmpty());
+    Lectura cola25(uno + QByteArray(25, 'x'));
+    EXPECT_EQ(cola25.archivo.NumeroRegistros(), 1);
+    EXPECT_EQ(cola25.avisos, QStringList{nota + cortado});
     Lectura cola(uno + b("00026nam  2200024   4500\x1E\x1D"));
     EXPECT_EQ(cola.archivo.NumeroRegistros(), 2);
     EXPECT_EQ(cola.cadena(1), u("Ì"));
 
+    // A length of 0 in the middle: that record is read to its terminator (it swallows the
+    // next one, whose leader then stands in its data) and the reading goes on after it.
     Lectura cero(uno + b("00000") + uno + uno);
     EXPECT_TRUE(cero.resultado);
-    EXPECT_EQ(cero.archivo.NumeroRegistros(), 1);
+    ASSERT_EQ(cero.archivo.NumeroRegistros(), 2);
+    EXPECT_EQ(cero.avisos,
+              QStringList{nota + u("la dirección base de los datos del líder («m  22») no es válida; no se importó.")});
+    EXPECT_EQ(cero.cadena(1), cero.cadena(0));
 
-    // A corrupt record in the middle is reported and left out; the rest are read.
+    // Corrupt records in the middle are noted and left out; the rest are read.
     QByteArray malo = uno;
     malo.replace(12, 5, "00010");
     Lectura medio(uno + malo + b("00025nam  2200024   4500\x1D") + uno);
     EXPECT_TRUE(medio.resultado);
     EXPECT_EQ(medio.archivo.NumeroRegistros(), 2);
-    EXPECT_EQ(medio.avisos, (QStringList{u("5"), u("error registro corrupto, eludir")}));
+    EXPECT_EQ(medio.avisos,
+              (QStringList{nota + u("la dirección base de los datos del líder («00010») no es válida; no se importó."),
+                           u("Registro 3 del archivo (byte 120): el registro tiene solo 25 bytes, no alcanza para "
+                             "líder y directorio; no se importó.")}));
+}
+
+TEST(ProcesarArchivo, RegistrosDanadosSeAnotan)
+{
+    const QByteArray uno = RegistroISO(kUnByte, {{"001", "1"},
+                                                 {"245", "10\x1F"
+                                                         "aUno"}});
+    const QByteArray dos = RegistroISO(kUnByte, {{"001", "2"},
+                                                 {"245", "10\x1F"
+                                                         "aDos"},
+                                                 {"500", "  \x1F"
+                                                         "a" + QByteArray(300, 'n')}});
+    const QByteArray tres = RegistroISO(kUnByte, {{"001", "3"},
+                                                  {"650", " 0\x1F"
+                                                          "aTres"}});
+    const auto cambia = [](QByteArray r, qsizetype desde, const QByteArray &por) {
+        return r.replace(desde, por.size(), por);
+    };
+    const auto conLargo = [&](const QByteArray &r, qsizetype diferencia) {
+        return cambia(r, 0, QByteArray::number(r.size() + diferencia).rightJustified(5, '0'));
+    };
+    const QString o2 = QString::number(uno.size()), o3 = QString::number(uno.size() + dos.size());
+    const QString importado = u("la longitud declarada no coincide con el fin de registro; se importó.");
+    const QString cortado =
+        u("el registro queda cortado al final del archivo, sin su marca de fin de registro; no se importó.");
+    struct Caso {
+        const char *nombre;
+        QByteArray texto;
+        QList<int> leidos;  // the 001 of each record read, in order
+        QString aviso;
+    };
+    const QList<Caso> casos = {
+        {"bien", uno + dos + tres, {1, 2, 3}, {}},
+        {"cortado dentro del registro 3",
+         uno + dos + tres.left(tres.size() / 2),
+         {1, 2},
+         u("Registro 3 del archivo (byte ") + o3 + u("): ") + cortado},
+        {"cortado en el lider del registro 3",
+         uno + dos + tres.left(12),
+         {1, 2},
+         u("Registro 3 del archivo (byte ") + o3 + u("): ") + cortado},
+        {"directorio que pasa del final",
+         uno + cambia(dos, 24 + 12 + 7, "09999") + tres,
+         {1, 3},
+         u("Registro 2 del archivo (byte ") + o2
+             + u("): el directorio sitúa el campo 245 (entrada 2) fuera del registro; no se importó.")},
+        {"direccion base que pasa del final",
+         uno + cambia(dos, 12, "09999") + tres,
+         {1, 3},
+         u("Registro 2 del archivo (byte ") + o2
+             + u("): la dirección base de los datos (9999) pasa del fin del registro, de ")
+             + QString::number(dos.size()) + u(" bytes; no se importó.")},
+        {"largo 200 de mas",
+         uno + conLargo(dos, 200) + tres,
+         {1, 2, 3},
+         u("Registro 2 del archivo (byte ") + o2 + u("): ") + importado},
+        {"largo 200 de menos",
+         uno + conLargo(dos, -200) + tres,
+         {1, 2, 3},
+         u("Registro 2 del archivo (byte ") + o2 + u("): ") + importado},
+        {"largo que no es numero",
+         uno + cambia(dos, 0, "x0y0z") + tres,
+         {1, 2, 3},
+         u("Registro 2 del archivo (byte ") + o2 + u("): ") + importado},
+        {"ultimo largo de mas",
+         uno + dos + conLargo(tres, 200),
+         {1, 2, 3},
+         u("Registro 3 del archivo (byte ") + o3 + u("): ") + importado},
+        {"sin marca de fin",
+         uno + conLargo(dos.chopped(1), 0) + tres,
+         {1, 2, 3},
+         u("Registro 2 del archivo (byte ") + o2
+             + u("): el registro no termina con su marca de fin de registro; se importó.")},
+        {"marca de orden",
+         b("\xEF\xBB\xBF") + uno + conLargo(dos, 200) + tres,
+         {1, 2, 3},
+         u("Registro 2 del archivo (byte ") + QString::number(uno.size() + 3) + u("): ") + importado},
+    };
+    const QString esperada = Lectura(dos).cadena(0);
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Lectura l(c.texto);
+        EXPECT_TRUE(l.resultado);
+        EXPECT_TRUE(l.mensaje.isEmpty());
+        EXPECT_EQ(l.avisos, c.aviso.isEmpty() ? QStringList() : QStringList{c.aviso});
+        ASSERT_EQ(l.archivo.NumeroRegistros(), c.leidos.size());
+        for (int i = 0; i < c.leidos.size(); ++i) {
+            EXPECT_EQ(l.archivo.RegistroX(i)->losdatos().Campo(0), QByteArray::number(c.leidos[i]));
+            if (c.leidos[i] == 2) {
+                EXPECT_EQ(l.cadena(i), esperada);
+            }
+        }
+    }
 }
 
 TEST(ProcesarArchivo, EventosYCancelar)

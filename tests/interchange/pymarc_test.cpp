@@ -5,6 +5,7 @@
 #include "interchange/fijos008.h"
 #include "interchange/iso2709.h"
 #include "support/dialogos_prueba.h"
+#include "support/qt_gtest.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,8 @@ QStringList archivosDePrueba()
 struct Leido {
     bool resultado = false;
     QString mensaje;
-    QStringList avisos;
+    QStringList avisos;  // the reader's notes
+    QStringList cajas;   // boxes shown: none
     QStringList cadenas;
     QList<QByteArray> lideres;
 };
@@ -50,7 +52,8 @@ Leido leer(const QString &ruta)
         r.cadenas << a.GeneraEtiquetasMARC(i, m);
         r.lideres << a.RegistroX(i)->cabecera().Datos_cabecera();
     }
-    r.avisos = dialogosPrueba().Textos();
+    r.avisos = a.Avisos();
+    r.cajas = dialogosPrueba().Textos();
     return r;
 }
 
@@ -141,7 +144,15 @@ TEST(ArchivosPymarc, ArchivosMalFormados)
     Leido malos = leer(dir.filePath(QStringLiteral("bad_records.mrc")));
     EXPECT_TRUE(malos.resultado);
     EXPECT_EQ(malos.avisos,
-              (QStringList{u("5"), u("5"), u("5: Llamada a procedimiento o argumento no válidos"), u("5")}));
+              (QStringList{u("Registro 2 del archivo (byte 127): la dirección base de los datos (99937) pasa del fin "
+                             "del registro, de 127 bytes; no se importó."),
+                           u("Registro 3 del archivo (byte 254): la dirección base de los datos del líder («00000») no "
+                             "es válida; no se importó."),
+                           u("Registro 5 del archivo (byte 509): la entrada 1 del directorio (etiqueta 245) no tiene "
+                             "una longitud válida; no se importó."),
+                           u("Registro 6 del archivo (byte 637): la dirección base de los datos del líder («f0037») no "
+                             "es válida; no se importó.")}));
+    EXPECT_TRUE(malos.cajas.isEmpty());
     ASSERT_EQ(malos.cadenas.size(), 4);
     const QString titulo =
         u("¦24501^aThe pragmatic programmer : \r\n^bfrom journeyman to master /\r\n^cAndrew Hunt, David Thomas.Ì");
@@ -159,10 +170,11 @@ TEST(ArchivosPymarc, ArchivosMalFormados)
     RellenaVectorMARC(c, false);
     EXPECT_EQ(VectorMARC()[0].tag, -1);
 
-    // A two-byte subfield code: the lengths run one byte short, the fields are cut by
-    // position, and the code keeps its mark.
+    // A two-byte subfield code: the lengths run one byte short (the record is read to its
+    // terminator and noted), the fields are cut by position, and the code keeps its mark.
     Leido codigo = leer(dir.filePath(QStringLiteral("bad_subfield_code.dat")));
-    EXPECT_TRUE(codigo.avisos.isEmpty());
+    EXPECT_EQ(codigo.avisos, QStringList{u("Registro 1 del archivo (byte 0): la longitud declarada no coincide con el "
+                                           "fin de registro; se importó.")});
     ASSERT_EQ(codigo.cadenas.size(), 1);
     EXPECT_TRUE(codigo.cadenas[0].contains(u("¦24510\r\n^áActivePerl"))) << codigo.cadenas[0].toStdString();
 

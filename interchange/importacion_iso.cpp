@@ -1,0 +1,202 @@
+#include "interchange/importacion_iso.h"
+
+#include "core/conexion.h"
+#include "core/dialogos.h"
+#include "core/vb.h"
+#include "index/pendientes.h"
+#include "interchange/analitica_773.h"
+#include "interchange/importar_ficha.h"
+#include "interchange/iso2709.h"
+#include "records/bitacora_ficha.h"
+#include "records/enlaces_records.h"
+#include "records/ficha.h"
+#include "records/sesion_records.h"
+
+namespace q9::interchange {
+
+using core::Botones;
+using core::Icono;
+using core::vb::CRLF;
+
+namespace {
+
+// The step of the run that an unexpected failure names in its box.
+constexpr int PasoCicloFichas = 6;
+
+// Whether a failed record failed because the server is gone (the run cannot go on).
+bool ConexionPerdida()
+{
+    const QString estado = core::UltimoSQLSTATE();
+    return !core::ConexionBD().Abierta() || estado.startsWith(QLatin1String("08")) || estado == QLatin1String("57P01");
+}
+
+QString TextoFallaFatal(const QString &descripcion)
+{
+    QString numero = core::UltimoSQLSTATE();
+    if (numero.isEmpty())
+        numero = QStringLiteral("08006");
+    return QStringLiteral("Ocurrió el error: ") + numero + QStringLiteral(" [Línea ") + QString::number(PasoCicloFichas)
+           + QStringLiteral("]") + CRLF + descripcion;
+}
+
+// One record, in one transaction: analytic check, the record and its log row. False when
+// nothing of it stayed; `fatal` when the connection went with it.
+bool ImportaUnaFicha(const Archivo &archivo, qint32 p, const OpcionesImportacionISO &opciones, bool &fatal,
+                     QString &errorFatal)
+{
+    QString mensaje;
+    QString cadena = archivo.GeneraEtiquetasMARC(p, mensaje);
+    records::DatosFicha &ficha = records::FichaImportacion();
+    records::InicializaFicha(ficha);
+    ficha.idbiblioteca = opciones.idbiblioteca;
+    ficha.idtipomaterial = 1;
+
+    core::Transaccion t(core::ConexionBD());
+    if (!t.Iniciada()) {
+        fatal = true;
+        errorFatal = t.Error();
+        return false;
+    }
+    qint32 idHolding = -1;
+    QString msgError;
+    if (Valida773(cadena, opciones.idbiblioteca, idHolding, msgError))
+        ficha.idtipomaterial = 16;
+    else if (!msgError.isEmpty())
+        core::dialogos().Mensaje(msgError, Botones::Aceptar, Icono::Exclamacion,
+                                 QStringLiteral("Error deteccion de Analiticas"));
+    msgError.clear();
+    if (!ImportaFichaMARC(ficha, QStringLiteral("ISO"), cadena, msgError, false, opciones.usarNumeroFicha,
+                          opciones.reemplazarFicha, QString(), 0, true, idHolding)) {
+        if (ConexionPerdida()) {
+            fatal = true;
+            errorFatal = msgError;
+        }
+        return false;
+    }
+    QString errorBitacora;
+    const QString texto = QStringLiteral("[") + QString::number(ficha.ficha_no) + QStringLiteral("/")
+                          + QString::number(ficha.idbiblioteca) + QStringLiteral("] Ficha importada ISO");
+    if (records::registraBitacora(QStringLiteral("P"), 5, QStringLiteral("FIISO"), texto,
+                                  QStringLiteral("analisis.fichas"), ficha.idficha, ficha, QString(), errorBitacora)
+        != 0) {
+        if (ConexionPerdida()) {
+            fatal = true;
+            errorFatal = errorBitacora;
+            return false;
+        }
+        core::dialogos().Mensaje(errorBitacora, Botones::Aceptar, Icono::Ninguno, QString());
+        return false;
+    }
+    if (!t.Confirmar()) {
+        if (ConexionPerdida()) {
+            fatal = true;
+            errorFatal = t.Error();
+        }
+        return false;
+    }
+    return true;
+}
+
+void Agregar(QString &errores, const QString &linea, const EnlacesImportacionISO &enlaces)
+{
+    errores += linea + CRLF;
+    if (enlaces.bitacora)
+        enlaces.bitacora(linea);
+}
+
+}  // namespace
+
+ResultadoImportacionISO ImportaArchivoISO(const Archivo *archivo, const OpcionesImportacionISO &opciones,
+                                          const EnlacesImportacionISO &enlaces)
+{
+    ResultadoImportacionISO r;
+    bool pendientes = false;
+    if (archivo) {
+        r.total = archivo->NumeroRegistros();
+        for (const QString &aviso : archivo->Avisos())
+            Agregar(r.errores, aviso, enlaces);
+        for (qint32 p = 0; p < r.total; ++p) {
+            bool fatal = false;
+            QString errorFatal;
+            if (ImportaUnaFicha(*archivo, p, opciones, fatal, errorFatal)) {
+                const records::DatosFicha &ficha = records::FichaImportacion();
+                r.idfichas << ficha.idficha;
+                ++r.almacenadas;
+                const auto &cargar = records::enlacesRecords().CargaFichasParaIndizar;
+                if (cargar && cargar(ficha.idficha, ficha.idbiblioteca, ficha.ficha_no))
+                    pendientes = true;
+                else
+                    core::dialogos().Mensaje(
+                        QStringLiteral("No se logró indizar correctamente la ficha ") + QString::number(ficha.ficha_no)
+                            + QStringLiteral(" de la biblioteca ") + QString::number(ficha.idbiblioteca),
+                        Botones::Aceptar, Icono::Exclamacion, QStringLiteral("[Dejar ficha pendiente para indexar]"));
+            } else if (fatal) {
+                r.fallaFatal = true;
+                r.errorFatal = TextoFallaFatal(errorFatal);
+                core::dialogos().Mensaje(r.errorFatal, Botones::Aceptar, Icono::Critico,
+                                         QStringLiteral("Importación ISO-2709"));
+                return r;
+            } else {
+                r.fallidas << QStringLiteral("[Ficha ") + QString::number(p) + QStringLiteral("] - ")
+                                  + records::FichaImportacion().titulo;
+            }
+            if (enlaces.avance)
+                enlaces.avance(p + 1, r.total);
+            if (enlaces.ceder)
+                enlaces.ceder();
+            if (p + 1 < r.total && enlaces.detener && enlaces.detener()) {
+                r.detenida = true;
+                break;
+            }
+        }
+        if (!r.fallidas.isEmpty()) {
+            if (!r.errores.isEmpty())
+                r.errores += CRLF;
+            r.errores += QStringLiteral("Error al importar las siguientes fichas: ") + CRLF;
+            for (const QString &linea : r.fallidas)
+                Agregar(r.errores, linea, enlaces);
+        }
+    }
+
+    AlcanceEjemplares alcance;
+    if (opciones.importarEjemplares) {
+        if (archivo) {
+            alcance.idfichas = r.idfichas;
+        } else {
+            alcance.idbiblioteca = opciones.idbiblioteca;
+            alcance.soloBiblioteca = true;
+        }
+        r.ejemplares = ImportaEjemplares852(alcance, enlaces.avanceEjemplares, enlaces.ceder);
+    }
+
+    if (pendientes) {
+        QString error;
+        const auto &actualiza = records::enlacesRecords().actualizaIndexado;
+        if (actualiza && actualiza(0, 0, error))
+            indice::LimpiarFichasParaIndizar();
+        else
+            core::dialogos().Mensaje(QStringLiteral("Error al indexar") + CRLF + error, Botones::Aceptar,
+                                     Icono::Exclamacion, QStringLiteral("[Re-indexado automático]"));
+    }
+
+    if (opciones.importarEjemplares) {
+        const QString antes = r.errores;
+        r.errores = AgregaReportesEjemplares(r.errores, r.ejemplares.fichasFallidas, alcance);
+        if (enlaces.bitacora && r.errores.size() > antes.size())
+            enlaces.bitacora(r.errores.mid(antes.size()));
+    }
+    return r;
+}
+
+QString TextoResumenImportacion(qint32 almacenadas, qint32 total, long ejemplares)
+{
+    return QStringLiteral("El proceso de importación ha terminado con éxito, se han incorporado al acervo ")
+           + QString::number(almacenadas) + QStringLiteral("/") + QString::number(total)
+           + QStringLiteral(" nuevas fichas y ") + QString::number(ejemplares) + QStringLiteral(" ejemplares.") + CRLF
+           + CRLF
+           + QStringLiteral("Estas fichas se pueden localizar como 'Fichas Nuevas' en el apartado de búsquedas. Para "
+                            "que sean recuperables en las consultas, será necesario modificarlas para que se agreguen "
+                            "al índice del acervo");
+}
+
+}  // namespace q9::interchange

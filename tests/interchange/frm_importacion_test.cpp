@@ -1,0 +1,264 @@
+#include "fixture_importacion.h"
+
+#include "core/ui/controles_tema.h"
+#include "interchange/iso2709.h"
+#include "interchange/ui/frm_importacion.h"
+#include "interchange/ui/instalacion.h"
+#include "shell/ui/registro_actividades.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <memory>
+
+using namespace q9;
+using q9::interchange::ui::FrmImportacion;
+using q9::pruebas::dialogosPrueba;
+
+namespace {
+
+const QString NoEsISO = QStringLiteral(
+    "El archivo seleccionado no es un archivo en formato ISO2709 válido,\r\nseleccione otro archivo por favor...");
+
+class VentanaImportacion : public pruebas::ImportacionBD {
+protected:
+    void SetUp() override
+    {
+        pruebas::ImportacionBD::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        interchange::ui::InstalarIntercambio();
+    }
+
+    std::unique_ptr<FrmImportacion> Abrir()
+    {
+        QWidget *w = shell::ui::CargarVentanaActividad(QStringLiteral("FrmImportacion"));
+        auto *f = qobject_cast<FrmImportacion *>(w);
+        EXPECT_NE(f, nullptr);
+        return std::unique_ptr<FrmImportacion>(f);
+    }
+    // Chooses `ruta` through "...".
+    static void Elegir(FrmImportacion &w, const QString &ruta)
+    {
+        dialogosPrueba().archivos.enqueue(ruta);
+        w.cmdExaminar->click();
+    }
+    static void Biblioteca(FrmImportacion &w, int id)
+    {
+        w.cboBibliotecas->setCurrentIndex(w.cboBibliotecas->findData(id));
+    }
+    static QString Resumen(int guardadas, int total, int ejemplares)
+    {
+        return QStringLiteral("El proceso de importación ha terminado con éxito, se han incorporado al acervo %1/%2 "
+                              "nuevas fichas y %3 ejemplares.")
+            .arg(guardadas)
+            .arg(total)
+            .arg(ejemplares);
+    }
+    static QString PrimeraLinea(const QString &t) { return t.section(QStringLiteral("\r\n"), 0, 0); }
+};
+
+TEST_F(VentanaImportacion, SinEscuelaLaVentanaNoSeMuestra)
+{
+    Sql(QStringLiteral("DELETE FROM catalogos.escuelas"));
+    auto w = Abrir();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->property("Tag").toString(), QStringLiteral("UNLOADME"));
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_EQ(dialogosPrueba().cajas[0].texto,
+              QStringLiteral("Para realizar este proceso, en los catálogos debe\r\nexistir al menos una escuela y una "
+                             "colección."));
+    EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("Importación ISO"));
+    EXPECT_EQ(dialogosPrueba().cajas[0].icono, core::Icono::Informacion);
+    // Shown as the menu shows it: unloaded unseen (a window that did show is closed by the
+    // guard and counted).
+    bool mostrada = false;
+    QTimer guardia;
+    QObject::connect(&guardia, &QTimer::timeout, [&] {
+        if (QWidget *m = QApplication::activeModalWidget()) {
+            mostrada = true;
+            m->close();
+        }
+    });
+    guardia.start(50);
+    shell::ui::MostrarModal(w.release());
+    EXPECT_FALSE(mostrada);
+}
+
+TEST_F(VentanaImportacion, EstadoInicialYOpcionesDeNumeroDeFicha)
+{
+    auto w = Abrir();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Importación por ISO-2709  ( LC - WorldCat / OCLC )"));
+    EXPECT_TRUE(w->property("Tag").toString().isEmpty());
+    EXPECT_EQ(w->cboBibliotecas->currentIndex(), 0);
+    EXPECT_EQ(w->cboBibliotecas->itemText(0), QStringLiteral("  < Seleccione la biblioteca destino >"));
+    EXPECT_EQ(w->cboBibliotecas->itemText(w->cboBibliotecas->findData(5)), QStringLiteral("5 - Quinta"));
+    EXPECT_TRUE(w->cmdImportar->isEnabled());
+    EXPECT_TRUE(w->lblNumero->text().isEmpty());
+    for (QWidget *oculto : {static_cast<QWidget *>(w->lblWarning), static_cast<QWidget *>(w->chkReemplazaFicha),
+                            static_cast<QWidget *>(w->picFichaNOwarning), static_cast<QWidget *>(w->Barra1),
+                            static_cast<QWidget *>(w->fraErrores)})
+        EXPECT_TRUE(oculto->isHidden()) << qPrintable(oculto->objectName());
+
+    w->chkUsarFichaNOoriginal->click();
+    EXPECT_FALSE(w->chkReemplazaFicha->isHidden());
+    EXPECT_FALSE(w->picFichaNOwarning->isHidden());
+    w->chkReemplazaFicha->click();
+    w->chkUsarFichaNOoriginal->click();
+    EXPECT_TRUE(w->chkReemplazaFicha->isHidden());
+    EXPECT_FALSE(w->chkReemplazaFicha->isChecked());
+
+    // Nothing chosen: the path is asked for, then the library.
+    w->cmdImportar->click();
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_EQ(dialogosPrueba().cajas[0].texto, QStringLiteral("Indique la ubicación del archivo."));
+    EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("CUIDADO"));
+    Elegir(*w, Archivo(QStringLiteral("tres.mrc"), Tres()));
+    EXPECT_EQ(w->lblNumero->text(), QStringLiteral("3"));
+    w->cmdImportar->click();
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 2);
+    EXPECT_EQ(dialogosPrueba().cajas[1].texto,
+              QStringLiteral("Seleccione la biblioteca a la cual se asociarán los ejemplares"));
+    EXPECT_EQ(dialogosPrueba().cajas[1].titulo, QStringLiteral("Importación ISO 2709"));
+    EXPECT_TRUE(w->cmdImportar->isEnabled());
+    // A cancelled file dialog changes nothing.
+    Elegir(*w, QString());
+    EXPECT_EQ(w->lblNumero->text(), QStringLiteral("3"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.fichas")).toInt(), 0);
+}
+
+TEST_F(VentanaImportacion, ImportaTresFichasConSusEjemplares)
+{
+    auto w = Abrir();
+    ASSERT_TRUE(w);
+    Elegir(*w, Archivo(QStringLiteral("tres.mrc"), Tres()));
+    ASSERT_TRUE(w->cmdImportar->isEnabled());
+    Biblioteca(*w, 5);
+    w->chkEjemplares->setChecked(true);
+    dialogosPrueba().Limpiar();
+    w->cmdImportar->click();
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1) << qPrintable(dialogosPrueba().Textos().join(QLatin1Char('|')));
+    EXPECT_EQ(PrimeraLinea(dialogosPrueba().cajas[0].texto), Resumen(3, 3, 3));
+    EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("Importación terminada"));
+    EXPECT_EQ(dialogosPrueba().cajas[0].icono, core::Icono::Informacion);
+    EXPECT_TRUE(w->txtARchivo->text().isEmpty());
+    EXPECT_TRUE(w->lblNumero->text().isEmpty());
+    EXPECT_TRUE(w->Barra1->isHidden());
+    EXPECT_TRUE(w->fraErrores->isHidden()) << qPrintable(w->txtErroresFicha->toPlainText());
+    EXPECT_TRUE(w->cmdImportar->isEnabled());
+    EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(no_adqui || ':' || ejemplar || volumen || tomo, ',' ORDER BY "
+                                   "no_adqui) FROM analisis.ejemplares WHERE idbiblioteca = 5"))
+                  .toString(),
+              QStringLiteral("AND-0003:200,LUNA-0001:110,MAR-0002:321"));
+    EXPECT_EQ(indice::NumFichasParaIndizar(), 0);
+
+    // Again with no path: copies only, over the library's records; all are there already.
+    dialogosPrueba().Limpiar();
+    w->cmdImportar->click();
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_EQ(PrimeraLinea(dialogosPrueba().cajas[0].texto), Resumen(0, 3, 0));
+    EXPECT_TRUE(w->fraErrores->isHidden()) << qPrintable(w->txtErroresFicha->toPlainText());
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.ejemplares")).toInt(), 3);
+}
+
+TEST_F(VentanaImportacion, RegresarDuranteLaImportacionTerminaTrasUnaFichaEntera)
+{
+    auto w = Abrir();
+    ASSERT_TRUE(w);
+    Elegir(*w, Archivo(QStringLiteral("tres.mrc"), Tres()));
+    Biblioteca(*w, 5);
+    QSignalSpy cerrada(w.get(), &QDialog::finished);
+    QObject::connect(w->Barra1, &QProgressBar::valueChanged, w.get(), [&w](int v) {
+        if (v == 2 && w->Barra1->maximum() == 3)
+            w->cmdRegresar->click();
+    });
+    dialogosPrueba().Limpiar();
+    w->cmdImportar->click();
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_EQ(PrimeraLinea(dialogosPrueba().cajas[0].texto), Resumen(2, 3, 0));
+    EXPECT_EQ(cerrada.count(), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.fichas")).toInt(), 2);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.productividad WHERE operacion = 'FIISO'")).toInt(),
+              2);
+    EXPECT_EQ(indice::NumFichasParaIndizar(), 0);
+}
+
+TEST_F(VentanaImportacion, ArchivosQueNoSonISO2709)
+{
+    const QByteArray tres = Tres();
+    QByteArray utf16("\xFF\xFE", 2);
+    for (char c : tres)
+        utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+    const struct {
+        const char *nombre;
+        QByteArray datos;
+        QString texto, titulo;
+    } casos[] = {
+        {"vacio", QByteArray(), QStringLiteral("Ocurrió el error: 62 [El archivo está vacío] "),
+         QStringLiteral("Error en importación IS0-2709")},
+        {"pdf", QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n%%EOF\n"),
+         NoEsISO, QStringLiteral("Error en archivo seleccionado")},
+        {"marcxml",
+         QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<collection xmlns=\"http://www.loc.gov/MARC21/"
+                    "slim\"><record><leader>00000nam a2200000   4500</leader></record></collection>\n"),
+         NoEsISO, QStringLiteral("Error en archivo seleccionado")},
+        {"utf16", utf16, NoEsISO, QStringLiteral("Error en archivo seleccionado")},
+    };
+    auto w = Abrir();
+    ASSERT_TRUE(w);
+    Biblioteca(*w, 5);
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        // A good file first, so the refusal has something to undo.
+        Elegir(*w, Archivo(QStringLiteral("bueno.mrc"), tres));
+        ASSERT_TRUE(w->cmdImportar->isEnabled());
+        dialogosPrueba().Limpiar();
+        const QString ruta = Archivo(QString::fromLatin1(c.nombre), c.datos);
+        Elegir(*w, ruta);
+        ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+        EXPECT_EQ(dialogosPrueba().cajas[0].texto, c.texto);
+        EXPECT_EQ(dialogosPrueba().cajas[0].titulo, c.titulo);
+        EXPECT_EQ(dialogosPrueba().cajas[0].icono, core::Icono::Critico);
+        EXPECT_FALSE(w->cmdImportar->isEnabled());
+        if (c.texto == NoEsISO) {
+            EXPECT_TRUE(w->txtARchivo->text().isEmpty());
+        }
+    }
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.fichas")).toInt(), 0);
+}
+
+TEST_F(VentanaImportacion, RutaTecleadaSeLeeAntesDeImportarYAvisosEnLaLista)
+{
+    const QByteArray tres = Tres();
+    auto w = Abrir();
+    ASSERT_TRUE(w);
+    Biblioteca(*w, 5);
+    Elegir(*w, Archivo(QStringLiteral("tres.mrc"), tres));
+    // Typed by hand: the file cut inside its third record, read when importing.
+    w->txtARchivo->setText(Archivo(QStringLiteral("cortado.mrc"), tres.left(Inicio(tres, 2) + 40)));
+    EXPECT_TRUE(w->lblNumero->text().isEmpty());
+    dialogosPrueba().Limpiar();
+    w->cmdImportar->click();
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1) << qPrintable(dialogosPrueba().Textos().join(QLatin1Char('|')));
+    EXPECT_EQ(PrimeraLinea(dialogosPrueba().cajas[0].texto), Resumen(2, 2, 0));
+    EXPECT_FALSE(w->fraErrores->isHidden());
+    EXPECT_TRUE(w->txtErroresFicha->toPlainText().startsWith(QStringLiteral("Registro 3 del archivo (byte ")))
+        << qPrintable(w->txtErroresFicha->toPlainText());
+    w->btnCerrar->click();
+    EXPECT_TRUE(w->fraErrores->isHidden());
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.fichas")).toInt(), 2);
+}
+
+}  // namespace
