@@ -27,6 +27,8 @@
 
 #include <cstdio>
 
+#include <sys/resource.h>
+
 using namespace q9;
 using pruebas::marc::Campo;
 
@@ -103,8 +105,16 @@ bool Escribe(const QString &ruta, Generador &gen, int fichas, int desde)
     return f.flush();
 }
 
+// Processor time of this program so far, in seconds.
+double Procesador()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 struct Medida {
-    double ciclo = 0, ejemplares = 0, reindexado = 0;
+    double ciclo = 0, ejemplares = 0, reindexado = 0, procesador = 0;
     long long sentencias = 0;
     interchange::ResultadoImportacionISO r;
 };
@@ -128,6 +138,7 @@ Medida Importa(const QString &ruta)
         if (actual == total) {
             finCiclo = reloj.nsecsElapsed() / 1e9;
             sentenciasCiclo = core::ConexionBD().ContadorSentencias();
+            m.procesador = Procesador() - m.procesador;
         }
     };
     e.avanceEjemplares = [&](const interchange::AvanceEjemplares &) { finEjemplares = reloj.nsecsElapsed() / 1e9; };
@@ -135,6 +146,7 @@ Medida Importa(const QString &ruta)
     o.idbiblioteca = 5;
     o.importarEjemplares = true;
     const long long antes = core::ConexionBD().ContadorSentencias();
+    m.procesador = Procesador();
     reloj.start();
     m.r = interchange::ImportaArchivoISO(&archivo, o, e);
     const double fin = reloj.nsecsElapsed() / 1e9;
@@ -200,8 +212,9 @@ void Informe(const char *nombre, int fichas, const Medida &m)
     std::printf("  ciclo de fichas %.2f s (%.0f fichas/s), pase de ejemplares %.2f s (%ld copias); juntos %.0f "
                 "fichas/s (meta 2000)\n",
                 m.ciclo, fichas / m.ciclo, m.ejemplares, m.r.ejemplares.grabados, fichas / (m.ciclo + m.ejemplares));
-    std::printf("  re-indexado aparte: %.2f s; sentencias por ficha en el ciclo: %.1f\n", m.reindexado,
-                double(m.sentencias) / fichas);
+    std::printf("  re-indexado aparte: %.2f s; sentencias por ficha en el ciclo: %.1f; procesador del programa en el "
+                "ciclo: %.2f s (%.2f ms por ficha)\n",
+                m.reindexado, double(m.sentencias) / fichas, m.procesador, 1000 * m.procesador / fichas);
 }
 
 }  // namespace
