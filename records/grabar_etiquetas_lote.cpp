@@ -21,11 +21,13 @@ namespace {
 const char *const AlineaAutoridades =
     "SELECT setval('catalogos.autoridades_idautoridad_seq'::regclass, m) FROM "
     "(SELECT max(idautoridad) AS m FROM catalogos.autoridades) s WHERE m IS NOT NULL AND m > "
-    "(SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM catalogos.autoridades_idautoridad_seq);\r\n";
+    "(SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM "
+    "catalogos.autoridades_idautoridad_seq);\r\n";
 const char *const AlineaReferencias =
     "SELECT setval('catalogos.referencias_idreferencia_seq'::regclass, m) FROM "
     "(SELECT max(idreferencia) AS m FROM catalogos.referencias) s WHERE m IS NOT NULL AND m > "
-    "(SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM catalogos.referencias_idreferencia_seq);\r\n";
+    "(SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM "
+    "catalogos.referencias_idreferencia_seq);\r\n";
 
 // A heading's catalogue and text as the catalogue holds them (the literal's value).
 QString Clave(const QString &letra, const QString &texto) { return letra + QLatin1Char('|') + texto; }
@@ -166,7 +168,8 @@ long Escribe(const DatosFicha &ficha, const QVector<EtiquetaPorGrabar> &etiqueta
     const long todas = qMax(1L, filas);
     auto falla = [&](long n, const QString &motivo) {
         error = QStringLiteral("Se detectaron ") + QString::number(n)
-                + QStringLiteral(" errores al actualizar etiquetas MARC") + vb::CRLF + motivo;
+                + QStringLiteral(" errores al actualizar etiquetas MARC")
+                + (motivo.isEmpty() ? QString() : vb::CRLF + motivo);
         return n;
     };
 
