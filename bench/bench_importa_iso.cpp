@@ -50,8 +50,7 @@ struct Generador {
             return Campo{QByteArray(tag), QByteArray(ind) + subs};
         };
         QList<Campo> c;
-        c << Campo{"001", QByteArray::number(n)} << Campo{"003", "MX-BENCH"}
-          << Campo{"005", "20261214083000.0"}
+        c << Campo{"001", QByteArray::number(n)} << Campo{"003", "MX-BENCH"} << Campo{"005", "20261214083000.0"}
           << Campo{"008", "261214s2001    mx a          000 0 spa d"};
         c << f("020", "  ", Sub('a', QStringLiteral("968-%1-%2").arg(n % 1000).arg(n)))
           << f("040", "  ", Sub('a', QStringLiteral("MX-BENCH")) + Sub('c', QStringLiteral("MX-BENCH")))
@@ -76,20 +75,20 @@ struct Generador {
           << f("505", "0 ", Sub('a', voc.frase(g, 10) + QStringLiteral(" -- ") + voc.frase(g, 8)))
           << f("520", "  ", Sub('a', voc.frase(g, 25)))
           << f("600", "14", Sub('a', nombre()) + Sub('x', QStringLiteral("-") + voc.una(g)))
-          << f("650", " 4", Sub('a', voc.frase(g, 2)) + Sub('x', QStringLiteral("-") + voc.una(g))
-                                + Sub('y', QStringLiteral("-Siglo XX")))
+          << f("650", " 4",
+               Sub('a', voc.frase(g, 2)) + Sub('x', QStringLiteral("-") + voc.una(g))
+                   + Sub('y', QStringLiteral("-Siglo XX")))
           << f("650", " 4", Sub('a', voc.frase(g, 2)) + Sub('z', QStringLiteral("-") + voc.una(g)))
           << f("650", " 4", Sub('a', voc.frase(g, 1)))
           << f("651", " 4", Sub('a', voc.una(g)) + Sub('x', QStringLiteral("-Historia")))
-          << f("700", "1 ", Sub('a', nombre()) + Sub('e', QStringLiteral("ed.")))
-          << f("700", "1 ", Sub('a', nombre()))
+          << f("700", "1 ", Sub('a', nombre()) + Sub('e', QStringLiteral("ed."))) << f("700", "1 ", Sub('a', nombre()))
           << f("710", "2 ", Sub('a', voc.frase(g, 3)))
           << f("856", "40", Sub('u', QStringLiteral("http://bench.mx/%1").arg(n)) + Sub('z', QStringLiteral("Texto")));
         const int copias = 1 + int(g.bounded(3));
         for (int k = 1; k <= copias; ++k)
             c << f("852", "  ",
-                   Sub('a', QStringLiteral("MX-BENCH")) + Sub('p', QStringLiteral("B%1").arg(++siguienteAdqui, 9, 10,
-                                                                                            QLatin1Char('0')))
+                   Sub('a', QStringLiteral("MX-BENCH"))
+                       + Sub('p', QStringLiteral("B%1").arg(++siguienteAdqui, 9, 10, QLatin1Char('0')))
                        + Sub('t', QStringLiteral("v.%1 t.1 ej.%2").arg(1 + g.bounded(3)).arg(k)));
         return pruebas::marc::RegistroISO("nam a", c);
     }
@@ -171,7 +170,8 @@ void Perfil(const QString &log, qint64 desde, int fichas)
         long n = 0;
     };
     QHash<QString, Suma> sumas;
-    static const QRegularExpression duracion(QStringLiteral("duration: ([0-9.]+) ms  (statement|parse|bind|execute)[^:]*: (.*)"));
+    static const QRegularExpression duracion(
+        QStringLiteral("duration: ([0-9.]+) ms  (statement|parse|bind|execute)[^:]*: (.*)"));
     static const QRegularExpression literal(QStringLiteral("'(?:[^']|'')*'|\\b[0-9]+\\b"));
     double total = 0;
     QString clave;

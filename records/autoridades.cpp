@@ -140,7 +140,8 @@ EncabezadoEnlace PreparaEncabezado(QString &datos, qint32 &numetiqueta, QString 
 QString ConsultaEncabezado(const EncabezadoEnlace &e)
 {
     if (e.letra == QLatin1String("R"))
-        return QStringLiteral("SELECT idreferencia,texto,idpadre,posicion,tabla FROM catalogos.referencias WHERE texto=")
+        return QStringLiteral(
+                   "SELECT idreferencia,texto,idpadre,posicion,tabla FROM catalogos.referencias WHERE texto=")
                + e.literal;
     return QStringLiteral("SELECT idautoridad,contenido FROM catalogos.autoridades WHERE tabla='") + e.letra
            + QStringLiteral("' AND contenido=") + e.literal;
@@ -197,12 +198,11 @@ QString EnlazaEncabezado(const EncabezadoEnlace &e)
 
     const bool referencia = e.letra == QLatin1String("R");
     id = static_cast<long long>(
-        referencia ? core::SiguienteValorSecuencia(QStringLiteral("catalogos.referencias_idreferencia_seq"),
-                                                   QStringLiteral("idreferencia"),
-                                                   QStringLiteral("catalogos.referencias"))
-                   : core::SiguienteValorSecuencia(QStringLiteral("catalogos.autoridades_idautoridad_seq"),
-                                                   QStringLiteral("idautoridad"),
-                                                   QStringLiteral("catalogos.autoridades")));
+        referencia
+            ? core::SiguienteValorSecuencia(QStringLiteral("catalogos.referencias_idreferencia_seq"),
+                                            QStringLiteral("idreferencia"), QStringLiteral("catalogos.referencias"))
+            : core::SiguienteValorSecuencia(QStringLiteral("catalogos.autoridades_idautoridad_seq"),
+                                            QStringLiteral("idautoridad"), QStringLiteral("catalogos.autoridades")));
     // A key the sequence could not give (0) would never be found again: no link.
     if (id < 1 || !EjecutarProtegido(InsercionEncabezado(e, id, UltimoIdEnlazado()), n, error)) {
         UltimoIdEnlazado() = -1;

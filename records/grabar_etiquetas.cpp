@@ -199,13 +199,11 @@ QString InsercionFilasEtiqueta()
 {
     return QStringLiteral("INSERT INTO analisis.etiquetasmarc "
                           "(idficha,indicador1,indicador2,numetiqueta,subcampo,contenido,jerarquia,posicion")
-           + (core::config().BusquedaTextoCompleto == QLatin1String("1") ? QStringLiteral(",etiquetasinfo")
-                                                                           : QString())
+           + (core::config().BusquedaTextoCompleto == QLatin1String("1") ? QStringLiteral(",etiquetasinfo") : QString())
            + QStringLiteral(") VALUES ");
 }
 
-QStringList ValoresFilasEtiqueta(const EtiquetaPreparada &e, const QStringList &enlaces, qint32 idficha,
-                                 long &fallidas)
+QStringList ValoresFilasEtiqueta(const EtiquetaPreparada &e, const QStringList &enlaces, qint32 idficha, long &fallidas)
 {
     QVector<FilaEtiqueta> filas;
     for (const FilaEtiqueta &f : e.filas) {

@@ -19,8 +19,8 @@ const char *const Secuencias[] = {"analisis.etiquetasmarc_idregistro_seq", "cata
 
 struct Registro {
     const char *nombre;
-    bool sinSeparar;           // an analytic record
-    qint32 ultimoEnlazado;     // the catalogue row linked before the record
+    bool sinSeparar;        // an analytic record
+    qint32 ultimoEnlazado;  // the catalogue row linked before the record
     QVector<EtiquetaPorGrabar> etiquetas;
 };
 
@@ -54,8 +54,8 @@ const QVector<Registro> &Registros()
         {"analítica: sin separar hasta el primer 6xx; subdivisión primero",
          true,
          7,
-         {tag("650", "#0", "^a-Subdivisión sola"), tag("100", "1#", "^aGómez, Luis"),
-          tag("245", "10", "^a1. Tratado"), tag("650", "#0", "^aGeografía"), tag("700", "1#", "^aLópez, Rosa")}},
+         {tag("650", "#0", "^a-Subdivisión sola"), tag("100", "1#", "^aGómez, Luis"), tag("245", "10", "^a1. Tratado"),
+          tag("650", "#0", "^aGeografía"), tag("700", "1#", "^aLópez, Rosa")}},
         {"textos sin código, vacíos y saltos",
          false,
          0,
@@ -98,16 +98,16 @@ protected:
     // Everything a write of record `id` leaves: its rows and the catalogues' rows added.
     static QString Estado(qint32 id)
     {
-        return Programa(QStringLiteral(
-                            "SELECT concat_ws(E'\\n', (SELECT string_agg(concat_ws('|', idregistro, indicador1, "
-                            "indicador2, numetiqueta, subcampo, contenido, coalesce(jerarquia::text, 'N'), posicion, "
-                            "etiquetasinfo, tabla, idlink, tipo), E'\\n' ORDER BY idregistro) FROM "
-                            "analisis.etiquetasmarc WHERE idficha=%1), (SELECT string_agg(concat_ws('|', idautoridad, "
-                            "contenido, tabla, apellidos, nombre), E'\\n' ORDER BY idautoridad) FROM "
-                            "catalogos.autoridades WHERE idautoridad > 903), (SELECT string_agg(concat_ws('|', "
-                            "idreferencia, tipo, texto, tabla, posicion, idpadre), E'\\n' ORDER BY idreferencia) FROM "
-                            "catalogos.referencias WHERE idreferencia > 800))")
-                           .arg(id));
+        return Programa(
+            QStringLiteral("SELECT concat_ws(E'\\n', (SELECT string_agg(concat_ws('|', idregistro, indicador1, "
+                           "indicador2, numetiqueta, subcampo, contenido, coalesce(jerarquia::text, 'N'), posicion, "
+                           "etiquetasinfo, tabla, idlink, tipo), E'\\n' ORDER BY idregistro) FROM "
+                           "analisis.etiquetasmarc WHERE idficha=%1), (SELECT string_agg(concat_ws('|', idautoridad, "
+                           "contenido, tabla, apellidos, nombre), E'\\n' ORDER BY idautoridad) FROM "
+                           "catalogos.autoridades WHERE idautoridad > 903), (SELECT string_agg(concat_ws('|', "
+                           "idreferencia, tipo, texto, tabla, posicion, idpadre), E'\\n' ORDER BY idreferencia) FROM "
+                           "catalogos.referencias WHERE idreferencia > 800))")
+                .arg(id));
     }
 
     QString PosicionSecuencias()
@@ -195,8 +195,9 @@ TEST_F(TagsEnLote, EscribeLasMismasFilasQueEtiquetaPorEtiqueta)
     // one record, numbering, the splits and the quoted characters.
     q9::core::config().BusquedaTextoCompleto = QStringLiteral("0");
     const QString a = Escribe(Registros()[0], Forma::Lote).estado;
-    for (const char *visto : {"|@@900A!|N|1", "|México :|N|1", "|@@902E!,|N|2", "|-@@800R!|1|2", "-@@801R!.|2|2", "u|http://b.mx|2|1",
-                              "|O'Brien \\ dijo: ¿qué?", "|2. @@903U!|2|1", "|IV.@@", "|Juan Pérez|N|2"})
+    for (const char *visto :
+         {"|@@900A!|N|1", "|México :|N|1", "|@@902E!,|N|2", "|-@@800R!|1|2", "-@@801R!.|2|2", "u|http://b.mx|2|1",
+          "|O'Brien \\ dijo: ¿qué?", "|2. @@903U!|2|1", "|IV.@@", "|Juan Pérez|N|2"})
         EXPECT_TRUE(a.contains(QString::fromUtf8(visto))) << visto << "\n" << qPrintable(a);
     const QString b = Escribe(Registros()[1], Forma::Lote).estado;
     EXPECT_EQ(b.count(QStringLiteral("|Subdivisión nueva|R|1|")), 1) << qPrintable(b);
