@@ -58,27 +58,32 @@ void EspaciaSigno(QString &r, QChar signo)
 
 }  // namespace
 
-QString GeneraContenidoRef(QString &datos, qint32 &numetiqueta, QString &subcampo, bool &SinSeparar)
+EncabezadoEnlace PreparaEncabezado(QString &datos, qint32 &numetiqueta, QString &subcampo, bool SinSeparar)
 {
+    EncabezadoEnlace e;
     datos = datos.trimmed();
     subcampo = subcampo.trimmed();
     if (datos.isEmpty() || numetiqueta < 1 || numetiqueta > 999 || subcampo.isEmpty())
-        return {};
-    if (subcampo != QLatin1String("a") && numetiqueta > 699)
-        return datos;
+        return e;
+    if (subcampo != QLatin1String("a") && numetiqueta > 699) {
+        e.resultado = datos;
+        return e;
+    }
+    e.enCatalogo = true;
+    e.numetiqueta = numetiqueta;
 
-    QString letra;
     if (datos.startsWith(QLatin1Char('-'))) {
-        letra = QStringLiteral("R");
+        e.letra = QStringLiteral("R");
         datos = datos.mid(1).trimmed();
     } else {
         QString tag = QString::number(numetiqueta);
-        letra = GetTablaAutoridad(tag, false);
+        e.letra = GetTablaAutoridad(tag, false);
     }
     const bool de245 = numetiqueta == 245;
 
-    QString prefijo;
-    QString encabezado = datos;
+    QString &prefijo = e.prefijo;
+    QString &encabezado = e.encabezado;
+    encabezado = datos;
     const int punto = static_cast<int>(datos.indexOf(QLatin1Char('.'))) + 1;
     bool sinNumeracion = true;
     if (!SinSeparar && punto >= 2 && punto <= 6) {
@@ -116,19 +121,70 @@ QString GeneraContenidoRef(QString &datos, qint32 &numetiqueta, QString &subcamp
     } else {
         encabezado = encabezado.trimmed();
     }
-    const QString finMarca = letra + QStringLiteral("!") + cierre;
-    const QString literal = core::FormatoSQL(encabezado, 2);
-    const bool referencia = letra == QLatin1String("R");
+    e.finMarca = e.letra + QStringLiteral("!") + cierre;
+    e.literal = core::FormatoSQL(encabezado, 2);
+    e.apellidos = QStringLiteral("NULL");
+    e.nombre = QStringLiteral("NULL");
+    if (e.letra == QLatin1String("A")) {
+        const int coma = static_cast<int>(encabezado.indexOf(QLatin1Char(',')));
+        if (!SinSeparar && coma >= 0) {
+            e.apellidos = core::FormatoSQL(encabezado.left(coma), 2);
+            e.nombre = core::FormatoSQL(encabezado.mid(coma + 1), 2);
+        } else {
+            e.apellidos = e.literal;
+        }
+    }
+    return e;
+}
 
+QString ConsultaEncabezado(const EncabezadoEnlace &e)
+{
+    if (e.letra == QLatin1String("R"))
+        return QStringLiteral(
+                   "SELECT idreferencia,texto,idpadre,posicion,tabla FROM catalogos.referencias WHERE texto=")
+               + e.literal;
+    return QStringLiteral("SELECT idautoridad,contenido FROM catalogos.autoridades WHERE tabla='") + e.letra
+           + QStringLiteral("' AND contenido=") + e.literal;
+}
+
+QString InsercionEncabezado(const EncabezadoEnlace &e, long long id, qint32 idpadre)
+{
+    if (e.letra == QLatin1String("R"))
+        return QStringLiteral(
+                   "INSERT INTO catalogos.referencias (idreferencia,tipo,texto,tabla,posicion,idpadre) VALUES (")
+               + QString::number(id) + QStringLiteral(",'-',") + e.literal + QStringLiteral(",'R',1,")
+               + QString::number(idpadre) + QStringLiteral(");");
+    return QStringLiteral("INSERT INTO catalogos.autoridades (idautoridad,contenido,tabla,apellidos,nombre) VALUES (")
+           + QString::number(id) + QStringLiteral(",") + e.literal + QStringLiteral(",'") + e.letra
+           + QStringLiteral("',") + e.apellidos + QStringLiteral(",") + e.nombre + QStringLiteral(");");
+}
+
+QString MarcaEnlace(const EncabezadoEnlace &e, long long id, bool encontrado)
+{
+    if (e.letra == QLatin1String("R"))
+        return QStringLiteral("-") + e.prefijo + QStringLiteral("@@") + QString::number(id) + e.finMarca;
+    if (!encontrado)
+        return e.prefijo + QStringLiteral("@@") + QString::number(id) + e.finMarca;
+    QString r = e.prefijo + QStringLiteral(" @@") + QString::number(id) + e.finMarca;
+    if (e.numetiqueta == 245 || e.numetiqueta == 260) {
+        EspaciaSigno(r, QLatin1Char(':'));
+        EspaciaSigno(r, QLatin1Char(';'));
+        EspaciaSigno(r, QLatin1Char('='));
+    }
+    return r;
+}
+
+QString GeneraContenidoRef(QString &datos, qint32 &numetiqueta, QString &subcampo, bool &SinSeparar)
+{
+    const EncabezadoEnlace e = PreparaEncabezado(datos, numetiqueta, subcampo, SinSeparar);
+    return e.enCatalogo ? EnlazaEncabezado(e) : e.resultado;
+}
+
+QString EnlazaEncabezado(const EncabezadoEnlace &e)
+{
     long n = 0;
     QString error;
-    const QString consulta =
-        referencia
-            ? QStringLiteral("SELECT idreferencia,texto,idpadre,posicion,tabla FROM catalogos.referencias WHERE texto=")
-                  + literal
-            : QStringLiteral("SELECT idautoridad,contenido FROM catalogos.autoridades WHERE tabla='") + letra
-                  + QStringLiteral("' AND contenido=") + literal;
-    core::Recordset rs = core::ExecuteSQLrs(consulta, n, error);
+    core::Recordset rs = core::ExecuteSQLrs(ConsultaEncabezado(e), n, error);
     if (!error.isEmpty()) {
         UltimoIdEnlazado() = -1;
         return {};
@@ -136,58 +192,24 @@ QString GeneraContenidoRef(QString &datos, qint32 &numetiqueta, QString &subcamp
     long long id = rs.valido() && !rs.Eof() ? rs.Campo(0).toLongLong() : 0;
     rs.Close();
     if (id >= 1) {
-        QString r;
-        if (referencia) {
-            r = QStringLiteral("-") + prefijo + QStringLiteral("@@") + QString::number(id) + finMarca;
-        } else {
-            r = prefijo + QStringLiteral(" @@") + QString::number(id) + finMarca;
-            if (numetiqueta == 245 || numetiqueta == 260) {
-                EspaciaSigno(r, QLatin1Char(':'));
-                EspaciaSigno(r, QLatin1Char(';'));
-                EspaciaSigno(r, QLatin1Char('='));
-            }
-        }
         UltimoIdEnlazado() = qint32(id);
-        return r;
+        return MarcaEnlace(e, id, true);
     }
 
-    QString insercion;
-    if (referencia) {
-        id = static_cast<long long>(
-            core::SiguienteValorSecuencia(QStringLiteral("catalogos.referencias_idreferencia_seq"),
-                                          QStringLiteral("idreferencia"), QStringLiteral("catalogos.referencias")));
-        insercion = QStringLiteral(
-                        "INSERT INTO catalogos.referencias (idreferencia,tipo,texto,tabla,posicion,idpadre) VALUES (")
-                    + QString::number(id) + QStringLiteral(",'-',") + literal + QStringLiteral(",'R',1,")
-                    + QString::number(UltimoIdEnlazado()) + QStringLiteral(");");
-    } else {
-        QString apellidos = QStringLiteral("NULL"), nombre = QStringLiteral("NULL");
-        if (letra == QLatin1String("A")) {
-            const int coma = static_cast<int>(encabezado.indexOf(QLatin1Char(',')));
-            if (!SinSeparar && coma >= 0) {
-                apellidos = core::FormatoSQL(encabezado.left(coma), 2);
-                nombre = core::FormatoSQL(encabezado.mid(coma + 1), 2);
-            } else {
-                apellidos = literal;
-            }
-        }
-        id = static_cast<long long>(
-            core::SiguienteValorSecuencia(QStringLiteral("catalogos.autoridades_idautoridad_seq"),
-                                          QStringLiteral("idautoridad"), QStringLiteral("catalogos.autoridades")));
-        insercion =
-            QStringLiteral("INSERT INTO catalogos.autoridades (idautoridad,contenido,tabla,apellidos,nombre) VALUES (")
-            + QString::number(id) + QStringLiteral(",") + literal + QStringLiteral(",'") + letra + QStringLiteral("',")
-            + apellidos + QStringLiteral(",") + nombre + QStringLiteral(");");
-    }
+    const bool referencia = e.letra == QLatin1String("R");
+    id = static_cast<long long>(
+        referencia
+            ? core::SiguienteValorSecuencia(QStringLiteral("catalogos.referencias_idreferencia_seq"),
+                                            QStringLiteral("idreferencia"), QStringLiteral("catalogos.referencias"))
+            : core::SiguienteValorSecuencia(QStringLiteral("catalogos.autoridades_idautoridad_seq"),
+                                            QStringLiteral("idautoridad"), QStringLiteral("catalogos.autoridades")));
     // A key the sequence could not give (0) would never be found again: no link.
-    if (id < 1 || !EjecutarProtegido(insercion, n, error)) {
+    if (id < 1 || !EjecutarProtegido(InsercionEncabezado(e, id, UltimoIdEnlazado()), n, error)) {
         UltimoIdEnlazado() = -1;
         return {};
     }
     UltimoIdEnlazado() = qint32(id);
-    if (referencia)
-        return QStringLiteral("-") + prefijo + QStringLiteral("@@") + QString::number(id) + finMarca;
-    return prefijo + QStringLiteral("@@") + QString::number(id) + finMarca;
+    return MarcaEnlace(e, id, false);
 }
 
 }  // namespace q9::records

@@ -14,4 +14,33 @@ QString GeneraContenidoRef(QString &datos, qint32 &numetiqueta, QString &subcamp
 /// The catalogue letter of a tag, or with `ParaFiltro` the condition " tabla='X' ".
 QString GetTablaAutoridad(QString &etiqueta, bool ParaFiltro);
 
+/// A heading made ready for its catalogue: what GeneraContenidoRef looks up, adds and
+/// wraps in its marker. The tag writer's set form resolves many of them at once.
+struct EncabezadoEnlace {
+    /// False: no look-up; `resultado` is the whole answer ("" for nothing to link).
+    bool enCatalogo = false;
+    QString resultado;
+    qint32 numetiqueta = 0;
+    QString letra;       // catalogue letter, "R" for a subdivision in catalogos.referencias
+    QString prefijo;     // numbering before the marker
+    QString encabezado;  // the catalogue text
+    QString finMarca;    // letter, "!" and the closing punctuation
+    QString literal;     // the catalogue text as an SQL literal
+    QString apellidos;   // SQL literals of a new row of letter A ("NULL" otherwise)
+    QString nombre;
+};
+
+/// The first steps of GeneraContenidoRef: trims `datos` and `subcampo` (a subdivision's
+/// `datos` also loses its "-") and cuts the heading into numbering, text and closing.
+EncabezadoEnlace PreparaEncabezado(QString &datos, qint32 &numetiqueta, QString &subcampo, bool SinSeparar);
+/// The look-up and, for a heading not found, the new row of GeneraContenidoRef: the text
+/// to store, "" when nothing could be linked. Moves UltimoIdEnlazado.
+QString EnlazaEncabezado(const EncabezadoEnlace &e);
+/// The look-up of the heading's row: its id first.
+QString ConsultaEncabezado(const EncabezadoEnlace &e);
+/// The INSERT of a new catalogue row `id`; `idpadre` serves a subdivision.
+QString InsercionEncabezado(const EncabezadoEnlace &e, long long id, qint32 idpadre);
+/// The text to store: the marker of row `id`, found in the catalogue or added to it.
+QString MarcaEnlace(const EncabezadoEnlace &e, long long id, bool encontrado);
+
 }  // namespace q9::records

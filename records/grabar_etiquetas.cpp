@@ -1,4 +1,5 @@
 #include "records/grabar_etiquetas.h"
+#include "records/grabar_etiquetas_lote.h"
 
 #include "core/basedatos.h"
 #include "core/conexion.h"
@@ -37,12 +38,6 @@ bool EsSignoDeCodigo(const QString &t)
         s.replace(QStringLiteral("  "), QStringLiteral(" "));
     return s.size() == 2 || (s.size() >= 3 && QStringLiteral(":/.-;").contains(s[2]));
 }
-
-struct Pieza {
-    QString codigo;
-    QString texto;
-    QString fuente;  // the text that gave the row (etiquetasinfo)
-};
 
 bool EsEnlazada(int tag, const QString &codigo)
 {
@@ -107,22 +102,24 @@ QString LimpiaSaltosDeLinea(long numero, const QString &texto)
     return t;
 }
 
-long procesayGrabaTags(const DatosFicha &ficha, const QString &etiqueta, const QString &indicadores,
-                       const QString &valor, bool &SinSeparar)
+EtiquetaPreparada PreparaEtiqueta(const QString &etiqueta, const QString &indicadores, const QString &valor,
+                                  bool &SinSeparar)
 {
-    if (vb::Trim(valor).isEmpty())
-        return 0;
+    EtiquetaPreparada e;
+    e.etiqueta = etiqueta;
     const int tag = etiqueta.toInt();
-    QString ind1 = QStringLiteral("#"), ind2 = QStringLiteral("#");
+    e.tag = tag;
+    e.ind1 = QStringLiteral("#");
+    e.ind2 = QStringLiteral("#");
     if (vb::Trim(indicadores).size() >= 2) {
-        ind1 = indicadores.mid(0, 1);
-        ind2 = indicadores.mid(1, 1);
+        e.ind1 = indicadores.mid(0, 1);
+        e.ind2 = indicadores.mid(1, 1);
     }
 
     // Pieces "^x text"; a text without codes is one piece $a.
     QString texto = valor;
     texto.remove(CRLF);
-    QVector<Pieza> piezas;
+    QVector<FilaEtiqueta> piezas;
     const int primero = static_cast<int>(texto.indexOf(QLatin1Char('^')));
     if (primero != 0) {
         const QString inicio = primero < 0 ? texto : texto.left(primero);
@@ -141,16 +138,14 @@ long procesayGrabaTags(const DatosFicha &ficha, const QString &etiqueta, const Q
     }
     const bool unaPieza = primero <= 0 && texto.count(QLatin1Char('^')) <= 1;
 
-    QVector<Pieza> filas;
-    long fallidas = 0;
-    for (const Pieza &pz : piezas) {
+    for (const FilaEtiqueta &pz : piezas) {
         if (!EsEnlazada(tag, pz.codigo)) {
-            filas.append(pz);
+            e.filas.append(pz);
             continue;
         }
         QString enlazar = pz.texto;
         QString codigo = pz.codigo;
-        Pieza extra;
+        FilaEtiqueta extra;
         bool conExtra = false;
         if (tag == 245 && unaPieza) {
             const int barra = static_cast<int>(enlazar.lastIndexOf(QLatin1Char('/')));
@@ -165,7 +160,7 @@ long procesayGrabaTags(const DatosFicha &ficha, const QString &etiqueta, const Q
             const int dosPuntos = static_cast<int>(enlazar.indexOf(QLatin1Char(':'))) + 1;
             if (dosPuntos >= 3 && dosPuntos < enlazar.size()) {
                 const QString previo = vb::Trim(enlazar.left(dosPuntos));
-                filas.append({codigo, previo, previo});
+                e.filas.append({codigo, previo, previo});
                 enlazar = vb::Trim(enlazar.mid(dosPuntos));
                 fuente = enlazar;
                 codigo = QStringLiteral("a");
@@ -180,24 +175,59 @@ long procesayGrabaTags(const DatosFicha &ficha, const QString &etiqueta, const Q
         qint32 numero = tag;
         QString sub = codigo;
         const bool hayTexto = !vb::Trim(enlazar).isEmpty();
-        const QString guardado = GeneraContenidoRef(enlazar, numero, sub, SinSeparar);
-        // A heading that could not be linked is a failed row, not an empty subfield.
-        if (hayTexto && guardado.isEmpty()) {
-            ++fallidas;
+        const EncabezadoEnlace h = PreparaEncabezado(enlazar, numero, sub, SinSeparar);
+        FilaEtiqueta fila{codigo, h.resultado, fuente};
+        if (h.enCatalogo) {
+            fila.enlace = static_cast<int>(e.encabezados.size());
+            e.encabezados.append(h);
+        } else {
+            // A heading that could not be linked is a failed row, not an empty subfield.
+            fila.fallida = hayTexto && h.resultado.isEmpty();
+        }
+        e.filas.append(fila);
+        if (conExtra) {
+            extra.enlace = fila.enlace;
+            extra.fallida = fila.fallida;
+            extra.trasEnlace = true;
+            e.filas.append(extra);
+        }
+    }
+    return e;
+}
+
+QString InsercionFilasEtiqueta()
+{
+    return QStringLiteral("INSERT INTO analisis.etiquetasmarc "
+                          "(idficha,indicador1,indicador2,numetiqueta,subcampo,contenido,jerarquia,posicion")
+           + (core::config().BusquedaTextoCompleto == QLatin1String("1") ? QStringLiteral(",etiquetasinfo") : QString())
+           + QStringLiteral(") VALUES ");
+}
+
+QStringList ValoresFilasEtiqueta(const EtiquetaPreparada &e, const QStringList &enlaces, qint32 idficha, long &fallidas)
+{
+    QVector<FilaEtiqueta> filas;
+    for (const FilaEtiqueta &f : e.filas) {
+        const bool sinEnlace = f.enlace >= 0 && enlaces.value(f.enlace).isEmpty();
+        if (f.fallida || sinEnlace) {
+            // The rest of a 245 split goes with its title.
+            if (!f.trasEnlace)
+                ++fallidas;
             continue;
         }
-        filas.append({codigo, guardado, fuente});
-        if (conExtra)
-            filas.append(extra);
+        filas.append(f);
+        if (f.enlace >= 0 && !f.trasEnlace)
+            filas.last().texto = enlaces.value(f.enlace);
     }
 
+    const int tag = e.tag;
     const bool textoCompleto = core::config().BusquedaTextoCompleto == QLatin1String("1");
-    const QString idficha = QString::number(ficha.idficha);
+    const QString id = QString::number(idficha);
+    QStringList valores;
     QString J;
     qint16 c = 0;
     long p = 1;
     for (int i = 0; i < filas.size(); ++i) {
-        Pieza &f = filas[i];
+        FilaEtiqueta &f = filas[i];
         const QString &cod = f.codigo;
         if (tag >= 600 && tag <= 739 && cod != QLatin1String("v") && cod != QLatin1String("x")
             && cod != QLatin1String("y") && cod != QLatin1String("z")) {
@@ -243,22 +273,36 @@ long procesayGrabaTags(const DatosFicha &ficha, const QString &etiqueta, const Q
             && !contenido.contains(QStringLiteral(" :")))
             contenido.replace(QLatin1Char(':'), QStringLiteral(" :"));
 
-        QString sql = QStringLiteral("INSERT INTO analisis.etiquetasmarc "
-                                     "(idficha,indicador1,indicador2,numetiqueta,subcampo,contenido,jerarquia,posicion")
-                      + (textoCompleto ? QStringLiteral(",etiquetasinfo") : QString()) + QStringLiteral(") VALUES (")
-                      + idficha + QLatin1Char(',') + core::FormatoSQL(ind1, 2) + QLatin1Char(',')
-                      + core::FormatoSQL(ind2, 2) + QLatin1Char(',') + core::FormatoSQL(etiqueta, 0) + QLatin1Char(',')
-                      + core::FormatoSQL(f.codigo, 2) + QLatin1Char(',') + core::FormatoSQL(contenido, 2)
-                      + QLatin1Char(',')
-                      + (J.isEmpty() ? QStringLiteral("NULL") : QString::number(static_cast<long long>(vb::Val(J))))
-                      + QLatin1Char(',') + core::FormatoSQL(qlonglong(p), 0);
+        QString v = QLatin1Char('(') + id + QLatin1Char(',') + core::FormatoSQL(e.ind1, 2) + QLatin1Char(',')
+                    + core::FormatoSQL(e.ind2, 2) + QLatin1Char(',') + core::FormatoSQL(e.etiqueta, 0)
+                    + QLatin1Char(',') + core::FormatoSQL(f.codigo, 2) + QLatin1Char(',')
+                    + core::FormatoSQL(contenido, 2) + QLatin1Char(',')
+                    + (J.isEmpty() ? QStringLiteral("NULL") : QString::number(static_cast<long long>(vb::Val(J))))
+                    + QLatin1Char(',') + core::FormatoSQL(qlonglong(p), 0);
         if (textoCompleto) {
             QString fuente = f.fuente;
-            sql += QLatin1Char(',') + core::FormatoSQL(LimpiaCodigosSubcampo(fuente), 2);
+            v += QLatin1Char(',') + core::FormatoSQL(LimpiaCodigosSubcampo(fuente), 2);
         }
-        // The record's tipo column is refreshed once, after its last row (heading links step).
-        sql += QStringLiteral(");");
+        valores.append(v + QLatin1Char(')'));
+    }
+    return valores;
+}
 
+long procesayGrabaTags(const DatosFicha &ficha, const QString &etiqueta, const QString &indicadores,
+                       const QString &valor, bool &SinSeparar)
+{
+    if (vb::Trim(valor).isEmpty())
+        return 0;
+    const EtiquetaPreparada e = PreparaEtiqueta(etiqueta, indicadores, valor, SinSeparar);
+    QStringList enlaces;
+    for (const EncabezadoEnlace &h : e.encabezados)
+        enlaces.append(EnlazaEncabezado(h));
+    long fallidas = 0;
+    const QStringList valores = ValoresFilasEtiqueta(e, enlaces, ficha.idficha, fallidas);
+    // The record's tipo column is refreshed once, after its last row (heading links step).
+    const QString cabeza = InsercionFilasEtiqueta();
+    for (const QString &v : valores) {
+        const QString sql = cabeza + v + QLatin1Char(';');
         for (int intento = 1; intento <= 3; ++intento) {
             long n = 0;
             QString error, estado;
@@ -268,14 +312,24 @@ long procesayGrabaTags(const DatosFicha &ficha, const QString &etiqueta, const Q
                 break;
             }
             ++fallidas;
-            if (estado != core::sqlstate::ViolacionUnica || !error.contains(QStringLiteral("\"etiquetasmarc_pkey\"")))
+            if (!EsChoqueIdRegistro(estado, error))
                 break;
-            core::SiguienteValorSecuencia(QStringLiteral("analisis.etiquetasmarc_idregistro_seq"),
-                                          QStringLiteral("analisis.etiquetasmarc.idregistro"),
-                                          QStringLiteral("analisis.etiquetasmarc"));
+            AlineaIdRegistro();
         }
     }
     return fallidas;
+}
+
+bool EsChoqueIdRegistro(const QString &sqlstate, const QString &error)
+{
+    return sqlstate == core::sqlstate::ViolacionUnica && error.contains(QStringLiteral("\"etiquetasmarc_pkey\""));
+}
+
+void AlineaIdRegistro()
+{
+    core::SiguienteValorSecuencia(QStringLiteral("analisis.etiquetasmarc_idregistro_seq"),
+                                  QStringLiteral("analisis.etiquetasmarc.idregistro"),
+                                  QStringLiteral("analisis.etiquetasmarc"));
 }
 
 bool EscribeEtiquetasFromCaptura(const DatosFicha &ficha, const HojaCaptura &captura, QString &mensaje,

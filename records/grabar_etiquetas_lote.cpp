@@ -1,19 +1,252 @@
 #include "records/grabar_etiquetas_lote.h"
 
-#include "records/grabar_etiquetas.h"
+#include "core/conexion.h"
+#include "core/vb.h"
+#include "records/sesion_records.h"
+#include "records/sql_fila.h"
+
+#include <QHash>
+#include <QMap>
+
+#include <algorithm>
 
 namespace q9::records {
+
+namespace vb = core::vb;
+
+namespace {
+
+// A catalogue's sequence moved up to its table's highest key, as a new key of the
+// row-by-row link does before it draws one.
+const char *const AlineaAutoridades =
+    "SELECT setval('catalogos.autoridades_idautoridad_seq'::regclass, m) FROM "
+    "(SELECT max(idautoridad) AS m FROM catalogos.autoridades) s WHERE m IS NOT NULL AND m > "
+    "(SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM "
+    "catalogos.autoridades_idautoridad_seq);\r\n";
+const char *const AlineaReferencias =
+    "SELECT setval('catalogos.referencias_idreferencia_seq'::regclass, m) FROM "
+    "(SELECT max(idreferencia) AS m FROM catalogos.referencias) s WHERE m IS NOT NULL AND m > "
+    "(SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM "
+    "catalogos.referencias_idreferencia_seq);\r\n";
+
+// A heading's catalogue and text as the catalogue holds them (the literal's value).
+QString Clave(const QString &letra, const QString &texto) { return letra + QLatin1Char('|') + texto; }
+QString Clave(const EncabezadoEnlace &e)
+{
+    QString t = e.encabezado;
+    t.remove(QChar(0));
+    return Clave(e.letra, vb::Trim(t));
+}
+
+struct Resolucion {
+    bool ok = false;
+    QString error;
+    QHash<QString, long long> existentes;  // heading key → row found in its catalogue
+    QHash<QString, long long> nuevos;      // heading key → key drawn for its new row
+};
+
+// Every heading looked up in its catalogue in one round trip, then, in a second one only
+// when some are missing, a key drawn from the catalogue's sequence for each of them.
+Resolucion Resuelve(const QVector<const EncabezadoEnlace *> &encabezados)
+{
+    Resolucion r;
+    // One branch per catalogue letter, so that each text is looked for under its letter only.
+    QMap<QString, QStringList> porLetra;
+    for (const EncabezadoEnlace *e : encabezados)
+        porLetra[e->letra] << e->literal;
+    QStringList partes;
+    for (auto it = porLetra.cbegin(); it != porLetra.cend(); ++it) {
+        QStringList textos = it.value();
+        textos.removeDuplicates();
+        if (it.key() == QLatin1String("R"))
+            partes << QStringLiteral("SELECT 'R',texto,idreferencia FROM catalogos.referencias WHERE texto IN (")
+                          + textos.join(QLatin1Char(',')) + QLatin1Char(')');
+        else
+            partes << QStringLiteral("SELECT tabla::text,contenido,idautoridad FROM catalogos.autoridades WHERE "
+                                     "tabla='")
+                          + it.key() + QStringLiteral("' AND contenido IN (") + textos.join(QLatin1Char(','))
+                          + QLatin1Char(')');
+    }
+    long cuenta = 0;
+    core::Recordset rs =
+        core::ExecuteSQLrs(partes.join(QStringLiteral("\r\nUNION ALL ")) + QLatin1Char(';'), cuenta, r.error);
+    if (!r.error.isEmpty() || !rs.valido())
+        return r;
+    // Of several rows with one text, the lowest key.
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString clave = Clave(rs.Campo(0).toString(), rs.Campo(1).toString());
+        const long long id = rs.Campo(2).toLongLong();
+        auto it = r.existentes.find(clave);
+        if (it == r.existentes.end())
+            r.existentes.insert(clave, id);
+        else if (id < *it)
+            *it = id;
+    }
+    rs.Close();
+
+    // Missing headings, each once, in order of first use, per catalogue.
+    QStringList autoridades, referencias;
+    for (const EncabezadoEnlace *e : encabezados) {
+        const QString clave = Clave(*e);
+        if (r.existentes.value(clave, 0) >= 1 || r.nuevos.contains(clave))
+            continue;
+        r.nuevos.insert(clave, 0);
+        (e->letra == QLatin1String("R") ? referencias : autoridades) << clave;
+    }
+    if (r.nuevos.isEmpty()) {
+        r.ok = true;
+        return r;
+    }
+    QString sql;
+    if (!autoridades.isEmpty())
+        sql += QString::fromLatin1(AlineaAutoridades);
+    if (!referencias.isEmpty())
+        sql += QString::fromLatin1(AlineaReferencias);
+    sql += QStringLiteral("SELECT false,nextval('catalogos.autoridades_idautoridad_seq') FROM generate_series(1,%1)"
+                          "\r\nUNION ALL SELECT true,nextval('catalogos.referencias_idreferencia_seq') FROM "
+                          "generate_series(1,%2);")
+               .arg(autoridades.size())
+               .arg(referencias.size());
+    rs = core::ExecuteSQLrs(sql, cuenta, r.error);
+    if (!r.error.isEmpty() || !rs.valido())
+        return r;
+    QVector<long long> llavesA, llavesR;
+    for (; !rs.Eof(); rs.MoveNext())
+        (rs.Campo(0).toBool() ? llavesR : llavesA).append(rs.Campo(1).toLongLong());
+    rs.Close();
+    // Keys go in ascending order to the headings in order of first use.
+    for (auto [claves, llaves] : {std::pair{&autoridades, &llavesA}, std::pair{&referencias, &llavesR}}) {
+        std::sort(llaves->begin(), llaves->end());
+        if (llaves->size() != claves->size())
+            return r;
+        for (int k = 0; k < claves->size(); ++k) {
+            if (llaves->at(k) < 1)
+                return r;
+            r.nuevos[claves->at(k)] = llaves->at(k);
+        }
+    }
+    r.ok = true;
+    return r;
+}
+
+// The INSERT of the rows; `enlazadas` computes tabla and idlink from each row's contenido.
+QString InsercionFilas(const QStringList &valores, bool enlazadas)
+{
+    if (!enlazadas)
+        return InsercionFilasEtiqueta() + valores.join(QLatin1Char(',')) + QLatin1Char(';');
+    QString cabeza = InsercionFilasEtiqueta();
+    cabeza.replace(QStringLiteral(") VALUES "), QStringLiteral(",tabla,idlink) "));
+    const bool info = cabeza.contains(QStringLiteral("etiquetasinfo"));
+    return cabeza
+           + QStringLiteral("SELECT v.i::integer,v.i1::character(1),v.i2::character(1),v.n::integer,"
+                            "v.s::character(1),v.c::text,v.j::integer,v.p::integer")
+           + (info ? QStringLiteral(",v.e::text") : QString())
+           + QStringLiteral(",analisis.gettableautoridad(v.c::text),analisis.getidautoridad(v.c::text)::integer "
+                            "FROM (VALUES ")
+           + valores.join(QLatin1Char(',')) + QStringLiteral(") AS v(i,i1,i2,n,s,c,j,p")
+           + (info ? QStringLiteral(",e") : QString()) + QStringLiteral(");");
+}
+
+long Escribe(const DatosFicha &ficha, const QVector<EtiquetaPorGrabar> &etiquetas, bool &SinSeparar, QString &error,
+             bool enlazadas)
+{
+    error.clear();
+    QVector<EtiquetaPreparada> tags;
+    QVector<const EncabezadoEnlace *> encabezados;
+    long filas = 0;
+    for (const EtiquetaPorGrabar &e : etiquetas) {
+        if (vb::Trim(e.valor).isEmpty())
+            continue;
+        tags.append(PreparaEtiqueta(e.etiqueta, e.indicadores, e.valor, SinSeparar));
+        filas += tags.last().filas.size();
+    }
+    if (tags.isEmpty())
+        return 0;
+    for (const EtiquetaPreparada &t : tags)
+        for (const EncabezadoEnlace &h : t.encabezados)
+            encabezados.append(&h);
+    const long todas = qMax(1L, filas);
+    auto falla = [&](long n, const QString &motivo) {
+        error = QStringLiteral("Se detectaron ") + QString::number(n)
+                + QStringLiteral(" errores al actualizar etiquetas MARC")
+                + (motivo.isEmpty() ? QString() : vb::CRLF + motivo);
+        return n;
+    };
+
+    core::Transaccion t(core::ConexionBD());
+    if (!t.Iniciada())
+        return falla(todas, t.Error());
+
+    // The headings in the order the row-by-row writer links them: the first use of a new
+    // heading adds its row, later uses find it; a subdivision's parent is the row linked
+    // just before it.
+    QString catalogos;
+    QVector<QStringList> enlaces(tags.size());
+    if (!encabezados.isEmpty()) {
+        const Resolucion r = Resuelve(encabezados);
+        if (!r.ok) {
+            UltimoIdEnlazado() = -1;
+            return falla(todas, r.error);
+        }
+        QHash<QString, long long> agregados;
+        qint32 ultimo = UltimoIdEnlazado();
+        for (int i = 0; i < tags.size(); ++i) {
+            for (const EncabezadoEnlace &h : tags[i].encabezados) {
+                const QString clave = Clave(h);
+                long long id = r.existentes.value(clave, 0);
+                bool encontrado = id >= 1 || agregados.contains(clave);
+                if (id < 1) {
+                    id = r.nuevos.value(clave);
+                    if (!encontrado) {
+                        catalogos += InsercionEncabezado(h, id, ultimo) + QStringLiteral("\r\n");
+                        agregados.insert(clave, id);
+                    }
+                }
+                enlaces[i].append(MarcaEnlace(h, id, encontrado));
+                ultimo = qint32(id);
+            }
+        }
+        UltimoIdEnlazado() = ultimo;
+    }
+
+    long fallidas = 0;
+    QStringList valores;
+    for (int i = 0; i < tags.size(); ++i)
+        valores += ValoresFilasEtiqueta(tags[i], enlaces[i], ficha.idficha, fallidas);
+    if (fallidas > 0)
+        return falla(fallidas, QString());
+    if (valores.isEmpty() && catalogos.isEmpty())
+        return t.Confirmar() ? 0 : falla(todas, t.Error());
+
+    QString sql = catalogos;
+    if (!valores.isEmpty())
+        sql += InsercionFilas(valores, enlazadas);
+    for (int intento = 1;; ++intento) {
+        long n = 0;
+        QString motivo, estado;
+        if (EjecutarProtegido(sql, n, motivo, &estado))
+            break;
+        if (intento == 3 || !EsChoqueIdRegistro(estado, motivo))
+            return falla(qMax<long>(1, valores.size()), motivo);
+        AlineaIdRegistro();
+    }
+    if (!t.Confirmar())
+        return falla(qMax<long>(1, valores.size()), t.Error());
+    return 0;
+}
+
+}  // namespace
 
 long procesayGrabaTagsLote(const DatosFicha &ficha, const QVector<EtiquetaPorGrabar> &etiquetas, bool &SinSeparar,
                            QString &error)
 {
-    long fallidas = 0;
-    for (const EtiquetaPorGrabar &e : etiquetas)
-        fallidas += procesayGrabaTags(ficha, e.etiqueta, e.indicadores, e.valor, SinSeparar);
-    error = fallidas > 0 ? QStringLiteral("Se detectaron ") + QString::number(fallidas)
-                               + QStringLiteral(" errores al actualizar etiquetar MARC")
-                         : QString();
-    return fallidas;
+    return Escribe(ficha, etiquetas, SinSeparar, error, false);
+}
+
+long procesayGrabaTagsLoteEnlazado(const DatosFicha &ficha, const QVector<EtiquetaPorGrabar> &etiquetas,
+                                   bool &SinSeparar, QString &error)
+{
+    return Escribe(ficha, etiquetas, SinSeparar, error, true);
 }
 
 }  // namespace q9::records
