@@ -441,7 +441,9 @@ bool GrabaTagsDirectoFromTagsMARC(const records::DatosFicha &ficha, const QVecto
     }
     bool sinSeparar = esAnalitica;
     QString error;
-    const long fallidas = records::procesayGrabaTagsLote(ficha, etiquetas, sinSeparar, error);
+    // The rows go in already linked to their headings (tabla and idlink from the marker), in
+    // place of writing them and then updating every one of them again.
+    const long fallidas = records::procesayGrabaTagsLoteEnlazado(ficha, etiquetas, sinSeparar, error);
     if (fallidas > 0) {
         const QString aviso = QStringLiteral("Se detectaron ") + QString::number(fallidas)
                               + QStringLiteral(" errores al actualizar etiquetar MARC");
@@ -451,20 +453,6 @@ bool GrabaTagsDirectoFromTagsMARC(const records::DatosFicha &ficha, const QVecto
         if (!error.isEmpty() && error != aviso)
             msgError += CRLF + error;
         return false;
-    }
-
-    // Heading links: their failure leaves the rows unlinked, as the tag writer left them.
-    {
-        core::PuntoGuardado punto(core::ConexionBD());
-        long filas = 0;
-        QString e;
-        core::ExecuteSQLaction(QStringLiteral("UPDATE analisis.etiquetasmarc m SET "
-                                              "tabla=analisis.gettableautoridad(m.contenido),")
-                                   + QStringLiteral("idlink=analisis.getidautoridad(m.contenido)::integer "
-                                                    "WHERE m.idficha=")
-                                   + QString::number(ficha.idficha),
-                               filas, e);
-        punto.Confirmar();
     }
 
     if (!tr.Confirmar()) {
