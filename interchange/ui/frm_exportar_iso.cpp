@@ -161,15 +161,17 @@ void FrmExportarISO::crearControles()
     lblAyudaLista = etiqueta(Frame3, "lblAyudaLista",
                              QStringLiteral("Puede indicar una ficha o un grupo de fichas, separadas por comas o en "
                                             "rangos, como: 1,2,3-5,8"),
-                             tw(1980, 960, 7380, 255));
+                             tw(1980, 950, 7380, 420));
+    // Two lines: at the desktop's font the hint is wider than the frame.
+    lblAyudaLista->setWordWrap(true);
     OptFichas[4] = control(new QRadioButton(QStringLiteral("Fichas marcadas"), Frame3), "OptFichas4",
-                           tw(120, 1320, 1800, 255));
-    lblCuantas = etiqueta(Frame3, "lblCuantas", QString(), tw(1980, 1320, 7380, 255));
+                           tw(120, 1440, 1800, 255));
+    lblCuantas = etiqueta(Frame3, "lblCuantas", QString(), tw(1980, 1440, 7380, 255));
     OptFichas[5] = control(new QRadioButton(QStringLiteral("IDfichas obtenidas via archivo externo"), Frame3),
-                           "OptFichas5", tw(120, 1680, 3600, 255));
+                           "OptFichas5", tw(120, 1800, 3600, 255));
     cmdBrowseIdFichas = control(new core::MyButton(QStringLiteral("..."), Frame3), "cmdBrowseIdFichas",
-                                tw(3840, 1620, 480, 375));
-    lblMensaje = etiqueta(Frame3, "lblMensaje", QString(), tw(4440, 1680, 4920, 255));
+                                tw(3840, 1740, 480, 375));
+    lblMensaje = etiqueta(Frame3, "lblMensaje", QString(), tw(4440, 1800, 4920, 255));
 
     lblMARCCode = etiqueta(panel1, "lblMARCCode", QStringLiteral("Código MARC de la institución:"),
                            tw(240, 6420, 2640, 255));
