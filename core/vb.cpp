@@ -8,6 +8,13 @@
 
 namespace q9::core::vb {
 
+QString TextoNumero(double valor)
+{
+    if (std::isfinite(valor) && valor == std::trunc(valor) && std::fabs(valor) < 9.2e18)
+        return QString::number(static_cast<long long>(valor));
+    return QString::number(valor, 'g', 15);
+}
+
 double Val(const QString &texto)
 {
     QString s;

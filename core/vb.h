@@ -14,6 +14,9 @@ inline const QString CRLF = QStringLiteral("\r\n");
 /// Leading number of a text: blanks anywhere are skipped, reading stops at the first
 /// character that cannot continue a number; &H and &O prefixes read hex and octal.
 double Val(const QString &texto);
+/// A number as the program writes it: a whole value without decimals, any other with up
+/// to 15 significant digits.
+QString TextoNumero(double valor);
 /// Lenient numeric test: blanks around, a sign, thousands commas, a decimal point,
 /// an exponent, &H hex.
 bool IsNumeric(const QVariant &valor);

@@ -14,16 +14,6 @@ using records::DatosFicha;
 
 namespace {
 
-// The year of the coded fixed fields at `inicio` (1-based) as the record load reads it:
-// the leading number of four characters, empty for 0 or 1.
-QString anio(const QString &datosFijos, int inicio)
-{
-    const double v = vb::Val(vb::Mid(datosFijos, inicio, 4));
-    const QString t = v == static_cast<double>(static_cast<long long>(v)) ? QString::number(static_cast<long long>(v))
-                                                                           : QString::number(v, 'g', 15);
-    return (t == QLatin1String("0") || t == QLatin1String("1")) ? QString() : t;
-}
-
 // A record just reset. Copied rather than made: making one reads the time zone twice.
 const DatosFicha &fichaVacia()
 {
@@ -143,8 +133,8 @@ bool CargaFichasLote(const QVector<qint32> &ids, QVector<DatosFicha> &fichas, QS
         inicio = fin;
     }
     for (DatosFicha &d : encabezados) {
-        d.fecha1 = anio(d.datosfijos, 7);
-        d.fecha2 = anio(d.datosfijos, 22);
+        d.fecha1 = records::AnioDeDatosFijos(d.datosfijos, 7);
+        d.fecha2 = records::AnioDeDatosFijos(d.datosfijos, 22);
         if (!d.fecha2.isEmpty() && d.fecha1.isEmpty()) {
             d.fecha1 = d.fecha2;
             d.fecha2.clear();

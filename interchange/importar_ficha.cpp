@@ -26,14 +26,6 @@ namespace {
 
 const QString Campo = QString(SeparadorCampo);
 
-// A whole number as the program writes numbers into SQL and texts.
-QString TextoNumero(double v)
-{
-    if (v == static_cast<double>(static_cast<long long>(v)))
-        return QString::number(static_cast<long long>(v));
-    return QString::number(v, 'g', 15);
-}
-
 // A date text as an integer literal: NULL when empty or when the column cannot hold it.
 QString LiteralFecha(const QString &fecha)
 {
@@ -71,15 +63,6 @@ QString Texto008(QString &cadena)
     return t;
 }
 
-QString TipoFicha(qint16 m)
-{
-    if (m == 15)
-        return QStringLiteral("R");
-    if (m == 16)
-        return QStringLiteral("A");
-    return QStringLiteral("L");
-}
-
 // The four statements that move the copies of record `id` onto the placeholder and
 // remove the record with its tags.
 QString SqlApartaFicha(qint32 id, qint32 b)
@@ -108,7 +91,7 @@ QString SqlFilaFicha(const records::DatosFicha &ficha, qint32 id, qint32 numero,
         QString::number(numero),
         QString::number(b),
         QString::number(m),
-        QLatin1Char('\'') + TipoFicha(m) + QLatin1Char('\''),
+        QLatin1Char('\'') + records::TipoFicha(m) + QLatin1Char('\''),
         QLatin1Char('\'') + core::EscaparTextoSQL(estatus, false) + QLatin1Char('\''),
         texto(ficha.titulo),
         QLatin1Char('\'') + core::EscaparTextoSQL(ficha.autor, true) + QLatin1Char('\''),
@@ -343,7 +326,7 @@ void LlenaResumenFicha(QVector<EtiquetaVectorMARC> &vector, records::DatosFicha 
 
     const auto fechaDeFijos = [&](int desde) {
         const QString v = vb::Trim(vb::Mid(fijos, desde, 15));
-        const QString numero = TextoNumero(vb::Val(v));
+        const QString numero = vb::TextoNumero(vb::Val(v));
         return numero == QStringLiteral("0") ? QString() : numero;
     };
     QString fecha1 = fechaDeFijos(7);

@@ -16,14 +16,6 @@ namespace vb = core::vb;
 
 namespace {
 
-// A number as the program writes it: whole values without decimals.
-QString numeroTexto(double v)
-{
-    if (v == static_cast<double>(static_cast<long long>(v)))
-        return QString::number(static_cast<long long>(v));
-    return QString::number(v, 'g', 15);
-}
-
 // One bound of a range: its whole value, or false with the refusal.
 bool limiteRango(const QString &parte, const QString &cual, long long &valor, QString &error)
 {
@@ -93,7 +85,7 @@ QString ExpandeRangoFichas(const QString &rango, QString &error)
     if (!texto.contains(QLatin1Char('-'))) {
         if (vb::IsNumeric(texto)) {
             error.clear();
-            return numeroTexto(vb::Val(texto));
+            return vb::TextoNumero(vb::Val(texto));
         }
         error = QStringLiteral("No hubo rango y el unico valor no era un numero");
         return {};
@@ -164,7 +156,7 @@ QString ExpandeListaFichas(QString &lista, QString &error)
             return {};
         }
     } else if (vb::IsNumeric(lista)) {
-        r = numeroTexto(vb::Val(lista));
+        r = vb::TextoNumero(vb::Val(lista));
     }
     r.replace(QStringLiteral(", ,"), QStringLiteral(","));
     r.replace(QStringLiteral(",,"), QStringLiteral(","));

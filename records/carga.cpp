@@ -17,26 +17,17 @@ using core::Botones;
 using core::Icono;
 namespace vb = core::vb;
 
+QString AnioDeDatosFijos(const QString &datosFijos, int inicio)
+{
+    const QString t = vb::TextoNumero(vb::Val(vb::Mid(datosFijos, inicio, 4)));
+    return (t == QLatin1String("0") || t == QLatin1String("1")) ? QString() : t;
+}
+
 namespace {
 
 using q9::core::vb::CRLF;
 
 QString fijo3(const QString &texto) { return (texto + QStringLiteral("   ")).left(3); }
-
-// A number as the program writes it: integral values without decimals.
-QString numeroTexto(double v)
-{
-    if (v == static_cast<double>(static_cast<long long>(v)))
-        return QString::number(static_cast<long long>(v));
-    return QString::number(v, 'g', 15);
-}
-
-// Year text of the coded fixed fields: the leading number of the characters, empty for 0 or 1.
-QString anioDeDatosFijos(const QString &datosFijos, int inicio)
-{
-    const QString t = numeroTexto(vb::Val(vb::Mid(datosFijos, inicio, 4)));
-    return (t == QLatin1String("0") || t == QLatin1String("1")) ? QString() : t;
-}
 
 // A column through the date conversion of the field formatter; a value that does not
 // convert leaves the field as it was.
@@ -219,7 +210,7 @@ private:
     void aniosDeColumnas(const core::Recordset &rs)
     {
         const auto anio = [&](const QString &columna) {
-            const QString t = numeroTexto(rs.Campo(columna).toDouble());
+            const QString t = vb::TextoNumero(rs.Campo(columna).toDouble());
             return t == QLatin1String("1") ? QString() : t;
         };
         m_ficha.fecha1 = anio(QStringLiteral("fecha1"));
@@ -231,8 +222,8 @@ private:
     // The years from the coded fixed fields; the second moves into a missing first.
     void aniosDeDatosFijos()
     {
-        m_ficha.fecha1 = anioDeDatosFijos(m_ficha.datosfijos, 7);
-        m_ficha.fecha2 = anioDeDatosFijos(m_ficha.datosfijos, 22);
+        m_ficha.fecha1 = AnioDeDatosFijos(m_ficha.datosfijos, 7);
+        m_ficha.fecha2 = AnioDeDatosFijos(m_ficha.datosfijos, 22);
         if (!m_ficha.fecha2.isEmpty() && m_ficha.fecha1.isEmpty()) {
             m_ficha.fecha1 = m_ficha.fecha2;
             m_ficha.fecha2.clear();

@@ -36,11 +36,6 @@ QString SinMarcadores(QString sql)
     return sql.remove(marcas);
 }
 
-QString TipoFicha(qint16 tipo)
-{
-    return tipo == 15 ? QStringLiteral("R") : tipo == 16 ? QStringLiteral("A") : QStringLiteral("L");
-}
-
 // The summary columns as literals, in the statement's order.
 struct Columnas {
     QString titulo, autor, clasificacion, editorial, isbn, fecha1, fecha2, lugarpub, idiomapub;
@@ -427,6 +422,11 @@ qint32 GetSiguienteNumFicha(qint32 idbiblioteca)
     if (siguiente > std::numeric_limits<qint32>::max())
         return 0;
     return static_cast<qint32>(qMax<qint64>(1, siguiente));
+}
+
+QString TipoFicha(qint16 tipo)
+{
+    return tipo == 15 ? QStringLiteral("R") : tipo == 16 ? QStringLiteral("A") : QStringLiteral("L");
 }
 
 QString TextoSinNumerosLibres(qint32 idbiblioteca)

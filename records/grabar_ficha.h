@@ -32,6 +32,10 @@ bool NumeroLibre(qint32 lib, qint32 numero, qint16 tipo, qint32 propia, QString 
 /// The text of a taken record number.
 QString TextoNumeroOcupado(qint32 numero, qint32 lib);
 
+/// The record kind (tipoficha) of a material type: "R" serial (15), "A" analytic (16),
+/// "L" any other.
+QString TipoFicha(qint16 tipo);
+
 /// The library's highest record number plus one, never below 1; 0 when the library
 /// already holds the highest number a record can have (no number is left).
 qint32 GetSiguienteNumFicha(qint32 idbiblioteca);

@@ -20,13 +20,6 @@ QString textoCelda(const QVariant &v)
     return v.toString();
 }
 
-QString numeroTexto(double v)
-{
-    if (v == static_cast<double>(static_cast<long long>(v)))
-        return QString::number(static_cast<long long>(v));
-    return QString::number(v, 'g', 15);
-}
-
 }  // namespace
 
 void CargaNumAdqListView(QTreeWidget *lista, const DatosFicha &ficha)
@@ -53,7 +46,7 @@ void CargaNumAdqListView(QTreeWidget *lista, const DatosFicha &ficha)
                 QDateTime fecha = v.typeId() == QMetaType::QDateTime ? v.toDateTime() : vb::CDate(v.toString());
                 texto = fecha.isValid() ? vb::FormatFecha(fecha, QStringLiteral("yyyy/mm/dd hh:mm:ss")) : textoCelda(v);
             } else if (c == 11) {
-                texto = numeroTexto(vb::Val(textoCelda(v)));
+                texto = vb::TextoNumero(vb::Val(textoCelda(v)));
             } else {
                 texto = vb::Trim(textoCelda(v));
             }
