@@ -17,7 +17,8 @@ using core::vb::CRLF;
 
 namespace {
 
-QString TextoNumero(double v) { return QString::number(static_cast<long long>(v)); }
+// The whole part of a number, as text.
+QString TextoTruncado(double v) { return QString::number(static_cast<long long>(v)); }
 
 // The numeric value of what follows `marca` (any case) in `parte`, when it is there.
 void NumeroTrasMarca(const QString &parte, const QString &marca, qsizetype minimo, QString &destino)
@@ -26,10 +27,16 @@ void NumeroTrasMarca(const QString &parte, const QString &marca, qsizetype minim
         return;
     const qsizetype p = parte.indexOf(marca, 0, Qt::CaseInsensitive);
     if (p >= 0)
-        destino = TextoNumero(vb::Val(parte.mid(p + marca.size())));
+        destino = TextoTruncado(vb::Val(parte.mid(p + marca.size())));
 }
 
 QString LiteralTexto(const QString &v) { return core::FormatoSQL(v, 2); }
+
+// The two failures of creating a host serial, followed by the server's reason.
+const QString ErrorFichaPadre = QStringLiteral("[public CreaFichaTituloREV] - Ocurrió un error al insertar la ficha "
+                                               "padre de revista, se cancela proceso: \r\n");
+const QString ErrorEtiquetasPadre = QStringLiteral("[public CreaFichaTituloREV] - Ocurrió un error al insertar "
+                                                   "TagsMARC de la ficha padre de revista, se cancela proceso: \r\n");
 
 }  // namespace
 
@@ -72,10 +79,8 @@ bool Valida773(const QString &cadena, qint32 idbiblioteca, qint32 &idHolding, QS
 {
     idHolding = -1;
     QString e;
+    // Decoding cannot fail: without a 773 the record is ordinary.
     if (!DecodificaT773(cadena, e)) {
-        if (!e.isEmpty())
-            core::dialogos().Mensaje(e, core::Botones::Aceptar, core::Icono::Exclamacion,
-                                     QStringLiteral("[Valida773] Error imprevisto al decodificar Analitica"));
         msgError.clear();
         return false;
     }
@@ -154,16 +159,12 @@ qint32 CreaFichaTituloREV(const DatosT773 &datos, qint32 idbiblioteca, QString &
     core::Transaccion tr(core::ConexionBD());
     QString e;
     if (!tr.Iniciada() || !core::BloquearNumeracion(QStringLiteral("analisis.fichas"), idbiblioteca, e)) {
-        msgError = QStringLiteral("[public CreaFichaTituloREV] - Ocurrió un error al insertar la ficha padre de "
-                                  "revista, se cancela proceso: ")
-                   + CRLF + (tr.Iniciada() ? e : tr.Error());
+        msgError = ErrorFichaPadre + (tr.Iniciada() ? e : tr.Error());
         return -3;
     }
     const qint32 numero = records::GetSiguienteNumFicha(idbiblioteca);
     if (numero < 1) {
-        msgError = QStringLiteral("[public CreaFichaTituloREV] - Ocurrió un error al insertar la ficha padre de "
-                                  "revista, se cancela proceso: ")
-                   + CRLF + records::TextoSinNumerosLibres(idbiblioteca);
+        msgError = ErrorFichaPadre + records::TextoSinNumerosLibres(idbiblioteca);
         return -3;
     }
     const auto id = static_cast<qint32>(core::SiguienteValorSecuencia(QStringLiteral("analisis.fichas_idficha_seq"),
@@ -182,9 +183,7 @@ qint32 CreaFichaTituloREV(const DatosT773 &datos, qint32 idbiblioteca, QString &
                 + LiteralTexto(datos.issn) + QLatin1Char(',') + core::FormatoSQL(core::dialogos().Ahora(), 3)
                 + QStringLiteral(");"),
             filas, e)) {
-        msgError = QStringLiteral("[public CreaFichaTituloREV] - Ocurrió un error al insertar la ficha padre de "
-                                  "revista, se cancela proceso: ")
-                   + CRLF + e;
+        msgError = ErrorFichaPadre + e;
         return -3;
     }
 
@@ -210,15 +209,11 @@ qint32 CreaFichaTituloREV(const DatosT773 &datos, qint32 idbiblioteca, QString &
                          + QStringLiteral(",'#','#',260,'b',") + LiteralTexto(refEditorial)
                          + QStringLiteral(",1,1,") + liga(refEditorial) + QStringLiteral(",'E');");
     if (!core::ExecuteSQLaction(lote, filas, e)) {
-        msgError = QStringLiteral("[public CreaFichaTituloREV] - Ocurrió un error al insertar TagsMARC de la ficha "
-                                  "padre de revista, se cancela proceso: ")
-                   + CRLF + e;
+        msgError = ErrorEtiquetasPadre + e;
         return -1;  // the guard takes the record row back
     }
     if (!tr.Confirmar()) {
-        msgError = QStringLiteral("[public CreaFichaTituloREV] - Ocurrió un error al insertar TagsMARC de la ficha "
-                                  "padre de revista, se cancela proceso: ")
-                   + CRLF + tr.Error();
+        msgError = ErrorEtiquetasPadre + tr.Error();
         return -1;
     }
     msgError.clear();
@@ -270,7 +265,7 @@ bool SeparaAnioVolNum(QString &numeracion, QString &anio, QString &vol, QString 
         return true;
     const QString antes = vb::Trim(numeracion.left(abre));
     if (vb::IsNumeric(antes))
-        anio = TextoNumero(vb::Val(antes));
+        anio = TextoTruncado(vb::Val(antes));
     const qsizetype cierra = numeracion.indexOf(QLatin1Char(')'), abre + 1);
     const QString interior = numeracion.mid(abre + 1, cierra < 0 ? -1 : cierra - abre - 1);
     if (interior.isEmpty())
