@@ -47,6 +47,14 @@ Dialogos &dialogos();
 /// Installs `d` (not owned; nullptr puts the silent one back).
 void InstalarDialogos(Dialogos *d);
 
+/// The hourglass pointer while the guard lives.
+struct RelojMientras {
+    RelojMientras() { dialogos().RelojOcupado(true); }
+    ~RelojMientras() { dialogos().RelojOcupado(false); }
+    RelojMientras(const RelojMientras &) = delete;
+    RelojMientras &operator=(const RelojMientras &) = delete;
+};
+
 /// Program title shown by boxes that have none of their own.
 inline const QString TituloPrograma = QStringLiteral("QUIRVA9 - Módulo de Análisis");
 

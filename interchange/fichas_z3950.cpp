@@ -4,7 +4,7 @@
 #include "core/dialogos.h"
 #include "interchange/importar_ficha.h"
 #include "interchange/iso2709.h"
-#include "records/bitacora_ficha.h"
+#include "records/ficha.h"
 
 #include <QCoreApplication>
 
@@ -14,12 +14,6 @@ namespace {
 
 constexpr qsizetype MaximoTextoZ3950 = 16 * 1024 * 1024;
 const QString TituloError = QStringLiteral("Error al importar ficha via Z39.50");
-
-// The busy pointer for the whole call.
-struct RelojDeLaLlamada {
-    RelojDeLaLlamada() { core::dialogos().RelojOcupado(true); }
-    ~RelojDeLaLlamada() { core::dialogos().RelojOcupado(false); }
-};
 
 qint32 BibliotecaDestino(qint32 idbiblioteca)
 {
@@ -34,12 +28,13 @@ qint32 BibliotecaDestino(qint32 idbiblioteca)
     return rs.Campo(0).toInt();
 }
 
-// One received record with its log row, in one transaction. False with the reason.
+// One received record with its log row, in one transaction, into library `idbiblioteca`
+// (above 0). False with the reason.
 bool GuardaFichaZ39(QString &cadena, qint32 idbiblioteca, QString &msgError)
 {
     records::DatosFicha ficha;
     records::InicializaFicha(ficha);
-    ficha.idbiblioteca = BibliotecaDestino(idbiblioteca);
+    ficha.idbiblioteca = idbiblioteca;
     ficha.idtipomaterial = 1;
 
     core::Transaccion tr(core::ConexionBD());
@@ -51,12 +46,7 @@ bool GuardaFichaZ39(QString &cadena, qint32 idbiblioteca, QString &msgError)
                           0))
         return false;
     QString e;
-    const long r = records::registraBitacora(
-        QStringLiteral("P"), 5, QStringLiteral("FIZ39"),
-        QStringLiteral("[") + QString::number(ficha.ficha_no) + QLatin1Char('/') + QString::number(ficha.idbiblioteca)
-            + QStringLiteral("] Ficha importada Z39"),
-        QStringLiteral("analisis.fichas"), ficha.idficha, ficha, QString(), e);
-    if (r != 0) {
+    if (RegistraFichaImportada(ficha, QStringLiteral("FIZ39"), QStringLiteral("Z39"), e) != 0) {
         // The log row belongs to the record: without it nothing of the record stays.
         msgError = e;
         return false;
@@ -72,7 +62,7 @@ bool GuardaFichaZ39(QString &cadena, qint32 idbiblioteca, QString &msgError)
 
 bool procesaISOcomoCadena(QByteArray &cadenaISO, qint32 &idbiblioteca)
 {
-    RelojDeLaLlamada reloj;
+    core::RelojMientras reloj;
     if (cadenaISO.isEmpty() || cadenaISO.size() > MaximoTextoZ3950)
         return false;
 
@@ -91,11 +81,12 @@ bool procesaISOcomoCadena(QByteArray &cadenaISO, qint32 &idbiblioteca)
         if (aviso.endsWith(QStringLiteral("no se importó.")))
             ++recibidas;
     qint32 guardadas = 0;
+    const qint32 destino = leidas > 0 ? BibliotecaDestino(idbiblioteca) : idbiblioteca;
     for (qint32 i = 0; i < leidas; ++i) {
         QString aviso;
         QString cadena = lector.GeneraEtiquetasMARC(i, aviso);
         QString msgError;
-        if (GuardaFichaZ39(cadena, idbiblioteca, msgError))
+        if (GuardaFichaZ39(cadena, destino, msgError))
             ++guardadas;
         else
             core::dialogos().Mensaje(msgError, core::Botones::Aceptar, core::Icono::Exclamacion, TituloError);

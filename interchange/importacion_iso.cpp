@@ -7,7 +7,6 @@
 #include "interchange/analitica_773.h"
 #include "interchange/importar_ficha.h"
 #include "interchange/iso2709.h"
-#include "records/bitacora_ficha.h"
 #include "records/enlaces_records.h"
 #include "records/ficha.h"
 #include "records/sesion_records.h"
@@ -74,11 +73,7 @@ bool ImportaUnaFicha(const Archivo &archivo, qint32 p, const OpcionesImportacion
         return false;
     }
     QString errorBitacora;
-    const QString texto = QStringLiteral("[") + QString::number(ficha.ficha_no) + QStringLiteral("/")
-                          + QString::number(ficha.idbiblioteca) + QStringLiteral("] Ficha importada ISO");
-    if (records::registraBitacora(QStringLiteral("P"), 5, QStringLiteral("FIISO"), texto,
-                                  QStringLiteral("analisis.fichas"), ficha.idficha, ficha, QString(), errorBitacora)
-        != 0) {
+    if (RegistraFichaImportada(ficha, QStringLiteral("FIISO"), QStringLiteral("ISO"), errorBitacora) != 0) {
         if (ConexionPerdida()) {
             fatal = true;
             errorFatal = errorBitacora;

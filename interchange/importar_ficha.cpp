@@ -258,6 +258,16 @@ bool ImportaFichaMARC(records::DatosFicha &ficha, const QString &origen, QString
     return true;
 }
 
+long RegistraFichaImportada(const records::DatosFicha &ficha, const QString &operacion, const QString &origen,
+                            QString &error)
+{
+    return records::registraBitacora(QStringLiteral("P"), 5, operacion,
+                                     QStringLiteral("[") + QString::number(ficha.ficha_no) + QLatin1Char('/')
+                                         + QString::number(ficha.idbiblioteca)
+                                         + QStringLiteral("] Ficha importada ") + origen,
+                                     QStringLiteral("analisis.fichas"), ficha.idficha, ficha, QString(), error);
+}
+
 void LlenaResumenFicha(QVector<EtiquetaVectorMARC> &vector, records::DatosFicha &ficha, QString &datos008,
                        bool conIndicadores)
 {

@@ -21,6 +21,11 @@ bool ImportaFichaMARC(records::DatosFicha &ficha, const QString &origen, QString
                       const QString &listaEjemplares, qint16 respetarFechaOriginal, bool conIndicadores,
                       qint32 idHolding);
 
+/// The log row of a stored import: "[ficha_no/idbiblioteca] Ficha importada " + `origen`
+/// under `operacion` ("FIISO", "FIZ39"). registraBitacora's result, with `error`.
+long RegistraFichaImportada(const records::DatosFicha &ficha, const QString &operacion, const QString &origen,
+                            QString &error);
+
 /// The summary fields of `ficha` from the tag vector; may rewrite the vector's 245 and
 /// gives the final coded fixed-field text back in `datos008`.
 void LlenaResumenFicha(QVector<EtiquetaVectorMARC> &vector, records::DatosFicha &ficha, QString &datos008,

@@ -21,11 +21,6 @@ namespace {
 
 using q9::core::vb::CRLF;
 
-struct Reloj {
-    Reloj() { core::dialogos().RelojOcupado(true); }
-    ~Reloj() { core::dialogos().RelojOcupado(false); }
-};
-
 // Hands the copies' processing rows back to the analyst under a new reception batch.
 void Reasigna(const DatosFicha &ficha, const QString &R)
 {
@@ -125,7 +120,7 @@ bool BorrarFichaenBD(const DatosFicha &ficha, QString &texto)
                 + QStringLiteral("' porque ocurrió un error impresvisto:") + CRLF + error;
         return false;
     }
-    Reloj reloj;
+    core::RelojMientras reloj;
     RetornoVerificacionOK() = 0;
     RetornoVerificacionBAD() = 0;
     const int N = copias.RecordCount();
