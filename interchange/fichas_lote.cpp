@@ -132,14 +132,8 @@ bool CargaFichasLote(const QVector<qint32> &ids, QVector<DatosFicha> &fichas, QS
         }
         inicio = fin;
     }
-    for (DatosFicha &d : encabezados) {
-        d.fecha1 = records::AnioDeDatosFijos(d.datosfijos, 7);
-        d.fecha2 = records::AnioDeDatosFijos(d.datosfijos, 22);
-        if (!d.fecha2.isEmpty() && d.fecha1.isEmpty()) {
-            d.fecha1 = d.fecha2;
-            d.fecha2.clear();
-        }
-    }
+    for (DatosFicha &d : encabezados)
+        records::AniosDeDatosFijos(d);
 
     for (qsizetype i = 0; i < ids.size(); ++i) {
         const auto it = filaDe.constFind(ids[i]);

@@ -17,10 +17,18 @@ using core::Botones;
 using core::Icono;
 namespace vb = core::vb;
 
-QString AnioDeDatosFijos(const QString &datosFijos, int inicio)
+void AniosDeDatosFijos(DatosFicha &ficha)
 {
-    const QString t = vb::TextoNumero(vb::Val(vb::Mid(datosFijos, inicio, 4)));
-    return (t == QLatin1String("0") || t == QLatin1String("1")) ? QString() : t;
+    const auto anio = [&ficha](int inicio) {
+        const QString t = vb::TextoNumero(vb::Val(vb::Mid(ficha.datosfijos, inicio, 4)));
+        return (t == QLatin1String("0") || t == QLatin1String("1")) ? QString() : t;
+    };
+    ficha.fecha1 = anio(7);
+    ficha.fecha2 = anio(22);
+    if (!ficha.fecha2.isEmpty() && ficha.fecha1.isEmpty()) {
+        ficha.fecha1 = ficha.fecha2;
+        ficha.fecha2.clear();
+    }
 }
 
 namespace {
@@ -155,7 +163,7 @@ public:
         fechaDeCampo(rs.Campo(QStringLiteral("fecha1")), m_ficha.fechaficha);
         fechaDeCampo(rs.Campo(QStringLiteral("fechacaptura")), m_ficha.fechacaptura);
         m_ficha.idholding = rs.Campo(QStringLiteral("idholding")).toInt();
-        aniosDeDatosFijos();
+        AniosDeDatosFijos(m_ficha);
         avanza(20);
 
         if (!contarEjemplares())
@@ -217,17 +225,6 @@ private:
         m_ficha.fecha2 = anio(QStringLiteral("fecha2"));
         if (!m_ficha.fecha2.isEmpty() && m_ficha.fecha1.isEmpty())
             m_ficha.fecha1 = m_ficha.fecha2;
-    }
-
-    // The years from the coded fixed fields; the second moves into a missing first.
-    void aniosDeDatosFijos()
-    {
-        m_ficha.fecha1 = AnioDeDatosFijos(m_ficha.datosfijos, 7);
-        m_ficha.fecha2 = AnioDeDatosFijos(m_ficha.datosfijos, 22);
-        if (!m_ficha.fecha2.isEmpty() && m_ficha.fecha1.isEmpty()) {
-            m_ficha.fecha1 = m_ficha.fecha2;
-            m_ficha.fecha2.clear();
-        }
     }
 
     bool contarEjemplares()

@@ -27,9 +27,10 @@ qint16 CargarFicha(qint32 idficha, DatosFicha &ficha, const QString &filtroEstat
                    bool soloEncabezado = false, const std::function<void(int)> &progreso = {},
                    bool sinEjemplares = false, bool conEstado = false);
 
-/// The year of the coded fixed fields at `inicio` (1-based) as the load reads it: the
-/// leading number of four characters, empty for 0 or 1.
-QString AnioDeDatosFijos(const QString &datosFijos, int inicio);
+/// fecha1 and fecha2 from the record's coded fixed fields as the load reads them: the
+/// leading number of the four characters at 7 and at 22, empty for 0 or 1; the second
+/// moves into a missing first.
+void AniosDeDatosFijos(DatosFicha &ficha);
 
 /// Every column and row of an open recordset as a [column][row] table.
 Arreglo2D GetTagMarcsFromRS(core::Recordset &rs, QString &mensajeError);
