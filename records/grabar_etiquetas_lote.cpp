@@ -18,16 +18,12 @@ namespace {
 
 // A catalogue's sequence moved up to its table's highest key, as a new key of the
 // row-by-row link does before it draws one.
-const char *const AlineaAutoridades =
-    "SELECT setval('catalogos.autoridades_idautoridad_seq'::regclass, m) FROM "
-    "(SELECT max(idautoridad) AS m FROM catalogos.autoridades) s WHERE m IS NOT NULL AND m > "
-    "(SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM "
-    "catalogos.autoridades_idautoridad_seq);\r\n";
-const char *const AlineaReferencias =
-    "SELECT setval('catalogos.referencias_idreferencia_seq'::regclass, m) FROM "
-    "(SELECT max(idreferencia) AS m FROM catalogos.referencias) s WHERE m IS NOT NULL AND m > "
-    "(SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM "
-    "catalogos.referencias_idreferencia_seq);\r\n";
+QString AlineaSecuencia(const char *secuencia, const char *columna, const char *tabla)
+{
+    return QStringLiteral("SELECT setval('%1'::regclass, m) FROM (SELECT max(%2) AS m FROM %3) s WHERE m IS NOT NULL "
+                          "AND m > (SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %1);\r\n")
+        .arg(QLatin1String(secuencia), QLatin1String(columna), QLatin1String(tabla));
+}
 
 // A heading's catalogue and text as the catalogue holds them (the literal's value).
 QString Clave(const QString &letra, const QString &texto) { return letra + QLatin1Char('|') + texto; }
@@ -99,9 +95,9 @@ Resolucion Resuelve(const QVector<const EncabezadoEnlace *> &encabezados)
     }
     QString sql;
     if (!autoridades.isEmpty())
-        sql += QString::fromLatin1(AlineaAutoridades);
+        sql += AlineaSecuencia("catalogos.autoridades_idautoridad_seq", "idautoridad", "catalogos.autoridades");
     if (!referencias.isEmpty())
-        sql += QString::fromLatin1(AlineaReferencias);
+        sql += AlineaSecuencia("catalogos.referencias_idreferencia_seq", "idreferencia", "catalogos.referencias");
     sql += QStringLiteral("SELECT false,nextval('catalogos.autoridades_idautoridad_seq') FROM generate_series(1,%1)"
                           "\r\nUNION ALL SELECT true,nextval('catalogos.referencias_idreferencia_seq') FROM "
                           "generate_series(1,%2);")
