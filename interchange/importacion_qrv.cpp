@@ -1,0 +1,7 @@
+#include "interchange/importacion_qrv.h"
+
+namespace q9::interchange {
+
+ResultadoImportacionQRV ImportaArchivoQRV(const OpcionesImportacionQRV &, const EnlacesImportacionQRV &) { return {}; }
+
+}  // namespace q9::interchange
