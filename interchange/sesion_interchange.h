@@ -45,6 +45,18 @@ struct SesionInterchange {
     QByteArray MapaBitsFichas = QByteArray(1, '\0');
     /// Ids read from the last id file: entry 0 unused, entries 1..n in file order.
     QStringList IdFichasArchivo{QString()};
+
+    /// The Z39.50 search (the server list itself is core::config().ServidoresZ3950).
+    quint8 NumResultadosZ3950 = 0;     // records per page of the current server
+    bool HayServidorZ3950 = false;     // a server was set up in this run
+    qint32 RegistrosPaginaZ3950 = 0;   // records per page of the current search
+    qint32 InicioZ3950 = 0;            // first position of the page to fetch
+    QString HostZ3950;
+    quint16 PuertoZ3950 = 0;
+    QString BaseDatosZ3950;
+    /// Per line of the result list (slots 0 to 100): display string and raw record.
+    QStringList FichasVistaZ3950 = QStringList(101);
+    QVector<QByteArray> FichasISOZ3950 = QVector<QByteArray>(101);
 };
 
 SesionInterchange &sesionInterchange();
