@@ -478,16 +478,16 @@ QString CadenaMARCdeQRV(const RegistroQRV &registro, bool version9)
     QString r;
     r.reserve(s.size() + s.size() / 8);
     const qsizetype n = s.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = s[i];
-        if (c == QLatin1Char('^')) {
-            const bool doble = (i + 1 < n && s[i + 1] == QLatin1Char('^')) || (i > 0 && s[i - 1] == QLatin1Char('^'));
-            const bool a = i + 1 < n && s[i + 1] == QLatin1Char('a');
-            if (!doble && !a)
-                r += CRLF;
-        }
-        r += c;
+    qsizetype desde = 0;
+    for (qsizetype i = s.indexOf(QLatin1Char('^')); i >= 0; i = s.indexOf(QLatin1Char('^'), i + 1)) {
+        const bool doble = (i + 1 < n && s[i + 1] == QLatin1Char('^')) || (i > 0 && s[i - 1] == QLatin1Char('^'));
+        if (doble || (i + 1 < n && s[i + 1] == QLatin1Char('a')))
+            continue;
+        r.append(QStringView(s).sliced(desde, i - desde));
+        r += CRLF;
+        desde = i;
     }
+    r.append(QStringView(s).sliced(desde));
     return r;
 }
 
@@ -500,9 +500,9 @@ struct LectorQRV::Impl {
     RegistroQRV registro;
     QString error;
 
-    QByteArray bloque;      // bytes read and not yet taken
-    qsizetype inicio = 0;   // first byte of `bloque` not taken
-    QByteArray pendiente;   // a line begun in an earlier block
+    QByteArray bloque;     // bytes read and not yet taken
+    qsizetype inicio = 0;  // first byte of `bloque` not taken
+    QByteArray pendiente;  // a line begun in an earlier block
     bool finArchivo = false;
     qint64 desplazamiento = 0;  // byte offset of the next line
     qint64 lineas = 0;
@@ -510,8 +510,8 @@ struct LectorQRV::Impl {
 
     // The record being read.
     bool abierto = false;
-    bool saltando = false;   // after a damaged line, on to the trimmed "{}"
-    bool excedido = false;   // over MaximoRegistroQRV: on to its end line
+    bool saltando = false;  // after a damaged line, on to the trimmed "{}"
+    bool excedido = false;  // over MaximoRegistroQRV: on to its end line
     qint64 tamano = 0;
     bool fallo = false;
     bool finDado = false;
