@@ -22,6 +22,14 @@ using core::vb::CRLF;
 const QLatin1StringView kFinRegistro("{}");
 constexpr qint64 kBloque = 1024 * 1024;
 
+// Reads go in blocks of up to 1 MiB; a small file needs no more than its size.
+qint64 tamanoBloque(const QIODevice &archivo)
+{
+    if (archivo.isSequential())
+        return kBloque;
+    return std::clamp<qint64>(archivo.size() - archivo.pos(), 1, kBloque);
+}
+
 // The tags the writer puts after the control block, in this order.
 const QStringList &tagsQRV()
 {
@@ -85,7 +93,7 @@ QString lineaOcurrencia(const QString &tag, const QString &texto)
 }
 
 // Text to Windows-1252 bytes; a character the code page lacks (a surrogate pair is one)
-// becomes "?" and is counted.
+// becomes "?" and is counted, and so does NUL, which marks a file as foreign.
 QByteArray aBytes(const QString &texto, qint32 &sustituidos)
 {
     QByteArray b;
@@ -96,11 +104,11 @@ QByteArray aBytes(const QString &texto, qint32 &sustituidos)
     qsizetype k = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = c[i].unicode();
-        if (u < 0x80) {
+        if (u < 0x80 && u != 0) {
             p[k++] = static_cast<char>(u);
             continue;
         }
-        const int codigo = core::CodigoWindows1252(c[i]);
+        const int codigo = u == 0 ? -1 : core::CodigoWindows1252(c[i]);
         if (codigo >= 0) {
             p[k++] = static_cast<char>(codigo);
             continue;
@@ -354,7 +362,7 @@ qint32 CuentaRegistrosQRV(QIODevice &archivo, const std::function<void(qint32)> 
             archivo.seek(0);
         return resultado;
     };
-    QByteArray bloque(kBloque, Qt::Uninitialized);
+    QByteArray bloque(tamanoBloque(archivo), Qt::Uninitialized);
     qint64 leidos = 0;
     qint32 n = 0;
     char anterior = 0;
@@ -501,6 +509,7 @@ struct LectorQRV::Impl {
     QString error;
 
     QByteArray bloque;     // bytes read and not yet taken
+    qint64 capacidad = 0;  // its size when full
     qsizetype inicio = 0;  // first byte of `bloque` not taken
     QByteArray pendiente;  // a line begun in an earlier block
     bool finArchivo = false;
@@ -572,9 +581,10 @@ struct LectorQRV::Impl {
 
     bool llenar()
     {
-        if (bloque.size() != kBloque)
-            bloque.resize(kBloque);
-        const qint64 r = archivo.read(bloque.data(), kBloque);
+        if (capacidad == 0)
+            capacidad = tamanoBloque(archivo);
+        bloque.resize(capacidad);
+        const qint64 r = archivo.read(bloque.data(), capacidad);
         inicio = 0;
         if (r <= 0) {
             bloque.resize(0);

@@ -160,7 +160,7 @@ TEST(generaQRV, OcurrenciasIndicadoresYTexto)
         {245, u("a"), u("Título / mención"), n, n, 1, 1},
         {246, u("a"), u("   "), n, n, 2, 1},
         {336, u("a"), u("texto"), n, n, 1, 1},
-        {520, u("a"), u("Ωmega 😀 fin"), n, n, 1, 1},
+        {520, u("a"), u("Ωmega 😀 fin") + QChar(0), n, n, 1, 1},
         {856, u("u"), u("C:\\docs\\guia.pdf"), n, n, 1, 1},
         {590, u("a"), u("Nota"), u("\r"), u("}"), 1, 1},
     });
@@ -176,14 +176,14 @@ TEST(generaQRV, OcurrenciasIndicadoresYTexto)
         w("500}##^aVacíos"),
         w("504}##^aTres  blancos, salto y  cuatro"),
         w("505}##^aUno / ^tdos \\ tres"),
-        w("520}##^a?mega ? fin"),
+        w("520}##^a?mega ? fin?"),
         w("590}#}^aNota"),
         w("650}#0^aHistoria"),
         w("650}#4^aEducación^xSiglo XX"),
         w("856}##^ufile:///C:\\docs\\guia.pdf"),
     };
     EXPECT_EQ(lineasTags(escrito), esperadas);
-    EXPECT_EQ(sustituidos, 2);
+    EXPECT_EQ(sustituidos, 3);
     EXPECT_TRUE(escrito.contains("\r\nAAA}\r\n"));
     EXPECT_FALSE(escrito.contains("336"));
     // No bare line break anywhere.
