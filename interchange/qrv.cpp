@@ -366,6 +366,7 @@ qint32 CuentaRegistrosQRV(QIODevice &archivo, const std::function<void(qint32)> 
     qint64 leidos = 0;
     qint32 n = 0;
     char anterior = 0;
+    unsigned char marca[2] = {0, 0};
     // The first non-blank line tells a QRV file: its head and whether it held more.
     bool juzgada = false, conTexto = false, larga = false;
     QByteArray cabeza;
@@ -382,8 +383,11 @@ qint32 CuentaRegistrosQRV(QIODevice &archivo, const std::function<void(qint32)> 
         if (r == 0)
             break;
         const char *p = bloque.constData();
-        const auto byte = [p](qint64 i) { return static_cast<unsigned char>(p[i]); };
-        if (leidos == 0 && r >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF)))
+        // A UTF-16 byte order mark in the first two bytes, however the reads cut them.
+        for (qint64 i = 0; i < r && leidos + i < 2; ++i)
+            marca[leidos + i] = static_cast<unsigned char>(p[i]);
+        if (leidos < 2 && leidos + r >= 2
+            && ((marca[0] == 0xFF && marca[1] == 0xFE) || (marca[0] == 0xFE && marca[1] == 0xFF)))
             return termina(0);
         if (std::memchr(p, 0, static_cast<size_t>(r)))
             return termina(0);

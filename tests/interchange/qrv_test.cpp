@@ -363,6 +363,7 @@ TEST(LectorQRV, ArchivosAjenosNoCuentan)
         {"PDF", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog >> {}\nendobj\n"},
         {"ISO 2709", iso + "{}"},
         {"UTF-16", utf16},
+        {"marca UTF-16 sola", "\xFF\xFEX}abc\r\n{}\r\n"},
         {"byte NUL", kVersion + "245}##^aA" + QByteArray(1, '\0') + "\r\n{}\r\n"},
     };
     for (const auto &[nombre, bytes] : casos) {
