@@ -505,6 +505,22 @@ TEST_F(VentanaServidoresZ, SentenciaFallidaMuestraSuCajaYSeReleeLaLista)
     EXPECT_EQ(Almacenado(), QVariant(Predeterminado + Sep));
 }
 
+TEST_F(VentanaServidoresZ, ConsultaFallidaDejaLaListaVacia)
+{
+    Sql(u("ALTER TABLE config_quirva.configuracion RENAME TO configuracion_aparte"));
+    Abrir();
+    const QStringList textos = dialogosPrueba().Textos();
+    ASSERT_EQ(textos.size(), 1) << qPrintable(textos.join('\n'));
+    EXPECT_TRUE(textos[0].startsWith(u("Error número \"-2147467259\" ( \"Error: 42P01"))) << qPrintable(textos[0]);
+    EXPECT_TRUE(textos[0].endsWith(u("en el Procedimiento \"CargarValoresBDFn\" del \"Formulario ConfigurarZ\" en la "
+                                     "línea número \"0\"")))
+        << qPrintable(textos[0]);
+    EXPECT_EQ(Lista(), QStringList());
+    EXPECT_EQ(Campos(), (QStringList{QString(), QString(), QString(), u("10"), QString()}));
+    EXPECT_EQ(Estado(), u("001001010"));
+    EXPECT_EQ(core::config().ServidoresZ3950, QString());
+}
+
 TEST_F(VentanaServidoresZ, ValoresGuardadosRaros)
 {
     // A records per page outside the items shows "5"; one that is no number fails where
