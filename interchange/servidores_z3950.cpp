@@ -16,7 +16,7 @@ constexpr long ErrArgumento = 5;
 constexpr long ErrDesbordamiento = 6;
 constexpr long ErrTipos = 13;
 
-FalloZ3950 argumentoNoValido() { return {ErrArgumento, QStringLiteral("Argumento o llamada a procedimiento no válida")}; }
+FalloZ3950 argumentoNoValido() { return {ErrArgumento, QStringLiteral("Llamada a procedimiento o argumento no válido")}; }
 
 bool caracterDeHost(QChar c)
 {
@@ -46,14 +46,6 @@ QString entradasConSeparador(const QStringList &lista, int omitido)
 }
 
 }  // namespace
-
-QString MensajeErrorZ3950(long numero, const QString &descripcion, const QString &procedimiento,
-                          const QString &formulario, int linea)
-{
-    return QStringLiteral("Error número \"%1\" ( \"%2\") en el Procedimiento \"%3\" del \"Formulario %4\" en la línea "
-                          "número \"%5\"")
-        .arg(QString::number(numero), descripcion, procedimiento, formulario, QString::number(linea));
-}
 
 QString CrearCadenaFn(const QString &host, const QString &puerto, const QString &base, const QString &registros,
                       const QString &descripcion)

@@ -17,11 +17,6 @@ struct FalloZ3950 {
     explicit operator bool() const { return numero != 0; }
 };
 
-/// "Error número … en la línea número …": the box of a failure trapped in `procedimiento` of
-/// the window `formulario`.
-QString MensajeErrorZ3950(long numero, const QString &descripcion, const QString &procedimiento,
-                          const QString &formulario, int linea = 0);
-
 /// One entry: host ":" port "/" base, two blanks, "<" description ">" records per page.
 QString CrearCadenaFn(const QString &host, const QString &puerto, const QString &base, const QString &registros,
                       const QString &descripcion);

@@ -9,6 +9,7 @@
 #include "core/ui/twips.h"
 #include "core/ui/utilidades_ui.h"
 #include "core/vb.h"
+#include "interchange/errores_z3950.h"
 #include "interchange/servidores_z3950.h"
 #include "interchange/sesion_interchange.h"
 #include "interchange/ui/frm_z3950cliente.h"
@@ -124,8 +125,7 @@ void ConfigurarZ::crearControles()
 
 void ConfigurarZ::fallo(const QString &procedimiento, long numero, const QString &descripcion)
 {
-    dialogos().Mensaje(MensajeErrorZ3950(numero, descripcion, procedimiento, Formulario), Botones::Aceptar,
-                       Icono::Ninguno, QString());
+    MensajeErrorZ3950(numero, descripcion, procedimiento, Formulario);
 }
 
 QString ConfigurarZ::parte(const QString &entrada, int numero)

@@ -6,6 +6,7 @@
 
 #include "core/configuracion.h"
 #include "core/ui/controles_tema.h"
+#include "interchange/errores_z3950.h"
 #include "interchange/servidores_z3950.h"
 #include "interchange/sesion_interchange.h"
 #include "interchange/ui/configurar_z.h"
@@ -157,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(ReglasServidoresZ, RevisionCampos, ::testing::ValuesIn(
 TEST(ReglasServidoresZ, TextosDeCajas)
 {
     EXPECT_EQ(TextoCamposNoValidosZ(u("L\r\n")), u("Se encontraron errores:       \r\n\r\nL\r\n\r\n\r\n"));
-    EXPECT_EQ(MensajeErrorZ3950(13, u("No coinciden los tipos"), u("RevisarCombo"), u("ConfigurarZ")),
+    EXPECT_EQ(TextoErrorZ3950(13, u("No coinciden los tipos"), u("RevisarCombo"), u("ConfigurarZ")),
               u("Error número \"13\" ( \"No coinciden los tipos\") en el Procedimiento \"RevisarCombo\" del "
                 "\"Formulario ConfigurarZ\" en la línea número \"0\""));
     FalloZ3950 f;
@@ -531,14 +532,14 @@ TEST_F(VentanaServidoresZ, ValoresGuardadosRaros)
     EXPECT_EQ(Campos(), (QStringList{u("a"), u("1"), u("x"), u("5"), u("a")}));
     ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
     EXPECT_EQ(dialogosPrueba().cajas[0].texto,
-              MensajeErrorZ3950(5, u("Argumento o llamada a procedimiento no válida"), u("ObtenerDeCadenaFn"),
+              TextoErrorZ3950(5, u("Llamada a procedimiento o argumento no válido"), u("ObtenerDeCadenaFn"),
                                 u("ConfigurarZ")));
     dialogosPrueba().Limpiar();
     w->CbxNumResultados->setCurrentIndex(3);
     w->ListadoServidoresLst->setCurrentIndex(1);
     EXPECT_EQ(Campos(), (QStringList{u("b"), u("2"), u("y"), u("50"), u("b")}));
     EXPECT_EQ(dialogosPrueba().Textos(),
-              QStringList{MensajeErrorZ3950(13, u("No coinciden los tipos"), u("CargarValoresDeServidoresFn"),
+              QStringList{TextoErrorZ3950(13, u("No coinciden los tipos"), u("CargarValoresDeServidoresFn"),
                                             u("ConfigurarZ"))});
 }
 
