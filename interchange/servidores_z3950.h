@@ -20,7 +20,7 @@ struct FalloZ3950 {
 /// One entry: host ":" port "/" base, two blanks, "<" description ">" records per page.
 QString CrearCadenaFn(const QString &host, const QString &puerto, const QString &base, const QString &registros,
                       const QString &descripcion);
-/// Part 1 host, 2 port, 3 base, 4 records per page, 5 description; any other number gives "".
+/// Field 1 host, 2 port, 3 base, 4 records per page, 5 description; any other number gives "".
 /// A "<" without a ">" after it fails (`fallo` set) and the part reads "".
 QString ObtenerDeCadenaFn(const QString &entrada, int parte, FalloZ3950 *fallo = nullptr);
 
