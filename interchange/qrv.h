@@ -29,10 +29,12 @@ inline const QString TextoArchivoQRVNoValido =
     QStringLiteral("El archivo seleccionado no contiene información ó es un archivo no válido");
 
 /// Writes the whole record `ficha` (version line to "{}") to `archivo` as Windows-1252
-/// bytes, or nothing: the record is built in memory first. False with `error` (the
-/// Part's texts) when nothing was written; a write failure of `archivo` gives its reason.
-/// `sustituidos` (may be null) receives the number of characters outside Windows-1252
-/// written as "?".
+/// bytes, or nothing: the record is built in memory first. False with `error` when
+/// nothing was written: a record number below 1, copies the copy count does not match,
+/// a write failure of `archivo` (with its reason); a library id below 1 leaves `error`
+/// as it was. Each field occurrence is one line with its own indicators ("#" for a null,
+/// empty or blank one). `sustituidos` (may be null) receives the number of characters
+/// outside Windows-1252 (and NULs) written as "?".
 bool generaQRV(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice &archivo, QString &error,
                qint32 *sustituidos = nullptr);
 /// Lines 1-6 of a record (version line, control block, tag lines) appended to `salida`
