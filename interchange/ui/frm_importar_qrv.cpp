@@ -10,6 +10,7 @@
 #include "core/ui/utilidades_ui.h"
 #include "core/vb.h"
 #include "interchange/importacion_qrv.h"
+#include "interchange/ui/listas_exportar.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -48,23 +49,6 @@ QLineEdit *Caja(QWidget *padre, const QString &nombre, const QRect &lugar)
     QLineEdit *t = Poner(new QLineEdit(padre), nombre, lugar);
     t->setAlignment(Qt::AlignCenter);
     return t;
-}
-
-void Llenar(QComboBox *combo, const QString &campos, const QString &tabla, const QString &orden,
-            const QString &primero)
-{
-    core::ConsultaComboDatos consulta;
-    consulta.Campos = campos;
-    consulta.Tabla = tabla;
-    consulta.Orden = orden;
-    if (core::LlenarComboTabla(consulta, combo, primero))
-        combo->setCurrentIndex(0);
-}
-
-// The id of the chosen entry, 0 for the prompt or none.
-qint32 Elegido(const QComboBox *combo)
-{
-    return combo->currentIndex() > 0 ? combo->currentData(core::RolDato).toInt() : 0;
 }
 
 // A range box's record position: a number above 0 that fits, else 0.
@@ -209,12 +193,12 @@ void FrmImportarQRV::Form_Load()
     OptFinal->setChecked(guardadas.final);
     ChkSoloRecientes->setChecked(guardadas.soloRecientes);
 
-    Llenar(cboBibliotecas, QStringLiteral("idbiblioteca, nombre"), QStringLiteral("catalogos.bibliotecas"),
-           QStringLiteral("idbiblioteca"), QStringLiteral("  < Seleccione la biblioteca destino >"));
-    Llenar(cboColeccion, QStringLiteral("idcoleccion, nombre"), QStringLiteral("catalogos.colecciones"),
-           QStringLiteral("idcoleccion"), QStringLiteral("  < Seleccione la colección para los ejemplares >"));
-    Llenar(cboEscuelas, QStringLiteral("idescuela, nombre"), QStringLiteral("catalogos.escuelas"),
-           QStringLiteral("idescuela"), QStringLiteral("  < Seleccione la escuela para los ejemplares >"));
+    LlenarListaCatalogo(cboBibliotecas, QStringLiteral("idbiblioteca"), QStringLiteral("catalogos.bibliotecas"),
+                        QStringLiteral("  < Seleccione la biblioteca destino >"));
+    LlenarListaCatalogo(cboColeccion, QStringLiteral("idcoleccion"), QStringLiteral("catalogos.colecciones"),
+                        QStringLiteral("  < Seleccione la colección para los ejemplares >"));
+    LlenarListaCatalogo(cboEscuelas, QStringLiteral("idescuela"), QStringLiteral("catalogos.escuelas"),
+                        QStringLiteral("  < Seleccione la escuela para los ejemplares >"));
 
     for (QWidget *w : std::initializer_list<QWidget *>{BtnImportar, Frame2, OptFinal, OptConservar, checkRangoFichas,
                                                        ChkSoloRecientes, lblFichasBib, cboBibliotecas, chkEjemplares,
@@ -318,17 +302,17 @@ bool FrmImportarQRV::Verifica()
                                     Botones::SiNo, Icono::Pregunta)
                == Respuesta::No)
         return false;
-    if (Elegido(cboBibliotecas) == 0)
+    if (IdDeLista(cboBibliotecas) == 0)
         return rechazo(QStringLiteral("El dato de la biblioteca a la cual se relacionará la fichas y sus respectivos "
                                       "ejemplares, es un dato indispensable.")
                            + CRLF + QStringLiteral("Por favor seleccione una biblioteca de la lista y continue."),
                        Icono::Exclamacion, QStringLiteral("Seleccione una biblioteca"), cboBibliotecas);
-    if (chkEjemplares->isChecked() && Elegido(cboColeccion) == 0)
+    if (chkEjemplares->isChecked() && IdDeLista(cboColeccion) == 0)
         return rechazo(QStringLiteral("El dato de la colección a la cual se relacionarán los ejemplares, es un dato "
                                       "indispensable.")
                            + CRLF + QStringLiteral("Por favor seleccione una colección de la lista y continue."),
                        Icono::Exclamacion, QStringLiteral("Seleccione una colección"), cboColeccion);
-    if (chkEjemplares->isChecked() && Elegido(cboEscuelas) == 0)
+    if (chkEjemplares->isChecked() && IdDeLista(cboEscuelas) == 0)
         return rechazo(QStringLiteral("El dato de la Escuela a la cual se relacionarán los ejemplares, es un dato "
                                       "indispensable.")
                            + CRLF + QStringLiteral("Por favor seleccione una escuela de la lista y continue."),
@@ -367,9 +351,9 @@ void FrmImportarQRV::Importa()
     o.ruta = TxtNombreArchivo->text();
     o.total = m_cuantas;
     o.version9 = esVersionQ9;
-    o.idbiblioteca = Elegido(cboBibliotecas);
-    o.idcoleccion = Elegido(cboColeccion);
-    o.idescuela = Elegido(cboEscuelas);
+    o.idbiblioteca = IdDeLista(cboBibliotecas);
+    o.idcoleccion = IdDeLista(cboColeccion);
+    o.idescuela = IdDeLista(cboEscuelas);
     o.ejemplares = chkEjemplares->isChecked();
     o.respetarFecha = chkRespetarFechaOriginal->isChecked();
     o.rango = checkRangoFichas->isChecked();
