@@ -262,6 +262,48 @@ TEST_F(ImportacionQRV, ConexionPerdidaDejaSoloFichasEnteras)
     EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.productividad WHERE operacion = 'FIQRV'")), 1);
 }
 
+// An analytic with a 773 finds or makes its host serial and issue; the next analytic,
+// without one, is stored without a host.
+TEST_F(ImportacionQRV, AnaliticaSinSu773NoHeredaElFasciculo)
+{
+    QList<FichaQRV> fichas = pruebas::FichasQRV(2);
+    for (FichaQRV &f : fichas)
+        f.tipo = QStringLiteral("16");
+    fichas[0].extra = QStringList{
+        QStringLiteral("773}0#^tRevista X^dCiudad : Casa editora, 2005^g2005 (vol. 3, num. 2)^x1234-5678")};
+    const ResultadoImportacionQRV r = ImportaArchivoQRV(Opciones(pruebas::ArchivoQRV(fichas), 2));
+    EXPECT_EQ(r.almacenadas, 2);
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(" | "));
+    const qint64 fasciculo = Cuenta(QStringLiteral("SELECT h.idholding FROM analisis.holdings h JOIN analisis.fichas "
+                                                   "s ON s.idficha = h.idficha WHERE s.titulo = 'Revista X' AND "
+                                                   "h.anio = 2005 AND h.vol = 3 AND h.num = 2"));
+    ASSERT_GT(fasciculo, 0);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(substring(titulo FROM 'Obra [0-9]+') || ':' || idtipomaterial "
+                                   "|| ':' || coalesce(idholding::text, '-'), ',' ORDER BY ficha_no) FROM "
+                                   "analisis.fichas WHERE titulo LIKE 'Obra%'"))
+                  .toString(),
+              QStringLiteral("Obra 1:16:%1,Obra 2:16:-").arg(fasciculo));
+}
+
+// A file from an earlier version: its tag lines carry no indicators and its accented
+// letters are code page 850's; the records are stored with blank indicators.
+TEST_F(ImportacionQRV, ArchivoSinVersionGuardaSinIndicadores)
+{
+    QByteArray datos = "245}Manual de catalogaci\xA2n\r\n650}Bibliotecas\r\nTPM}1\r\n###}7\r\n{}\r\n";
+    OpcionesImportacionQRV o = Opciones(datos, 1);
+    o.version9 = false;
+    const ResultadoImportacionQRV r = ImportaArchivoQRV(o);
+    EXPECT_EQ(r.almacenadas, 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT titulo FROM analisis.fichas")).toString(),
+              QStringLiteral("Manual de catalogación"));
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc WHERE numetiqueta IN (245, 650) AND "
+                                    "(coalesce(indicador1, '#') NOT IN ('#', ' ') OR coalesce(indicador2, '#') NOT IN "
+                                    "('#', ' '))")),
+              0);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc WHERE numetiqueta IN (245, 650)")),
+              2);
+}
+
 TEST(OpcionesQRV, SoloValoresConocidosYSeGuardanEnUnaLinea)
 {
     QTemporaryDir dir;
