@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -189,6 +190,9 @@ FrmZ3950cliente::FrmZ3950cliente(QWidget *parent) : QDialog(parent)
     lblMensaje->setAlignment(Qt::AlignCenter);
     cmdNext = Poner(new QPushButton(QStringLiteral(">>"), fraResultados), QStringLiteral("cmdNext"),
                     tw(10440, 3900, 615, 375));
+    // Enter in the expression must not page.
+    cmdPrevious->setAutoDefault(false);
+    cmdNext->setAutoDefault(false);
     lblBibliotecas = Etiqueta(fraResultados, QStringLiteral("lblBibliotecas"),
                               QStringLiteral("Las fichas se asociarán a:"), tw(120, 4560, 2280, 285));
     cboBibliotecas = Poner(new QComboBox(fraResultados), QStringLiteral("cboBibliotecas"), tw(2460, 4500, 5955, 345));
@@ -582,10 +586,9 @@ void FrmZ3950cliente::CmdConfig_Click()
 {
     if (m_buscando)
         return;
-    {
-        ConfigurarZ servidores(this, this);
-        servidores.exec();
-    }
+    QPointer<ConfigurarZ> servidores = new ConfigurarZ(this, this);
+    servidores->exec();
+    delete servidores.data();
     // Back from the server list: the window is active again.
     Form_Activate();
 }
