@@ -52,12 +52,24 @@ public:
     QString Diagnostico() const;
 
 private:
+    void AvisaEstado(const QString &texto) const;
     struct Impl;
     std::unique_ptr<Impl> d;
 };
 
-/// A whole BER INTEGER's content octets as a number.
+/// Shown when a query cannot be carried by the requests; the search window checks with
+/// ConsultaCabeZ3950 before connecting.
+inline const QString MensajeLimitesZ3950 =
+    QStringLiteral("La consulta excede los límites del protocolo (11 palabras de hasta 105 caracteres)");
+/// True when the expression has at most 11 terms of up to 105 bytes (108 in a combination)
+/// and the database name at most 100 bytes.
+bool ConsultaCabeZ3950(const QString &expresion, const QString &base);
+
+/// A whole BER INTEGER's content octets (up to four) as a signed number; 0 when empty or longer.
 qint64 LeeEnteroBER(const QByteArray &contenido);
+/// True when a received record has a leader whose base address lies inside it, past one
+/// directory entry.
+bool RegistroIsoLegible(const QByteArray &registro);
 /// The display string of one ISO 2709 record: "¦" + tag + text per field, then "Ì".
 QString CadenaVistaZ(const QByteArray &registro);
 
