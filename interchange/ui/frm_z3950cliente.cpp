@@ -1,6 +1,5 @@
 #include "interchange/ui/frm_z3950cliente.h"
 
-#include "core/codificacion.h"
 #include "core/configuracion.h"
 #include "core/dialogos.h"
 #include "core/listas.h"
@@ -45,11 +44,6 @@ const QString TextoTerminar = QStringLiteral("&Terminar");
 const QString SinServidor = QStringLiteral("[No  existe un servidor Z39.50 definido]");
 const QString LigaAgencia = QStringLiteral("https://www.loc.gov/z3950/agency/");
 
-// Term limits of the request layouts: one-octet lengths stay below 128.
-constexpr int MaxTerminos = 11;
-constexpr int MaxTermino = 105;
-constexpr int MaxTerminoCombinado = 108;
-constexpr int MaxBase = 100;
 constexpr int MaxPorPagina = 100;
 constexpr int PorPaginaOmision = 5;
 
@@ -102,36 +96,6 @@ ServidorZ LeeServidor(const QString &valor, qint32 &porPagina)
     return s;
 }
 
-// Whether the query and the base fit the one-octet lengths of the requests.
-bool DentroDeLimites(const QString &consulta, const QString &base)
-{
-    if (core::AWindows1252(base).size() > MaxBase)
-        return false;
-    static const QString separadores = QStringLiteral("*+-");
-    QStringList terminos;
-    QString actual;
-    bool combinada = false;
-    for (const QChar c : consulta) {
-        if (separadores.contains(c)) {
-            combinada = true;
-            terminos << actual.trimmed();
-            actual.clear();
-        } else {
-            actual += c;
-        }
-    }
-    if (!combinada)
-        return core::AWindows1252(consulta).size() <= MaxTermino;
-    if (!actual.trimmed().isEmpty())
-        terminos << actual.trimmed();
-    if (terminos.size() > MaxTerminos)
-        return false;
-    for (const QString &t : terminos)
-        if (core::AWindows1252(t).size() > MaxTerminoCombinado)
-            return false;
-    return true;
-}
-
 QString Columna(const QString &texto, int ancho) { return texto.leftJustified(ancho, QLatin1Char(' '), true); }
 
 QString Posicion(qint32 p) { return QString::number(p).rightJustified(2, QLatin1Char('0')); }
@@ -159,11 +123,11 @@ FrmZ3950cliente::FrmZ3950cliente(QWidget *parent) : QDialog(parent)
     fraConsulta = Marco(this, QStringLiteral("fraConsulta"), tw(120, 120, 11175, 1260));
     lblServidor = Etiqueta(fraConsulta, QStringLiteral("lblServidor"), SinServidor, tw(240, 120, 10695, 285));
     lblServidor->setFont(QFont(QStringLiteral("Tahoma"), 9.75, QFont::Bold));
-    lblExpresionTitulo =
-        Etiqueta(fraConsulta, QStringLiteral("lblExpresionTitulo"), QStringLiteral("Expresión:"), tw(240, 660, 1095, 285));
+    lblExpresionTitulo = Etiqueta(fraConsulta, QStringLiteral("lblExpresionTitulo"), QStringLiteral("Expresión:"),
+                                  tw(240, 660, 1095, 285));
     Text1 = Poner(new QLineEdit(fraConsulta), QStringLiteral("Text1"), tw(1380, 615, 7815, 345));
-    CmdBuscar = Poner(new core::MyButton(TextoBuscar, fraConsulta), QStringLiteral("CmdBuscar"),
-                      tw(9375, 555, 1680, 450));
+    CmdBuscar =
+        Poner(new core::MyButton(TextoBuscar, fraConsulta), QStringLiteral("CmdBuscar"), tw(9375, 555, 1680, 450));
     display = Marco(fraConsulta, QStringLiteral("display"), tw(120, 480, 9135, 705));
     display->setFrameShape(QFrame::NoFrame);
     lblDeLaExpresion = Etiqueta(display, QStringLiteral("lblDeLaExpresion"), QStringLiteral("De la expresión:"),
@@ -184,8 +148,8 @@ FrmZ3950cliente::FrmZ3950cliente(QWidget *parent) : QDialog(parent)
     lblEncabezado->setFont(courier);
     Encontrados = Poner(new QListWidget(fraResultados), QStringLiteral("Encontrados"), tw(120, 360, 10935, 3480));
     Encontrados->setFont(courier);
-    cmdPrevious =
-        Poner(new QPushButton(QStringLiteral("<<"), fraResultados), QStringLiteral("cmdPrevious"), tw(120, 3900, 615, 375));
+    cmdPrevious = Poner(new QPushButton(QStringLiteral("<<"), fraResultados), QStringLiteral("cmdPrevious"),
+                        tw(120, 3900, 615, 375));
     lblMensaje = Etiqueta(fraResultados, QStringLiteral("lblMensaje"), QString(), tw(855, 3945, 9465, 285));
     lblMensaje->setAlignment(Qt::AlignCenter);
     cmdNext = Poner(new QPushButton(QStringLiteral(">>"), fraResultados), QStringLiteral("cmdNext"),
@@ -277,19 +241,18 @@ QString FrmZ3950cliente::PaginaAyuda() const
     else
         h += QStringLiteral("<p><a href=\"#consulta-abrir\">Mostrar como hacer una consulta</a></p>");
     if (m_ayudaConexion)
-        h += QStringLiteral(
-            "<p><a href=\"#conexion-cerrar\"><b>Para conectarse a servidores Z39.50</b></a></p>"
-            "<p>Se necesitan los siguientes parámetros:</p>"
-            "<ul><li>el nombre del servidor o su dirección IP;</li>"
-            "<li>el número de puerto;</li>"
-            "<li>el nombre de la base de datos; si no lo conoce, se usa \"default\".</li></ul>"
-            "<p>Capture estos datos con el botón \"Configurar\".</p>");
+        h += QStringLiteral("<p><a href=\"#conexion-cerrar\"><b>Para conectarse a servidores Z39.50</b></a></p>"
+                            "<p>Se necesitan los siguientes parámetros:</p>"
+                            "<ul><li>el nombre del servidor o su dirección IP;</li>"
+                            "<li>el número de puerto;</li>"
+                            "<li>el nombre de la base de datos; si no lo conoce, se usa \"default\".</li></ul>"
+                            "<p>Capture estos datos con el botón \"Configurar\".</p>");
     else
         h += QStringLiteral(
             "<p><a href=\"#conexion-abrir\">Mostrar como configurar la conexión al servidor Z39.50</a></p>");
     h += QStringLiteral("<p>El protocolo es mantenido por la Agencia de Mantenimiento de Z39.50 (Z39.50 Maintenance "
                         "Agency), a cargo de la Biblioteca del Congreso: <a href=\"")
-        + LigaAgencia + QStringLiteral("\">Z39.50 Maintenance Agency</a>.</p></body></html>");
+         + LigaAgencia + QStringLiteral("\">Z39.50 Maintenance Agency</a>.</p></body></html>");
     return h;
 }
 
@@ -406,16 +369,14 @@ void FrmZ3950cliente::Buscar()
         Paginando = false;
     }
 
-    if (!DentroDeLimites(consulta, servidor.base)) {
-        const QString texto =
-            QStringLiteral("La consulta excede los límites del protocolo (11 palabras de hasta 105 caracteres)");
-        core::dialogos().Mensaje(texto);
-        Label9->setText(texto);
+    if (!ConsultaCabeZ3950(consulta, servidor.base)) {
+        core::dialogos().Mensaje(MensajeLimitesZ3950);
+        Label9->setText(MensajeLimitesZ3950);
         return;
     }
     if (servidor.puerto < 1 || servidor.puerto > 65535) {
-        core::dialogos().Mensaje(QStringLiteral("No se pudo conectar al servidor ") + servidor.host
-                                 + QLatin1Char(':') + QString::number(servidor.puerto));
+        core::dialogos().Mensaje(QStringLiteral("No se pudo conectar al servidor ") + servidor.host + QLatin1Char(':')
+                                 + QString::number(servidor.puerto));
         Label9->setText(QStringLiteral("No se pudo conectar al servidor..."));
         return;
     }
@@ -431,8 +392,9 @@ void FrmZ3950cliente::Buscar()
             WebBrowser1->show();
             Encontrados->clear();
             const QString diagnostico = m_cliente->Diagnostico();
-            Label9->setText(QStringLiteral("No se encontró información")
-                            + (diagnostico.isEmpty() ? QString() : QStringLiteral(" (") + diagnostico + QLatin1Char(')')));
+            Label9->setText(
+                QStringLiteral("No se encontró información")
+                + (diagnostico.isEmpty() ? QString() : QStringLiteral(" (") + diagnostico + QLatin1Char(')')));
             core::dialogos().Mensaje(QStringLiteral("No se encontró información..."), Botones::Aceptar,
                                      Icono::Exclamacion, QStringLiteral("Consultas"));
         } else {
@@ -468,12 +430,11 @@ void FrmZ3950cliente::RecuperarFichasZ(qint32 inicio, qint32 total)
         if (vista.size() > 4) {
             s.FichasVistaZ3950[j] = vista;
             s.FichasISOZ3950[j] = crudo;
-            Encontrados->addItem(Posicion(p) + QStringLiteral("  ")
-                                 + Columna(PrimerContenidoTags(QStringLiteral("050082090"), vista), 20)
-                                 + QStringLiteral("  ") + Columna(PrimerContenidoTags(QStringLiteral("245"), vista), 35)
-                                 + QStringLiteral("  ")
-                                 + Columna(PrimerContenidoTags(QStringLiteral("100110111700130240"), vista), 33)
-                                 + QLatin1Char(' '));
+            Encontrados->addItem(
+                Posicion(p) + QStringLiteral("  ")
+                + Columna(PrimerContenidoTags(QStringLiteral("050082090"), vista), 20) + QStringLiteral("  ")
+                + Columna(PrimerContenidoTags(QStringLiteral("245"), vista), 35) + QStringLiteral("  ")
+                + Columna(PrimerContenidoTags(QStringLiteral("100110111700130240"), vista), 33) + QLatin1Char(' '));
         } else {
             s.FichasVistaZ3950[j].clear();
             s.FichasISOZ3950[j].clear();
@@ -516,8 +477,8 @@ void FrmZ3950cliente::cmdPrevious_Click()
         core::dialogos().Beep();
         return;
     }
-    qint32 anterior = UltimaFichaPagina % porPagina != 0 ? InicioPagina - porPagina + 1
-                                                         : UltimaFichaPagina - 2 * porPagina + 1;
+    qint32 anterior =
+        UltimaFichaPagina % porPagina != 0 ? InicioPagina - porPagina + 1 : UltimaFichaPagina - 2 * porPagina + 1;
     PaginarA(qMax(anterior, 1));
 }
 
