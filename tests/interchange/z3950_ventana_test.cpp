@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -270,6 +271,51 @@ TEST_F(VentanaZ3950, RegistrosPorPaginaDeLaEntrada)
         ASSERT_TRUE(w);
         Buscar(*w, QStringLiteral("7"));
         EXPECT_EQ(Posiciones(*w), Del(1, c.lineas));
+    }
+}
+
+// Host, port, base and records per page as read from the session value, whatever its form;
+// nothing listens on the port, so each search ends at the refused connection.
+TEST_F(VentanaZ3950, ServidorLeidoDeCadaFormaDelValor)
+{
+    quint16 cerrado = 0;
+    {
+        QTcpServer libre;
+        ASSERT_TRUE(libre.listen(QHostAddress::LocalHost, 0));
+        cerrado = libre.serverPort();
+    }
+    const QString p = QString::number(cerrado);
+    const struct {
+        QString valor, host;
+        int puerto;
+        QString base;
+        int porPagina;
+    } casos[] = {
+        {QStringLiteral("127.0.0.1:%1/libros  <Desc: a/b>50#\\#otro:1/x  <Otra>5#\\#").arg(p),
+         QStringLiteral("127.0.0.1"), cerrado, QStringLiteral("libros"), 50},
+        {QStringLiteral("127.0.0.1:%1/libros  <Desc>7##9").arg(p), QStringLiteral("127.0.0.1"), cerrado,
+         QStringLiteral("libros"), 79},
+        {QStringLiteral("127.0.0.1:0%1/Default").arg(p), QStringLiteral("127.0.0.1"), cerrado,
+         QStringLiteral("Default"), 20},
+        {QStringLiteral("127.0.0.1/libros"), QStringLiteral("127.0.0.1"), 210, QStringLiteral("libros"), 20},
+        {QStringLiteral("127.0.0.1:%1").arg(p), QStringLiteral("127.0.0.1"), cerrado, QStringLiteral("Default"), 20},
+        {QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"), 210, QStringLiteral("Default"), 20},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(qPrintable(c.valor));
+        dialogosPrueba().Limpiar();
+        core::config().ServidoresZ3950 = c.valor;
+        auto w = Abrir();
+        ASSERT_TRUE(w);
+        Buscar(*w, QStringLiteral("LIBROS"));
+        const interchange::SesionInterchange &s = interchange::sesionInterchange();
+        EXPECT_EQ(s.HostZ3950, c.host);
+        EXPECT_EQ(s.PuertoZ3950, c.puerto);
+        EXPECT_EQ(s.BaseDatosZ3950, c.base);
+        EXPECT_EQ(s.RegistrosPaginaZ3950, c.porPagina);
+        EXPECT_EQ(dialogosPrueba().Textos(),
+                  QStringList{QStringLiteral("No se pudo conectar al servidor 127.0.0.1:%1").arg(c.puerto)});
+        EXPECT_EQ(w->Label9->text(), QStringLiteral("No se pudo conectar al servidor..."));
     }
 }
 
