@@ -158,14 +158,21 @@ TEST_F(VentanaZ3950, ActivacionYRegresoDeLaListaDeServidores)
                              "\"0\""));
     EXPECT_EQ(w->lblServidor->text(), QStringLiteral("Servidor Z39.50 predeterminado"));
 
-    const bool abierta = pruebas::ConVentanaModal<interchange::ui::ConfigurarZ>(
-        [&] { w->CmdConfig->click(); },
-        [](interchange::ui::ConfigurarZ &c) {
-            core::config().ServidoresZ3950 = QStringLiteral("host:7090/base  <Elegido en la lista>10");
-            c.reject();
-        });
+    // The stored list's one server chosen there: shown and searchable on the way back.
+    core::config().ServidoresZ3950.clear();
+    w->Form_Activate();
+    ASSERT_FALSE(w->CmdBuscar->isEnabled());
+    dialogosPrueba().Limpiar();
+    const bool abierta = pruebas::ConVentanaModal<interchange::ui::ConfigurarZ>([&] { w->CmdConfig->click(); },
+                                                                                [](interchange::ui::ConfigurarZ &c) {
+                                                                                    c.SeleccionarCmd->click();
+                                                                                    c.RegresarCMD->click();
+                                                                                });
     EXPECT_TRUE(abierta);
-    EXPECT_EQ(w->lblServidor->text(), QStringLiteral("Elegido en la lista"));
+    EXPECT_EQ(w->lblServidor->text(), QStringLiteral("Servidor Z39.50 predeterminado"));
+    EXPECT_TRUE(w->CmdBuscar->isEnabled());
+    EXPECT_EQ(dialogosPrueba().Textos(),
+              QStringList{QStringLiteral("El servidor \"Servidor Z39.50 predeterminado\" ha sido seleccionado")});
 }
 
 TEST_F(VentanaZ3950, AyudaSePliegaYLaLigaDeLaAgenciaSeAbreConElEscritorio)
