@@ -173,6 +173,16 @@ TEST_F(VentanaZ3950, ActivacionYRegresoDeLaListaDeServidores)
     EXPECT_TRUE(w->CmdBuscar->isEnabled());
     EXPECT_EQ(dialogosPrueba().Textos(),
               QStringList{QStringLiteral("El servidor \"Servidor Z39.50 predeterminado\" ha sido seleccionado")});
+
+    // Typing enables the search for a non-empty expression only once a server was set up.
+    interchange::sesionInterchange().HayServidorZ3950 = true;
+    w->Text1->setText(QStringLiteral("x"));
+    EXPECT_TRUE(w->CmdBuscar->isEnabled());
+    w->Text1->clear();
+    EXPECT_FALSE(w->CmdBuscar->isEnabled());
+    interchange::sesionInterchange().HayServidorZ3950 = false;
+    w->Text1->setText(QStringLiteral("y"));
+    EXPECT_FALSE(w->CmdBuscar->isEnabled());
 }
 
 TEST_F(VentanaZ3950, AyudaSePliegaYLaLigaDeLaAgenciaSeAbreConElEscritorio)
