@@ -157,14 +157,21 @@ void ClienteZ3950::AvisaEstado(const QString &texto) const
         Estado(texto);
 }
 
+// A request asked from inside another's wait (a timer of the caller) is not sent: the two
+// would share one connection and one buffer.
+
 bool ClienteZ3950::InicializaZ3950(const QString &host, quint16 puerto)
 {
+    if (d->esperando)
+        return false;
     Cierra();
     const QString conexion = QStringLiteral("No se pudo conectar al servidor ") + host + u':' + QString::number(puerto);
     AvisaEstado(QStringLiteral("Conectando con ") + host + QStringLiteral(" ..."));
-    d->socket->Conectar(host, puerto);
-    // A refused connection or an unknown host ends the wait at once.
-    d->Esperar([this] { return d->socket->Conectado() || d->socket->Fallido(); }, EsperaConexion);
+    // A refused connection or an unknown host ends the wait at once; port 0 is none.
+    if (puerto != 0) {
+        d->socket->Conectar(host, puerto);
+        d->Esperar([this] { return d->socket->Conectado() || d->socket->Fallido(); }, EsperaConexion);
+    }
     if (!d->socket->Conectado()) {
         Cierra();
         Mensaje(conexion);
@@ -193,6 +200,8 @@ bool ClienteZ3950::InicializaZ3950(const QString &host, quint16 puerto)
 
 qint32 ClienteZ3950::BuscaZ3950(const QString &expresion, const QString &base)
 {
+    if (d->esperando)
+        return 0;
     d->diagnostico.clear();
     const QByteArray solicitud = ber::SolicitudBusqueda(expresion, base);
     if (solicitud.isEmpty()) {
@@ -224,6 +233,8 @@ QString ClienteZ3950::PresentaFichaZ3950(qint32 posicion, QString &error, QByteA
 {
     error.clear();
     crudo.clear();
+    if (d->esperando)
+        return {};
     if (!d->socket->Conectado()) {
         error = Perdida;
         return {};

@@ -35,6 +35,13 @@ TEST(Z3950Esperas, NadaEscuchaTerminaSinAgotarLaEspera)
     EXPECT_LT(reloj.elapsed(), cliente.EsperaConexion / 2);
     EXPECT_EQ(dialogosPrueba().Textos(), QStringList({QStringLiteral("No se pudo conectar al servidor 127.0.0.1:%1")
                                                           .arg(puerto)}));
+    // An unknown host and port 0 fail with the same message.
+    dialogosPrueba().Limpiar();
+    cliente.EsperaConexion = 2000;
+    EXPECT_FALSE(cliente.InicializaZ3950(QStringLiteral("servidor-z3950.invalid"), 210));
+    EXPECT_FALSE(cliente.InicializaZ3950(QStringLiteral("127.0.0.1"), 0));
+    EXPECT_EQ(dialogosPrueba().Textos(), QStringList({QStringLiteral("No se pudo conectar al servidor servidor-z3950.invalid:210"),
+                                                      QStringLiteral("No se pudo conectar al servidor 127.0.0.1:0")}));
 }
 
 TEST(Z3950Esperas, ServidorMudoAgotaLaEsperaDelInicio)
@@ -46,15 +53,24 @@ TEST(Z3950Esperas, ServidorMudoAgotaLaEsperaDelInicio)
     cliente.EsperaRespuesta = 1000;
     int tics = 0, tiquesEsperando = 0;
     QTimer reloj;
+    bool reentrada = true;
     QObject::connect(&reloj, &QTimer::timeout, [&] {
         ++tics;
         tiquesEsperando += cliente.Esperando() ? 1 : 0;
+        // Nothing is sent from inside a wait.
+        QString error;
+        QByteArray crudo;
+        reentrada = reentrada && !cliente.InicializaZ3950(QStringLiteral("127.0.0.1"), 1)
+                    && cliente.BuscaZ3950(QStringLiteral("A"), QStringLiteral("Default")) == 0
+                    && cliente.PresentaFichaZ3950(1, error, crudo).isEmpty() && error.isEmpty();
     });
     reloj.start(50);
     EXPECT_FALSE(cliente.InicializaZ3950(QStringLiteral("127.0.0.1"), static_cast<quint16>(mudo.Puerto())));
     EXPECT_EQ(dialogosPrueba().Textos(), QStringList({QStringLiteral("No hay respuesta del servidor... ")}));
     EXPECT_GT(tics, 0);
     EXPECT_EQ(tiquesEsperando, tics);
+    EXPECT_TRUE(reentrada);
+    EXPECT_EQ(mudo.Aceptadas(), 1);
     EXPECT_FALSE(cliente.Esperando());
 }
 
@@ -69,9 +85,14 @@ protected:
         cliente.EsperaConexion = 2000;
         cliente.EsperaRespuesta = 1500;
         ASSERT_TRUE(cliente.InicializaZ3950(QStringLiteral("127.0.0.1"), servidor->Puerto()));
+        QObject::connect(&reloj, &QTimer::timeout, [this] { ++tics; });
+        reloj.start(50);
     }
     std::unique_ptr<q9::pruebas::ServidorZtest> servidor;
     ClienteZ3950 cliente;
+    // The program's timers run inside the waits.
+    QTimer reloj;
+    int tics = 0;
 };
 
 TEST_F(Z3950EsperasZtest, BusquedaLenta)
@@ -79,6 +100,7 @@ TEST_F(Z3950EsperasZtest, BusquedaLenta)
     EXPECT_EQ(cliente.BuscaZ3950(QStringLiteral("7"), QStringLiteral("Default?search-delay=5")), 0);
     EXPECT_EQ(dialogosPrueba().Textos(),
               QStringList({QStringLiteral("No hay respuesta del servidor (QueryResponse)... ")}));
+    EXPECT_GT(tics, 0);
 }
 
 // One time-out closes the connection, so that a late reply is never taken for the next
@@ -101,6 +123,7 @@ TEST_F(Z3950EsperasZtest, FichaLentaCuestaUnaEsperaPorPagina)
     EXPECT_EQ(errores, QStringList({QStringLiteral("No hay respuesta del servidor (ShowRequest)... "), perdida, perdida,
                                     perdida, perdida}));
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
+    EXPECT_GT(tics, 0);
 }
 
 }  // namespace
