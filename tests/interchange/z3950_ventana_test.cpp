@@ -28,12 +28,37 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 using namespace q9;
 using q9::interchange::ui::FrmZ3950cliente;
 using q9::pruebas::dialogosPrueba;
 
 namespace {
+
+// A server that accepts the Init and finds 102 records, but answers every Present with
+// something that is not a PresentResponse (no record, no error text).
+class SocketSinFichas final : public interchange::SocketZ3950 {
+public:
+    int inicios = 0;
+    void Conectar(const QString &, quint16) override { m_conectado = true; }
+    bool Conectado() const override { return m_conectado; }
+    bool Fallido() const override { return false; }
+    QString IpLocal() const override { return QStringLiteral("127.0.0.1"); }
+    bool Enviar(const QByteArray &datos) override
+    {
+        const auto tipo = static_cast<quint8>(datos.at(0));
+        inicios += tipo == 0xB4;
+        m_pendiente += QByteArray::fromHex(tipo == 0xB6 ? "B706970166980100" : "B5038C01FF");
+        return true;
+    }
+    QByteArray Recibir() override { return std::exchange(m_pendiente, {}); }
+    void Cerrar() override { m_conectado = false; }
+
+private:
+    bool m_conectado = false;
+    QByteArray m_pendiente;
+};
 
 // The import fixture (libraries 3 and 5), with library 12 and the windows registered.
 class VentanaZ3950 : public pruebas::ImportacionBD {
@@ -361,6 +386,31 @@ TEST_F(VentanaZ3950, ExpresionCambiadaYPaginarVuelveALaConsulta)
     EXPECT_EQ(Posiciones(*w), Del(1, 5));
     w->CmdBuscar->click();
     EXPECT_TRUE(CaraDeConsulta(*w));
+}
+
+// Past position 100 a record that does not come names the limit; before it, the (empty)
+// error text of the reply.
+TEST_F(VentanaZ3950, SinRegistroPasadoElCienSeNombraElLimite)
+{
+    Servidor(2100, QStringLiteral("Default"), QStringLiteral("100"));
+    auto w = Abrir();
+    ASSERT_TRUE(w);
+    auto socket = std::make_unique<SocketSinFichas>();
+    SocketSinFichas *falso = socket.get();
+    w->PonerCliente(std::make_unique<interchange::ClienteZ3950>(std::move(socket)));
+    Buscar(*w, QStringLiteral("LIBROS"));
+    ASSERT_EQ(w->Encontrados->count(), 100);
+    EXPECT_EQ(w->Encontrados->item(99)->text(), QStringLiteral("100  ... error: no se recuperó registro "));
+    EXPECT_TRUE(w->Label9->text().isEmpty()) << qPrintable(w->Label9->text());
+    w->cmdNext->click();
+    EXPECT_EQ(Posiciones(*w), (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
+    EXPECT_EQ(w->Label9->text(),
+              QStringLiteral("..No se pueden recuperar mas de 100 regs., pruebe con una búsqueda más específica"));
+    EXPECT_EQ(falso->inicios, 2);
+    w->Encontrados->setCurrentRow(0);
+    w->cboBibliotecas->setCurrentIndex(1);
+    w->EjemplaresFicha->click();
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{QStringLiteral("No se puede importar registro")});
 }
 
 // The expression goes out in capitals without accents, its words joined by "and".
