@@ -145,7 +145,7 @@ FrmZ3950cliente::FrmZ3950cliente(QWidget *parent) : QDialog(parent)
         QStringLiteral(" Núm.            Clasificación LC                                          Título            "
                        "                                               Autor"),
         tw(120, 90, 10935, 255));
-    lblEncabezado->setFont(courier);
+    lblEncabezado->setFont(QFont(QStringLiteral("Tahoma"), 8.25));
     Encontrados = Poner(new QListWidget(fraResultados), QStringLiteral("Encontrados"), tw(120, 360, 10935, 3480));
     Encontrados->setFont(courier);
     cmdPrevious = Poner(new QPushButton(QStringLiteral("<<"), fraResultados), QStringLiteral("cmdPrevious"),
