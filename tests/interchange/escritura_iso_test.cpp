@@ -1,3 +1,4 @@
+#include "filas_etiquetas.h"
 #include "herramientas_marc.h"
 #include "registros_prueba.h"
 #include "interchange/cadena_marc.h"
@@ -25,33 +26,6 @@ namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 QByteArray b(const char *s) { return QByteArray(s); }
-
-struct Fila {
-    int tag;
-    QString subcampo;
-    QString datos;
-    QVariant ind1;
-    QVariant ind2;
-    int jerarquia = 1;
-    int posicion = 1;
-};
-
-Arreglo2D tabla(const QList<Fila> &filas)
-{
-    Arreglo2D a = Arreglo2D::Tabla(8, static_cast<int>(filas.size()));
-    for (int i = 0; i < filas.size(); ++i) {
-        const Fila &f = filas[i];
-        a[q9::records::EtqInd1][i] = f.ind1;
-        a[q9::records::EtqInd2][i] = f.ind2;
-        a[q9::records::EtqTag][i] = f.tag;
-        a[q9::records::EtqSubcampo][i] = f.subcampo;
-        a[q9::records::EtqDatos][i] = f.datos;
-        a[q9::records::EtqContenido][i] = f.datos;
-        a[q9::records::EtqJerarquia][i] = f.jerarquia;
-        a[q9::records::EtqPosicion][i] = f.posicion;
-    }
-    return a;
-}
 
 DatosFicha ficha(const QList<Fila> &filas, const QString &fijos = QString())
 {
