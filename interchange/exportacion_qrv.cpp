@@ -1,7 +1,231 @@
 #include "interchange/exportacion_qrv.h"
 
+#include "core/conexion.h"
+#include "core/dialogos.h"
+#include "core/vb.h"
+#include "interchange/fichas_lote.h"
+#include "interchange/qrv.h"
+#include "interchange/seleccion_exportar.h"
+
+#include <QSaveFile>
+
 namespace q9::interchange {
 
-ResultadoExportacionQRV ExportacionQRV::Ejecutar(const ParametrosExportacionQRV &) { return {}; }
+using core::Botones;
+using core::dialogos;
+using core::Icono;
+using core::vb::CRLF;
+
+namespace {
+
+const QString Asteriscos(42, QLatin1Char('*'));
+
+void aviso(const QString &texto, const QString &titulo, Icono icono)
+{
+    dialogos().Mensaje(texto, Botones::Aceptar, icono, titulo);
+}
+
+bool preguntaCualquierTipo()
+{
+    return dialogos().Mensaje(QStringLiteral("Has seleccionado la exportación de cualquier tipo de material,") + CRLF
+                                  + QStringLiteral("esta opción puede tardar bastante tiempo de procesamiento") + CRLF
+                                  + QStringLiteral("dependiendo de la cantidad de información que exista en el") + CRLF
+                                  + QStringLiteral("acervo.") + CRLF + CRLF + QString(37, QLatin1Char(' '))
+                                  + QStringLiteral("¿ Deseas continuar ?"),
+                              Botones::SiNo, Icono::Pregunta)
+           == core::Respuesta::Si;
+}
+
+// The record numbers of the library under the filters, joined by ",", in the order the
+// server gives them.
+QString numerosDeBiblioteca(qint32 idbiblioteca, qint32 idescuela, qint32 tipo)
+{
+    long cuenta = 0;
+    QString error;
+    core::Recordset rs = core::ExecuteSQLrs(SQLFichasBiblioteca(QStringLiteral("L"), idbiblioteca, 0, idescuela, tipo),
+                                            cuenta, error);
+    QStringList numeros;
+    if (error.isEmpty() && rs.valido())
+        for (; !rs.Eof(); rs.MoveNext())
+            numeros.append(rs.Texto(0));
+    return numeros.join(QLatin1Char(','));
+}
+
+QString noEscrito(const QString &ruta, const QString &motivo)
+{
+    return QStringLiteral("No se pudo escribir el archivo '") + ruta + QStringLiteral("': ") + motivo;
+}
+
+}  // namespace
+
+void ExportacionQRV::registra(const QString &texto) { m_pendiente += texto; }
+
+void ExportacionQRV::descarga(bool forzar)
+{
+    if (!forzar && m_reloj.isValid() && m_reloj.elapsed() - m_ultimo < 100)
+        return;
+    if (!m_pendiente.isEmpty() && AlRegistro)
+        AlRegistro(m_pendiente);
+    m_pendiente.clear();
+    if (AlAvance && m_maximo > 0)
+        AlAvance(m_valor, 1, m_maximo);
+    if (AlRefrescar)
+        AlRefrescar();
+    if (!m_reloj.isValid())
+        m_reloj.start();
+    m_ultimo = m_reloj.elapsed();
+}
+
+ResultadoExportacionQRV ExportacionQRV::Ejecutar(const ParametrosExportacionQRV &p)
+{
+    ResultadoExportacionQRV r;
+    m_pendiente.clear();
+    m_reloj.invalidate();
+    m_valor = m_maximo = 0;
+    if (p.idbiblioteca <= 0) {
+        aviso(QStringLiteral("Debe seleccionar una biblioteca de la lista"), QStringLiteral("Falta la biblioteca"),
+              Icono::Informacion);
+        r.estado = EstadoExportacionQRV::FaltaBiblioteca;
+        return r;
+    }
+
+    // The record list: typed, or every matching record of the library. The type is the
+    // entry's id; -1 (no entry chosen) sets no type condition.
+    QString lista;
+    qint32 tipoBusqueda = 0;
+    if (p.lista.trimmed().isEmpty()) {
+        qint32 tipo = p.idtipomaterial;
+        if (p.posicionTipo <= 0) {
+            if (!preguntaCualquierTipo()) {
+                r.estado = EstadoExportacionQRV::Cancelada;
+                return r;
+            }
+            tipo = p.posicionTipo < 0 ? -1 : 0;
+        }
+        lista = numerosDeBiblioteca(p.idbiblioteca, p.idescuela, tipo);
+        if (AlRefrescar)
+            AlRefrescar();
+    } else {
+        tipoBusqueda = p.posicionTipo > 0 ? p.idtipomaterial : 0;
+        QString texto = p.lista, error;
+        lista = ExpandeListaFichas(texto, error);
+        if (!error.isEmpty()) {
+            aviso(error, QStringLiteral("Error en la lista de fichas a exportar"), Icono::Exclamacion);
+            r.estado = EstadoExportacionQRV::ErrorLista;
+            return r;
+        }
+    }
+    if (lista.isEmpty()) {
+        aviso(QStringLiteral("No se encontraron fichas con los parametros seleccionados"), QString(), Icono::Critico);
+        r.estado = EstadoExportacionQRV::SinFichas;
+        return r;
+    }
+
+    const int n = static_cast<int>(lista.count(QLatin1Char(',')) + 1);
+    if (AlIniciar)
+        AlIniciar();
+    if (p.ruta.isEmpty()) {
+        aviso(QStringLiteral("Es necesario seleccionar un archivo."), QStringLiteral("Error"), Icono::Exclamacion);
+        r.estado = EstadoExportacionQRV::FaltaArchivo;
+        return r;
+    }
+
+    if (AlMensaje)
+        AlMensaje(QStringLiteral("Generando archivo..."));
+    if (AlReemplazarRegistro)
+        AlReemplazarRegistro(Asteriscos + CRLF + QStringLiteral("Exportando fichas del acervo de ") + CRLF
+                             + QLatin1Char('\t') + QStringLiteral("Biblioteca-> ") + p.textoBiblioteca + CRLF
+                             + QLatin1Char('\t') + QStringLiteral("TipoMat----> ") + p.textoTipo + CRLF);
+
+    // The output replaces the target only once whole, so a failed run keeps an earlier file.
+    QSaveFile archivo(p.ruta);
+    const auto fallaEscritura = [&] {
+        const QString motivo = noEscrito(p.ruta, archivo.errorString());
+        archivo.cancelWriting();
+        registra(motivo + CRLF);
+        descarga(true);
+        aviso(motivo, QStringLiteral("Error"), Icono::Critico);
+        r.estado = EstadoExportacionQRV::NoEscrito;
+        return r;
+    };
+    if (!archivo.open(QIODevice::WriteOnly))
+        return fallaEscritura();
+    m_maximo = n > 2 ? n : 2;
+    m_valor = 1;
+    descarga(true);
+    // Every number looked up at once, with the codes of the one-by-one look-up.
+    const QVector<FichaExportar> entradas =
+        BuscaIdsFichasExportar(lista, p.idbiblioteca, tipoBusqueda, 0, 0, p.ejemplares);
+
+    const QString biblioteca = QString::number(p.idbiblioteca);
+    QVector<qint32> ids;
+    QVector<records::DatosFicha> fichas;
+    const int lote = qMax(1, TamanoLote);
+    for (int inicio = 0; inicio < entradas.size(); inicio += lote) {
+        const int fin = qMin(static_cast<int>(entradas.size()), inicio + lote);
+        ids.clear();
+        for (int k = inicio; k < fin; ++k)
+            if (entradas[k].idficha >= 1)
+                ids.append(entradas[k].idficha);
+        QString errorCarga;
+        const bool cargadas = CargaFichasLoteConEjemplares(ids, fichas, errorCarga);
+        qsizetype siguiente = 0;
+        for (int k = inicio; k < fin; ++k) {
+            const FichaExportar &e = entradas[k];
+            m_valor = k + 1;
+            if (e.idficha < 1) {
+                registra(QStringLiteral("--- La ficha '") + e.numero + QStringLiteral("' no fue localizada para la bib. '")
+                         + biblioteca + QStringLiteral("', por lo que no se exportó!!!") + CRLF);
+                ++r.fallidas;
+                descarga(false);
+                continue;
+            }
+            const records::DatosFicha &ficha = fichas[siguiente++];
+            registra(QStringLiteral("+Procesando la ficha '") + e.numero + QStringLiteral("' de la Bib '") + biblioteca
+                     + QStringLiteral("'") + CRLF);
+            QString error;
+            qint32 sustituidos = 0;
+            if (!cargadas)
+                error = errorCarga;
+            else if (ficha.idficha != e.idficha)  // gone since the look-up
+                error = QStringLiteral("No se pudo cargar la ficha (idficha ") + QString::number(e.idficha)
+                        + QLatin1Char(')');
+            if (error.isEmpty() && generaQRV(ficha, p.idbiblioteca, archivo, error, &sustituidos)) {
+                ++r.exportadas;
+                registra(QStringLiteral(" - Ficha '") + e.numero + QStringLiteral("' exportada correctamente"));
+                if (sustituidos > 0)
+                    registra(QStringLiteral(" (") + QString::number(sustituidos)
+                             + QStringLiteral(" caracter(es) sin equivalente en Windows-1252 escrito(s) como \"?\")"));
+                registra(CRLF);
+            } else {
+                ++r.fallidas;
+                registra(QStringLiteral(" --- error: Ficha '") + e.numero + QStringLiteral("' no se pudo exportar")
+                         + CRLF + QLatin1Char('\t') + error + CRLF);
+            }
+            descarga(false);
+            if (archivo.error() != QFileDevice::NoError)
+                return fallaEscritura();
+        }
+    }
+
+    // A failed write is not always kept by the save file: checked here before the commit.
+    if (!archivo.flush() || archivo.error() != QFileDevice::NoError || !archivo.commit())
+        return fallaEscritura();
+    registra(QLatin1Char('\t') + QString::number(r.exportadas) + QStringLiteral(" ficha(s) exportadas con éxito.")
+             + CRLF + QLatin1Char('\t') + QString::number(r.fallidas) + QStringLiteral(" ficha(s) no se exportaron.")
+             + CRLF + QStringLiteral("Fin de la exportación.") + CRLF + Asteriscos);
+    descarga(true);
+    QString resumen = QStringLiteral("Se exportaron satisfactoriamente '") + QString::number(r.exportadas)
+                      + QStringLiteral("' fichas");
+    if (r.fallidas == 0)
+        resumen += QLatin1Char('.');
+    else
+        resumen += QLatin1Char(',') + CRLF + QStringLiteral("mientras que '") + QString::number(r.fallidas)
+                   + QStringLiteral("' fichas no pudieron ser exportadas.") + CRLF
+                   + QStringLiteral("Vea detalles en registro de errores.");
+    aviso(resumen, QStringLiteral("Resultado de la exportación a formato QRV"), Icono::Informacion);
+    r.estado = EstadoExportacionQRV::Terminada;
+    return r;
+}
 
 }  // namespace q9::interchange

@@ -53,11 +53,20 @@ public:
     /// Lets the window repaint.
     std::function<void()> AlRefrescar;
 
+    /// Records loaded per query.
+    int TamanoLote = 2000;
+
     ResultadoExportacionQRV Ejecutar(const ParametrosExportacionQRV &p);
 
 private:
+    void registra(const QString &texto);
+    void descarga(bool forzar);
+
     QString m_pendiente;
     QElapsedTimer m_reloj;
+    qint64 m_ultimo = 0;
+    int m_valor = 0;
+    int m_maximo = 0;
 };
 
 }  // namespace q9::interchange

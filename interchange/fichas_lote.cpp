@@ -56,8 +56,8 @@ bool CargaFichasLote(const QVector<qint32> &ids, QVector<DatosFicha> &fichas, QS
     long cuenta = 0;
     QString errorSql;
     core::Recordset rs = core::ExecuteSQLrsParams(
-        QStringLiteral("SELECT f.idficha, f.ficha_no, f.idbiblioteca, f.idtipomaterial FROM analisis.fichas f "
-                       "WHERE f.idficha = ANY($1::int[])"),
+        QStringLiteral("SELECT f.idficha, f.ficha_no, f.idbiblioteca, f.idtipomaterial, f.fecha1, f.fechacaptura, "
+                       "f.idholding FROM analisis.fichas f WHERE f.idficha = ANY($1::int[])"),
         parametro, cuenta, errorSql);
     if (!errorSql.isEmpty() || !rs.valido())
         return cargaUnoAUno(ids, fichas, error);
@@ -71,6 +71,9 @@ bool CargaFichasLote(const QVector<qint32> &ids, QVector<DatosFicha> &fichas, QS
         d.ficha_no = rs.Campo(1).toInt();
         d.idbiblioteca = rs.Campo(2).toInt();
         d.idtipomaterial = static_cast<qint16>(rs.Campo(3).toInt());
+        records::FechaDeCampo(rs.Campo(4), d.fechaficha);
+        records::FechaDeCampo(rs.Campo(5), d.fechacaptura);
+        d.idholding = rs.Campo(6).toInt();
         d.etiquetas = Arreglo2D::Tabla(8, 0);
         filaDe.insert(d.idficha, f);
     }
@@ -141,6 +144,11 @@ bool CargaFichasLote(const QVector<qint32> &ids, QVector<DatosFicha> &fichas, QS
             fichas[i] = encabezados[*it];
     }
     return true;
+}
+
+bool CargaFichasLoteConEjemplares(const QVector<qint32> &ids, QVector<DatosFicha> &fichas, QString &error)
+{
+    return CargaFichasLote(ids, fichas, error) && records::CargaEjemplaresFichas(fichas, error);
 }
 
 }  // namespace q9::interchange

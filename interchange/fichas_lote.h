@@ -9,10 +9,13 @@
 namespace q9::interchange {
 
 /// Loads the records `ids` into `fichas` (same order, one entry per id) in two queries:
-/// idficha, ficha_no, idbiblioteca, idtipomaterial, datosfijos, fecha1, fecha2 and the tag
-/// rows, each as CargarFicha fills it. An id without a record gives ficha_no 0. When a
+/// idficha, ficha_no, idbiblioteca, idtipomaterial, datosfijos, fecha1, fecha2,
+/// fechaficha, fechacaptura, idholding and the tag rows, each as CargarFicha fills it. An id without a record gives ficha_no 0. When a
 /// query fails, the records are loaded one by one with CargarFicha. False with `error`
 /// only when that load fails as well.
 bool CargaFichasLote(const QVector<qint32> &ids, QVector<records::DatosFicha> &fichas, QString &error);
+/// The same with each record's copies array and count as CargarFicha gives them.
+bool CargaFichasLoteConEjemplares(const QVector<qint32> &ids, QVector<records::DatosFicha> &fichas,
+                                  QString &error);
 
 }  // namespace q9::interchange

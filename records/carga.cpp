@@ -10,12 +10,21 @@
 #include "records/sesion_records.h"
 
 #include <QFile>
+#include <QHash>
 
 namespace q9::records {
 
 using core::Botones;
 using core::Icono;
 namespace vb = core::vb;
+
+// Through the date conversion of the field formatter.
+void FechaDeCampo(const QVariant &campo, QDateTime &destino)
+{
+    const QDateTime f = vb::CDate(core::FormatoTextoCampo(campo, 3, QStringLiteral("LATIN")).toString());
+    if (f.isValid())
+        destino = f;
+}
 
 void AniosDeDatosFijos(DatosFicha &ficha)
 {
@@ -36,15 +45,6 @@ namespace {
 using q9::core::vb::CRLF;
 
 QString fijo3(const QString &texto) { return (texto + QStringLiteral("   ")).left(3); }
-
-// A column through the date conversion of the field formatter; a value that does not
-// convert leaves the field as it was.
-void fechaDeCampo(const QVariant &campo, QDateTime &destino)
-{
-    const QDateTime f = vb::CDate(core::FormatoTextoCampo(campo, 3, QStringLiteral("LATIN")).toString());
-    if (f.isValid())
-        destino = f;
-}
 
 // The server's message of an ExecuteSQLrs error text, without the statement it quotes.
 QString mensajeServidor(const QString &error)
@@ -160,8 +160,8 @@ public:
         }
         m_ficha.datosfijos = rs.Texto(QStringLiteral("datosfijos"));
         ponerResumen(rs, true);
-        fechaDeCampo(rs.Campo(QStringLiteral("fecha1")), m_ficha.fechaficha);
-        fechaDeCampo(rs.Campo(QStringLiteral("fechacaptura")), m_ficha.fechacaptura);
+        FechaDeCampo(rs.Campo(QStringLiteral("fecha1")), m_ficha.fechaficha);
+        FechaDeCampo(rs.Campo(QStringLiteral("fechacaptura")), m_ficha.fechacaptura);
         m_ficha.idholding = rs.Campo(QStringLiteral("idholding")).toInt();
         AniosDeDatosFijos(m_ficha);
         avanza(20);
@@ -365,6 +365,61 @@ qint32 leerEjemplares(const QString &sql, DatosFicha &ficha, QString &mensajeErr
     return resultado;
 }
 
+// The copies query of the asynchronous loader for the records that `condicion` names
+// ("=" + id, or "= ANY($1::int[])" for many): rows grouped by record, each record's in
+// the loader's order, its analytics counted on its own holdings.
+QString sqlEjemplaresAsync(bool revista, const QString &condicion)
+{
+    const QString material = columnasMaterial();
+    const bool conMaterial = !material.isEmpty();
+    const QString desde = QStringLiteral(
+        " FROM analisis.ejemplares e LEFT JOIN analisis.ejemplaresdetallesdpi ed ON ed.numadqui = e.no_adqui LEFT JOIN "
+        "adquis.financiamientos f ON "
+        "f.idfinanciamiento = ed.idfinanciamiento AND ed.tiposoldon = 'S' ");
+    const QString analiticas =
+        QStringLiteral(
+            "LEFT JOIN ( SELECT DISTINCT ON (h.idfichah, ej.no_adqui) ej.no_adqui, h.* FROM analisis.ejemplares ej "
+            "INNER JOIN (")
+        + CRLF
+        + QStringLiteral("SELECT hh.idficha AS idfichah, fa.idholding, COUNT(*) AS analiticas FROM analisis.fichas fa "
+                         "INNER JOIN analisis.holdings hh ON hh.idholding = fa.idholding WHERE hh.idficha")
+        + condicion + QStringLiteral(" GROUP BY hh.idficha, fa.idholding) h") + CRLF
+        + QStringLiteral("ON ej.idholding = h.idholding) ana ON t.no_adqui = ana.no_adqui AND t.idficha = ana.idfichah "
+                         "ORDER BY idficha, ");
+    if (revista) {
+        return
+            QStringLiteral("SELECT idejemplar, idficha, ficha_no, t.no_adqui, fechaingreso, idbiblioteca, idescuela, "
+                           "idcoleccion, accesible, analista, revanio, revvol, revnum, revejemplar, revnumespecial, "
+                           "revnotaejemplar, ")
+            + CRLF
+            + (conMaterial ? QStringLiteral("t.idholding, COALESCE(ana.analiticas, t.numa, 0) AS numa, proyecto, "
+                                            "idtipomaterial, TRIM(material) AS material, esmatcomp, idmatcomp FROM ")
+                           : QStringLiteral("t.idholding, COALESCE(ana.analiticas, t.numa, 0) AS numa, proyecto FROM "))
+            + CRLF + QLatin1Char('(') + ColumnasIniciales + CRLF
+            + QStringLiteral("e.accesible,e.analista,e.revanio,e.revvol,e.revnum,e.revejemplar,e.revnumespecial,"
+                             "e.revnotaejemplar,e.idholding, ")
+            + CRLF + QStringLiteral("0 AS numa, ") + Proyecto + CRLF + material + CRLF + desde
+            + QStringLiteral("WHERE e.idficha") + condicion + QStringLiteral(") AS t") + CRLF + analiticas
+            + QStringLiteral(
+                "idbiblioteca, revanio DESC, lpad(revvol::text, 6, '0'::text)::text || lpad(revnum::text, 6, "
+                "'0'::text)::text || lpad(revejemplar::text, 6, '0'::text)::text DESC, idholding;");
+    } else {
+        return QStringLiteral("SELECT idejemplar, idficha, ficha_no, t.no_adqui, fechaingreso, idbiblioteca, idescuela, "
+                             "idcoleccion, accesible, analista, ejemplar, volumen, tomo, ")
+              + CRLF
+              + (conMaterial ? QStringLiteral("COALESCE(ana.analiticas, t.numa, 0) AS numa, proyecto, idtipomaterial, "
+                                              "esmatcomp, idmatcomp, TRIM(material) AS material FROM ")
+                             : QStringLiteral("COALESCE(ana.analiticas, t.numa, 0) AS numa, proyecto FROM "))
+              + CRLF + QLatin1Char('(') + ColumnasIniciales + CRLF
+              + QStringLiteral("e.accesible,e.analista,e.ejemplar, lpad(e.volumen::text, 6, '0'::text) volumen,e.tomo, "
+                               "0 AS numa, ")
+              + Proyecto + CRLF + material + CRLF + desde + CRLF + QStringLiteral("WHERE e.idficha") + condicion
+              + QStringLiteral(") AS t ") + CRLF + analiticas
+              + QStringLiteral("idbiblioteca, lpad(ejemplar::text, 6, '0') || lpad(volumen::text, 6, '0') || "
+                               "lpad(tomo::text, 6, '0')::text");
+    }
+}
+
 }  // namespace
 
 qint16 CargarFicha(qint32 idficha, DatosFicha &ficha, QString &mensajeError, bool soloEncabezado, bool sinEjemplares)
@@ -457,56 +512,64 @@ qint32 CargaEjemplaresFicha(qint32 idficha, DatosFicha &ficha, QString &mensajeE
 qint32 CargaEjemplaresFichaAsync(qint32 idficha, DatosFicha &ficha, QString &mensajeError)
 {
     ficha.ejemplares = Arreglo2D::Escalar(1);
-    const QString id = QString::number(idficha);
-    const QString material = columnasMaterial();
-    const bool conMaterial = !material.isEmpty();
-    const QString desde = QStringLiteral(
-        " FROM analisis.ejemplares e LEFT JOIN analisis.ejemplaresdetallesdpi ed ON ed.numadqui = e.no_adqui LEFT JOIN "
-        "adquis.financiamientos f ON "
-        "f.idfinanciamiento = ed.idfinanciamiento AND ed.tiposoldon = 'S' ");
-    const QString analiticas =
-        QStringLiteral(
-            "LEFT JOIN ( SELECT DISTINCT ON (no_adqui) no_adqui, h.* FROM analisis.ejemplares ej INNER JOIN (")
-        + CRLF
-        + QStringLiteral("SELECT idholding, COUNT(*) AS analiticas FROM analisis.fichas WHERE idholding IN (SELECT "
-                         "idholding from analisis.holdings WHERE idficha = ")
-        + id + QStringLiteral(") GROUP BY idholding) h") + CRLF
-        + QStringLiteral("ON ej.idholding = h.idholding) ana ON t.no_adqui = ana.no_adqui ORDER BY ");
-    QString sql;
-    if (ficha.idtipomaterial == core::TipoMaterialRevista) {
-        sql =
-            QStringLiteral("SELECT idejemplar, idficha, ficha_no, t.no_adqui, fechaingreso, idbiblioteca, idescuela, "
-                           "idcoleccion, accesible, analista, revanio, revvol, revnum, revejemplar, revnumespecial, "
-                           "revnotaejemplar, ")
-            + CRLF
-            + (conMaterial ? QStringLiteral("t.idholding, COALESCE(ana.analiticas, t.numa, 0) AS numa, proyecto, "
-                                            "idtipomaterial, TRIM(material) AS material, esmatcomp, idmatcomp FROM ")
-                           : QStringLiteral("t.idholding, COALESCE(ana.analiticas, t.numa, 0) AS numa, proyecto FROM "))
-            + CRLF + QLatin1Char('(') + ColumnasIniciales + CRLF
-            + QStringLiteral("e.accesible,e.analista,e.revanio,e.revvol,e.revnum,e.revejemplar,e.revnumespecial,"
-                             "e.revnotaejemplar,e.idholding, ")
-            + CRLF + QStringLiteral("0 AS numa, ") + Proyecto + CRLF + material + CRLF + desde
-            + QStringLiteral("WHERE e.idficha=") + id + QStringLiteral(") AS t") + CRLF + analiticas
-            + QStringLiteral(
-                "idbiblioteca, revanio DESC, lpad(revvol::text, 6, '0'::text)::text || lpad(revnum::text, 6, "
-                "'0'::text)::text || lpad(revejemplar::text, 6, '0'::text)::text DESC, idholding;");
-    } else {
-        sql = QStringLiteral("SELECT idejemplar, idficha, ficha_no, t.no_adqui, fechaingreso, idbiblioteca, idescuela, "
-                             "idcoleccion, accesible, analista, ejemplar, volumen, tomo, ")
-              + CRLF
-              + (conMaterial ? QStringLiteral("COALESCE(ana.analiticas, t.numa, 0) AS numa, proyecto, idtipomaterial, "
-                                              "esmatcomp, idmatcomp, TRIM(material) AS material FROM ")
-                             : QStringLiteral("COALESCE(ana.analiticas, t.numa, 0) AS numa, proyecto FROM "))
-              + CRLF + QLatin1Char('(') + ColumnasIniciales + CRLF
-              + QStringLiteral("e.accesible,e.analista,e.ejemplar, lpad(e.volumen::text, 6, '0'::text) volumen,e.tomo, "
-                               "0 AS numa, ")
-              + Proyecto + CRLF + material + CRLF + desde + CRLF + QStringLiteral("WHERE e.idficha=") + id
-              + QStringLiteral(") AS t ") + CRLF + analiticas
-              + QStringLiteral("idbiblioteca, lpad(ejemplar::text, 6, '0') || lpad(volumen::text, 6, '0') || "
-                               "lpad(tomo::text, 6, '0')::text");
-    }
+    const QString sql = sqlEjemplaresAsync(ficha.idtipomaterial == core::TipoMaterialRevista,
+                                           QStringLiteral("=") + QString::number(idficha));
     return leerEjemplares(sql, ficha, mensajeError, QStringLiteral(" (2),"),
                           QStringLiteral("al cargar async ejemplares de la ficha: "));
+}
+
+bool CargaEjemplaresFichas(QVector<DatosFicha> &fichas, QString &mensajeError)
+{
+    for (const bool revista : {false, true}) {
+        QVariantList ids;
+        const auto deEsteGrupo = [revista](const DatosFicha &f) {
+            return f.idficha >= 1 && (f.idtipomaterial == core::TipoMaterialRevista) == revista;
+        };
+        for (const DatosFicha &f : fichas)
+            if (deEsteGrupo(f))
+                ids.append(f.idficha);
+        if (ids.isEmpty())
+            continue;
+        long cuenta = 0;
+        QString error;
+        core::Recordset rs = core::ExecuteSQLrsParams(sqlEjemplaresAsync(revista, QStringLiteral(" = ANY($1::int[])")),
+                                                      {QVariant(ids)}, cuenta, error);
+        if (!error.isEmpty() || !rs.valido()) {
+            mensajeError = QStringLiteral("Ocurrio el error: ") + QString::number(FalloConsulta)
+                           + QStringLiteral(" (2),") + error + CRLF
+                           + QStringLiteral("al cargar async ejemplares de la ficha: ");
+            return false;
+        }
+        // Each record's rows run together: where they start and how many they are.
+        const int columnas = rs.FieldCount();
+        const int filas = rs.RecordCount();
+        QHash<qint32, QPair<int, int>> tramos;
+        for (int r = 0; r < filas; ++r) {
+            rs.Mover(r);
+            auto &t = tramos[rs.Campo(1).toInt()];
+            if (t.second++ == 0)
+                t.first = r;
+        }
+        for (DatosFicha &f : fichas) {
+            if (!deEsteGrupo(f))
+                continue;
+            const QPair<int, int> t = tramos.value(f.idficha);
+            if (t.second == 0) {
+                f.ejemplares = Arreglo2D::SinEjemplares();
+                f.numejemplares = 0;
+                continue;
+            }
+            Arreglo2D a = Arreglo2D::Tabla(columnas, t.second);
+            for (int r = 0; r < t.second; ++r) {
+                rs.Mover(t.first + r);
+                for (int c = 0; c < columnas; ++c)
+                    a[c][r] = rs.Campo(c);
+            }
+            f.ejemplares = std::move(a);
+            f.numejemplares = t.second;
+        }
+    }
+    return true;
 }
 
 }  // namespace q9::records

@@ -41,5 +41,15 @@ Arreglo2D GetNumAdquisFromRS(core::Recordset &rs, QString &mensajeError, long &n
 qint32 CargaEjemplaresFicha(qint32 idficha, DatosFicha &ficha, QString &mensajeError);
 /// The same with one grouped count of the analytics of the record's issues.
 qint32 CargaEjemplaresFichaAsync(qint32 idficha, DatosFicha &ficha, QString &mensajeError);
+/// The copies of many records at once (their idficha and idtipomaterial read): each
+/// record's array and count as CargaEjemplaresFichaAsync gives them, one query for the
+/// serials and one for the rest; a record not loaded (idficha below 1) is passed over.
+/// False with `mensajeError` when a query failed; the records' copies are then left as
+/// they were.
+bool CargaEjemplaresFichas(QVector<DatosFicha> &fichas, QString &mensajeError);
+
+/// A date column as the whole load reads it; a value that does not convert leaves
+/// `destino` as it was.
+void FechaDeCampo(const QVariant &campo, QDateTime &destino);
 
 }  // namespace q9::records

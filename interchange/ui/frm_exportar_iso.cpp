@@ -12,6 +12,7 @@
 #include "core/ui/twips.h"
 #include "core/vb.h"
 #include "interchange/exportacion_iso.h"
+#include "interchange/ui/listas_exportar.h"
 #include "interchange/seleccion_exportar.h"
 #include "interchange/sesion_interchange.h"
 #include "search/marcas.h"
@@ -47,30 +48,6 @@ namespace {
 
 const QString Titulo = QStringLiteral("Exportar fichas a formato ISO 2709                    ");
 
-// The id an entry of a filled list carries; 0 for its first entry or none.
-qint32 idDeLista(const QComboBox *combo)
-{
-    return combo->currentIndex() > 0 ? combo->currentData(core::RolDato).toInt() : 0;
-}
-
-QLabel *etiqueta(QWidget *padre, const char *nombre, const QString &texto, const QRect &lugar)
-{
-    return core::Etiqueta(padre, QString::fromLatin1(nombre), texto, lugar);
-}
-
-// A list of a catalogue's ids and names, on its first entry when it was filled.
-void llenarLista(QComboBox *combo, const QString &id, const QString &tabla, const QString &primero)
-{
-    if (core::LlenarComboTabla(core::ConsultaComboDatos{id + QStringLiteral(", nombre "), tabla, QString(), QString(), id},
-                               combo, primero))
-        combo->setCurrentIndex(0);
-}
-
-template <class T> T *control(T *c, const char *nombre, const QRect &lugar)
-{
-    return Poner(c, QString::fromLatin1(nombre), lugar);
-}
-
 }  // namespace
 
 FrmExportarISO::FrmExportarISO(QWidget *parent) : QDialog(parent)
@@ -94,11 +71,11 @@ FrmExportarISO::FrmExportarISO(QWidget *parent) : QDialog(parent)
     // 3.
     cboCharIND->setCurrentIndex(0);
     // 4. Libraries; the first entry lists every school and keeps step 3 closed.
-    llenarLista(CbxBibliotecas, QStringLiteral("idbiblioteca"), QStringLiteral("catalogos.bibliotecas"),
+    LlenarListaCatalogo(CbxBibliotecas, QStringLiteral("idbiblioteca"), QStringLiteral("catalogos.bibliotecas"),
                 QStringLiteral("Seleccione una biblioteca"));
     CbxBibliotecas_Click();
     // 5.
-    llenarLista(cboColeccion, QStringLiteral("idcoleccion"), QStringLiteral("catalogos.colecciones"),
+    LlenarListaCatalogo(cboColeccion, QStringLiteral("idcoleccion"), QStringLiteral("catalogos.colecciones"),
                 QStringLiteral("  < Cualquier colección para los ejemplares >"));
     // 6.
     InicializaComboTipoMAT();
@@ -119,79 +96,79 @@ FrmExportarISO::~FrmExportarISO() = default;
 
 void FrmExportarISO::crearControles()
 {
-    panel1 = control(new core::MyFrame(this), "panel1", tw(120, 120, 10080, 9000));
+    panel1 = Control(new core::MyFrame(this), "panel1", tw(120, 120, 10080, 9000));
 
-    Frame1 = control(new QGroupBox(QStringLiteral("Paso 1. Indicar la ubicación del archivo destino:"), panel1),
+    Frame1 = Control(new QGroupBox(QStringLiteral("Paso 1. Indicar la ubicación del archivo destino:"), panel1),
                      "Frame1", tw(240, 480, 9600, 855));
-    lblRuta = etiqueta(Frame1, "lblRuta", QStringLiteral("Ruta:"), tw(120, 360, 600, 255));
-    txtNombreArchivo = control(new QLineEdit(Frame1), "txtNombreArchivo", tw(780, 300, 6900, 315));
-    cmdExaminar = control(new core::MyButton(QStringLiteral("... &Examinar"), Frame1), "cmdExaminar",
+    lblRuta = EtiquetaEn(Frame1, "lblRuta", QStringLiteral("Ruta:"), tw(120, 360, 600, 255));
+    txtNombreArchivo = Control(new QLineEdit(Frame1), "txtNombreArchivo", tw(780, 300, 6900, 315));
+    cmdExaminar = Control(new core::MyButton(QStringLiteral("... &Examinar"), Frame1), "cmdExaminar",
                           tw(7800, 270, 1650, 375));
 
-    Frame2 = control(new QGroupBox(QStringLiteral("Paso 2. Seleccionar el acervo de la biblioteca y opciones de "
+    Frame2 = Control(new QGroupBox(QStringLiteral("Paso 2. Seleccionar el acervo de la biblioteca y opciones de "
                                                   "filtrado:"),
                                    panel1),
                      "Frame2", tw(240, 1440, 9600, 2295));
-    lblBiblioteca = etiqueta(Frame2, "lblBiblioteca", QStringLiteral("Biblioteca:"), tw(120, 360, 1500, 255));
-    CbxBibliotecas = control(new QComboBox(Frame2), "CbxBibliotecas", tw(1680, 300, 7680, 315));
-    chkEjemplares = control(new QCheckBox(QStringLiteral("Restringir las fichas a exportar de acuerdo a la "
+    lblBiblioteca = EtiquetaEn(Frame2, "lblBiblioteca", QStringLiteral("Biblioteca:"), tw(120, 360, 1500, 255));
+    CbxBibliotecas = Control(new QComboBox(Frame2), "CbxBibliotecas", tw(1680, 300, 7680, 315));
+    chkEjemplares = Control(new QCheckBox(QStringLiteral("Restringir las fichas a exportar de acuerdo a la "
                                                          "agrupación de sus ejemplares:"),
                                           Frame2),
                             "chkEjemplares", tw(120, 720, 9240, 255));
-    lblColeccion = etiqueta(Frame2, "lblColeccion", QStringLiteral("De la colección: "), tw(480, 1080, 1500, 255));
-    cboColeccion = control(new QComboBox(Frame2), "cboColeccion", tw(2040, 1020, 7320, 315));
-    lblEscuela = etiqueta(Frame2, "lblEscuela", QStringLiteral("De la Escuela: "), tw(480, 1440, 1500, 255));
-    cboEscuelas = control(new QComboBox(Frame2), "cboEscuelas", tw(2040, 1380, 7320, 315));
-    lblTipoMAT = etiqueta(Frame2, "lblTipoMAT", QStringLiteral("Fichas de tipo de material:"),
+    lblColeccion = EtiquetaEn(Frame2, "lblColeccion", QStringLiteral("De la colección: "), tw(480, 1080, 1500, 255));
+    cboColeccion = Control(new QComboBox(Frame2), "cboColeccion", tw(2040, 1020, 7320, 315));
+    lblEscuela = EtiquetaEn(Frame2, "lblEscuela", QStringLiteral("De la Escuela: "), tw(480, 1440, 1500, 255));
+    cboEscuelas = Control(new QComboBox(Frame2), "cboEscuelas", tw(2040, 1380, 7320, 315));
+    lblTipoMAT = EtiquetaEn(Frame2, "lblTipoMAT", QStringLiteral("Fichas de tipo de material:"),
                           tw(120, 1860, 2400, 255));
-    cboTipoMAT = control(new QComboBox(Frame2), "cboTipoMAT", tw(2580, 1800, 6780, 315));
+    cboTipoMAT = Control(new QComboBox(Frame2), "cboTipoMAT", tw(2580, 1800, 6780, 315));
     for (QWidget *w : {static_cast<QWidget *>(lblColeccion), static_cast<QWidget *>(cboColeccion),
                        static_cast<QWidget *>(lblEscuela), static_cast<QWidget *>(cboEscuelas)})
         w->setEnabled(false);
 
-    Frame3 = control(new QGroupBox(QStringLiteral("Paso 3. Indicar el rango o lista de fichas a exportar:"), panel1),
+    Frame3 = Control(new QGroupBox(QStringLiteral("Paso 3. Indicar el rango o lista de fichas a exportar:"), panel1),
                      "Frame3", tw(240, 3840, 9600, 2415));
-    OptFichas[3] = control(new QRadioButton(QStringLiteral("Todas las fichas disponibles del acervo especificado"),
+    OptFichas[3] = Control(new QRadioButton(QStringLiteral("Todas las fichas disponibles del acervo especificado"),
                                             Frame3),
                            "OptFichas3", tw(120, 300, 6000, 255));
-    OptFichas[2] = control(new QRadioButton(QStringLiteral("Lista de fichas"), Frame3), "OptFichas2",
+    OptFichas[2] = Control(new QRadioButton(QStringLiteral("Lista de fichas"), Frame3), "OptFichas2",
                            tw(120, 630, 1800, 255));
-    txtListaFichas = control(new QLineEdit(QStringLiteral("1,2,3-5,8"), Frame3), "txtListaFichas",
+    txtListaFichas = Control(new QLineEdit(QStringLiteral("1,2,3-5,8"), Frame3), "txtListaFichas",
                              tw(1980, 600, 7380, 315));
-    lblAyudaLista = etiqueta(Frame3, "lblAyudaLista",
+    lblAyudaLista = EtiquetaEn(Frame3, "lblAyudaLista",
                              QStringLiteral("Puede indicar una ficha o un grupo de fichas, separadas por comas o en "
                                             "rangos, como: 1,2,3-5,8"),
                              tw(1980, 950, 7380, 420));
     // Two lines: at the desktop's font the hint is wider than the frame.
     lblAyudaLista->setWordWrap(true);
-    OptFichas[4] = control(new QRadioButton(QStringLiteral("Fichas marcadas"), Frame3), "OptFichas4",
+    OptFichas[4] = Control(new QRadioButton(QStringLiteral("Fichas marcadas"), Frame3), "OptFichas4",
                            tw(120, 1440, 1800, 255));
-    lblCuantas = etiqueta(Frame3, "lblCuantas", QString(), tw(1980, 1440, 7380, 255));
-    OptFichas[5] = control(new QRadioButton(QStringLiteral("IDfichas obtenidas via archivo externo"), Frame3),
+    lblCuantas = EtiquetaEn(Frame3, "lblCuantas", QString(), tw(1980, 1440, 7380, 255));
+    OptFichas[5] = Control(new QRadioButton(QStringLiteral("IDfichas obtenidas via archivo externo"), Frame3),
                            "OptFichas5", tw(120, 1800, 3600, 255));
-    cmdBrowseIdFichas = control(new core::MyButton(QStringLiteral("..."), Frame3), "cmdBrowseIdFichas",
+    cmdBrowseIdFichas = Control(new core::MyButton(QStringLiteral("..."), Frame3), "cmdBrowseIdFichas",
                                 tw(3840, 1740, 480, 375));
-    lblMensaje = etiqueta(Frame3, "lblMensaje", QString(), tw(4440, 1800, 4920, 255));
+    lblMensaje = EtiquetaEn(Frame3, "lblMensaje", QString(), tw(4440, 1800, 4920, 255));
 
-    lblMARCCode = etiqueta(panel1, "lblMARCCode", QStringLiteral("Código MARC de la institución:"),
+    lblMARCCode = EtiquetaEn(panel1, "lblMARCCode", QStringLiteral("Código MARC de la institución:"),
                            tw(240, 6420, 2640, 255));
-    txtMARCCode = control(new QLineEdit(QStringLiteral("MX-QUIRVA"), panel1), "txtMARCCode",
+    txtMARCCode = Control(new QLineEdit(QStringLiteral("MX-QUIRVA"), panel1), "txtMARCCode",
                           tw(2940, 6360, 1800, 315));
-    lblCharIND = etiqueta(panel1, "lblCharIND", QStringLiteral("Caracter para indicador nulo:"),
+    lblCharIND = EtiquetaEn(panel1, "lblCharIND", QStringLiteral("Caracter para indicador nulo:"),
                           tw(4920, 6420, 2520, 255));
-    cboCharIND = control(new QComboBox(panel1), "cboCharIND", tw(7500, 6360, 2340, 315));
+    cboCharIND = Control(new QComboBox(panel1), "cboCharIND", tw(7500, 6360, 2340, 315));
     cboCharIND->addItems({QStringLiteral("# (padding)"), QStringLiteral("espacio"), QStringLiteral("_ (guion bajo)")});
 
-    txtLog = control(new QPlainTextEdit(panel1), "txtLog", tw(240, 6840, 9600, 1695));
+    txtLog = Control(new QPlainTextEdit(panel1), "txtLog", tw(240, 6840, 9600, 1695));
     txtLog->setReadOnly(true);
     txtLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    PBAvance = control(new QProgressBar(panel1), "PBAvance", tw(240, 8640, 9600, 255));
+    PBAvance = Control(new QProgressBar(panel1), "PBAvance", tw(240, 8640, 9600, 255));
     PBAvance->setTextVisible(false);
 
-    cmdExportar = control(new core::MyButton(QStringLiteral("E&xportar"), this), "cmdExportar",
+    cmdExportar = Control(new core::MyButton(QStringLiteral("E&xportar"), this), "cmdExportar",
                           tw(6720, 9240, 1650, 495));
-    cmdTerminar = control(new core::MyButton(QStringLiteral("&Regresar"), this), "cmdTerminar",
+    cmdTerminar = Control(new core::MyButton(QStringLiteral("&Regresar"), this), "cmdTerminar",
                           tw(8520, 9240, 1650, 495));
 
     connect(cmdExaminar, &QAbstractButton::clicked, this, &FrmExportarISO::cmdExaminar_Click);
@@ -339,7 +316,7 @@ void FrmExportarISO::CbxBibliotecas_Click()
                                       QStringLiteral("idescuela")};
     if (conBiblioteca) {
         consulta.CampoCondicion = QStringLiteral("idbiblioteca");
-        consulta.ValorCondicion = QString::number(idDeLista(CbxBibliotecas));
+        consulta.ValorCondicion = QString::number(IdDeLista(CbxBibliotecas));
     }
     if (core::LlenarComboTabla(consulta, cboEscuelas, QStringLiteral("  < Cualquier escuela para los ejemplares >")))
         cboEscuelas->setCurrentIndex(0);
@@ -431,13 +408,13 @@ void FrmExportarISO::volverAReposo()
 void FrmExportarISO::cmdExportar_Click()
 {
     ParametrosExportacion p;
-    p.idcoleccion = idDeLista(cboColeccion);
-    p.idescuela = idDeLista(cboEscuelas);
+    p.idcoleccion = IdDeLista(cboColeccion);
+    p.idescuela = IdDeLista(cboEscuelas);
     p.idtipomaterial = cboTipoMAT->currentIndex() >= 0 ? cboTipoMAT->currentData().toInt() : -1;
     for (auto it = OptFichas.cbegin(); it != OptFichas.cend(); ++it)
         if (it.value()->isChecked())
             p.modo = static_cast<ModoExportacion>(it.key());
-    p.idbiblioteca = idDeLista(CbxBibliotecas);
+    p.idbiblioteca = IdDeLista(CbxBibliotecas);
     p.ruta = txtNombreArchivo->text().isEmpty() ? QString() : core::NormalizarRuta(txtNombreArchivo->text());
     p.lista = txtListaFichas->text();
     p.codigoInstitucion = txtMARCCode->text();
