@@ -38,10 +38,23 @@ Corrida Exporta(const QString &ruta, int fichas)
     p.textoBiblioteca = QStringLiteral("1 - Biblioteca 1");
     p.posicionTipo = 0;
     p.textoTipo = QStringLiteral("Cualquier tipo de material");
-    p.ejemplares = true;
+    // The box "Incluir ejemplares" keeps only records with copies; every record's copies
+    // line is written either way.
+    p.ejemplares = false;
     p.lista = QStringLiteral("1-%1").arg(fichas);
     p.ruta = ruta;
     interchange::ExportacionQRV corrida;
+    // The first failures' log lines, to tell why.
+    QStringList fallos;
+    bool motivo = false;  // the line after a failure's gives its reason
+    corrida.AlRegistro = [&fallos, &motivo](const QString &texto) {
+        for (const QString &linea : texto.split(QStringLiteral("\r\n"))) {
+            const bool fallo = linea.contains(QStringLiteral("--- "));
+            if (fallos.size() < 6 && (fallo || (motivo && linea.startsWith(QLatin1Char('\t')))))
+                fallos << linea;
+            motivo = fallo;
+        }
+    };
     Corrida c;
     QElapsedTimer reloj;
     reloj.start();
@@ -56,6 +69,8 @@ Corrida Exporta(const QString &ruta, int fichas)
                 fichas, c.r.exportadas, c.r.fallidas, c.segundos, c.procesador, porSegundo,
                 1000 * c.segundos / qMax(1, c.r.exportadas), static_cast<long long>(c.bytes),
                 porSegundo >= MetaPorSegundo ? "ok" : "BAJO (meta 2000/s)");
+    for (const QString &f : std::as_const(fallos))
+        std::printf("    %s\n", qPrintable(f.left(200)));
     std::fflush(stdout);
     return c;
 }
