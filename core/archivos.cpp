@@ -122,6 +122,11 @@ bool EscribirArchivoPrivado(const QString &ruta, const QByteArray &datos, QStrin
     return true;
 }
 
+bool ConfirmarGuardado(QSaveFile &f)
+{
+    return f.flush() && f.error() == QFileDevice::NoError && f.commit();
+}
+
 void GuardarAjuste(const QString &llave, const QVariant &valor)
 {
     const MascaraPrivada mascara;

@@ -9,6 +9,8 @@
 
 #include <sys/types.h>
 
+class QSaveFile;
+
 namespace q9::core {
 
 /// True when the path names an existing file (not a folder). "*" and "?" in the file
@@ -47,6 +49,11 @@ private:
 /// Replaces `ruta` whole with `datos` (QSaveFile), the file mode 0600 before its first
 /// byte; missing folders are made with CrearCarpetaPrivada. False with `error` on failure.
 bool EscribirArchivoPrivado(const QString &ruta, const QByteArray &datos, QString &error);
+
+/// Commits `f` only when all it was given reached its file: a write that fails as the file
+/// is closed does not by itself stop a save file's commit. False, the target as it was and
+/// the reason in f.errorString(), otherwise.
+bool ConfirmarGuardado(QSaveFile &f);
 
 /// Writes one value to the program's settings file (Analisis.conf), which is created
 /// with mode 0600 in a folder of mode 0700.

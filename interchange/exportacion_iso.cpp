@@ -1,5 +1,6 @@
 #include "interchange/exportacion_iso.h"
 
+#include "core/archivos.h"
 #include "core/conexion.h"
 #include "core/dialogos.h"
 #include "core/vb.h"
@@ -253,7 +254,7 @@ ResultadoExportacion ExportacionISO::Ejecutar(const ParametrosExportacion &p)
         }
     }
 
-    if (!archivo.commit())
+    if (!core::ConfirmarGuardado(archivo))
         return fallaEscritura();
     r.resumen = QStringLiteral("Se exportaron satisfactoriamente '") + QString::number(r.exportadas)
                 + QStringLiteral("' fichas");

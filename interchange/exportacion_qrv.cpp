@@ -1,5 +1,6 @@
 #include "interchange/exportacion_qrv.h"
 
+#include "core/archivos.h"
 #include "core/conexion.h"
 #include "core/dialogos.h"
 #include "core/vb.h"
@@ -141,7 +142,6 @@ ResultadoExportacionQRV ExportacionQRV::Ejecutar(const ParametrosExportacionQRV 
     QSaveFile archivo(p.ruta);
     const auto fallaEscritura = [&] {
         const QString motivo = noEscrito(p.ruta, archivo.errorString());
-        archivo.cancelWriting();
         registra(motivo + CRLF);
         descarga(true);
         aviso(motivo, QStringLiteral("Error"), Icono::Critico);
@@ -208,8 +208,7 @@ ResultadoExportacionQRV ExportacionQRV::Ejecutar(const ParametrosExportacionQRV 
         }
     }
 
-    // A failed write is not always kept by the save file: checked here before the commit.
-    if (!archivo.flush() || archivo.error() != QFileDevice::NoError || !archivo.commit())
+    if (!core::ConfirmarGuardado(archivo))
         return fallaEscritura();
     registra(QLatin1Char('\t') + QString::number(r.exportadas) + QStringLiteral(" ficha(s) exportadas con éxito.")
              + CRLF + QLatin1Char('\t') + QString::number(r.fallidas) + QStringLiteral(" ficha(s) no se exportaron.")

@@ -333,4 +333,13 @@ TEST_F(ExportacionRun, DestinoQueNoSePuedeEscribir)
     r = Correr(p);
     EXPECT_EQ(r.estado, EstadoExportacion::NoEscrito);
     EXPECT_TRUE(QFile::exists(p.ruta + u("/dentro")));
+
+    // The write fails as the file is closed (a file size limit): reported, and the earlier
+    // file stays whole.
+    p = Lista(u("1"), u("previo.mrc"));
+    Escribir(p.ruta, "previo");
+    dialogosPrueba().Limpiar();
+    ASSERT_TRUE(ConTopeDeArchivo([&] { r = Correr(p); }));
+    EXPECT_EQ(r.estado, EstadoExportacion::NoEscrito);
+    EXPECT_EQ(Leer(p.ruta), QByteArray("previo"));
 }

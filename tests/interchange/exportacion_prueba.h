@@ -17,7 +17,37 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace q9::pruebas {
+
+/// While it lives, no file of the process grows beyond `bytes`: a write past that fails
+/// (EFBIG) as on a full disk. Nothing may print to a file meanwhile.
+class TopeTamanoArchivo {
+public:
+    explicit TopeTamanoArchivo(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_antes);
+        m_senal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tope = m_antes;
+        tope.rlim_cur = bytes;
+        m_puesto = setrlimit(RLIMIT_FSIZE, &tope) == 0;
+    }
+    ~TopeTamanoArchivo()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_antes);
+        std::signal(SIGXFSZ, m_senal);
+    }
+    TopeTamanoArchivo(const TopeTamanoArchivo &) = delete;
+    TopeTamanoArchivo &operator=(const TopeTamanoArchivo &) = delete;
+    bool puesto() const { return m_puesto; }
+
+private:
+    rlimit m_antes{};
+    void (*m_senal)(int) = nullptr;
+    bool m_puesto = false;
+};
 
 class ExportacionBD : public BaseDatosPrueba {
 protected:
@@ -102,6 +132,22 @@ protected:
     }
 
     QString Ruta(const QString &nombre) const { return dir.filePath(nombre); }
+
+    static void Escribir(const QString &ruta, const QByteArray &datos)
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(datos);
+    }
+
+    /// Runs `correr` with no file allowed past 64 bytes; false when the limit could not be set.
+    template <class F> static bool ConTopeDeArchivo(F &&correr)
+    {
+        const TopeTamanoArchivo tope(64);
+        if (tope.puesto())
+            correr();
+        return tope.puesto();
+    }
 
     static QByteArray Leer(const QString &ruta)
     {

@@ -15,9 +15,6 @@
 #include <QBuffer>
 #include <QDir>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using namespace q9::interchange;
 using q9::core::Icono;
 using q9::pruebas::dialogosPrueba;
@@ -77,13 +74,6 @@ protected:
     }
 };
 
-void escribe(const QString &ruta, const QByteArray &datos)
-{
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(datos);
-}
-
 }  // namespace
 
 // Refusals before the run: each its box, the target left as it was, nothing started.
@@ -107,7 +97,7 @@ TEST_F(ExportacionQRVRun, Rechazos)
         {5, "abc", EstadoExportacionQRV::SinFichas, "", "No se encontraron fichas con los parametros seleccionados",
          Icono::Critico},
     };
-    escribe(Ruta(u("previo.qrv")), "previo");
+    Escribir(Ruta(u("previo.qrv")), "previo");
     for (const Caso &c : casos) {
         dialogosPrueba().Limpiar();
         const ResultadoExportacionQRV r = Correr(Parametros(c.biblioteca, u(c.lista), u("previo.qrv")));
@@ -218,7 +208,7 @@ TEST_F(ExportacionQRVRun, ListaEnSuOrdenYFichasNoLocalizadas)
                 "exportadas.\r\nVea detalles en registro de errores."));
 
     // Nothing found at all: the file is still made anew, empty.
-    escribe(Ruta(u("vacio.qrv")), "previo");
+    Escribir(Ruta(u("vacio.qrv")), "previo");
     p = Parametros(3, u("8,9"), u("vacio.qrv"));
     r = Correr(p);
     EXPECT_EQ(r.estado, EstadoExportacionQRV::Terminada);
@@ -281,16 +271,8 @@ TEST_F(ExportacionQRVRun, DestinoQueNoSePuedeEscribir)
     // The write fails midway (a file size limit): the earlier file stays whole.
     dialogosPrueba().Limpiar();
     p = Parametros(5, u("1,2,3"), u("previo.qrv"));
-    escribe(p.ruta, "previo");
-    rlimit antes{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &antes), 0);
-    auto *senal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tope = antes;
-    tope.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tope), 0);
-    r = Correr(p);
-    setrlimit(RLIMIT_FSIZE, &antes);
-    std::signal(SIGXFSZ, senal);
+    Escribir(p.ruta, "previo");
+    ASSERT_TRUE(ConTopeDeArchivo([&] { r = Correr(p); }));
     EXPECT_EQ(r.estado, EstadoExportacionQRV::NoEscrito);
     EXPECT_EQ(Leer(p.ruta), QByteArray("previo"));
     EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{u("Error")});
