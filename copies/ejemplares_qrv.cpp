@@ -351,11 +351,12 @@ qint32 DecodificayGrabaEjempQRV(const records::DatosFicha &ficha, const QString 
             texto += Renglon(num, QStringLiteral("está vacío o tiene más de 20 caracteres, no será importado"));
             continue;
         }
-        // The checks and the writes of one copy under the number's lock, in one transaction.
-        core::Transaccion t(cn());
+        // The checks and the writes of one copy under the number's lock, under a savepoint
+        // of the record's transaction (or in a transaction of its own).
+        core::PuntoGuardado t(cn());
         QString error;
-        if (!t.Iniciada() || !core::BloquearNumeracion(EspacioNumAdqui, num, error)) {
-            texto += RenglonFallo(t.Iniciada() ? error : t.Error());
+        if (!t.Iniciado() || !core::BloquearNumeracion(EspacioNumAdqui, num, error)) {
+            texto += RenglonFallo(t.Iniciado() ? error : t.Error());
             continue;
         }
         bool omitir = false;

@@ -10,11 +10,12 @@
 namespace q9::copies {
 
 /// Stores the copies of `lista` (copies split by ",", fields by "|") in the stored
-/// record `ficha`, each in one transaction. With `conservarDatos` a copy keeps its own
+/// record `ficha`. With `conservarDatos` a copy keeps its own
 /// capture date and school (when valid); otherwise it takes the clock's time and
 /// EscuelaImportacion. `texto` gathers one line per refused or failed copy; `total` is
-/// the number of copies in the list. The number of copies stored. Called outside a
-/// transaction (after the record's own is committed): each copy commits alone.
+/// the number of copies in the list. The number of copies stored. Each copy goes under a
+/// savepoint of the caller's transaction (the record's), or commits alone outside one; a
+/// refused or failed copy leaves nothing and the next one is tried.
 qint32 DecodificayGrabaEjempQRV(const records::DatosFicha &ficha, const QString &lista, bool conservarDatos,
                                 QString &texto, qint32 &total);
 

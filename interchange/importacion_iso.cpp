@@ -22,13 +22,6 @@ namespace {
 // The step of the run that an unexpected failure names in its box.
 constexpr int PasoCicloFichas = 6;
 
-// Whether a failed record failed because the server is gone (the run cannot go on).
-bool ConexionPerdida()
-{
-    const QString estado = core::UltimoSQLSTATE();
-    return !core::ConexionBD().Abierta() || estado.startsWith(QLatin1String("08")) || estado == QLatin1String("57P01");
-}
-
 QString TextoFallaFatal(const QString &descripcion)
 {
     QString numero = core::UltimoSQLSTATE();

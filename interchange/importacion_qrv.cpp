@@ -1,7 +1,454 @@
 #include "interchange/importacion_qrv.h"
 
+#include "copies/sesion_copias.h"
+#include "core/archivos.h"
+#include "core/codificacion.h"
+#include "core/conexion.h"
+#include "core/dialogos.h"
+#include "core/vb.h"
+#include "index/pendientes.h"
+#include "interchange/analitica_773.h"
+#include "interchange/importar_ficha.h"
+#include "interchange/qrv.h"
+#include "records/bitacora_ficha.h"
+#include "records/enlaces_records.h"
+#include "records/ficha.h"
+#include "records/sesion_records.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <limits>
+
 namespace q9::interchange {
 
-ResultadoImportacionQRV ImportaArchivoQRV(const OpcionesImportacionQRV &, const EnlacesImportacionQRV &) { return {}; }
+using core::Botones;
+using core::Icono;
+using core::vb::CRLF;
+
+namespace {
+
+const QString Guiones = QString(50, QLatin1Char('-'));
+const QString FormatoHora = QStringLiteral("hh:mm:ss");
+const QString TituloFallaFicha = QStringLiteral("Error al importar ficha");
+constexpr qint64 IntervaloAvanceMs = 100;
+
+// The steps of the click that an unexpected error names, and the run-time error numbers
+// it gives (type mismatch, overflow, path or file access, device I/O).
+enum Paso { PasoLog = 4, PasoAbrir = 5, PasoLectura = 9, PasoGuardar = 11 };
+constexpr int ErrTipos = 13;
+constexpr int ErrDesbordamiento = 6;
+constexpr int ErrAccesoArchivo = 75;
+constexpr int ErrEntradaSalida = 57;
+
+struct Falla {
+    int numero = 0;
+    int paso = 0;
+    QString descripcion;
+};
+
+// The run's text log, kept whole and written anew at each point where it must stand.
+class LogImportacion {
+public:
+    bool Crear(const QString &ruta, QString &error)
+    {
+        m_ruta = ruta;
+        return Escribir(error);
+    }
+    void Agregar(const QString &linea) { m_lineas << linea; }
+    bool Escribir(QString &error)
+    {
+        return core::EscribirArchivoPrivado(m_ruta, core::AWindows1252(m_lineas.join(CRLF) + CRLF), error);
+    }
+    const QString &Ruta() const { return m_ruta; }
+
+private:
+    QString m_ruta;
+    QStringList m_lineas;
+};
+
+// The "###" value as the record's number: a whole number of 32 bits, else the error.
+int LeeNumeroQRV(const QString &texto, qint32 &numero)
+{
+    const QString t = texto.trimmed();
+    qsizetype i = (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) ? 1 : 0;
+    if (i == t.size())
+        return ErrTipos;
+    for (qsizetype k = i; k < t.size(); ++k)
+        if (!t.at(k).isDigit() || t.at(k).unicode() > 127)
+            return ErrTipos;
+    bool ok = false;
+    const qlonglong v = t.toLongLong(&ok);
+    if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+        return ErrDesbordamiento;
+    numero = static_cast<qint32>(v);
+    return 0;
+}
+
+QString TextoFalla(const Falla &f)
+{
+    return QStringLiteral("Error ") + QString::number(f.numero) + CRLF
+           + QStringLiteral("En procedimiento BtnImportarQRV_Click, línea ") + QString::number(f.paso) + CRLF
+           + f.descripcion;
+}
+
+// Fills FichaImportacion with what the file says of the record; the run's error when
+// its number or capture date is unreadable.
+bool PreparaFicha(const RegistroQRV &r, Falla &falla)
+{
+    records::DatosFicha &ficha = records::FichaImportacion();
+    const QString cita = QStringLiteral(" (registro ") + QString::number(r.posicion) + QStringLiteral(")");
+    if (!r.fechaCaptura.isEmpty()) {
+        const QDateTime fecha = FechaCapturaQRV(r.fechaCaptura);
+        if (!fecha.isValid()) {
+            falla = {ErrTipos, PasoLectura,
+                     QStringLiteral("No coinciden los tipos: \"FFF}") + r.fechaCaptura + QStringLiteral("\"") + cita};
+            return false;
+        }
+        ficha.fechaficha = fecha;
+        ficha.fechacaptura = fecha;
+    }
+    if (!r.numero.isEmpty()) {
+        qint32 n = 0;
+        const int e = LeeNumeroQRV(r.numero, n);
+        if (e != 0) {
+            falla = {e, PasoLectura,
+                     (e == ErrTipos ? QStringLiteral("No coinciden los tipos") : QStringLiteral("Desbordamiento"))
+                         + QStringLiteral(": \"###}") + r.numero + QStringLiteral("\"") + cita};
+            return false;
+        }
+        ficha.ficha_no = n;
+    }
+    ficha.datosfijos = r.datosFijos;
+    ficha.idtipomaterial = r.idtipomaterial;
+    return true;
+}
+
+enum class Guardado { Si, No, SinConexion };
+
+// One record in one transaction: the analytic's host, the record with its copies (each
+// under its own savepoint, inside the importer) and its log row.
+Guardado GuardaFicha(const RegistroQRV &r, const OpcionesImportacionQRV &o, QString &error)
+{
+    records::DatosFicha &ficha = records::FichaImportacion();
+    ficha.idbiblioteca = o.idbiblioteca;
+    copies::EscuelaImportacion() = o.idescuela;
+    copies::ColeccionImportacion() = o.idcoleccion;
+    QString cadena = CadenaMARCdeQRV(r, o.version9);
+    const QString ejemplares = o.ejemplares ? r.ejemplares : QString();
+
+    core::Transaccion t(core::ConexionBD());
+    if (!t.Iniciada()) {
+        error = t.Error();
+        return ConexionPerdida() ? Guardado::SinConexion : Guardado::No;
+    }
+    qint32 idHolding = -1;
+    if (ficha.idtipomaterial == 16 && cadena.contains(QStringLiteral("¦773"))) {
+        QString e;
+        Valida773(cadena, o.idbiblioteca, idHolding, e);
+    }
+    if (!ImportaFichaMARC(ficha, QStringLiteral("QRV"), cadena, error, o.ejemplares, false, false, ejemplares,
+                          o.respetarFecha ? 1 : 0, o.version9, idHolding))
+        return ConexionPerdida() ? Guardado::SinConexion : Guardado::No;
+    const QString texto = QStringLiteral("[") + QString::number(ficha.ficha_no) + QStringLiteral("(")
+                          + QString::number(ficha.idficha) + QStringLiteral(") /")
+                          + QString::number(ficha.idbiblioteca) + QStringLiteral("] Ficha importada QRV");
+    if (records::registraBitacora(QStringLiteral("P"), 5, QStringLiteral("FIQRV"), texto,
+                                  QStringLiteral("analisis.fichas"), ficha.idficha, ficha, QString(), error)
+        != 0)
+        return ConexionPerdida() ? Guardado::SinConexion : Guardado::No;
+    if (!t.Confirmar()) {
+        error = t.Error();
+        return ConexionPerdida() ? Guardado::SinConexion : Guardado::No;
+    }
+    return Guardado::Si;
+}
+
+void PonEnPendientes(const records::DatosFicha &ficha)
+{
+    const auto &cargar = records::enlacesRecords().CargaFichasParaIndizar;
+    if (cargar && cargar(ficha.idficha, ficha.idbiblioteca, ficha.ficha_no))
+        return;
+    core::dialogos().Mensaje(QStringLiteral("No se logró indizar correctamente la ficha ")
+                                 + QString::number(ficha.ficha_no) + QStringLiteral(" de la biblioteca ")
+                                 + QString::number(ficha.idbiblioteca),
+                             Botones::Aceptar, Icono::Exclamacion, QStringLiteral("[Dejar ficha pendiente para indexar]"));
+}
+
+void ReindexaPendientes()
+{
+    QString error;
+    const auto &actualiza = records::enlacesRecords().actualizaIndexado;
+    if (actualiza && actualiza(0, 0, error)) {
+        indice::LimpiarFichasParaIndizar();
+        return;
+    }
+    core::dialogos().Mensaje(QStringLiteral("Error al indexar") + CRLF + error, Botones::Aceptar, Icono::Exclamacion,
+                             QStringLiteral("[Re-indexado automatico]"));
+}
+
+QString TextoExito(qint32 almacenadas)
+{
+    return QStringLiteral("Proceso de importación realizado con éxito, se importaron '") + QString::number(almacenadas)
+           + QStringLiteral("' fichas.");
+}
+
+QString TextoIncompleto(qint32 posicion)
+{
+    return QStringLiteral("La última ficha del archivo (registro ") + QString::number(posicion)
+           + QStringLiteral(") está incompleta y no se importó.");
+}
+
+// The run from its log to its re-index, apart from the boxes of its start and its end.
+class Corrida {
+public:
+    Corrida(const OpcionesImportacionQRV &o, const EnlacesImportacionQRV &e) : m_o(o), m_e(e) {}
+
+    ResultadoImportacionQRV Ejecutar();
+
+private:
+    bool CreaLog(Falla &falla);
+    bool Lee(QFile &archivo, Falla &falla);
+    void Avance(qint32 posicion, bool forzar);
+    void Interrumpe(const Falla &falla);
+
+    const OpcionesImportacionQRV &m_o;
+    const EnlacesImportacionQRV &m_e;
+    ResultadoImportacionQRV m_r;
+    LogImportacion m_log;
+    int m_minimo = 0;
+    int m_maximo = 1;
+    int m_valor = 0;
+    QElapsedTimer m_reloj;
+};
+
+bool Corrida::CreaLog(Falla &falla)
+{
+    QString carpeta = m_o.carpetaLogs;
+    QString error;
+    if (carpeta.isEmpty()) {
+        const QString datos = core::CarpetaDatosUsuario(&error);
+        if (!datos.isEmpty())
+            carpeta = datos + QStringLiteral("/Logs");
+    }
+    if (carpeta.isEmpty() || !core::CrearCarpetaPrivada(carpeta)) {
+        falla = {ErrAccesoArchivo, PasoLog,
+                 error.isEmpty() ? QStringLiteral("No se pudo crear la carpeta de bitácoras: ") + carpeta : error};
+        return false;
+    }
+    m_log.Agregar(QStringLiteral("Importando archivo QRV"));
+    m_log.Agregar(m_o.textoCuantas);
+    m_log.Agregar(QStringLiteral("Hora de inicio: ") + core::dialogos().Ahora().toString(FormatoHora));
+    m_log.Agregar(Guiones);
+    if (!m_log.Crear(carpeta + QLatin1Char('/') + NombreLogImportacionQRV(core::dialogos().Ahora()), error)) {
+        falla = {ErrAccesoArchivo, PasoLog, error};
+        return false;
+    }
+    m_r.rutaLog = m_log.Ruta();
+    return true;
+}
+
+void Corrida::Avance(qint32 posicion, bool forzar)
+{
+    if (m_valor < m_maximo)
+        m_valor = qBound(m_minimo, static_cast<int>(posicion), m_maximo);
+    if (forzar || !m_reloj.isValid() || m_reloj.elapsed() >= IntervaloAvanceMs) {
+        if (m_e.avance)
+            m_e.avance(m_valor, m_minimo, m_maximo);
+        if (m_e.mensaje)
+            m_e.mensaje(QStringLiteral("Importando registro ") + QString::number(posicion));
+        m_reloj.start();
+    }
+    if (m_e.ceder)
+        m_e.ceder();
+}
+
+void Corrida::Interrumpe(const Falla &falla)
+{
+    m_r.interrumpida = true;
+    const QString texto = TextoFalla(falla);
+    m_log.Agregar(Guiones);
+    m_log.Agregar(texto.split(CRLF).join(QStringLiteral(" -- ")));
+    m_log.Agregar(QStringLiteral("Hora de termino: ") + core::dialogos().Ahora().toString(FormatoHora));
+    QString error;
+    if (!m_log.Ruta().isEmpty())
+        m_log.Escribir(error);
+    core::dialogos().Mensaje(texto, Botones::Aceptar, Icono::Critico, QStringLiteral("Importación QRV"));
+}
+
+// Reads and stores the records; false with the error that stops the run.
+bool Corrida::Lee(QFile &archivo, Falla &falla)
+{
+    LectorQRV lector(archivo, m_o.version9);
+    if (m_o.rango && m_o.inicial > 1 && !lector.Saltar(m_o.inicial - 1))
+        return true;
+    records::DatosFicha &ficha = records::FichaImportacion();
+    records::InicializaFicha(ficha);
+    qint32 ultima = 0;  // the number of the last record handled
+    for (;;) {
+        const LectorQRV::Evento evento = lector.Siguiente();
+        const RegistroQRV &r = lector.registro();
+        switch (evento) {
+        case LectorQRV::Evento::Fin:
+            return true;
+        case LectorQRV::Evento::ErrorLectura:
+            falla = {ErrEntradaSalida, PasoLectura, lector.error()};
+            return false;
+        case LectorQRV::Evento::FinIncompleto:
+            m_r.incompleto = r.posicion;
+            m_log.Agregar(TextoIncompleto(r.posicion));
+            return true;
+        case LectorQRV::Evento::LineaDanada:
+            m_log.Agregar(QStringLiteral("Error en archivo QRV -- Se ha detectado un error en el archivo, probablemente "
+                                         "esté corrupto. QUIRVA intentará recuperar el registro siguiente a la ficha ")
+                          + QString::number(ultima) + QStringLiteral(" "));
+            continue;
+        case LectorQRV::Evento::RegistroExcedido:
+            m_log.Agregar(QStringLiteral("Error en archivo QRV -- El registro ") + QString::number(r.posicion)
+                          + QStringLiteral(" excede el tamaño máximo de 16 MiB y no se importó."));
+            break;
+        case LectorQRV::Evento::Registro: {
+            if (!PreparaFicha(r, falla))
+                return false;
+            QString error;
+            switch (GuardaFicha(r, m_o, error)) {
+            case Guardado::Si:
+                PonEnPendientes(ficha);
+                ++m_r.almacenadas;
+                break;
+            case Guardado::No:
+                core::dialogos().Mensaje(error, Botones::Aceptar, Icono::Exclamacion, TituloFallaFicha);
+                break;
+            case Guardado::SinConexion:
+                falla = {ErrEntradaSalida, PasoGuardar, error};
+                return false;
+            }
+            ultima = ficha.ficha_no;
+            records::InicializaFicha(ficha);
+            break;
+        }
+        }
+        Avance(lector.terminados(), false);
+        if (m_o.rango && r.posicion >= m_o.final)
+            return true;
+    }
+}
+
+ResultadoImportacionQRV Corrida::Ejecutar()
+{
+    if (m_o.total > 1000)
+        core::dialogos().Mensaje(
+            QStringLiteral("El archivo QRV seleccionado contiene una gran cantidad de registros a importar,") + CRLF
+                + QStringLiteral("por favor tenga paciencia ya que este proceso puede durar varios minutos..."),
+            Botones::Aceptar, Icono::Exclamacion,
+            QStringLiteral("Importación de ") + QString::number(m_o.total) + QStringLiteral(" fichas "));
+    if (m_e.mostrar)
+        m_e.mostrar();
+
+    Falla falla;
+    if (!CreaLog(falla)) {
+        Interrumpe(falla);
+        return m_r;
+    }
+    if (m_e.mensaje)
+        m_e.mensaje(QStringLiteral("Importando archivo..."));
+    QFile archivo(m_o.ruta);
+    if (!archivo.open(QIODevice::ReadOnly)) {
+        Interrumpe({ErrAccesoArchivo, PasoAbrir, archivo.errorString()});
+        return m_r;
+    }
+    if (m_o.rango) {
+        m_minimo = m_o.inicial - 1;
+        m_maximo = m_o.final;
+    } else {
+        m_maximo = m_o.total == 0 ? 1 : m_o.total;
+    }
+    m_valor = m_minimo;
+    if (m_e.avance)
+        m_e.avance(m_valor, m_minimo, m_maximo);
+
+    const bool leido = Lee(archivo, falla);
+    archivo.close();
+    if (!leido) {
+        Interrumpe(falla);
+        return m_r;
+    }
+    Avance(m_valor, true);
+    if (m_r.almacenadas > 0)
+        ReindexaPendientes();
+
+    m_log.Agregar(Guiones);
+    m_log.Agregar(QStringLiteral("Importación terminada. ") + TextoExito(m_r.almacenadas));
+    m_log.Agregar(QStringLiteral("Hora de termino: ") + core::dialogos().Ahora().toString(FormatoHora));
+    QString error;
+    if (!m_log.Escribir(error))
+        core::dialogos().Mensaje(error, Botones::Aceptar, Icono::Exclamacion, QStringLiteral("Importación QRV"));
+    return m_r;
+}
+
+bool LeeValorOpcion(const QString &texto, bool &valor)
+{
+    const QString t = texto.trimmed();
+    if (t == QLatin1String("#TRUE#") || t == QLatin1String("1"))
+        valor = true;
+    else if (t == QLatin1String("#FALSE#") || t == QLatin1String("0"))
+        valor = false;
+    else
+        return false;
+    return true;
+}
+
+}  // namespace
+
+ResultadoImportacionQRV ImportaArchivoQRV(const OpcionesImportacionQRV &opciones, const EnlacesImportacionQRV &enlaces)
+{
+    Corrida corrida(opciones, enlaces);
+    return corrida.Ejecutar();
+}
+
+QString PreguntaFinalImportacionQRV(const ResultadoImportacionQRV &resultado)
+{
+    QString texto = QStringLiteral("Proceso de importación realizado con éxito,") + CRLF
+                    + QStringLiteral("se importaron '") + QString::number(resultado.almacenadas)
+                    + QStringLiteral("' fichas.") + CRLF;
+    if (resultado.incompleto > 0)
+        texto += TextoIncompleto(resultado.incompleto) + CRLF;
+    return texto + QStringLiteral("¿Deseas realizar otra importación?");
+}
+
+QString NombreLogImportacionQRV(const QDateTime &inicio)
+{
+    return QStringLiteral("QRVimport_") + inicio.toString(QStringLiteral("dd-MM-yyyy_hhmm")) + QStringLiteral(".log");
+}
+
+QString RutaOpcionesQRV()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/imporQRV.cnf");
+}
+
+OpcionesGuardadasQRV LeeOpcionesQRV(const QString &ruta)
+{
+    QFile f(ruta);
+    // A settings line is short: anything longer is no options file.
+    if (!f.open(QIODevice::ReadOnly) || f.size() > 256)
+        return {};
+    const QString texto = core::DesdeWindows1252(f.readAll());
+    const QString linea = texto.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
+    const QStringList partes = linea.split(QLatin1Char(','));
+    OpcionesGuardadasQRV o;
+    if (partes.size() != 3 || !LeeValorOpcion(partes[0], o.final) || !LeeValorOpcion(partes[1], o.conservar)
+        || !LeeValorOpcion(partes[2], o.soloRecientes))
+        return {};
+    return o;
+}
+
+bool GuardaOpcionesQRV(const QString &ruta, const OpcionesGuardadasQRV &opciones, QString &error)
+{
+    const auto logico = [](bool v) { return v ? QStringLiteral("#TRUE#") : QStringLiteral("#FALSE#"); };
+    const QString linea = logico(opciones.final) + QLatin1Char(',') + logico(opciones.conservar) + QLatin1Char(',')
+                          + QString::number(opciones.soloRecientes ? 1 : 0) + CRLF;
+    return core::EscribirArchivoPrivado(ruta, core::AWindows1252(linea), error);
+}
 
 }  // namespace q9::interchange

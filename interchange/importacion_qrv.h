@@ -3,6 +3,7 @@
 /// list, re-indexed at the end; the run's text log. Boxes go through the dialog seam.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -32,6 +33,8 @@ struct EnlacesImportacionQRV {
     std::function<void(const QString &)> mensaje;
     /// Lets pending window events run.
     std::function<void()> ceder;
+    /// The bar and the message label are to be shown (after the waiting box, if any).
+    std::function<void()> mostrar;
 };
 
 struct ResultadoImportacionQRV {
@@ -46,5 +49,27 @@ struct ResultadoImportacionQRV {
 /// Runs the import. The final question is the caller's (PreguntaFinalImportacionQRV).
 ResultadoImportacionQRV ImportaArchivoQRV(const OpcionesImportacionQRV &opciones,
                                           const EnlacesImportacionQRV &enlaces = {});
+
+/// The final question's text: the records stored and, when the file ended inside a
+/// record, that record's line.
+QString PreguntaFinalImportacionQRV(const ResultadoImportacionQRV &resultado);
+inline const QString TituloPreguntaFinalQRV = QStringLiteral("Importación terminada");
+
+/// The log file of a run started at `inicio`: "QRVimport_dd-MM-yyyy_hhmm.log".
+QString NombreLogImportacionQRV(const QDateTime &inicio);
+
+/// The three saved options of the window (OptFinal, OptConservar, ChkSoloRecientes).
+struct OpcionesGuardadasQRV {
+    bool final = true;
+    bool conservar = false;
+    bool soloRecientes = false;
+};
+/// "imporQRV.cnf" in the per-user settings folder.
+QString RutaOpcionesQRV();
+/// The options of `ruta`; the defaults when it is missing or holds anything but three
+/// values among "#TRUE#", "#FALSE#", "0" and "1".
+OpcionesGuardadasQRV LeeOpcionesQRV(const QString &ruta);
+/// Writes them anew as one line ("#TRUE#,#FALSE#,0"). False with `error`.
+bool GuardaOpcionesQRV(const QString &ruta, const OpcionesGuardadasQRV &opciones, QString &error);
 
 }  // namespace q9::interchange

@@ -241,21 +241,25 @@ bool ImportaFichaMARC(records::DatosFicha &ficha, const QString &origen, QString
     if (!GrabaTagsDirectoFromTagsMARC(ficha, VectorMARC(), msgError, t == 16))
         return false;
 
+    // The copies stand or fall with the record; a refused copy does not fail it.
+    if (importarEjemplares && !listaEjemplares.trimmed().isEmpty()) {
+        QString texto;
+        qint32 total = 0;
+        copies::DecodificayGrabaEjempQRV(ficha, listaEjemplares, respetarFechaOriginal != 0, texto, total);
+    }
+
     if (!tr.Confirmar()) {
         msgError = tr.Error();
         return false;
     }
-
-    // Copies commit one by one, so they follow the record's own commit.
-    if (importarEjemplares && !listaEjemplares.trimmed().isEmpty()) {
-        core::Transaccion::AlConfirmar(core::ConexionBD(), [ficha, listaEjemplares, respetarFechaOriginal] {
-            QString texto;
-            qint32 total = 0;
-            copies::DecodificayGrabaEjempQRV(ficha, listaEjemplares, respetarFechaOriginal != 0, texto, total);
-        });
-    }
     msgError.clear();
     return true;
+}
+
+bool ConexionPerdida()
+{
+    const QString estado = core::UltimoSQLSTATE();
+    return !core::ConexionBD().Abierta() || estado.startsWith(QLatin1String("08")) || estado == QLatin1String("57P01");
 }
 
 long RegistraFichaImportada(const records::DatosFicha &ficha, const QString &operacion, const QString &origen,

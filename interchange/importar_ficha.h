@@ -14,7 +14,8 @@ namespace q9::interchange {
 /// Stores `cadena` as a record of ficha.idbiblioteca (ficha.idtipomaterial: 1, or 16 for
 /// an analytic of issue `idHolding`). Everything it writes goes in one transaction (the
 /// caller's when one is open): False leaves nothing of the record, and in replacement
-/// mode the old record, its tags and copies as they were. `origen` is "ISO", "QRV" or
+/// mode the old record, its tags and copies as they were. The listed copies go in that
+/// transaction too, each under a savepoint: a refused copy leaves nothing of itself. `origen` is "ISO", "QRV" or
 /// "Z39". True with the new idficha, ficha_no, idbiblioteca and estatus in `ficha`.
 bool ImportaFichaMARC(records::DatosFicha &ficha, const QString &origen, QString &cadena, QString &msgError,
                       bool importarEjemplares, bool usarNumeroFicha, bool reemplazarFicha,
@@ -25,6 +26,9 @@ bool ImportaFichaMARC(records::DatosFicha &ficha, const QString &origen, QString
 /// under `operacion` ("FIISO", "FIZ39"). registraBitacora's result, with `error`.
 long RegistraFichaImportada(const records::DatosFicha &ficha, const QString &operacion, const QString &origen,
                             QString &error);
+
+/// Whether a failed import failed because the server is gone (a run cannot go on).
+bool ConexionPerdida();
 
 /// The summary fields of `ficha` from the tag vector; may rewrite the vector's 245 and
 /// gives the final coded fixed-field text back in `datos008`.

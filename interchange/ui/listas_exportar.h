@@ -1,4 +1,4 @@
-/// What the export windows share in building their controls and reading their lists.
+/// What the exchange windows share in building their controls and reading their lists.
 #pragma once
 
 #include "core/listas.h"

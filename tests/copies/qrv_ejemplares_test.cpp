@@ -108,6 +108,8 @@ TEST_F(EjemplaresQRV, FechasEscuelasYAnalistaSegunLosCampos)
         // Seven fields: the date from field 5, accessibility 0, the default school.
         {"S7|1|1|2|3|2024-02-03 04:05:06|x", true, "31,7,0,3,2,1,2024-02-03 04:05:06," + yo},
         {"S6|1|1|2|3|03/02/2024", true, "31,7,0,3,2,1,2024-02-03 00:00:00," + yo},
+        // The date as our export writes it: day first, the time unless midnight.
+        {"S9|1|1|2|3|32|1|31/01/2024 14:05:09|No", true, "32,7,1,3,2,1,2024-01-31 14:05:09," + yo},
         // Dates and school not kept: the clock and the default school.
         {"N9|1|1|2|3|32|2|2024-02-03 04:05:06|0", false, "31,7,2,3,2,1," + TextoReloj + "," + yo},
         // Kept, but a school that does not exist and a date that is none.
