@@ -65,13 +65,22 @@ int main(int argc, char **argv)
     o.idbiblioteca = Destino;
     o.textoCuantas = QStringLiteral("%1 fichas").arg(o.total);
     o.carpetaLogs = dir.filePath(QStringLiteral("Logs"));
+    // The loop ends when the bar reaches its maximum; the re-index follows.
+    double finCiclo = 0, cpuCiclo = 0;
+    long long sentenciasCiclo = 0;
+    interchange::EnlacesImportacionQRV e;
+    e.avance = [&](int valor, int, int maximo) {
+        if (valor == maximo && finCiclo == 0) {
+            finCiclo = reloj.nsecsElapsed() / 1e9;
+            cpuCiclo = bench::ProcesadorPrograma();
+            sentenciasCiclo = core::ConexionBD().ContadorSentencias();
+        }
+    };
     const long long sentencias0 = core::ConexionBD().ContadorSentencias();
     const double cpu0 = bench::ProcesadorPrograma();
     reloj.start();
-    const interchange::ResultadoImportacionQRV r = interchange::ImportaArchivoQRV(o);
+    const interchange::ResultadoImportacionQRV r = interchange::ImportaArchivoQRV(o, e);
     const double total = reloj.nsecsElapsed() / 1e9;
-    const double cpu = bench::ProcesadorPrograma() - cpu0;
-    const long long sentencias = core::ConexionBD().ContadorSentencias() - sentencias0;
     const double ciclo = total - reindexado;
     const double porSegundo = r.almacenadas / ciclo;
     std::printf("importación: %d fichas en el archivo, %d almacenadas%s; en la biblioteca %d: %lld fichas, %lld "
@@ -84,9 +93,11 @@ int main(int argc, char **argv)
                 bench::valor(QStringLiteral("SELECT count(*) FROM analisis.productividad WHERE operacion = 'FIQRV'")));
     std::printf("  ciclo de fichas %.2f s: %.0f fichas/s  %s\n", ciclo, porSegundo,
                 porSegundo >= MetaPorSegundo ? "ok" : "BAJO (meta 500/s)");
-    std::printf("  re-indexado aparte: %.2f s; sentencias por ficha (con el re-indexado): %.1f; procesador del "
-                "programa: %.2f s (%.2f ms por ficha)\n",
-                reindexado, double(sentencias) / qMax(1, r.almacenadas), cpu, 1000 * cpu / qMax(1, r.almacenadas));
+    const int n = qMax(1, r.almacenadas);
+    std::printf("  re-indexado aparte: %.2f s; en el ciclo (hasta la última ficha, %.2f s): %.1f sentencias por ficha, "
+                "procesador del programa %.2f s (%.2f ms por ficha)\n",
+                reindexado, finCiclo, double(sentenciasCiclo - sentencias0) / n, cpuCiclo - cpu0,
+                1000 * (cpuCiclo - cpu0) / n);
     if (r.almacenadas != fichas)
         for (const QString &t : pruebas::dialogosPrueba().Textos().mid(0, 5))
             std::printf("  caja: %s\n", qPrintable(t.left(300)));
