@@ -22,6 +22,14 @@ using core::vb::CRLF;
 const QLatin1StringView kFinRegistro("{}");
 constexpr qint64 kBloque = 1024 * 1024;
 
+// Reads go in blocks of up to 1 MiB; a small file needs no more than its size.
+qint64 tamanoBloque(const QIODevice &archivo)
+{
+    if (archivo.isSequential())
+        return kBloque;
+    return std::clamp<qint64>(archivo.size() - archivo.pos(), 1, kBloque);
+}
+
 // The tags the writer puts after the control block, in this order.
 const QStringList &tagsQRV()
 {
@@ -85,7 +93,7 @@ QString lineaOcurrencia(const QString &tag, const QString &texto)
 }
 
 // Text to Windows-1252 bytes; a character the code page lacks (a surrogate pair is one)
-// becomes "?" and is counted.
+// becomes "?" and is counted, and so does NUL, which marks a file as foreign.
 QByteArray aBytes(const QString &texto, qint32 &sustituidos)
 {
     QByteArray b;
@@ -96,11 +104,11 @@ QByteArray aBytes(const QString &texto, qint32 &sustituidos)
     qsizetype k = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = c[i].unicode();
-        if (u < 0x80) {
+        if (u < 0x80 && u != 0) {
             p[k++] = static_cast<char>(u);
             continue;
         }
-        const int codigo = core::CodigoWindows1252(c[i]);
+        const int codigo = u == 0 ? -1 : core::CodigoWindows1252(c[i]);
         if (codigo >= 0) {
             p[k++] = static_cast<char>(codigo);
             continue;
@@ -354,10 +362,11 @@ qint32 CuentaRegistrosQRV(QIODevice &archivo, const std::function<void(qint32)> 
             archivo.seek(0);
         return resultado;
     };
-    QByteArray bloque(kBloque, Qt::Uninitialized);
+    QByteArray bloque(tamanoBloque(archivo), Qt::Uninitialized);
     qint64 leidos = 0;
     qint32 n = 0;
     char anterior = 0;
+    unsigned char marca[2] = {0, 0};
     // The first non-blank line tells a QRV file: its head and whether it held more.
     bool juzgada = false, conTexto = false, larga = false;
     QByteArray cabeza;
@@ -374,8 +383,11 @@ qint32 CuentaRegistrosQRV(QIODevice &archivo, const std::function<void(qint32)> 
         if (r == 0)
             break;
         const char *p = bloque.constData();
-        const auto byte = [p](qint64 i) { return static_cast<unsigned char>(p[i]); };
-        if (leidos == 0 && r >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF)))
+        // A UTF-16 byte order mark in the first two bytes, however the reads cut them.
+        for (qint64 i = 0; i < r && leidos + i < 2; ++i)
+            marca[leidos + i] = static_cast<unsigned char>(p[i]);
+        if (leidos < 2 && leidos + r >= 2
+            && ((marca[0] == 0xFF && marca[1] == 0xFE) || (marca[0] == 0xFE && marca[1] == 0xFF)))
             return termina(0);
         if (std::memchr(p, 0, static_cast<size_t>(r)))
             return termina(0);
@@ -478,16 +490,16 @@ QString CadenaMARCdeQRV(const RegistroQRV &registro, bool version9)
     QString r;
     r.reserve(s.size() + s.size() / 8);
     const qsizetype n = s.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = s[i];
-        if (c == QLatin1Char('^')) {
-            const bool doble = (i + 1 < n && s[i + 1] == QLatin1Char('^')) || (i > 0 && s[i - 1] == QLatin1Char('^'));
-            const bool a = i + 1 < n && s[i + 1] == QLatin1Char('a');
-            if (!doble && !a)
-                r += CRLF;
-        }
-        r += c;
+    qsizetype desde = 0;
+    for (qsizetype i = s.indexOf(QLatin1Char('^')); i >= 0; i = s.indexOf(QLatin1Char('^'), i + 1)) {
+        const bool doble = (i + 1 < n && s[i + 1] == QLatin1Char('^')) || (i > 0 && s[i - 1] == QLatin1Char('^'));
+        if (doble || (i + 1 < n && s[i + 1] == QLatin1Char('a')))
+            continue;
+        r.append(QStringView(s).sliced(desde, i - desde));
+        r += CRLF;
+        desde = i;
     }
+    r.append(QStringView(s).sliced(desde));
     return r;
 }
 
@@ -500,9 +512,10 @@ struct LectorQRV::Impl {
     RegistroQRV registro;
     QString error;
 
-    QByteArray bloque;      // bytes read and not yet taken
-    qsizetype inicio = 0;   // first byte of `bloque` not taken
-    QByteArray pendiente;   // a line begun in an earlier block
+    QByteArray bloque;     // bytes read and not yet taken
+    qint64 capacidad = 0;  // its size when full
+    qsizetype inicio = 0;  // first byte of `bloque` not taken
+    QByteArray pendiente;  // a line begun in an earlier block
     bool finArchivo = false;
     qint64 desplazamiento = 0;  // byte offset of the next line
     qint64 lineas = 0;
@@ -510,8 +523,8 @@ struct LectorQRV::Impl {
 
     // The record being read.
     bool abierto = false;
-    bool saltando = false;   // after a damaged line, on to the trimmed "{}"
-    bool excedido = false;   // over MaximoRegistroQRV: on to its end line
+    bool saltando = false;  // after a damaged line, on to the trimmed "{}"
+    bool excedido = false;  // over MaximoRegistroQRV: on to its end line
     qint64 tamano = 0;
     bool fallo = false;
     bool finDado = false;
@@ -572,9 +585,10 @@ struct LectorQRV::Impl {
 
     bool llenar()
     {
-        if (bloque.size() != kBloque)
-            bloque.resize(kBloque);
-        const qint64 r = archivo.read(bloque.data(), kBloque);
+        if (capacidad == 0)
+            capacidad = tamanoBloque(archivo);
+        bloque.resize(capacidad);
+        const qint64 r = archivo.read(bloque.data(), capacidad);
         inicio = 0;
         if (r <= 0) {
             bloque.resize(0);

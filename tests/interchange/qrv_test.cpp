@@ -38,8 +38,8 @@ QByteArray leer(const QString &ruta)
 const QString kGolden = QStringLiteral(QUIRVA_TESTDATA "/qrv/ejemplo27.qrv");
 
 // Coded fixed fields as the record store keeps them (58 characters).
-const QString kFijos = u("52312") + u("7") + u("  2001         ") + u("2001           ") + u("mx ") + u(" a  ")
-                       + u("3") + u("999") + u("120") + u("9") + u("4") + u("9") + u("spa") + u("2") + u("0");
+const QString kFijos = u("52312") + u("7") + u("  2001         ") + u("2001           ") + u("mx ") + u(" a  ") + u("3")
+                       + u("999") + u("120") + u("9") + u("4") + u("9") + u("spa") + u("2") + u("0");
 
 // Copies in the loader's layout of a book: idejemplar, idficha, ficha_no, no_adqui,
 // fechaingreso, idbiblioteca, idescuela, idcoleccion, accesible, analista, ejemplar,
@@ -140,8 +140,7 @@ TEST(generaQRV, EjemploDelRegistro27)
     EXPECT_EQ(escrito, leer(kGolden));
     EXPECT_TRUE(escrito.contains(w("500}##^aEdición revisada \\ corregida.\r\n")));
     EXPECT_TRUE(escrito.contains(w("650}#4^aCatalogación\r\n650}#4^aBibliotecas\r\n")));
-    EXPECT_TRUE(escrito.contains(
-        "AAA}12345|3||000001|1|2|1|31/01/2024|No,12346|3||000001|2|2|1|31/01/2024|No\r\n"));
+    EXPECT_TRUE(escrito.contains("AAA}12345|3||000001|1|2|1|31/01/2024|No,12346|3||000001|2|2|1|31/01/2024|No\r\n"));
 }
 
 // Each occurrence a line with its own indicators, and the writer's text rules.
@@ -161,7 +160,7 @@ TEST(generaQRV, OcurrenciasIndicadoresYTexto)
         {245, u("a"), u("Título / mención"), n, n, 1, 1},
         {246, u("a"), u("   "), n, n, 2, 1},
         {336, u("a"), u("texto"), n, n, 1, 1},
-        {520, u("a"), u("Ωmega 😀 fin"), n, n, 1, 1},
+        {520, u("a"), u("Ωmega 😀 fin") + QChar(0), n, n, 1, 1},
         {856, u("u"), u("C:\\docs\\guia.pdf"), n, n, 1, 1},
         {590, u("a"), u("Nota"), u("\r"), u("}"), 1, 1},
     });
@@ -177,19 +176,26 @@ TEST(generaQRV, OcurrenciasIndicadoresYTexto)
         w("500}##^aVacíos"),
         w("504}##^aTres  blancos, salto y  cuatro"),
         w("505}##^aUno / ^tdos \\ tres"),
-        w("520}##^a?mega ? fin"),
+        w("520}##^a?mega ? fin?"),
         w("590}#}^aNota"),
         w("650}#0^aHistoria"),
         w("650}#4^aEducación^xSiglo XX"),
         w("856}##^ufile:///C:\\docs\\guia.pdf"),
     };
     EXPECT_EQ(lineasTags(escrito), esperadas);
-    EXPECT_EQ(sustituidos, 2);
+    EXPECT_EQ(sustituidos, 3);
     EXPECT_TRUE(escrito.contains("\r\nAAA}\r\n"));
     EXPECT_FALSE(escrito.contains("336"));
     // No bare line break anywhere.
     EXPECT_EQ(escrito.count('\n'), escrito.count("\r\n"));
     EXPECT_EQ(escrito.count('\r'), escrito.count("\r\n"));
+
+    // The control block's values in code page 850.
+    QString salida, error;
+    ASSERT_TRUE(SacaQRV(QChar(SeparadorCampo) + u("001Núm") + QChar(SeparadorCampo) + u("  ") + QChar(SeparadorCampo)
+                            + u("003X"),
+                        Arreglo2D(), salida, error));
+    EXPECT_EQ(salida, u("VVV}9.0 [{11}]\r\n001}N") + q9::core::CaracterWindows1252(163) + u("m\r\n003}X\r\n"));
 }
 
 TEST(generaQRV, UnFalloNoEscribeNadaDelRegistro)
@@ -228,9 +234,10 @@ TEST(ListaEjemplaresQRV, RevistaFechasYNulos)
     // revnumespecial, revnotaejemplar, idholding.
     Arreglo2D a = Arreglo2D::Tabla(19, 2);
     const QList<QVariantList> filas = {
-        {1, 9, 4, u(" R-1 "), QDateTime(QDate(2023, 12, 5), QTime(9, 7, 3)), 5, 51, 1, 3, u("x"), 2022, 7, 12, 1, QVariant(),
-         QVariant(), 88},
-        {2, 9, 4, u("R-2"), QVariant(), 5, QVariant(), 1, 0, u("x"), 2021, QVariant(), 3, 1, QVariant(), QVariant(), QVariant()},
+        {1, 9, 4, u(" R-1 "), QDateTime(QDate(2023, 12, 5), QTime(9, 7, 3)), 5, 51, 1, 3, u("x"), 2022, 7, 12, 1,
+         QVariant(), QVariant(), 88},
+        {2, 9, 4, u("R-2"), QVariant(), 5, QVariant(), 1, 0, u("x"), 2021, QVariant(), 3, 1, QVariant(), QVariant(),
+         QVariant()},
     };
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < filas[r].size(); ++c)
@@ -284,13 +291,17 @@ std::vector<CasoLectura> casosLectura()
         {"TPM 0", kVersion + "TPM}0\r\n{}\r\n", 1, true, u(""), nulo, 1},
         {"TPM 17", kVersion + "TPM}17\r\n{}\r\n", 1, true, u(""), nulo, 1},
         {"TPM x", kVersion + "TPM}x\r\n{}\r\n", 1, true, u(""), nulo, 1},
-        {"{} con blanco termina, con blanco delante es etiqueta", kVersion + "245}10^aA\r\n {}\r\n{} \r\n245}00^aB\r\n{}\r\n",
-         3, true, u("¦24510^aA¦ {}"), nulo},
+        {"{} con blanco termina, con blanco delante es etiqueta",
+         kVersion + "245}10^aA\r\n {}\r\n{} \r\n245}00^aB\r\n{}\r\n", 3, true, u("¦24510^aA¦ {}"), nulo},
         {"clave cualquiera y continuación", w("XYZ}abc\r\n   }más\r\n\r\n   \r\n{}\r\n"), 1, false, u("¦XYZabcmás"),
          u("¦XYZabcmásÌ")},
         {"un solo {} al principio", "{}\r\n", 0, false, u(""), u("Ì")},
-        {"archivo antiguo en 850", QByteArray("008}abc\r\n650}Pap\xA0 y l\xA1piz\r\n{}\r\n"), 1, false, nulo,
-         QChar(SeparadorCampo) + u("008abc¦650Papá y lípizÌ")},
+        {"archivo antiguo en 850", QByteArray("008}abc\r\n650}Pap\xA0 y l\xA1piz \x85 \xE0 \xE9\r\n{}\r\n"), 1, false,
+         nulo, QChar(SeparadorCampo) + u("008abc¦650Papá y lípiz à Ó éÌ")},
+        {"archivo antiguo de muestra", leer(QStringLiteral(QUIRVA_TESTDATA "/qrv/antiguo.qrv")), 2, false, nulo,
+         QChar(SeparadorCampo) + u("00852312") + QString(53, QLatin1Char(' '))
+             + u("¦0209684112345¦245Canción de árbol¦260México : Ejemplo, 1998.¦650Educación primariaÌ"),
+         1, QDateTime(QDate(1998, 3, 5), QTime(10, 11, 12))},
         {"versión 9 conserva ¡ y à", kVersion + w("500}##^a¡Hola^^ à^btodos!\r\n{}\r\n"), 1, true, nulo,
          u("¦500##^a¡Hola^^ à\r\n^btodos!Ì")},
     };
@@ -352,6 +363,7 @@ TEST(LectorQRV, ArchivosAjenosNoCuentan)
         {"PDF", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog >> {}\nendobj\n"},
         {"ISO 2709", iso + "{}"},
         {"UTF-16", utf16},
+        {"marca UTF-16 sola", "\xFF\xFEX}abc\r\n{}\r\n"},
         {"byte NUL", kVersion + "245}##^aA" + QByteArray(1, '\0') + "\r\n{}\r\n"},
     };
     for (const auto &[nombre, bytes] : casos) {
