@@ -349,3 +349,33 @@ TEST_F(ExportacionQRVRun, LoteIgualQueUnoAUno)
         EXPECT_EQ(unoAUno[2].ejemplares.Texto(0, 0), q9::records::MarcaSinEjemplares);
     }
 }
+
+// The file a run writes for a seeded record with a copy, line by line.
+TEST_F(ExportacionQRVRun, ContenidoDelArchivo)
+{
+    q9::core::config().EjemplaresConTipoMaterial = u("1");
+    Sql(u("UPDATE analisis.fichas SET fechacaptura = '2024-02-29 08:07:06' WHERE idficha = 502;"
+          "UPDATE analisis.ejemplares SET fechaingreso = '2024-03-01 10:11:12', accesible = 1, volumen = '3', "
+          "esmatcomp = false WHERE idficha = 502;"
+          "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, indicador1, indicador2, subcampo, contenido, "
+          "jerarquia, posicion) VALUES (502, 500, NULL, NULL, 'a', 'Uno / dos € ☃', 1, 1), "
+          "(502, 35, NULL, NULL, 'a', 'no listada', 1, 1);"));
+    const ParametrosExportacionQRV p = Parametros(5, u("2"));
+    ASSERT_EQ(Correr(p).exportadas, 1);
+    const QByteArray datos = Leer(p.ruta);
+    const QStringList lineas = q9::core::DesdeWindows1252(datos).split(u("\r\n"));
+    ASSERT_EQ(lineas.size(), 17) << datos.constData();
+    EXPECT_EQ(lineas.mid(0, 4), (QStringList{u("VVV}9.0 [{11}]"), u("001}2"), u("003}MX-QUIRVA"), u("040}MX-QUIRVA")}));
+    EXPECT_TRUE(lineas[4].startsWith(u("008}"))) << qPrintable(lineas[4]);
+    EXPECT_EQ(lineas[4].size(), 44);
+    EXPECT_EQ(lineas.mid(5),
+              (QStringList{u("100}1#^aNúñez, José"), u("245}10^aCanción dos^cJosé Núñez."),
+                           u("500}##^aUno \\ dos € ?"), u("650}#4^aEducación"), u("650}#4^aNiños^xHistoria"),
+                           u("008}") + Fijos(u("2005")), u("FFF}20240229 08:07:06"),
+                           u("AAA}A1|5||000003|1|51|1|01/03/2024 10:11:12|No"), u("TPM}1"), u("###}2"), u("{}"),
+                           QString()}));
+    EXPECT_FALSE(datos.contains('\n' + QByteArray("\n")));
+    EXPECT_TRUE(log.contains(u(" - Ficha '2' exportada correctamente (1 caracter(es) sin equivalente en Windows-1252 "
+                               "escrito(s) como \"?\")\r\n")))
+        << qPrintable(log);
+}
