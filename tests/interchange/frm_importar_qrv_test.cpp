@@ -360,6 +360,13 @@ TEST_F(VentanaImportacionQRV, OpcionesGuardadasAlCerrar)
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->OptFinal->isChecked());
     EXPECT_FALSE(w->OptConservar->isChecked());
+    // A settings folder that cannot be written does not keep the window open.
+    const QString carpeta = QFileInfo(ruta).absolutePath();
+    ASSERT_TRUE(QDir(carpeta).removeRecursively());
+    ASSERT_TRUE(core::EscribirArchivoPrivado(carpeta, "no es carpeta", error)) << qPrintable(error);
+    QSignalSpy terminada(w.get(), &QDialog::finished);
+    w->BtnTerminar->click();
+    EXPECT_EQ(terminada.count(), 1);
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
 }
 

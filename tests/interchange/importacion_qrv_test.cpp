@@ -126,16 +126,21 @@ TEST_F(ImportacionQRV, ValoresIlegiblesDetienenLaCorrida)
 }
 
 // A line without "}" cuts its record there: the record is stored with what came before,
-// and the log names the last record stored before it.
-TEST_F(ImportacionQRV, LineaDanadaGuardaLoLeidoYQuedaEnElLog)
+// and the log names the last record stored before it. A record over 16 MiB is skipped
+// with a log line.
+TEST_F(ImportacionQRV, LineaDanadaYRegistroExcedidoQuedanEnElLog)
 {
-    QList<FichaQRV> fichas = pruebas::FichasQRV(3);
+    QList<FichaQRV> fichas = pruebas::FichasQRV(4);
     fichas[1].extra = QStringList{QStringLiteral("500}##^aAntes del daño"), QStringLiteral("línea sin llave"),
                                   QStringLiteral("520}##^aDespués del daño")};
-    const ResultadoImportacionQRV r = ImportaArchivoQRV(Opciones(pruebas::ArchivoQRV(fichas), 3));
+    for (int i = 0; i < 17; ++i)
+        fichas[2].extra << QStringLiteral("500}##^a") + QString(1000 * 1000, QLatin1Char('x'));
+    const ResultadoImportacionQRV r = ImportaArchivoQRV(Opciones(pruebas::ArchivoQRV(fichas), 4));
     EXPECT_FALSE(r.interrumpida);
     EXPECT_EQ(r.almacenadas, 3);
-    EXPECT_EQ(Titulos(), QStringLiteral("Obra 1|Obra 2|Obra 3"));
+    EXPECT_EQ(Titulos(), QStringLiteral("Obra 1|Obra 2|Obra 4"));
+    EXPECT_TRUE(Log(r).contains(
+        QStringLiteral("Error en archivo QRV -- El registro 3 excede el tamaño máximo de 16 MiB y no se importó.\r\n")));
     EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc WHERE contenido LIKE 'Antes del%'")),
               1);
     EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc WHERE contenido LIKE 'Después%'")),

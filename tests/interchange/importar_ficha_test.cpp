@@ -173,8 +173,8 @@ TEST_F(ImportarFicha, FalloDejaLoAnteriorIntacto)
     EXPECT_EQ(q9::core::ConexionBD().ProfundidadTransaccion(), 0);
 }
 
-// The copies listed with an exchange-format record are stored once the record is
-// committed, and not at all when its transaction rolls back.
+// The copies listed with an exchange-format record are stored in the record's own
+// transaction: with it when it commits, and not at all when it rolls back.
 TEST_F(ImportarFicha, EjemplaresTrasConfirmarLaFicha)
 {
     Sql("INSERT INTO catalogos.escuelas (idescuela, nombre, idbiblioteca) VALUES (51, 'Medicina', 5);");
