@@ -7,15 +7,13 @@
 // with every statement's server time logged, summed by kind of statement.
 //   bench_importa_iso BASE [FICHAS=10000] [PERFIL=1000]
 #include "bench/comun.h"
+#include "bench/indizado.h"
 #include "core/conexion.h"
 #include "core/dialogos.h"
 #include "core/sesion.h"
-#include "index/corrida.h"
-#include "index/pendientes.h"
 #include "interchange/importacion_iso.h"
 #include "interchange/iso2709.h"
 #include "interchange/registros_prueba.h"
-#include "records/enlaces_records.h"
 #include "support/dialogos_prueba.h"
 
 #include <QCoreApplication>
@@ -235,19 +233,7 @@ int main(int argc, char **argv)
     core::InstalarDialogos(&pruebas::dialogosPrueba());
     core::sesion().UsuarioSesion = QStringLiteral("bench");
     core::sesion().NivelUsuario = QStringLiteral("SUPERUSUARIO");
-    records::EnlacesRecords &enl = records::enlacesRecords();
-    enl.CargaFichasParaIndizar = [](long idficha, long idbiblioteca, long ficha_no) {
-        return indice::CargaFichasParaIndizar(qint32(idficha), qint32(idbiblioteca), qint32(ficha_no));
-    };
-    enl.actualizaIndexado = [](long idficha, long idbiblioteca, QString &error) {
-        indice::CorridaIndizado corrida;
-        corrida.UsuarioLogin = qEnvironmentVariable("PGUSER", QStringLiteral("postgres"));
-        corrida.elIDFicha = qint32(idficha);
-        corrida.laBIBLIO = qint32(idbiblioteca);
-        const bool ok = corrida.main_indices();
-        error = corrida.Error();
-        return ok;
-    };
+    bench::InstalarIndizado();
     if (!bench::ejecutar(QStringLiteral(
             "INSERT INTO catalogos.bibliotecas (idbiblioteca, nombre) VALUES (5, 'Quinta') ON CONFLICT DO NOTHING;"
             "INSERT INTO catalogos.escuelas (idescuela, nombre, idbiblioteca) VALUES (51, 'Medicina', 5) ON CONFLICT "
