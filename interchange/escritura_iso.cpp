@@ -67,9 +67,9 @@ char indicador(const QString &indicadores, int n, CodificacionISO codificacion)
 
 // The capture text of row `i` read alone, as the record store's tag reader
 // (GetValorTagFromArreglo with codes and indicators) gives it for a one-row table, without
-// its leading "^": code + text, empty for a row without text; with the row's indicators
-// and jerarquia. Read in place, without a table made for each row.
-QString textoFila(const records::Arreglo2D &a, int i, bool es856, QString &indicadores, QString &jerarquia)
+// its leading "^": code + text, empty for a row without text; with the row's indicators.
+// Read in place, without a table made for each row.
+QString textoFila(const records::Arreglo2D &a, int i, bool es856, QString &indicadores)
 {
     // A cell as text, as Arreglo2D::Texto gives it, read without copying the cell.
     const auto texto = [&](int columna) {
@@ -84,7 +84,6 @@ QString textoFila(const records::Arreglo2D &a, int i, bool es856, QString &indic
     if (d.contains(QLatin1Char('\r')) ? core::vb::Trim(QString(d).remove(core::vb::CRLF)).isEmpty() : d.isEmpty())
         return {};
     const QString c = texto(records::EtqSubcampo);
-    jerarquia = texto(records::EtqJerarquia);
     const QVariant &i1 = a[records::EtqInd1][i], &i2 = a[records::EtqInd2][i];
     indicadores = (i1.isValid() ? i1.toString() : QStringLiteral("#")) + (i2.isValid() ? i2.toString() : QStringLiteral("#"))
                   + core::vb::CRLF;
@@ -125,6 +124,13 @@ const QStringList &ListaTagsExportacion()
     return lista;
 }
 
+bool NuevaOcurrencia(const records::Arreglo2D &etiquetas, int anterior, int fila)
+{
+    return etiquetas.Texto(records::EtqJerarquia, fila) != etiquetas.Texto(records::EtqJerarquia, anterior)
+           || etiquetas.Celda(records::EtqPosicion, fila).toLongLong()
+                  <= etiquetas.Celda(records::EtqPosicion, anterior).toLongLong();
+}
+
 bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &etiquetas, QIODevice &archivo,
                         const QString &lider0507, const QString &lider1718, QString &error,
                         CodificacionISO codificacion)
@@ -155,7 +161,7 @@ bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &e
         campos.append(campo);
     }
 
-    // Variable fields: every occurrence (rows of one jerarquia) is one field, its
+    // Variable fields: every occurrence (NuevaOcurrencia) is one field, its
     // indicators from its first row, then delimiter, code and text of each subfield.
     const QStringList &lista = ListaTagsExportacion();
     // The rows of each tag, in row order, read once.
@@ -168,32 +174,30 @@ bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &e
         const auto filas = filasDeTag.constFind(numero);
         if (filas == filasDeTag.constEnd())
             continue;
-        QString jerarquiaActual;
-        bool abierto = false;
+        int anterior = -1;
         Campo campo;
         for (const int i : *filas) {
-            QString indicadores, jerarquia;
-            const QString texto = sinSaltosFinales(textoFila(etiquetas, i, numero == 856, indicadores, jerarquia));
+            QString indicadores;
+            const QString texto = sinSaltosFinales(textoFila(etiquetas, i, numero == 856, indicadores));
             if (texto.isEmpty())
                 continue;
-            if (!abierto || jerarquia != jerarquiaActual) {
-                if (abierto)
+            if (anterior < 0 || NuevaOcurrencia(etiquetas, anterior, i)) {
+                if (anterior >= 0)
                     campos.append(campo);
                 campo = Campo{tag.toLatin1(), QByteArray()};
                 campo.datos += indicador(indicadores, 0, codificacion);
                 campo.datos += indicador(indicadores, 1, codificacion);
                 if (const char r = reservado(campo.datos))
                     return rechaza(tag, r);
-                jerarquiaActual = jerarquia;
-                abierto = true;
             }
+            anterior = i;
             const QByteArray subcampo = codifica(texto, codificacion);
             if (const char r = reservado(subcampo))
                 return rechaza(tag, r);
             campo.datos += delimitador;
             campo.datos += subcampo;
         }
-        if (abierto)
+        if (anterior >= 0)
             campos.append(campo);
     }
 

@@ -33,4 +33,9 @@ bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &e
 /// The tags written after the control fields, in this order.
 const QStringList &ListaTagsExportacion();
 
+/// Whether tag row `fila` starts a new occurrence of its field after row `anterior` of the
+/// same tag: another jerarquia, or a posicion that does not grow (each occurrence of a
+/// repeated field is stored with its own positions from 1, often under the same jerarquia).
+bool NuevaOcurrencia(const records::Arreglo2D &etiquetas, int anterior, int fila);
+
 }  // namespace q9::interchange

@@ -79,7 +79,7 @@ QString SqlApartaFicha(qint32 id, qint32 b)
 }
 
 QString SqlFilaFicha(const records::DatosFicha &ficha, qint32 id, qint32 numero, qint32 b, qint16 m,
-                     const QString &estatus, qint32 idHolding)
+                     const QString &estatus, qint32 idHolding, const QDateTime &captura)
 {
     const auto texto = [](const QString &v) { return core::FormatoSQL(v, 2); };
     QString clasif = core::FormatoSQL(ficha.clasificacion, 2);
@@ -102,7 +102,7 @@ QString SqlFilaFicha(const records::DatosFicha &ficha, qint32 id, qint32 numero,
         LiteralFecha(ficha.fecha2),
         texto(ficha.lugarpub),
         texto(ficha.idiomapub),
-        core::FormatoSQL(core::dialogos().Ahora(), 3),
+        core::FormatoSQL(captura, 3),
     };
     return QStringLiteral("INSERT INTO analisis.fichas (idholding,idficha,ficha_no,idbiblioteca,idtipomaterial,"
                           "tipoficha,estatus,titulo,")
@@ -225,7 +225,11 @@ bool ImportaFichaMARC(records::DatosFicha &ficha, const QString &origen, QString
         RegistraReemplazo(ficha, id, numero, b);
     }
 
-    QString lote = SqlFilaFicha(ficha, id, numero, b, m, estatus, idHolding);
+    // An exchange-format record imported keeping its dates keeps its own capture date.
+    const bool capturaPropia = origen == QLatin1String("QRV") && respetarFechaOriginal != 0
+                               && ficha.fechacaptura.isValid() && ficha.fechacaptura.date().year() > 1900;
+    QString lote = SqlFilaFicha(ficha, id, numero, b, m, estatus, idHolding,
+                                capturaPropia ? ficha.fechacaptura : core::dialogos().Ahora());
     if (reemplazo)
         lote += SqlDevuelveEjemplares(id, b);
     if (!core::ExecuteSQLaction(lote, filas, e)) {

@@ -4,6 +4,7 @@
 #include "core/conversion_dos.h"
 #include "core/vb.h"
 #include "interchange/cadena_marc.h"
+#include "interchange/escritura_iso.h"
 #include "interchange/fijos008.h"
 
 #include <QHash>
@@ -225,14 +226,14 @@ bool SacaQRV(const QString &control, const records::Arreglo2D &tags, QString &sa
     for (int i = 0; i < tags.Filas(); ++i)
         filasDeTag[tags.Celda(records::EtqTag, i).toInt()].append(i);
 
-    // One line per occurrence (a run of rows with one jerarquia), with its own indicators.
+    // One line per occurrence of a field, with its own indicators.
     for (const QString &tag : tagsQRV()) {
         const auto filas = filasDeTag.constFind(tag.toInt());
         if (filas == filasDeTag.constEnd())
             continue;
         const bool es856 = tag == QLatin1String("856");
-        QString texto, indicadores, jerarquia;
-        bool abierta = false;
+        QString texto, indicadores;
+        int anterior = -1;
         const auto cierra = [&] {
             const QString linea = lineaOcurrencia(tag, texto);
             if (!linea.isEmpty())
@@ -243,21 +244,19 @@ bool SacaQRV(const QString &control, const records::Arreglo2D &tags, QString &sa
             if (core::vb::Trim(QString(d).remove(CRLF)).isEmpty())
                 continue;
             const QString codigo = textoCelda(tags, records::EtqSubcampo, i);
-            const QString j = textoCelda(tags, records::EtqJerarquia, i);
-            if (!abierta || j != jerarquia) {
-                if (abierta)
+            if (anterior < 0 || NuevaOcurrencia(tags, anterior, i)) {
+                if (anterior >= 0)
                     cierra();
                 texto.clear();
                 indicadores = QString(indicadorQRV(tags.Celda(records::EtqInd1, i)))
                               + indicadorQRV(tags.Celda(records::EtqInd2, i));
-                jerarquia = j;
-                abierta = true;
             }
+            anterior = i;
             if (es856 && codigo == QLatin1String("u") && core::vb::Like(d.left(3), QStringLiteral("[a-zA-z]:\\")))
                 d = QStringLiteral("file:///") + d;
             texto += QLatin1Char('^') + codigo + d;
         }
-        if (abierta)
+        if (anterior >= 0)
             cierra();
     }
     error.clear();

@@ -94,6 +94,8 @@ TEST(generaISO, RegistroMarc21)
             {650, u("a"), u("Historia"), u("#"), u("4"), 1, 1},
             {650, u("x"), u("Siglo XX."), u("#"), u("4"), 1, 2},
             {650, u("a"), u("México"), u(" "), u("4"), 2, 1},
+            // Another occurrence stored under the same jerarquia, from posicion 1 again.
+            {650, u("a"), u("Bibliotecas"), u(" "), u("0"), 2, 1},
             {264, u("a"), u("Ciudad"), nulo, nulo},  // not in the list
             {856, u("u"), u("C:\\docs\\a.pdf"), u("4"), u("0")},
         },
@@ -133,6 +135,8 @@ TEST(generaISO, RegistroMarc21)
                 "aHistoria\x1FxSiglo XX."},
         {"650", " 4\x1F"
                 "aM\x82xico"},
+        {"650", " 0\x1F"
+                "aBibliotecas"},
         {"856", "40\x1F"
                 "ufile:///C:\\docs\\a.pdf"},
     };

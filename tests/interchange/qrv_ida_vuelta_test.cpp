@@ -110,9 +110,6 @@ const QVector<Reescritura> &Reescrituras()
              f.filas.insert(donde, Fila{40, QStringLiteral("M"), QStringLiteral("X"), QStringLiteral("a"),
                                         QStringLiteral("-QUIRVA"), QStringLiteral("0"), QStringLiteral("1")});
          }},
-        {"the stored record's capture date is the import's clock: the record importer stamps it, and \"Conservar "
-         "la fecha de captura\" keeps the copies' dates",
-         [](Foto &f) { f.captura = Reloj.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }},
         {"a copy without tomo arrives with tomo 0",
          [](Foto &f) {
              if (f.tipo != QLatin1String("15"))
@@ -447,11 +444,9 @@ protected:
 TEST_F(IdaVueltaQRV, FichasConEjemplaresLleganComoSalieron) { IdaYVuelta(Fichas()); }
 
 // Occurrences of one tag saved as rows of their own, each with its indicators, as the
-// worksheet and the importers store them: all rows numbered jerarquia 1, posicion 1.
-// Disabled: the writer joins rows of one jerarquia into one line, so 650 #0 + #4 come back
-// as one #0 field; the writer must also start a new occurrence at a row whose posicion does
-// not grow.
-TEST_F(IdaVueltaQRV, DISABLED_OcurrenciasGrabadasAparteConservanSusIndicadores)
+// worksheet and the importers store them: every occurrence numbered jerarquia 1 from
+// posicion 1. Each must come back as its own field with its own indicators.
+TEST_F(IdaVueltaQRV, OcurrenciasGrabadasAparteConservanSusIndicadores)
 {
     IdaYVuelta({Origen{1,
                        {{245, "00", "^aOcurrencias"},
