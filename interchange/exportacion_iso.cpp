@@ -46,11 +46,6 @@ QString noLocalizada(const Entrada &e, const ParametrosExportacion &p)
     return t + QStringLiteral(", por lo que no puede ser exportada!!!") + CRLF;
 }
 
-QString noEscrito(const QString &ruta, const QString &motivo)
-{
-    return QStringLiteral("No se pudo escribir el archivo '") + ruta + QStringLiteral("': ") + motivo;
-}
-
 }  // namespace
 
 CodificacionISO CodificacionDeRuta(const QString &ruta)
@@ -58,22 +53,19 @@ CodificacionISO CodificacionDeRuta(const QString &ruta)
     return ruta.contains(QLatin1String(".iso")) ? CodificacionISO::Cp850 : CodificacionISO::Utf8;
 }
 
-void ExportacionISO::registra(const QString &texto) { m_pendiente += texto; }
+void ExportacionISO::registra(const QString &texto) { m_envio.Agrega(texto); }
 
 void ExportacionISO::descarga(bool forzar)
 {
-    if (!forzar && m_reloj.isValid() && m_reloj.elapsed() - m_ultimo < 100)
+    QString texto;
+    if (!m_envio.Toca(forzar, texto))
         return;
-    if (!m_pendiente.isEmpty() && AlRegistro)
-        AlRegistro(m_pendiente);
-    m_pendiente.clear();
+    if (!texto.isEmpty() && AlRegistro)
+        AlRegistro(texto);
     if (AlAvance)
         AlAvance(m_valor, m_maximo);
     if (AlRefrescar)
         AlRefrescar();
-    if (!m_reloj.isValid())
-        m_reloj.start();
-    m_ultimo = m_reloj.elapsed();
 }
 
 ResultadoExportacion ExportacionISO::Ejecutar(const ParametrosExportacion &p)
@@ -195,14 +187,13 @@ ResultadoExportacion ExportacionISO::Ejecutar(const ParametrosExportacion &p)
         AlMensaje(QStringLiteral("Generando archivo..."));
     if (AlLimpiarRegistro)
         AlLimpiarRegistro();
-    m_pendiente.clear();
-    m_reloj.invalidate();
+    m_envio.Reinicia();
     m_valor = 0;
     m_maximo = maximo;
     QSaveFile archivo(p.ruta);
     // The file cannot be written: said in the log and in a box.
     const auto fallaEscritura = [&] {
-        const QString motivo = noEscrito(p.ruta, archivo.errorString());
+        const QString motivo = TextoNoEscrito(p.ruta, archivo.errorString());
         registra(motivo + CRLF);
         descarga(true);
         aviso(motivo, QStringLiteral("Error"), Icono::Critico);

@@ -2,9 +2,9 @@
 /// written in batches, the log and the summary. The window hears it through callbacks.
 #pragma once
 
+#include "interchange/envio_diferido.h"
 #include "interchange/escritura_iso.h"
 
-#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -73,11 +73,9 @@ private:
     void registra(const QString &texto);
     void descarga(bool forzar);
 
-    QString m_pendiente;
     int m_valor = 0;
     int m_maximo = 0;
-    qint64 m_ultimo = 0;
-    QElapsedTimer m_reloj;
+    EnvioDiferido m_envio;
 };
 
 }  // namespace q9::interchange

@@ -52,36 +52,27 @@ QString numerosDeBiblioteca(qint32 idbiblioteca, qint32 idescuela, qint32 tipo)
     return numeros.join(QLatin1Char(','));
 }
 
-QString noEscrito(const QString &ruta, const QString &motivo)
-{
-    return QStringLiteral("No se pudo escribir el archivo '") + ruta + QStringLiteral("': ") + motivo;
-}
-
 }  // namespace
 
-void ExportacionQRV::registra(const QString &texto) { m_pendiente += texto; }
+void ExportacionQRV::registra(const QString &texto) { m_envio.Agrega(texto); }
 
 void ExportacionQRV::descarga(bool forzar)
 {
-    if (!forzar && m_reloj.isValid() && m_reloj.elapsed() - m_ultimo < 100)
+    QString texto;
+    if (!m_envio.Toca(forzar, texto))
         return;
-    if (!m_pendiente.isEmpty() && AlRegistro)
-        AlRegistro(m_pendiente);
-    m_pendiente.clear();
+    if (!texto.isEmpty() && AlRegistro)
+        AlRegistro(texto);
     if (AlAvance && m_maximo > 0)
         AlAvance(m_valor, 1, m_maximo);
     if (AlRefrescar)
         AlRefrescar();
-    if (!m_reloj.isValid())
-        m_reloj.start();
-    m_ultimo = m_reloj.elapsed();
 }
 
 ResultadoExportacionQRV ExportacionQRV::Ejecutar(const ParametrosExportacionQRV &p)
 {
     ResultadoExportacionQRV r;
-    m_pendiente.clear();
-    m_reloj.invalidate();
+    m_envio.Reinicia();
     m_valor = m_maximo = 0;
     if (p.idbiblioteca <= 0) {
         aviso(QStringLiteral("Debe seleccionar una biblioteca de la lista"), QStringLiteral("Falta la biblioteca"),
@@ -141,7 +132,7 @@ ResultadoExportacionQRV ExportacionQRV::Ejecutar(const ParametrosExportacionQRV 
     // The output replaces the target only once whole, so a failed run keeps an earlier file.
     QSaveFile archivo(p.ruta);
     const auto fallaEscritura = [&] {
-        const QString motivo = noEscrito(p.ruta, archivo.errorString());
+        const QString motivo = TextoNoEscrito(p.ruta, archivo.errorString());
         registra(motivo + CRLF);
         descarga(true);
         aviso(motivo, QStringLiteral("Error"), Icono::Critico);

@@ -3,7 +3,8 @@
 /// boxes and the question go through the dialog seam.
 #pragma once
 
-#include <QElapsedTimer>
+#include "interchange/envio_diferido.h"
+
 #include <QString>
 
 #include <functional>
@@ -62,9 +63,7 @@ private:
     void registra(const QString &texto);
     void descarga(bool forzar);
 
-    QString m_pendiente;
-    QElapsedTimer m_reloj;
-    qint64 m_ultimo = 0;
+    EnvioDiferido m_envio;
     int m_valor = 0;
     int m_maximo = 0;
 };
