@@ -115,7 +115,7 @@ bool EscribirArchivoPrivado(const QString &ruta, const QByteArray &datos, QStrin
         error = f.errorString();
         return false;
     }
-    if (f.write(datos) != datos.size() || !f.commit()) {
+    if (f.write(datos) != datos.size() || !ConfirmarGuardado(f)) {
         error = f.errorString();
         return false;
     }

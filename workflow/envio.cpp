@@ -1,5 +1,6 @@
 #include "workflow/envio.h"
 
+#include "core/archivos.h"
 #include "core/codificacion.h"
 #include "core/dialogos.h"
 #include "core/sesion.h"
@@ -250,7 +251,7 @@ bool GuardarListaNumeros(const QString &ruta, const QStringList &numeros, QStrin
     QByteArray datos;
     for (const QString &n : numeros)
         datos += core::AWindows1252(n) + "\r\n";
-    if (f.write(datos) != datos.size() || !f.commit()) {
+    if (f.write(datos) != datos.size() || !core::ConfirmarGuardado(f)) {
         error = f.errorString();
         return false;
     }

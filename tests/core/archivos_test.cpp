@@ -1,6 +1,7 @@
 // Files and folders the program creates are the user's alone from the moment they exist.
 #include "core/archivos.h"
 #include "core/utilidades.h"
+#include "support/tope_archivo.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,27 @@ TEST_F(ArchivosPrivados, ArchivoEscritoEntero)
 
     EXPECT_FALSE(EscribirArchivoPrivado(QStringLiteral("/proc/no/se/puede"), "x", error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A write that fails as the file is closed (here past a size limit, as on a full disk)
+// is a failure, and the earlier file stays as it was.
+TEST_F(ArchivosPrivados, EscrituraFallidaConservaElArchivoAnterior)
+{
+    const QString ruta = m_dir.path() + QStringLiteral("/sesion.cnf");
+    QString error;
+    ASSERT_TRUE(EscribirArchivoPrivado(ruta, "previo\r\n", error)) << qPrintable(error);
+    bool escrito = true;
+    {
+        const q9::pruebas::TopeTamanoArchivo tope(64);
+        if (!tope.puesto())
+            GTEST_SKIP() << "sin tope de tamaño de archivo";
+        escrito = EscribirArchivoPrivado(ruta, QByteArray(1000, 'x'), error);
+    }
+    EXPECT_FALSE(escrito);
+    EXPECT_FALSE(error.isEmpty());
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "previo\r\n");
 }
 
 TEST_F(ArchivosPrivados, EnlacePlantadoSeReemplazaSinTocarSuDestino)
