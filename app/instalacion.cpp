@@ -9,8 +9,10 @@
 #include "index/ui/instalacion.h"
 #include "interchange/ui/instalacion.h"
 #include "labels/ui/instalacion.h"
+#include "maintenance/ui/instalacion.h"
 #include "records/enlaces_records.h"
 #include "records/texto_etiqueta.h"
+#include "reports/ui/rep_explorador.h"
 #include "search/textos_tarjeta.h"
 #include "search/ui/g1bu_0.h"
 #include "search/ui/g1bu_1.h"
@@ -49,6 +51,11 @@ void InstalarPrograma()
     q9::labels::ui::InstalarEtiquetas();
     // ISO 2709 import and export, from the activity menu.
     q9::interchange::ui::InstalarIntercambio();
+    // General catalogues, users and the collection purge, from the activity menu.
+    q9::maintenance::ui::InstalarMantenimiento();
+    // The report explorer, for every user level.
+    q9::shell::ui::RegistrarActividad(QStringLiteral("RepExplorador"),
+                                      []() -> QWidget * { return new q9::reports::ui::RepExplorador(); });
     // The record deletion asks through the core's confirmation window.
     q9::records::enlacesRecords().MostrarFrmMsg = [] { q9::core::FrmMsg::Mostrar(); };
     // The record views' windows; a record with copies is deleted only after the copy

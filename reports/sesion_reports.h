@@ -4,6 +4,8 @@
 /// before it fills its grid.
 #pragma once
 
+#include "reports/rs_reporte.h"
+
 #include <QList>
 #include <QStringList>
 #include <QVector>
@@ -20,6 +22,28 @@ struct SesionReports {
     /// Row i: alias of the i-th status group, then value and meaning of its k-th status in
     /// slots 2k+1 and 2k+2; slots a group does not need are empty.
     QList<QStringList> RepCamposStatus;
+
+    // The current report's definition (the definition readers fill them).
+    QStringList RepAliasFiltros;        // alias of each filter condition
+    QStringList RepTiposFiltros;        // type of the column each filter names; "" when none
+    QStringList RepFiltrablesNombre, RepFiltrablesAlias, RepFiltrablesTipo, RepFiltrablesSQL,
+        RepFiltrablesDataList, RepFiltrablesTextList;
+    QStringList RepAgrupablesNombre;
+    QStringList RepPaginas;             // one slot per page size offered, in document order
+
+    // The run.
+    QString RepReporteActual;           // definition file's path (shared folder) or its XML text
+    QString RepTituloReporte;
+    bool RepRequierePantallaPrevia = false;
+    RecordsetReporte RsReporte;         // the result, paged, sorted and filtered in memory
+    int RepRegistrosPorPagina = 100;
+    bool RepVistaAgrupada = false;
+    qint32 IdInventarioActual = 0;
+
+    // The filter window's kept state: two value slots and one use flag per filter.
+    QStringList RepValoresFiltros;
+    QVector<qint32> RepUsoFiltros;
+    bool RepFiltroConAND = true;
 };
 
 SesionReports &sesionReports();
