@@ -38,28 +38,25 @@ QVariant NumeroCambio(const QString &texto)
     return core::vb::TextoNumero(core::vb::Val(texto));
 }
 
-QVariant DatoCombo(const ValorCampo &v)
-{
-    return v.comboElegido ? QVariant(QString::number(v.comboDato)) : QVariant();
-}
+QVariant DatoCombo(const ValorCampo &v) { return v.comboElegido ? QVariant(QString::number(v.comboDato)) : QVariant(); }
 
 bool EsTipoNumerico(const QString &tipo)
 {
-    return tipo == QLatin1String("smallint") || tipo == QLatin1String("integer") || tipo == QLatin1String("bigint") ||
-           tipo == QLatin1String("numeric");
+    return tipo == QLatin1String("smallint") || tipo == QLatin1String("integer") || tipo == QLatin1String("bigint")
+           || tipo == QLatin1String("numeric");
 }
 
 // The server's refusals, by SQLSTATE, with the words of older servers as fallback.
 bool EsDuplicado(const QString &sqlstate, const QString &error)
 {
-    return sqlstate == core::sqlstate::ViolacionUnica || error.contains(QLatin1String("llave duplicada")) ||
-           error.contains(QLatin1String("duplicate key violates"));
+    return sqlstate == core::sqlstate::ViolacionUnica || error.contains(QLatin1String("llave duplicada"))
+           || error.contains(QLatin1String("duplicate key violates"));
 }
 
 bool EsLlaveForanea(const QString &sqlstate, const QString &error)
 {
-    return sqlstate == core::sqlstate::ViolacionLlaveForanea ||
-           error.contains(QLatin1String("violates foreign key constraint"));
+    return sqlstate == core::sqlstate::ViolacionLlaveForanea
+           || error.contains(QLatin1String("violates foreign key constraint"));
 }
 
 QString LineasCaja(const QString &segunda, const QString &tercera)
@@ -74,16 +71,20 @@ QString LineasCaja(const QString &segunda, const QString &tercera)
 const QList<Catalogo> &Catalogos()
 {
     static const QList<Catalogo> lista{
-        {CatBibliotecas, u("Bibliotecas"), u("bibliotecas"), u("SELECT * FROM catalogos.bibliotecas"), u("idbiblioteca")},
+        {CatBibliotecas, u("Bibliotecas"), u("bibliotecas"), u("SELECT * FROM catalogos.bibliotecas"),
+         u("idbiblioteca")},
         {CatEscuelas, u("Escuelas"), u("escuelas"), u("SELECT * FROM catalogos.escuelas"), u("idescuela")},
         {CatGrupos, u("Grupos"), u("grupos"), u("SELECT * FROM catalogos.grupos"), u("no_grupo")},
         {CatUsuarios, u("Usuarios"), u("usuarios"), u("SELECT * FROM catalogos.usuarios ORDER BY nombre"),
          u("no_cuenta")},
-        {CatEditoriales, u("Editoriales"), u("editoriales"), u("SELECT * FROM catalogos.editoriales"), u("ideditorial")},
-        {CatProveedores, u("Proveedores"), u("proveedores"), u("SELECT * FROM catalogos.proveedores"), u("idproveedor")},
+        {CatEditoriales, u("Editoriales"), u("editoriales"), u("SELECT * FROM catalogos.editoriales"),
+         u("ideditorial")},
+        {CatProveedores, u("Proveedores"), u("proveedores"), u("SELECT * FROM catalogos.proveedores"),
+         u("idproveedor")},
         {CatInstituciones, u("Instituciones"), u("instituciones"), u("SELECT * FROM catalogos.instituciones"),
          u("idinstitucion")},
-        {CatColecciones, u("Colecciones"), u("colecciones"), u("SELECT * FROM catalogos.colecciones"), u("idcoleccion")},
+        {CatColecciones, u("Colecciones"), u("colecciones"), u("SELECT * FROM catalogos.colecciones"),
+         u("idcoleccion")},
     };
     return lista;
 }
@@ -124,7 +125,8 @@ QVector<QString> ConsultasRelacion(qint32 catalogo)
 {
     QVector<QString> r(MaxColumnas + 1);
     if (catalogo == CatEscuelas) {
-        r[6] = u("select idbiblioteca as valor, nombre as descripcion from catalogos.bibliotecas order by idbiblioteca");
+        r[6] =
+            u("select idbiblioteca as valor, nombre as descripcion from catalogos.bibliotecas order by idbiblioteca");
     } else if (catalogo == CatUsuarios) {
         r[3] = u("select no_grupo as valor, descripcion from catalogos.grupos order by no_grupo");
         r[4] = u("select idescuela as valor, nombre as descripcion from catalogos.escuelas order by no_escuela");
@@ -305,15 +307,9 @@ bool SentenciaBorrado(qint32 catalogo, const QString &llave, Sentencia &s)
     const QString k = llave.trimmed();
     const QString v = core::vb::TextoNumero(core::vb::Val(k));
     switch (catalogo) {
-    case CatBibliotecas:
-        s = {u("DELETE FROM catalogos.bibliotecas WHERE idbiblioteca = $1"), {v}};
-        return true;
-    case CatEscuelas:
-        s = {u("DELETE FROM catalogos.escuelas WHERE idescuela = $1"), {v}};
-        return true;
-    case CatColecciones:
-        s = {u("DELETE FROM catalogos.colecciones WHERE idcoleccion = $1"), {k}};
-        return true;
+    case CatBibliotecas: s = {u("DELETE FROM catalogos.bibliotecas WHERE idbiblioteca = $1"), {v}}; return true;
+    case CatEscuelas: s = {u("DELETE FROM catalogos.escuelas WHERE idescuela = $1"), {v}}; return true;
+    case CatColecciones: s = {u("DELETE FROM catalogos.colecciones WHERE idcoleccion = $1"), {k}}; return true;
     default: return false;
     }
 }
@@ -331,8 +327,8 @@ QString PreguntaBorrado(qint32 catalogo, const QString &nombre)
         break;
     default: return {};
     }
-    return lead + u("\"") + nombre.trimmed() + u("\"") + CRLF + QString(blancos, QLatin1Char(' ')) +
-           u(" ¿ Desea continuar ?");
+    return lead + u("\"") + nombre.trimmed() + u("\"") + CRLF + QString(blancos, QLatin1Char(' '))
+           + u(" ¿ Desea continuar ?");
 }
 
 QVariantList ValoresNuevaFila(const QList<EspecCampo> &campos, const QList<ValorCampo> &valores,
@@ -436,10 +432,9 @@ Resultado EjecutarCambio(const Sentencia &s)
         return Resultado::Hecho;
     const QString estado = core::UltimoSQLSTATE();
     if (EsDuplicado(estado, error))
-        core::dialogos().Mensaje(LineasCaja(u("puesto que ya existe otro con el mismo valor"),
-                                            u("dentro del mismo catálogo.")),
-                                 core::Botones::Aceptar, core::Icono::Exclamacion,
-                                 u("No se debe modificar la clave del registro"));
+        core::dialogos().Mensaje(
+            LineasCaja(u("puesto que ya existe otro con el mismo valor"), u("dentro del mismo catálogo.")),
+            core::Botones::Aceptar, core::Icono::Exclamacion, u("No se debe modificar la clave del registro"));
     else if (EsLlaveForanea(estado, error))
         core::dialogos().Mensaje(LineasCaja(u("puesto que ya se tienen otros registros en otros"),
                                             u("catálogos con información relacionada.")),
@@ -463,16 +458,16 @@ Resultado AgregarFila(const DatosCatalogo &datos, const QVariantList &valores)
         nombres << core::EscaparIdentificador(core::ConexionBD(), columnas[i]);
         marcas << u("$%1").arg(i + 1);
     }
-    const QString sql = u("INSERT INTO catalogos.") + datos.Tabla() + u(" (") + nombres.join(u(", ")) + u(") VALUES (") +
-                        marcas.join(u(", ")) + u(")");
+    const QString sql = u("INSERT INTO catalogos.") + datos.Tabla() + u(" (") + nombres.join(u(", ")) + u(") VALUES (")
+                        + marcas.join(u(", ")) + u(")");
     long filas = 0;
     QString error;
     if (core::ExecuteSQLactionParams(sql, valores, filas, error) && filas >= 1)
         return Resultado::Hecho;
     const QString estado = core::UltimoSQLSTATE();
     if (EsDuplicado(estado, error)) {
-        core::dialogos().Mensaje(u("Al parecer el campo clave \"") + columnas.first() +
-                                     u("\" está duplicado, por favor verifique lo anterior e inténtelo nuevamente"),
+        core::dialogos().Mensaje(u("Al parecer el campo clave \"") + columnas.first()
+                                     + u("\" está duplicado, por favor verifique lo anterior e inténtelo nuevamente"),
                                  core::Botones::Aceptar, core::Icono::Critico, u("Error al agregar un nuevo registro"));
         return Resultado::Rechazado;
     }
@@ -487,8 +482,8 @@ Resultado EjecutarBorrado(const Sentencia &s, long &filas)
     core::ExecuteSQLactionParams(s.sql, s.parametros, filas, error);
     if (filas >= 1)
         return Resultado::Hecho;
-    core::dialogos().Mensaje(u("No se eliminó ningún registro, verifique que") + CRLF +
-                                 u("este registro no tenga otros registros relacionados"),
+    core::dialogos().Mensaje(u("No se eliminó ningún registro, verifique que") + CRLF
+                                 + u("este registro no tenga otros registros relacionados"),
                              core::Botones::Aceptar, core::Icono::Exclamacion, u("Cuidado: Error al borrar"));
     return Resultado::Rechazado;
 }

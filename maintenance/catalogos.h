@@ -30,9 +30,9 @@ inline constexpr int MaxColumnas = 30;
 
 struct Catalogo {
     qint32 numero = 0;
-    QString caption;  // the tab's caption
-    QString tabla;    // the tab's key: its table in schema catalogos
-    QString consulta;  // the data query
+    QString caption;     // the tab's caption
+    QString tabla;       // the tab's key: its table in schema catalogos
+    QString consulta;    // the data query
     QString campoLlave;  // the column the row filter compares with a list row's key
 };
 
@@ -75,11 +75,11 @@ enum class Editor { Texto, Combo, Fecha };
 /// An editor row drawn from one metadata row.
 struct EspecCampo {
     QString columna;
-    QString tipo;          // data_type
+    QString tipo;            // data_type
     bool requerido = false;  // is_nullable = "NO"
-    int ancho = 0;         // width value: the text limit
-    int anchoTwips = 0;    // the text box's width
-    QString titulo;        // caption as shown, "* " included when required
+    int ancho = 0;           // width value: the text limit
+    int anchoTwips = 0;      // the text box's width
+    QString titulo;          // caption as shown, "* " included when required
     Editor editor = Editor::Texto;
     bool foto = false;       // a browse button beside it
     bool sinEditor = false;  // a column named analista: its label only
@@ -95,11 +95,11 @@ int MaximoBarra(int columnas);
 
 /// What an editor row holds when a row is saved.
 struct ValorCampo {
-    QString texto;            // the text box's text
-    bool hayFecha = false;    // the date picker holds a date
-    QString fecha;            // that date as "yyyy-mm-dd"
+    QString texto;              // the text box's text
+    bool hayFecha = false;      // the date picker holds a date
+    QString fecha;              // that date as "yyyy-mm-dd"
     bool comboElegido = false;  // the combo has an entry chosen
-    qint32 comboDato = 0;     // that entry's item data
+    qint32 comboDato = 0;       // that entry's item data
 };
 
 /// The required check: the index (from 0) of the first editor row whose value does not

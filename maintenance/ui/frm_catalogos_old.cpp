@@ -111,8 +111,8 @@ void FrmCatalogosOld::construir()
     LstBibliotecas->installEventFilter(this);
     LstBibliotecas->viewport()->installEventFilter(this);
 
-    EtEspere = core::Etiqueta(PanelCentral, u("EtEspere"), u("Espere un momento por favor..."),
-                              tw(3600, 1080, 3000, 255));
+    EtEspere =
+        core::Etiqueta(PanelCentral, u("EtEspere"), u("Espere un momento por favor..."), tw(3600, 1080, 3000, 255));
     EtEspere->hide();
     ProgBar = core::Poner(new QProgressBar(PanelCentral), u("ProgBar"), tw(240, 1380, 9495, 255));
     ProgBar->setTextVisible(false);
@@ -149,8 +149,8 @@ void FrmCatalogosOld::construir()
     TxtExpresion->installEventFilter(this);
     EtEnCampo = core::Etiqueta(PicBusquedas, u("EtEnCampo"), u("en campo:"), tw(120, 900, 900, 255));
     CmbCampos = core::Poner(new QComboBox(PicBusquedas), u("CmbCampos"), tw(1080, 870, 2400, 315));
-    ChkExacta = core::Poner(new QCheckBox(u("&Palabra Completa"), PicBusquedas), u("ChkExacta"),
-                            tw(3600, 900, 1800, 255));
+    ChkExacta =
+        core::Poner(new QCheckBox(u("&Palabra Completa"), PicBusquedas), u("ChkExacta"), tw(3600, 900, 1800, 255));
     BtnBuscarSgte = Boton(PicBusquedas, "BtnBuscarSgte", u("&Buscar"), tw(1920, 1440, 1455, 375));
     BtnCancelarSgte = Boton(PicBusquedas, "BtnCancelarSgte", u("C&ancelar"), tw(3480, 1440, 1455, 375));
     PicBusquedas->hide();
@@ -179,8 +179,7 @@ void FrmCatalogosOld::construir()
         if (m_activado)
             TabStrip1_Click();
     });
-    connect(LstBibliotecas->header(), &QHeaderView::sectionClicked, this,
-            &FrmCatalogosOld::LstBibliotecas_ColumnClick);
+    connect(LstBibliotecas->header(), &QHeaderView::sectionClicked, this, &FrmCatalogosOld::LstBibliotecas_ColumnClick);
     connect(VScroll1, &QScrollBar::valueChanged, this, &FrmCatalogosOld::VScroll1_Change);
     connect(BtnBiblioNuevo, &QAbstractButton::clicked, this, &FrmCatalogosOld::BtnBiblioNuevo_Click);
     connect(BtnBiblioModificar, &QAbstractButton::clicked, this, &FrmCatalogosOld::BtnBiblioModificar_Click);
@@ -225,7 +224,9 @@ void FrmCatalogosOld::showEvent(QShowEvent *e)
 void FrmCatalogosOld::Form_Activate()
 {
     m_activado = true;
+    m_activando = true;
     TabStrip1_Click();
+    m_activando = false;
 }
 
 void FrmCatalogosOld::cerrarDatos()
@@ -468,8 +469,8 @@ void FrmCatalogosOld::ActualizarList()
     QString error;
     if (!d.Requery(error)) {
         const QString estado = core::UltimoSQLSTATE();
-        core::dialogos().Mensaje(u("Ocurrió el error num. ") + estado + CRLF + u("Motivo: ") +
-                                     core::DescripcionErrorSQL(error, estado) + CRLF + u("[Rutina: ActualizarList]"),
+        core::dialogos().Mensaje(u("Ocurrió el error num. ") + estado + CRLF + u("Motivo: ")
+                                     + core::DescripcionErrorSQL(error, estado) + CRLF + u("[Rutina: ActualizarList]"),
                                  core::Botones::Aceptar, core::Icono::Critico);
         return;
     }
@@ -693,10 +694,10 @@ bool FrmCatalogosOld::eventFilter(QObject *o, QEvent *e)
         LstBibliotecas_Click();
     } else if (o == LstBibliotecas && e->type() == QEvent::KeyRelease) {
         const auto *k = static_cast<QKeyEvent *>(e);
-        const bool sinModificador =
-            !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-        if (sinModificador && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Space ||
-                               k->key() == Qt::Key_Up || k->key() == Qt::Key_Down))
+        const bool sinModificador = !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+        if (sinModificador
+            && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Space
+                || k->key() == Qt::Key_Up || k->key() == Qt::Key_Down))
             LstBibliotecas_Click();
     } else if (o == Label12 && e->type() == QEvent::MouseButtonRelease) {
         OcultarBusqueda();
@@ -764,9 +765,10 @@ void FrmCatalogosOld::BtnBiblioCancelar_Click()
     TabStrip1->setEnabled(true);
     bool termina = true;
     if (!TxtCampo[1]->text().isEmpty())
-        termina = core::dialogos().Mensaje(u("La información aún no es guardada") + CRLF + QString(10, QLatin1Char(' ')) +
-                                               u("¿ Desea cancelar ?"),
-                                           core::Botones::SiNo, core::Icono::Pregunta) == core::Respuesta::Si;
+        termina = core::dialogos().Mensaje(u("La información aún no es guardada") + CRLF + QString(10, QLatin1Char(' '))
+                                               + u("¿ Desea cancelar ?"),
+                                           core::Botones::SiNo, core::Icono::Pregunta)
+                  == core::Respuesta::Si;
     if (termina)
         DesactivarBtnBibliotecas();
     LstBibliotecas->setFocus();
@@ -848,8 +850,8 @@ void FrmCatalogosOld::BtnBiblioBorrar_Click()
         MostrarErrorGeneral(QStringLiteral("-1"), u("Este catálogo no se modifica desde este módulo"));
         return;
     }
-    if (core::dialogos().Mensaje(PreguntaBorrado(n, item->text(0)), core::Botones::SiNo, core::Icono::Pregunta) !=
-        core::Respuesta::Si)
+    if (core::dialogos().Mensaje(PreguntaBorrado(n, item->text(0)), core::Botones::SiNo, core::Icono::Pregunta)
+        != core::Respuesta::Si)
         return;
     long filas = 0;
     if (EjecutarBorrado(s, filas) != Resultado::Hecho)

@@ -74,8 +74,8 @@ public:
     QMap<int, QDateEdit *> DTPicker1;
     QMap<int, core::MyButton *> BtnExaminar;
 
-    /// Whether the first showing's activation has run.
-    bool Activado() const { return m_activado; }
+    /// Whether the first showing's activation has ended.
+    bool Activado() const { return m_activado && !m_activando; }
 
     void Form_Activate();
     void TabStrip1_Click();
@@ -130,6 +130,7 @@ private:
     QVector<QString> m_consultasRelacion = QVector<QString>(MaxColumnas + 1);
     QList<EspecCampo> m_campos;
     bool m_activado = false;
+    bool m_activando = false;
     // Sorting by a clicked header: on or off, its column and the direction last used.
     bool m_ordenado = false;
     int m_columnaOrden = 0;

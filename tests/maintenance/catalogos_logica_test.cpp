@@ -21,6 +21,8 @@ struct CasoModulo {
     QList<qint32> quitados;
 };
 
+void PrintTo(const CasoModulo &c, std::ostream *os) { *os << '"' << c.modulo << '"'; }
+
 class TabsPorModulo : public ::testing::TestWithParam<CasoModulo> {};
 
 TEST_P(TabsPorModulo, QuitaEnSuOrden)
@@ -34,8 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Modulos, TabsPorModulo,
                          ::testing::Values(CasoModulo{"analisis", "analisis", {7, 6, 5, 4, 3}},
                                            CasoModulo{"", "prestamos", {8, 7, 6, 5}},
                                            CasoModulo{"prestamos", "prestamos", {8, 7, 6, 5}},
-                                           CasoModulo{"adquis", "adquis", {8, 4, 3}},
-                                           CasoModulo{"otro", "otro", {}}));
+                                           CasoModulo{"adquis", "adquis", {8, 4, 3}}, CasoModulo{"otro", "otro", {}}));
 
 TEST(CatalogosLogica, MaximoDeLaBarraRedondeaAlPar)
 {
@@ -81,10 +82,12 @@ TEST(CatalogosLogica, PrimerCampoInvalido)
         e.editor = editor;
         return e;
     };
-    const QList<EspecCampo> campos{campo("id", "integer", true), campo("nombre", "character varying", true),
+    const QList<EspecCampo> campos{campo("id", "integer", true),
+                                   campo("nombre", "character varying", true),
                                    campo("nota", "character varying", false),
                                    campo("idbiblioteca", "integer", true, Editor::Combo),
-                                   campo("alta", "date", true, Editor::Fecha), campo("analista", "character varying", true)};
+                                   campo("alta", "date", true, Editor::Fecha),
+                                   campo("analista", "character varying", true)};
     auto valores = [](const char *id, const char *nombre, bool elegido, qint32 dato, bool fecha) {
         QList<ValorCampo> v(6);
         v[0].texto = u(id);
@@ -111,14 +114,14 @@ TEST(CatalogosLogica, PrimerCampoInvalido)
 TEST(CatalogosLogica, PreguntasDeBorrado)
 {
     EXPECT_EQ(PreguntaBorrado(CatBibliotecas, u(" Central ")),
-              u("Esta a punto de eliminar la Biblioteca \"Central\"\r\n") + QString(20, QLatin1Char(' ')) +
-                  u(" ¿ Desea continuar ?"));
-    EXPECT_EQ(PreguntaBorrado(CatEscuelas, u("General")),
-              u("Esta a punto de eliminar la Escuela \"General\"\r\n") + QString(20, QLatin1Char(' ')) +
-                  u(" ¿ Desea continuar ?"));
-    EXPECT_EQ(PreguntaBorrado(CatColecciones, u("Tesis")),
-              u("Esta a punto de eliminar la Colección \"Tesis\"\r\n") + QString(30, QLatin1Char(' ')) +
-                  u(" ¿ Desea continuar ?"));
+              u("Esta a punto de eliminar la Biblioteca \"Central\"\r\n") + QString(20, QLatin1Char(' '))
+                  + u(" ¿ Desea continuar ?"));
+    EXPECT_EQ(PreguntaBorrado(CatEscuelas, u("General")), u("Esta a punto de eliminar la Escuela \"General\"\r\n")
+                                                              + QString(20, QLatin1Char(' '))
+                                                              + u(" ¿ Desea continuar ?"));
+    EXPECT_EQ(PreguntaBorrado(CatColecciones, u("Tesis")), u("Esta a punto de eliminar la Colección \"Tesis\"\r\n")
+                                                               + QString(30, QLatin1Char(' '))
+                                                               + u(" ¿ Desea continuar ?"));
 }
 
 // A new row's analista takes the first 10 characters of the session's analyst, whatever
@@ -160,8 +163,7 @@ TEST_F(CamposDeMetadatos, CadaTipoSuEditor)
           "idbiblioteca integer)"));
     long cuenta = 0;
     QString error;
-    const core::Recordset rs =
-        core::ExecuteSQLrsParams(ConsultaMetadatos(), {u("prueba_campos")}, cuenta, error);
+    const core::Recordset rs = core::ExecuteSQLrsParams(ConsultaMetadatos(), {u("prueba_campos")}, cuenta, error);
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
     QVector<QString> relaciones(MaxColumnas + 1);
     relaciones[8] = u("select 1 as valor, 'x' as descripcion");

@@ -11,8 +11,11 @@
 #include "maintenance/sesion_maintenance.h"
 #include "maintenance/ui/frm_catalogos_old.h"
 #include "maintenance/ui/instalacion.h"
+#include "shell/menu.h"
 #include "shell/sesion_shell.h"
 #include "shell/ui/registro_actividades.h"
+#include "shell/ui/ventanas_shell.h"
+#include "support/ventana_modal.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace q9;
@@ -107,6 +111,46 @@ protected:
 
     QString Texto(const QString &sql) { return Valor(sql).toString(); }
 };
+
+// "Catálogos generales" of the menu shows the window modally, on Bibliotecas, whatever module
+// value was left before.
+TEST_F(VentanaCatalogos, AbreDesdeElMenu)
+{
+    maintenance::ui::InstalarMantenimiento();
+    shell::ui::InstalarVentanasShell();
+    shell::LlenarTablasMenu();
+    core::sesion().NivelUsuario = u("ADMINISTRADOR");
+    shell::sesionShell().ModuloCatalogos = u("otro");
+    shell::sesionShell().OpcionMenuActual = 1;
+    ASSERT_EQ(shell::VentanaActividad(1, 0), u("FrmCatalogosOld"));
+    QStringList tabs;
+    QString titulo, fila;
+    bool modal = false;
+    // The activation yields to the event loop: the window is read once it has ended.
+    const bool abierta = pruebas::ConVentanaModal<FrmCatalogosOld>(
+        [] { shell::AbrirActividad(0); },
+        [&](FrmCatalogosOld &v) {
+            auto *sondeo = new QTimer(&v);
+            QObject::connect(sondeo, &QTimer::timeout, &v, [&, sondeo, pv = &v] {
+                if (!pv->Activado())
+                    return;
+                sondeo->stop();
+                titulo = pv->windowTitle();
+                modal = pv->isModal();
+                for (int t = 0; t < pv->TabStrip1->count(); ++t)
+                    tabs << pv->TabStrip1->tabText(t);
+                fila = pv->TxtCampo[2]->text();
+                pv->BtnCerrar->click();
+            });
+            sondeo->start(10);
+        });
+    EXPECT_TRUE(abierta);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(titulo, u("QUIRVA9 - Catálogos generales"));
+    EXPECT_EQ(tabs, (QStringList{u("Bibliotecas"), u("Escuelas"), u("Colecciones")}));
+    EXPECT_EQ(fila, u("Biblioteca Central"));
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(u(" | ")));
+}
 
 // The module keeps three tabs, opening on Bibliotecas; editor rows follow the real metadata,
 // and a table of the same name in another schema changes nothing.
@@ -190,6 +234,16 @@ TEST_F(VentanaCatalogos, EscuelasMuestranSuBibliotecaEnUnCombo)
     EXPECT_FALSE(c->isEnabled());
     EXPECT_TRUE(w->TabStrip1->isEnabled());
 
+    // A change writes the library chosen in the combo.
+    dialogosPrueba().Limpiar();
+    w->BtnBiblioModificar->click();
+    c->setCurrentIndex(c->findData(3));
+    w->BtnBiblioGrabar->click();
+    EXPECT_EQ(dialogosPrueba().Textos(), QStringList{u("El registro se ha modificado satisfactoriamente!!!")});
+    EXPECT_EQ(Valor(u("SELECT idbiblioteca FROM catalogos.escuelas WHERE idescuela = 2")).toInt(), 3);
+    EXPECT_EQ(c->currentText(), u("Norte"));
+    EXPECT_EQ(Columna(3), (QStringList{u("1"), u("3")}));
+
     Pestana(2);
     EXPECT_EQ(Columna(1), (QStringList{u("1"), u("2"), u("10")}));
 }
@@ -251,8 +305,8 @@ TEST_F(VentanaCatalogos, RechazosDelServidor)
     dialogosPrueba().respuestas.enqueue(pruebas::Respuesta::Si);
     w->BtnBiblioBorrar->click();
     ASSERT_EQ(dialogosPrueba().cajas.size(), 2);
-    EXPECT_EQ(dialogosPrueba().cajas[0].texto, u("Esta a punto de eliminar la Biblioteca \"CENTRO\"\r\n") +
-                                                   QString(20, QLatin1Char(' ')) + u(" ¿ Desea continuar ?"));
+    EXPECT_EQ(dialogosPrueba().cajas[0].texto, u("Esta a punto de eliminar la Biblioteca \"CENTRO\"\r\n")
+                                                   + QString(20, QLatin1Char(' ')) + u(" ¿ Desea continuar ?"));
     EXPECT_EQ(dialogosPrueba().cajas[1].titulo, u("Cuidado: Error al borrar"));
     EXPECT_EQ(dialogosPrueba().cajas[1].texto, u("No se eliminó ningún registro, verifique que\r\neste registro no "
                                                  "tenga otros registros relacionados"));
@@ -272,8 +326,8 @@ TEST_F(VentanaCatalogos, BorraUnaColeccionLibre)
     dialogosPrueba().respuestas.enqueue(pruebas::Respuesta::Si);
     w->BtnBiblioBorrar->click();
     ASSERT_EQ(dialogosPrueba().cajas.size(), 2);
-    EXPECT_EQ(dialogosPrueba().cajas[0].texto, u("Esta a punto de eliminar la Colección \"Hemeroteca\"\r\n") +
-                                                   QString(30, QLatin1Char(' ')) + u(" ¿ Desea continuar ?"));
+    EXPECT_EQ(dialogosPrueba().cajas[0].texto, u("Esta a punto de eliminar la Colección \"Hemeroteca\"\r\n")
+                                                   + QString(30, QLatin1Char(' ')) + u(" ¿ Desea continuar ?"));
     EXPECT_EQ(dialogosPrueba().cajas[1].titulo, u("Registro eliminado"));
     EXPECT_EQ(dialogosPrueba().cajas[1].texto, u("Fueron eliminados \"1\" registros"));
     EXPECT_EQ(Columna(1), (QStringList{u("1"), u("10")}));
@@ -306,6 +360,8 @@ struct CasoRequerido {
     const char *titulo;
 };
 
+void PrintTo(const CasoRequerido &c, std::ostream *os) { *os << c.nombre; }
+
 class RequeridosVentana : public VentanaCatalogos, public ::testing::WithParamInterface<CasoRequerido> {};
 
 TEST_P(RequeridosVentana, NoEnviaNada)
@@ -331,13 +387,12 @@ TEST_P(RequeridosVentana, NoEnviaNada)
     EXPECT_EQ(Valor(u("SELECT count(*) FROM catalogos.colecciones")).toInt(), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, RequeridosVentana,
-    ::testing::Values(CasoRequerido{"LlaveConLetra", 0, 1, "12a", true, "* Idbiblioteca"},
-                      CasoRequerido{"SentenciaEnLaLlave", 1, 1, "1; DELETE FROM catalogos.colecciones", false,
-                                    "* Idescuela"},
-                      CasoRequerido{"NombreVacio", 2, 2, "", false, "* Nombre"}),
-    [](const auto &i) { return std::string(i.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Casos, RequeridosVentana,
+                         ::testing::Values(CasoRequerido{"LlaveConLetra", 0, 1, "12a", true, "* Idbiblioteca"},
+                                           CasoRequerido{"SentenciaEnLaLlave", 1, 1,
+                                                         "1; DELETE FROM catalogos.colecciones", false, "* Idescuela"},
+                                           CasoRequerido{"NombreVacio", 2, 2, "", false, "* Nombre"}),
+                         [](const auto &i) { return std::string(i.param.nombre); });
 
 // Hostile text is stored exactly by a new row and by a change; a new row keeps blanks, a
 // change trims them; an empty optional text is stored as ''.
@@ -349,6 +404,8 @@ struct CasoTexto {
     const char *corto;  // third column
     const char *vacio;  // fourth column, optional
 };
+
+void PrintTo(const CasoTexto &c, std::ostream *os) { *os << c.nombre; }
 
 class TextoExacto : public VentanaCatalogos, public ::testing::WithParamInterface<CasoTexto> {};
 
@@ -383,14 +440,12 @@ TEST_P(TextoExacto, SeGuardaComoSeEscribio)
     EXPECT_EQ(Seleccionada(), u("77"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogos, TextoExacto,
-                         ::testing::Values(CasoTexto{"Bibliotecas", 0, "bibliotecas", "idbiblioteca", "nombrecorto",
-                                                     "director"},
-                                           CasoTexto{"Escuelas", 1, "escuelas", "idescuela", "nombrecorto",
-                                                     "responsable"},
-                                           CasoTexto{"Colecciones", 2, "colecciones", "idcoleccion", "ubicacion",
-                                                     "descripcion"}),
-                         [](const auto &i) { return std::string(i.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(
+    Catalogos, TextoExacto,
+    ::testing::Values(CasoTexto{"Bibliotecas", 0, "bibliotecas", "idbiblioteca", "nombrecorto", "director"},
+                      CasoTexto{"Escuelas", 1, "escuelas", "idescuela", "nombrecorto", "responsable"},
+                      CasoTexto{"Colecciones", 2, "colecciones", "idcoleccion", "ubicacion", "descripcion"}),
+    [](const auto &i) { return std::string(i.param.nombre); });
 
 // The search box: contains or whole value, the next match after the selected row, a miss that
 // leaves no row selected, and a fresh start after it.
@@ -446,8 +501,7 @@ TEST_F(VentanaCatalogos, OrdenPorColumna)
 {
     Abrir();
     emit w->LstBibliotecas->header()->sectionClicked(0);
-    EXPECT_EQ(Columna(0),
-              (QStringList{u("Norte"), u("CENTRO"), u("Biblioteca Centro"), u("Biblioteca Central")}));
+    EXPECT_EQ(Columna(0), (QStringList{u("Norte"), u("CENTRO"), u("Biblioteca Centro"), u("Biblioteca Central")}));
     w->LstBibliotecas_ColumnClick(0);
     EXPECT_EQ(Columna(0).first(), u("Biblioteca Central"));
     w->LstBibliotecas_ColumnClick(1);
@@ -507,6 +561,19 @@ TEST_F(VentanaCatalogos, CancelarPreguntaYConserva)
     w->BtnBiblioCancelar->click();
     EXPECT_FALSE(EnEdicion());
     EXPECT_TRUE(w->TxtCampo[4]->text().isEmpty());
+
+    // Nuevo after an abandoned change adds a row and leaves the selected one alone.
+    w->BtnBiblioModificar->click();
+    w->TxtCampo[1]->clear();
+    w->BtnBiblioCancelar->click();
+    EXPECT_TRUE(maintenance::sesionMaintenance().ModificandoCatalogo);
+    w->BtnBiblioNuevo->click();
+    w->TxtCampo[1]->setText(u("20"));
+    w->TxtCampo[2]->setText(u("Sur"));
+    w->BtnBiblioGrabar->click();
+    EXPECT_EQ(Texto(u("SELECT nombre FROM catalogos.bibliotecas WHERE idbiblioteca = 20")), u("Sur"));
+    EXPECT_EQ(Texto(u("SELECT nombre FROM catalogos.bibliotecas WHERE idbiblioteca = 2")), u("Biblioteca Centro"));
+    EXPECT_EQ(w->LstBibliotecas->topLevelItemCount(), 5);
 }
 
 }  // namespace
