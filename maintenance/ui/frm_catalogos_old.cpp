@@ -170,11 +170,6 @@ void FrmCatalogosOld::construir()
 
     crearFila(1);
 
-    connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int t) {
-        // A click on the tab already selected shows it again, as the selection does.
-        if (t >= 0 && t == TabStrip1->currentIndex() && TabStrip1->isEnabled())
-            TabStrip1_Click();
-    });
     connect(TabStrip1, &QTabBar::currentChanged, this, [this](int) {
         if (m_activado)
             TabStrip1_Click();
@@ -269,11 +264,16 @@ void FrmCatalogosOld::TabStrip1_Click()
         QCoreApplication::processEvents();
     }
     m_consultasRelacion = ConsultasRelacion(n);
+    CrearCamposEdicion();
+    DesactivarBtnBibliotecas();
+    InicializaList();
     if (listo) {
-        CrearCamposEdicion();
-        DesactivarBtnBibliotecas();
-        InicializaList();
         ActualizarList();
+    } else {
+        // Nothing of this catalogue to show or act on; the next showing tries again.
+        MostrarRegistroSeleccionado();
+        for (core::MyButton *b : {BtnBiblioNuevo, BtnBiblioModificar, BtnBiblioBorrar, BtnBiblioBuscar})
+            b->setEnabled(false);
     }
     LstBibliotecas->viewport()->update();
     TabStrip1->setEnabled(!PicBusquedas->isVisible());
@@ -378,7 +378,13 @@ void FrmCatalogosOld::CrearCamposEdicion()
         }
         QCoreApplication::processEvents();
     }
-    if (n > 0) {
+    if (n == 0) {
+        // No columns known: row 1 stays, empty and hidden.
+        for (QWidget *c : std::initializer_list<QWidget *>{EtCampo[1], TxtCampo[1], CmbRelacion[1], DTPicker1[1],
+                                                           BtnExaminar[1], EtCamposReq})
+            c->hide();
+        TxtCampo[1]->clear();
+    } else {
         const QRect r = TxtCampo[1]->geometry();
         EtCamposReq->move(r.x() + r.width() + tw(400), r.y());
         EtCamposReq->show();

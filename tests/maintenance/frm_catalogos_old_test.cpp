@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -491,8 +492,94 @@ TEST_F(VentanaCatalogos, BusquedaEnLaLista)
     EXPECT_TRUE(w->PicBusquedas->isHidden());
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->TabStrip1->isEnabled());
+    w->BtnBiblioBuscar->click();
+    w->close();  // the window's own close button: the box only
+    EXPECT_TRUE(w->PicBusquedas->isHidden());
+    EXPECT_TRUE(w->isVisible());
     w->BtnCerrar->click();
     EXPECT_FALSE(w->isVisible());
+}
+
+// With no row selected (after a search that missed), Borrar and the save of a change fail
+// with the general box and write nothing; the change's edit stays open.
+TEST_F(VentanaCatalogos, SinFilaElegida)
+{
+    Abrir();
+    w->LstBibliotecas->clearSelection();
+    w->LstBibliotecas->setCurrentItem(nullptr);
+    w->BtnBiblioBorrar->click();
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_EQ(dialogosPrueba().cajas[0].titulo, u("QUIRVA9 - ERROR"));
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.startsWith(u("Ocurrió el Error No. ")));
+    w->BtnBiblioModificar->click();
+    EXPECT_TRUE(EnEdicion());
+    w->TxtCampo[2]->setText(u("Otro nombre"));
+    dialogosPrueba().Limpiar();
+    w->BtnBiblioGrabar->click();
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{u("QUIRVA9 - ERROR")});
+    EXPECT_TRUE(EnEdicion());
+    EXPECT_EQ(Valor(u("SELECT count(*) FROM catalogos.bibliotecas WHERE nombre = 'Otro nombre'")).toInt(), 0);
+    EXPECT_EQ(Valor(u("SELECT count(*) FROM catalogos.bibliotecas")).toInt(), 4);
+}
+
+// Enter, Space and the arrows, released without Shift, Ctrl or Alt, show the current row.
+TEST_F(VentanaCatalogos, TeclasEnLaLista)
+{
+    Abrir();
+    auto soltar = [&](int tecla, Qt::KeyboardModifiers mod) {
+        QKeyEvent e(QEvent::KeyRelease, tecla, mod);
+        QCoreApplication::sendEvent(w->LstBibliotecas, &e);
+    };
+    w->LstBibliotecas->setCurrentItem(w->LstBibliotecas->topLevelItem(3));
+    soltar(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(w->TxtCampo[2]->text(), u("Biblioteca Central"));
+    soltar(Qt::Key_Down, Qt::NoModifier);
+    EXPECT_EQ(w->TxtCampo[2]->text(), u("Norte"));
+    EXPECT_EQ(maintenance::sesionMaintenance().ClaveSeleccionada, u("3"));
+    w->LstBibliotecas->setCurrentItem(w->LstBibliotecas->topLevelItem(2));
+    soltar(Qt::Key_Return, Qt::NoModifier);
+    EXPECT_EQ(w->TxtCampo[2]->text(), u("CENTRO"));
+}
+
+// A catalogue whose table is gone: a failed refill shows its box and leaves the list hidden
+// and the buttons locked until a refill completes; a catalogue that never opened shows
+// nothing to act on, and the window stays usable.
+TEST_F(VentanaCatalogos, CatalogoQueFalla)
+{
+    Abrir();
+    Pestana(2);
+    Pestana(0);
+    Sql(u("DROP TABLE catalogos.colecciones CASCADE"));
+    Pestana(2);
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    const QString texto = dialogosPrueba().cajas[0].texto;
+    EXPECT_TRUE(texto.startsWith(u("Ocurrió el error num. 42P01\r\nMotivo: "))) << qPrintable(texto);
+    EXPECT_TRUE(texto.endsWith(u("\r\n[Rutina: ActualizarList]"))) << qPrintable(texto);
+    EXPECT_TRUE(w->LstBibliotecas->isHidden());
+    EXPECT_FALSE(w->EtEspere->isHidden());
+    EXPECT_FALSE(w->BtnBiblioNuevo->isEnabled());
+    EXPECT_FALSE(w->BtnCerrar->isEnabled());
+    EXPECT_TRUE(w->TabStrip1->isEnabled());
+    Pestana(0);
+    EXPECT_FALSE(w->LstBibliotecas->isHidden());
+    EXPECT_TRUE(w->EtEspere->isHidden());
+    EXPECT_TRUE(w->BtnCerrar->isEnabled());
+    EXPECT_EQ(w->LstBibliotecas->topLevelItemCount(), 4);
+    w->BtnCerrar->click();
+
+    dialogosPrueba().Limpiar();
+    Abrir();
+    Pestana(2);
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{u("QUIRVA9 - ERROR")});
+    EXPECT_EQ(w->LstBibliotecas->topLevelItemCount(), 0);
+    EXPECT_TRUE(w->TxtCampo[1]->isHidden());
+    EXPECT_FALSE(w->BtnBiblioNuevo->isEnabled());
+    EXPECT_TRUE(w->BtnCerrar->isEnabled());
+    EXPECT_TRUE(w->TabStrip1->isEnabled());
+    Pestana(1);
+    EXPECT_EQ(w->LstBibliotecas->topLevelItemCount(), 2);
+    EXPECT_FALSE(w->TxtCampo[1]->isHidden());
+    EXPECT_TRUE(w->BtnBiblioNuevo->isEnabled());
 }
 
 // Sorting by a header: the first click on "Nombre" sorts descending; keys sort as numbers in
