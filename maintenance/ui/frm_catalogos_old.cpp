@@ -64,6 +64,17 @@ void PonerFecha(QDateEdit *d, const QVariant &valor)
     d->setDate(f.isValid() ? f : SinFecha);
 }
 
+// A save or a deletion with no list row selected, or of a catalogue this module does not
+// edit, fails with the general box and writes nothing.
+void ErrorSinFilaElegida()
+{
+    MostrarErrorGeneral(QStringLiteral("-1"), u("No hay un registro seleccionado en la lista"));
+}
+void ErrorCatalogoSinEdicion()
+{
+    MostrarErrorGeneral(QStringLiteral("-1"), u("Este catálogo no se modifica desde este módulo"));
+}
+
 core::MyButton *Boton(QWidget *padre, const char *nombre, const QString &caption, const QRect &lugar)
 {
     return core::Poner(new core::MyButton(caption, padre), QString::fromLatin1(nombre), lugar);
@@ -335,6 +346,8 @@ void FrmCatalogosOld::CrearCamposEdicion()
         et->setEnabled(false);
         CmbRelacion[i]->setEnabled(false);
         CmbRelacion[i]->hide();
+        DTPicker1[i]->hide();
+        BtnExaminar[i]->hide();
         const int top = i * AltoTexto - 200;
         txt->setGeometry(tw(IzqTexto, top, c.anchoTwips, AltoTexto));
         et->setGeometry(tw(IzqEtiqueta, top + 15, AnchoEtiqueta, 255));
@@ -372,7 +385,10 @@ void FrmCatalogosOld::CrearCamposEdicion()
             DTPicker1[i]->move(tw(IzqTexto), tw(top));
             DTPicker1[i]->show();
             DTPicker1[i]->setEnabled(false);
-        } else if (!c.sinEditor) {
+        } else if (c.sinEditor) {
+            et->hide();
+            txt->hide();
+        } else {
             et->show();
             txt->show();
         }
@@ -811,11 +827,11 @@ void FrmCatalogosOld::BtnBiblioGrabar_Click()
         QTreeWidgetItem *item = LstBibliotecas->currentItem();
         Sentencia s;
         if (!item || !item->isSelected()) {
-            MostrarErrorGeneral(QStringLiteral("-1"), u("No hay un registro seleccionado en la lista"));
+            ErrorSinFilaElegida();
             return;
         }
         if (!SentenciaCambio(n, valoresEditores(), item->text(1), s)) {
-            MostrarErrorGeneral(QStringLiteral("-1"), u("Este catálogo no se modifica desde este módulo"));
+            ErrorCatalogoSinEdicion();
             return;
         }
         if (EjecutarCambio(s) == Resultado::Hecho) {
@@ -847,13 +863,13 @@ void FrmCatalogosOld::BtnBiblioBorrar_Click()
         return;
     QTreeWidgetItem *item = LstBibliotecas->currentItem();
     if (!item || !item->isSelected()) {
-        MostrarErrorGeneral(QStringLiteral("-1"), u("No hay un registro seleccionado en la lista"));
+        ErrorSinFilaElegida();
         return;
     }
     const qint32 n = CatalogoActualNumero();
     Sentencia s;
     if (!SentenciaBorrado(n, item->text(1), s)) {
-        MostrarErrorGeneral(QStringLiteral("-1"), u("Este catálogo no se modifica desde este módulo"));
+        ErrorCatalogoSinEdicion();
         return;
     }
     if (core::dialogos().Mensaje(PreguntaBorrado(n, item->text(0)), core::Botones::SiNo, core::Icono::Pregunta)
