@@ -154,7 +154,8 @@ private:
     bool m_abierto = false;
 };
 
-/// Outcome of a save or a deletion, with the box the user saw.
+/// Outcome of a save or a deletion: done; refused by the server, its own box shown; or failed,
+/// the general box shown.
 enum class Resultado { Hecho, Rechazado, Fallo };
 
 /// Runs a change statement and shows the box of a refusal: box A (duplicate key), box B (rows of
