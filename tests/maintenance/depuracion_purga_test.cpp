@@ -75,6 +75,19 @@ protected:
                                                   .arg(sede ? QStringLiteral("UNI") : QString()));
     }
 
+    // Record 7 (number 12, library 3) with `cuantas` copies, ids from `primera`, numbered
+    // `prefijo` + 0, 1, …, and the list of them, all checked.
+    FilasDepuracionMemoria ListaDeCopias(int primera, const QString &prefijo, int cuantas)
+    {
+        Ficha(7, 12, 3);
+        FilasDepuracionMemoria lista;
+        for (int i = 0; i < cuantas; ++i) {
+            Copia(primera + i, 7, 12, 3, prefijo + QString::number(i));
+            lista.AgregarEjemplar(primera + i, 7, prefijo + QString::number(i), 12, 3, false);
+        }
+        return lista;
+    }
+
     // A trigger that refuses to delete the rows of `tabla` that meet `condicion`.
     void Rechazar(const QString &tabla, const QString &condicion)
     {
@@ -159,8 +172,8 @@ TEST_F(DepuracionPurga, EjemplarPerdidoSeBorraSeArchivaYSeRegistra)
 }
 
 // Hidden or deleted by home site, action and list kind; the code follows the copy kind. A
-// copy already hidden (a stale list) or a row that repeats one purged is undone and not
-// counted.
+// copy already hidden or one under another copy id (a stale list), or a row that repeats one
+// purged, is undone and not counted.
 TEST_F(DepuracionPurga, OcultarOBorrarSegunSedeAccionYTipoDeLista)
 {
     struct Caso {
@@ -172,6 +185,7 @@ TEST_F(DepuracionPurga, OcultarOBorrarSegunSedeAccionYTipoDeLista)
         int purgados;
         const char *queda;  // "oculta", "borrada" or "igual"
         const char *codigo;
+        bool otroId = false;  // the list names another copy id under the same number
     };
     const Caso casos[] = {
         {"N-DEP", false, 1, 1, false, 3, 1, "borrada", "DEPEI"},
@@ -182,6 +196,8 @@ TEST_F(DepuracionPurga, OcultarOBorrarSegunSedeAccionYTipoDeLista)
         {"S-ELIM-D", true, 0, 2, true, 1, 1, "oculta", "DEPED"},
         {"S-TXT-D", true, 1, 2, true, 3, 1, "borrada", "DEPED"},
         {"S-OCULTA", true, 1, 1, false, 19, 0, "igual", ""},
+        {"N-OTRO", false, 1, 1, false, 3, 0, "igual", "", true},
+        {"S-OTRO", true, 1, 1, false, 3, 0, "igual", "", true},
     };
     int id = 100;
     for (const Caso &c : casos) {
@@ -194,8 +210,9 @@ TEST_F(DepuracionPurga, OcultarOBorrarSegunSedeAccionYTipoDeLista)
         Ficha(id, id, 3);
         Copia(id, id, id, 3, c.noAdqui, c.accesibleAntes);
         FilasDepuracionMemoria lista;
-        lista.AgregarEjemplar(id, id, c.noAdqui, id, 3, c.descarte);
-        lista.AgregarEjemplar(id, id, c.noAdqui, id, 3, c.descarte);  // the same copy twice
+        const int enLista = c.otroId ? id + 1000 : id;
+        lista.AgregarEjemplar(enLista, id, c.noAdqui, id, 3, c.descarte);
+        lista.AgregarEjemplar(enLista, id, c.noAdqui, id, 3, c.descarte);  // the same copy twice
         EXPECT_EQ(EliminarEjemp(lista, {}, true), c.purgados);
         EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
         const QString queda = c.queda;
@@ -336,12 +353,7 @@ TEST_F(DepuracionPurga, UnaCopiaQueFallaNoDetieneLasDemas)
 // it, and the rows after it are left alone.
 TEST_F(DepuracionPurga, FallaInesperadaDiceCuantosSeBorraron)
 {
-    Ficha(7, 12, 3);
-    FilasDepuracionMemoria lista;
-    for (int i = 0; i < 4; ++i) {
-        Copia(30 + i, 7, 12, 3, QStringLiteral("U%1").arg(i));
-        lista.AgregarEjemplar(30 + i, 7, QStringLiteral("U%1").arg(i), 12, 3, false);
-    }
+    FilasDepuracionMemoria lista = ListaDeCopias(30, "U", 4);
     lista.filas[2].celdas[celda::IdBiblioteca] = "3x";
     qint32 purgados = -1;
     EXPECT_EQ(EliminarEjemp(lista, {}, true, purgados), -13);
@@ -352,6 +364,36 @@ TEST_F(DepuracionPurga, FallaInesperadaDiceCuantosSeBorraron)
               "13/ No coinciden los tipos\r\n\r\nSe borraron '2' ejemplares del acervo antes del error.");
     EXPECT_EQ(Cuenta("FROM analisis.ejemplares WHERE no_adqui IN ('U2', 'U3')"), 2);
     EXPECT_EQ(Cuenta("FROM analisis.productividad"), 2);
+}
+
+// The connection lost midway, and not to be had again: the run stops at the next copy and
+// says how many were purged before.
+TEST_F(DepuracionPurga, ConexionPerdidaDetieneLaPurga)
+{
+    FilasDepuracionMemoria lista = ListaDeCopias(40, "P", 3);
+    dialogosPrueba().respuestas << Respuesta::Aceptar << Respuesta::No;
+    qint32 purgados = -1;
+    const qint32 n = EliminarEjemp(
+        lista,
+        [](int hecho, int) {
+            if (hecho == 1) {
+                core::sesion().CadenaConexion =
+                    Servidor()
+                        .Cadena(NombreBD())
+                        .replace(QStringLiteral("PORT=") + Servidor().puerto, QStringLiteral("PORT=1"));
+                core::ConexionBD().Cerrar();
+            }
+        },
+        true, purgados);
+    EXPECT_EQ(n, -3709);
+    EXPECT_EQ(purgados, 1);
+    ASSERT_FALSE(dialogosPrueba().cajas.isEmpty());
+    const auto caja = dialogosPrueba().cajas.last();
+    EXPECT_EQ(caja.titulo, "error inesperado [private function EliminarEjemp]");
+    EXPECT_TRUE(caja.texto.startsWith("3709/ ")) << qPrintable(caja.texto);
+    EXPECT_TRUE(caja.texto.endsWith("\r\n\r\nSe borraron '1' ejemplares del acervo antes del error."));
+    EXPECT_EQ(Cuenta("FROM analisis.ejemplares WHERE no_adqui IN ('P1', 'P2')"), 2);
+    EXPECT_EQ(Cuenta("FROM analisis.productividad"), 1);
 }
 
 // Records left without copies go with their words, tags and holdings, their task rows are
