@@ -3,7 +3,9 @@
 /// the tests and the benchmark give the list through FilasDepuracion.
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -22,6 +24,42 @@ public:
     virtual QString Celda(int fila, int subitem) const = 0;
 };
 
+/// Cell positions the removals read.
+namespace celda {
+// Copy rows ("E").
+constexpr int IdEjemplar = 1;
+constexpr int IdFicha = 2;
+constexpr int NoAdqui = 4;
+constexpr int FichaNo = 5;
+constexpr int IdBiblioteca = 9;
+constexpr int Descarte = 13;  // "*descarte*" for a discarded copy, else empty
+// Record rows ("F").
+constexpr int IdFichaF = 1;
+constexpr int FichaNoF = 3;
+}  // namespace celda
+
+/// A purge list held in memory, for the logic's callers that have no window.
+class FilasDepuracionMemoria final : public FilasDepuracion {
+public:
+    struct Fila {
+        QStringList celdas;
+        bool marcada = false;
+        bool negrita = false;
+    };
+    QList<Fila> filas;
+
+    /// A copy row with the cells the removals read; the other cells stay empty.
+    void AgregarEjemplar(qint64 idEjemplar, qint64 idFicha, const QString &noAdqui, qint64 fichaNo, qint64 idBiblioteca,
+                         bool descarte, bool marcada = true);
+    /// A record row.
+    void AgregarFicha(qint64 idFicha, qint64 fichaNo, bool marcada = true);
+
+    int Cuenta() const override { return int(filas.size()); }
+    bool Marcada(int fila) const override { return filas.at(fila).marcada; }
+    void Marcar(int fila, bool marcada) override;
+    QString Celda(int fila, int subitem) const override { return filas.at(fila).celdas.value(subitem); }
+};
+
 /// Progress of a removal: (rows done, rows to do). The window also lets its events run here,
 /// once per copy or record.
 using ProgresoDepuracion = std::function<void(int hecho, int total)>;
@@ -32,12 +70,23 @@ bool EsSedeCentral();
 
 /// Purges the checked copy rows, each in a transaction of its own, after the loan check when
 /// `verificarEstaEnPrestamos`. The number purged; 0 when none or aborted; minus an error
-/// number after an unexpected error.
+/// number after an unexpected error. The caller refreshes the list after every run.
 qint32 EliminarEjemp(FilasDepuracion &lista, const ProgresoDepuracion &progreso, bool verificarEstaEnPrestamos);
+/// The same; `purgados` receives the number purged also when an unexpected error stopped
+/// the run (its box says how many).
+qint32 EliminarEjemp(FilasDepuracion &lista, const ProgresoDepuracion &progreso, bool verificarEstaEnPrestamos,
+                     qint32 &purgados);
+
+/// Whether records may be removed here: at the home site only under "Descarte". When not,
+/// shows "Opcion no disponible".
+bool PermiteBorrarFichas();
 
 /// Removes the checked record rows, each in a transaction of its own. The number removed, or
-/// minus an error number after an unexpected error.
+/// minus an error number after an unexpected error. Removes nothing where
+/// PermiteBorrarFichas() would refuse. The caller refreshes the list after every run.
 qint32 EliminarFichas(FilasDepuracion &lista, const ProgresoDepuracion &progreso);
+/// The same; `borradas` receives the number removed also after an unexpected error.
+qint32 EliminarFichas(FilasDepuracion &lista, const ProgresoDepuracion &progreso, qint32 &borradas);
 
 /// Unchecks (`seleccionado` false) or checks the first row whose cell 4 equals `numAdqui`.
 void MarcarItemsPorNumADQUI(FilasDepuracion &lista, const QString &numAdqui, bool seleccionado);
