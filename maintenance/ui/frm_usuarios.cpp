@@ -311,6 +311,10 @@ void FrmUsuarios::LlenarListaUsuarios()
             ListUsuarios->addTopLevelItem(item);
         }
     }
+    // A list sorted by a column stays sorted by it.
+    if (ListUsuarios->header()->isSortIndicatorShown())
+        ListUsuarios->sortItems(ListUsuarios->header()->sortIndicatorSection(),
+                                ListUsuarios->header()->sortIndicatorOrder());
     if (ListUsuarios->topLevelItemCount() > 0)
         ListUsuarios->setCurrentItem(ListUsuarios->topLevelItem(0));
     EtNoUsuarios->setText(QString::number(ListUsuarios->topLevelItemCount()));

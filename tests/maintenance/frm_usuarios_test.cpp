@@ -190,6 +190,7 @@ TEST_F(VentanaUsuarios, CrearYEliminar)
     EXPECT_FALSE(w->DtpVigencia->isEnabled());
     w->CmbBibliotecas->setCurrentIndex(w->CmbBibliotecas->count() - 1);
     ASSERT_EQ(w->CmbBibliotecas->currentText(), u("[Sin definir]"));
+    w->TxtNombre->clear();  // no check on the full name
     w->BtnUsuariosAceptar_Click();
     EXPECT_EQ(dialogosPrueba().Textos(), QStringList{u("El usuario se ha grabado satisfactoriamente")});
     EXPECT_FALSE(w->OptCrearUsuario->isChecked());
@@ -198,6 +199,7 @@ TEST_F(VentanaUsuarios, CrearYEliminar)
     EXPECT_TRUE(Columna(w->ListUsuarios, 0).contains(u("ana")));
     EXPECT_EQ(w->EtNoUsuarios->text(), QString::number(w->ListUsuarios->topLevelItemCount()));
     EXPECT_FALSE(Valor(u("SELECT idbiblioteca FROM catalogos.analistas WHERE usuario = 'ana'")).isValid());
+    EXPECT_EQ(Valor(u("SELECT nombre FROM catalogos.analistas WHERE usuario = 'ana'")), QVariant(QString()));
     EXPECT_EQ(Valor(u("SELECT rolvaliduntil = 'infinity' FROM pg_roles WHERE rolname = 'ana'")).toString(), u("t"));
 
     // Shown again: no library gives "[Sin definir]"; the password boxes stay empty.
@@ -247,6 +249,13 @@ TEST_F(VentanaUsuarios, ListaYCuentaMostrada)
                                   u("carla=") + QLocale(QLocale::Spanish, QLocale::Mexico)
                                                     .toString(QDate(2030, 6, 15), QLocale::ShortFormat)}));
     EXPECT_EQ(w->EtNoUsuarios->text(), u("3"));
+
+    // A second click on the sorted column reverses it; a refill keeps that order.
+    w->ListUsuarios_ColumnClick(0);
+    w->ListUsuarios_ColumnClick(0);
+    EXPECT_EQ(Columna(w->ListUsuarios, 0), (QStringList{u("carla"), u("beto"), u("ana")}));
+    w->LlenarListaUsuarios();
+    EXPECT_EQ(Columna(w->ListUsuarios, 0), (QStringList{u("carla"), u("beto"), u("ana")}));
 
     Seleccionar(*w, u("carla"));
     EXPECT_EQ(w->TxtLogin->text(), u("carla"));
