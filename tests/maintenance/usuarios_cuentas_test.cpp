@@ -140,11 +140,20 @@ TEST_F(Cuentas, ModificarGrupoYContrasena)
     EXPECT_TRUE(Entra(u("ana"), u("nueva-2")));
     EXPECT_FALSE(Entra(u("ana"), u("vieja-1")));
 
-    // An empty password box changes nothing: the new password still logs in.
+    // Only the full name changed: the validity and the row are written, nothing else of the
+    // role; the new password still logs in.
     d.password.clear();
     d.confirmacion.clear();
     d.nombre = u("Ana María");
+    QStringList enviadas;
+    core::InstalarObservadorSQL([&](const QString &sql) { enviadas << sql; });
     EXPECT_TRUE(maintenance::ModificarUsuario(d, {u("ana"), 2, u("ana"), id}).exito);
+    core::InstalarObservadorSQL({});
+    const QString todo = enviadas.join(u("\n"));
+    EXPECT_TRUE(todo.contains(u("ALTER ROLE \"ana\" VALID UNTIL '2030-06-15'"))) << qPrintable(todo);
+    EXPECT_TRUE(todo.contains(u("UPDATE catalogos.analistas SET"))) << qPrintable(todo);
+    for (const char *nada : {"RENAME", "PASSWORD", "GRANT", "REVOKE"})
+        EXPECT_FALSE(todo.contains(u(nada))) << nada;
     EXPECT_TRUE(Entra(u("ana"), u("nueva-2")));
     EXPECT_EQ(Valor(u("SELECT nombre FROM catalogos.analistas WHERE usuario = 'ana'")).toString(), u("Ana María"));
 }
