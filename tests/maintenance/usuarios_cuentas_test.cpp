@@ -225,6 +225,22 @@ TEST_F(Cuentas, NombresConComillasSonUnSoloIdentificador)
     EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_roles WHERE rolname = 'o''x\"; DROP ROLE q9_admin; --'")).toInt(), 0);
 }
 
+// The public schema is dropped only when it is empty; one that holds the database's own
+// objects stays, and neither case shows a box.
+TEST_F(Cuentas, EsquemaPublicoSoloVacio)
+{
+    const QString cuenta = u("SELECT count(*) FROM pg_namespace WHERE nspname = 'public'");
+    maintenance::EliminarEsquemaPublico();
+    EXPECT_EQ(Valor(cuenta).toInt(), 1);
+    Sql(u("DO $$DECLARE e text; BEGIN FOR e IN SELECT extname FROM pg_extension "
+          "WHERE extnamespace = 'public'::regnamespace LOOP "
+          "EXECUTE format('ALTER EXTENSION %I SET SCHEMA catalogos', e); END LOOP; END$$; "
+          "ALTER TEXT SEARCH CONFIGURATION public.espanol SET SCHEMA catalogos"));
+    maintenance::EliminarEsquemaPublico();
+    EXPECT_EQ(Valor(cuenta).toInt(), 0);
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(u(" | ")));
+}
+
 // The passwords typed in creation and modification appear nowhere: the server's log of
 // every statement, the boxes, the activity log, the rights string, the per-user files.
 TEST_F(Cuentas, LasContrasenasNoQuedanEnNingunLado)
