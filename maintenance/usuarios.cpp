@@ -1,0 +1,566 @@
+#include "maintenance/usuarios.h"
+
+#include "core/clave.h"
+#include "core/conexion.h"
+#include "core/identificadores.h"
+#include "core/permisos.h"
+#include "core/sqlstate.h"
+#include "core/vb.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <QRegularExpression>
+
+namespace q9::maintenance {
+
+using core::Icono;
+using core::vb::CRLF;
+
+namespace {
+
+const QString TextoSeleccioneGrupo = QStringLiteral("Por favor, seleccione un grupo de la lista");
+
+QString Id(const QString &nombre) { return core::EscaparIdentificador(ConexionUsuarios(), nombre); }
+
+// A role's validity as the statements write it.
+QString Vigencia(const DatosCuenta &d)
+{
+    return d.indefinido ? QStringLiteral("'infinity'")
+                        : QLatin1Char('\'') + d.vigencia.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+}
+
+// The PASSWORD clause of a role: the SCRAM verifier made here, so the password itself
+// never reaches the server; an empty password leaves the role without one.
+bool ClausulaPassword(const QString &login, const QString &password, QString &clausula, QString &error)
+{
+    if (password.isEmpty()) {
+        clausula = QStringLiteral("PASSWORD NULL");
+        return true;
+    }
+    const QString v = core::VerificadorClave(ConexionUsuarios(), login, password, error);
+    if (v.isEmpty())
+        return false;
+    clausula = QStringLiteral("PASSWORD '") + QString(v).replace(QLatin1Char('\''), QStringLiteral("''"))
+               + QLatin1Char('\'');
+    return true;
+}
+
+// The fault box of an unexpected failure, at step `paso`.
+Aviso Falla(const QString &numero, int paso, const QString &descripcion)
+{
+    return {QStringLiteral("Ha ocurrido el Error No.: ") + numero + QStringLiteral(" en la línea ")
+                + QString::number(paso) + CRLF + QStringLiteral("Causa: ") + core::OcultarVerificador(descripcion),
+            Icono::Critico};
+}
+
+ResultadoCuenta Terminar(ResultadoCuenta::Fin fin, const QString &texto, Icono icono = Icono::Critico)
+{
+    ResultadoCuenta r;
+    r.fin = fin;
+    if (!texto.isEmpty())
+        r.avisos << Aviso{texto, icono};
+    return r;
+}
+
+// Runs one statement inside the open transaction; false with the server's text.
+bool Paso(const QString &sql, QString &error, const QVariantList &parametros = {})
+{
+    error.clear();
+    const bool ok = EjecutarSQLUsuarios(sql, &error, parametros);
+    error = core::OcultarVerificador(error);
+    return ok;
+}
+
+QString BaseDatosActual(QString &error)
+{
+    core::Conexion::Resultado r = ConexionUsuarios().Ejecutar(QStringLiteral("SELECT current_database()"));
+    if (!r.ok || r.rs.RecordCount() == 0) {
+        error = r.mensaje;
+        return {};
+    }
+    return r.rs.Texto(0);
+}
+
+}  // namespace
+
+core::Conexion &ConexionUsuarios() { return core::ConexionBD(); }
+
+bool EjecutarSQLUsuarios(const QString &sql, QString *error, const QVariantList &parametros)
+{
+    const core::Conexion::Resultado r = ConexionUsuarios().Ejecutar(sql, parametros);
+    QCoreApplication::processEvents();
+    if (!r.ok && error)
+        *error = r.mensaje;
+    return r.ok;
+}
+
+const QList<GrupoUsuarios> &GruposUsuarios()
+{
+    static const QList<GrupoUsuarios> grupos = {
+        {1, core::GrupoSuper, QStringLiteral("Superusuario"), QStringLiteral("111")},
+        {2, core::GrupoAdministrador, QStringLiteral("Administrador"), QStringLiteral("101")},
+        {3, core::GrupoUsuario1, QStringLiteral("Usuario-Nivel1"), QStringLiteral("011")},
+        {4, core::GrupoUsuario2, QStringLiteral("Usuario-Nivel2"), QStringLiteral("010")},
+    };
+    return grupos;
+}
+
+namespace {
+const GrupoUsuarios *Grupo(qint16 codigo)
+{
+    for (const GrupoUsuarios &g : GruposUsuarios())
+        if (g.codigo == codigo)
+            return &g;
+    return nullptr;
+}
+}  // namespace
+
+QString NombreGrupo(qint16 codigo)
+{
+    const GrupoUsuarios *g = Grupo(codigo);
+    return g ? g->rol : QString();
+}
+
+QString CaptionGrupo(qint16 codigo)
+{
+    const GrupoUsuarios *g = Grupo(codigo);
+    return g ? g->caption : QString();
+}
+
+qint16 CodigoGrupo(const QString &rol)
+{
+    for (const GrupoUsuarios &g : GruposUsuarios())
+        if (g.rol == rol)
+            return g.codigo;
+    return 0;
+}
+
+QString CadenaDerechos(qint16 grupo, const Modulos &modulos, QString *error)
+{
+    QString plano = QStringLiteral(",");
+    if (const GrupoUsuarios *g = Grupo(grupo))
+        plano += g->bits + QLatin1Char(',');
+    for (bool m : modulos)
+        plano += m ? QLatin1Char('1') : QLatin1Char('0');
+    return core::CodificaClave(plano, error);
+}
+
+QString DigitosModulos(const QString &derechos)
+{
+    const qsizetype coma = derechos.lastIndexOf(QLatin1Char(','));
+    return coma < 0 ? derechos : derechos.mid(coma + 1);
+}
+
+bool LoginValido(const QString &login)
+{
+    static const QRegularExpression patron(QStringLiteral("^[A-Za-z0-9_]{1,10}$"));
+    return patron.match(login).hasMatch();
+}
+
+Rechazo VerificarCuenta(Operacion op, const DatosCuenta &d, const QString &loginAnterior, bool esSuperusuario)
+{
+    if (d.password != d.confirmacion)
+        return {QStringLiteral("Por favor, verifique que las contraseñas sean iguales"), Foco::Confirmar};
+    if (!d.grupoElegido)
+        return {TextoSeleccioneGrupo, Foco::Grupo};
+    if (op == Operacion::Crear || op == Operacion::Modificar) {
+        if (std::none_of(d.modulos.begin(), d.modulos.end(), [](bool m) { return m; }))
+            return {QStringLiteral("Seleccione almenos un módulo para continuar"), Foco::Modulos};
+        const bool renombra = op == Operacion::Crear || d.login != loginAnterior;
+        if (renombra && !LoginValido(d.login))
+            return {TextoLoginNoValido, Foco::Login};
+        // Only a database superuser may make one (the server refuses it too).
+        if (d.grupo == 1 && !esSuperusuario)
+            return {TextoSinPermisos, Foco::Grupo};
+    }
+    return {};
+}
+
+ResultadoCuenta CrearUsuario(const DatosCuenta &d)
+{
+    using Fin = ResultadoCuenta::Fin;
+    core::Conexion::Resultado existe = ConexionUsuarios().Ejecutar(
+        QStringLiteral("SELECT usename, usesysid FROM pg_user WHERE usename = $1"), {d.login});
+    if (!existe.ok) {
+        ResultadoCuenta r = Terminar(Fin::SinCierre, {});
+        r.avisos << Falla(existe.sqlstate, 1, existe.mensaje);
+        return r;
+    }
+    if (existe.rs.RecordCount() > 0) {
+        ResultadoCuenta r = Terminar(
+            Fin::SinCierre, QStringLiteral("El nombre de usuario que intenta crear, actualmente ya esta siendo utilizado")
+                                + CRLF + QStringLiteral("por otro usuario. Verifique lo anterior en inténtelo nuevamente"));
+        r.foco = Foco::Login;
+        return r;
+    }
+
+    const QString noCreado = QStringLiteral("No se creo el usuario");
+    QString error;
+    const QString derechos = CadenaDerechos(d.grupo, d.modulos, &error);
+    QString password;
+    const QString base = BaseDatosActual(error);
+    if (derechos.isEmpty() || base.isEmpty() || !ClausulaPassword(d.login, d.password, password, error))
+        return Terminar(Fin::Cierre, noCreado);
+
+    core::Transaccion t(ConexionUsuarios());
+    if (!t.Iniciada())
+        return Terminar(Fin::Cierre, noCreado);
+    const QString login = Id(d.login);
+    QString rol = QStringLiteral("CREATE ROLE ") + login
+                  + (d.password.isEmpty() ? QStringLiteral(" LOGIN ") : QStringLiteral(" LOGIN ENCRYPTED ")) + password;
+    if (d.grupo == 1)
+        rol += QStringLiteral(" SUPERUSER");
+    if (d.grupo == 1 || d.grupo == 2)
+        rol += QStringLiteral(" CREATEROLE");
+    rol += QStringLiteral(" VALID UNTIL ") + Vigencia(d);
+    if (!Paso(rol, error))
+        return Terminar(Fin::Cierre, noCreado);
+    if (!Paso(QStringLiteral("GRANT ") + Id(NombreGrupo(d.grupo)) + QStringLiteral(" TO ") + login + QStringLiteral("; ")
+                  + CRLF + QStringLiteral("GRANT CONNECT ON DATABASE ") + Id(base) + QStringLiteral(" TO ") + login
+                  + QLatin1Char(';'),
+              error))
+        return Terminar(Fin::Cierre,
+                        QStringLiteral("No se logro asignar el usuario ") + d.login + QStringLiteral(" al grupo ")
+                            + CaptionGrupo(d.grupo) + CRLF + error,
+                        Icono::Ninguno);
+    if (!Paso(QStringLiteral("INSERT INTO catalogos.analistas (usuario, nombre, clave, idbiblioteca) "
+                             "VALUES ($1, $2, $3, $4)"),
+              error, {d.login, d.nombre, derechos, d.idbiblioteca})
+        || !t.Confirmar())
+        return Terminar(Fin::Cierre, QStringLiteral("No se grabo el registro en la tabla de analistas"));
+
+    ResultadoCuenta r = Terminar(Fin::Cierre, QStringLiteral("El usuario se ha grabado satisfactoriamente"),
+                                 Icono::Informacion);
+    r.exito = true;
+    r.refrescar = true;
+    return r;
+}
+
+ResultadoCuenta ModificarUsuario(const DatosCuenta &d, const CuentaAnterior &a)
+{
+    using Fin = ResultadoCuenta::Fin;
+    // The role under the name it had when modification began.
+    core::Conexion::Resultado rol = ConexionUsuarios().Ejecutar(
+        QStringLiteral("SELECT usename, usesysid, current_setting('server_version_num')::int AS version "
+                       "FROM pg_user WHERE usename = $1"),
+        {a.login});
+    if (!rol.ok || rol.rs.RecordCount() == 0) {
+        ResultadoCuenta r = Terminar(Fin::SinCierre, {});
+        r.limpiarAnteriores = false;
+        r.avisos << (rol.ok ? Falla(QStringLiteral("02000"), 1, QStringLiteral("No existe el usuario ") + a.login)
+                            : Falla(rol.sqlstate, 1, rol.mensaje));
+        return r;
+    }
+    const qint64 sysid = rol.rs.Campo(QStringLiteral("usesysid")).toLongLong();
+    const bool conCatupdate = rol.rs.Campo(QStringLiteral("version")).toInt() < 90500;
+
+    // An analyst with assigned copies not yet catalogued keeps his name.
+    if (d.login != a.seleccionado) {
+        core::Conexion::Resultado asignados = ConexionUsuarios().Ejecutar(
+            QStringLiteral("SELECT count(idanalistaasignado) AS cuantos FROM analisis.ejemplaresdetallesdpi "
+                           "WHERE idanalistaasignado = $1 AND idanalistaregistroenfichadpi ISNULL "),
+            {a.seleccionado});
+        if (!asignados.ok) {
+            ResultadoCuenta r = Terminar(Fin::SinCierre, {});
+            r.limpiarAnteriores = false;
+            r.avisos << Falla(asignados.sqlstate, 2, asignados.mensaje);
+            return r;
+        }
+        if (asignados.rs.RecordCount() > 0 && asignados.rs.Campo(0).toLongLong() >= 1) {
+            ResultadoCuenta r =
+                Terminar(Fin::Deshabilitar, QStringLiteral("No se puede cambiar nombre de usuario debido a que tiene "
+                                                           "ejemplares asignados en el módulo de Análisis"));
+            r.limpiarAnteriores = false;
+            return r;
+        }
+    }
+
+    QString error;
+    const QString derechos = CadenaDerechos(d.grupo, d.modulos, &error);
+    const QString fallaAnalistas = QStringLiteral("Ocurrió un error al intentar cambiar los valores en la tabla analistas");
+    // The end of a modification that reached the role: its box, the list read again.
+    auto fallido = [](const QString &texto, Icono icono = Icono::Critico) {
+        ResultadoCuenta r = Terminar(Fin::Cierre, texto, icono);
+        r.refrescar = true;
+        return r;
+    };
+    if (derechos.isEmpty())
+        return fallido(fallaAnalistas + CRLF + error);
+
+    core::Transaccion t(ConexionUsuarios());
+    if (!t.Iniciada())
+        return fallido(fallaAnalistas + CRLF + t.Error());
+    const QString login = Id(d.login);
+    if (d.login != a.login
+        && !Paso(QStringLiteral("ALTER ROLE ") + Id(a.login) + QStringLiteral(" RENAME TO ") + login, error)) {
+        ResultadoCuenta r = Terminar(Fin::SinCierre, QStringLiteral("No se logró cambiar el nombre de usuario.") + CRLF + error);
+        r.limpiarAnteriores = false;
+        return r;
+    }
+    if (!d.password.isEmpty()) {
+        QString password;
+        if (!ClausulaPassword(d.login, d.password, password, error)
+            || !Paso(QStringLiteral("ALTER ROLE ") + login + QLatin1Char(' ') + password, error))
+            return fallido(QStringLiteral("No se logró cambiar la contraseña.") + CRLF + error);
+    }
+    if (!Paso(QStringLiteral("ALTER ROLE ") + login + QStringLiteral(" VALID UNTIL ") + Vigencia(d), error))
+        return fallido(QStringLiteral("No se logró cambiar la vigencia.") + CRLF + error);
+    if (d.grupo != a.grupo) {
+        const QString anterior = NombreGrupo(a.grupo);
+        QString cambio;
+        if (d.grupo == 1) {
+            cambio = QStringLiteral("ALTER ROLE ") + login + QStringLiteral(" SUPERUSER CREATEROLE;") + CRLF;
+        } else {
+            cambio = QStringLiteral("ALTER ROLE ") + login + QStringLiteral(" NOSUPERUSER ")
+                     + (d.grupo == 2 ? QStringLiteral(" CREATEROLE; ") : QStringLiteral(" NOCREATEROLE; ")) + CRLF;
+        }
+        // The catalogue column exists on servers before 9.5 only.
+        if (conCatupdate)
+            cambio += QStringLiteral("UPDATE pg_authid SET rolcatupdate=") + (d.grupo == 1 ? QStringLiteral("true") : QStringLiteral("false"))
+                      + QStringLiteral(" WHERE OID=") + QString::number(sysid) + QStringLiteral("::oid; ") + CRLF;
+        cambio += QStringLiteral("GRANT ") + Id(NombreGrupo(d.grupo)) + QStringLiteral(" TO ") + login
+                  + QStringLiteral("; ");
+        const QString revocar =
+            anterior.isEmpty() ? QString() : QStringLiteral("REVOKE ") + Id(anterior) + QStringLiteral(" FROM ") + login;
+        if (!revocar.isEmpty())
+            cambio += CRLF + revocar + QLatin1Char(';');
+        if (!Paso(cambio, error))
+            return fallido(QStringLiteral("No se logró cambiar el grupo.") + CRLF + error);
+        if (!revocar.isEmpty() && !Paso(revocar, error))
+            return fallido(QStringLiteral("No se logró qutar los permisos del grupo anterior.") + CRLF + error);
+    }
+    if (!Paso(QStringLiteral("UPDATE catalogos.analistas SET usuario = $1, nombre = $2, clave = $3, idbiblioteca = $4 "
+                             "WHERE idanalista = $5"),
+              error, {d.login, d.nombre, derechos, d.idbiblioteca, a.idanalista}))
+        return fallido(fallaAnalistas + CRLF + error);
+    if (!t.Confirmar())
+        return fallido(fallaAnalistas + CRLF + core::OcultarVerificador(t.Error()));
+
+    ResultadoCuenta r = fallido(QStringLiteral("El usuario se ha modificado correctamente"), Icono::Informacion);
+    r.exito = true;
+    return r;
+}
+
+QString PreguntaEliminar()
+{
+    return QStringLiteral("Esta a punto de eliminar completamente a este usuario de la base de datos.") + CRLF
+           + QString(35, QLatin1Char(' ')) + QStringLiteral("¿ Desea continuar ?");
+}
+
+ResultadoCuenta EliminarUsuario(const QString &login)
+{
+    using Fin = ResultadoCuenta::Fin;
+    const QString fallaRol = QStringLiteral("No se logró eliminar el usuario de la tabla del sistema");
+    QString error;
+    const QString base = BaseDatosActual(error);
+    if (base.isEmpty())
+        return Terminar(Fin::Cierre, fallaRol + CRLF + error);
+    core::Transaccion t(ConexionUsuarios());
+    if (!t.Iniciada())
+        return Terminar(Fin::Cierre, fallaRol + CRLF + t.Error());
+    if (!Paso(QStringLiteral("REVOKE ALL ON DATABASE ") + Id(base) + QStringLiteral(" FROM ") + Id(login)
+                  + QLatin1Char(';') + CRLF + QStringLiteral("DROP ROLE ") + Id(login),
+              error))
+        return Terminar(Fin::Cierre, fallaRol + CRLF + error);
+    if (!Paso(QStringLiteral("DELETE FROM catalogos.analistas WHERE usuario = $1"), error, {login}) || !t.Confirmar())
+        return Terminar(Fin::Cierre, QStringLiteral("No se logró eliminar el usuario de la tabla Analistas")
+                                         + (error.isEmpty() ? t.Error() : error));
+    ResultadoCuenta r = Terminar(Fin::Cierre,
+                                 QStringLiteral("El usuario \" ") + login
+                                     + QStringLiteral(" \" ha sido eliminado de la base de datos"),
+                                 Icono::Informacion);
+    r.exito = true;
+    r.refrescar = true;
+    return r;
+}
+
+// ---------------------------------------------------------------- activation
+
+QStringList EsquemasDelSistema()
+{
+    return {QStringLiteral("adquis"),    QStringLiteral("analisis"),    QStringLiteral("catalogos"),
+            QStringLiteral("config_quirva"), QStringLiteral("consultas_biblioteca"), QStringLiteral("indizados"),
+            QStringLiteral("inventarios"), QStringLiteral("metadata"),  QStringLiteral("prestamo"),
+            QStringLiteral("retroalimentacion"), QStringLiteral("servicios")};
+}
+
+bool EsSuperusuarioActual()
+{
+    const core::Conexion::Resultado r =
+        ConexionUsuarios().Ejecutar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user"));
+    return r.ok && r.rs.RecordCount() > 0 && r.rs.Campo(0).toInt() == 1;
+}
+
+QStringList GruposPresentes(QString *error)
+{
+    const core::Conexion::Resultado r =
+        ConexionUsuarios().Ejecutar(QStringLiteral("SELECT groname FROM pg_group WHERE groname ILIKE 'Q9_%'"));
+    QStringList grupos;
+    if (!r.ok) {
+        if (error)
+            *error = r.mensaje;
+        return grupos;
+    }
+    for (core::Recordset rs = r.rs; !rs.Eof(); rs.MoveNext())
+        grupos << rs.Texto(0);
+    return grupos;
+}
+
+QStringList GruposFaltantes(const QStringList &presentes)
+{
+    QStringList faltan;
+    for (const QString &g : core::GruposDelSistema())
+        if (!presentes.contains(g))
+            faltan << g;
+    return faltan;
+}
+
+QString TextoFaltanGrupos(const QStringList &faltantes)
+{
+    return QStringLiteral("Faltan los grupos de usuarios: ") + faltantes.join(QStringLiteral(", "))
+           + QStringLiteral(". Solo un superusuario puede crearlos.");
+}
+
+void CrearGruposFaltantes(const QStringList &faltantes, const QString &login)
+{
+    auto &dlg = core::dialogos();
+    for (const QString &g : faltantes) {
+        const QString sql = g == core::GrupoSuper ? QStringLiteral("CREATE ROLE q9_super WITH SUPERUSER")
+                                                  : QStringLiteral("CREATE ROLE ") + g;
+        if (!EjecutarSQLUsuarios(sql))
+            dlg.Mensaje(QStringLiteral("No se logró crear el grupo ") + g, core::Botones::Aceptar, Icono::Critico);
+    }
+    if (!EjecutarSQLUsuarios(QStringLiteral("GRANT q9_super TO ") + Id(login)))
+        dlg.Mensaje(QStringLiteral("No se asignó el usuario ") + login + QStringLiteral(" al grupo q9_super"),
+                    core::Botones::Aceptar, Icono::Critico);
+
+    const core::Conexion::Resultado tablas = ConexionUsuarios().Ejecutar(
+        QStringLiteral("SELECT DISTINCT(table_name), table_schema FROM information_schema.Columns "
+                       "WHERE table_catalog = current_database() AND table_schema = ANY($1::text[]) "
+                       "ORDER BY table_schema ASC"),
+        {EsquemasDelSistema()});
+    if (!tablas.ok)
+        return;
+    for (core::Recordset rs = tablas.rs; !rs.Eof(); rs.MoveNext()) {
+        const QString esquema = rs.Texto(QStringLiteral("table_schema"));
+        const QString tabla = Id(esquema) + QLatin1Char('.') + Id(rs.Texto(QStringLiteral("table_name")));
+        if (!EjecutarSQLUsuarios(QStringLiteral("REVOKE ALL ON TABLE ") + tabla + QStringLiteral(" FROM public")))
+            dlg.Mensaje(QStringLiteral("No se logró quitar los permisos públicos"), core::Botones::Aceptar,
+                        Icono::Critico);
+        for (const QString &g : faltantes)
+            if (!EjecutarSQLUsuarios(core::SentenciaPermisosTabla(g, tabla)))
+                dlg.Mensaje(QStringLiteral("No se logró asignar los permisos correspondientes al esquema ") + esquema
+                                + QStringLiteral(" para el rol ") + g,
+                            core::Botones::Aceptar, Icono::Critico);
+    }
+}
+
+void AsignarPermisosEsquemas(bool primeraCuenta, const QString &login)
+{
+    // One read tells, per schema that holds tables, which groups lack USAGE on it.
+    const core::Conexion::Resultado r = ConexionUsuarios().Ejecutar(
+        QStringLiteral(
+            "SELECT e.nombre AS esquema, "
+            "COALESCE(NOT has_schema_privilege(ad.oid, n.oid, 'USAGE'), false) AS falta_admin, "
+            "COALESCE(NOT has_schema_privilege(u1.oid, n.oid, 'USAGE'), false) AS falta_usuario1, "
+            "COALESCE(NOT has_schema_privilege(u2.oid, n.oid, 'USAGE'), false) AS falta_usuario2 "
+            "FROM unnest($1::text[]) WITH ORDINALITY AS e(nombre, orden) "
+            "JOIN pg_namespace n ON n.nspname = e.nombre "
+            "LEFT JOIN pg_roles ad ON ad.rolname = 'q9_admin' "
+            "LEFT JOIN pg_roles u1 ON u1.rolname = 'q9_usuario1' "
+            "LEFT JOIN pg_roles u2 ON u2.rolname = 'q9_usuario2' "
+            "WHERE EXISTS (SELECT 1 FROM information_schema.columns c WHERE c.table_schema = e.nombre) "
+            "ORDER BY e.orden"),
+        {EsquemasDelSistema()});
+    if (!r.ok) {
+        core::dialogos().Mensaje(QStringLiteral("Ocurrio el error No. ") + r.sqlstate + CRLF
+                                     + QStringLiteral("Descripcion: ") + r.mensaje,
+                                 core::Botones::Aceptar, Icono::Critico);
+        return;
+    }
+    for (core::Recordset rs = r.rs; !rs.Eof(); rs.MoveNext()) {
+        const QString esquema = rs.Texto(QStringLiteral("esquema"));
+        QString fallas;
+        auto conceder = [&](const QString &grupo) {
+            if (!EjecutarSQLUsuarios(QStringLiteral("GRANT USAGE ON SCHEMA ") + Id(esquema) + QStringLiteral(" TO ")
+                                     + grupo))
+                fallas += QStringLiteral("No se asignaron los permisos \"USAGE\" al esquema ") + esquema
+                          + QStringLiteral(" para el grupo ") + grupo + CRLF;
+        };
+        if (rs.Campo(QStringLiteral("falta_admin")).toInt() == 1) {
+            if (primeraCuenta && esquema == QLatin1String("servicios") && !login.isEmpty()) {
+                const QString clave = core::CodificaClave(QStringLiteral(",111,11111"));
+                if (!EjecutarSQLUsuarios(
+                        QStringLiteral("INSERT INTO catalogos.analistas (usuario, nombre, clave) VALUES ($1, $1, $2)"),
+                        nullptr, {login, clave}))
+                    fallas += QStringLiteral("No se asigno el usuario ") + login
+                              + QStringLiteral(" al grupo de usuarios") + CRLF;
+            }
+            conceder(core::GrupoSuper);
+            conceder(core::GrupoAdministrador);
+        }
+        if (rs.Campo(QStringLiteral("falta_usuario1")).toInt() == 1)
+            conceder(core::GrupoUsuario1);
+        if (rs.Campo(QStringLiteral("falta_usuario2")).toInt() == 1)
+            conceder(core::GrupoUsuario2);
+        if (!fallas.isEmpty())
+            core::dialogos().Mensaje(fallas, core::Botones::Aceptar, Icono::Critico);
+    }
+}
+
+void AsignarPermisosSecuencias()
+{
+    const core::Conexion::Resultado r = ConexionUsuarios().Ejecutar(
+        QStringLiteral("SELECT s.sequence_schema, s.sequence_name, g.grupo "
+                       "FROM information_schema.sequences s "
+                       "JOIN unnest($1::text[]) AS e(nombre) ON e.nombre = s.sequence_schema "
+                       "CROSS JOIN unnest($2::text[]) WITH ORDINALITY AS g(grupo, orden) "
+                       "JOIN pg_roles r ON r.rolname = g.grupo "
+                       "WHERE NOT (has_sequence_privilege(r.oid, format('%I.%I', s.sequence_schema, s.sequence_name), "
+                       "'SELECT') AND has_sequence_privilege(r.oid, format('%I.%I', s.sequence_schema, "
+                       "s.sequence_name), 'UPDATE')) "
+                       "ORDER BY s.sequence_schema, s.sequence_name, g.orden"),
+        {EsquemasDelSistema(), core::GruposDelSistema()});
+    if (!r.ok)
+        return;
+    for (core::Recordset rs = r.rs; !rs.Eof(); rs.MoveNext()) {
+        const QString esquema = rs.Texto(0), secuencia = rs.Texto(1), grupo = rs.Texto(2);
+        if (!EjecutarSQLUsuarios(QStringLiteral("GRANT SELECT, UPDATE ON TABLE ") + Id(esquema) + QLatin1Char('.')
+                                 + Id(secuencia) + QStringLiteral(" TO GROUP ") + grupo + QLatin1Char(';')))
+            core::dialogos().Mensaje(QStringLiteral("No se asignaron los permisos correspondientes a la secuencia ")
+                                         + esquema + QLatin1Char('.') + secuencia + QStringLiteral(" para el grupo ")
+                                         + grupo,
+                                     core::Botones::Aceptar, Icono::Critico);
+    }
+}
+
+QString ConsultaUsuarios(const QString &nivel, bool esSuperusuario)
+{
+    const QString base = QStringLiteral(
+        "SELECT pg_user.usename, pg_user.passwd, pg_user.valuntil, pg_group.groname, nombre, clave, idanalista, "
+        "idbiblioteca FROM pg_user, pg_group, catalogos.analistas WHERE pg_user.usesysid = ANY(pg_group.grolist) ");
+    const QString n = nivel.toLower();
+    if (n == QLatin1String("superusuario") || (n.isEmpty() && esSuperusuario))
+        return base + QStringLiteral("AND usuario = usename");
+    if (n == QLatin1String("administrador"))
+        return base + QStringLiteral("AND usuario = usename AND pg_group.groname <> 'q9_super'");
+    return {};
+}
+
+void EliminarEsquemaPublico()
+{
+    // The database keeps objects of its own in public (a text search configuration,
+    // extensions): a schema that holds anything stays, without a box.
+    const core::Conexion::Resultado r = ConexionUsuarios().Ejecutar(QStringLiteral(
+        "SELECT EXISTS (SELECT 1 FROM pg_depend d JOIN pg_namespace n ON n.oid = d.refobjid "
+        "WHERE d.refclassid = 'pg_namespace'::regclass AND n.nspname = 'public') AS ocupado"));
+    if (!r.ok || r.rs.RecordCount() == 0 || r.rs.Campo(0).toInt() == 1)
+        return;
+    const core::Conexion::Resultado drop = ConexionUsuarios().Ejecutar(QStringLiteral("DROP SCHEMA IF EXISTS public"));
+    QCoreApplication::processEvents();
+    if (!drop.ok && drop.sqlstate != QLatin1String("2BP01"))
+        core::dialogos().Mensaje(QStringLiteral("No se logró eliminar el esquema 'public'"), core::Botones::Aceptar,
+                                 Icono::Critico);
+}
+
+}  // namespace q9::maintenance
