@@ -285,6 +285,46 @@ TEST_F(VentanasDepuracion, Paso4)
     EXPECT_EQ(dialogosPrueba().cajas[0].texto, u("Opcion no disponible"));
     EXPECT_EQ(dialogosPrueba().cajas[0].titulo, u("Acceso no permitido"));
     EXPECT_EQ(Cuenta(u("analisis.fichas")), 3);
+
+    // Back to step 3, which loads the copies again; once none is left it says so and
+    // keeps the list it shows.
+    Sede(false);
+    dialogosPrueba().Limpiar();
+    v->cmdAnterior_Click();
+    EXPECT_EQ(v->lblPasos->text(), u("Paso 3. Selección y borrado de ejemplares"));
+    EXPECT_FALSE(v->ModoFichas);
+    EXPECT_EQ(pruebas::TextosColumna(v->ListView1, 4), (QStringList{u("A1"), u("A2")}));
+    EXPECT_TRUE(v->optBuscar[1]->isEnabled());
+    EXPECT_TRUE(v->optBuscar[1]->isChecked());
+    EXPECT_TRUE(v->cmdBorrarEjemplares->isEnabled());
+    EXPECT_TRUE(v->cmdSiguiente->isEnabled());
+    Sql(u("DELETE FROM analisis.ejemplares WHERE idbiblioteca = 7;"));
+    v->cmdAnterior_Click();
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_EQ(dialogosPrueba().cajas[0].texto,
+              u("Ocurrió un error al cargar fichas en RsX [private function CargaEJEMPenRSx]\r\nNo se encontraron "
+                "registros con la información del archivo de depuración"));
+    EXPECT_EQ(pruebas::TextosColumna(v->ListView1, 4), (QStringList{u("A1"), u("A2")}));
+    EXPECT_FALSE(v->cmdBorrarEjemplares->isEnabled());
+}
+
+// At the home site step 1 offers the action for a .TXT list, "Descarte" at first.
+TEST_F(VentanasDepuracion, AccionEnLaSede)
+{
+    Sede(true);
+    frmDepurar01 w;
+    ASSERT_EQ(w.AccionTxt->count(), 2);
+    EXPECT_EQ(w.AccionTxt->itemText(0), u("Eliminar"));
+    EXPECT_EQ(w.AccionTxt->currentText(), u("Descarte"));
+    EXPECT_FALSE(w.AccionTxt->isVisibleTo(&w));
+    w.Option2->setChecked(true);
+    EXPECT_TRUE(w.AccionTxt->isVisibleTo(&w));
+    w.AccionTxt->setCurrentIndex(0);
+    w.AccionTxt_Click();
+    EXPECT_EQ(sesionMaintenance().AccionDepuracion, 0);
+    w.Option1->setChecked(true);
+    EXPECT_FALSE(w.AccionTxt->isVisibleTo(&w));
+    EXPECT_EQ(sesionMaintenance().TipoArchivoDepuracion, 1);
 }
 
 // The removal buttons: nothing checked, a confirmation answered No, and closing refused
