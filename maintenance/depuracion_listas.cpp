@@ -289,7 +289,7 @@ bool LeerDEP(const QByteArray &bytes, ArchivoDEP &dep, QString &error)
         const QXmlStreamReader::TokenType t = x.readNext();
         if (t == QXmlStreamReader::DTD) {
             // No entity of a list file is expanded.
-            error = ErrorLecturaDEP(QStringLiteral("1"), QStringLiteral("El archivo declara un DTD"));
+            error = ErrorLecturaDEP(QStringLiteral("1001"), QStringLiteral("El archivo declara un DTD"));
             return false;
         }
         if (t == QXmlStreamReader::StartElement) {
@@ -321,7 +321,7 @@ bool LeerDEP(const QByteArray &bytes, ArchivoDEP &dep, QString &error)
         return false;
     }
     if (!esConjunto) {
-        error = ErrorLecturaDEP(QStringLiteral("2"),
+        error = ErrorLecturaDEP(QStringLiteral("1002"),
                                 QStringLiteral("El archivo no contiene un conjunto de registros guardado en XML"));
         return false;
     }

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -186,6 +187,13 @@ TEST_F(VentanasDepuracion, MostrarYPaso3)
         EXPECT_EQ(v.ListView1->topLevelItem(0)->text(6), u("PRIMER LIBRO"));
         EXPECT_FALSE(v.cmdBorrarEjemplares->isEnabled());
         EXPECT_FALSE(v.cmdSiguiente->isEnabled());
+
+        // A header click sorts by its column; a second one reverses the order.
+        for (const QStringList &orden : {QStringList{u("A1"), u("A2")}, QStringList{u("A2"), u("A1")},
+                                         QStringList{u("A1"), u("A2")}}) {
+            emit v.ListView1->header()->sectionClicked(4);
+            EXPECT_EQ(pruebas::TextosColumna(v.ListView1, 4), orden);
+        }
 
         v.OptMarcar[0]->click();
         EXPECT_EQ(v.lblSeleccion->text(), u("   2 ejemplares seleccionados"));
