@@ -238,6 +238,38 @@ TEST_F(VentanasDepuracion, MostrarYPaso3)
               u("A1,A2"));
 }
 
+// A .DEP file through "Mostrar": its inventory in the statistics, no discard mark.
+TEST_F(VentanasDepuracion, MostrarDEP)
+{
+    Sql(u("INSERT INTO catalogos.bibliotecas (idbiblioteca, nombre) VALUES (3, 'Sur');"));
+    Ficha(12, 1003, 3);
+    Ejemplar(31, 12, 1003, u("C-0003"), 3);
+    QFile ordenada(pruebas::Datos(u("ordenada.dep")));
+    ASSERT_TRUE(ordenada.open(QIODevice::ReadOnly));
+    frmDepurar01 w;
+    dialogosPrueba().archivos.enqueue(Archivo(u("depuracionBIB_3_20240115.dep"), ordenada.readAll()));
+    w.cmdBrowse->click();
+    w.cmdSiguiente->click();
+    EXPECT_TRUE(w.lblEstatusP2->text().contains(u("      contiene 4 registros\r\n")));
+    bool visto = false;
+    pruebas::ConVentanaModal<frmDepurar02>([&] { w.cmdSiguiente->click(); }, [&](frmDepurar02 &v) {
+        visto = true;
+        EXPECT_EQ(v.lblIDinventario->text(), u("40"));
+        EXPECT_EQ(v.lblIdBiblioteca->text(), u("3"));
+        EXPECT_FALSE(v.lblDescarte->isVisibleTo(&v));
+        // The row without accession number counts its record, not a copy.
+        EXPECT_EQ(v.lblContenidoDEP->text(), u("   3 ejemplares en 4 fichas"));
+        EXPECT_EQ(v.lblContenidoCruzado->text(), u("   1 ejemplares en 1 fichas"));
+        EXPECT_EQ(pruebas::TextosColumna(v.ListView1, 4), QStringList{u("C-0003")});
+        EXPECT_EQ(pruebas::TextosColumna(v.ListView1, 13), QStringList{QString()});
+        dialogosPrueba().respuestas.enqueue(core::Respuesta::Si);
+        v.close();
+    });
+    EXPECT_TRUE(visto);
+    EXPECT_TRUE(dialogosPrueba().Titulos().contains(u("Confirmar salida?")));
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
 // Another station's purge refuses "Mostrar": nothing is loaded, the work table kept.
 TEST_F(VentanasDepuracion, OtraEstacionRehusada)
 {
