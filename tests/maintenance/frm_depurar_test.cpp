@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QTreeWidget>
 
@@ -215,6 +216,9 @@ TEST_F(VentanasDepuracion, MostrarYPaso3)
         EXPECT_EQ(dialogosPrueba().cajas.size(), 1);
         EXPECT_EQ(v.ListView1->currentItem(), v.ListView1->topLevelItem(1));
 
+        v.NoEnlazadosCmd->click();
+        EXPECT_EQ(dialogosPrueba().cajas.last().texto, u("'A1','A2','B1'"));
+
         // Refreshing with marks asks first; No keeps them.
         dialogosPrueba().respuestas.enqueue(core::Respuesta::No);
         v.cmdRefreshRSx->click();
@@ -389,6 +393,20 @@ TEST_F(VentanasDepuracion, BotonesDeBorrado)
     v->cmdBorrarFichas->setEnabled(true);
     v->cmdBorrarFichas->click();
     EXPECT_EQ(dialogosPrueba().cajas.last().texto, u("No se han seleccionado fichas para borrar"));
+
+    // Yes runs the removal on the marked rows; the refresh after it asks nothing, and the
+    // window comes back to rest with its result box.
+    dialogosPrueba().Limpiar();
+    dialogosPrueba().respuestas.enqueue(core::Respuesta::Si);
+    v->cmdBorrarEjemplares->click();
+    EXPECT_FALSE(dialogosPrueba().Titulos().contains(u("Confirmar refrescado de listado?")));
+    const QString resultado = dialogosPrueba().cajas.last().titulo;
+    EXPECT_TRUE(resultado == u("Resultado de Eliminar") || resultado == u("Resultado de Eliminar Ejemplares"))
+        << qPrintable(resultado);
+    EXPECT_FALSE(v->BorradoEnCurso);
+    EXPECT_TRUE(v->Panel1->isEnabled());
+    EXPECT_FALSE(v->ProgressBar->isVisibleTo(v.get()));
+    EXPECT_EQ(v->NumEjempSeleccionados, 0);
 
     v->show();
     v->BorradoEnCurso = true;
