@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace q9::maintenance {
@@ -424,12 +425,21 @@ namespace {
 // Appends the numbers to the not-found list; the file is opened without following a link.
 bool EscribirNoEncontrados(const QString &ruta, const QStringList &numeros, QString &numero, QString &descripcion)
 {
-    const QByteArray nombre = QFile::encodeName(ruta);
-    const int fd = ::open(nombre.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        numero = QString::number(errno);
-        descripcion = QString::fromLocal8Bit(std::strerror(errno));
+    auto fallo = [&](int e) {
+        numero = QString::number(e);
+        descripcion = QString::fromLocal8Bit(std::strerror(e));
         return false;
+    };
+    const QByteArray nombre = QFile::encodeName(ruta);
+    // Nor does it wait on a pipe put in its place: only a plain file is written.
+    const int fd =
+        ::open(nombre.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return fallo(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fallo(EINVAL);
     }
     QByteArray datos;
     for (const QString &n : numeros)
@@ -440,18 +450,14 @@ bool EscribirNoEncontrados(const QString &ruta, const QStringList &numeros, QStr
         if (w < 0 && errno == EINTR)
             continue;
         if (w <= 0) {
-            numero = QString::number(errno);
-            descripcion = QString::fromLocal8Bit(std::strerror(errno));
+            const int e = w < 0 ? errno : EIO;
             ::close(fd);
-            return false;
+            return fallo(e);
         }
         hecho += w;
     }
-    if (::close(fd) != 0) {
-        numero = QString::number(errno);
-        descripcion = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
+    if (::close(fd) != 0)
+        return fallo(errno);
     return true;
 }
 

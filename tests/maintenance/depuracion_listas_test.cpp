@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 using namespace q9;
 using namespace q9::maintenance;
 using q9::pruebas::dialogosPrueba;
@@ -330,6 +332,14 @@ TEST_F(TablaDepuracion, TXTConNoEncontrados)
     EXPECT_TRUE(error.startsWith(u("[Llenado de tabla temporal de depuracion del acervo - rsxTXT ]\r\n")))
         << qPrintable(error);
     EXPECT_EQ(Leer(destino), u("intacto"));
+
+    // Nor is a pipe waited on.
+    dialogosPrueba().ahoraFijo = QDateTime(QDate(2024, 1, 16), QTime(0, 0, 1));
+    const QString tubo = core::CarpetaDatosUsuario() + u("/NumAquisNoEncontrados_20240116000001.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tubo).constData(), 0600), 0);
+    ASSERT_TRUE(CrearTablaDepuracionAcervo(error));
+    EXPECT_FALSE(LlenarTablaDepuracionTXT({u("A1"), u("ZZ")}, {}, error, 1));
+    EXPECT_TRUE(error.startsWith(u("[Llenado de tabla temporal de depuracion del acervo - rsxTXT ]\r\n")));
 }
 
 // Every number found: the file exists, empty, and nothing is shown. None found: the fill
