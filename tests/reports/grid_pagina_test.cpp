@@ -63,6 +63,25 @@ TEST_P(PaginasGrid, PoneLaPaginaPedida)
     EXPECT_EQ(grid.headerData(0, Qt::Horizontal).toString(), c.ok ? QStringLiteral("n") : QString());
 }
 
+// The same pages over the report's result, and where each fill leaves it: on the page's last
+// row, or past the end after a last page shorter than a full one.
+TEST_P(PaginasGrid, PoneLaPaginaDelResultadoDelReporte)
+{
+    const CasoPagina c = GetParam();
+    RepTiposCampos() = {QStringLiteral("numerical")};
+    RecordsetReporte rs(Consulta(QStringLiteral("SELECT n FROM generate_series(1, %1) n ORDER BY n").arg(c.registros)));
+    ModeloGrid grid;
+    int pagina = c.pagina;
+    EXPECT_EQ(LlenarGridPagina(grid, rs, pagina, c.tamano), c.ok);
+    EXPECT_EQ(pagina, c.paginaFinal);
+    EXPECT_EQ(grid.rowCount(), c.filas);
+    EXPECT_EQ(grid.Texto(0, 0), QString::fromUtf8(c.primera));
+    if (c.ok) {
+        const bool corta = c.filas < rs.PageSize();
+        EXPECT_EQ(rs.AbsolutePage(), corta ? -3 : c.paginaFinal);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Casos, PaginasGrid,
                          ::testing::Values(CasoPagina{"TodoEnUnaPagina", 250, 0, 1, true, 1, 250, "1"},
                                            CasoPagina{"UltimaPaginaCorta", 250, 100, 3, true, 3, 50, "201"},
