@@ -118,6 +118,13 @@ protected:
         def.tipos = tipos.isEmpty() ? QStringList(def.alias.size(), QStringLiteral("string")) : tipos;
     }
 
+    // A definition whose one page size is 100.
+    void PaginasDeCien()
+    {
+        def.paginado = 0;
+        def.paginas = {QStringLiteral("100")};
+    }
+
     template <class T>
     static T *Control(Visor &v, const char *nombre)
     {
@@ -299,8 +306,7 @@ TEST_F(Visualizacion, CargasRechazadas)
 TEST_F(Visualizacion, FiltroActivoVacioYError)
 {
     Resultado(QStringLiteral("SELECT n AS \"Numero\", 'x' || n AS \"Clave\" FROM generate_series(1, 250) n"));
-    def.paginado = 0;
-    def.paginas = {QStringLiteral("100")};
+    PaginasDeCien();
     Visor v;
     v.aplicarFiltro(true, QStringLiteral("[Numero] <= 120"));
     EXPECT_EQ(Texto(v, "lblFiltro"), "Activo");
@@ -412,8 +418,7 @@ TEST_F(Visualizacion, CopiarDeLaPaginaMostrada)
 {
     Resultado(QStringLiteral("SELECT n AS \"Numero\", 'x' || n AS \"Clave\", n * 2 AS \"Doble\" "
                              "FROM generate_series(1, 150) n"));
-    def.paginado = 0;
-    def.paginas = {QStringLiteral("100")};
+    PaginasDeCien();
     Visor v;
     QClipboard *c = QGuiApplication::clipboard();
     v.EjecutarComandoMenu(ui::RepVisualizacion::CopiarTodo);
@@ -438,8 +443,7 @@ TEST_F(Visualizacion, OrdenarDesdeElMenu)
 {
     Resultado(QStringLiteral("SELECT n AS \"Numero\", chr(64 + (n % 26) + 1) AS \"Letra\" "
                              "FROM generate_series(1, 250) n"));
-    def.paginado = 0;
-    def.paginas = {QStringLiteral("100")};
+    PaginasDeCien();
     Visor v;
     Pulsar(v, QStringLiteral("cmdNavegacionPaginado_3"));
     auto menu = v.ConstruirMenuGrid();
