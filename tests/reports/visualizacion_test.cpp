@@ -3,6 +3,7 @@
 // context menu (copying, sorting, grouping).
 #include "support/base_datos_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/ventana_modal.h"
 
 #include "core/conexion.h"
 #include "core/configuracion.h"
@@ -13,6 +14,7 @@
 #include "reports/sesion_reports.h"
 #include "reports/visor_reporte.h"
 #include "reports/ui/menu_grid_reporte.h"
+#include "reports/ui/rep_filtrado.h"
 #include "reports/ui/rep_visualizacion.h"
 
 #include <QAction>
@@ -93,6 +95,7 @@ protected:
         };
         l.LeerFiltros = [this](const core::DocumentoXML &) {
             sesionReports().RepAliasFiltros = def.alias;
+            sesionReports().RepTiposFiltros = def.tipos;
             return def.filtros;
         };
     }
@@ -531,6 +534,30 @@ TEST_F(Visualizacion, AcomodoDesdeElTamanoMinimo)
     acomodar(8900, 10000);
     EXPECT_EQ(panel->size(), antes);
     v.close();
+}
+
+}  // namespace
+
+namespace {
+
+// "Filtrar" opens the filter window over the viewer, and its accept filters the viewer's pages.
+TEST_F(Visualizacion, FiltrarDesdeLaVentanaDeFiltro)
+{
+    Resultado(QStringLiteral("SELECT n AS \"Numero\", 'x' || n AS \"Clave\" FROM generate_series(1, 250) n"));
+    PaginasDeCien();
+    Visor v;
+    const bool abierta = pruebas::ConVentanaModal<ui::RepFiltrado>(
+        [&] { Pulsar(v, QStringLiteral("cmdFiltrado")); },
+        [](ui::RepFiltrado &f) {
+            f.findChild<QLineEdit *>(QStringLiteral("txtParamFiltros_1"))->setText(QStringLiteral("x1"));
+            f.findChild<QComboBox *>(QStringLiteral("cmbParamFiltros_1"))->setCurrentIndex(1);
+            f.findChild<QAbstractButton *>(QStringLiteral("cmdAceptar"))->click();
+        });
+    EXPECT_TRUE(abierta);
+    EXPECT_EQ(sesionReports().RsReporte.Filter(), "[Clave] LIKE '%x1%'");
+    EXPECT_EQ(Texto(v, "lblFiltro"), "Activo");
+    EXPECT_EQ(Texto(v, "lblRegConFiltro"), "111");  // 1, 10-19, 100-199
+    EXPECT_EQ(sesionReports().RepUsoFiltros.value(1), 1);
 }
 
 }  // namespace
