@@ -1,5 +1,7 @@
 #include "core/vb.h"
 
+#include "core/utilidades.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -203,6 +205,13 @@ bool Like(const QString &texto, const QString &patron) { return likeDesde(texto,
 
 QString FormatFecha(const QDateTime &fecha, const QString &formato)
 {
+    // Named formats.
+    if (formato.compare(QLatin1String("Medium Date"), Qt::CaseInsensitive) == 0)
+        return FormatFecha(fecha, QStringLiteral("dd-mmm-yy"));
+    if (formato.compare(QLatin1String("Medium Time"), Qt::CaseInsensitive) == 0)
+        return FormatFecha(fecha, QStringLiteral("hh:nn AM/PM"));
+    if (formato.compare(QLatin1String("Short Date"), Qt::CaseInsensitive) == 0)
+        return LocaleRegional().toString(fecha.date(), QLocale::ShortFormat);
     static const QStringList meses = {
         QStringLiteral("enero"),   QStringLiteral("febrero"),   QStringLiteral("marzo"),
         QStringLiteral("abril"),   QStringLiteral("mayo"),      QStringLiteral("junio"),
@@ -294,6 +303,12 @@ QString FormatFecha(const QDateTime &fecha, const QString &formato)
 
 QString FormatNumero(double valor, const QString &formato)
 {
+    // Named format: the regional currency, two decimals, the sign before the symbol.
+    if (formato.compare(QLatin1String("currency"), Qt::CaseInsensitive) == 0) {
+        const QLocale l = LocaleRegional();
+        const QString t = l.toCurrencyString(std::fabs(valor), QString(), 2);
+        return valor < 0 && std::round(std::fabs(valor) * 100) != 0 ? l.negativeSign() + t : t;
+    }
     const int punto = formato.indexOf(QLatin1Char('.'));
     const QString entera = punto < 0 ? formato : formato.left(punto);
     const QString decimal = punto < 0 ? QString() : formato.mid(punto + 1);

@@ -32,9 +32,11 @@ long long DivEntera(double a, double b);
 bool Like(const QString &texto, const QString &patron);
 /// Date formatting with yyyy yy mmmm mmm mm m dd d dddd ddd hh h nn n ss s AM/PM am/pm,
 /// ddddd (short date) and ttttt (time). "mm" right after an hour token means minutes.
+/// Named formats: "Medium Date" (dd-mmm-yy), "Medium Time" (hh:nn AM/PM) and "Short Date"
+/// (the regional short date).
 QString FormatFecha(const QDateTime &fecha, const QString &formato);
 /// Number formatting with 0 and # digit places, "," grouping and "." decimals; halves
-/// round away from zero.
+/// round away from zero. The named format "currency" gives the regional currency text.
 QString FormatNumero(double valor, const QString &formato);
 /// Every word's first letter upper case, the rest lower case.
 QString ProperCase(const QString &texto);

@@ -6,6 +6,7 @@
 #include "reports/sesion_reports.h"
 
 #include <cmath>
+#include <numeric>
 
 namespace q9::reports {
 
@@ -48,14 +49,14 @@ QString TextoCelda(const core::Recordset &rs, int i, const FormatoColumna &f)
         return {};
     }
     if (tipo == QLatin1String("currency"))
-        return core::LocaleRegional().toCurrencyString(v.toDouble(), QString(), 2);
+        return core::vb::FormatNumero(v.toDouble(), QStringLiteral("currency"));
     if (tipo == QLatin1String("time")) {
         const QDateTime h = FechaHora(v);
-        return h.isValid() ? core::vb::FormatFecha(h, QStringLiteral("hh:nn AM/PM")) : v.toString();
+        return h.isValid() ? core::vb::FormatFecha(h, QStringLiteral("Medium Time")) : v.toString();
     }
     if (tipo == QLatin1String("date")) {
         const QDateTime h = FechaHora(v);
-        return h.isValid() ? core::vb::FormatFecha(h, QStringLiteral("dd-mmm-yy")) : v.toString();
+        return h.isValid() ? core::vb::FormatFecha(h, QStringLiteral("Medium Date")) : v.toString();
     }
     if (tipo == QLatin1String("status")) {
         if (!f.conLista)
@@ -78,6 +79,24 @@ FormatoColumna Formato(const QString &tipo, const QString &alias)
     return f;
 }
 
+// The columns' formats from the reports session; string, number and currency columns take
+// their alignment.
+QVector<FormatoColumna> FormatosColumnas(ModeloGrid &grid, int campos)
+{
+    const QStringList &tipos = RepTiposCampos();
+    const QStringList &alias = RepAliasCampos();
+    QVector<FormatoColumna> formatos;
+    for (int i = 0; i < campos; ++i) {
+        const QString tipo = Entrada(tipos, i);
+        formatos << Formato(tipo, Entrada(alias, i));
+        if (tipo == QLatin1String("string"))
+            grid.PonerAlineacion(i, Izquierda);
+        else if (tipo == QLatin1String("numerical") || tipo == QLatin1String("currency"))
+            grid.PonerAlineacion(i, Derecha);
+    }
+    return formatos;
+}
+
 }  // namespace
 
 int ModeloGrid::rowCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : m_filas; }
@@ -92,6 +111,8 @@ QVariant ModeloGrid::data(const QModelIndex &indice, int rol) const
         return Texto(indice.row(), indice.column());
     if (rol == Qt::TextAlignmentRole)
         return QVariant::fromValue(Alineacion(indice.column()));
+    if (rol == RolColor)
+        return Color(indice.row(), indice.column());
     return {};
 }
 
@@ -108,11 +129,19 @@ void ModeloGrid::Limpiar() { Poner({}, 0, 0, {}); }
 
 void ModeloGrid::Poner(const core::Recordset &rs, int primera, int filas, const QVector<FormatoColumna> &formatos)
 {
+    QVector<int> numeros(rs.valido() ? std::max(0, filas) : 0);
+    std::iota(numeros.begin(), numeros.end(), primera);
+    Poner(rs, numeros, formatos);
+}
+
+void ModeloGrid::Poner(const core::Recordset &rs, const QVector<int> &filas, const QVector<FormatoColumna> &formatos)
+{
     beginResetModel();
     m_rs = rs;
-    m_primera = primera;
-    m_filas = rs.valido() ? filas : 0;
+    m_filasRs = rs.valido() ? filas : QVector<int>();
+    m_filas = int(m_filasRs.size());
     m_formatos = formatos;
+    m_colores.clear();
     m_encabezados.clear();
     for (int i = 0; i < rs.FieldCount(); ++i)
         m_encabezados << rs.NombreCampo(i);
@@ -126,7 +155,7 @@ QString ModeloGrid::Texto(int fila, int columna) const
     if (fila < 0 || fila >= m_filas || columna < 0 || columna >= m_encabezados.size())
         return {};
     const int antes = m_rs.AbsolutePosition();
-    m_rs.Mover(m_primera + fila);
+    m_rs.Mover(m_filasRs[fila]);
     const QString t =
         m_rs.Eof() || m_rs.EsNulo(columna) ? QString() : TextoCelda(m_rs, columna, m_formatos.value(columna));
     m_rs.Mover(antes);
@@ -149,6 +178,34 @@ void ModeloGrid::PonerAlineacion(int columna, Qt::Alignment alineacion)
         emit dataChanged(index(0, columna), index(m_filas - 1, columna), {Qt::TextAlignmentRole});
 }
 
+void ModeloGrid::PonerColor(int fila, int columna, qint64 color)
+{
+    const int columnas = int(m_encabezados.size());
+    if (fila < 0 || fila >= m_filas || columna < 0 || columna >= columnas)
+        return;
+    if (m_colores.isEmpty())
+        m_colores.fill(-1, qsizetype(m_filas) * columnas);
+    m_colores[qsizetype(fila) * columnas + columna] = color;
+    emit dataChanged(index(fila, columna), index(fila, columna), {RolColor, Qt::BackgroundRole});
+}
+
+qint64 ModeloGrid::Color(int fila, int columna) const
+{
+    const int columnas = int(m_encabezados.size());
+    if (m_colores.isEmpty() || fila < 0 || fila >= m_filas || columna < 0 || columna >= columnas)
+        return -1;
+    return m_colores[qsizetype(fila) * columnas + columna];
+}
+
+void ModeloGrid::PonerCombinar(int columna, bool combinar)
+{
+    if (columna < 0)
+        return;
+    if (m_combinar.size() <= columna)
+        m_combinar.resize(columna + 1, false);
+    m_combinar[columna] = combinar;
+}
+
 bool LlenarGridPagina(ModeloGrid &grid, core::Recordset &rs, int &pagina, int tamano)
 {
     grid.Limpiar();
@@ -166,21 +223,41 @@ bool LlenarGridPagina(ModeloGrid &grid, core::Recordset &rs, int &pagina, int ta
     const int primera = (pagina - 1) * porPagina;
     const int filasPagina = pagina == paginas ? registros - porPagina * (paginas - 1) : porPagina;
 
-    const int campos = rs.FieldCount();
-    const QStringList &tipos = RepTiposCampos();
-    const QStringList &alias = RepAliasCampos();
-    QVector<FormatoColumna> formatos;
-    for (int i = 0; i < campos; ++i) {
-        const QString tipo = Entrada(tipos, i);
-        formatos << Formato(tipo, Entrada(alias, i));
-        if (tipo == QLatin1String("string"))
-            grid.PonerAlineacion(i, Izquierda);
-        else if (tipo == QLatin1String("numerical") || tipo == QLatin1String("currency"))
-            grid.PonerAlineacion(i, Derecha);
-    }
-    grid.Poner(rs, primera, filasPagina, formatos);
+    grid.Poner(rs, primera, filasPagina, FormatosColumnas(grid, rs.FieldCount()));
     // The recordset stays on the page's last record, or at its end after the last page.
     rs.Mover(pagina == paginas ? registros : primera + filasPagina - 1);
+    return true;
+}
+
+bool LlenarGridPagina(ModeloGrid &grid, RecordsetReporte &rs, int &pagina, int tamano)
+{
+    grid.Limpiar();
+    if (!rs.valido())
+        return false;
+    const int registros = rs.RecordCount();
+    rs.setPageSize(tamano < 1 ? registros : tamano);
+    if (rs.PageSize() < 1)
+        return false;  // no page to show
+    const int paginas = rs.PageCount();
+    if (pagina > paginas)
+        pagina = paginas;
+    if (pagina < 1)
+        return false;
+    rs.setAbsolutePage(pagina);
+    if (rs.Eof())
+        return true;
+    const int porPagina = rs.PageSize();
+    const int primera = rs.AbsolutePosition();
+    const bool ultima = pagina == paginas;
+    const int filasPagina = ultima ? registros - porPagina * (paginas - 1) : porPagina;
+
+    QVector<int> numeros;
+    numeros.reserve(filasPagina);
+    for (int f = 0; f < filasPagina; ++f)
+        numeros << rs.FilaOriginal(primera + f);
+    grid.Poner(rs.Datos(), numeros, FormatosColumnas(grid, rs.FieldCount()));
+    // A full page leaves the result on its last row; a shorter last page reads past the end.
+    rs.Mover(filasPagina == porPagina ? primera + filasPagina - 1 : registros);
     return true;
 }
 

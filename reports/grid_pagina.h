@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/conexion.h"
+#include "reports/rs_reporte.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -35,22 +36,37 @@ public:
     int rowCount(const QModelIndex &padre = {}) const override;
     int columnCount(const QModelIndex &padre = {}) const override;
     QVariant data(const QModelIndex &indice, int rol = Qt::DisplayRole) const override;
+    /// The role under which data() gives a cell's colour (Color()), -1 for none.
+    static constexpr int RolColor = Qt::UserRole + 1;
     QVariant headerData(int seccion, Qt::Orientation orientacion, int rol = Qt::DisplayRole) const override;
 
     /// No rows and no columns; the columns' alignments stay.
     void Limpiar();
     /// Shows `filas` rows of `rs` from row `primera`, each column as `formatos` says.
     void Poner(const core::Recordset &rs, int primera, int filas, const QVector<FormatoColumna> &formatos);
+    /// Shows the query's rows `filas` (row numbers of `rs`), in that order.
+    void Poner(const core::Recordset &rs, const QVector<int> &filas, const QVector<FormatoColumna> &formatos);
     /// Text of a cell of the rows (header excluded); "" outside them.
     QString Texto(int fila, int columna) const;
     const QStringList &Encabezados() const { return m_encabezados; }
     Qt::Alignment Alineacion(int columna) const;
     void PonerAlineacion(int columna, Qt::Alignment alineacion);
 
+    /// A cell's background as red + 256 × green + 65536 × blue; -1 leaves the grid's own. A
+    /// fill clears them all. The windows' model shows them.
+    void PonerColor(int fila, int columna, qint64 color);
+    qint64 Color(int fila, int columna) const;
+    /// Merging of a column's equal neighbouring cells: a setting of the column, which page
+    /// fills keep.
+    void PonerCombinar(int columna, bool combinar);
+    bool Combinar(int columna) const { return m_combinar.value(columna, false); }
+
 private:
     mutable core::Recordset m_rs;  // copies share the rows; the cursor is put back after each read
-    int m_primera = 0;
+    QVector<int> m_filasRs;        // the recordset's row behind each grid row
     int m_filas = 0;
+    QVector<qint64> m_colores;     // by row, then column
+    QVector<bool> m_combinar;
     QStringList m_encabezados;
     QVector<FormatoColumna> m_formatos;
     QVector<Qt::Alignment> m_alineaciones;
@@ -60,6 +76,11 @@ private:
 /// page). A page past the last one shows the last, and `pagina` says so. False for an
 /// invalid or empty recordset or a page below 1; the grid is then left cleared.
 bool LlenarGridPagina(ModeloGrid &grid, core::Recordset &rs, int &pagina, int tamano);
+
+/// The same over the report's result: the page under its filter and sort. After the fill the
+/// result stays on the page's last row, or past its end after a last page shorter than a
+/// full one. False for an invalid or empty result or a page below 1.
+bool LlenarGridPagina(ModeloGrid &grid, RecordsetReporte &rs, int &pagina, int tamano);
 
 /// The true and false texts of the boolean column `alias` ("Verdadero" and "Falso" when the
 /// session has none for it).

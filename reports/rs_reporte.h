@@ -6,11 +6,19 @@
 
 #include "core/conexion.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 #include <QVector>
 
 namespace q9::reports {
+
+/// Error numbers of the sort and the filter, as the viewer tells them apart.
+enum ErrorRecordset : int {
+    ErrorNinguno = 0,
+    ErrorArgumento = 3001,       // an expression it cannot read, or a value of the wrong type
+    ErrorCampoInexistente = 3265  // a column the result does not have
+};
 
 class RecordsetReporte {
 public:
@@ -42,31 +50,55 @@ public:
     void setPageSize(int filas);
     /// Pages of PageSize rows under the filter.
     int PageCount() const;
-    /// The current page (1-based); -3 past the end (no rows).
+    /// The page of the current row (1-based); -3 past the end (and with no rows).
     int AbsolutePage() const;
+    /// Puts the current row on the first row of the page.
     void setAbsolutePage(int pagina);
+
+    /// The current row among those under the filter (0-based); RecordCount() past the end.
+    int AbsolutePosition() const { return m_posicion; }
+    void Mover(int fila);
+    void MoveFirst() { Mover(0); }
+    void MoveNext();
+    bool Eof() const { return m_posicion >= RecordCount(); }
 
     /// One key, "[column] ASC" or "[column] DESC" (DESC/ASC optional); empty: the query's
     /// order. It orders every row, those the filter hides too, and stays across filters.
-    /// False with `error` for a column the result does not have.
+    /// Texts compare ignoring case, in the regional collation; Null comes first. False with
+    /// `error` (NumeroError() says which) and the order as it was for a column the result does
+    /// not have.
     bool setSort(const QString &orden, QString &error);
     const QString &Sort() const { return m_orden; }
 
-    /// The filter window's expression: "[col] LIKE '%x%'", = > < <> with 'text', numbers or
-    /// #date#, AND, OR and brackets; text compares ignoring case. Empty: no filter. False with
-    /// `error`, and the filter as it was, for an expression it cannot use.
+    /// The filter window's expression: "[col] LIKE '%x%'", = > < <= >= <> with 'text',
+    /// numbers, #date# (the regional short date) or Null, AND, OR and brackets; text compares
+    /// ignoring case. Empty: no filter. False with `error`, and the filter as it was, for an
+    /// expression it cannot use. Either way the current row is the first.
     bool setFilter(const QString &expresion, QString &error);
     const QString &Filter() const { return m_filtro; }
     bool Filtrado() const { return !m_filtro.isEmpty(); }
 
+    /// The number of the last sort's or filter's error (ErrorRecordset), 0 after a success.
+    int NumeroError() const { return m_numeroError; }
+
 private:
+    void recalcularVisibles();
+
     core::Recordset m_rs;
     QVector<int> m_orden_filas;  // every row, in the sort's order
-    QVector<int> m_visibles;     // the rows under the filter, in that order
+    QVector<bool> m_pasa;        // by query row: the filter lets it through
+    QVector<int> m_visibles;     // the rows under the filter, in the sort's order
     QString m_orden;
     QString m_filtro;
     int m_tamanoPagina = 10;
-    int m_pagina = 1;
+    int m_posicion = 0;
+    int m_numeroError = ErrorNinguno;
 };
+
+/// The regional short date with a four-digit year, as the filter's #date# literals are
+/// written and read.
+QString FormatoFechaFiltro();
+/// A #date# literal's text as a date; invalid when it is none.
+QDate LeerFechaFiltro(const QString &texto);
 
 }  // namespace q9::reports

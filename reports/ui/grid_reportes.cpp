@@ -2,10 +2,34 @@
 
 #include "core/ui/twips.h"
 
+#include <QColor>
 #include <QHeaderView>
 #include <QTableView>
 
 namespace q9::reports::ui {
+
+namespace {
+
+// The grid's model as a window shows it: the cells' colours as backgrounds.
+class ModeloGridVentana : public ModeloGrid {
+public:
+    using ModeloGrid::ModeloGrid;
+    QVariant data(const QModelIndex &indice, int rol) const override
+    {
+        if (rol == Qt::BackgroundRole) {
+            const qint64 c = Color(indice.row(), indice.column());
+            return c < 0 ? QVariant() : QVariant(ColorDeValor(c));
+        }
+        return ModeloGrid::data(indice, rol);
+    }
+};
+
+}  // namespace
+
+QColor ColorDeValor(qint64 valor)
+{
+    return QColor(int(valor & 0xFF), int((valor >> 8) & 0xFF), int((valor >> 16) & 0xFF));
+}
 
 ModeloGrid *ModeloDeGrid(QTableView *grid)
 {
@@ -13,7 +37,7 @@ ModeloGrid *ModeloDeGrid(QTableView *grid)
         return nullptr;
     if (auto *m = qobject_cast<ModeloGrid *>(grid->model()))
         return m;
-    auto *m = new ModeloGrid(grid);
+    auto *m = new ModeloGridVentana(grid);
     grid->setModel(m);
     // Widths come from twips and may be small; a zero width hides its column.
     grid->horizontalHeader()->setMinimumSectionSize(0);
@@ -29,6 +53,35 @@ bool LlenarGridPagina(QTableView *grid, core::Recordset &rs, int &pagina, int ta
 {
     ModeloGrid *m = ModeloDeGrid(grid);
     return m && reports::LlenarGridPagina(*m, rs, pagina, tamano);
+}
+
+bool LlenarGridPagina(QTableView *grid, RecordsetReporte &rs, int &pagina, int tamano)
+{
+    ModeloGrid *m = ModeloDeGrid(grid);
+    const bool ok = m && reports::LlenarGridPagina(*m, rs, pagina, tamano);
+    AplicarCombinaciones(grid);
+    return ok;
+}
+
+void AplicarCombinaciones(QTableView *grid)
+{
+    ModeloGrid *m = grid ? qobject_cast<ModeloGrid *>(grid->model()) : nullptr;
+    if (!m)
+        return;
+    grid->clearSpans();
+    const int filas = m->rowCount();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (!m->Combinar(c))
+            continue;
+        int inicio = 0;
+        for (int f = 1; f <= filas; ++f) {
+            if (f < filas && m->Texto(f, c) == m->Texto(inicio, c))
+                continue;
+            if (f - inicio > 1)
+                grid->setSpan(inicio, c, f - inicio, 1);
+            inicio = f;
+        }
+    }
 }
 
 void AjustarAnchoColumnasGrid(QTableView *grid, bool forzar, bool ajustar)

@@ -84,6 +84,21 @@ TEST(FormatFecha, PatronesDelPrograma)
     EXPECT_EQ(vb::FormatFecha(f, "d mmmm yy"), "7 septiembre 19");
 }
 
+// The named formats of the report grid and its totals, with the regional (es-MX) texts.
+TEST(FormatNombrado, FechasHorasMonedaYMiles)
+{
+    const QDateTime f(QDate(2019, 9, 7), QTime(14, 5, 9));
+    EXPECT_EQ(vb::FormatFecha(f, "Medium Date"), "07-sep-19");
+    EXPECT_EQ(vb::FormatFecha(f, "Medium Time"), "02:05 PM");
+    EXPECT_EQ(vb::FormatFecha(QDateTime(QDate(2019, 9, 7), QTime(0, 30)), "medium time"), "12:30 AM");
+    EXPECT_EQ(vb::FormatFecha(f, "hh:nn:ss am/pm"), "02:05:09 pm");
+    EXPECT_EQ(vb::FormatNumero(1234.5, "currency"), "$1,234.50");
+    EXPECT_EQ(vb::FormatNumero(-0.5, "Currency"), "-$0.50");
+    EXPECT_EQ(vb::FormatNumero(1234567, "###,###"), "1,234,567");
+    EXPECT_EQ(vb::FormatNumero(3, "###,###"), "3");
+    EXPECT_EQ(vb::FormatNumero(0, "###,###"), "");
+}
+
 TEST(FormatNumero, CerosYAgrupacion)
 {
     EXPECT_EQ(vb::FormatNumero(7, "000"), "007");

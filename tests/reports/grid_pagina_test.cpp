@@ -47,20 +47,42 @@ struct CasoPagina {
     const char *primera;  // first cell of the page
 };
 
-class PaginasGrid : public GridPagina, public ::testing::WithParamInterface<CasoPagina> {};
+class PaginasGrid : public GridPagina, public ::testing::WithParamInterface<CasoPagina> {
+protected:
+    // Fills a grid with the case's page of `rs` (a query's rows or the report's result).
+    template <class R>
+    static void Comprobar(const CasoPagina &c, R &rs)
+    {
+        ModeloGrid grid;
+        int pagina = c.pagina;
+        EXPECT_EQ(LlenarGridPagina(grid, rs, pagina, c.tamano), c.ok);
+        EXPECT_EQ(pagina, c.paginaFinal);
+        EXPECT_EQ(grid.rowCount(), c.filas);
+        EXPECT_EQ(grid.Texto(0, 0), QString::fromUtf8(c.primera));
+        EXPECT_EQ(grid.headerData(0, Qt::Horizontal).toString(), c.ok ? QStringLiteral("n") : QString());
+    }
+};
 
 TEST_P(PaginasGrid, PoneLaPaginaPedida)
 {
     const CasoPagina c = GetParam();
     RepTiposCampos() = {QStringLiteral("numerical")};
     core::Recordset rs = Consulta(QStringLiteral("SELECT n FROM generate_series(1, %1) n ORDER BY n").arg(c.registros));
-    ModeloGrid grid;
-    int pagina = c.pagina;
-    EXPECT_EQ(LlenarGridPagina(grid, rs, pagina, c.tamano), c.ok);
-    EXPECT_EQ(pagina, c.paginaFinal);
-    EXPECT_EQ(grid.rowCount(), c.filas);
-    EXPECT_EQ(grid.Texto(0, 0), QString::fromUtf8(c.primera));
-    EXPECT_EQ(grid.headerData(0, Qt::Horizontal).toString(), c.ok ? QStringLiteral("n") : QString());
+    Comprobar(c, rs);
+}
+
+// The same pages over the report's result, and where each fill leaves it: on the page's last
+// row, or past the end after a last page shorter than a full one.
+TEST_P(PaginasGrid, PoneLaPaginaDelResultadoDelReporte)
+{
+    const CasoPagina c = GetParam();
+    RepTiposCampos() = {QStringLiteral("numerical")};
+    RecordsetReporte rs(Consulta(QStringLiteral("SELECT n FROM generate_series(1, %1) n ORDER BY n").arg(c.registros)));
+    Comprobar(c, rs);
+    if (c.ok) {
+        const bool corta = c.filas < rs.PageSize();
+        EXPECT_EQ(rs.AbsolutePage(), corta ? -3 : c.paginaFinal);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, PaginasGrid,

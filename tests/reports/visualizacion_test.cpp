@@ -1,0 +1,563 @@
+// The report viewer over a real query's result: the load's refusals, paging and its
+// controls, the empty result, the filter's states and errors, row colours, and the grid's
+// context menu (copying, sorting, grouping).
+#include "support/base_datos_prueba.h"
+#include "support/dialogos_prueba.h"
+#include "support/ventana_modal.h"
+
+#include "core/conexion.h"
+#include "core/configuracion.h"
+#include "core/ui/twips.h"
+#include "core/vb.h"
+#include "core/xml.h"
+#include "reports/grid_pagina.h"
+#include "reports/sesion_reports.h"
+#include "reports/visor_reporte.h"
+#include "reports/ui/menu_grid_reporte.h"
+#include "reports/ui/rep_filtrado.h"
+#include "reports/ui/rep_visualizacion.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QTimer>
+#include <QElapsedTimer>
+
+using namespace q9;
+using namespace q9::reports;
+using q9::pruebas::dialogosPrueba;
+using Visor = q9::reports::ui::RepVisualizacion;
+
+namespace {
+
+const QString Titulo = QStringLiteral("[Visualizador de reportes]");
+
+// What the definition readers would take from a definition, given to the viewer's slots.
+struct Definicion {
+    bool esquemaValido = true;
+    bool camposLeidos = true;
+    QStringList alias, tipos;
+    int paginado = -1;
+    QStringList paginas;
+    int colores = -1;
+    qint64 impar = -1, par = -1;
+    bool filtros = true;
+    QString ordenable = QStringLiteral("true"), agrupable = QStringLiteral("true");
+};
+
+class Visualizacion : public pruebas::BaseDatosPrueba {
+protected:
+    Definicion def;
+
+    void SetUp() override
+    {
+        BaseDatosPrueba::SetUp();
+        ReiniciarSesionReports();
+        core::ReiniciarConfiguracion();
+        dialogosPrueba().Limpiar();
+        sesionReports().RepReporteActual = QStringLiteral("<Reporte/>");
+        LectoresReporte &l = lectoresReporte();
+        l.ValidarEsquemaReporte = [this](const core::DocumentoXML &) { return def.esquemaValido; };
+        l.LeerInfoReporte = [this](const core::DocumentoXML &, const QString &n) {
+            if (n == QLatin1String("titulo"))
+                return QStringLiteral("Ejemplares");
+            if (n == QLatin1String("descripcion"))
+                return QStringLiteral("Todos los ejemplares");
+            if (n == QLatin1String("ordenable"))
+                return def.ordenable;
+            return n == QLatin1String("agrupable") ? def.agrupable : QString();
+        };
+        l.LeerCamposReporte = [this](const core::DocumentoXML &, bool) {
+            sesionReports().RepAliasCampos = def.alias;
+            sesionReports().RepTiposCampos = def.tipos;
+            sesionReports().RepAnchosCampos = QVector<qint32>(def.alias.size(), 1500);
+            return def.camposLeidos;
+        };
+        l.LeerCamposBoolean = [](const core::DocumentoXML &) { return false; };
+        l.LeerCamposStatus = [](const core::DocumentoXML &) { return false; };
+        l.LeerPaginado = [this](const core::DocumentoXML &) {
+            sesionReports().RepPaginas = def.paginas;
+            return def.paginado;
+        };
+        l.LeerColores = [this](const core::DocumentoXML &, qint64 &impar, qint64 &par) {
+            if (def.impar >= 0)
+                impar = def.impar;
+            if (def.par >= 0)
+                par = def.par;
+            return def.colores;
+        };
+        l.LeerFiltros = [this](const core::DocumentoXML &) {
+            sesionReports().RepAliasFiltros = def.alias;
+            sesionReports().RepTiposFiltros = def.tipos;
+            return def.filtros;
+        };
+    }
+    void TearDown() override
+    {
+        lectoresReporte() = {};
+        ui::ElegirComandoMenuGrid() = nullptr;
+        ReiniciarSesionReports();
+        BaseDatosPrueba::TearDown();
+    }
+
+    // The query's result as the explorer leaves it for the viewer.
+    void Resultado(const QString &sql, const QStringList &tipos = {})
+    {
+        long cuenta = 0;
+        QString error;
+        core::Recordset rs = core::ExecuteSQLrs(sql, cuenta, error);
+        ASSERT_TRUE(rs.valido()) << qPrintable(error);
+        sesionReports().RsReporte = RecordsetReporte(rs);
+        def.alias.clear();
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            def.alias << rs.NombreCampo(i);
+        def.tipos = tipos.isEmpty() ? QStringList(def.alias.size(), QStringLiteral("string")) : tipos;
+    }
+
+    // A definition whose one page size is 100.
+    void PaginasDeCien()
+    {
+        def.paginado = 0;
+        def.paginas = {QStringLiteral("100")};
+    }
+
+    template <class T>
+    static T *Control(Visor &v, const char *nombre)
+    {
+        T *w = v.findChild<T *>(QLatin1String(nombre));
+        EXPECT_NE(w, nullptr) << nombre;
+        return w;
+    }
+    static QString Texto(Visor &v, const char *nombre) { return Control<QLabel>(v, nombre)->text(); }
+    static QTableView *Grid(Visor &v) { return Control<QTableView>(v, "MSHFlexGrid1"); }
+    static ModeloGrid *Modelo(Visor &v) { return qobject_cast<ModeloGrid *>(Grid(v)->model()); }
+    static QWidget *Boton(Visor &v, int i)
+    {
+        return v.findChild<QWidget *>(QStringLiteral("cmdNavegacionPaginado_%1").arg(i));
+    }
+    static void Pulsar(Visor &v, const QString &nombre) { v.findChild<QAbstractButton *>(nombre)->click(); }
+    // Enabled state of first, previous, next and last.
+    static QString Botones(Visor &v)
+    {
+        QString r;
+        for (int i = 0; i < 4; ++i)
+            r += Boton(v, i)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return r;
+    }
+    static void Tecla(QWidget *w, int tecla, const QString &texto)
+    {
+        QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+        QApplication::sendEvent(w, &e);
+    }
+    static void Escribir(QLineEdit *caja, const QString &texto)
+    {
+        caja->clear();
+        for (const QChar c : texto)
+            Tecla(caja, c.unicode(), QString(c));
+    }
+};
+
+TEST_F(Visualizacion, CienPorPaginaDeDoscientosCincuenta)
+{
+    Resultado(QStringLiteral("SELECT n AS \"Numero\", 'x' || n AS \"Clave\" FROM generate_series(1, 250) n"));
+    def.paginado = 1;
+    def.paginas = {QStringLiteral("50"), QStringLiteral("100")};
+    Visor v;
+    ASSERT_TRUE(v.Cargada());
+    EXPECT_EQ(v.windowTitle(), "Visualizador de reportes");
+    EXPECT_EQ(Texto(v, "lblEncabezado"), "Reporte: Ejemplares");
+    EXPECT_EQ(Texto(v, "lblDescripcion"), "Todos los ejemplares");
+    EXPECT_EQ(Texto(v, "lblTotalRegistros"), "250");
+    EXPECT_EQ(Texto(v, "lblTotalPaginas"), "/ 3");
+    EXPECT_EQ(sesionReports().RepRegistrosPorPagina, 100);
+    EXPECT_EQ(Modelo(v)->rowCount(), 100);
+    EXPECT_EQ(Botones(v), "0011");
+
+    Pulsar(v, QStringLiteral("cmdNavegacionPaginado_3"));
+    EXPECT_EQ(Modelo(v)->rowCount(), 50);
+    EXPECT_EQ(Modelo(v)->Texto(0, 0), "201");
+    auto *caja = Control<QLineEdit>(v, "txtPaginaActual");
+    EXPECT_EQ(caja->text(), "3");
+    EXPECT_EQ(Botones(v), "1100");
+    Pulsar(v, QStringLiteral("cmdNavegacionPaginado_1"));
+    EXPECT_EQ(Modelo(v)->Texto(0, 0), "101");
+    EXPECT_EQ(caja->text(), "2");
+    EXPECT_EQ(Botones(v), "1111");
+
+    // The page box: digits only; a page out of range puts the current one back.
+    Escribir(caja, QStringLiteral("7"));
+    Tecla(caja, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(caja->text(), "2");
+    Escribir(caja, QStringLiteral("3a"));
+    EXPECT_EQ(caja->text(), "3");
+    Tecla(caja, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(Modelo(v)->Texto(0, 0), "201");
+    Escribir(caja, QStringLiteral("0"));
+    QFocusEvent sale(QEvent::FocusOut);
+    QApplication::sendEvent(caja, &sale);
+    EXPECT_EQ(caja->text(), "3");
+
+    // A smaller page size starts again at page 1.
+    auto *lista = Control<QComboBox>(v, "cmbPaginado");
+    lista->setCurrentIndex(0);
+    emit lista->activated(0);
+    EXPECT_EQ(Texto(v, "lblTotalPaginas"), "/ 5");
+    EXPECT_EQ(caja->text(), "1");
+    EXPECT_EQ(Modelo(v)->rowCount(), 50);
+}
+
+TEST_F(Visualizacion, PaginasDeLaDefinicionConEntradaVacia)
+{
+    Resultado(QStringLiteral("SELECT n AS \"Numero\" FROM generate_series(1, 130) n"));
+    def.paginado = 2;
+    def.paginas = {QStringLiteral("20"), QString(), QStringLiteral("50")};
+    Visor v;
+    auto *lista = Control<QComboBox>(v, "cmbPaginado");
+    ASSERT_EQ(lista->count(), 3);
+    EXPECT_EQ(lista->itemText(1), "");
+    EXPECT_EQ(lista->currentText(), "50");
+    EXPECT_EQ(Modelo(v)->rowCount(), 50);
+    lista->setCurrentIndex(1);
+    emit lista->activated(1);
+    EXPECT_EQ(sesionReports().RepRegistrosPorPagina, 100);
+    EXPECT_EQ(Modelo(v)->rowCount(), 100);
+    EXPECT_EQ(Texto(v, "lblTotalPaginas"), "/ 2");
+}
+
+TEST_F(Visualizacion, SinPaginadoYUnaSolaPagina)
+{
+    Resultado(QStringLiteral("SELECT n AS \"Numero\" FROM generate_series(1, 100) n"));
+    Visor v;
+    EXPECT_TRUE(Control<QComboBox>(v, "cmbPaginado")->isHidden());
+    EXPECT_EQ(Texto(v, "lblNumRegistros"), "100");
+    EXPECT_EQ(Modelo(v)->rowCount(), 100);
+    EXPECT_EQ(Control<QLineEdit>(v, "txtPaginaActual")->text(), "1");
+    EXPECT_EQ(Texto(v, "lblTotalPaginas"), "/ 1");
+    EXPECT_EQ(Botones(v), "0000");
+}
+
+TEST_F(Visualizacion, ResultadoVacio)
+{
+    Resultado(QStringLiteral("SELECT n AS \"Numero\" FROM generate_series(1, 0) n"));
+    Visor v;
+    ASSERT_TRUE(v.Cargada());
+    EXPECT_TRUE(Grid(v)->isHidden());
+    EXPECT_FALSE(Control<QWidget>(v, "sqrNoResultados")->isHidden());
+    EXPECT_EQ(Texto(v, "lblNoResultados"), "LA CONSULTA NO ARROJÓ RESULTADOS");
+    EXPECT_EQ(Control<QLineEdit>(v, "txtPaginaActual")->text(), "0");
+    EXPECT_FALSE(Control<QLineEdit>(v, "txtPaginaActual")->isEnabled());
+    EXPECT_EQ(Texto(v, "lblTotalPaginas"), "/ 0");
+    EXPECT_EQ(Texto(v, "lblTotalRegistros"), "0");
+    EXPECT_FALSE(Control<QWidget>(v, "cmdFiltrado")->isEnabled());
+    EXPECT_FALSE(Control<QWidget>(v, "cmdExportar")->isEnabled());
+    EXPECT_EQ(Botones(v), "0000");
+}
+
+// The load's refusals: the window is not shown and the opener's exec returns at once.
+TEST_F(Visualizacion, CargasRechazadas)
+{
+    const struct {
+        const char *caso;
+        std::function<void(Definicion &)> preparar;
+        const char *mensaje;
+        core::Icono icono;
+    } casos[] = {
+        {"esquema", [](Definicion &d) { d.esquemaValido = false; }, "El documento XML no es válido",
+         core::Icono::Critico},
+        {"campos", [](Definicion &d) { d.camposLeidos = false; },
+         "Ocurrio un error al obtener la información de campos del archivo XML.", core::Icono::Exclamacion},
+        {"mayusculas", [](Definicion &d) { d.alias[1] = QStringLiteral("clave"); },
+         "No hay correspondencia entre el número o nombre de los campos en la sentencia SQL\r\n"
+         "y los especificados en el nodo 'Campos' del archivo XML.",
+         core::Icono::Exclamacion},
+        {"faltaAlias", [](Definicion &d) { d.alias.removeLast(); },
+         "No hay correspondencia entre el número o nombre de los campos en la sentencia SQL\r\n"
+         "y los especificados en el nodo 'Campos' del archivo XML.",
+         core::Icono::Exclamacion},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        def = Definicion();
+        Resultado(QStringLiteral("SELECT 1 AS \"Numero\", 'a' AS \"Clave\""));
+        c.preparar(def);
+        dialogosPrueba().Limpiar();
+        Visor v;
+        EXPECT_FALSE(v.Cargada());
+        EXPECT_EQ(v.exec(), QDialog::Rejected);
+        EXPECT_FALSE(v.isVisible());
+        ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+        EXPECT_EQ(dialogosPrueba().cajas[0].texto, QString::fromUtf8(c.mensaje));
+        EXPECT_EQ(dialogosPrueba().cajas[0].titulo, Titulo);
+        EXPECT_EQ(dialogosPrueba().cajas[0].icono, c.icono);
+    }
+    // Through the parameter window the names are not compared.
+    def = Definicion();
+    Resultado(QStringLiteral("SELECT 1 AS \"Numero\", 'a' AS \"Clave\""));
+    def.alias[1] = QStringLiteral("clave");
+    sesionReports().RepRequierePantallaPrevia = true;
+    Visor v;
+    EXPECT_TRUE(v.Cargada());
+}
+
+TEST_F(Visualizacion, FiltroActivoVacioYError)
+{
+    Resultado(QStringLiteral("SELECT n AS \"Numero\", 'x' || n AS \"Clave\" FROM generate_series(1, 250) n"));
+    PaginasDeCien();
+    Visor v;
+    v.aplicarFiltro(true, QStringLiteral("[Numero] <= 120"));
+    EXPECT_EQ(Texto(v, "lblFiltro"), "Activo");
+    EXPECT_TRUE(Control<QLabel>(v, "lblRegConFiltro")->isEnabled());
+    EXPECT_EQ(Texto(v, "lblRegConFiltro"), "120");
+    EXPECT_EQ(Texto(v, "lblTotalRegistros"), "250");
+    EXPECT_EQ(Texto(v, "lblTotalPaginas"), "/ 2");
+
+    v.aplicarFiltro(true, QStringLiteral("[Numero] > 1000"));
+    EXPECT_TRUE(Grid(v)->isHidden());
+    EXPECT_EQ(Texto(v, "lblRegConFiltro"), "0");
+    EXPECT_TRUE(Control<QWidget>(v, "cmdFiltrado")->isEnabled());
+
+    v.aplicarFiltro(true, QString());
+    EXPECT_FALSE(Grid(v)->isHidden());
+    EXPECT_EQ(Texto(v, "lblFiltro"), "Inactivo");
+    EXPECT_FALSE(Control<QLabel>(v, "lblFiltro")->isEnabled());
+    EXPECT_TRUE(Control<QLabel>(v, "lblFiltroEstatico")->isEnabled());
+    EXPECT_EQ(Texto(v, "lblRegConFiltro"), "250");
+    EXPECT_EQ(Modelo(v)->rowCount(), 100);
+    EXPECT_EQ(Texto(v, "lblTotalPaginas"), "/ 3");
+
+    dialogosPrueba().Limpiar();
+    v.aplicarFiltro(true, QStringLiteral("[Autor] LIKE '%a%'"));
+    v.aplicarFiltro(true, QStringLiteral("[Clave] LIKE 'O'Brien'"));
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 2);
+    EXPECT_EQ(dialogosPrueba().cajas[0].texto,
+              "Verifique que el campo seleccionado se encuentre disponible en el reporte");
+    EXPECT_EQ(dialogosPrueba().cajas[0].titulo, "Error al aplicar filtrado");
+    EXPECT_TRUE(dialogosPrueba().cajas[1].texto.startsWith("Ocurrio un error inesperado [3001]"));
+    EXPECT_EQ(Modelo(v)->rowCount(), 100);
+}
+
+// Colour values: red + 256 × green + 65536 × blue.
+constexpr qint64 Rojo = 255, Azul = 255 * 65536;
+
+TEST_F(Visualizacion, AgruparPorLaPrimeraColumna)
+{
+    Resultado(QStringLiteral("SELECT g AS \"Grupo\", n AS \"Numero\", 'x' AS \"Otro\" FROM "
+                             "(VALUES ('B', 1), ('A', 2), ('C', 3), ('B', 4), ('A', 5), ('B', 6)) t(g, n)"));
+    def.colores = 1;
+    def.impar = Rojo;
+    def.par = Azul;
+    Visor v;
+    ModeloGrid *m = Modelo(v);
+    EXPECT_EQ(m->Color(0, 1), Rojo);
+    EXPECT_EQ(m->Color(1, 1), Azul);
+
+    v.EjecutarComandoMenu(8 + 3);  // the group entry: the first column
+    EXPECT_TRUE(sesionReports().RepVistaAgrupada);
+    QStringList grupos;
+    for (int f = 0; f < m->rowCount(); ++f)
+        grupos << m->Texto(f, 0);
+    EXPECT_EQ(grupos.join(""), "AABBBC");
+    QTableView *g = Grid(v);
+    EXPECT_EQ(g->rowSpan(0, 0), 2);
+    EXPECT_EQ(g->rowSpan(2, 0), 3);
+    EXPECT_EQ(g->rowSpan(5, 0), 1);
+    const QList<qint64> columna0 = {m->Color(0, 0), m->Color(1, 0), m->Color(2, 0),
+                                    m->Color(4, 0), m->Color(5, 0)};
+    EXPECT_EQ(columna0, (QList<qint64>{Rojo, Rojo, Azul, Azul, Rojo}));
+    EXPECT_EQ(m->Color(2, 1), Rojo);  // other columns keep their row colours
+    EXPECT_EQ(m->Color(3, 2), Azul);
+
+    auto menu = v.ConstruirMenuGrid();
+    QMenu *agrupar = menu->actions().last()->menu();
+    EXPECT_TRUE(agrupar->actions().first()->isChecked());
+    EXPECT_TRUE(agrupar->actions().last()->isEnabled());
+
+    v.EjecutarComandoMenu(ui::RepVisualizacion::Desagrupar);
+    EXPECT_FALSE(sesionReports().RepVistaAgrupada);
+    EXPECT_EQ(g->rowSpan(0, 0), 1);
+    EXPECT_EQ(m->Texto(1, 0), "A");  // still sorted
+    EXPECT_EQ(m->Color(1, 0), Azul);
+    menu = v.ConstruirMenuGrid();
+    agrupar = menu->actions().last()->menu();
+    EXPECT_FALSE(agrupar->actions().first()->isChecked());
+    EXPECT_FALSE(agrupar->actions().last()->isEnabled());
+}
+
+TEST_F(Visualizacion, ColoresDeLaDefinicion)
+{
+    const struct {
+        const char *caso;
+        int colores;
+        qint64 impar, par;
+        qint64 filaImpar, filaPar;  // colours of grid rows 1 and 2
+    } casos[] = {
+        {"sinColores", -1, -1, -1, -1, -1},
+        {"soloPar", 0, -1, Azul, ColorBlanco, Azul},
+        {"negroEsBlanco", 1, 0, Azul, ColorBlanco, Azul},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        Resultado(QStringLiteral("SELECT n AS \"Numero\" FROM generate_series(1, 4) n"));
+        def.colores = c.colores;
+        def.impar = c.impar;
+        def.par = c.par;
+        Visor v;
+        EXPECT_EQ(Modelo(v)->Color(0, 0), c.filaImpar);
+        EXPECT_EQ(Modelo(v)->Color(1, 0), c.filaPar);
+        // Grouping without colours merges and paints nothing.
+        v.EjecutarComandoMenu(8 + 1);
+        EXPECT_EQ(Modelo(v)->Color(0, 0), c.filaImpar);
+    }
+}
+
+TEST_F(Visualizacion, CopiarDeLaPaginaMostrada)
+{
+    Resultado(QStringLiteral("SELECT n AS \"Numero\", 'x' || n AS \"Clave\", n * 2 AS \"Doble\" "
+                             "FROM generate_series(1, 150) n"));
+    PaginasDeCien();
+    Visor v;
+    QClipboard *c = QGuiApplication::clipboard();
+    v.EjecutarComandoMenu(ui::RepVisualizacion::CopiarTodo);
+    const QStringList lineas = c->text().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lineas.size(), 100);
+    EXPECT_EQ(lineas.first(), "1\tx1\t2");
+    for (const QString &l : lineas)
+        EXPECT_EQ(l.count(QLatin1Char('\t')), 2);
+    EXPECT_FALSE(c->text().endsWith(QStringLiteral("\n")));
+
+    Grid(v)->setCurrentIndex(Modelo(v)->index(4, 1));
+    v.EjecutarComandoMenu(ui::RepVisualizacion::CopiarCelda);
+    EXPECT_EQ(c->text(), "x5");
+    v.EjecutarComandoMenu(ui::RepVisualizacion::CopiarFila);
+    EXPECT_EQ(c->text(), "5\tx5\t10");
+    v.EjecutarComandoMenu(ui::RepVisualizacion::CopiarColumna);
+    EXPECT_TRUE(c->text().startsWith("x1\r\nx2\r\n"));
+    EXPECT_EQ(c->text().split(QStringLiteral("\r\n")).size(), 100);
+}
+
+TEST_F(Visualizacion, OrdenarDesdeElMenu)
+{
+    Resultado(QStringLiteral("SELECT n AS \"Numero\", chr(64 + (n % 26) + 1) AS \"Letra\" "
+                             "FROM generate_series(1, 250) n"));
+    PaginasDeCien();
+    Visor v;
+    Pulsar(v, QStringLiteral("cmdNavegacionPaginado_3"));
+    auto menu = v.ConstruirMenuGrid();
+    QMenu *ordenar = menu->actions().at(5)->menu();
+    ASSERT_NE(ordenar, nullptr);
+    EXPECT_EQ(menu->actions().at(0)->text(), "Copiar celda");
+    EXPECT_EQ(ordenar->actions().at(0)->text(), "Numero");
+    EXPECT_EQ(ordenar->actions().at(1)->text(), "Letra");
+
+    // A direction before any column only records it.
+    v.EjecutarComandoMenu(ui::RepVisualizacion::Descendente);
+    EXPECT_EQ(sesionReports().RsReporte.Sort(), "");
+    menu = v.ConstruirMenuGrid();
+    ordenar = menu->actions().at(5)->menu();
+    EXPECT_TRUE(ordenar->actions().last()->isChecked());
+
+    v.EjecutarComandoMenu(8 + 0);
+    EXPECT_EQ(sesionReports().RsReporte.Sort(), "[Numero] DESC");
+    EXPECT_EQ(Modelo(v)->Texto(0, 0), "250");
+    EXPECT_EQ(Control<QLineEdit>(v, "txtPaginaActual")->text(), "1");
+    EXPECT_EQ(Texto(v, "lblTotalPaginas"), "/ 3");
+    v.EjecutarComandoMenu(ui::RepVisualizacion::Ascendente);
+    EXPECT_EQ(Modelo(v)->Texto(0, 0), "1");
+    menu = v.ConstruirMenuGrid();
+    EXPECT_TRUE(menu->actions().at(5)->menu()->actions().at(0)->isChecked());
+
+    // The sort stays across a filter.
+    v.EjecutarComandoMenu(8 + 1);
+    v.aplicarFiltro(true, QStringLiteral("[Numero] > 200"));
+    EXPECT_EQ(Modelo(v)->Texto(0, 1), "A");
+    EXPECT_EQ(Modelo(v)->Texto(49, 1), "Z");
+}
+
+TEST_F(Visualizacion, MenuSoloConElBotonDerechoYSubmenusSegunLaDefinicion)
+{
+    Resultado(QStringLiteral("SELECT n AS \"Numero\" FROM generate_series(1, 3) n"));
+    def.ordenable = QStringLiteral("false");
+    def.agrupable = QStringLiteral("TRUE");
+    Visor v;
+    int abiertos = 0;
+    bool ordenar = true, agrupar = true;
+    ui::ElegirComandoMenuGrid() = [&](QMenu &m, const QPoint &) {
+        ++abiertos;
+        ordenar = m.actions().at(5)->isEnabled();
+        agrupar = m.actions().at(6)->isEnabled();
+        return 0;
+    };
+    QWidget *vista = Grid(v)->viewport();
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::MiddleButton, Qt::RightButton}) {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(5, 5), vista->mapToGlobal(QPointF(5, 5)), b, b,
+                      Qt::NoModifier);
+        QApplication::sendEvent(vista, &e);
+    }
+    EXPECT_EQ(abiertos, 1);
+    EXPECT_FALSE(ordenar);
+    EXPECT_FALSE(agrupar);
+    EXPECT_EQ(sesionReports().RsReporte.Sort(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The layout follows the window once the resize timer ticks, and only from 9000 × 8310 twips.
+TEST_F(Visualizacion, AcomodoDesdeElTamanoMinimo)
+{
+    Resultado(QStringLiteral("SELECT n AS \"Numero\" FROM generate_series(1, 3) n"));
+    Visor v;
+    v.show();
+    auto *panel = Control<QWidget>(v, "fraPanelCentral");
+    auto *temporizador = Control<QTimer>(v, "tmrResize");
+    auto acomodar = [&](int anchoTw, int altoTw) {
+        v.resize(core::tw(anchoTw), core::tw(altoTw));
+        QElapsedTimer tope;
+        tope.start();
+        while (temporizador->isActive() && tope.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_FALSE(temporizador->isActive()) << "the layout never ran";
+    };
+    acomodar(15000, 11000);
+    EXPECT_EQ(panel->width(), core::tw(15000 - 945));
+    EXPECT_EQ(panel->height(), core::tw(11000 - 1680));
+    EXPECT_EQ(Grid(v)->width(), core::tw(15000 - 945 - 3960));
+    const QSize antes = panel->size();
+    acomodar(8900, 10000);
+    EXPECT_EQ(panel->size(), antes);
+    v.close();
+}
+
+}  // namespace
+
+namespace {
+
+// "Filtrar" opens the filter window over the viewer, and its accept filters the viewer's pages.
+TEST_F(Visualizacion, FiltrarDesdeLaVentanaDeFiltro)
+{
+    Resultado(QStringLiteral("SELECT n AS \"Numero\", 'x' || n AS \"Clave\" FROM generate_series(1, 250) n"));
+    PaginasDeCien();
+    Visor v;
+    const bool abierta = pruebas::ConVentanaModal<ui::RepFiltrado>(
+        [&] { Pulsar(v, QStringLiteral("cmdFiltrado")); },
+        [](ui::RepFiltrado &f) {
+            f.findChild<QLineEdit *>(QStringLiteral("txtParamFiltros_1"))->setText(QStringLiteral("x1"));
+            f.findChild<QComboBox *>(QStringLiteral("cmbParamFiltros_1"))->setCurrentIndex(1);
+            f.findChild<QAbstractButton *>(QStringLiteral("cmdAceptar"))->click();
+        });
+    EXPECT_TRUE(abierta);
+    EXPECT_EQ(sesionReports().RsReporte.Filter(), "[Clave] LIKE '%x1%'");
+    EXPECT_EQ(Texto(v, "lblFiltro"), "Activo");
+    EXPECT_EQ(Texto(v, "lblRegConFiltro"), "111");  // 1, 10-19, 100-199
+    EXPECT_EQ(sesionReports().RepUsoFiltros.value(1), 1);
+}
+
+}  // namespace
