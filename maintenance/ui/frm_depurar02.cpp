@@ -677,10 +677,7 @@ void frmDepurar02::cmdBorrarEjemplares_Click()
 
 void frmDepurar02::cmdBorrarFichas_Click()
 {
-    const auto &s = sesionMaintenance();
-    if (EsSedeCentral() && s.AccionDepuracion != 1) {
-        dialogos().Mensaje(QStringLiteral("Opcion no disponible"), core::Botones::Aceptar, core::Icono::Critico,
-                           QStringLiteral("Acceso no permitido"));
+    if (!PermiteBorrarFichas()) {
         BorradoEnCurso = false;
         return;
     }
@@ -695,7 +692,8 @@ void frmDepurar02::cmdBorrarFichas_Click()
                                + QStringLiteral("' fichas seleccionadas?"),
                            core::Botones::SiNo, core::Icono::Pregunta, QStringLiteral("Confirmar borrado de fichas"))
         == core::Respuesta::Si) {
-        const qint32 r = borrar(EliminarFichas);
+        const qint32 r =
+            borrar([](FilasDepuracion &filas, const ProgresoDepuracion &p) { return EliminarFichas(filas, p); });
         if (r <= 0) {
             dialogos().Mensaje(QStringLiteral("No se borró ninguna Ficha de las seleccionadas"), core::Botones::Aceptar,
                                core::Icono::Exclamacion, titulo);
