@@ -1,7 +1,6 @@
 #include "reports/claves_lista.h"
 
 #include "core/conexion.h"
-#include "core/utilidades.h"
 #include "core/vb.h"
 
 namespace q9::reports {
@@ -61,11 +60,11 @@ QString ClaveOrdenLista(const QVariant &valor, int tipoCampo, const QString &nom
     return {};
 }
 
-QString TextoMontoLista(const QVariant &valor)
+QString TextoMontoLista(const QVariant &valor, const QLocale &regional)
 {
     if (!valor.isValid())
         return QStringLiteral("00.00");
-    return TextoMoneda(valor.toDouble());
+    return TextoMoneda(valor.toDouble(), regional);
 }
 
 QString TextoValor(const QVariant &valor)
@@ -77,6 +76,6 @@ QString TextoValor(const QVariant &valor)
     return valor.toString();
 }
 
-QString TextoMoneda(double valor) { return core::LocaleRegional().toCurrencyString(valor, QString(), 2); }
+QString TextoMoneda(double valor, const QLocale &regional) { return regional.toCurrencyString(valor, QString(), 2); }
 
 }  // namespace q9::reports

@@ -2,6 +2,7 @@
 /// column's text and the sort key a column header's click orders by.
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QVariant>
 
@@ -20,13 +21,15 @@ QString FormatoOchoDigitos(const QVariant &valor);
 /// (booleans, Null …) none. A null text means no key.
 QString ClaveOrdenLista(const QVariant &valor, int tipoCampo, const QString &nombreCampo);
 
-/// The amount column's text: the regional currency form, "00.00" for Null.
-QString TextoMontoLista(const QVariant &valor);
+/// The amount column's text: the currency form of `regional` (core::LocaleRegional()),
+/// "00.00" for Null.
+QString TextoMontoLista(const QVariant &valor, const QLocale &regional);
 
 /// A value's text as the recordset gives it: dates "yyyy-mm-dd", timestamps with
 /// "hh:mm:ss" after a blank; "" for Null.
 QString TextoValor(const QVariant &valor);
-/// A number in the regional currency format.
-QString TextoMoneda(double valor);
+/// A number in the currency format of `regional` (core::LocaleRegional(), read once by
+/// callers that format many values).
+QString TextoMoneda(double valor, const QLocale &regional);
 
 }  // namespace q9::reports

@@ -4,6 +4,7 @@
 #include "core/codificacion.h"
 #include "core/conexion.h"
 #include "core/dialogos.h"
+#include "core/utilidades.h"
 #include "core/vb.h"
 #include "reports/claves_lista.h"
 #include "reports/grid_pagina.h"
@@ -26,6 +27,7 @@ constexpr int FilasPorAvance = 500;
 // the texts of its values.
 struct Columna {
     QString tipo;
+    QLocale regional;
     QString verdadero, falso;
     bool conLista = false;
     QStringList valores, textos;
@@ -34,11 +36,13 @@ struct Columna {
 QVector<Columna> columnasDe(const RecordsetReporte &rs)
 {
     const SesionReports &s = sesionReports();
+    const QLocale regional = core::LocaleRegional();
     QVector<Columna> r;
     for (int i = 0; i < rs.FieldCount(); ++i) {
         // A field past the definition's entries has no type and no lists.
         Columna c;
         c.tipo = s.RepTiposCampos.value(i);
+        c.regional = regional;
         const QString alias = s.RepAliasCampos.value(i);
         if (c.tipo == QLatin1String("boolean"))
             ObtenerValoresBoolean(alias, c.verdadero, c.falso);
@@ -90,7 +94,7 @@ QString campoCSV(const QVariant &v, const Columna &c)
     if (textoDeLista(c, valor, texto))
         return texto;
     if (c.tipo == QLatin1String("currency"))
-        return TextoMoneda(v.toDouble());
+        return TextoMoneda(v.toDouble(), c.regional);
     if (c.tipo == QLatin1String("time"))
         return hora(v);
     return QString(valor).remove(CRLF).replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -107,7 +111,7 @@ QString celdaHTML(const QVariant &v, const Columna &c)
         return td + QLatin1Char('>') + EscaparHTML(texto) + QStringLiteral("</td>");
     const QString derecha = QStringLiteral(" align='right'>");
     if (c.tipo == QLatin1String("currency"))
-        return td + derecha + EscaparHTML(TextoMoneda(v.toDouble())) + QStringLiteral("</td>");
+        return td + derecha + EscaparHTML(TextoMoneda(v.toDouble(), c.regional)) + QStringLiteral("</td>");
     if (c.tipo == QLatin1String("time"))
         return td + derecha + EscaparHTML(hora(v)) + QStringLiteral("</td>");
     if (c.tipo == QLatin1String("numerical"))
@@ -178,16 +182,25 @@ bool recorrer(Salida &salida, const RecordsetReporte &rs, const ProgresoExportac
 
 QString EscaparHTML(const QString &texto)
 {
-    QString r;
-    r.reserve(texto.size());
-    for (const QChar c : texto) {
-        switch (c.unicode()) {
+    auto marca = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == '&' || u == '<' || u == '>' || u == '"' || u == '\'';
+    };
+    qsizetype i = 0;
+    while (i < texto.size() && !marca(texto[i]))
+        ++i;
+    if (i == texto.size())
+        return texto;  // most values hold no markup
+    QString r = texto.left(i);
+    r.reserve(texto.size() + 16);
+    for (; i < texto.size(); ++i) {
+        switch (texto[i].unicode()) {
         case '&': r += QStringLiteral("&amp;"); break;
         case '<': r += QStringLiteral("&lt;"); break;
         case '>': r += QStringLiteral("&gt;"); break;
         case '"': r += QStringLiteral("&quot;"); break;
         case '\'': r += QStringLiteral("&#39;"); break;
-        default: r += c;
+        default: r += texto[i];
         }
     }
     return r;

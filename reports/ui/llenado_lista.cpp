@@ -1,5 +1,6 @@
 #include "reports/ui/llenado_lista.h"
 
+#include "core/utilidades.h"
 #include "core/vb.h"
 #include "reports/claves_lista.h"
 
@@ -38,6 +39,7 @@ void CargarListViewConRS(QWidget *ventana, core::Recordset &rs, QTreeWidget *lis
         repintar(ventana, true);
     const int campos = rs.FieldCount();
     const bool claveItem = tipoPrimerCampo == PrimerCampoNumerico;
+    const QLocale regional = core::LocaleRegional();
     for (int k = 1; !rs.Eof(); ++k) {
         auto *item = new QTreeWidgetItem(lista);
         const QVariant primero = rs.Campo(0);
@@ -46,7 +48,7 @@ void CargarListViewConRS(QWidget *ventana, core::Recordset &rs, QTreeWidget *lis
             item->setData(0, RolClaveOrden, FormatoOchoDigitos(primero));
         for (int c = 1; c < campos; ++c) {
             const QVariant v = rs.Campo(c);
-            item->setText(c, c == campoMonto ? TextoMontoLista(v) : TextoValor(v).trimmed());
+            item->setText(c, c == campoMonto ? TextoMontoLista(v, regional) : TextoValor(v).trimmed());
             QCoreApplication::processEvents();
             if (c == campoTip)
                 for (int col = 0; col < lista->columnCount(); ++col)
