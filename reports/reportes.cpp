@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTime>
 
 namespace q9::reports {
@@ -79,24 +80,18 @@ QString hora24(const QString &hora)
 
 bool escribir(const QString &ruta, const QString &texto, QString &error)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // The file is replaced only once it was written whole.
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly)) {
         error = f.errorString();
         return false;
     }
-    const QByteArray bytes = core::AWindows1252(texto);
-    if (f.write(bytes) != bytes.size()) {
+    f.write(core::AWindows1252(texto));
+    if (!core::ConfirmarGuardado(f)) {
         error = f.errorString();
         return false;
     }
-    f.close();
     return true;
-}
-
-void generado(const QString &ruta)
-{
-    dialogos().Mensaje(QStringLiteral("El reporte se ha generado de manera satisfactoria en:") + CRLF + ruta,
-                       Botones::Aceptar, Icono::Informacion);
 }
 
 void errorHTML(int numero, const QString &descripcion)
@@ -108,6 +103,27 @@ void errorHTML(int numero, const QString &descripcion)
 }
 
 }  // namespace
+
+void AvisarProcesoCancelado() { dialogos().Mensaje(ProcesoCancelado, Botones::Aceptar, Icono::Critico); }
+
+void AvisarReporteGenerado(const QString &ruta)
+{
+    dialogos().Mensaje(QStringLiteral("El reporte se ha generado de manera satisfactoria en:") + CRLF + ruta,
+                       Botones::Aceptar, Icono::Informacion);
+}
+
+QString TextoRangoFechas(const QString &fechaInicial, const QString &fechaFinal)
+{
+    if (!hayRango(fechaInicial, fechaFinal))
+        return {};
+    return QStringLiteral("Reporte del ") + fechaCorta(fechaInicial) + QStringLiteral(" al ") + fechaCorta(fechaFinal);
+}
+
+QString TextoResumenReporte(int items, const QString &fecha)
+{
+    return QStringLiteral("El reporte consta de ") + QString::number(items)
+           + QStringLiteral(" registros(s) y fue generado el ") + fecha + QStringLiteral(" con QUIRVA9®");
+}
 
 bool TextoRpteHTML(const ListaReporte &lista, const QString &titulo, const OpcionesReporte &opciones,
                    const QString &fecha, const QString &hora, QString &pagina, QString &error,
@@ -167,8 +183,10 @@ bool TextoRpteHTML(const ListaReporte &lista, const QString &titulo, const Opcio
     linea(QStringLiteral("</tr>"), true);
 
     const int n = static_cast<int>(lista.filas.size());
-    if (progreso)
-        progreso(0, n);
+    if (progreso && !progreso(0, n)) {
+        error = ProcesoCancelado;
+        return false;
+    }
     double total = 0;
     const QLocale regional = core::LocaleRegional();
     for (int i = 0; i < n; ++i) {
@@ -210,8 +228,10 @@ bool TextoRpteHTML(const ListaReporte &lista, const QString &titulo, const Opcio
             }
             total += v;
         }
-        if (progreso)
-            progreso(i + 1, n);
+        if (progreso && !progreso(i + 1, n)) {
+            error = ProcesoCancelado;
+            return false;
+        }
     }
     linea(QStringLiteral("</table>"), true);
     linea(QStringLiteral("<table width='75%' border='0' align='center' class='landscape'>"), true);
@@ -246,8 +266,8 @@ QString TextoRpteExcel(const ListaReporte &lista, const QString &fechaInicial, c
             encabezado += c.encabezado + QLatin1Char(';');
     texto += limpia(encabezado) + CRLF;
     const int n = static_cast<int>(lista.filas.size());
-    if (progreso)
-        progreso(0, n);
+    if (progreso && !progreso(0, n))
+        return {};
     for (int i = 0; i < n; ++i) {
         const QStringList &fila = lista.filas[i];
         QString l = celda(fila, 0);
@@ -255,17 +275,15 @@ QString TextoRpteExcel(const ListaReporte &lista, const QString &fechaInicial, c
             if (visible(lista.columnas[c]))
                 l += QLatin1Char(';') + celda(fila, c).remove(QLatin1Char(';'));
         texto += limpia(l) + CRLF;
-        if (progreso)
-            progreso(i + 1, n);
+        if (progreso && !progreso(i + 1, n))
+            return {};
     }
     for (int i = 0; i < 6; ++i)
         texto += CRLF;
     const QString separadores(lista.columnas.size(), QLatin1Char(';'));
-    texto += separadores + QStringLiteral("El reporte consta de ") + QString::number(n)
-             + QStringLiteral(" registros(s) y fue generado el ") + fecha + QStringLiteral(" con QUIRVA9®") + CRLF;
+    texto += separadores + TextoResumenReporte(n, fecha) + CRLF;
     if (hayRango(fechaInicial, fechaFinal))
-        texto += separadores + QStringLiteral("Reporte del ") + fechaCorta(fechaInicial) + QStringLiteral(" al ")
-                 + fechaCorta(fechaFinal) + CRLF;
+        texto += separadores + TextoRangoFechas(fechaInicial, fechaFinal) + CRLF;
     return texto;
 }
 
@@ -276,7 +294,10 @@ bool GenerarRpteHTML(const QString &ruta, const ListaReporte &lista, const QStri
     const QString fecha = core::FechaServidor(false);
     QString pagina, error;
     if (!TextoRpteHTML(lista, titulo, opciones, fecha, hora, pagina, error, progreso)) {
-        errorHTML(ErrTipos, error);
+        if (error == ProcesoCancelado)
+            AvisarProcesoCancelado();
+        else
+            errorHTML(ErrTipos, error);
         return false;
     }
     if (!escribir(ruta, pagina, error)) {
@@ -285,7 +306,7 @@ bool GenerarRpteHTML(const QString &ruta, const ListaReporte &lista, const QStri
     }
     QCoreApplication::processEvents();
     if (!ruta.contains(ArchivoImpresion))
-        generado(ruta);
+        AvisarReporteGenerado(ruta);
     return true;
 }
 
@@ -293,6 +314,10 @@ bool GenerarRpteExcel(const QString &ruta, const ListaReporte &lista, const Prog
                       const QString &fechaInicial, const QString &fechaFinal)
 {
     const QString texto = TextoRpteExcel(lista, fechaInicial, fechaFinal, core::FechaServidor(false), progreso);
+    if (texto.isNull()) {
+        AvisarProcesoCancelado();
+        return false;
+    }
     QString error;
     if (!escribir(ruta, texto, error)) {
         dialogos().Mensaje(QStringLiteral("Ocurrió el Error No. ") + QString::number(ErrAccesoArchivo)
@@ -302,14 +327,15 @@ bool GenerarRpteExcel(const QString &ruta, const ListaReporte &lista, const Prog
                            Botones::Aceptar, Icono::Critico);
         return false;
     }
-    generado(ruta);
+    AvisarReporteGenerado(ruta);
     return true;
 }
 
 QString RutaConExtension(const QString &elegida, const QString &extension)
 {
     const QString minusculas = elegida.toLower();
-    if (minusculas.endsWith(ExtensionHTML) || minusculas.endsWith(ExtensionCSV))
+    if (minusculas.endsWith(ExtensionHTML) || minusculas.endsWith(ExtensionCSV)
+        || minusculas.endsWith(ExtensionWord))
         return elegida.left(elegida.size() - 4) + extension;
     return elegida + extension;
 }

@@ -23,8 +23,9 @@ struct ListaReporte {
     QList<QStringList> filas;
 };
 
-/// Progress of a writer: (items written, number of items). Empty: no progress bar.
-using ProgresoReporte = std::function<void(int valor, int maximo)>;
+/// Progress of a writer: (items written, number of items); it serves the event loop and
+/// answers false when the writer must stop (the list it reads shrank meanwhile).
+using ProgresoReporte = std::function<bool(int valor, int maximo)>;
 
 /// The optional parts of a report: the date range (texts of dates, both given or none
 /// shown) and, as 1-based column numbers, the detail and amount columns (0: none).
@@ -37,18 +38,33 @@ struct OpcionesReporte {
 /// Extensions and filter of the save dialog, in the order of its filter index.
 inline const QString ExtensionHTML = QStringLiteral(".htm");
 inline const QString ExtensionCSV = QStringLiteral(".csv");
+inline const QString ExtensionWord = QStringLiteral(".odt");
 inline const QString FiltroGuardarRpte = QStringLiteral("Página HTML (*.htm);;Archivos de Excel (*.csv)");
+/// The third entry, offered when the word processor is in use (UsarWord).
+inline const QString FiltroWord = QStringLiteral("Documento de texto (*.odt)");
+
+/// The box of a writer stopped because its list shrank.
+inline const QString ProcesoCancelado = QStringLiteral("El proceso fué cancelado por el usuario");
+void AvisarProcesoCancelado();
+/// The box of a file written: "El reporte se ha generado de manera satisfactoria en:" and the path.
+void AvisarReporteGenerado(const QString &ruta);
+/// "Reporte del dd/mm/yyyy al dd/mm/yyyy"; empty unless both dates are given.
+QString TextoRangoFechas(const QString &fechaInicial, const QString &fechaFinal);
+/// The summary line: the number of items and the date ("yyyy-mm-dd") the report was made.
+QString TextoResumenReporte(int items, const QString &fecha);
 
 /// Part of a print page's path: the HTML writer shows no message for it.
 inline const QString ArchivoImpresion = QStringLiteral("Print_Q9.cnf");
 
 /// The HTML page of the report (as the file holds it, before encoding). `hora` is the
 /// server's time "hh:mm:ss" (24-hour) and `fecha` its date "yyyy-mm-dd". False with
-/// `error` when an amount cell is not a number.
+/// `error` when an amount cell is not a number, or with `error` ProcesoCancelado when
+/// `progreso` said stop.
 bool TextoRpteHTML(const ListaReporte &lista, const QString &titulo, const OpcionesReporte &opciones,
                    const QString &fecha, const QString &hora, QString &pagina, QString &error,
                    const ProgresoReporte &progreso = {});
-/// The CSV text of the report; `fecha` is the server's date "yyyy-mm-dd".
+/// The CSV text of the report; `fecha` is the server's date "yyyy-mm-dd". A null text when
+/// `progreso` said stop.
 QString TextoRpteExcel(const ListaReporte &lista, const QString &fechaInicial, const QString &fechaFinal,
                        const QString &fecha, const ProgresoReporte &progreso = {});
 
@@ -60,7 +76,7 @@ bool GenerarRpteHTML(const QString &ruta, const ListaReporte &lista, const QStri
 bool GenerarRpteExcel(const QString &ruta, const ListaReporte &lista, const ProgresoReporte &progreso = {},
                       const QString &fechaInicial = {}, const QString &fechaFinal = {});
 
-/// The path a save writes: the chosen path with its ".htm" or ".csv" (any case) replaced by
+/// The path a save writes: the chosen path with its ".htm", ".csv" or ".odt" (any case) replaced by
 /// `extension`, or `extension` appended when it has neither.
 QString RutaConExtension(const QString &elegida, const QString &extension);
 

@@ -34,10 +34,12 @@ struct SesionReports {
     // The run.
     QString RepReporteActual;           // definition file's path (shared folder) or its XML text
     QString RepTituloReporte;
+    QString RepDescripcionReporte;      // the description the explorer shows for it
     bool RepRequierePantallaPrevia = false;
     RecordsetReporte RsReporte;         // the result, paged, sorted and filtered in memory
     int RepRegistrosPorPagina = 100;
     bool RepVistaAgrupada = false;
+    qint32 RepFormatoExportacion = 0;   // format of the export being run: 0 HTML, 1 CSV
     qint32 IdInventarioActual = 0;
 
     // The filter window's kept state: two value slots and one use flag per filter.

@@ -3,6 +3,17 @@
 
 #include <QDialog>
 
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace q9::core {
+class MyButton;
+}
+
 namespace q9::reports::ui {
 
 class RepExportacion : public QDialog {
@@ -10,6 +21,40 @@ class RepExportacion : public QDialog {
 public:
     explicit RepExportacion(QWidget *parent = nullptr);
     ~RepExportacion() override;
+
+    QLabel *lblExportacion, *lblTipo, *lblGuardar, *lblRuta, *lblEstado, *lblFiltro, *lblPorcentaje, *lblStatus;
+    QComboBox *cmbFormato;
+    core::MyButton *cmdExplorar, *cmdExportar, *cmdCancelar;
+    QGroupBox *fraCSV, *fraHTML;
+    QCheckBox *chkIncluirCabecera, *chkTituloHTML, *chkDescripcionHTML;
+    QLabel *lblDelimitadorCampo, *lblDelimitadorContenido;
+    QComboBox *cmbDelimitadorCampo, *cmbDelimitadorContenido;
+    QLineEdit *txtTitulo;
+    QPlainTextEdit *txtDescripcion;
+
+    /// The chosen file's full path; empty until one is chosen.
+    QString RutaArchivo;
+    bool ExportacionEnProceso = false;
+
+    void cmbFormato_Click();
+    void cmdExplorar_Click();
+    void cmdExportar_Click();
+    void cmdCancelar_Click();
+    /// Escape: refused, as any close, while an export runs.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *evento) override;
+
+private:
+    void crearControles();
+    /// Puts every control in the state of a freshly opened window.
+    void Form_Load();
+    void CambiaExtensionArchivo(const QString &extension);
+    bool ExportaReporte(QString &error);
+    void mostrarRuta();
+    /// While an export runs, a close is refused with the message; true when refused.
+    bool cierreRehusado();
 };
 
 }  // namespace q9::reports::ui

@@ -1,12 +1,15 @@
 #include "reports/ui/reportes_ui.h"
 
 #include "core/codificacion.h"
+#include "core/configuracion.h"
 #include "core/dialogos.h"
 #include "core/ui/twips.h"
 #include "core/ui/visor_html.h"
+#include "reports/ui/word_reporte.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -20,6 +23,18 @@ using core::dialogos;
 using core::Icono;
 
 namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+constexpr int MaxFilasWord = 32767;
+constexpr int FilasSinPreguntar = 100;
+
+void terminar(QWidget *boton)
+{
+    dialogos().RelojOcupado(false);
+    if (boton)
+        boton->setEnabled(true);
+    QCoreApplication::processEvents();
+}
 
 std::unique_ptr<QPrinter> dialogoImpresion(QWidget *ventana)
 {
@@ -38,24 +53,43 @@ SelectorImpresora &selector()
     return s;
 }
 
-// The writers' progress: the bar when there is one; the event loop is served after each item.
-ProgresoReporte progresoDe(QProgressBar *barra)
+// The writers' progress: the bar when there is one; the event loop is served after each
+// item, and a list that lost items meanwhile (or is gone) stops the writer.
+ProgresoReporte progresoDe(QProgressBar *barra, const QTreeWidget *lista)
 {
-    return [barra](int valor, int maximo) {
+    const QPointer<const QTreeWidget> vigilada(lista);
+    const int items = lista ? lista->topLevelItemCount() : 0;
+    return [barra, vigilada, items, conLista = lista != nullptr](int valor, int maximo) {
         if (barra) {
             barra->setRange(0, maximo);
             barra->setValue(valor);
         }
         QCoreApplication::processEvents();
+        return !conLista || (vigilada && vigilada->topLevelItemCount() >= items);
     };
 }
 
-void terminar(QWidget *boton)
+// Word documents: too many rows are refused, many are asked about first. False: no document.
+bool filasParaWord(int items, QWidget *boton)
 {
-    dialogos().RelojOcupado(false);
-    if (boton)
-        boton->setEnabled(true);
-    QCoreApplication::processEvents();
+    if (items > MaxFilasWord) {
+        dialogos().Mensaje(QStringLiteral("No es posible guardar el reporte con este formato debido a que") + CRLF
+                               + QStringLiteral("excede la cantidad de filas permitidas (32767)"),
+                           Botones::Aceptar, Icono::Critico);
+        dialogos().RelojOcupado(false);
+        return false;
+    }
+    if (items > FilasSinPreguntar
+        && dialogos().Mensaje(QStringLiteral("Este reporte contiene ") + QString::number(items)
+                                  + QStringLiteral(" registros, dependiendo de la velocidad") + CRLF
+                                  + QStringLiteral("de procesamiento de su computadora este proceso puede tardar")
+                                  + CRLF + CRLF + QString(30, QLatin1Char(' ')) + QStringLiteral("¿ Desea continuar ?"),
+                              Botones::SiNo, Icono::Exclamacion)
+               != core::Respuesta::Si) {
+        terminar(boton);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -94,9 +128,10 @@ void GuardarRpte(QWidget *boton, QWidget *ventana, QTreeWidget *lista, const QSt
                  const OpcionesReporte &opciones)
 {
     Q_UNUSED(ventana);
-    // Word documents are not offered: their writer is not part of this program yet.
     int indice = 0;
-    const QString elegida = dialogos().GuardarArchivo(titulo, QString(), FiltroGuardarRpte, &indice);
+    const QString filtro = core::config().UsarWord ? FiltroGuardarRpte + QStringLiteral(";;") + FiltroWord
+                                                   : FiltroGuardarRpte;
+    const QString elegida = dialogos().GuardarArchivo(titulo, QString(), filtro, &indice);
     if (elegida.isEmpty()) {
         terminar(boton);
         return;
@@ -104,11 +139,17 @@ void GuardarRpte(QWidget *boton, QWidget *ventana, QTreeWidget *lista, const QSt
     dialogos().RelojOcupado(true);
     QCoreApplication::processEvents();
     const ListaReporte datos = LeerListaReporte(lista);
-    if (indice == 2)
-        GenerarRpteExcel(RutaConExtension(elegida, ExtensionCSV), datos, progresoDe(barra), opciones.fechaInicial,
-                         opciones.fechaFinal);
-    else
-        GenerarRpteHTML(RutaConExtension(elegida, ExtensionHTML), datos, titulo, progresoDe(barra), opciones);
+    if (indice == 3) {
+        if (!filasParaWord(static_cast<int>(datos.filas.size()), boton))
+            return;
+        GenerarRpteWordFinal(RutaConExtension(elegida, ExtensionWord), datos, titulo, progresoDe(barra, lista),
+                             opciones.fechaInicial, opciones.fechaFinal);
+    } else if (indice == 2) {
+        GenerarRpteExcel(RutaConExtension(elegida, ExtensionCSV), datos, progresoDe(barra, lista),
+                         opciones.fechaInicial, opciones.fechaFinal);
+    } else {
+        GenerarRpteHTML(RutaConExtension(elegida, ExtensionHTML), datos, titulo, progresoDe(barra, lista), opciones);
+    }
     terminar(boton);
 }
 
@@ -119,7 +160,7 @@ void ImprimirRpte(const QString &titulo, QTreeWidget *lista, core::VisorHTML *na
     // The print page lives in a private temporary folder until it is read back.
     QTemporaryDir carpeta;
     const QString ruta = carpeta.path() + QLatin1Char('/') + ArchivoImpresion;
-    if (!carpeta.isValid() || !GenerarRpteHTML(ruta, LeerListaReporte(lista), titulo, progresoDe(barra))) {
+    if (!carpeta.isValid() || !GenerarRpteHTML(ruta, LeerListaReporte(lista), titulo, progresoDe(barra, lista))) {
         if (!carpeta.isValid())
             dialogos().Mensaje(QStringLiteral("No fue posible crear la página de impresión: ") + carpeta.errorString(),
                                Botones::Aceptar, Icono::Critico,

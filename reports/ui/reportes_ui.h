@@ -25,8 +25,10 @@ ListaReporte LeerListaReporte(const QTreeWidget *lista);
 /// Shows a page in the HTML view and makes the view visible.
 void CargarRpteEnNavegador(core::VisorHTML *navegador, const QString &pagina);
 
-/// Asks for a file (HTML or CSV by the filter chosen) and writes the list under `titulo`.
-/// `boton` is enabled again at the end; a cancelled dialog writes nothing.
+/// Asks for a file (HTML, CSV or, with UsarWord, a text document, by the filter chosen) and
+/// writes the list under `titulo`. `boton` is enabled again at the end; a cancelled dialog
+/// writes nothing. A text document of more than 32767 items is refused, and one of more than
+/// 100 asked about first. A list that loses items while it is written stops the writer.
 void GuardarRpte(QWidget *boton, QWidget *ventana, QTreeWidget *lista, const QString &titulo,
                  QProgressBar *barra = nullptr, const OpcionesReporte &opciones = {});
 

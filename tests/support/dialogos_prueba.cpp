@@ -9,6 +9,7 @@ void DialogosPrueba::Limpiar()
     entradas.clear();
     archivos.clear();
     indicesFiltro.clear();
+    filtrosGuardar.clear();
     programas.clear();
     abiertos.clear();
     beeps = 0;
@@ -71,8 +72,9 @@ QString DialogosPrueba::AbrirArchivo(const QString &, const QString &, const QSt
     return archivos.isEmpty() ? QString() : archivos.dequeue();
 }
 
-QString DialogosPrueba::GuardarArchivo(const QString &, const QString &, const QString &, int *indiceFiltro)
+QString DialogosPrueba::GuardarArchivo(const QString &, const QString &, const QString &filtro, int *indiceFiltro)
 {
+    filtrosGuardar << filtro;
     const QString ruta = archivos.isEmpty() ? QString() : archivos.dequeue();
     const int indice = indicesFiltro.isEmpty() ? 1 : indicesFiltro.dequeue();
     if (indiceFiltro)

@@ -31,6 +31,7 @@ public:
     QQueue<QString> entradas;  // answers of input boxes (a null QString cancels)
     QQueue<QString> archivos;  // answers of file and folder dialogs
     QQueue<int> indicesFiltro;  // filters chosen in save dialogs (empty: the first)
+    QStringList filtrosGuardar;  // the filter each save dialog offered, in order
     QList<QPair<QString, QStringList>> programas;
     QStringList abiertos;
     int beeps = 0;

@@ -1,0 +1,153 @@
+// The list as a word-processor document: its paragraphs, fonts and alignments, the table
+// of visible columns with its empty last row, cells flowing on when the first column is
+// hidden, the .odt's content.xml read with unzip, and a file that cannot be written.
+#include "support/base_datos_prueba.h"
+#include "support/dialogos_prueba.h"
+
+#include "archivos_prueba.h"
+
+#include "core/configuracion.h"
+#include "reports/ui/word_reporte.h"
+
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+using namespace q9;
+using namespace q9::reports;
+using q9::pruebas::dialogosPrueba;
+
+namespace {
+
+QString u(const char *t) { return QString::fromUtf8(t); }
+
+// Columns: the item's, a hidden one and a visible one.
+ListaReporte Lista(const QList<QStringList> &filas, int anchoPrimera = 1000)
+{
+    ListaReporte l;
+    l.columnas = {{u("Folio"), anchoPrimera}, {u("Oculta"), 0}, {u("Nombre"), 1500}};
+    l.filas = filas;
+    return l;
+}
+
+QTextTable *Tabla(QTextDocument &d)
+{
+    for (QTextFrame *f : d.rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            return t;
+    return nullptr;
+}
+
+QStringList Renglon(QTextTable *t, int fila)
+{
+    QStringList r;
+    for (int c = 0; c < t->columns(); ++c) {
+        const QTextTableCell celda = t->cellAt(fila, c);
+        QTextCursor cur = celda.firstCursorPosition();
+        cur.setPosition(celda.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        r << cur.selectedText();
+    }
+    return r;
+}
+
+class WordReporte : public q9::pruebas::BaseDatosPrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDatosPrueba::SetUp();
+        core::ReiniciarConfiguracion();
+        core::config().WordFuente = u("Arial");
+        core::config().WordTamanoFuente = 14;
+    }
+    void TearDown() override
+    {
+        core::ReiniciarConfiguracion();
+        BaseDatosPrueba::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(WordReporte, ResumenTituloYTablaConFilaVacia)
+{
+    QTextDocument d;
+    ASSERT_TRUE(ui::DocumentoRpteWord(d, Lista({{u("12"), u("x"), u("Ana")}, {u("15"), u("y"), QString()}}),
+                                      u("Reporte de Prueba"), u("2026-03-01"), QString(), u("2026-03-05")));
+    // Only one date: the summary alone opens the document, right-aligned in Tahoma 6.
+    QTextBlock b = d.begin();
+    EXPECT_EQ(b.text(), u("El reporte consta de 2 registros(s) y fue generado el 2026-03-05 con QUIRVA9®"));
+    EXPECT_EQ(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(b.begin().fragment().charFormat().fontFamilies().toStringList(), QStringList{u("Tahoma")});
+    EXPECT_EQ(b.begin().fragment().charFormat().fontPointSize(), 6);
+    b = b.next();
+    EXPECT_TRUE(b.text().isEmpty());
+    b = b.next();
+    EXPECT_EQ(b.text(), u("Reporte de Prueba"));
+    EXPECT_EQ(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    const QTextCharFormat titulo = b.begin().fragment().charFormat();
+    EXPECT_EQ(titulo.fontWeight(), QFont::Bold);
+    EXPECT_EQ(titulo.fontFamilies().toStringList(), QStringList{u("Arial")});
+    EXPECT_EQ(titulo.fontPointSize(), 14);
+    b = b.next();
+    EXPECT_TRUE(b.text().isEmpty());
+
+    QTextTable *t = Tabla(d);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->format().alignment(), Qt::AlignHCenter);
+    ASSERT_EQ(t->columns(), 2);
+    ASSERT_EQ(t->rows(), 4);  // header, two items, the empty last row
+    EXPECT_EQ(Renglon(t, 0), QStringList({u("Folio"), u("Nombre")}));
+    EXPECT_EQ(Renglon(t, 1), QStringList({u("12"), u("Ana")}));
+    EXPECT_EQ(Renglon(t, 2), QStringList({u("15"), u("     ")}));  // an empty cell: five blanks
+    EXPECT_EQ(Renglon(t, 3), QStringList({QString(), QString()}));
+}
+
+TEST_F(WordReporte, RangoYPrimeraColumnaOcultaCorrenLasCeldas)
+{
+    QTextDocument d;
+    ASSERT_TRUE(ui::DocumentoRpteWord(d, Lista({{u("12"), u("x"), u("Ana")}, {u("15"), u("y"), u("Eva")}}, 0),
+                                      u("T"), u("2026-03-01"), u("2026-03-31"), u("2026-03-05")));
+    EXPECT_EQ(d.begin().text(), u("Reporte del 01/03/2026 al 31/03/2026"));
+    EXPECT_TRUE(d.begin().next().text().startsWith(u("El reporte consta de 2 ")));
+    QTextTable *t = Tabla(d);
+    ASSERT_TRUE(t);
+    // One visible column: each item fills two cells, one more than the table has.
+    ASSERT_EQ(t->columns(), 1);
+    QStringList celdas;
+    for (int f = 0; f < t->rows(); ++f)
+        celdas << Renglon(t, f);
+    EXPECT_EQ(celdas, QStringList({u("Nombre"), u("12"), u("Ana"), u("15"), u("Eva"), QString()}));
+}
+
+TEST_F(WordReporte, ElOdtGuardaTituloEncabezadosFilasYResumen)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(u("r.odt"));
+    ui::GenerarRpteWordFinal(ruta, Lista({{u("12"), u("x"), u("Ana")}, {u("15"), u("y"), u("Eva")}}),
+                             u("Reporte de Prueba"));
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_EQ(dialogosPrueba().cajas[0].texto, u("El reporte se ha generado de manera satisfactoria en:\r\n") + ruta);
+    QByteArray contenido;
+    int codigo = 0;
+    if (!q9::pruebas::Herramienta(u("unzip"), {u("-p"), ruta, u("content.xml")}, contenido, codigo))
+        GTEST_SKIP() << "unzip is not installed";
+    ASSERT_EQ(codigo, 0);
+    const QString xml = QString::fromUtf8(contenido);
+    for (const char *t : {"Reporte de Prueba", "Folio", "Nombre", "12", "Ana", "15", "Eva",
+                          "El reporte consta de 2 registros(s) y fue generado el "})
+        EXPECT_TRUE(xml.contains(u(t))) << t;
+    EXPECT_FALSE(xml.contains(u("Oculta")));
+    EXPECT_EQ(xml.count(u("<table:table-row")), 4);  // header, two rows, one empty
+}
+
+TEST_F(WordReporte, UnArchivoQueNoSePuedeEscribirLoDice)
+{
+    ui::GenerarRpteWordFinal(u("/nonexistent-folder/r.odt"), Lista({}), u("T"));
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    const QString texto = dialogosPrueba().cajas[0].texto;
+    EXPECT_TRUE(texto.startsWith(u("Ocurrió el error No. 75\r\nMotivo: "))) << qPrintable(texto);
+    EXPECT_TRUE(texto.endsWith(u("\r\n[Rutina: GenerarRpteWordFinal]")));
+    EXPECT_EQ(dialogosPrueba().cajas[0].icono, core::Icono::Critico);
+}
