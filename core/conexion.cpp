@@ -354,7 +354,9 @@ bool servidorResponde(const QString &cadena, int segundos)
 // (the last result). Between bytes from the server nothing yields to the event loop.
 // After SegundosSilencio without a byte, a second connection checks the server: when
 // that cannot reach it either, the reply is given up and `perdida` set.
-PGresult *recogerRespuesta(PGconn *c, const QString &cadena, int segundos, bool &perdida)
+// With `turno`, each pass of the wait yields to the event loop and calls it instead.
+PGresult *recogerRespuesta(PGconn *c, const QString &cadena, int segundos, bool &perdida,
+                           const std::function<void()> *turno = nullptr)
 {
     PGresult *ultimo = nullptr;
     QElapsedTimer silencio;
@@ -362,7 +364,12 @@ PGresult *recogerRespuesta(PGconn *c, const QString &cadena, int segundos, bool 
     for (;;) {
         while (PQisBusy(c) && PQstatus(c) != CONNECTION_BAD) {
             pollfd f{PQsocket(c), POLLIN, 0};
-            const int listo = ::poll(&f, 1, 200);
+            const int listo = ::poll(&f, 1, turno ? 10 : 200);
+            if (turno) {
+                QCoreApplication::processEvents();
+                if (*turno)
+                    (*turno)();
+            }
             if (listo > 0) {
                 if (!PQconsumeInput(c))
                     break;
@@ -540,6 +547,18 @@ void NotificarObservadorSQL(const QString &sql)
 
 Conexion::Resultado Conexion::Ejecutar(const QString &sql, const QVariantList &parametros)
 {
+    return ejecutar(sql, parametros, nullptr);
+}
+
+Conexion::Resultado Conexion::EjecutarCediendo(const QString &sql, const QVariantList &parametros,
+                                               const std::function<void()> &turno)
+{
+    return ejecutar(sql, parametros, &turno);
+}
+
+Conexion::Resultado Conexion::ejecutar(const QString &sql, const QVariantList &parametros,
+                                       const std::function<void()> *turno)
+{
     NotificarObservadorSQL(sql);
     Resultado res;
     auto perdida = [&](const QString &codigo, const QString &mensaje) {
@@ -572,7 +591,7 @@ Conexion::Resultado Conexion::Ejecutar(const QString &sql, const QVariantList &p
         return perdida(sqlstate::ConexionFallida, QStringLiteral("server closed the connection unexpectedly"));
 
     ++m_contador;
-    const int enviado = parametros.isEmpty() ? PQsendQuery(m_pg.get(), texto.constData())
+    const int enviado = parametros.isEmpty() && !turno ? PQsendQuery(m_pg.get(), texto.constData())
                                              : PQsendQueryParams(m_pg.get(), texto.constData(), ptrs.size(), nullptr,
                                                                  ptrs.data(), nullptr, nullptr, 0);
     if (!enviado) {
@@ -587,7 +606,7 @@ Conexion::Resultado Conexion::Ejecutar(const QString &sql, const QVariantList &p
     }
     res.enviada = true;
     bool sinRespuesta = false;
-    PGresult *r = recogerRespuesta(m_pg.get(), m_cadena, m_segundos, sinRespuesta);
+    PGresult *r = recogerRespuesta(m_pg.get(), m_cadena, m_segundos, sinRespuesta, turno);
     const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK || st == PGRES_EMPTY_QUERY) {
         res.ok = true;

@@ -114,6 +114,11 @@ public:
         bool enviada = false;
     };
     Resultado Ejecutar(const QString &sql, const QVariantList &parametros = {});
+    /// Runs one statement, always sent with PQsendQueryParams (so the server refuses a text
+    /// holding several), yielding to the event loop and calling `turno` while it waits. A
+    /// silent server is given up as Ejecutar gives it up.
+    Resultado EjecutarCediendo(const QString &sql, const QVariantList &parametros,
+                               const std::function<void()> &turno = {});
 
     /// Seconds without a byte from the server before a statement checks that the server
     /// still answers.
@@ -131,6 +136,7 @@ private:
         void operator()(pg_conn *c) const;
     };
     bool perdidaEnReposo();
+    Resultado ejecutar(const QString &sql, const QVariantList &parametros, const std::function<void()> *turno);
     std::unique_ptr<pg_conn, Liberar> m_pg;
     QString m_cadena;
     int m_segundos = 5;

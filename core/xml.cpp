@@ -85,6 +85,55 @@ QString NodoXML::PrimerAtributo() const
     return t;
 }
 
+namespace {
+// The texts from `primero` on and below, in document order; an entity reference is left
+// out, not expanded.
+void JuntarTexto(xmlNodePtr primero, QString &t)
+{
+    for (xmlNodePtr c = primero; c; c = c->next) {
+        if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE)
+            t += DeUtf8(c->content);
+        else if (c->type == XML_ELEMENT_NODE)
+            JuntarTexto(c->children, t);
+    }
+}
+
+// The attribute of `n` whose qualified name (prefix:name) is `nombre`.
+xmlAttrPtr AtributoDe(xmlNodePtr n, const QString &nombre)
+{
+    if (!n || n->type != XML_ELEMENT_NODE)
+        return nullptr;
+    for (xmlAttrPtr a = n->properties; a; a = a->next) {
+        QString q = DeUtf8(a->name);
+        if (a->ns && a->ns->prefix)
+            q = DeUtf8(a->ns->prefix) + QLatin1Char(':') + q;
+        if (q == nombre)
+            return a;
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool NodoXML::TieneAtributo(const QString &nombre) const { return AtributoDe(m_n, nombre) != nullptr; }
+
+QString NodoXML::Atributo(const QString &nombre) const
+{
+    const xmlAttrPtr a = AtributoDe(m_n, nombre);
+    if (!a)
+        return {};
+    QString t;
+    JuntarTexto(a->children, t);
+    return t;
+}
+
+QString NodoXML::TextoCompleto() const
+{
+    QString t;
+    if (m_n)
+        JuntarTexto(m_n->children, t);
+    return t;
+}
+
 QList<NodoXML> NodoXML::Hijos() const
 {
     QList<NodoXML> r;

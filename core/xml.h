@@ -27,6 +27,12 @@ public:
     QString Marcado() const;
     /// Value of the first attribute; empty when it has none.
     QString PrimerAtributo() const;
+    /// Whether the element has the attribute of that qualified name ("alias",
+    /// "xsi:noNamespaceSchemaLocation"), and its value as written (empty when absent).
+    bool TieneAtributo(const QString &nombre) const;
+    QString Atributo(const QString &nombre) const;
+    /// The node's text as it stands, blanks at both ends kept; entity references left out.
+    QString TextoCompleto() const;
     /// Child elements, in document order.
     QList<NodoXML> Hijos() const;
 

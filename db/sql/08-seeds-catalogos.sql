@@ -39,13 +39,17 @@ INSERT INTO catalogos.colecciones (idcoleccion, nombre, ubicacion, descripcion)
 SELECT 1, $v$General$v$, '', ''
  WHERE NOT EXISTS (SELECT 1 FROM catalogos.colecciones);
 
--- Report catalogue: one module, two sections (definitions in 08-seeds-plantillas.sql).
+-- Report catalogue: the analysis module with two sections and the inventory module
+-- with one (definitions in 08-seeds-plantillas.sql).
 INSERT INTO reportes.modulos (idmodulo, modulo)
-SELECT 5, $v$Análisis$v$
- WHERE NOT EXISTS (SELECT 1 FROM reportes.modulos WHERE idmodulo = 5);
+SELECT v.id, v.modulo
+  FROM (VALUES (5, $v$Análisis$v$), (6, $v$Inventario$v$)) AS v(id, modulo)
+ WHERE NOT EXISTS (SELECT 1 FROM reportes.modulos m WHERE m.idmodulo = v.id)
+ ORDER BY v.id;
 
 INSERT INTO reportes.seccion (idseccion, seccion, idmodulo)
-SELECT v.id, v.seccion, 5
-  FROM (VALUES (1, $v$Acervo$v$), (2, $v$Procesamiento técnico$v$)) AS v(id, seccion)
+SELECT v.id, v.seccion, v.idmodulo
+  FROM (VALUES (1, $v$Acervo$v$, 5), (2, $v$Procesamiento técnico$v$, 5),
+               (3, $v$Inventario actual$v$, 6)) AS v(id, seccion, idmodulo)
  WHERE NOT EXISTS (SELECT 1 FROM reportes.seccion s WHERE s.idseccion = v.id)
  ORDER BY v.id;

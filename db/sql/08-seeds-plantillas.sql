@@ -10,6 +10,10 @@
 \set q9_rep_fichas `cat :'plantillas'/reportes/reporteador/Análisis/Acervo/FichasPorBibliotecaYTipo.xml`
 \set q9_rep_colecciones `cat :'plantillas'/reportes/reporteador/Análisis/Acervo/EjemplaresPorColeccion.xml`
 \set q9_rep_pendientes `cat :'plantillas'/reportes/reporteador/'Análisis/Procesamiento técnico'/PendientesPorAnalista.xml`
+\set q9_rep_capturadas `cat :'plantillas'/reportes/reporteador/Análisis/Acervo/FichasCapturadas.xml`
+\set q9_rep_agrupados `cat :'plantillas'/reportes/reporteador/Análisis/Acervo/EjemplaresAgrupados.xml`
+\set q9_rep_perdidos `cat :'plantillas'/reportes/reporteador/Inventario/'Inventario actual'/EjemplaresPerdidos.xml`
+\set q9_rep_totalfichas `cat :'plantillas'/reportes/reporteador/Inventario/'Inventario actual'/TotalDeFichas.xml`
 
 -- The four record views at version 2 (nothing left for the start-up to replace
 -- from files) and the report schema.
@@ -28,7 +32,11 @@ INSERT INTO reportes.reporte (nombre, reporte, idseccion)
 SELECT v.nombre, v.reporte, v.idseccion
   FROM (VALUES (1, 'FichasPorBibliotecaYTipo', :'q9_rep_fichas', 1),
                (2, 'EjemplaresPorColeccion', :'q9_rep_colecciones', 1),
-               (3, 'PendientesPorAnalista', :'q9_rep_pendientes', 2)) AS v(orden, nombre, reporte, idseccion)
+               (3, 'PendientesPorAnalista', :'q9_rep_pendientes', 2),
+               (4, 'FichasCapturadas', :'q9_rep_capturadas', 1),
+               (5, 'EjemplaresAgrupados', :'q9_rep_agrupados', 1),
+               (6, 'EjemplaresPerdidos', :'q9_rep_perdidos', 3),
+               (7, 'TotalDeFichas', :'q9_rep_totalfichas', 3)) AS v(orden, nombre, reporte, idseccion)
  WHERE NOT EXISTS (SELECT 1 FROM reportes.reporte r WHERE r.nombre = v.nombre)
  ORDER BY v.orden;
 
@@ -40,3 +48,7 @@ SELECT v.nombre, v.reporte, v.idseccion
 \unset q9_rep_fichas
 \unset q9_rep_colecciones
 \unset q9_rep_pendientes
+\unset q9_rep_capturadas
+\unset q9_rep_agrupados
+\unset q9_rep_perdidos
+\unset q9_rep_totalfichas

@@ -1,0 +1,507 @@
+// The report catalogue (folder tree and tables), the report connection (read-only, one
+// statement, bounded, Retry/Cancel), the inventory reports' queries, and the explorer
+// window: its tree and clicks, the schema check and a run up to the viewer.
+#include "support/base_datos_prueba.h"
+#include "support/dialogos_prueba.h"
+#include "support/ventana_modal.h"
+
+#include "core/configuracion.h"
+#include "core/conexion.h"
+#include "core/sesion.h"
+#include "core/ui/controles_tema.h"
+#include "reports/catalogo_reportes.h"
+#include "reports/conexion_reportes.h"
+#include "reports/definicion_reporte.h"
+#include "reports/reportes_inventario.h"
+#include "reports/sesion_reports.h"
+#include "reports/ui/rep_explorador.h"
+#include "reports/ui/rep_parametros.h"
+#include "reports/ui/rep_visualizacion.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+using namespace q9;
+using namespace q9::reports;
+using q9::pruebas::dialogosPrueba;
+using q9::reports::ui::RepExplorador;
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+const QString kRaizShare = QStringLiteral(QUIRVA_RAIZ "/share/");
+
+QString Definicion(const QString &titulo, const QString &sql, const QString &extra = {})
+{
+    return u("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<Reporte xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+             "xsi:noNamespaceSchemaLocation=\"./esquemarep.xsd\"><informaciondereporte><titulo>")
+           + titulo + u("</titulo><descripcion>Descripción de ") + titulo + u("</descripcion>") + extra
+           + u("</informaciondereporte><sentenciaSQL>") + sql.toHtmlEscaped()
+           + u("</sentenciaSQL><campos><campo alias=\"a\" ancho=\"100\" tipo=\"string\"/></campos></Reporte>");
+}
+
+void Escribir(const QString &ruta, const QString &texto)
+{
+    QDir().mkpath(QFileInfo(ruta).path());
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << qPrintable(ruta);
+    f.write(texto.toUtf8());
+}
+
+QStringList Resumen(const QList<NodoCatalogo> &a)
+{
+    QStringList r;
+    for (const NodoCatalogo &n : a)
+        r << u("%1|%2|%3|%4").arg(n.clave, n.texto).arg(n.imagen).arg(n.padre);
+    return r;
+}
+
+}  // namespace
+
+// Folders in name order, each kind numbered apart; a section of invalid files shows without
+// reports; files at other levels and deeper folders are not read; an empty root walks nothing.
+TEST(CatalogoReportes, CarpetasEnOrdenYClaves)
+{
+    QTemporaryDir dir;
+    const QString r = dir.path() + u("/");
+    Escribir(r + u("B/Generales/r1.xml"), Definicion(u("Uno"), u("SELECT 1")));
+    Escribir(r + u("A/Generales/r2.xml"), Definicion(u("Dos"), u("SELECT 2")));
+    Escribir(r + u("A/Generales/a0.xml"), Definicion(u("Cero"), u("SELECT 0")));
+    Escribir(r + u("A/Generales/Sub/hondo.xml"), Definicion(u("Hondo"), u("SELECT 3")));
+    Escribir(r + u("A/Generales/nota.txt"), u("x"));
+    Escribir(r + u("A/suelto.xml"), Definicion(u("Suelto"), u("SELECT 4")));
+    QDir().mkpath(r + u("A/Vacia"));
+    Escribir(r + u("C/Sec/malo.xml"), u("<Reporte xsi:noNamespaceSchemaLocation=\"esquemarep.xsd\"/>"));
+    Escribir(r + u("C/Sec/roto.xml"), u("<Reporte"));
+
+    QList<NodoCatalogo> arbol;
+    EXPECT_TRUE(verDirec(dir.path(), arbol));
+    EXPECT_EQ(Resumen(arbol), QStringList({u("A1|A|1|-1"), u("Generales1|Generales|6|0"), u("a0.xml1|Cero|4|1"),
+                                           u("r2.xml2|Dos|4|1"), u("B2|B|1|-1"), u("Generales2|Generales|6|4"),
+                                           u("r1.xml3|Uno|4|5"), u("C3|C|1|-1"), u("Sec3|Sec|6|7")}));
+    EXPECT_EQ(arbol[1].tag, TagDirectorio);
+    EXPECT_EQ(arbol[2].tag, r + u("A/Generales/a0.xml"));
+    EXPECT_TRUE(arbol[0].tag.isEmpty());
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
+
+    QList<NodoCatalogo> vacio;
+    EXPECT_TRUE(verDirec(QString(), vacio));
+    EXPECT_TRUE(vacio.isEmpty());
+
+    // A section named as its module with the same number takes a key already in the tree.
+    QTemporaryDir otro;
+    Escribir(otro.path() + u("/X/X/r.xml"), Definicion(u("R"), u("SELECT 1")));
+    Escribir(otro.path() + u("/Y/Z/r.xml"), Definicion(u("R"), u("SELECT 1")));
+    QList<NodoCatalogo> choque;
+    EXPECT_FALSE(verDirec(otro.path() + u("/"), choque));
+    EXPECT_EQ(choque.size(), 1);
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_EQ(dialogosPrueba().cajas[0].titulo, u("Error imprevisto [repFileInfoAPI- verDirec] - 0"));
+    EXPECT_TRUE(dialogosPrueba().cajas[0].texto.startsWith(u("35602, ")));
+}
+
+TEST(CatalogoReportes, ExisteArchivoYNulos)
+{
+    QTemporaryDir dir;
+    Escribir(dir.path() + u("/a.xml"), u("x"));
+    EXPECT_TRUE(ExisteArchivoAPI(dir.path()));
+    EXPECT_TRUE(ExisteArchivoAPI(dir.path() + u("/a.xml")));
+    EXPECT_TRUE(ExisteArchivoAPI(dir.path() + u("/*.xml")));
+    EXPECT_TRUE(ExisteArchivoAPI(dir.path() + u("/?.XML")));
+    EXPECT_FALSE(ExisteArchivoAPI(dir.path() + u("/*.csv")));
+    EXPECT_FALSE(ExisteArchivoAPI(dir.path() + u("/b.xml")));
+    EXPECT_FALSE(ExisteArchivoAPI(QString()));
+    EXPECT_EQ(QuitarNulos(u("abc") + QChar(0) + u("def")), u("abc"));
+    EXPECT_EQ(QuitarNulos(u("abc")), u("abc"));
+}
+
+// The inventory reports of a parametrizable definition: by file name (exact) in folder mode,
+// by title (any case) in table mode; "[$01]" replaced everywhere.
+TEST(ReportesInventario, SentenciasPorArchivoYTitulo)
+{
+    const QString param = u("<parametrizable>true</parametrizable>");
+    struct Caso {
+        const char *nombre;
+        QString referencia;
+        bool carpeta;
+        QString titulo;
+        QString extra;
+        QString sql;
+        QString esperado;  // "C" for the lost-copies text
+    } casos[] = {
+        {"perdidos", u("/x/Inventario/EjemplaresPerdidos.xml"), true, u("Otro"), param, u("SELECT 1"), u("C")},
+        {"perdidos sin parametrizable", u("/x/EjemplaresPerdidos.xml"), true, u("Otro"), {}, u("SELECT 1"),
+         u("SELECT 1")},
+        {"archivo en minúsculas", u("/x/ejemplaresperdidos.xml"), true, u("ejemplares perdidos"), param,
+         u("SELECT 1"), u("SELECT 1")},
+        {"título en tabla", u("<Reporte/>"), false, u("Ejemplares PERDIDOS"), param, u("SELECT 1"), u("C")},
+        {"fichas dos veces", u("/x/TotalDeFichas.xml"), true, u("t"), param, u("SELECT [$01] OR [$01]"),
+         u("SELECT IdInventario=0 OR IdInventario=0")},
+        {"histórico", u("/x/HistoricoDeInventarios.xml"), true, u("t"), param, u("SELECT [$01]"), u("SELECT [$01]")},
+        {"desconocido", u("/x/Otro.xml"), true, u("t"), param, u("SELECT [$01]"), u("SELECT [$01]")},
+        {"total ejemplares", u("C:\\q9\\TotalDeEjemplares.xml"), true, u("t"), param, u("WHERE [$01]"),
+         u("WHERE IdInventario=0  AND i.activo=true ")},
+        {"descarte en tabla", u("<Reporte/>"), false, u("DESCARTE"), param, u("x[$01]"),
+         u("x AND eb.idinventario=0")},
+    };
+    for (const Caso &c : casos) {
+        core::DocumentoXML doc;
+        ASSERT_TRUE(doc.Cargar(Definicion(c.titulo, c.sql, c.extra)));
+        const QString sql = SentenciaReporteExplorador(doc, c.referencia, c.carpeta);
+        if (c.esperado == u("C")) {
+            EXPECT_TRUE(sql.startsWith(u("SELECT de.ficha_no AS numficha,de.no_adqui AS numeroadquisicion,")))
+                << c.nombre;
+            EXPECT_TRUE(sql.contains(u("WHERE eb.esdescarte=true AND eb.idinventario=0 Union  ")));
+            EXPECT_TRUE(sql.endsWith(u(" Where de.IdInventario = 0 And noperdidos.idEjemplar Is Null"))) << c.nombre;
+        } else {
+            EXPECT_EQ(sql, c.esperado) << c.nombre;
+        }
+    }
+}
+
+namespace {
+
+class CatalogoConexionBD : public q9::pruebas::BaseDatosPrueba {
+protected:
+    void SetUp() override
+    {
+        BaseDatosPrueba::SetUp();
+        core::ReiniciarConfiguracion();
+        core::InstalarObservadorSQL([this](const QString &sql) { enviadas << sql; });
+    }
+    void TearDown() override
+    {
+        core::InstalarObservadorSQL({});
+        BaseDatosPrueba::TearDown();
+    }
+    QStringList enviadas;
+};
+
+}  // namespace
+
+// Table mode leaves out exactly the three modules named; every module and section shows.
+TEST_F(CatalogoConexionBD, CatalogoDeTablas)
+{
+    Sql(u("INSERT INTO reportes.modulos VALUES (20, 'Administración'), (21, 'Compartido'), (22, 'Consulta'), "
+          "(23, 'consulta'), (24, 'Administracion'), (25, 'Vacío');"
+          "INSERT INTO reportes.seccion VALUES (20, 'Oculta', 20), (23, 'Visible', 23);"
+          "INSERT INTO reportes.reporte (nombre, reporte, idseccion) VALUES ('oculto', '<Reporte/>', 20);"));
+    QList<NodoCatalogo> arbol;
+    ASSERT_TRUE(verDirecBD(arbol));
+    QStringList modulos, todos;
+    for (const NodoCatalogo &n : arbol) {
+        todos << n.texto;
+        if (n.padre < 0)
+            modulos << n.texto;
+    }
+    modulos.sort();
+    EXPECT_EQ(modulos, QStringList({u("Administracion"), u("Análisis"), u("Inventario"), u("Vacío"), u("consulta")}));
+    EXPECT_TRUE(todos.contains(u("Visible")));
+    EXPECT_FALSE(todos.contains(u("Oculta")));
+    EXPECT_TRUE(todos.contains(u("Fichas marcadas")));
+    for (const NodoCatalogo &n : arbol) {
+        if (n.imagen == ImagenReporte) {
+            EXPECT_TRUE(n.tag.startsWith(u("<?xml"))) << qPrintable(n.texto);
+        }
+    }
+}
+
+// The report connection: read-only, one statement, the administrators' role for a superuser,
+// the first word and the writing words refused before anything is sent.
+TEST_F(CatalogoConexionBD, ConexionSoloLecturaYUnaSentencia)
+{
+    ASSERT_EQ(adoConexionRep(), 0);
+    QString error;
+    ASSERT_EQ(EjecutarConsultaReporte(u("SELECT current_user, current_setting('transaction_read_only')"), {}, error),
+              Ejecucion::Ejecutada)
+        << qPrintable(error);
+    EXPECT_EQ(sesionReports().RsReporte.Texto(0, 0), u("q9_admin"));
+    EXPECT_EQ(sesionReports().RsReporte.Texto(0, 1), u("on"));
+
+    struct Caso {
+        const char *sql;
+        Ejecucion esperada;
+    } casos[] = {
+        {"DROP TABLE catalogos.colecciones", Ejecucion::Rechazada},
+        {"SELECT 1; DROP TABLE catalogos.colecciones", Ejecucion::Fallida},
+        {"COPY (SELECT 1) TO PROGRAM 'touch /tmp/q9-no'", Ejecucion::Rechazada},
+        {"select fechaUpdate from catalogos.colecciones", Ejecucion::Rechazada},
+        {"SELECT 'delete' AS x", Ejecucion::Rechazada},
+        {"SELECT nextval('analisis.fichas_idficha_seq')", Ejecucion::Fallida},
+        {"SELECT pg_read_file('/etc/hostname')", Ejecucion::Fallida},
+        {"SELECT set_config('transaction_read_only', 'off', true)", Ejecucion::Fallida},
+        {"  /* nota */ -- otra\n (SELECT 1)", Ejecucion::Ejecutada},
+        {"WITH x AS (SELECT 1 AS a) SELECT a FROM x", Ejecucion::Ejecutada},
+        {"VALUES (1), (2)", Ejecucion::Ejecutada},
+        {"TABLE catalogos.colecciones", Ejecucion::Ejecutada},
+        {"/* sin cerrar SELECT 1", Ejecucion::Rechazada},
+    };
+    for (const Caso &c : casos) {
+        enviadas.clear();
+        const Ejecucion e = EjecutarConsultaReporte(QString::fromUtf8(c.sql), {}, error);
+        EXPECT_EQ(int(e), int(c.esperada)) << c.sql << " " << qPrintable(error);
+        if (c.esperada == Ejecucion::Rechazada) {
+            EXPECT_EQ(error, MensajeOperacionesNoPermitidas) << c.sql;
+            EXPECT_TRUE(enviadas.isEmpty()) << c.sql;
+        }
+    }
+    EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_tables WHERE schemaname = 'catalogos' AND tablename = 'colecciones'"))
+                  .toInt(),
+              1);
+    EXPECT_FALSE(QFile::exists(u("/tmp/q9-no")));
+    // Values go bound, as typed.
+    ASSERT_EQ(EjecutarConsultaReporte(u("SELECT $1::text"), {u("O'Brien?\\")}, error), Ejecucion::Ejecutada);
+    EXPECT_EQ(sesionReports().RsReporte.Texto(0, 0), u("O'Brien?\\"));
+}
+
+// The statement's time on the server is bounded by the setting.
+TEST_F(CatalogoConexionBD, TiempoLimiteDeConsulta)
+{
+    QSettings().setValue(u("Reportes/SegundosConsulta"), 1);
+    ASSERT_EQ(adoConexionRep(), 0);
+    QString error;
+    EXPECT_EQ(EjecutarConsultaReporte(u("SELECT pg_sleep(10)"), {}, error), Ejecucion::Fallida);
+    EXPECT_TRUE(error.contains(u("statement timeout"))) << qPrintable(error);
+}
+
+// A server that cannot be reached: the Retry/Cancel box; Retry gives 2, Cancel 3.
+TEST_F(CatalogoConexionBD, ServidorInalcanzableReintentarCancelar)
+{
+    core::sesion().CadenaConexion = u("SERVER=127.0.0.1;PORT=1;DATABASE=x;UID=u;PWD={secreta};");
+    core::sesion().SegundosConexion = 2;
+    dialogosPrueba().respuestas << core::Respuesta::Reintentar << core::Respuesta::Cancelar;
+    EXPECT_EQ(adoConexionRep(), 2);
+    EXPECT_EQ(adoConexionRep(), 3);
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 2);
+    for (const auto &c : dialogosPrueba().cajas) {
+        EXPECT_EQ(c.texto, u("Hubo un error en la conexión al servidor de base de datos.\r\nVerifique la conexión."));
+        EXPECT_EQ(c.titulo, u("QUIRVA9"));
+        EXPECT_EQ(c.botones, core::Botones::ReintentarCancelar);
+        EXPECT_EQ(c.icono, core::Icono::Critico);
+    }
+    EXPECT_FALSE(ConexionReportes().Abierta());
+}
+
+// The inventory module's samples run on the database: the lost copies' fixed text and the
+// marked records with their two conditions.
+TEST_F(CatalogoConexionBD, MuestrasDeInventario)
+{
+    Sql(u("INSERT INTO inventarios.detalleejemplares (idinventario, idejemplar, no_adqui, titulo, ficha_no) "
+          "VALUES (0, 1, 'A1', 'Perdido', 7), (0, 2, 'A2', 'Hallado', 8), (0, 3, 'A3', 'Otro', 8);"
+          "INSERT INTO inventarios.ejemplaresinventariados (idinventario, idejemplar, no_adqui) VALUES (0, 2, 'A2');"));
+    ASSERT_EQ(adoConexionRep(), 0);
+    const QString carpeta = kRaizShare + u("plantillas/reportes/reporteador/Inventario/Inventario actual/");
+    QString error;
+    for (const char *archivo : {"EjemplaresPerdidos.xml", "TotalDeFichas.xml"}) {
+        core::DocumentoXML doc;
+        const QString ruta = carpeta + QString::fromUtf8(archivo);
+        ASSERT_TRUE(CargarDefinicion(doc, ruta, true));
+        ASSERT_EQ(EjecutarConsultaReporte(SentenciaReporteExplorador(doc, ruta, true), {}, error), Ejecucion::Ejecutada)
+            << archivo << qPrintable(error);
+        const RecordsetReporte &rs = sesionReports().RsReporte;
+        if (QByteArray(archivo) == "EjemplaresPerdidos.xml") {
+            EXPECT_EQ(rs.RecordCount(), 2);
+            EXPECT_EQ(rs.FieldCount(), 12);
+        } else {
+            EXPECT_EQ(enviadas.last().count(u("IdInventario=0")), 2);
+            EXPECT_EQ(rs.Texto(0, 0), u("2"));
+            EXPECT_EQ(rs.Texto(0, 1), u("3"));
+        }
+    }
+}
+
+namespace {
+
+class ExploradorBD : public CatalogoConexionBD {
+protected:
+    std::unique_ptr<RepExplorador> w;
+
+    void ModoCarpeta(const QString &raiz)
+    {
+        core::config().HayCarpetaCompartida = true;
+        core::config().RutaArchivosCompartidos = raiz;
+    }
+    void Abrir() { w = std::make_unique<RepExplorador>(); }
+    QTreeWidgetItem *Nodo(const QString &texto)
+    {
+        const auto encontrados = w->tvwArchivos->findItems(texto, Qt::MatchExactly | Qt::MatchRecursive);
+        return encontrados.isEmpty() ? nullptr : encontrados.first();
+    }
+    void Click(const QString &texto)
+    {
+        QTreeWidgetItem *n = Nodo(texto);
+        ASSERT_TRUE(n) << qPrintable(texto);
+        w->tvwArchivos->setCurrentItem(n);
+        w->NodoClick(n);
+    }
+    void TearDown() override
+    {
+        w.reset();
+        CatalogoConexionBD::TearDown();
+    }
+};
+
+}  // namespace
+
+// Clicks: a module of the table describes it, an unknown one empties and disables, a report
+// shows its title and enables the run, its section disables it again; Enter on a module runs
+// nothing.
+TEST_F(ExploradorBD, ArbolYClicks)
+{
+    Sql(u("INSERT INTO reportes.modulos VALUES (30, 'Prestamo')"));
+    Abrir();
+    EXPECT_EQ(w->windowTitle(), u("Explorador de Reportes"));
+    EXPECT_EQ(w->lblTitulo->text(), u("Reportes de Adquisiciones"));
+    EXPECT_FALSE(w->cmdVisualizarReporte->isEnabled());
+    EXPECT_TRUE(w->CargarEsquemaReportes());
+
+    Click(u("Inventario"));
+    EXPECT_EQ(w->lblTitulo->text(), u("Reportes de Inventario"));
+    EXPECT_EQ(w->lblDescripcion->text(),
+              u("En esta sección encontrará los reportes relacionados al módulo de inventario."));
+    Click(u("Fichas marcadas"));
+    EXPECT_EQ(w->lblTitulo->text(), u("Fichas marcadas"));
+    EXPECT_EQ(sesionReports().RepTituloReporte, u("Fichas marcadas"));
+    EXPECT_TRUE(w->cmdVisualizarReporte->isEnabled());
+    EXPECT_FALSE(sesionReports().RepRequierePantallaPrevia);
+    Click(u("Ejemplares por biblioteca, material y colección"));
+    EXPECT_TRUE(sesionReports().RepRequierePantallaPrevia);
+    Click(u("Inventario actual"));
+    EXPECT_FALSE(w->cmdVisualizarReporte->isEnabled());
+    EXPECT_TRUE(w->lblTitulo->text().isEmpty());
+    EXPECT_FALSE(w->lblTituloEstatico->isEnabled());
+    EXPECT_FALSE(sesionReports().RepRequierePantallaPrevia);
+
+    Click(u("Prestamo"));
+    EXPECT_FALSE(w->cmdVisualizarReporte->isEnabled());
+    EXPECT_TRUE(w->lblDescripcion->text().isEmpty());
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w.get(), &enter);
+    EXPECT_TRUE(w->cmdVisualizarReporte->isEnabled());
+    EXPECT_TRUE(sesionReports().RepReporteActual.isEmpty());
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
+}
+
+// A run from the shipped folder: the connection opened, the query run, the viewer shown
+// modally over the explorer; the waiting panel gone afterwards.
+TEST_F(ExploradorBD, EjecutaYMuestraElVisor)
+{
+    ModoCarpeta(kRaizShare);
+    Abrir();
+    EXPECT_TRUE(w->CargarEsquemaReportes());
+    Click(u("Fichas marcadas"));
+    bool panelVisible = false;
+    const bool visto = q9::pruebas::ConVentanaModal<ui::RepVisualizacion>(
+        [&] { w->cmdVisualizarReporte->click(); },
+        [&](ui::RepVisualizacion &v) {
+            panelVisible = w->fraDistractor->isVisible();
+            v.accept();
+        });
+    EXPECT_TRUE(visto);
+    EXPECT_FALSE(panelVisible);
+    EXPECT_FALSE(w->fraDistractor->isVisible());
+    EXPECT_EQ(sesionReports().RsReporte.RecordCount(), 1);
+    EXPECT_TRUE(sesionReports().RepReporteActual.endsWith(u("Inventario actual/TotalDeFichas.xml")));
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(u("\n")));
+    EXPECT_TRUE(w->cmdVisualizarReporte->isEnabled());
+
+    // A report that asks for a previous screen goes to the parameter window.
+    Click(u("Ejemplares por biblioteca, material y colección"));
+    EXPECT_TRUE(q9::pruebas::ConVentanaModal<ui::RepParametros>([&] { w->cmdVisualizarReporte->click(); },
+                                                                [](ui::RepParametros &p) { p.reject(); }));
+}
+
+// A query that names a column holding "update" is refused with its message and no viewer;
+// the definition changed on disk after the click is the one that runs; Cancel in the
+// connection box ends the run with no other message.
+TEST_F(ExploradorBD, RechazoRecargaYCancelar)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.path() + u("/plantillas/reportes/reporteador/Análisis/Sec/r.xml");
+    Escribir(ruta, Definicion(u("Rechazado"), u("SELECT 1 AS fechaUpdate")));
+    ModoCarpeta(dir.path());
+    Abrir();
+    Click(u("Rechazado"));
+    bool visor = q9::pruebas::ConVentanaModal<ui::RepVisualizacion>([&] { w->cmdVisualizarReporte->click(); },
+                                                                    [](ui::RepVisualizacion &v) { v.accept(); }, 500);
+    EXPECT_FALSE(visor);
+    EXPECT_EQ(dialogosPrueba().Textos(), QStringList{MensajeOperacionesNoPermitidas});
+    EXPECT_EQ(dialogosPrueba().cajas[0].titulo, u("[Visualizador de reportes]"));
+    EXPECT_TRUE(w->tvwArchivos->isEnabled());
+
+    Escribir(ruta, Definicion(u("Rechazado"), u("SELECT 42 AS a")));
+    dialogosPrueba().Limpiar();
+    visor = q9::pruebas::ConVentanaModal<ui::RepVisualizacion>([&] { w->cmdVisualizarReporte->click(); },
+                                                               [](ui::RepVisualizacion &v) { v.accept(); });
+    EXPECT_TRUE(visor);
+    EXPECT_EQ(sesionReports().RsReporte.Texto(0, 0), u("42"));
+
+    // A definition without a query runs nothing.
+    Escribir(ruta, QString(Definicion(u("Rechazado"), u("SELECT 1"))).remove(u("<sentenciaSQL>SELECT 1</sentenciaSQL>")));
+    dialogosPrueba().Limpiar();
+    enviadas.clear();
+    EXPECT_FALSE(w->EjecutarReporte());
+    EXPECT_EQ(dialogosPrueba().Textos(), QStringList{u("El documento XML no es válido")});
+    EXPECT_TRUE(enviadas.isEmpty());
+
+    core::sesion().CadenaConexion = u("SERVER=127.0.0.1;PORT=1;DATABASE=x;UID=u;PWD=x;");
+    core::sesion().SegundosConexion = 1;
+    dialogosPrueba().Limpiar();
+    dialogosPrueba().respuestas << core::Respuesta::Cancelar;
+    enviadas.clear();
+    EXPECT_FALSE(w->EjecutarReporte());
+    EXPECT_EQ(dialogosPrueba().cajas.size(), 1);
+    EXPECT_TRUE(enviadas.isEmpty());
+    EXPECT_FALSE(w->fraDistractor->isVisible());
+}
+
+// The schema: missing from the folder, its message ends with the path; missing from the
+// table, the database message; the support site's address is a setting.
+TEST_F(ExploradorBD, EsquemaFaltante)
+{
+    QTemporaryDir dir;
+    ModoCarpeta(dir.path());
+    QSettings().setValue(u("Reportes/SitioSoporte"), u("https://soporte.example"));
+    Abrir();
+    EXPECT_FALSE(w->CargarEsquemaReportes());
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
+    const auto caja = dialogosPrueba().cajas[0];
+    EXPECT_EQ(caja.titulo, u("[Visualizador de reportes]"));
+    EXPECT_EQ(caja.icono, core::Icono::Critico);
+    EXPECT_EQ(caja.texto, u("No se ha encontrado el esquema de reportes 'esquemarep.xsd' o no es válido.\r\n"
+                            "Visite la página de QUIRVA (https://soporte.example) para obtener o corregir el archivo."
+                            "\r\n\r\nTambién verifique que los archivos plantillas de reportes se encuentren ubicados "
+                            "\r\nen la ruta compartida de QUIRVA9:\r\n")
+                             + dir.path() + u("/plantillas/config/esquemarep.xsd"));
+
+    // Shown, the window looks for the schema as it becomes active and closes itself.
+    dialogosPrueba().Limpiar();
+    w->show();
+    QElapsedTimer reloj;
+    reloj.start();
+    while (w->isVisible() && reloj.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(dialogosPrueba().cajas.size(), 1);
+
+    w.reset();
+    core::config().HayCarpetaCompartida = false;
+    QSettings().remove(u("Reportes/SitioSoporte"));
+    Sql(u("UPDATE reportes.plantillas SET plantilla = '<xs:schema' WHERE nombre = 'ESQUEMAREP'"));
+    dialogosPrueba().Limpiar();
+    Abrir();
+    EXPECT_FALSE(w->CargarEsquemaReportes());
+    EXPECT_EQ(dialogosPrueba().Textos(),
+              QStringList{u("No se ha encontrado el esquema de reportes 'esquemarep.xsd' en la base de datos o no es "
+                            "válido.\r\nVisite la página de QUIRVA () para obtener o corregir el archivo.")});
+}
