@@ -1,15 +1,36 @@
 #include "reports/visor_reporte.h"
 
 #include "core/vb.h"
+#include "reports/definicion_reporte.h"
 #include "reports/sesion_reports.h"
 
 #include <limits>
 
 namespace q9::reports {
 
+LectoresReporte LectoresDeDefinicion()
+{
+    LectoresReporte l;
+    l.ValidarEsquemaReporte = [](const core::DocumentoXML &d) { return ValidarEsquemaReporte(d); };
+    l.LeerInfoReporte = [](const core::DocumentoXML &d, const QString &n) { return LeerInfoReporte(d, n); };
+    l.LeerCamposReporte = [](const core::DocumentoXML &d, bool p) { return LeerCamposReporte(d, p); };
+    l.LeerCamposBoolean = [](const core::DocumentoXML &d) { return LeerCamposBoolean(d); };
+    l.LeerCamposStatus = [](const core::DocumentoXML &d) { return LeerCamposStatus(d); };
+    l.LeerPaginado = [](const core::DocumentoXML &d) { return LeerPaginado(d); };
+    l.LeerColores = [](const core::DocumentoXML &d, qint64 &impar, qint64 &par) {
+        qint32 i = static_cast<qint32>(impar), p = static_cast<qint32>(par);
+        const int tomados = LeerColores(d, i, p);
+        impar = i;
+        par = p;
+        return tomados;
+    };
+    l.LeerFiltros = [](const core::DocumentoXML &d) { return LeerFiltros(d); };
+    return l;
+}
+
 LectoresReporte &lectoresReporte()
 {
-    static LectoresReporte l;
+    static LectoresReporte l = LectoresDeDefinicion();
     return l;
 }
 

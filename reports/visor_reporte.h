@@ -15,8 +15,9 @@ class DocumentoXML;
 
 namespace q9::reports {
 
-/// The definition readers the viewer calls on the loaded definition. The reader module
-/// fills them; an empty slot reads as a failure (or nothing found).
+/// The definition readers the viewer calls on the loaded definition: the definition
+/// module's readers unless a test put others; an empty slot reads as a failure (or nothing
+/// found).
 struct LectoresReporte {
     std::function<bool(const core::DocumentoXML &)> ValidarEsquemaReporte;
     std::function<QString(const core::DocumentoXML &, const QString &)> LeerInfoReporte;
@@ -30,6 +31,8 @@ struct LectoresReporte {
     std::function<bool(const core::DocumentoXML &)> LeerFiltros;
 };
 LectoresReporte &lectoresReporte();
+/// The definition module's readers, as lectoresReporte() starts.
+LectoresReporte LectoresDeDefinicion();
 
 /// White, the colour of rows the definition gives none.
 constexpr qint64 ColorBlanco = 16777215;

@@ -241,8 +241,10 @@ void RepExplorador::NodoClick(QTreeWidgetItem *nodo)
     }
     CargarDefinicion(m_documento, nodo->data(0, RolTag).toString(), ModoCarpeta());
     const QString titulo = LeerInfoReporte(m_documento, QStringLiteral("titulo"));
-    describir(true, titulo, LeerInfoReporte(m_documento, QStringLiteral("descripcion")));
+    const QString descripcion = LeerInfoReporte(m_documento, QStringLiteral("descripcion"));
+    describir(true, titulo, descripcion);
     s.RepTituloReporte = titulo.trimmed();
+    s.RepDescripcionReporte = descripcion;
     s.RepRequierePantallaPrevia = LeerInfoReporte(m_documento, QStringLiteral("requierepantallaprevia"))
                                   == QLatin1String("true");
     cmdVisualizarReporte->setEnabled(true);

@@ -7,6 +7,7 @@
 #include "core/ui/temas_ui.h"
 #include "core/ui/twips.h"
 #include "core/vb.h"
+#include "reports/conexion_reportes.h"
 #include "reports/exportacion_reporte.h"
 #include "reports/sesion_reports.h"
 
@@ -222,10 +223,12 @@ bool RepExportacion::ExportaReporte(QString &error)
         lblStatus->resize(tw(ancho), tw(AltoBarra));
     };
     const RecordsetReporte &rs = sesionReports().RsReporte;
+    // The footer's time comes from the report's own connection while the run left it open.
+    core::Conexion &conexion = ConexionReportes().Abierta() ? ConexionReportes() : core::ConexionBD();
     if (sesionReports().RepFormatoExportacion == FormatoHTML)
         return ExportarHTML(RutaArchivo, rs, chkTituloHTML->isChecked() ? txtTitulo->text() : QString(),
                             chkDescripcionHTML->isChecked() ? txtDescripcion->toPlainText() : QString(), progreso,
-                            core::ConexionBD(), error);
+                            conexion, error);
     static const QString campos[] = {QStringLiteral(","), QStringLiteral(";"), QStringLiteral("\t")};
     static const QString contenidos[] = {QStringLiteral("\""), QStringLiteral("'"), QString()};
     return ExportarCSV(RutaArchivo, rs, campos[std::clamp(cmbDelimitadorCampo->currentIndex(), 0, 2)],

@@ -101,7 +101,7 @@ protected:
     }
     void TearDown() override
     {
-        lectoresReporte() = {};
+        lectoresReporte() = LectoresDeDefinicion();
         ui::ElegirComandoMenuGrid() = nullptr;
         ReiniciarSesionReports();
         BaseDatosPrueba::TearDown();
