@@ -376,6 +376,11 @@ bool RepExplorador::EjecutarReporte()
         return false;
     RepVisualizacion visor(this);
     fraDistractor->hide();
+    if (!visor.Cargada()) {
+        // A viewer that closed itself while loading cannot be shown modally.
+        errorDeEjecucion(QStringLiteral("364, Se descargó el objeto"));
+        return false;
+    }
     visor.exec();
     return true;
 }

@@ -446,6 +446,19 @@ TEST_F(ExploradorBD, RechazoRecargaYCancelar)
     EXPECT_TRUE(visor);
     EXPECT_EQ(sesionReports().RsReporte.Texto(0, 0), u("42"));
 
+    // A viewer that refuses the result while loading is never shown: the run ends with the
+    // run error message after the viewer's own.
+    Escribir(ruta, Definicion(u("Rechazado"), u("SELECT 42 AS b")));
+    dialogosPrueba().Limpiar();
+    visor = q9::pruebas::ConVentanaModal<ui::RepVisualizacion>([&] { w->cmdVisualizarReporte->click(); },
+                                                               [](ui::RepVisualizacion &v) { v.accept(); }, 500);
+    EXPECT_FALSE(visor);
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 2) << qPrintable(dialogosPrueba().Textos().join(u("\n")));
+    EXPECT_TRUE(dialogosPrueba().Textos()[0].startsWith(u("No hay correspondencia")));
+    EXPECT_TRUE(dialogosPrueba().Textos()[1].startsWith(u("Error al procesar 'Rechazado'")));
+    EXPECT_TRUE(dialogosPrueba().Textos()[1].endsWith(u("364, Se descargó el objeto")));
+    EXPECT_FALSE(w->fraDistractor->isVisible());
+
     // A definition without a query runs nothing.
     Escribir(ruta, QString(Definicion(u("Rechazado"), u("SELECT 1"))).remove(u("<sentenciaSQL>SELECT 1</sentenciaSQL>")));
     dialogosPrueba().Limpiar();
