@@ -30,13 +30,6 @@ struct SesionCore {
 
 SesionCore &sesion();
 
-/// Whether a user level reads `nivel` ("SUPERUSUARIO" …). Levels compare without regard to
-/// case: the user administration's switch of a superuser login writes "superusuario".
-inline bool EsNivel(const QString &nivelUsuario, QLatin1StringView nivel)
-{
-    return nivelUsuario.compare(nivel, Qt::CaseInsensitive) == 0;
-}
-
 /// Adds the reset of a higher area's program-wide values to ReiniciarSesion. Each area
 /// registers its own when its values are first used.
 void RegistrarReinicio(void (*reiniciar)());

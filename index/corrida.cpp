@@ -483,7 +483,7 @@ bool CorridaIndizado::PreparaExisteTablaIndices(qint32 queIDficha)
             fallaPaso(QStringLiteral("[PreparaExisteTablaIndices]"), error);
         return false;
     };
-    if (cadL.isEmpty() && core::EsNivel(core::sesion().NivelUsuario, QLatin1String("SUPERUSUARIO"))) {
+    if (cadL.isEmpty() && core::sesion().NivelUsuario == QLatin1String("SUPERUSUARIO")) {
         const QString login = UsuarioLogin.trimmed();
         const QString grantee = login.isEmpty() ? QString() : core::IdentificadorSQL(login);
         if (!login.isEmpty() && grantee.isEmpty())

@@ -274,7 +274,7 @@ private:
             m_mensajeError = QStringLiteral("Ocurrió un error critico al cargar las etiquetas MARC ") + CRLF + m_error;
             if (creadas || !faltanFuncionesDespliegue(m_error))
                 return -1;
-            if (!core::EsNivel(core::sesion().NivelUsuario, QLatin1String("SUPERUSUARIO"))) {
+            if (core::sesion().NivelUsuario != QLatin1String("SUPERUSUARIO")) {
                 core::dialogos().Mensaje(
                     QStringLiteral(
                         "Se ha detectado que la estructura de la base de datos no contiene una función crítica "

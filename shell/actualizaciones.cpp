@@ -36,8 +36,8 @@ void paso(int n)
 }
 
 const QString &nivel() { return core::sesion().NivelUsuario; }
-bool esSuper() { return core::EsNivel(nivel(), QLatin1String("SUPERUSUARIO")); }
-bool esAdministrador() { return core::EsNivel(nivel(), QLatin1String("ADMINISTRADOR")); }
+bool esSuper() { return nivel() == QLatin1String("SUPERUSUARIO"); }
+bool esAdministrador() { return nivel() == QLatin1String("ADMINISTRADOR"); }
 
 void rechazo()
 {

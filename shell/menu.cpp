@@ -95,7 +95,7 @@ const Actividad *buscar(int grupo, int item)
 
 bool esAdministrativo(const QString &nivel)
 {
-    return core::EsNivel(nivel, QLatin1String("SUPERUSUARIO")) || core::EsNivel(nivel, QLatin1String("ADMINISTRADOR"));
+    return nivel == QLatin1String("SUPERUSUARIO") || nivel == QLatin1String("ADMINISTRADOR");
 }
 
 }  // namespace
@@ -175,7 +175,7 @@ QString RechazoActividad(int grupo, int item, const QString &nivel)
     if (grupo == 0 && item == 0)
         return esAdministrativo(nivel) ? QString() : soloAdministrador;
     if (grupo == 2 && item == 2)
-        return core::EsNivel(nivel, QLatin1String("SUPERUSUARIO")) ? QString() : sinPermisos;
+        return nivel == QLatin1String("SUPERUSUARIO") ? QString() : sinPermisos;
     if (grupo == 2 && item == 3)
         return esAdministrativo(nivel) ? QString() : sinPermisos;
     if (grupo == 2 && (item == 4 || item == 5))

@@ -38,7 +38,7 @@ template <class Pasos> bool EnTransaccion(QString &error, Pasos pasos)
 bool NivelPermiteBajas(const QString &nivel)
 {
     // An empty or unknown level has the least rights.
-    return core::EsNivel(nivel, QLatin1String("SUPERUSUARIO")) || core::EsNivel(nivel, QLatin1String("ADMINISTRADOR"));
+    return nivel == QLatin1String("SUPERUSUARIO") || nivel == QLatin1String("ADMINISTRADOR");
 }
 
 bool AccionDenegada()

@@ -48,7 +48,7 @@ QString TipoLinea(const QString &linea) { return linea.mid(69, 1); }
 bool NivelAdministraFormatos()
 {
     const QString nivel = core::sesion().NivelUsuario;
-    return core::EsNivel(nivel, QLatin1String("ADMINISTRADOR")) || core::EsNivel(nivel, QLatin1String("SUPERUSUARIO"));
+    return nivel == QLatin1String("ADMINISTRADOR") || nivel == QLatin1String("SUPERUSUARIO");
 }
 
 namespace {

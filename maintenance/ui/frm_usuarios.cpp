@@ -327,7 +327,7 @@ void FrmUsuarios::LlenarComboGrupos()
     const QSignalBlocker bloqueo(CmbGrupo);
     CmbGrupo->clear();
     QCoreApplication::processEvents();
-    const bool superusuario = core::EsNivel(core::sesion().NivelUsuario, QLatin1String("SUPERUSUARIO"));
+    const bool superusuario = core::sesion().NivelUsuario.toLower() == QLatin1String("superusuario");
     for (const QString &g : grupos) {
         const qint16 codigo = CodigoGrupo(g);
         if (codigo == 0 || (codigo == 1 && !superusuario))

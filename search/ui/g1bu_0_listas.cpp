@@ -50,7 +50,7 @@ void G1BU_0::ChecaFichasNuevasoPendientes()
     const long n = records::HayFichasPendientes(error);
     if (n > 0) {
         const QString nivel = core::sesion().NivelUsuario;
-        const bool analista = core::EsNivel(nivel, QLatin1String("USUARIO-NIVEL1")) || core::EsNivel(nivel, QLatin1String("USUARIO-NIVEL2"));
+        const bool analista = nivel == QLatin1String("USUARIO-NIVEL1") || nivel == QLatin1String("USUARIO-NIVEL2");
         lblPendientes->setText(
             QStringLiteral("Se han detectado ") + QString::number(n)
             + (analista ? QStringLiteral(" fichas asociadas a ejemplares asignados para ud.")
