@@ -4,6 +4,7 @@
 #include "depuracion_prueba.h"
 
 #include "support/dialogos_prueba.h"
+#include "support/herramientas_prueba.h"
 
 #include "core/archivos.h"
 #include "core/codificacion.h"
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -138,10 +138,12 @@ TEST_F(ListasDepuracion, RowsetEnOrden)
     for (const char *f : {"ordenada.dep", "hostil.dep", "vacia.dep"}) {
         if (QStandardPaths::findExecutable(u("xmllint")).isEmpty())
             GTEST_SKIP() << "xmllint no instalado";
-        QProcess p;
-        p.start(u("xmllint"), {u("--noout"), pruebas::Datos(QString::fromLatin1(f))});
-        ASSERT_TRUE(p.waitForFinished(20000));
-        EXPECT_EQ(p.exitCode(), 0) << f << p.readAllStandardError().constData();
+        QByteArray salida, errores;
+        int codigo = -1;
+        pruebas::Herramienta(u("xmllint"), {u("--noout"), pruebas::Datos(QString::fromLatin1(f))}, salida, codigo,
+                             &errores);
+        ASSERT_NE(codigo, -1) << f;
+        EXPECT_EQ(codigo, 0) << f << errores.constData();
     }
     ArchivoDEP dep;
     QString error;

@@ -2,6 +2,7 @@
 // filters, boolean and status texts, parameters; entities; the shipped samples against the
 // shipped schema.
 #include "support/dialogos_prueba.h"
+#include "support/herramientas_prueba.h"
 #include "support/qt_gtest.h"
 
 #include "core/xml.h"
@@ -12,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
-#include <QProcess>
 #include <QStandardPaths>
 
 using namespace q9;
@@ -330,10 +330,12 @@ TEST(DefinicionReporte, MuestrasContraElEsquema)
         const QString ruta = it.next();
         ++muestras;
         if (!xmllint.isEmpty()) {
-            QProcess p;
-            p.start(xmllint, {u("--noout"), u("--schema"), raiz + u("config/esquemarep.xsd"), ruta});
-            ASSERT_TRUE(p.waitForFinished(30000)) << qPrintable(ruta);
-            EXPECT_EQ(p.exitCode(), 0) << qPrintable(ruta) << p.readAllStandardError().constData();
+            QByteArray salida, errores;
+            int codigo = -1;
+            pruebas::Herramienta(xmllint, {u("--noout"), u("--schema"), raiz + u("config/esquemarep.xsd"), ruta}, salida,
+                                 codigo, &errores);
+            ASSERT_NE(codigo, -1) << qPrintable(ruta);
+            EXPECT_EQ(codigo, 0) << qPrintable(ruta) << errores.constData();
         }
         core::DocumentoXML doc;
         ASSERT_TRUE(CargarDefinicion(doc, ruta, true)) << qPrintable(ruta);

@@ -5,7 +5,7 @@
 #include "support/dialogos_prueba.h"
 #include "support/tope_archivo.h"
 
-#include "archivos_prueba.h"
+#include "support/herramientas_prueba.h"
 
 #include "core/codificacion.h"
 #include "core/conexion.h"

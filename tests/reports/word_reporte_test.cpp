@@ -4,7 +4,7 @@
 #include "support/base_datos_prueba.h"
 #include "support/dialogos_prueba.h"
 
-#include "archivos_prueba.h"
+#include "support/herramientas_prueba.h"
 
 #include "core/configuracion.h"
 #include "reports/ui/word_reporte.h"

@@ -1,4 +1,4 @@
-/// Files the report tests write, read back whole or through an outside tool.
+/// Files the tests write, read back whole or through an outside tool (xmllint, iconv, unzip …).
 #pragma once
 
 #include <QByteArray>
