@@ -104,6 +104,18 @@ QString Recordset::Texto(int i) const
 }
 QString Recordset::Texto(const QString &nombre) const { return Texto(IndiceCampo(nombre)); }
 
+const char *Recordset::Crudo(int fila, int i, int &largo) const
+{
+    largo = 0;
+    if (!d || fila < 0 || fila >= d->filas || i < 0 || i >= d->nombres.size())
+        return nullptr;
+    PGresult *r = d->resultado.get();
+    if (PQgetisnull(r, fila, i))
+        return nullptr;
+    largo = PQgetlength(r, fila, i);
+    return PQgetvalue(r, fila, i);
+}
+
 namespace {
 
 // PostgreSQL type oids and the codes they read as.
@@ -556,17 +568,69 @@ Conexion::Resultado Conexion::EjecutarCediendo(const QString &sql, const QVarian
     return ejecutar(sql, parametros, &turno);
 }
 
+namespace {
+// `res` as a lost connection's failure.
+Conexion::Resultado perdido(Conexion::Resultado &res, const QString &codigo, const QString &mensaje)
+{
+    res.sqlstate = codigo;
+    res.mensaje = mensaje + QStringLiteral(" - connection dead");
+    res.conexionPerdida = true;
+    return res;
+}
+}  // namespace
+
 Conexion::Resultado Conexion::ejecutar(const QString &sql, const QVariantList &parametros,
                                        const std::function<void()> *turno)
 {
+    // A statement of Enviar still on the wire: its reply is taken in first.
+    if (m_enVuelo && !m_recogido)
+        m_recogido = std::make_unique<Resultado>(Recoger());
+    Resultado res = enviar(sql, parametros, !parametros.isEmpty() || turno);
+    return res.enviada ? recoger(std::move(res), turno) : res;
+}
+
+Conexion::Resultado Conexion::Enviar(const QString &sql, const QVariantList &parametros)
+{
+    if (m_enVuelo && !m_recogido)
+        m_recogido = std::make_unique<Resultado>(Recoger());
+    Resultado res = enviar(sql, parametros, true);
+    if (res.enviada) {
+        m_enVuelo = true;
+        m_generacionEnVuelo = m_generacion;
+        m_recogido.reset();
+    }
+    return res;
+}
+
+bool Conexion::Listo()
+{
+    if (!m_enVuelo || m_recogido || !m_pg || m_generacionEnVuelo != m_generacion)
+        return true;
+    PGconn *c = m_pg.get();
+    return !PQconsumeInput(c) || !PQisBusy(c);
+}
+
+Conexion::Resultado Conexion::Recoger()
+{
+    const bool enVuelo = m_enVuelo;
+    m_enVuelo = false;
+    if (m_recogido) {
+        Resultado r = std::move(*m_recogido);
+        m_recogido.reset();
+        return r;
+    }
+    Resultado res;
+    res.enviada = enVuelo;
+    if (!enVuelo || !m_pg || m_generacionEnVuelo != m_generacion)
+        return perdido(res, sqlstate::ConexionFallida, QStringLiteral("no statement awaits a reply"));
+    return recoger(std::move(res), nullptr);
+}
+
+Conexion::Resultado Conexion::enviar(const QString &sql, const QVariantList &parametros, bool unaSentencia)
+{
     NotificarObservadorSQL(sql);
     Resultado res;
-    auto perdida = [&](const QString &codigo, const QString &mensaje) {
-        res.sqlstate = codigo;
-        res.mensaje = mensaje + QStringLiteral(" - connection dead");
-        res.conexionPerdida = true;
-        return res;
-    };
+    const auto perdida = [&](const QString &codigo, const QString &mensaje) { return perdido(res, codigo, mensaje); };
 
     // libpq takes texts up to their first NUL: a value with one would be cut silently.
     const QByteArray texto = sql.toUtf8();
@@ -591,9 +655,9 @@ Conexion::Resultado Conexion::ejecutar(const QString &sql, const QVariantList &p
         return perdida(sqlstate::ConexionFallida, QStringLiteral("server closed the connection unexpectedly"));
 
     ++m_contador;
-    const int enviado = parametros.isEmpty() && !turno ? PQsendQuery(m_pg.get(), texto.constData())
-                                             : PQsendQueryParams(m_pg.get(), texto.constData(), ptrs.size(), nullptr,
-                                                                 ptrs.data(), nullptr, nullptr, 0);
+    const int enviado = !unaSentencia ? PQsendQuery(m_pg.get(), texto.constData())
+                                      : PQsendQueryParams(m_pg.get(), texto.constData(), ptrs.size(), nullptr,
+                                                          ptrs.data(), nullptr, nullptr, 0);
     if (!enviado) {
         // Nothing complete left: the server cannot have run it.
         const QString m = limpiar(PQerrorMessage(m_pg.get()));
@@ -605,6 +669,12 @@ Conexion::Resultado Conexion::ejecutar(const QString &sql, const QVariantList &p
         return res;
     }
     res.enviada = true;
+    return res;
+}
+
+Conexion::Resultado Conexion::recoger(Resultado res, const std::function<void()> *turno)
+{
+    const auto perdida = [&](const QString &codigo, const QString &mensaje) { return perdido(res, codigo, mensaje); };
     bool sinRespuesta = false;
     PGresult *r = recogerRespuesta(m_pg.get(), m_cadena, m_segundos, sinRespuesta, turno);
     const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;

@@ -68,6 +68,8 @@ public:
     /// The value as text, NULL as empty.
     QString Texto(int i) const;
     QString Texto(const QString &nombre) const;
+    /// The server's text of a cell (any row, cursor untouched), `largo` bytes; nullptr for NULL.
+    const char *Crudo(int fila, int i, int &largo) const;
     void Close() { d.reset(); }
 
     struct Datos;
@@ -119,6 +121,15 @@ public:
     /// silent server is given up as Ejecutar gives it up.
     Resultado EjecutarCediendo(const QString &sql, const QVariantList &parametros,
                                const std::function<void()> &turno = {});
+    /// Sends one statement as EjecutarCediendo sends it and returns at once: `ok` false with
+    /// the error when it could not leave; else Recoger() gives its result. A statement run
+    /// on the connection meanwhile first takes that result in, kept for Recoger().
+    Resultado Enviar(const QString &sql, const QVariantList &parametros);
+    /// Reads what the server sent so far for the statement of Enviar, without waiting; true
+    /// once its result is whole (or none is awaited).
+    bool Listo();
+    /// The result of the statement of Enviar, waited for as Ejecutar waits.
+    Resultado Recoger();
 
     /// Seconds without a byte from the server before a statement checks that the server
     /// still answers.
@@ -137,6 +148,14 @@ private:
     };
     bool perdidaEnReposo();
     Resultado ejecutar(const QString &sql, const QVariantList &parametros, const std::function<void()> *turno);
+    // The two halves of ejecutar: the statement sent (`enviada`), then its reply read.
+    Resultado enviar(const QString &sql, const QVariantList &parametros, bool unaSentencia);
+    Resultado recoger(Resultado res, const std::function<void()> *turno);
+    // A statement of Enviar awaits its reply (on the connection of this generation), or
+    // its reply was taken in early.
+    bool m_enVuelo = false;
+    int m_generacionEnVuelo = 0;
+    std::unique_ptr<Resultado> m_recogido;
     std::unique_ptr<pg_conn, Liberar> m_pg;
     QString m_cadena;
     int m_segundos = 5;

@@ -4,12 +4,15 @@
 #include "core/conversion_dos.h"
 #include "core/vb.h"
 #include "interchange/cadena_marc.h"
+#include "interchange/fichas_lote.h"
 #include "interchange/fijos008.h"
 #include "interchange/sesion_interchange.h"
 
-#include <QHash>
+#include <QVarLengthArray>
 
-#include <cstdio>
+#include <algorithm>
+#include <array>
+#include <charconv>
 
 namespace q9::interchange {
 
@@ -42,11 +45,18 @@ QByteArray codifica(const QString &texto, CodificacionISO codificacion)
     return core::AWindows1252(core::ConvertirANSIaDOS(texto));
 }
 
-QByteArray ceros(qsizetype valor, int ancho)
+// `valor` (not negative) in `ancho` digits with leading zeros, or more when it needs them.
+void ceros(QByteArray &destino, qsizetype valor, int ancho)
 {
     char b[24];
-    const int n = std::snprintf(b, sizeof b, "%0*lld", ancho, static_cast<long long>(valor));
-    return QByteArray(b, n);
+    int n = 0;
+    do {
+        b[sizeof b - 1 - n++] = static_cast<char>('0' + valor % 10);
+        valor /= 10;
+    } while (valor > 0);
+    while (n < ancho)
+        b[sizeof b - 1 - n++] = '0';
+    destino.append(b + sizeof b - n, n);
 }
 
 QString sinSaltosFinales(QString s)
@@ -65,28 +75,16 @@ char indicador(const QString &indicadores, int n, CodificacionISO codificacion)
     return b.size() == 1 ? b[0] : ' ';
 }
 
-// The capture text of row `i` read alone, as the record store's tag reader
+// The capture text of a tag row read alone, as the record store's tag reader
 // (GetValorTagFromArreglo with codes and indicators) gives it for a one-row table, without
-// its leading "^": code + text, empty for a row without text; with the row's indicators.
-// Read in place, without a table made for each row.
-QString textoFila(const records::Arreglo2D &a, int i, bool es856, QString &indicadores)
+// its leading "^": code + text, empty for a row without text; with the row's indicators
+// (a null one as "#").
+QString textoFila(QString d, const QString &c, const QString *i1, const QString *i2, bool es856, QString &indicadores)
 {
-    // A cell as text, as Arreglo2D::Texto gives it, read without copying the cell.
-    const auto texto = [&](int columna) {
-        const QVariant &v = a[columna][i];
-        if (!v.isValid())
-            return QString();
-        if (v.typeId() == QMetaType::QDateTime)
-            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        return v.toString();
-    };
-    QString d = core::vb::Trim(texto(records::EtqDatos));
+    d = core::vb::Trim(d);
     if (d.contains(QLatin1Char('\r')) ? core::vb::Trim(QString(d).remove(core::vb::CRLF)).isEmpty() : d.isEmpty())
         return {};
-    const QString c = texto(records::EtqSubcampo);
-    const QVariant &i1 = a[records::EtqInd1][i], &i2 = a[records::EtqInd2][i];
-    indicadores = (i1.isValid() ? i1.toString() : QStringLiteral("#")) + (i2.isValid() ? i2.toString() : QStringLiteral("#"))
-                  + core::vb::CRLF;
+    indicadores = (i1 ? *i1 : QStringLiteral("#")) + (i2 ? *i2 : QStringLiteral("#")) + core::vb::CRLF;
     if (indicadores.size() > 2)
         indicadores.chop(2);
     if (es856 && c == QLatin1String("u") && core::vb::Like(d.left(3), QStringLiteral("[a-zA-z]:\\")))
@@ -94,9 +92,194 @@ QString textoFila(const records::Arreglo2D &a, int i, bool es856, QString &indic
     return c + d;
 }
 
+// The tag rows of a loaded record's table, read in place.
+struct FilasArreglo {
+    const records::Arreglo2D &a;
+
+    int Filas() const { return a.Columnas() >= 8 ? a.Filas() : 0; }
+    int Tag(int i) const { return a.Celda(records::EtqTag, i).toInt(); }
+    bool Nueva(int anterior, int i) const { return NuevaOcurrencia(a, anterior, i); }
+    QString Texto(int i, bool es856, QString &indicadores) const
+    {
+        // A cell as text, as Arreglo2D::Texto gives it, read without copying the cell.
+        const auto texto = [&](int columna) {
+            const QVariant &v = a[columna][i];
+            if (!v.isValid())
+                return QString();
+            if (v.typeId() == QMetaType::QDateTime)
+                return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            return v.toString();
+        };
+        const QVariant &v1 = a[records::EtqInd1][i], &v2 = a[records::EtqInd2][i];
+        const QString i1 = v1.isValid() ? v1.toString() : QString(), i2 = v2.isValid() ? v2.toString() : QString();
+        return textoFila(texto(records::EtqDatos), texto(records::EtqSubcampo), v1.isValid() ? &i1 : nullptr,
+                         v2.isValid() ? &i2 : nullptr, es856, indicadores);
+    }
+    // No shortcut: every row goes through Texto.
+    int Directo(int, CodificacionISO, QByteArray &, char (&)[2]) const { return -1; }
+};
+
+// The UTF-16 units of valid UTF-8 `b`, each given to `unidad`; false (having given some)
+// for bytes that are not valid UTF-8 or hold a code point the shortcut leaves alone
+// (a byte-order mark, U+FFFE, U+FFFF).
+template <class F>
+bool unidadesUtf8(QByteArrayView b, F &&unidad)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(b.data());
+    const auto *fin = p + b.size();
+    const auto sigue = [&](int k) {
+        for (int j = 1; j <= k; ++j)
+            if (p + j >= fin || (p[j] & 0xC0) != 0x80)
+                return false;
+        return true;
+    };
+    while (p < fin) {
+        char32_t u = *p;
+        if (u < 0x80) {
+            ++p;
+        } else if (u >= 0xC2 && u <= 0xDF && sigue(1)) {
+            u = ((u & 0x1F) << 6) | (p[1] & 0x3F);
+            p += 2;
+        } else if (u >= 0xE0 && u <= 0xEF && sigue(2)) {
+            u = ((u & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+            if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF) || u == 0xFEFF || u >= 0xFFFE)
+                return false;
+            p += 3;
+        } else if (u >= 0xF0 && u <= 0xF4 && sigue(3)) {
+            u = ((u & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+            if (u < 0x10000 || u > 0x10FFFF)
+                return false;
+            p += 4;
+            unidad(char16_t(0xD800 + ((u - 0x10000) >> 10)));
+            unidad(char16_t(0xDC00 + ((u - 0x10000) & 0x3FF)));
+            continue;
+        } else {
+            return false;
+        }
+        unidad(char16_t(u));
+    }
+    return true;
+}
+
+// The code page 850 byte of each UTF-16 unit, as codifica gives it for that unit alone
+// (it maps unit by unit).
+const QByteArray &bytesCp850()
+{
+    static const QByteArray tabla = [] {
+        QByteArray t(0x10000, '?');
+        for (int u = 0; u < 0x10000; ++u) {
+            const QByteArray b = core::AWindows1252(core::ConvertirANSIaDOS(QString(QChar(char16_t(u)))));
+            t[u] = b.size() == 1 ? b[0] : '?';
+        }
+        return t;
+    }();
+    return tabla;
+}
+
+// The tag rows of a record of a batch, read from the server's text of each cell.
+struct FilasCrudas {
+    const FichaCruda &f;
+
+    const char *celda(int i, int columna, int &largo) const
+    {
+        return f.filas->Crudo((*f.orden)[f.desde + i], columna, largo);
+    }
+    QByteArrayView vista(int i, int columna) const
+    {
+        int largo = 0;
+        const char *v = celda(i, columna, largo);
+        return v ? QByteArrayView(v, largo) : QByteArrayView();
+    }
+    // The cell's text as the batch load gives it in the table, a null cell as a null text.
+    QString texto(int i, int columna) const
+    {
+        int largo = 0;
+        const char *v = celda(i, columna, largo);
+        return v ? QString::fromUtf8(v, largo) : QString();
+    }
+    static qint64 numero(QByteArrayView v)
+    {
+        qint64 n = 0;
+        std::from_chars(v.data(), v.data() + v.size(), n);
+        return n;
+    }
+    // The displayed text: the stored one unless it holds a heading link.
+    QByteArrayView datos(int i) const
+    {
+        const QByteArrayView c = vista(i, records::EtqContenido);
+        return c.data() && c.contains(QByteArrayView("@@")) ? vista(i, records::EtqDatos) : c;
+    }
+
+    int Filas() const { return f.filas ? f.hasta - f.desde : 0; }
+    int Tag(int i) const { return static_cast<int>(numero(vista(i, records::EtqTag))); }
+    bool Nueva(int anterior, int i) const
+    {
+        return vista(i, records::EtqJerarquia) != vista(anterior, records::EtqJerarquia)
+               || numero(vista(i, records::EtqPosicion)) <= numero(vista(anterior, records::EtqPosicion));
+    }
+    QString Texto(int i, bool es856, QString &indicadores) const
+    {
+        const QByteArrayView d = datos(i);
+        int l1 = 0, l2 = 0;
+        const bool n1 = celda(i, records::EtqInd1, l1) != nullptr, n2 = celda(i, records::EtqInd2, l2) != nullptr;
+        const QString i1 = texto(i, records::EtqInd1), i2 = texto(i, records::EtqInd2);
+        return textoFila(d.data() ? QString::fromUtf8(d) : QString(), texto(i, records::EtqSubcampo),
+                         n1 ? &i1 : nullptr, n2 ? &i2 : nullptr, es856, indicadores);
+    }
+    // The common row straight from its bytes: a one-character ASCII code, a text without
+    // CR, single ASCII indicators. Appends code and text in the file's bytes to `destino`
+    // and gives 1, or 0 for a row without text; -1 when the row must go through Texto
+    // (then `destino` is as it was).
+    int Directo(int i, CodificacionISO codificacion, QByteArray &destino, char (&ind)[2]) const
+    {
+        for (int k = 0; k < 2; ++k) {
+            const QByteArrayView v = vista(i, k == 0 ? records::EtqInd1 : records::EtqInd2);
+            if (!v.data()) {
+                ind[k] = ' ';
+                continue;
+            }
+            if (v.size() != 1 || static_cast<unsigned char>(v[0]) >= 0x80)
+                return -1;
+            ind[k] = v[0] == '#' ? ' ' : v[0];
+        }
+        const QByteArrayView c = vista(i, records::EtqSubcampo);
+        if (c.data() && (c.size() != 1 || c[0] < 0x20 || c[0] > 0x7E))
+            return -1;
+        QByteArrayView d = datos(i);
+        if (d.contains('\r'))
+            return -1;
+        while (!d.isEmpty() && d.front() == ' ')
+            d = d.sliced(1);
+        while (!d.isEmpty() && d.back() == ' ')
+            d.chop(1);
+        if (d.isEmpty())
+            return 0;
+        const qsizetype antes = destino.size();
+        if (c.data())
+            destino += c[0];
+        bool valido;
+        if (codificacion == CodificacionISO::Utf8) {
+            valido = unidadesUtf8(d, [](char16_t) {});
+            if (valido)
+                destino += d;
+        } else {
+            const char *tabla = bytesCp850().constData();
+            valido = unidadesUtf8(d, [&](char16_t u) { destino += tabla[u]; });
+        }
+        if (!valido) {
+            destino.truncate(antes);
+            return -1;
+        }
+        return 1;
+    }
+};
+
+// A field of the record being written: its tag and where its bytes (without the field
+// terminator) lie in the data area.
 struct Campo {
     QByteArray tag;
-    QByteArray datos;  // without the field terminator
+    qsizetype inicio = 0;
+    qsizetype largo = 0;
 };
 
 // The first byte of `bytes` that the format keeps for its structure (subfield delimiter,
@@ -109,6 +292,10 @@ char reservado(QByteArrayView bytes, bool sinDelimitador = true)
             return c;
     return 0;
 }
+
+template <class Filas>
+bool escribeRegistro(const QString &textoControl, const Filas &filas, QIODevice &archivo, const QString &lider0507,
+                     const QString &lider1718, QString &error, CodificacionISO codificacion);
 
 }  // namespace
 
@@ -135,11 +322,37 @@ bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &e
                         const QString &lider0507, const QString &lider1718, QString &error,
                         CodificacionISO codificacion)
 {
+    return escribeRegistro(textoControl, FilasArreglo{etiquetas}, archivo, lider0507, lider1718, error, codificacion);
+}
+
+namespace {
+
+// The position of each tag number in the export list after 008, -1 for one not written.
+const std::array<qint16, 1000> &ordenTags()
+{
+    static const std::array<qint16, 1000> orden = [] {
+        std::array<qint16, 1000> o;
+        o.fill(-1);
+        const QStringList &lista = ListaTagsExportacion();
+        for (qsizetype k = lista.indexOf(QStringLiteral("008")) + 1; k < lista.size(); ++k)
+            o[lista[k].toInt()] = static_cast<qint16>(k);
+        return o;
+    }();
+    return orden;
+}
+
+template <class Filas>
+bool escribeRegistro(const QString &textoControl, const Filas &filas, QIODevice &archivo, const QString &lider0507,
+                     const QString &lider1718, QString &error, CodificacionISO codificacion)
+{
     const SesionInterchange &sesion = sesionInterchange();
     const char delimitador = separador(sesion.DelimitadorSubcampoISO, 0x1F);
     const char finCampo = separador(sesion.TerminadorCampoISO, 0x1E);
     const char finRegistro = separador(sesion.TerminadorRegistroISO, 0x1D);
-    QList<Campo> campos;
+    // The data area, each field followed by its terminator.
+    QByteArray datos;
+    datos.reserve(2048);
+    QVarLengthArray<Campo, 48> campos;
 
     // A reserved byte inside a field would cut the record wrongly on reading: the record
     // is refused rather than written.
@@ -150,75 +363,104 @@ bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &e
                 + QStringLiteral(", que el formato ISO 2709 reserva para separar subcampos, campos y registros");
         return false;
     };
+    const auto cierra = [&](Campo &campo) {
+        campo.largo = datos.size() - campo.inicio;
+        datos += finCampo;
+        campos.append(campo);
+    };
 
     // Control fields; the generated 040 carries its own subfield delimiter.
     for (const QString &pieza : textoControl.split(QChar(SeparadorCampo))) {
         if (core::vb::Trim(pieza).isEmpty())
             continue;
-        Campo campo{codifica(pieza.left(3), codificacion), codifica(pieza.mid(3), codificacion)};
-        if (const char r = reservado(campo.datos, pieza.left(3).toInt() < 10))
+        Campo campo{codifica(pieza.left(3), codificacion), datos.size()};
+        datos += codifica(pieza.mid(3), codificacion);
+        if (const char r = reservado(QByteArrayView(datos).sliced(campo.inicio), pieza.left(3).toInt() < 10))
             return rechaza(pieza.left(3), r);
-        campos.append(campo);
+        cierra(campo);
     }
 
-    // Variable fields: every occurrence (NuevaOcurrencia) is one field, its
-    // indicators from its first row, then delimiter, code and text of each subfield.
+    // Variable fields: every occurrence (Nueva) is one field, its indicators from its
+    // first row, then delimiter, code and text of each subfield. The rows go by the
+    // tag's place in the export list, each tag's in row order.
     const QStringList &lista = ListaTagsExportacion();
-    // The rows of each tag, in row order, read once.
-    QHash<int, QVector<int>> filasDeTag;
-    for (int i = 0; etiquetas.Columnas() >= 8 && i < etiquetas.Filas(); ++i)
-        filasDeTag[etiquetas.Celda(records::EtqTag, i).toInt()].append(i);
-    for (int k = lista.indexOf(QStringLiteral("008")) + 1; k < lista.size(); ++k) {
-        const QString &tag = lista[k];
-        const int numero = tag.toInt();
-        const auto filas = filasDeTag.constFind(numero);
-        if (filas == filasDeTag.constEnd())
-            continue;
+    const std::array<qint16, 1000> &orden = ordenTags();
+    QVarLengthArray<quint64, 64> porTag;  // place << 32 | row
+    for (int i = 0; i < filas.Filas(); ++i) {
+        const int tag = filas.Tag(i);
+        if (tag >= 0 && tag < 1000 && orden[tag] >= 0)
+            porTag.append(quint64(orden[tag]) << 32 | quint32(i));
+    }
+    std::sort(porTag.begin(), porTag.end());
+    static const QList<QByteArray> tagsLatin1 = [] {
+        QList<QByteArray> t;
+        for (const QString &tag : ListaTagsExportacion())
+            t.append(tag.toLatin1());
+        return t;
+    }();
+    static const qsizetype indice856 = lista.indexOf(QStringLiteral("856"));
+    QByteArray subcampo;
+    for (qsizetype j = 0; j < porTag.size();) {
+        const int k = int(porTag[j] >> 32);
+        const bool es856 = k == indice856;
         int anterior = -1;
         Campo campo;
-        for (const int i : *filas) {
-            QString indicadores;
-            const QString texto = sinSaltosFinales(textoFila(etiquetas, i, numero == 856, indicadores));
-            if (texto.isEmpty())
+        for (; j < porTag.size() && int(porTag[j] >> 32) == k; ++j) {
+            const int i = int(porTag[j] & 0xFFFFFFFF);
+            char ind[2];
+            subcampo.clear();
+            int estado = es856 ? -1 : filas.Directo(i, codificacion, subcampo, ind);
+            if (estado < 0) {
+                QString indicadores;
+                const QString texto = sinSaltosFinales(filas.Texto(i, es856, indicadores));
+                estado = texto.isEmpty() ? 0 : 1;
+                if (estado) {
+                    ind[0] = indicador(indicadores, 0, codificacion);
+                    ind[1] = indicador(indicadores, 1, codificacion);
+                    subcampo = codifica(texto, codificacion);
+                }
+            }
+            if (estado == 0)
                 continue;
-            if (anterior < 0 || NuevaOcurrencia(etiquetas, anterior, i)) {
+            if (anterior < 0 || filas.Nueva(anterior, i)) {
                 if (anterior >= 0)
-                    campos.append(campo);
-                campo = Campo{tag.toLatin1(), QByteArray()};
-                campo.datos += indicador(indicadores, 0, codificacion);
-                campo.datos += indicador(indicadores, 1, codificacion);
-                if (const char r = reservado(campo.datos))
-                    return rechaza(tag, r);
+                    cierra(campo);
+                campo = Campo{tagsLatin1[k], datos.size()};
+                datos += ind[0];
+                datos += ind[1];
+                if (const char r = reservado(QByteArrayView(datos).sliced(campo.inicio)))
+                    return rechaza(lista[k], r);
             }
             anterior = i;
-            const QByteArray subcampo = codifica(texto, codificacion);
             if (const char r = reservado(subcampo))
-                return rechaza(tag, r);
-            campo.datos += delimitador;
-            campo.datos += subcampo;
+                return rechaza(lista[k], r);
+            datos += delimitador;
+            datos += subcampo;
         }
         if (anterior >= 0)
-            campos.append(campo);
+            cierra(campo);
     }
 
-    // Directory and data area, within the widths of their digits.
-    QByteArray directorio, datos;
+    // Directory within the widths of its digits.
+    QByteArray directorio;
+    directorio.reserve(campos.size() * 12 + 1);
     for (const Campo &c : campos) {
-        const qsizetype largo = c.datos.size() + 1;
+        const qsizetype largo = c.largo + 1;
         if (largo > kMaxCampo) {
             error = QStringLiteral("[EscribeRegistroISO] El campo ") + QString::fromLatin1(c.tag)
                     + QStringLiteral(" mide ") + QString::number(largo)
                     + QStringLiteral(" bytes; el formato ISO 2709 admite hasta 9999 por campo");
             return false;
         }
-        if (datos.size() > kMaxPosicion) {
+        if (c.inicio > kMaxPosicion) {
             error = QStringLiteral("[EscribeRegistroISO] El campo ") + QString::fromLatin1(c.tag)
-                    + QStringLiteral(" empieza en la posición ") + QString::number(datos.size())
+                    + QStringLiteral(" empieza en la posición ") + QString::number(c.inicio)
                     + QStringLiteral("; el formato ISO 2709 admite hasta 99999");
             return false;
         }
-        directorio += c.tag.leftJustified(3, ' ', true) + ceros(largo, 4) + ceros(datos.size(), 5);
-        datos += c.datos + finCampo;
+        directorio += c.tag.leftJustified(3, ' ', true);
+        ceros(directorio, largo, 4);
+        ceros(directorio, c.inicio, 5);
     }
     directorio += finCampo;
     datos += finRegistro;
@@ -230,8 +472,15 @@ bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &e
     }
     const QByteArray l0507 = core::AWindows1252(lider0507.leftJustified(3, QLatin1Char(' '), true));
     const QByteArray l1718 = core::AWindows1252(lider1718.leftJustified(2, QLatin1Char(' '), true));
-    QByteArray registro = ceros(total, 5) + l0507 + (codificacion == CodificacionISO::Utf8 ? " a" : "  ") + "22"
-                          + ceros(24 + directorio.size(), 5) + l1718 + "04500";
+    QByteArray registro;
+    registro.reserve(total);
+    ceros(registro, total, 5);
+    registro += l0507;
+    registro += codificacion == CodificacionISO::Utf8 ? " a" : "  ";
+    registro += "22";
+    ceros(registro, 24 + directorio.size(), 5);
+    registro += l1718;
+    registro += "04500";
     registro += directorio;
     registro += datos;
 
@@ -243,10 +492,17 @@ bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &e
     return true;
 }
 
-bool generaISO(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice &archivo, QString &error,
-               const QString &codigoInstitucion, CodificacionISO codificacion)
+}  // namespace
+
+namespace {
+
+// generaISO for a record's number, first date, coded fixed fields and tag rows.
+template <class Filas>
+bool generaRegistro(qint32 ficha_no, const QString &fecha1, const QString &datosfijos, const Filas &filas,
+                    qint32 idbiblioteca, QIODevice &archivo, QString &error, const QString &codigoInstitucion,
+                    CodificacionISO codificacion)
 {
-    if (ficha.ficha_no < 1) {
+    if (ficha_no < 1) {
         error = QStringLiteral("[generaISO] El numero id de la ficha no era valido");
         return false;
     }
@@ -260,19 +516,34 @@ bool generaISO(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice 
     if (nulo.isEmpty() || nulo == QLatin1String("#"))
         nulo = QStringLiteral(" ");
     // The date entered: the record's first date as text, "000000" when it is no date.
-    const QString fecha = ficha.fecha1;
     QString texto008;
-    const bool codificado = Codifica008MARC(ficha.datosfijos, fecha, lider0507, lider1718, texto008);
+    const bool codificado = Codifica008MARC(datosfijos, fecha1, lider0507, lider1718, texto008);
 
     const QChar sep(SeparadorCampo);
-    QString control = sep + QStringLiteral("001") + QString::number(ficha.ficha_no);
+    QString control = sep + QStringLiteral("001") + QString::number(ficha_no);
     control += sep + QStringLiteral("003") + codigoInstitucion;
     control += sep + QStringLiteral("040") + nulo + nulo
                + QChar(separador(sesionInterchange().DelimitadorSubcampoISO, 0x1F)) + QLatin1Char('a')
                + codigoInstitucion;
     if (codificado || !texto008.isEmpty())
         control += sep + QStringLiteral("008") + texto008;
-    return EscribeRegistroISO(control, ficha.etiquetas, archivo, lider0507, lider1718, error, codificacion);
+    return escribeRegistro(control, filas, archivo, lider0507, lider1718, error, codificacion);
+}
+
+}  // namespace
+
+bool generaISO(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice &archivo, QString &error,
+               const QString &codigoInstitucion, CodificacionISO codificacion)
+{
+    return generaRegistro(ficha.ficha_no, ficha.fecha1, ficha.datosfijos, FilasArreglo{ficha.etiquetas}, idbiblioteca,
+                          archivo, error, codigoInstitucion, codificacion);
+}
+
+bool generaISO(const FichaCruda &ficha, qint32 idbiblioteca, QIODevice &archivo, QString &error,
+               const QString &codigoInstitucion, CodificacionISO codificacion)
+{
+    return generaRegistro(ficha.ficha_no, ficha.fecha1, ficha.datosfijos, FilasCrudas{ficha}, idbiblioteca, archivo,
+                          error, codigoInstitucion, codificacion);
 }
 
 }  // namespace q9::interchange

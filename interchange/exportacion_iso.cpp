@@ -208,18 +208,31 @@ ResultadoExportacion ExportacionISO::Ejecutar(const ParametrosExportacion &p)
                  : QStringLiteral("Codificación del archivo: UTF-8 (cabecera/09 \"a\")") + CRLF);
     descarga(true);
 
+    // The records go in batches; the server reads the next batch while this one is written.
+    const qsizetype paso = qMax(1, TamanoLote);
+    LotesISO lotes;
     QVector<qint32> ids;
-    QVector<records::DatosFicha> fichas;
-    for (qsizetype inicio = 0; inicio < entradas.size(); inicio += TamanoLote) {
-        const qsizetype fin = qMin(entradas.size(), inicio + qMax(1, TamanoLote));
+    const auto pide = [&](qsizetype inicio) {
         ids.clear();
-        for (qsizetype k = inicio; k < fin; ++k)
+        for (qsizetype k = inicio; k < qMin(entradas.size(), inicio + paso); ++k)
             if (entradas[k].idficha >= 1)
                 ids.append(entradas[k].idficha);
+        lotes.Pide(ids);
+    };
+    if (!entradas.isEmpty())
+        pide(0);
+    QVector<FichaCruda> crudas;
+    QVector<records::DatosFicha> fichas;
+    for (qsizetype inicio = 0; inicio < entradas.size(); inicio += paso) {
+        const qsizetype fin = qMin(entradas.size(), inicio + paso);
         QString errorCarga;
-        const bool cargadas = CargaFichasLote(ids, fichas, errorCarga);
+        const bool cargadas = lotes.Toma(crudas, fichas, errorCarga);
+        if (fin < entradas.size())
+            pide(fin);
         qsizetype siguiente = 0;
         for (qsizetype k = inicio; k < fin; ++k) {
+            if ((k & 15) == 0)
+                lotes.Atiende();
             Entrada &e = entradas[k];
             m_valor = static_cast<int>(k + 1);
             if (e.idficha < 1) {
@@ -228,12 +241,16 @@ ResultadoExportacion ExportacionISO::Ejecutar(const ParametrosExportacion &p)
                 descarga(false);
                 continue;
             }
-            const records::DatosFicha &ficha = fichas[siguiente++];
-            if (p.modo == ModoExportacion::Archivo && ficha.ficha_no > 0)
-                e.numero = QString::number(ficha.ficha_no);
+            const qsizetype n = siguiente++;
+            const qint32 ficha_no = crudas.isEmpty() ? fichas[n].ficha_no : crudas[n].ficha_no;
+            if (p.modo == ModoExportacion::Archivo && ficha_no > 0)
+                e.numero = QString::number(ficha_no);
             registra(QStringLiteral("+Procesando la ficha '") + e.numero + QStringLiteral("'") + CRLF);
             QString error = errorCarga;
-            if (cargadas && generaISO(ficha, e.idbiblioteca, archivo, error, p.codigoInstitucion, codificacion)) {
+            if (cargadas
+                && (crudas.isEmpty()
+                        ? generaISO(fichas[n], e.idbiblioteca, archivo, error, p.codigoInstitucion, codificacion)
+                        : generaISO(crudas[n], e.idbiblioteca, archivo, error, p.codigoInstitucion, codificacion))) {
                 ++r.exportadas;
                 registra(QStringLiteral(" -Ficha '") + e.numero + QStringLiteral("' exportada correctamente") + CRLF);
             } else {

@@ -6,6 +6,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <charconv>
+
 namespace q9::interchange {
 
 namespace vb = core::vb;
@@ -143,6 +146,119 @@ bool CargaFichasLote(const QVector<qint32> &ids, QVector<DatosFicha> &fichas, QS
         if (it != filaDe.constEnd())
             fichas[i] = encabezados[*it];
     }
+    return true;
+}
+
+LotesISO::~LotesISO()
+{
+    if (m_pedido)
+        recibe();
+}
+
+void LotesISO::Pide(const QVector<qint32> &ids)
+{
+    if (m_pedido)
+        recibe();
+    m_ids = ids;
+    m_fallo = false;
+    m_filas = core::Recordset();
+    if (ids.isEmpty())
+        return;
+    // The records' tag rows with each record's number; a record without rows comes as
+    // one row with none of them (idregistro NULL).
+    const core::Conexion::Resultado r = core::ConexionBD().Enviar(
+        QStringLiteral("SELECT e.indicador1 as ind1,e.indicador2 as ind2,e.numetiqueta as tag,e.subcampo,"
+                       "CASE WHEN position('@@' in e.contenido) > 0 THEN "
+                       "analisis.referenciacatalogos2(e.contenido,e.idlink,e.tabla) END as datos,"
+                       "e.contenido,e.jerarquia,e.posicion,f.idficha,e.idregistro,f.ficha_no FROM analisis.fichas f "
+                       "LEFT JOIN analisis.etiquetasmarc e ON e.idficha = f.idficha WHERE f.idficha = ANY($1::int[]) "
+                       "ORDER BY f.idficha"),
+        QVariantList{QVariant(lista(ids))});
+    m_fallo = !r.enviada;
+    m_pedido = r.enviada;
+}
+
+void LotesISO::Atiende()
+{
+    if (m_pedido && core::ConexionBD().Listo())
+        recibe();
+}
+
+void LotesISO::recibe()
+{
+    const core::Conexion::Resultado r = core::ConexionBD().Recoger();
+    m_pedido = false;
+    m_fallo = !r.ok;
+    m_filas = r.rs;
+}
+
+bool LotesISO::Toma(QVector<FichaCruda> &crudas, QVector<DatosFicha> &cargadas, QString &error)
+{
+    if (m_pedido)
+        recibe();
+    crudas.clear();
+    cargadas.clear();
+    if (m_fallo)
+        return cargaUnoAUno(m_ids, cargadas, error);
+    m_enUso = m_filas;
+    const auto numero = [this](int fila, int columna, bool *nulo = nullptr) {
+        int largo = 0;
+        const char *v = m_enUso.Crudo(fila, columna, largo);
+        qint32 n = 0;
+        if (v)
+            std::from_chars(v, v + largo, n);
+        if (nulo)
+            *nulo = !v;
+        return n;
+    };
+    // Each record's rows run together, put in idregistro order here; the coded fixed fields
+    // are its first 008 $a.
+    const int total = m_enUso.RecordCount();
+    m_orden.resize(total);
+    QVector<qint32> registro(total);
+    for (int r = 0; r < total; ++r) {
+        m_orden[r] = r;
+        registro[r] = numero(r, 9);
+    }
+    QHash<qint32, FichaCruda> porId;
+    porId.reserve(m_ids.size());
+    for (int inicio = 0; inicio < total;) {
+        const qint32 id = numero(inicio, 8);
+        int fin = inicio + 1;
+        while (fin < total && numero(fin, 8) == id)
+            ++fin;
+        std::sort(m_orden.begin() + inicio, m_orden.begin() + fin,
+                  [&](int a, int b) { return registro[a] < registro[b]; });
+        FichaCruda c;
+        c.ficha_no = numero(inicio, 10);
+        c.filas = &m_enUso;
+        c.orden = &m_orden;
+        c.desde = inicio;
+        bool sinFilas = false;
+        numero(inicio, 9, &sinFilas);
+        c.hasta = sinFilas ? inicio : fin;
+        for (int k = c.desde; k < c.hasta; ++k) {
+            const int r = m_orden[k];
+            int largo = 0;
+            const char *sub = m_enUso.Crudo(r, records::EtqSubcampo, largo);
+            if (numero(r, records::EtqTag) == 8 && sub && QByteArrayView(sub, largo) == "a") {
+                const char *v = m_enUso.Crudo(r, records::EtqContenido, largo);
+                c.datosfijos = v ? QString::fromUtf8(v, largo) : QString();
+                break;
+            }
+        }
+        porId.insert(id, c);
+        inicio = fin;
+    }
+    DatosFicha anios = fichaVacia();
+    for (FichaCruda &c : porId) {
+        anios.datosfijos = c.datosfijos;
+        records::AniosDeDatosFijos(anios);
+        c.fecha1 = anios.fecha1;
+    }
+    crudas.reserve(m_ids.size());
+    for (const qint32 id : m_ids)
+        crudas.append(porId.value(id));
     return true;
 }
 

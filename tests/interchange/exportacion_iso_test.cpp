@@ -52,6 +52,21 @@ protected:
         };
         return e.Ejecutar(p);
     }
+
+    // The records `ids` each loaded with CargarFicha and written, with each one's error text.
+    static QByteArray UnaPorUna(const QVector<qint32> &ids, CodificacionISO cod, QStringList &errores)
+    {
+        QBuffer uno;
+        uno.open(QIODevice::WriteOnly);
+        for (const qint32 id : ids) {
+            q9::records::DatosFicha f;
+            q9::records::CargarFicha(id, f);
+            QString error;
+            generaISO(f, 5, uno, error, u("MX-QUIRVA"), cod);
+            errores << error;
+        }
+        return uno.data();
+    }
 };
 
 }  // namespace
@@ -272,16 +287,8 @@ TEST_F(ExportacionRun, LotesComoLaCargaDeUnaFicha)
           "(502, 700, '1', NULL, 'e', 'Antes @@78a! después', 78, 'a', 1, 2)"));
     const QVector<qint32> ids{501, 502, 503, 504, 301, 307, 999};
     for (const CodificacionISO cod : {CodificacionISO::Cp850, CodificacionISO::Utf8}) {
-        QBuffer uno;
-        uno.open(QIODevice::WriteOnly);
         QStringList erroresUno, erroresLote;
-        for (const qint32 id : ids) {
-            q9::records::DatosFicha f;
-            q9::records::CargarFicha(id, f);
-            QString error;
-            generaISO(f, 5, uno, error, u("MX-QUIRVA"), cod);
-            erroresUno << error;
-        }
+        const QByteArray uno = UnaPorUna(ids, cod, erroresUno);
         for (const int tamano : {1, 3, 500}) {
             QBuffer lote;
             lote.open(QIODevice::WriteOnly);
@@ -296,11 +303,11 @@ TEST_F(ExportacionRun, LotesComoLaCargaDeUnaFicha)
                     erroresLote << error;
                 }
             }
-            EXPECT_EQ(lote.data(), uno.data()) << tamano;
+            EXPECT_EQ(lote.data(), uno) << tamano;
             EXPECT_EQ(erroresLote, erroresUno);
         }
-        EXPECT_TRUE(uno.data().contains("Nota con ' y \\ y ?"));
-        EXPECT_TRUE(uno.data().contains(cod == CodificacionISO::Utf8 ? QByteArray("García Márquez, Gabriel")
+        EXPECT_TRUE(uno.contains("Nota con ' y \\ y ?"));
+        EXPECT_TRUE(uno.contains(cod == CodificacionISO::Utf8 ? QByteArray("García Márquez, Gabriel")
                                                                      : q9::core::ACp850(u("García Márquez, Gabriel"))));
     }
     // The run across batch ends gives the same file as in one batch.
@@ -310,6 +317,77 @@ TEST_F(ExportacionRun, LotesComoLaCargaDeUnaFicha)
     Correr(p, 500);
     EXPECT_EQ(Leer(p.ruta), enLotes);
     EXPECT_EQ(Numeros(p.ruta), (QStringList{u("4"), u("3"), u("2"), u("1")}));
+}
+
+// Records read straight from the batch query's rows (the run's loader, the next batch
+// asked for while one is written) write the same bytes and errors as each record loaded on
+// its own, for the rows the shortcut takes and those it leaves to the text path.
+TEST_F(ExportacionRun, LotesEnCrudoComoLaCargaDeUnaFicha)
+{
+    Sql(u("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, estatus, titulo) "
+          "VALUES (530, 30, 5, 1, 'L', 'CAT', 'a'), (531, 31, 5, 1, 'L', 'CAT', 'b');"
+          "INSERT INTO catalogos.autoridades (idautoridad, contenido, tabla) VALUES (78, 'Gómez, Ana', 'a');"
+          "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, indicador1, indicador2, subcampo, contenido, "
+          "idlink, tabla, jerarquia, posicion) VALUES "
+          "(504, 500, NULL, NULL, 'a', E'Con CR LF\r\ndentro y al final\r\n\r\n', NULL, NULL, 1, 1),"
+          "(504, 500, NULL, NULL, 'a', '   espacios a los lados   ', NULL, NULL, 2, 1),"
+          "(504, 500, NULL, NULL, 'a', '    ', NULL, NULL, 3, 1),"
+          "(504, 500, NULL, NULL, 'a', NULL, NULL, NULL, 4, 1),"
+          "(504, 500, NULL, NULL, 'a', E'\r\n  \r\n', NULL, NULL, 5, 1),"
+          "(504, 500, '#', '1', NULL, 'Sin código', NULL, NULL, 6, 1),"
+          "(504, 246, 'é', ' ', 'a', 'Indicador no ASCII', NULL, NULL, 1, 1),"
+          "(504, 246, '3', '0', 'ñ', 'Código no ASCII', NULL, NULL, 2, 1),"
+          "(504, 650, NULL, '4', 'a', E'Kanji 漢, emoji 😀, nbsp\u00A0y\u2003fin\u00A0', NULL, NULL, 3, 1),"
+          "(504, 650, NULL, '4', 'a', E'\uFEFFcon marca de orden', NULL, NULL, 3, 2),"
+          "(504, 650, NULL, '4', 'x', 'Posición que no crece', NULL, NULL, 3, 1),"
+          "(504, 650, NULL, '4', 'z', 'Sin jerarquía', NULL, NULL, NULL, NULL),"
+          "(504, 856, '4', '0', 'u', 'C:\\docs\\a.pdf', NULL, NULL, 1, 1),"
+          "(504, 856, '4', '0', 'z', 'Nota del enlace', NULL, NULL, 1, 2),"
+          "(504, NULL, NULL, NULL, 'a', 'Sin etiqueta', NULL, NULL, 1, 1),"
+          "(504, 700, '1', NULL, 'a', 'Vínculo @@78a! y texto', 78, 'a', 1, 1),"
+          "(530, 245, '1', '0', 'a', 'Título', NULL, NULL, 1, 1),"
+          "(530, 500, NULL, NULL, 'a', E'Con separador \x1e dentro', NULL, NULL, 1, 1)"));
+    const QVector<qint32> ids{501, 502, 503, 504, 530, 531, 301, 307, 999, 502};
+    for (const CodificacionISO cod : {CodificacionISO::Cp850, CodificacionISO::Utf8}) {
+        QStringList erroresUno, erroresLote;
+        const QByteArray uno = UnaPorUna(ids, cod, erroresUno);
+        EXPECT_TRUE(erroresUno[4].startsWith(u("[EscribeRegistroISO] El campo 500"))) << qPrintable(erroresUno[4]);
+        for (const int tamano : {1, 3, 500}) {
+            QBuffer lote;
+            lote.open(QIODevice::WriteOnly);
+            erroresLote.clear();
+            LotesISO lotes;
+            lotes.Pide(ids.mid(0, tamano));
+            for (qsizetype i = 0; i < ids.size(); i += tamano) {
+                QVector<FichaCruda> crudas;
+                QVector<q9::records::DatosFicha> cargadas;
+                QString error;
+                ASSERT_TRUE(lotes.Toma(crudas, cargadas, error)) << qPrintable(error);
+                ASSERT_EQ(crudas.size(), ids.mid(i, tamano).size());
+                EXPECT_TRUE(cargadas.isEmpty());
+                if (i + tamano < ids.size())
+                    lotes.Pide(ids.mid(i + tamano, tamano));
+                // Another statement while the next batch is on its way takes nothing of it.
+                long cuenta = 0;
+                q9::core::Recordset rs = q9::core::ExecuteSQLrs(u("SELECT 41 + 1"), cuenta, error);
+                ASSERT_TRUE(rs.valido() && !rs.Eof());
+                EXPECT_EQ(rs.Campo(0).toInt(), 42);
+                lotes.Atiende();
+                for (const FichaCruda &f : crudas) {
+                    error.clear();
+                    generaISO(f, 5, lote, error, u("MX-QUIRVA"), cod);
+                    erroresLote << error;
+                }
+            }
+            EXPECT_EQ(lote.data(), uno) << tamano;
+            EXPECT_EQ(erroresLote, erroresUno);
+        }
+        QFile archivo(Ruta(u("crudo.mrc")));
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+        archivo.write(uno);
+        archivo.close();
+        EXPECT_EQ(QuejasYaz(archivo.fileName()), QByteArray());
+    }
 }
 
 // A target that cannot be written is reported, and an earlier file stays.
