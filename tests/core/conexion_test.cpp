@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 using namespace q9::core;
 using q9::pruebas::dialogosPrueba;
 
@@ -252,6 +255,52 @@ TEST_F(ConexionBDTest, ParametrosEnlazadosYListas)
     EXPECT_EQ(rs.Campo(1).toInt(), 42);
     EXPECT_EQ(rs.Campo(2).toInt(), 1);
     EXPECT_EQ(rs.Campo(3).toInt(), 1);
+}
+
+// A statement sent without waiting: its reply is collected later, read in place, and
+// survives another statement run meanwhile; an error and a session lost on the way come
+// back as failures of Recoger.
+TEST_F(ConexionBDTest, EnviarYRecogerMasTarde)
+{
+    Conexion &c = ConexionBD();
+    Conexion::Resultado r = c.Enviar("SELECT g, NULL::text AS n, 'ñ'::text AS t FROM generate_series(1, $1::int) g",
+                                     {QVariant(3)});
+    ASSERT_TRUE(r.enviada);
+    EXPECT_FALSE(r.ok);
+    const Conexion::Resultado otra = c.Ejecutar("SELECT 7");
+    ASSERT_TRUE(otra.ok) << qPrintable(otra.mensaje);
+    EXPECT_EQ(otra.rs.Campo(0).toInt(), 7);
+    EXPECT_TRUE(c.Listo());
+    r = c.Recoger();
+    ASSERT_TRUE(r.ok) << qPrintable(r.mensaje);
+    ASSERT_EQ(r.rs.RecordCount(), 3);
+    int largo = -1;
+    EXPECT_EQ(QByteArray(r.rs.Crudo(2, 0, largo)), "3");
+    EXPECT_EQ(largo, 1);
+    EXPECT_EQ(r.rs.Crudo(0, 1, largo), nullptr);
+    const char *t = r.rs.Crudo(0, 2, largo);
+    EXPECT_EQ(QByteArray(t, largo), "ñ");
+    EXPECT_EQ(r.rs.Crudo(3, 0, largo), nullptr);
+    EXPECT_EQ(r.rs.AbsolutePosition(), 0);
+
+    ASSERT_TRUE(c.Enviar("SELECT 1/0", {}).enviada);
+    const QDeadlineTimer limite(10000);
+    while (!c.Listo() && !limite.hasExpired())
+        QThread::msleep(1);
+    EXPECT_TRUE(c.Listo());
+    r = c.Recoger();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.sqlstate, "22012");
+    r = c.Recoger();  // nothing awaited
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.enviada);
+
+    const QString pid = c.Ejecutar("SELECT pg_backend_pid()").rs.Texto(0);
+    ASSERT_TRUE(c.Enviar("SELECT pg_sleep(30)", {}).enviada);
+    Sql("SELECT pg_terminate_backend(" + pid + ", 5000)");
+    r = c.Recoger();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.conexionPerdida);
 }
 
 TEST(ConexionSinServidor, ServidorInalcanzableAvisaYOcultaLaClave)
