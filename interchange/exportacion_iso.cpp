@@ -212,23 +212,22 @@ ResultadoExportacion ExportacionISO::Ejecutar(const ParametrosExportacion &p)
     const qsizetype paso = qMax(1, TamanoLote);
     LotesISO lotes;
     QVector<qint32> ids;
-    const auto pide = [&](qsizetype inicio) {
+    const auto idsDesde = [&](qsizetype inicio) -> const QVector<qint32> & {
         ids.clear();
         for (qsizetype k = inicio; k < qMin(entradas.size(), inicio + paso); ++k)
             if (entradas[k].idficha >= 1)
                 ids.append(entradas[k].idficha);
-        lotes.Pide(ids);
+        return ids;
     };
     if (!entradas.isEmpty())
-        pide(0);
+        lotes.Pide(idsDesde(0));
     QVector<FichaCruda> crudas;
     QVector<records::DatosFicha> fichas;
     for (qsizetype inicio = 0; inicio < entradas.size(); inicio += paso) {
         const qsizetype fin = qMin(entradas.size(), inicio + paso);
         QString errorCarga;
-        const bool cargadas = lotes.Toma(crudas, fichas, errorCarga);
-        if (fin < entradas.size())
-            pide(fin);
+        const bool cargadas =
+            lotes.Toma(crudas, fichas, errorCarga, fin < entradas.size() ? &idsDesde(fin) : nullptr);
         qsizetype siguiente = 0;
         for (qsizetype k = inicio; k < fin; ++k) {
             if ((k & 15) == 0)

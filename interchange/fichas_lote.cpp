@@ -192,15 +192,21 @@ void LotesISO::recibe()
     m_filas = r.rs;
 }
 
-bool LotesISO::Toma(QVector<FichaCruda> &crudas, QVector<DatosFicha> &cargadas, QString &error)
+bool LotesISO::Toma(QVector<FichaCruda> &crudas, QVector<DatosFicha> &cargadas, QString &error,
+                    const QVector<qint32> *siguientes)
 {
     if (m_pedido)
         recibe();
     crudas.clear();
     cargadas.clear();
-    if (m_fallo)
-        return cargaUnoAUno(m_ids, cargadas, error);
+    const QVector<qint32> ids = m_ids;
+    const bool fallo = m_fallo;
     m_enUso = m_filas;
+    // The next batch is on its way while this one is put together.
+    if (siguientes)
+        Pide(*siguientes);
+    if (fallo)
+        return cargaUnoAUno(ids, cargadas, error);
     const auto numero = [this](int fila, int columna, bool *nulo = nullptr) {
         int largo = 0;
         const char *v = m_enUso.Crudo(fila, columna, largo);
@@ -221,7 +227,7 @@ bool LotesISO::Toma(QVector<FichaCruda> &crudas, QVector<DatosFicha> &cargadas, 
         registro[r] = numero(r, 9);
     }
     QHash<qint32, FichaCruda> porId;
-    porId.reserve(m_ids.size());
+    porId.reserve(ids.size());
     for (int inicio = 0; inicio < total;) {
         const qint32 id = numero(inicio, 8);
         int fin = inicio + 1;
@@ -256,8 +262,8 @@ bool LotesISO::Toma(QVector<FichaCruda> &crudas, QVector<DatosFicha> &cargadas, 
         records::AniosDeDatosFijos(anios);
         c.fecha1 = anios.fecha1;
     }
-    crudas.reserve(m_ids.size());
-    for (const qint32 id : m_ids)
+    crudas.reserve(ids.size());
+    for (const qint32 id : ids)
         crudas.append(porId.value(id));
     return true;
 }

@@ -44,8 +44,10 @@ public:
     void Atiende();
     /// The batch asked for, one entry per id in the same order: in `crudas` when read,
     /// or (the query failed) in `cargadas`, loaded one by one with CargarFicha. False with
-    /// `error` only when that load fails as well.
-    bool Toma(QVector<FichaCruda> &crudas, QVector<records::DatosFicha> &cargadas, QString &error);
+    /// `error` only when that load fails as well. With `siguientes`, the next batch is
+    /// asked for as soon as this one has come.
+    bool Toma(QVector<FichaCruda> &crudas, QVector<records::DatosFicha> &cargadas, QString &error,
+              const QVector<qint32> *siguientes = nullptr);
 
 private:
     void recibe();
