@@ -125,7 +125,7 @@ Resolucion Resuelve(const QVector<const EncabezadoEnlace *> &encabezados)
     return r;
 }
 
-// The INSERT of the rows; `enlazadas` computes tabla and idlink from each row's contenido.
+// The INSERT of the rows; `enlazadas` rows carry their tabla and idlink.
 QString InsercionFilas(const QStringList &valores, bool enlazadas)
 {
     if (!enlazadas)
@@ -136,11 +136,9 @@ QString InsercionFilas(const QStringList &valores, bool enlazadas)
     return cabeza
            + QStringLiteral("SELECT v.i::integer,v.i1::character(1),v.i2::character(1),v.n::integer,"
                             "v.s::character(1),v.c::text,v.j::integer,v.p::integer")
-           + (info ? QStringLiteral(",v.e::text") : QString())
-           + QStringLiteral(",analisis.gettableautoridad(v.c::text),analisis.getidautoridad(v.c::text)::integer "
-                            "FROM (VALUES ")
+           + (info ? QStringLiteral(",v.e::text") : QString()) + QStringLiteral(",v.t::text,v.l::integer FROM (VALUES ")
            + valores.join(QLatin1Char(',')) + QStringLiteral(") AS v(i,i1,i2,n,s,c,j,p")
-           + (info ? QStringLiteral(",e") : QString()) + QStringLiteral(");");
+           + (info ? QStringLiteral(",e") : QString()) + QStringLiteral(",t,l);");
 }
 
 long Escribe(const DatosFicha &ficha, const QVector<EtiquetaPorGrabar> &etiquetas, bool &SinSeparar, QString &error,
@@ -208,7 +206,7 @@ long Escribe(const DatosFicha &ficha, const QVector<EtiquetaPorGrabar> &etiqueta
     long fallidas = 0;
     QStringList valores;
     for (int i = 0; i < tags.size(); ++i)
-        valores += ValoresFilasEtiqueta(tags[i], enlaces[i], ficha.idficha, fallidas);
+        valores += ValoresFilasEtiqueta(tags[i], enlaces[i], ficha.idficha, fallidas, enlazadas);
     if (fallidas > 0)
         return falla(fallidas, QString());
     if (valores.isEmpty() && catalogos.isEmpty())

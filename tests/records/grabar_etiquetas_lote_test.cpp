@@ -61,6 +61,12 @@ const QVector<Registro> &Registros()
          0,
          {tag("500", "##", "Nota sin código"), tag("504", "##", "   "), tag("650", "##", "^a^bTexto"),
           tag("245", "1", "^aSin indicadores\r\n^bresto"), tag("650", "#0", "^a(Ciudad de México)")}},
+        {"marcas escritas en notas: clave larga, ceros, signo antes, caracteres de dos unidades",
+         false,
+         0,
+         {tag("500", "##", "^aNota @@12X! fin"), tag("590", "##", "^a@@99999999999Q! y @@0007ñ!"),
+          tag("520", "##", "^aa!b @@5"), tag("595", "##", "^a😀😀@@12😀! y ?@@'!"), tag("596", "##", "^a😀@@!"),
+          tag("597", "##", "^a@@00000000000000042\\!")}},
     };
     return r;
 }
