@@ -149,30 +149,33 @@ struct Numeracion {
 // The lock, then in the same round trip the 001's record, the library's highest number and,
 // only when the record will get a new row with a number left, the next id from the
 // sequence, moved first past the table's highest id when it lags behind. The lock is a
-// statement of its own so that the reads after it see what was committed before it.
+// statement of its own so that the reads after it see what was committed before it; the
+// reads are a statement prepared once per session, which spares planning them per record.
 Numeracion LeeNumeracion(qint32 b, qint16 t, qint32 numero001, bool reemplazarFicha, QString &error)
 {
     Numeracion r;
+    static const QString nombre = QStringLiteral("q9_numeracion_importacion");
+    if (!core::AseguraPreparada(
+            nombre,
+            QStringLiteral("PREPARE ") + nombre
+                + QStringLiteral(
+                    " (integer, integer, integer, boolean) AS SELECT n.id001,n.maximo,CASE WHEN ($2 > 0 AND n.id001 IS "
+                    "NULL) OR (NOT ($2 > 0 AND n.id001 IS NOT NULL AND $4) AND (n.maximo IS NULL OR n.maximo < "
+                    "2147483647)) THEN (SELECT nextval('analisis.fichas_idficha_seq'::regclass) FROM (SELECT CASE WHEN "
+                    "m > (SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM "
+                    "analisis.fichas_idficha_seq) THEN setval('analisis.fichas_idficha_seq'::regclass, m) END FROM "
+                    "(SELECT max(idficha) AS m FROM analisis.fichas) a OFFSET 0) s) END FROM (SELECT CASE WHEN $2 > 0 "
+                    "THEN (SELECT idficha FROM analisis.fichas WHERE idbiblioteca=$1 AND ficha_no=$2 AND "
+                    "idtipomaterial=$3 LIMIT 1) END AS id001,(SELECT max(ficha_no) FROM analisis.fichas WHERE "
+                    "idbiblioteca=$1) AS maximo) n;"),
+            error))
+        return r;
     const QString bs = QString::number(b);
-    const QString conNumero = QStringLiteral("(n.maximo IS NULL OR n.maximo < 2147483647)");
-    QString nuevo = conNumero;
-    if (numero001 > 0)
-        nuevo = QStringLiteral("(n.id001 IS NULL OR ") + (reemplazarFicha ? QStringLiteral("false") : conNumero)
-                + QLatin1Char(')');
-    const QString sql =
-        QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('analisis.fichas'), ") + bs
-        + QStringLiteral(");\r\nSELECT n.id001,n.maximo,CASE WHEN ") + nuevo
-        + QStringLiteral(" THEN (SELECT nextval('analisis.fichas_idficha_seq'::regclass) FROM (SELECT CASE WHEN m > "
-                         "(SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM "
-                         "analisis.fichas_idficha_seq) THEN setval('analisis.fichas_idficha_seq'::regclass, m) END "
-                         "FROM (SELECT max(idficha) AS m FROM analisis.fichas) a OFFSET 0) s) END FROM (SELECT ")
-        + (numero001 > 0 ? QStringLiteral("(SELECT idficha FROM analisis.fichas WHERE idbiblioteca=") + bs
-                               + QStringLiteral(" AND ficha_no=") + QString::number(numero001)
-                               + QStringLiteral(" AND idtipomaterial=") + QString::number(t)
-                               + QStringLiteral(" LIMIT 1)")
-                         : QStringLiteral("NULL::integer"))
-        + QStringLiteral(" AS id001,(SELECT max(ficha_no) FROM analisis.fichas WHERE idbiblioteca=") + bs
-        + QStringLiteral(") AS maximo) n;");
+    const QString sql = QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('analisis.fichas'), ") + bs
+                        + QStringLiteral(");\r\nEXECUTE ") + nombre + QLatin1Char('(') + bs + QLatin1Char(',')
+                        + QString::number(qMax(0, numero001)) + QLatin1Char(',') + QString::number(t)
+                        + QLatin1Char(',') + (reemplazarFicha ? QStringLiteral("true") : QStringLiteral("false"))
+                        + QStringLiteral(");");
     long cuenta = 0;
     core::Recordset rs = core::ExecuteSQLrs(sql, cuenta, error);
     if (!error.isEmpty() || !rs.valido() || rs.Eof()) {

@@ -6,7 +6,7 @@
 #include "records/sql_fila.h"
 
 #include <QHash>
-#include <QMap>
+#include <QSet>
 
 #include <algorithm>
 
@@ -46,26 +46,35 @@ struct Resolucion {
 Resolucion Resuelve(const QVector<const EncabezadoEnlace *> &encabezados)
 {
     Resolucion r;
-    // One branch per catalogue letter, so that each text is looked for under its letter only.
-    QMap<QString, QStringList> porLetra;
-    for (const EncabezadoEnlace *e : encabezados)
-        porLetra[e->letra] << e->literal;
-    QStringList partes;
-    for (auto it = porLetra.cbegin(); it != porLetra.cend(); ++it) {
-        QStringList textos = it.value();
-        textos.removeDuplicates();
-        if (it.key() == QLatin1String("R"))
-            partes << QStringLiteral("SELECT 'R',texto,idreferencia FROM catalogos.referencias WHERE texto IN (")
-                          + textos.join(QLatin1Char(',')) + QLatin1Char(')');
-        else
-            partes << QStringLiteral("SELECT tabla::text,contenido,idautoridad FROM catalogos.autoridades WHERE "
-                                     "tabla='")
-                          + it.key() + QStringLiteral("' AND contenido IN (") + textos.join(QLatin1Char(','))
-                          + QLatin1Char(')');
+    // Each (letter, text) pair once, looked up by its own index probe in the letter's
+    // catalogue ('R': the references), by a statement prepared once per session.
+    static const QString nombre = QStringLiteral("q9_busca_encabezados");
+    if (!core::AseguraPreparada(
+            nombre,
+            QStringLiteral("PREPARE ") + nombre
+                + QStringLiteral(
+                    " (text[], text[]) AS SELECT a.tabla::text,a.contenido,a.idautoridad FROM unnest($1, $2) AS k(l, c) "
+                    "CROSS JOIN LATERAL (SELECT x.tabla,x.contenido,x.idautoridad FROM catalogos.autoridades x WHERE "
+                    "x.tabla=k.l::character(1) AND x.contenido=k.c OFFSET 0) a WHERE k.l <> 'R' UNION ALL SELECT "
+                    "'R',r.texto,r.idreferencia FROM unnest($1, $2) AS k(l, c) CROSS JOIN LATERAL (SELECT "
+                    "x.texto,x.idreferencia FROM catalogos.referencias x WHERE x.texto=k.c OFFSET 0) r WHERE k.l = "
+                    "'R';"),
+            r.error))
+        return r;
+    QStringList letras, textos;
+    QSet<QString> vistos;
+    for (const EncabezadoEnlace *e : encabezados) {
+        if (vistos.contains(e->letra + QLatin1Char('|') + e->literal))
+            continue;
+        vistos.insert(e->letra + QLatin1Char('|') + e->literal);
+        letras << QLatin1Char('\'') + e->letra + QLatin1Char('\'');
+        textos << e->literal;
     }
     long cuenta = 0;
-    core::Recordset rs =
-        core::ExecuteSQLrs(partes.join(QStringLiteral("\r\nUNION ALL ")) + QLatin1Char(';'), cuenta, r.error);
+    core::Recordset rs = core::ExecuteSQLrs(QStringLiteral("EXECUTE ") + nombre + QStringLiteral("(ARRAY[")
+                                                + letras.join(QLatin1Char(',')) + QStringLiteral("]::text[],ARRAY[")
+                                                + textos.join(QLatin1Char(',')) + QStringLiteral("]::text[]);"),
+                                            cuenta, r.error);
     if (!r.error.isEmpty() || !rs.valido())
         return r;
     // Of several rows with one text, the lowest key.

@@ -170,6 +170,7 @@ protected:
 
 TEST_F(TagsEnLote, EscribeLasMismasFilasQueEtiquetaPorEtiqueta)
 {
+    bool primera = true;
     for (const char *textoCompleto : {"0", "1"}) {
         q9::core::config().BusquedaTextoCompleto = QString::fromLatin1(textoCompleto);
         for (const Registro &r : Registros()) {
@@ -193,8 +194,10 @@ TEST_F(TagsEnLote, EscribeLasMismasFilasQueEtiquetaPorEtiqueta)
             EXPECT_FALSE(uno.estado.isEmpty());
             EXPECT_EQ(lote.ultimo, uno.ultimo);
             EXPECT_EQ(lote.sinSeparar, uno.sinSeparar);
-            // The look-up of every heading, the keys of the new ones, then the rows.
-            EXPECT_LE(sentencias, 3);
+            // The look-up of every heading, the keys of the new ones, then the rows; the
+            // first time on a server session also the PREPARE of the look-up.
+            EXPECT_LE(sentencias, primera ? 4 : 3);
+            primera = false;
         }
     }
     // The table exercises what it claims: found and new headings, a subdivision shared in
