@@ -1007,7 +1007,7 @@ bool BloquearNumeracion(const QString &tabla, long long llave, QString &error)
 
 // ---- Statements prepared once per server session
 
-bool AseguraPreparada(const QString &nombre, const QString &preparacion, QString &error)
+bool AseguraPreparada(const QString &nombre, const QString &tipos, const QString &consulta, QString &error)
 {
     // Where each one was prepared: the libpq handle and its server process.
     static QHash<QString, std::pair<const void *, int>> preparadas;
@@ -1019,7 +1019,9 @@ bool AseguraPreparada(const QString &nombre, const QString &preparacion, QString
     if (it != preparadas.cend() && it->first != nullptr && *it == donde())
         return true;
     long filas = 0;
-    if (!ExecuteSQLaction(preparacion, filas, error))
+    if (!ExecuteSQLaction(QStringLiteral("PREPARE ") + nombre + QStringLiteral(" (") + tipos + QStringLiteral(") AS ")
+                              + consulta,
+                          filas, error))
         return false;
     preparadas.insert(nombre, donde());
     return true;

@@ -156,10 +156,9 @@ Numeracion LeeNumeracion(qint32 b, qint16 t, qint32 numero001, bool reemplazarFi
     Numeracion r;
     static const QString nombre = QStringLiteral("q9_numeracion_importacion");
     if (!core::AseguraPreparada(
-            nombre,
-            QStringLiteral("PREPARE ") + nombre
-                + QStringLiteral(
-                    " (integer, integer, integer, boolean) AS SELECT n.id001,n.maximo,CASE WHEN ($2 > 0 AND n.id001 IS "
+            nombre, QStringLiteral("integer, integer, integer, boolean"),
+            QStringLiteral(
+                    "SELECT n.id001,n.maximo,CASE WHEN ($2 > 0 AND n.id001 IS "
                     "NULL) OR (NOT ($2 > 0 AND n.id001 IS NOT NULL AND $4) AND (n.maximo IS NULL OR n.maximo < "
                     "2147483647)) THEN (SELECT nextval('analisis.fichas_idficha_seq'::regclass) FROM (SELECT CASE WHEN "
                     "m > (SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM "

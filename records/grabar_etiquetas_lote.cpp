@@ -16,15 +16,6 @@ namespace vb = core::vb;
 
 namespace {
 
-// A catalogue's sequence moved up to its table's highest key, as a new key of the
-// row-by-row link does before it draws one.
-QString AlineaSecuencia(const char *secuencia, const char *columna, const char *tabla)
-{
-    return QStringLiteral("SELECT setval('%1'::regclass, m) FROM (SELECT max(%2) AS m FROM %3) s WHERE m IS NOT NULL "
-                          "AND m > (SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %1);\r\n")
-        .arg(QLatin1String(secuencia), QLatin1String(columna), QLatin1String(tabla));
-}
-
 // A heading's catalogue and text as the catalogue holds them (the literal's value).
 QString Clave(const QString &letra, const QString &texto) { return letra + QLatin1Char('|') + texto; }
 QString Clave(const EncabezadoEnlace &e)
@@ -50,10 +41,9 @@ Resolucion Resuelve(const QVector<const EncabezadoEnlace *> &encabezados)
     // catalogue ('R': the references), by a statement prepared once per session.
     static const QString nombre = QStringLiteral("q9_busca_encabezados");
     if (!core::AseguraPreparada(
-            nombre,
-            QStringLiteral("PREPARE ") + nombre
-                + QStringLiteral(
-                    " (text[], text[]) AS SELECT a.tabla::text,a.contenido,a.idautoridad FROM unnest($1, $2) AS k(l, c) "
+            nombre, QStringLiteral("text[], text[]"),
+            QStringLiteral(
+                    "SELECT a.tabla::text,a.contenido,a.idautoridad FROM unnest($1, $2) AS k(l, c) "
                     "CROSS JOIN LATERAL (SELECT x.tabla,x.contenido,x.idautoridad FROM catalogos.autoridades x WHERE "
                     "x.tabla=k.l::character(1) AND x.contenido=k.c OFFSET 0) a WHERE k.l <> 'R' UNION ALL SELECT "
                     "'R',r.texto,r.idreferencia FROM unnest($1, $2) AS k(l, c) CROSS JOIN LATERAL (SELECT "
@@ -102,16 +92,29 @@ Resolucion Resuelve(const QVector<const EncabezadoEnlace *> &encabezados)
         r.ok = true;
         return r;
     }
-    QString sql;
-    if (!autoridades.isEmpty())
-        sql += AlineaSecuencia("catalogos.autoridades_idautoridad_seq", "idautoridad", "catalogos.autoridades");
-    if (!referencias.isEmpty())
-        sql += AlineaSecuencia("catalogos.referencias_idreferencia_seq", "idreferencia", "catalogos.referencias");
-    sql += QStringLiteral("SELECT false,nextval('catalogos.autoridades_idautoridad_seq') FROM generate_series(1,%1)"
-                          "\r\nUNION ALL SELECT true,nextval('catalogos.referencias_idreferencia_seq') FROM "
-                          "generate_series(1,%2);")
-               .arg(autoridades.size())
-               .arg(referencias.size());
+    // Each catalogue's sequence first moved up to its table's highest key when it lags
+    // behind (as a new key of the row-by-row link does), only for a catalogue that needs
+    // keys; prepared once per session.
+    static const QString llaves = QStringLiteral("q9_llaves_encabezados");
+    const auto rama = [](bool referencia, int n) {
+        const QString sec = referencia ? QStringLiteral("'catalogos.referencias_idreferencia_seq'::regclass")
+                                       : QStringLiteral("'catalogos.autoridades_idautoridad_seq'::regclass");
+        const QString seq = referencia ? QStringLiteral("catalogos.referencias_idreferencia_seq")
+                                       : QStringLiteral("catalogos.autoridades_idautoridad_seq");
+        return QStringLiteral("SELECT %1,nextval(%2) FROM (SELECT CASE WHEN $%3 > 0 AND m > (SELECT CASE WHEN "
+                              "is_called THEN last_value ELSE last_value - 1 END FROM %4) THEN setval(%2, m) END "
+                              "FROM (SELECT max(%5) AS m FROM %6) a OFFSET 0) s, generate_series(1, $%3)")
+            .arg(referencia ? QStringLiteral("true") : QStringLiteral("false"), sec)
+            .arg(n)
+            .arg(seq, referencia ? QStringLiteral("idreferencia") : QStringLiteral("idautoridad"),
+                 referencia ? QStringLiteral("catalogos.referencias") : QStringLiteral("catalogos.autoridades"));
+    };
+    if (!core::AseguraPreparada(llaves, QStringLiteral("integer, integer"),
+                                rama(false, 1) + QStringLiteral(" UNION ALL ") + rama(true, 2) + QLatin1Char(';'),
+                                r.error))
+        return r;
+    const QString sql = QStringLiteral("EXECUTE ") + llaves + QLatin1Char('(') + QString::number(autoridades.size())
+                        + QLatin1Char(',') + QString::number(referencias.size()) + QStringLiteral(");");
     rs = core::ExecuteSQLrs(sql, cuenta, r.error);
     if (!r.error.isEmpty() || !rs.valido())
         return r;

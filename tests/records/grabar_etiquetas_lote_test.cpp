@@ -195,8 +195,8 @@ TEST_F(TagsEnLote, EscribeLasMismasFilasQueEtiquetaPorEtiqueta)
             EXPECT_EQ(lote.ultimo, uno.ultimo);
             EXPECT_EQ(lote.sinSeparar, uno.sinSeparar);
             // The look-up of every heading, the keys of the new ones, then the rows; the
-            // first time on a server session also the PREPARE of the look-up.
-            EXPECT_LE(sentencias, primera ? 4 : 3);
+            // first time on a server session also the PREPAREs of the first two.
+            EXPECT_LE(sentencias, primera ? 5 : 3);
             primera = false;
         }
     }
