@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -1072,6 +1073,28 @@ bool BloquearNumeracion(const QString &tabla, long long llave, QString &error)
     long filas = 0;
     return ExecuteSQLactionParams(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext($1), $2::integer)"),
                                   {tabla, static_cast<qlonglong>(llave)}, filas, error);
+}
+
+// ---- Statements prepared once per server session
+
+bool AseguraPreparada(const QString &nombre, const QString &tipos, const QString &consulta, QString &error)
+{
+    // Where each one was prepared: the libpq handle and its server process.
+    static QHash<QString, std::pair<const void *, int>> preparadas;
+    const auto donde = [] {
+        pg_conn *h = ConexionBD().handle();
+        return std::pair<const void *, int>(h, h ? PQbackendPID(h) : 0);
+    };
+    const auto it = preparadas.constFind(nombre);
+    if (it != preparadas.cend() && it->first != nullptr && *it == donde())
+        return true;
+    long filas = 0;
+    if (!ExecuteSQLaction(QStringLiteral("PREPARE ") + nombre + QStringLiteral(" (") + tipos + QStringLiteral(") AS ")
+                              + consulta,
+                          filas, error))
+        return false;
+    preparadas.insert(nombre, donde());
+    return true;
 }
 
 }  // namespace q9::core

@@ -277,4 +277,13 @@ bool BloquearNumeracion(const QString &tabla, long long llave, QString &error);
 /// use a name no integer-keyed caller uses.
 bool BloquearNumeracion(const QString &tabla, const QString &llave, QString &error);
 
+// ---- Statements prepared once per server session
+
+/// Makes sure the statement `nombre` is prepared on the server process of ConexionBD:
+/// runs "PREPARE nombre (tipos) AS consulta" the first time on each server process (a new
+/// connection has a new one), so that "EXECUTE nombre(…)" reuses the plan the server
+/// keeps. A prepared statement outlives a rolled-back transaction. False with `error`
+/// when the PREPARE failed.
+bool AseguraPreparada(const QString &nombre, const QString &tipos, const QString &consulta, QString &error);
+
 }  // namespace q9::core

@@ -137,6 +137,60 @@ void RegistraReemplazo(const records::DatosFicha &ficha, qint32 id, qint32 numer
         core::dialogos().Mensaje(e);
 }
 
+// What the numbering of a record reads under the library's numbering lock.
+struct Numeracion {
+    bool leida = false;
+    bool hay001 = false;   // a record of the type holds the 001's number
+    qint32 id001 = 0;      // its id
+    QVariant maximo;       // the library's highest number (invalid: none)
+    qint32 idNuevo = 0;    // the id drawn for a new row (0 when none was drawn)
+};
+
+// The lock, then in the same round trip the 001's record, the library's highest number and,
+// only when the record will get a new row with a number left, the next id from the
+// sequence, moved first past the table's highest id when it lags behind. The lock is a
+// statement of its own so that the reads after it see what was committed before it; the
+// reads are a statement prepared once per session, which spares planning them per record.
+Numeracion LeeNumeracion(qint32 b, qint16 t, qint32 numero001, bool reemplazarFicha, QString &error)
+{
+    Numeracion r;
+    static const QString nombre = QStringLiteral("q9_numeracion_importacion");
+    if (!core::AseguraPreparada(
+            nombre, QStringLiteral("integer, integer, integer, boolean"),
+            QStringLiteral(
+                    "SELECT n.id001,n.maximo,CASE WHEN ($2 > 0 AND n.id001 IS "
+                    "NULL) OR (NOT ($2 > 0 AND n.id001 IS NOT NULL AND $4) AND (n.maximo IS NULL OR n.maximo < "
+                    "2147483647)) THEN (SELECT nextval('analisis.fichas_idficha_seq'::regclass) FROM (SELECT CASE WHEN "
+                    "m > (SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM "
+                    "analisis.fichas_idficha_seq) THEN setval('analisis.fichas_idficha_seq'::regclass, m) END FROM "
+                    "(SELECT max(idficha) AS m FROM analisis.fichas) a OFFSET 0) s) END FROM (SELECT CASE WHEN $2 > 0 "
+                    "THEN (SELECT idficha FROM analisis.fichas WHERE idbiblioteca=$1 AND ficha_no=$2 AND "
+                    "idtipomaterial=$3 LIMIT 1) END AS id001,(SELECT max(ficha_no) FROM analisis.fichas WHERE "
+                    "idbiblioteca=$1) AS maximo) n;"),
+            error))
+        return r;
+    const QString bs = QString::number(b);
+    const QString sql = QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('analisis.fichas'), ") + bs
+                        + QStringLiteral(");\r\nEXECUTE ") + nombre + QLatin1Char('(') + bs + QLatin1Char(',')
+                        + QString::number(qMax(0, numero001)) + QLatin1Char(',') + QString::number(t)
+                        + QLatin1Char(',') + (reemplazarFicha ? QStringLiteral("true") : QStringLiteral("false"))
+                        + QStringLiteral(");");
+    long cuenta = 0;
+    core::Recordset rs = core::ExecuteSQLrs(sql, cuenta, error);
+    if (!error.isEmpty() || !rs.valido() || rs.Eof()) {
+        if (error.isEmpty())
+            error = QStringLiteral("no se obtuvo el siguiente número de ficha");
+        return r;
+    }
+    r.leida = true;
+    r.hay001 = !rs.EsNulo(0);
+    r.id001 = rs.Campo(0).toInt();
+    r.maximo = rs.Campo(1);
+    const double idNuevo = rs.EsNulo(2) ? 0 : rs.Campo(2).toDouble();
+    r.idNuevo = idNuevo > std::numeric_limits<qint32>::max() ? 0 : static_cast<qint32>(idNuevo);
+    return r;
+}
+
 }  // namespace
 
 bool ImportaFichaMARC(records::DatosFicha &ficha, const QString &origen, QString &cadena, QString &msgError,
@@ -162,46 +216,35 @@ bool ImportaFichaMARC(records::DatosFicha &ficha, const QString &origen, QString
         msgError = tr.Error();
         return false;
     }
-    if (!core::BloquearNumeracion(QStringLiteral("analisis.fichas"), b, msgError))
-        return false;
-
     // Number and id: the 001's number when free (or, replacing, the stored record's id),
     // else the library's next number.
     qint32 numero = 0;
     qint32 id = 0;
     bool reemplazo = false;
-    if (numero001 > 0) {
-        long cuenta = 0;
-        QString e;
-        core::Recordset rs = core::ExecuteSQLrs(
-            QStringLiteral("SELECT idficha FROM analisis.fichas WHERE idbiblioteca=") + QString::number(b)
-                + QStringLiteral(" AND ficha_no=") + QString::number(numero001)
-                + QStringLiteral(" AND idtipomaterial=") + QString::number(t) + QStringLiteral(";"),
-            cuenta, e);
-        if (!e.isEmpty()) {
-            msgError = e;
+    {
+        const Numeracion n = LeeNumeracion(b, t, numero001, reemplazarFicha, msgError);
+        if (!n.leida)
             return false;
+        if (numero001 > 0) {
+            if (!n.hay001) {
+                numero = numero001;
+            } else if (reemplazarFicha) {
+                numero = numero001;
+                id = n.id001;
+                reemplazo = true;
+            }
         }
-        if (rs.Eof()) {
-            numero = numero001;
-        } else if (reemplazarFicha) {
-            numero = numero001;
-            id = rs.Campo(0).toInt();
-            reemplazo = true;
+        if (numero == 0) {
+            numero = records::SiguienteNumFichaTras(n.maximo);
+            if (numero < 1) {
+                msgError = QStringLiteral("Error no se pudo insertar la ficha nueva, tabla Fichas") + CRLF
+                           + records::TextoSinNumerosLibres(b);
+                return false;
+            }
         }
+        if (!reemplazo)
+            id = n.idNuevo;
     }
-    if (numero == 0) {
-        numero = records::GetSiguienteNumFicha(b);
-        if (numero < 1) {
-            msgError = QStringLiteral("Error no se pudo insertar la ficha nueva, tabla Fichas") + CRLF
-                       + records::TextoSinNumerosLibres(b);
-            return false;
-        }
-    }
-    if (!reemplazo)
-        id = static_cast<qint32>(core::SiguienteValorSecuencia(QStringLiteral("analisis.fichas_idficha_seq"),
-                                                               QStringLiteral("analisis.fichas.idficha"),
-                                                               QStringLiteral("analisis.fichas")));
     if (id < 1) {
         msgError = QStringLiteral("Error no se pudo insertar la ficha nueva, tabla Fichas") + CRLF
                    + QStringLiteral("no se obtuvo el siguiente número de ficha");

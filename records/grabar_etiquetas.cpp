@@ -18,6 +18,8 @@
 
 #include <QVector>
 
+#include <limits>
+
 namespace q9::records {
 
 namespace vb = core::vb;
@@ -203,7 +205,50 @@ QString InsercionFilasEtiqueta()
            + QStringLiteral(") VALUES ");
 }
 
-QStringList ValoresFilasEtiqueta(const EtiquetaPreparada &e, const QStringList &enlaces, qint32 idficha, long &fallidas)
+void LiteralesEnlace(const QString &guardado, QString &tabla, QString &idlink)
+{
+    tabla = idlink = QStringLiteral("NULL");
+    const qsizetype a = guardado.indexOf(QLatin1String("@@"));
+    if (a < 0)
+        return;
+    // The key: the ASCII digits right after the first "@@", when an integer holds them.
+    qsizetype k = a + 2;
+    while (k < guardado.size() && guardado[k] >= QLatin1Char('0') && guardado[k] <= QLatin1Char('9'))
+        ++k;
+    qsizetype d = a + 2;
+    while (d < k - 1 && guardado[d] == QLatin1Char('0'))
+        ++d;
+    if (k > a + 2 && k - d <= 10) {
+        const long long v = QStringView(guardado).mid(d, k - d).toLongLong();
+        if (v <= std::numeric_limits<qint32>::max())
+            idlink = QString::number(v);
+    }
+    // The letter: the character before the first '!', when that '!' stands more than two
+    // characters past the "@@" (characters, not UTF-16 units).
+    const qsizetype x = guardado.indexOf(QLatin1Char('!'));
+    if (x < 0)
+        return;
+    const auto caracteres = [&](qsizetype hasta) {
+        qsizetype n = hasta;
+        for (qsizetype i = 0; i < hasta; ++i)
+            if (guardado[i].isLowSurrogate())
+                --n;
+        return n;
+    };
+    if (caracteres(x) <= caracteres(a) + 2)
+        return;
+    qsizetype inicio = x - 1;
+    if (inicio > 0 && guardado[inicio].isLowSurrogate() && guardado[inicio - 1].isHighSurrogate())
+        --inicio;
+    QString letra = guardado.mid(inicio, x - inicio);
+    letra.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    letra.replace(QLatin1Char('\''), QLatin1String("''"));
+    letra.replace(QLatin1Char('?'), QLatin1String("\\?"));
+    tabla = QLatin1Char('\'') + letra + QLatin1Char('\'');
+}
+
+QStringList ValoresFilasEtiqueta(const EtiquetaPreparada &e, const QStringList &enlaces, qint32 idficha, long &fallidas,
+                                 bool conEnlace)
 {
     QVector<FilaEtiqueta> filas;
     for (const FilaEtiqueta &f : e.filas) {
@@ -282,6 +327,13 @@ QStringList ValoresFilasEtiqueta(const EtiquetaPreparada &e, const QStringList &
         if (textoCompleto) {
             QString fuente = f.fuente;
             v += QLatin1Char(',') + core::FormatoSQL(LimpiaCodigosSubcampo(fuente), 2);
+        }
+        if (conEnlace) {
+            // Read from the text as stored (FormatoSQL drops NULs and edge spaces).
+            contenido.remove(QChar(0));
+            QString tabla, idlink;
+            LiteralesEnlace(vb::Trim(contenido), tabla, idlink);
+            v += QLatin1Char(',') + tabla + QLatin1Char(',') + idlink;
         }
         valores.append(v + QLatin1Char(')'));
     }

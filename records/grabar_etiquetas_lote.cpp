@@ -6,7 +6,7 @@
 #include "records/sql_fila.h"
 
 #include <QHash>
-#include <QMap>
+#include <QSet>
 
 #include <algorithm>
 
@@ -15,15 +15,6 @@ namespace q9::records {
 namespace vb = core::vb;
 
 namespace {
-
-// A catalogue's sequence moved up to its table's highest key, as a new key of the
-// row-by-row link does before it draws one.
-QString AlineaSecuencia(const char *secuencia, const char *columna, const char *tabla)
-{
-    return QStringLiteral("SELECT setval('%1'::regclass, m) FROM (SELECT max(%2) AS m FROM %3) s WHERE m IS NOT NULL "
-                          "AND m > (SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %1);\r\n")
-        .arg(QLatin1String(secuencia), QLatin1String(columna), QLatin1String(tabla));
-}
 
 // A heading's catalogue and text as the catalogue holds them (the literal's value).
 QString Clave(const QString &letra, const QString &texto) { return letra + QLatin1Char('|') + texto; }
@@ -46,26 +37,34 @@ struct Resolucion {
 Resolucion Resuelve(const QVector<const EncabezadoEnlace *> &encabezados)
 {
     Resolucion r;
-    // One branch per catalogue letter, so that each text is looked for under its letter only.
-    QMap<QString, QStringList> porLetra;
-    for (const EncabezadoEnlace *e : encabezados)
-        porLetra[e->letra] << e->literal;
-    QStringList partes;
-    for (auto it = porLetra.cbegin(); it != porLetra.cend(); ++it) {
-        QStringList textos = it.value();
-        textos.removeDuplicates();
-        if (it.key() == QLatin1String("R"))
-            partes << QStringLiteral("SELECT 'R',texto,idreferencia FROM catalogos.referencias WHERE texto IN (")
-                          + textos.join(QLatin1Char(',')) + QLatin1Char(')');
-        else
-            partes << QStringLiteral("SELECT tabla::text,contenido,idautoridad FROM catalogos.autoridades WHERE "
-                                     "tabla='")
-                          + it.key() + QStringLiteral("' AND contenido IN (") + textos.join(QLatin1Char(','))
-                          + QLatin1Char(')');
+    // Each (letter, text) pair once, looked up by its own index probe in the letter's
+    // catalogue ('R': the references), by a statement prepared once per session.
+    static const QString nombre = QStringLiteral("q9_busca_encabezados");
+    if (!core::AseguraPreparada(
+            nombre, QStringLiteral("text[], text[]"),
+            QStringLiteral(
+                    "SELECT a.tabla::text,a.contenido,a.idautoridad FROM unnest($1, $2) AS k(l, c) "
+                    "CROSS JOIN LATERAL (SELECT x.tabla,x.contenido,x.idautoridad FROM catalogos.autoridades x WHERE "
+                    "x.tabla=k.l::character(1) AND x.contenido=k.c OFFSET 0) a WHERE k.l <> 'R' UNION ALL SELECT "
+                    "'R',r.texto,r.idreferencia FROM unnest($1, $2) AS k(l, c) CROSS JOIN LATERAL (SELECT "
+                    "x.texto,x.idreferencia FROM catalogos.referencias x WHERE x.texto=k.c OFFSET 0) r WHERE k.l = "
+                    "'R';"),
+            r.error))
+        return r;
+    QStringList letras, textos;
+    QSet<QString> vistos;
+    for (const EncabezadoEnlace *e : encabezados) {
+        if (vistos.contains(e->letra + QLatin1Char('|') + e->literal))
+            continue;
+        vistos.insert(e->letra + QLatin1Char('|') + e->literal);
+        letras << QLatin1Char('\'') + e->letra + QLatin1Char('\'');
+        textos << e->literal;
     }
     long cuenta = 0;
-    core::Recordset rs =
-        core::ExecuteSQLrs(partes.join(QStringLiteral("\r\nUNION ALL ")) + QLatin1Char(';'), cuenta, r.error);
+    core::Recordset rs = core::ExecuteSQLrs(QStringLiteral("EXECUTE ") + nombre + QStringLiteral("(ARRAY[")
+                                                + letras.join(QLatin1Char(',')) + QStringLiteral("]::text[],ARRAY[")
+                                                + textos.join(QLatin1Char(',')) + QStringLiteral("]::text[]);"),
+                                            cuenta, r.error);
     if (!r.error.isEmpty() || !rs.valido())
         return r;
     // Of several rows with one text, the lowest key.
@@ -93,16 +92,29 @@ Resolucion Resuelve(const QVector<const EncabezadoEnlace *> &encabezados)
         r.ok = true;
         return r;
     }
-    QString sql;
-    if (!autoridades.isEmpty())
-        sql += AlineaSecuencia("catalogos.autoridades_idautoridad_seq", "idautoridad", "catalogos.autoridades");
-    if (!referencias.isEmpty())
-        sql += AlineaSecuencia("catalogos.referencias_idreferencia_seq", "idreferencia", "catalogos.referencias");
-    sql += QStringLiteral("SELECT false,nextval('catalogos.autoridades_idautoridad_seq') FROM generate_series(1,%1)"
-                          "\r\nUNION ALL SELECT true,nextval('catalogos.referencias_idreferencia_seq') FROM "
-                          "generate_series(1,%2);")
-               .arg(autoridades.size())
-               .arg(referencias.size());
+    // Each catalogue's sequence first moved up to its table's highest key when it lags
+    // behind (as a new key of the row-by-row link does), only for a catalogue that needs
+    // keys; prepared once per session.
+    static const QString llaves = QStringLiteral("q9_llaves_encabezados");
+    const auto rama = [](bool referencia, int n) {
+        const QString sec = referencia ? QStringLiteral("'catalogos.referencias_idreferencia_seq'::regclass")
+                                       : QStringLiteral("'catalogos.autoridades_idautoridad_seq'::regclass");
+        const QString seq = referencia ? QStringLiteral("catalogos.referencias_idreferencia_seq")
+                                       : QStringLiteral("catalogos.autoridades_idautoridad_seq");
+        return QStringLiteral("SELECT %1,nextval(%2) FROM (SELECT CASE WHEN $%3 > 0 AND m > (SELECT CASE WHEN "
+                              "is_called THEN last_value ELSE last_value - 1 END FROM %4) THEN setval(%2, m) END "
+                              "FROM (SELECT max(%5) AS m FROM %6) a OFFSET 0) s, generate_series(1, $%3)")
+            .arg(referencia ? QStringLiteral("true") : QStringLiteral("false"), sec)
+            .arg(n)
+            .arg(seq, referencia ? QStringLiteral("idreferencia") : QStringLiteral("idautoridad"),
+                 referencia ? QStringLiteral("catalogos.referencias") : QStringLiteral("catalogos.autoridades"));
+    };
+    if (!core::AseguraPreparada(llaves, QStringLiteral("integer, integer"),
+                                rama(false, 1) + QStringLiteral(" UNION ALL ") + rama(true, 2) + QLatin1Char(';'),
+                                r.error))
+        return r;
+    const QString sql = QStringLiteral("EXECUTE ") + llaves + QLatin1Char('(') + QString::number(autoridades.size())
+                        + QLatin1Char(',') + QString::number(referencias.size()) + QStringLiteral(");");
     rs = core::ExecuteSQLrs(sql, cuenta, r.error);
     if (!r.error.isEmpty() || !rs.valido())
         return r;
@@ -125,7 +137,7 @@ Resolucion Resuelve(const QVector<const EncabezadoEnlace *> &encabezados)
     return r;
 }
 
-// The INSERT of the rows; `enlazadas` computes tabla and idlink from each row's contenido.
+// The INSERT of the rows; `enlazadas` rows carry their tabla and idlink.
 QString InsercionFilas(const QStringList &valores, bool enlazadas)
 {
     if (!enlazadas)
@@ -136,11 +148,9 @@ QString InsercionFilas(const QStringList &valores, bool enlazadas)
     return cabeza
            + QStringLiteral("SELECT v.i::integer,v.i1::character(1),v.i2::character(1),v.n::integer,"
                             "v.s::character(1),v.c::text,v.j::integer,v.p::integer")
-           + (info ? QStringLiteral(",v.e::text") : QString())
-           + QStringLiteral(",analisis.gettableautoridad(v.c::text),analisis.getidautoridad(v.c::text)::integer "
-                            "FROM (VALUES ")
+           + (info ? QStringLiteral(",v.e::text") : QString()) + QStringLiteral(",v.t::text,v.l::integer FROM (VALUES ")
            + valores.join(QLatin1Char(',')) + QStringLiteral(") AS v(i,i1,i2,n,s,c,j,p")
-           + (info ? QStringLiteral(",e") : QString()) + QStringLiteral(");");
+           + (info ? QStringLiteral(",e") : QString()) + QStringLiteral(",t,l);");
 }
 
 long Escribe(const DatosFicha &ficha, const QVector<EtiquetaPorGrabar> &etiquetas, bool &SinSeparar, QString &error,
@@ -208,7 +218,7 @@ long Escribe(const DatosFicha &ficha, const QVector<EtiquetaPorGrabar> &etiqueta
     long fallidas = 0;
     QStringList valores;
     for (int i = 0; i < tags.size(); ++i)
-        valores += ValoresFilasEtiqueta(tags[i], enlaces[i], ficha.idficha, fallidas);
+        valores += ValoresFilasEtiqueta(tags[i], enlaces[i], ficha.idficha, fallidas, enlazadas);
     if (fallidas > 0)
         return falla(fallidas, QString());
     if (valores.isEmpty() && catalogos.isEmpty())

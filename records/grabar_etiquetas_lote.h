@@ -61,8 +61,12 @@ EtiquetaPreparada PreparaEtiqueta(const QString &etiqueta, const QString &indica
 QString InsercionFilasEtiqueta();
 /// The numbered rows of a tag as VALUES tuples, given the text of each heading
 /// (`enlaces`, "" for one that could not be linked: its row is added to `fallidas`).
+/// `conEnlace` adds each row's tabla and idlink (LiteralesEnlace of its contenido).
 QStringList ValoresFilasEtiqueta(const EtiquetaPreparada &e, const QStringList &enlaces, qint32 idficha,
-                                 long &fallidas);
+                                 long &fallidas, bool conEnlace = false);
+/// What analisis.gettableautoridad and analisis.getidautoridad return for a stored text, as
+/// SQL literals (NULL when they return NULL).
+void LiteralesEnlace(const QString &guardado, QString &tabla, QString &idlink);
 /// Whether a failed row insert clashed on the table's key (the sequence lags behind).
 bool EsChoqueIdRegistro(const QString &sqlstate, const QString &error);
 /// Moves the rows' sequence past the table's highest idregistro.

@@ -416,9 +416,16 @@ qint32 GetSiguienteNumFicha(qint32 idbiblioteca)
         core::ExecuteSQLrs(QStringLiteral("SELECT max(ficha_no) as laficha FROM analisis.fichas WHERE idbiblioteca=")
                                + QString::number(idbiblioteca),
                            n, error);
-    if (!error.isEmpty() || !rs.valido() || rs.Eof() || rs.EsNulo(0))
+    if (!error.isEmpty() || !rs.valido() || rs.Eof())
         return 1;
-    const qint64 siguiente = rs.Campo(0).toLongLong() + 1;
+    return SiguienteNumFichaTras(rs.Campo(0));
+}
+
+qint32 SiguienteNumFichaTras(const QVariant &maximo)
+{
+    if (!maximo.isValid() || maximo.isNull())
+        return 1;
+    const qint64 siguiente = maximo.toLongLong() + 1;
     if (siguiente > std::numeric_limits<qint32>::max())
         return 0;
     return static_cast<qint32>(qMax<qint64>(1, siguiente));

@@ -39,6 +39,9 @@ QString TipoFicha(qint16 tipo);
 /// The library's highest record number plus one, never below 1; 0 when the library
 /// already holds the highest number a record can have (no number is left).
 qint32 GetSiguienteNumFicha(qint32 idbiblioteca);
+/// GetSiguienteNumFicha given the library's highest number read already (`maximo`, an
+/// invalid QVariant when the library has none).
+qint32 SiguienteNumFichaTras(const QVariant &maximo);
 /// The reason given when GetSiguienteNumFicha has no number left.
 QString TextoSinNumerosLibres(qint32 idbiblioteca);
 

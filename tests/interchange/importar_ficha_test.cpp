@@ -85,6 +85,30 @@ TEST_F(ImportarFicha, NumeroDel001PreferidoOSiguiente)
     EXPECT_EQ(cuenta("idbiblioteca=5"), antes);
 }
 
+// The id: a sequence left behind by rows written with explicit ids moves past them first;
+// a record that replaces a stored one, or that finds no number left, draws no id.
+TEST_F(ImportarFicha, IdTrasLlavesExplicitasSinGastarLasQueNoSeUsan)
+{
+    Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, titulo) "
+        "VALUES (5000, 8, 5, 1, 'Escrita con su id');");
+    const QString posicion = QStringLiteral("SELECT last_value || '/' || is_called FROM analisis.fichas_idficha_seq");
+    DatosFicha f;
+    QString msg;
+    ASSERT_TRUE(importa(CadenaMARC({"001abc", "24510^aNueva"}), f, msg, true)) << qPrintable(msg);
+    EXPECT_EQ(f.idficha, 5001);
+    ASSERT_TRUE(importa(CadenaMARC({"24510^aOtra"}), f, msg)) << qPrintable(msg);
+    EXPECT_EQ(f.idficha, 5002);
+    EXPECT_EQ(Valor(posicion).toString(), "5002/true");
+
+    ASSERT_TRUE(importa(CadenaMARC({"0018", "24510^aReemplazo"}), f, msg, true, true)) << qPrintable(msg);
+    EXPECT_EQ(f.idficha, 5000);
+    EXPECT_EQ(Valor("SELECT titulo FROM analisis.fichas WHERE idficha=5000").toString(), "Reemplazo");
+    Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, titulo) "
+        "VALUES (4000, 2147483647, 5, 1, 'Ultima');");
+    EXPECT_FALSE(importa(CadenaMARC({"24510^aSin numero"}), f, msg));
+    EXPECT_EQ(Valor(posicion).toString(), "5002/true");
+}
+
 // Another station numbering the same library under the lock: the import waits for it and
 // neither takes its number nor the record's 001 when that is the number just taken.
 TEST_F(ImportarFicha, NumeroBajoElBloqueoDeLaBiblioteca)

@@ -61,6 +61,12 @@ const QVector<Registro> &Registros()
          0,
          {tag("500", "##", "Nota sin código"), tag("504", "##", "   "), tag("650", "##", "^a^bTexto"),
           tag("245", "1", "^aSin indicadores\r\n^bresto"), tag("650", "#0", "^a(Ciudad de México)")}},
+        {"marcas escritas en notas: clave larga, ceros, signo antes, caracteres de dos unidades",
+         false,
+         0,
+         {tag("500", "##", "^aNota @@12X! fin"), tag("590", "##", "^a@@99999999999Q! y @@0007ñ!"),
+          tag("520", "##", "^aa!b @@5"), tag("595", "##", "^a😀😀@@12😀! y ?@@'!"), tag("596", "##", "^a😀@@!"),
+          tag("597", "##", "^a@@00000000000000042\\!")}},
     };
     return r;
 }
@@ -164,6 +170,7 @@ protected:
 
 TEST_F(TagsEnLote, EscribeLasMismasFilasQueEtiquetaPorEtiqueta)
 {
+    bool primera = true;
     for (const char *textoCompleto : {"0", "1"}) {
         q9::core::config().BusquedaTextoCompleto = QString::fromLatin1(textoCompleto);
         for (const Registro &r : Registros()) {
@@ -187,8 +194,10 @@ TEST_F(TagsEnLote, EscribeLasMismasFilasQueEtiquetaPorEtiqueta)
             EXPECT_FALSE(uno.estado.isEmpty());
             EXPECT_EQ(lote.ultimo, uno.ultimo);
             EXPECT_EQ(lote.sinSeparar, uno.sinSeparar);
-            // The look-up of every heading, the keys of the new ones, then the rows.
-            EXPECT_LE(sentencias, 3);
+            // The look-up of every heading, the keys of the new ones, then the rows; the
+            // first time on a server session also the PREPAREs of the first two.
+            EXPECT_LE(sentencias, primera ? 5 : 3);
+            primera = false;
         }
     }
     // The table exercises what it claims: found and new headings, a subdivision shared in
