@@ -2,6 +2,7 @@
 
 #include "core/dialogos.h"
 #include "core/identificadores.h"
+#include "core/literales.h"
 #include "core/sesion.h"
 #include "core/sqlstate.h"
 
@@ -1071,8 +1072,13 @@ bool BloquearNumeracion(const QString &tabla, long long llave, QString &error)
     if (SinTransaccionParaBloquear(tabla, error))
         return false;
     long filas = 0;
-    return ExecuteSQLactionParams(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext($1), $2::integer)"),
-                                  {tabla, static_cast<qlonglong>(llave)}, filas, error);
+    return ExecuteSQLaction(SentenciaBloquearNumeracion(tabla, llave), filas, error);
+}
+
+QString SentenciaBloquearNumeracion(const QString &tabla, long long llave)
+{
+    return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(") + FormatoSQL(tabla, 2) + QStringLiteral("), ")
+           + QString::number(llave) + QStringLiteral("::integer)");
 }
 
 // ---- Statements prepared once per server session

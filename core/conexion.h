@@ -276,6 +276,9 @@ bool BloquearNumeracion(const QString &tabla, long long llave, QString &error);
 /// The same lock for a text key (an accession number); `tabla` names the key's space, so
 /// use a name no integer-keyed caller uses.
 bool BloquearNumeracion(const QString &tabla, const QString &llave, QString &error);
+/// The statement that takes the lock of BloquearNumeracion(tabla, llave), as text, for a
+/// caller that sends it with other statements in one round trip inside its transaction guard.
+QString SentenciaBloquearNumeracion(const QString &tabla, long long llave);
 
 // ---- Statements prepared once per server session
 

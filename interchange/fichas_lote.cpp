@@ -33,6 +33,18 @@ QVariantList lista(const QVector<qint32> &ids)
     return l;
 }
 
+// The tag-row columns of a batch, in the record table's column order (`e`: the table's
+// alias with its dot). The display function gives a text without a heading link ("@@")
+// back unchanged, so such a row's displayed text is left NULL and read from its stored one.
+QString columnasFilas(const QString &e)
+{
+    return QStringLiteral("%1indicador1 as ind1,%1indicador2 as ind2,%1numetiqueta as tag,%1subcampo,"
+                          "CASE WHEN position('@@' in %1contenido) > 0 THEN "
+                          "analisis.referenciacatalogos2(%1contenido,%1idlink,%1tabla) END as datos,"
+                          "%1contenido,%1jerarquia,%1posicion")
+        .arg(e);
+}
+
 bool cargaUnoAUno(const QVector<qint32> &ids, QVector<DatosFicha> &fichas, QString &error)
 {
     fichas.resize(ids.size());
@@ -81,17 +93,13 @@ bool CargaFichasLote(const QVector<qint32> &ids, QVector<DatosFicha> &fichas, QS
         filaDe.insert(d.idficha, f);
     }
 
-    // The tag rows of every record, each record's in the order of the single load. The
-    // display function gives a text without a heading link ("@@") back unchanged: such a
-    // row's displayed text is its stored text, sent once. idregistro is unique: it alone
-    // orders a record's rows.
-    core::Recordset tags = core::ExecuteSQLrsParams(
-        QStringLiteral("SELECT indicador1 as ind1,indicador2 as ind2,numetiqueta as tag, subcampo,"
-                       "CASE WHEN position('@@' in contenido) > 0 THEN "
-                       "analisis.referenciacatalogos2(contenido,idlink,tabla) END as datos,"
-                       "contenido,jerarquia,posicion,idficha FROM analisis.etiquetasmarc WHERE idficha = ANY($1::int[])"
-                       " ORDER BY idficha, idregistro"),
-        parametro, cuenta, errorSql);
+    // The tag rows of every record, each record's in the order of the single load.
+    // idregistro is unique: it alone orders a record's rows.
+    core::Recordset tags = core::ExecuteSQLrsParams(QStringLiteral("SELECT ") + columnasFilas(QString())
+                                                        + QStringLiteral(",idficha FROM analisis.etiquetasmarc "
+                                                                         "WHERE idficha = ANY($1::int[]) "
+                                                                         "ORDER BY idficha, idregistro"),
+                                                    parametro, cuenta, errorSql);
     if (!errorSql.isEmpty() || !tags.valido())
         return cargaUnoAUno(ids, fichas, error);
     // Each record's rows run together: their ends first, then the rows copied.
@@ -120,9 +128,8 @@ bool CargaFichasLote(const QVector<qint32> &ids, QVector<DatosFicha> &fichas, QS
                     if (c != records::EtqDatos)
                         columnas[c].append(tags.Campo(c));
                 const QVariant &contenido = columnas[records::EtqContenido].last();
-                columnas[records::EtqDatos].append(contenido.toString().contains(QLatin1String("@@"))
-                                                       ? tags.Campo(records::EtqDatos)
-                                                       : contenido);
+                columnas[records::EtqDatos].append(
+                    contenido.toString().contains(QLatin1String("@@")) ? tags.Campo(records::EtqDatos) : contenido);
             }
             // The coded fixed fields: the first 008 $a in storing order.
             for (int r = 0; r < n; ++r)
@@ -167,12 +174,11 @@ void LotesISO::Pide(const QVector<qint32> &ids)
     // The records' tag rows with each record's number; a record without rows comes as
     // one row with none of them (idregistro NULL).
     const core::Conexion::Resultado r = core::ConexionBD().Enviar(
-        QStringLiteral("SELECT e.indicador1 as ind1,e.indicador2 as ind2,e.numetiqueta as tag,e.subcampo,"
-                       "CASE WHEN position('@@' in e.contenido) > 0 THEN "
-                       "analisis.referenciacatalogos2(e.contenido,e.idlink,e.tabla) END as datos,"
-                       "e.contenido,e.jerarquia,e.posicion,f.idficha,e.idregistro,f.ficha_no FROM analisis.fichas f "
-                       "LEFT JOIN analisis.etiquetasmarc e ON e.idficha = f.idficha WHERE f.idficha = ANY($1::int[]) "
-                       "ORDER BY f.idficha"),
+        QStringLiteral("SELECT ") + columnasFilas(QStringLiteral("e."))
+            + QStringLiteral(
+                ",f.idficha,e.idregistro,f.ficha_no FROM analisis.fichas f "
+                "LEFT JOIN analisis.etiquetasmarc e ON e.idficha = f.idficha WHERE f.idficha = ANY($1::int[]) "
+                "ORDER BY f.idficha"),
         QVariantList{QVariant(lista(ids))});
     m_fallo = !r.enviada;
     m_pedido = r.enviada;

@@ -170,8 +170,8 @@ Numeracion LeeNumeracion(qint32 b, qint16 t, qint32 numero001, bool reemplazarFi
             error))
         return r;
     const QString bs = QString::number(b);
-    const QString sql = QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('analisis.fichas'), ") + bs
-                        + QStringLiteral(");\r\nEXECUTE ") + nombre + QLatin1Char('(') + bs + QLatin1Char(',')
+    const QString sql = core::SentenciaBloquearNumeracion(QStringLiteral("analisis.fichas"), b)
+                        + QStringLiteral(";\r\nEXECUTE ") + nombre + QLatin1Char('(') + bs + QLatin1Char(',')
                         + QString::number(qMax(0, numero001)) + QLatin1Char(',') + QString::number(t)
                         + QLatin1Char(',') + (reemplazarFicha ? QStringLiteral("true") : QStringLiteral("false"))
                         + QStringLiteral(");");
