@@ -111,7 +111,7 @@ double Procesador()
 }
 
 struct Medida {
-    double ciclo = 0, ejemplares = 0, reindexado = 0, procesador = 0;
+    double ciclo = 0, ejemplares = 0, reindexado = 0, procesador = 0, servidor = 0;
     long long sentencias = 0;
     interchange::ResultadoImportacionISO r;
 };
@@ -136,6 +136,7 @@ Medida Importa(const QString &ruta)
             finCiclo = reloj.nsecsElapsed() / 1e9;
             sentenciasCiclo = core::ConexionBD().ContadorSentencias();
             m.procesador = Procesador() - m.procesador;
+            m.servidor = bench::ProcesadorServidor() - m.servidor;
         }
     };
     e.avanceEjemplares = [&](const interchange::AvanceEjemplares &) { finEjemplares = reloj.nsecsElapsed() / 1e9; };
@@ -144,6 +145,7 @@ Medida Importa(const QString &ruta)
     o.importarEjemplares = true;
     const long long antes = core::ConexionBD().ContadorSentencias();
     m.procesador = Procesador();
+    m.servidor = bench::ProcesadorServidor();
     reloj.start();
     m.r = interchange::ImportaArchivoISO(&archivo, o, e);
     const double fin = reloj.nsecsElapsed() / 1e9;
@@ -213,6 +215,9 @@ void Informe(const char *nombre, int fichas, const Medida &m)
     std::printf("  re-indexado aparte: %.2f s; sentencias por ficha en el ciclo: %.1f; procesador del programa en el "
                 "ciclo: %.2f s (%.2f ms por ficha)\n",
                 m.reindexado, double(m.sentencias) / fichas, m.procesador, 1000 * m.procesador / fichas);
+    if (m.servidor >= 0)
+        std::printf("  procesador del servidor en el ciclo: %.2f s (%.2f ms por ficha)\n", m.servidor,
+                    1000 * m.servidor / fichas);
 }
 
 }  // namespace

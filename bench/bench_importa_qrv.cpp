@@ -66,18 +66,20 @@ int main(int argc, char **argv)
     o.textoCuantas = QStringLiteral("%1 fichas").arg(o.total);
     o.carpetaLogs = dir.filePath(QStringLiteral("Logs"));
     // The loop ends when the bar reaches its maximum; the re-index follows.
-    double finCiclo = 0, cpuCiclo = 0;
+    double finCiclo = 0, cpuCiclo = 0, servidorCiclo = 0;
     long long sentenciasCiclo = 0;
     interchange::EnlacesImportacionQRV e;
     e.avance = [&](int valor, int, int maximo) {
         if (valor == maximo && finCiclo == 0) {
             finCiclo = reloj.nsecsElapsed() / 1e9;
             cpuCiclo = bench::ProcesadorPrograma();
+            servidorCiclo = bench::ProcesadorServidor();
             sentenciasCiclo = core::ConexionBD().ContadorSentencias();
         }
     };
     const long long sentencias0 = core::ConexionBD().ContadorSentencias();
     const double cpu0 = bench::ProcesadorPrograma();
+    const double servidor0 = bench::ProcesadorServidor();
     reloj.start();
     const interchange::ResultadoImportacionQRV r = interchange::ImportaArchivoQRV(o, e);
     const double total = reloj.nsecsElapsed() / 1e9;
@@ -98,6 +100,9 @@ int main(int argc, char **argv)
                 "procesador del programa %.2f s (%.2f ms por ficha)\n",
                 reindexado, finCiclo, double(sentenciasCiclo - sentencias0) / n, cpuCiclo - cpu0,
                 1000 * (cpuCiclo - cpu0) / n);
+    if (servidor0 >= 0)
+        std::printf("  procesador del servidor en el ciclo: %.2f s (%.2f ms por ficha)\n", servidorCiclo - servidor0,
+                    1000 * (servidorCiclo - servidor0) / n);
     if (r.almacenadas != fichas)
         for (const QString &t : pruebas::dialogosPrueba().Textos().mid(0, 5))
             std::printf("  caja: %s\n", qPrintable(t.left(300)));

@@ -9,6 +9,7 @@
 #include "core/sql_directo.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,8 @@
 #include <cstdio>
 #include <functional>
 #include <utility>
+
+#include <unistd.h>
 
 namespace q9::bench {
 
@@ -59,6 +62,22 @@ inline long long valor(const QString &sql)
     QString error;
     core::Recordset rs = core::ExecuteSQLrs(sql, n, error);
     return rs.valido() && !rs.Eof() ? rs.Campo(0).toLongLong() : -1;
+}
+
+/// Processor time (user and system) of the server process behind the session's connection,
+/// in seconds; -1 when the server runs elsewhere or its process cannot be read.
+inline double ProcesadorServidor()
+{
+    static const long long pid = valor(QStringLiteral("SELECT pg_backend_pid()"));
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !f.open(QIODevice::ReadOnly))
+        return -1;
+    // The fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
+    const QByteArray linea = f.readAll();
+    const QList<QByteArray> c = linea.mid(linea.lastIndexOf(')') + 2).split(' ');
+    if (c.size() < 13)
+        return -1;
+    return double(c[11].toLongLong() + c[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
 /// The p-th percentile (0 < p <= 1) of the timings, by nearest rank; 0 for none.

@@ -151,6 +151,9 @@ struct Numeracion {
 // sequence, moved first past the table's highest id when it lags behind. The lock is a
 // statement of its own so that the reads after it see what was committed before it; the
 // reads are a statement prepared once per session, which spares planning them per record.
+// The library's highest number is read down the (library, number) index by a row
+// comparison: a generic plan of max(ficha_no) for a library given as a parameter walked
+// down the number index through every other library's higher numbers.
 Numeracion LeeNumeracion(qint32 b, qint16 t, qint32 numero001, bool reemplazarFicha, QString &error)
 {
     Numeracion r;
@@ -165,8 +168,9 @@ Numeracion LeeNumeracion(qint32 b, qint16 t, qint32 numero001, bool reemplazarFi
                     "analisis.fichas_idficha_seq) THEN setval('analisis.fichas_idficha_seq'::regclass, m) END FROM "
                     "(SELECT max(idficha) AS m FROM analisis.fichas) a OFFSET 0) s) END FROM (SELECT CASE WHEN $2 > 0 "
                     "THEN (SELECT idficha FROM analisis.fichas WHERE idbiblioteca=$1 AND ficha_no=$2 AND "
-                    "idtipomaterial=$3 LIMIT 1) END AS id001,(SELECT max(ficha_no) FROM analisis.fichas WHERE "
-                    "idbiblioteca=$1) AS maximo) n;"),
+                    "idtipomaterial=$3 LIMIT 1) END AS id001,(SELECT CASE WHEN x.idbiblioteca=$1 THEN x.ficha_no END "
+                    "FROM (SELECT idbiblioteca,ficha_no FROM analisis.fichas WHERE (idbiblioteca,ficha_no) <= "
+                    "($1,2147483647) ORDER BY idbiblioteca DESC,ficha_no DESC LIMIT 1) x) AS maximo) n;"),
             error))
         return r;
     const QString bs = QString::number(b);

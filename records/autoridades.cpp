@@ -147,16 +147,25 @@ QString ConsultaEncabezado(const EncabezadoEnlace &e)
            + QStringLiteral("' AND contenido=") + e.literal;
 }
 
-QString InsercionEncabezado(const EncabezadoEnlace &e, long long id, qint32 idpadre)
+QString CabezaInsercionEncabezado(bool referencia)
+{
+    return referencia
+               ? QStringLiteral("INSERT INTO catalogos.referencias (idreferencia,tipo,texto,tabla,posicion,idpadre) VALUES ")
+               : QStringLiteral("INSERT INTO catalogos.autoridades (idautoridad,contenido,tabla,apellidos,nombre) VALUES ");
+}
+
+QString ValoresEncabezado(const EncabezadoEnlace &e, long long id, qint32 idpadre)
 {
     if (e.letra == QLatin1String("R"))
-        return QStringLiteral(
-                   "INSERT INTO catalogos.referencias (idreferencia,tipo,texto,tabla,posicion,idpadre) VALUES (")
-               + QString::number(id) + QStringLiteral(",'-',") + e.literal + QStringLiteral(",'R',1,")
-               + QString::number(idpadre) + QStringLiteral(");");
-    return QStringLiteral("INSERT INTO catalogos.autoridades (idautoridad,contenido,tabla,apellidos,nombre) VALUES (")
-           + QString::number(id) + QStringLiteral(",") + e.literal + QStringLiteral(",'") + e.letra
-           + QStringLiteral("',") + e.apellidos + QStringLiteral(",") + e.nombre + QStringLiteral(");");
+        return QStringLiteral("(") + QString::number(id) + QStringLiteral(",'-',") + e.literal
+               + QStringLiteral(",'R',1,") + QString::number(idpadre) + QStringLiteral(")");
+    return QStringLiteral("(") + QString::number(id) + QStringLiteral(",") + e.literal + QStringLiteral(",'")
+           + e.letra + QStringLiteral("',") + e.apellidos + QStringLiteral(",") + e.nombre + QStringLiteral(")");
+}
+
+QString InsercionEncabezado(const EncabezadoEnlace &e, long long id, qint32 idpadre)
+{
+    return CabezaInsercionEncabezado(e.letra == QLatin1String("R")) + ValoresEncabezado(e, id, idpadre) + QLatin1Char(';');
 }
 
 QString MarcaEnlace(const EncabezadoEnlace &e, long long id, bool encontrado)

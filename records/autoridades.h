@@ -40,6 +40,11 @@ QString EnlazaEncabezado(const EncabezadoEnlace &e);
 QString ConsultaEncabezado(const EncabezadoEnlace &e);
 /// The INSERT of a new catalogue row `id`; `idpadre` serves a subdivision.
 QString InsercionEncabezado(const EncabezadoEnlace &e, long long id, qint32 idpadre);
+/// The two halves of that INSERT, for several rows of one catalogue in one statement: the
+/// head up to VALUES (of the references when `referencia`, else of the authorities), and
+/// the row's parenthesised values.
+QString CabezaInsercionEncabezado(bool referencia);
+QString ValoresEncabezado(const EncabezadoEnlace &e, long long id, qint32 idpadre);
 /// The text to store: the marker of row `id`, found in the catalogue or added to it.
 QString MarcaEnlace(const EncabezadoEnlace &e, long long id, bool encontrado);
 

@@ -94,7 +94,9 @@ Resolucion Resuelve(const QVector<const EncabezadoEnlace *> &encabezados)
     }
     // Each catalogue's sequence first moved up to its table's highest key when it lags
     // behind (as a new key of the row-by-row link does), only for a catalogue that needs
-    // keys; prepared once per session.
+    // keys; prepared once per session. The n rows come from an array of n elements: with
+    // generate_series the server costs its generic plan at a thousand rows and plans the
+    // statement again on every run.
     static const QString llaves = QStringLiteral("q9_llaves_encabezados");
     const auto rama = [](bool referencia, int n) {
         const QString sec = referencia ? QStringLiteral("'catalogos.referencias_idreferencia_seq'::regclass")
@@ -103,7 +105,7 @@ Resolucion Resuelve(const QVector<const EncabezadoEnlace *> &encabezados)
                                        : QStringLiteral("catalogos.autoridades_idautoridad_seq");
         return QStringLiteral("SELECT %1,nextval(%2) FROM (SELECT CASE WHEN $%3 > 0 AND m > (SELECT CASE WHEN "
                               "is_called THEN last_value ELSE last_value - 1 END FROM %4) THEN setval(%2, m) END "
-                              "FROM (SELECT max(%5) AS m FROM %6) a OFFSET 0) s, generate_series(1, $%3)")
+                              "FROM (SELECT max(%5) AS m FROM %6) a OFFSET 0) s, unnest(array_fill(0, ARRAY[$%3]))")
             .arg(referencia ? QStringLiteral("true") : QStringLiteral("false"), sec)
             .arg(n)
             .arg(seq, referencia ? QStringLiteral("idreferencia") : QStringLiteral("idautoridad"),
@@ -186,7 +188,9 @@ long Escribe(const DatosFicha &ficha, const QVector<EtiquetaPorGrabar> &etiqueta
     // The headings in the order the row-by-row writer links them: the first use of a new
     // heading adds its row, later uses find it; a subdivision's parent is the row linked
     // just before it.
+    // The new rows of each catalogue go in one INSERT: authorities, then references.
     QString catalogos;
+    QStringList nuevasAutoridades, nuevasReferencias;
     QVector<QStringList> enlaces(tags.size());
     if (!encabezados.isEmpty()) {
         const Resolucion r = Resuelve(encabezados);
@@ -204,7 +208,8 @@ long Escribe(const DatosFicha &ficha, const QVector<EtiquetaPorGrabar> &etiqueta
                 if (id < 1) {
                     id = r.nuevos.value(clave);
                     if (!encontrado) {
-                        catalogos += InsercionEncabezado(h, id, ultimo) + QStringLiteral("\r\n");
+                        (h.letra == QLatin1String("R") ? nuevasReferencias : nuevasAutoridades)
+                            .append(ValoresEncabezado(h, id, ultimo));
                         agregados.insert(clave, id);
                     }
                 }
@@ -213,6 +218,9 @@ long Escribe(const DatosFicha &ficha, const QVector<EtiquetaPorGrabar> &etiqueta
             }
         }
         UltimoIdEnlazado() = ultimo;
+        for (const auto &[referencia, filas] : {std::pair{false, &nuevasAutoridades}, std::pair{true, &nuevasReferencias}})
+            if (!filas->isEmpty())
+                catalogos += CabezaInsercionEncabezado(referencia) + filas->join(QLatin1Char(',')) + QStringLiteral(";\r\n");
     }
 
     long fallidas = 0;

@@ -85,6 +85,36 @@ TEST_F(ImportarFicha, NumeroDel001PreferidoOSiguiente)
     EXPECT_EQ(cuenta("idbiblioteca=5"), antes);
 }
 
+// Each library numbers on from its own highest number, whatever the others hold (higher
+// numbers, rows with none), on the first imports and on the later ones the server runs
+// with one plan for every library.
+TEST_F(ImportarFicha, SiguienteNumeroDeSuPropiaBiblioteca)
+{
+    Sql("INSERT INTO analisis.fichas (ficha_no, idbiblioteca, idtipomaterial, titulo) VALUES "
+        "(500, 4, 1, 'Otra'), (NULL, 4, 1, 'Sin numero'), (NULL, 5, 1, 'Sin numero'), (900, 6, 1, 'Otra'), "
+        "(NULL, 7, 1, 'Sin numero'), (2147483647, 9, 1, 'Ultima');");
+    struct Caso {
+        qint32 biblioteca;
+        qint32 primero;  // the first number given
+    };
+    const Caso casos[] = {{5, 8}, {8, 1}, {4, 501}, {7, 1}};
+    for (int vuelta = 0; vuelta < 4; ++vuelta) {
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(testing::Message() << "biblioteca " << c.biblioteca << ", vuelta " << vuelta);
+            DatosFicha f;
+            q9::records::InicializaFicha(f);
+            f.idbiblioteca = c.biblioteca;
+            f.idtipomaterial = 1;
+            QString cadena = CadenaMARC({"24510^aLibro"}), msg;
+            ASSERT_TRUE(ImportaFichaMARC(f, "ISO", cadena, msg, false, false, false, QString(), 0, true, 0))
+                << qPrintable(msg);
+            EXPECT_EQ(f.ficha_no, c.primero + vuelta);
+        }
+    }
+    EXPECT_EQ(cuenta("idbiblioteca=6"), 1);
+    EXPECT_EQ(cuenta("idbiblioteca=9"), 1);
+}
+
 // The id: a sequence left behind by rows written with explicit ids moves past them first;
 // a record that replaces a stored one, or that finds no number left, draws no id.
 TEST_F(ImportarFicha, IdTrasLlavesExplicitasSinGastarLasQueNoSeUsan)
