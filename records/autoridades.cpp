@@ -149,9 +149,10 @@ QString ConsultaEncabezado(const EncabezadoEnlace &e)
 
 QString CabezaInsercionEncabezado(bool referencia)
 {
-    return referencia
-               ? QStringLiteral("INSERT INTO catalogos.referencias (idreferencia,tipo,texto,tabla,posicion,idpadre) VALUES ")
-               : QStringLiteral("INSERT INTO catalogos.autoridades (idautoridad,contenido,tabla,apellidos,nombre) VALUES ");
+    return referencia ? QStringLiteral("INSERT INTO catalogos.referencias (idreferencia,tipo,texto,tabla,posicion,"
+                                      "idpadre) VALUES ")
+                      : QStringLiteral("INSERT INTO catalogos.autoridades (idautoridad,contenido,tabla,apellidos,"
+                                       "nombre) VALUES ");
 }
 
 QString ValoresEncabezado(const EncabezadoEnlace &e, long long id, qint32 idpadre)
@@ -165,7 +166,8 @@ QString ValoresEncabezado(const EncabezadoEnlace &e, long long id, qint32 idpadr
 
 QString InsercionEncabezado(const EncabezadoEnlace &e, long long id, qint32 idpadre)
 {
-    return CabezaInsercionEncabezado(e.letra == QLatin1String("R")) + ValoresEncabezado(e, id, idpadre) + QLatin1Char(';');
+    return CabezaInsercionEncabezado(e.letra == QLatin1String("R")) + ValoresEncabezado(e, id, idpadre)
+           + QLatin1Char(';');
 }
 
 QString MarcaEnlace(const EncabezadoEnlace &e, long long id, bool encontrado)

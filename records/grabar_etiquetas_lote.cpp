@@ -218,9 +218,11 @@ long Escribe(const DatosFicha &ficha, const QVector<EtiquetaPorGrabar> &etiqueta
             }
         }
         UltimoIdEnlazado() = ultimo;
-        for (const auto &[referencia, filas] : {std::pair{false, &nuevasAutoridades}, std::pair{true, &nuevasReferencias}})
+        for (const auto &[referencia, filas] :
+             {std::pair{false, &nuevasAutoridades}, std::pair{true, &nuevasReferencias}})
             if (!filas->isEmpty())
-                catalogos += CabezaInsercionEncabezado(referencia) + filas->join(QLatin1Char(',')) + QStringLiteral(";\r\n");
+                catalogos +=
+                    CabezaInsercionEncabezado(referencia) + filas->join(QLatin1Char(',')) + QStringLiteral(";\r\n");
     }
 
     long fallidas = 0;
