@@ -584,17 +584,14 @@ Conexion::Resultado perdido(Conexion::Resultado &res, const QString &codigo, con
 Conexion::Resultado Conexion::ejecutar(const QString &sql, const QVariantList &parametros,
                                        const std::function<void()> *turno)
 {
-    // A statement of Enviar still on the wire: its reply is taken in first.
-    if (m_enVuelo && !m_recogido)
-        m_recogido = std::make_unique<Resultado>(Recoger());
+    tomaEnVuelo();
     Resultado res = enviar(sql, parametros, !parametros.isEmpty() || turno);
     return res.enviada ? recoger(std::move(res), turno) : res;
 }
 
 Conexion::Resultado Conexion::Enviar(const QString &sql, const QVariantList &parametros)
 {
-    if (m_enVuelo && !m_recogido)
-        m_recogido = std::make_unique<Resultado>(Recoger());
+    tomaEnVuelo();
     Resultado res = enviar(sql, parametros, true);
     if (res.enviada) {
         m_enVuelo = true;
@@ -602,6 +599,12 @@ Conexion::Resultado Conexion::Enviar(const QString &sql, const QVariantList &par
         m_recogido.reset();
     }
     return res;
+}
+
+void Conexion::tomaEnVuelo()
+{
+    if (m_enVuelo && !m_recogido)
+        m_recogido = std::make_unique<Resultado>(Recoger());
 }
 
 bool Conexion::Listo()

@@ -151,6 +151,8 @@ private:
     // The two halves of ejecutar: the statement sent (`enviada`), then its reply read.
     Resultado enviar(const QString &sql, const QVariantList &parametros, bool unaSentencia);
     Resultado recoger(Resultado res, const std::function<void()> *turno);
+    // A statement of Enviar still on the wire: its reply is taken in, kept for Recoger().
+    void tomaEnVuelo();
     // A statement of Enviar awaits its reply (on the connection of this generation), or
     // its reply was taken in early.
     bool m_enVuelo = false;

@@ -240,10 +240,9 @@ void LiteralesEnlace(const QString &guardado, QString &tabla, QString &idlink)
     qsizetype inicio = x - 1;
     if (inicio > 0 && guardado[inicio].isLowSurrogate() && guardado[inicio - 1].isHighSurrogate())
         --inicio;
-    QString letra = guardado.mid(inicio, x - inicio);
-    letra.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    letra.replace(QLatin1Char('\''), QLatin1String("''"));
-    letra.replace(QLatin1Char('?'), QLatin1String("\\?"));
+    // Escaped as FormatoSQL escapes a text, but untrimmed: the letter may be a blank.
+    const QString letra =
+        core::DuplicarApostrofos(guardado.mid(inicio, x - inicio)).replace(QLatin1Char('?'), QLatin1String("\\?"));
     tabla = QLatin1Char('\'') + letra + QLatin1Char('\'');
 }
 
