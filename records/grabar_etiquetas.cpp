@@ -246,8 +246,8 @@ void LiteralesEnlace(const QString &guardado, QString &tabla, QString &idlink)
     tabla = QLatin1Char('\'') + letra + QLatin1Char('\'');
 }
 
-QStringList ValoresFilasEtiqueta(const EtiquetaPreparada &e, const QStringList &enlaces, qint32 idficha, long &fallidas,
-                                 bool conEnlace)
+QVector<QStringList> ColumnasFilasEtiqueta(const EtiquetaPreparada &e, const QStringList &enlaces, qint32 idficha,
+                                           long &fallidas, bool conEnlace)
 {
     QVector<FilaEtiqueta> filas;
     for (const FilaEtiqueta &f : e.filas) {
@@ -266,7 +266,7 @@ QStringList ValoresFilasEtiqueta(const EtiquetaPreparada &e, const QStringList &
     const int tag = e.tag;
     const bool textoCompleto = core::config().BusquedaTextoCompleto == QLatin1String("1");
     const QString id = QString::number(idficha);
-    QStringList valores;
+    QVector<QStringList> valores;
     QString J;
     qint16 c = 0;
     long p = 1;
@@ -317,25 +317,36 @@ QStringList ValoresFilasEtiqueta(const EtiquetaPreparada &e, const QStringList &
             && !contenido.contains(QStringLiteral(" :")))
             contenido.replace(QLatin1Char(':'), QStringLiteral(" :"));
 
-        QString v = QLatin1Char('(') + id + QLatin1Char(',') + core::FormatoSQL(e.ind1, 2) + QLatin1Char(',')
-                    + core::FormatoSQL(e.ind2, 2) + QLatin1Char(',') + core::FormatoSQL(e.etiqueta, 0)
-                    + QLatin1Char(',') + core::FormatoSQL(f.codigo, 2) + QLatin1Char(',')
-                    + core::FormatoSQL(contenido, 2) + QLatin1Char(',')
-                    + (J.isEmpty() ? QStringLiteral("NULL") : QString::number(static_cast<long long>(vb::Val(J))))
-                    + QLatin1Char(',') + core::FormatoSQL(qlonglong(p), 0);
+        QStringList v{id,
+                      core::FormatoSQL(e.ind1, 2),
+                      core::FormatoSQL(e.ind2, 2),
+                      core::FormatoSQL(e.etiqueta, 0),
+                      core::FormatoSQL(f.codigo, 2),
+                      core::FormatoSQL(contenido, 2),
+                      J.isEmpty() ? QStringLiteral("NULL") : QString::number(static_cast<long long>(vb::Val(J))),
+                      core::FormatoSQL(qlonglong(p), 0)};
         if (textoCompleto) {
             QString fuente = f.fuente;
-            v += QLatin1Char(',') + core::FormatoSQL(LimpiaCodigosSubcampo(fuente), 2);
+            v << core::FormatoSQL(LimpiaCodigosSubcampo(fuente), 2);
         }
         if (conEnlace) {
             // Read from the text as stored (FormatoSQL drops NULs and edge spaces).
             contenido.remove(QChar(0));
             QString tabla, idlink;
             LiteralesEnlace(vb::Trim(contenido), tabla, idlink);
-            v += QLatin1Char(',') + tabla + QLatin1Char(',') + idlink;
+            v << tabla << idlink;
         }
-        valores.append(v + QLatin1Char(')'));
+        valores.append(v);
     }
+    return valores;
+}
+
+QStringList ValoresFilasEtiqueta(const EtiquetaPreparada &e, const QStringList &enlaces, qint32 idficha, long &fallidas,
+                                 bool conEnlace)
+{
+    QStringList valores;
+    for (const QStringList &fila : ColumnasFilasEtiqueta(e, enlaces, idficha, fallidas, conEnlace))
+        valores.append(QLatin1Char('(') + fila.join(QLatin1Char(',')) + QLatin1Char(')'));
     return valores;
 }
 

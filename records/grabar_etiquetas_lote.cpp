@@ -1,6 +1,7 @@
 #include "records/grabar_etiquetas_lote.h"
 
 #include "core/conexion.h"
+#include "core/literales.h"
 #include "core/vb.h"
 #include "records/sesion_records.h"
 #include "records/sql_fila.h"
@@ -139,20 +140,78 @@ Resolucion Resuelve(const QVector<const EncabezadoEnlace *> &encabezados)
     return r;
 }
 
-// The INSERT of the rows; `enlazadas` rows carry their tabla and idlink.
-QString InsercionFilas(const QStringList &valores, bool enlazadas)
+// The INSERT of the rows as VALUES tuples.
+QString InsercionFilas(const QVector<QStringList> &filas)
 {
-    if (!enlazadas)
-        return InsercionFilasEtiqueta() + valores.join(QLatin1Char(',')) + QLatin1Char(';');
-    QString cabeza = InsercionFilasEtiqueta();
-    cabeza.replace(QStringLiteral(") VALUES "), QStringLiteral(",tabla,idlink) "));
+    QStringList valores;
+    valores.reserve(filas.size());
+    for (const QStringList &f : filas)
+        valores.append(QLatin1Char('(') + f.join(QLatin1Char(',')) + QLatin1Char(')'));
+    return InsercionFilasEtiqueta() + valores.join(QLatin1Char(',')) + QLatin1Char(';');
+}
+
+// An array element holding the value a literal of FormatoSQL or LiteralesEnlace stands for:
+// NULL, a number, or a quoted text where '' is an apostrophe and a backslash takes the next
+// character as it stands.
+void AgregaElemento(QString &arreglo, const QString &literal)
+{
+    if (arreglo.size() > 1)
+        arreglo += QLatin1Char(',');
+    if (literal == QLatin1String("NULL")) {
+        arreglo += literal;
+        return;
+    }
+    QString v;
+    if (literal.startsWith(QLatin1Char('\'')) && literal.size() >= 2) {
+        v.reserve(literal.size());
+        for (qsizetype i = 1; i < literal.size() - 1; ++i) {
+            const QChar c = literal[i];
+            if ((c == QLatin1Char('\\') || c == QLatin1Char('\'')) && i + 1 < literal.size() - 1)
+                ++i;
+            v += literal[i];
+        }
+    } else {
+        v = literal;
+    }
+    v.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+    arreglo += QLatin1Char('"') + v + QLatin1Char('"');
+}
+
+// The linked rows through a statement prepared once per session, each column an array:
+// the rows' VALUES cost the server more to parse and plan on every record than to insert.
+// The values and casts are those of the VALUES form.
+QString InsercionFilasEnlazadas(const QVector<QStringList> &filas, QString &error)
+{
+    const QString cabeza = InsercionFilasEtiqueta();
     const bool info = cabeza.contains(QStringLiteral("etiquetasinfo"));
-    return cabeza
-           + QStringLiteral("SELECT v.i::integer,v.i1::character(1),v.i2::character(1),v.n::integer,"
-                            "v.s::character(1),v.c::text,v.j::integer,v.p::integer")
-           + (info ? QStringLiteral(",v.e::text") : QString()) + QStringLiteral(",v.t::text,v.l::integer FROM (VALUES ")
-           + valores.join(QLatin1Char(',')) + QStringLiteral(") AS v(i,i1,i2,n,s,c,j,p")
-           + (info ? QStringLiteral(",e") : QString()) + QStringLiteral(",t,l);");
+    const QString nombre = info ? QStringLiteral("q9_filas_enlazadas_info") : QStringLiteral("q9_filas_enlazadas");
+    const QStringList alias = info ? QStringList{"i", "i1", "i2", "n", "s", "c", "j", "p", "e", "t", "l"}
+                                   : QStringList{"i", "i1", "i2", "n", "s", "c", "j", "p", "t", "l"};
+    QStringList tipos, parametros;
+    for (int k = 1; k <= alias.size(); ++k) {
+        tipos << QStringLiteral("text[]");
+        parametros << QLatin1Char('$') + QString::number(k);
+    }
+    QString insercion = cabeza;
+    insercion.replace(QStringLiteral(") VALUES "), QStringLiteral(",tabla,idlink) "));
+    insercion += QStringLiteral("SELECT v.i::integer,v.i1::character(1),v.i2::character(1),v.n::integer,"
+                                "v.s::character(1),v.c::text,v.j::integer,v.p::integer")
+                 + (info ? QStringLiteral(",v.e::text") : QString())
+                 + QStringLiteral(",v.t::text,v.l::integer FROM unnest(") + parametros.join(QLatin1Char(','))
+                 + QStringLiteral(") AS v(") + alias.join(QLatin1Char(',')) + QStringLiteral(");");
+    if (!core::AseguraPreparada(nombre, tipos.join(QStringLiteral(", ")), insercion, error))
+        return {};
+    QStringList arreglos;
+    for (int k = 0; k < alias.size(); ++k) {
+        QString a = QStringLiteral("{");
+        for (const QStringList &f : filas)
+            AgregaElemento(a, f.value(k, QStringLiteral("NULL")));
+        a += QLatin1Char('}');
+        arreglos << QLatin1Char('\'') + core::DuplicarApostrofos(a).replace(QLatin1Char('?'), QLatin1String("\\?"))
+                        + QLatin1Char('\'');
+    }
+    return QStringLiteral("EXECUTE ") + nombre + QLatin1Char('(') + arreglos.join(QLatin1Char(','))
+           + QStringLiteral(");");
 }
 
 long Escribe(const DatosFicha &ficha, const QVector<EtiquetaPorGrabar> &etiquetas, bool &SinSeparar, QString &error,
@@ -226,17 +285,26 @@ long Escribe(const DatosFicha &ficha, const QVector<EtiquetaPorGrabar> &etiqueta
     }
 
     long fallidas = 0;
-    QStringList valores;
+    QVector<QStringList> valores;
     for (int i = 0; i < tags.size(); ++i)
-        valores += ValoresFilasEtiqueta(tags[i], enlaces[i], ficha.idficha, fallidas, enlazadas);
+        valores += ColumnasFilasEtiqueta(tags[i], enlaces[i], ficha.idficha, fallidas, enlazadas);
     if (fallidas > 0)
         return falla(fallidas, QString());
     if (valores.isEmpty() && catalogos.isEmpty())
         return t.Confirmar() ? 0 : falla(todas, t.Error());
 
     QString sql = catalogos;
-    if (!valores.isEmpty())
-        sql += InsercionFilas(valores, enlazadas);
+    if (!valores.isEmpty()) {
+        if (!enlazadas) {
+            sql += InsercionFilas(valores);
+        } else {
+            QString motivo;
+            const QString insercion = InsercionFilasEnlazadas(valores, motivo);
+            if (insercion.isEmpty())
+                return falla(qMax<long>(1, valores.size()), motivo);
+            sql += insercion;
+        }
+    }
     for (int intento = 1;; ++intento) {
         long n = 0;
         QString motivo, estado;

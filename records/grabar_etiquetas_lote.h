@@ -64,6 +64,9 @@ QString InsercionFilasEtiqueta();
 /// `conEnlace` adds each row's tabla and idlink (LiteralesEnlace of its contenido).
 QStringList ValoresFilasEtiqueta(const EtiquetaPreparada &e, const QStringList &enlaces, qint32 idficha,
                                  long &fallidas, bool conEnlace = false);
+/// The same rows, each as its list of column literals.
+QVector<QStringList> ColumnasFilasEtiqueta(const EtiquetaPreparada &e, const QStringList &enlaces, qint32 idficha,
+                                           long &fallidas, bool conEnlace = false);
 /// What analisis.gettableautoridad and analisis.getidautoridad return for a stored text, as
 /// SQL literals (NULL when they return NULL).
 void LiteralesEnlace(const QString &guardado, QString &tabla, QString &idlink);

@@ -39,6 +39,7 @@ const QVector<Registro> &Registros()
           tag("245", "10", "^aHistoria de la ciudad / Juan Pérez"), tag("260", "##", "^aMéxico :^bTrillas,^c2001"),
           tag("260", "##", "^bMéxico : Limusa"), tag("440", "#0", "^aColección Popular ;"),
           tag("500", "##", "^aO'Brien \\ dijo: ¿qué? 50% 'x' \\\\"),
+          tag("501", "##", "^aCita \"x\" {a,b} NULL \\\"y\\\" ''"),
           tag("650", "#0", "^aHistoria^x-Siglo XX^aMéxico^x-Siglo XXI."), tag("651", "#0", "^a2. México"),
           tag("700", "1#", "^aIV. García, Ana^eed."), tag("856", "40", "^uhttp://a.mx^zLiga^uhttp://b.mx"),
           tag("856", "40", "^ahttp://c.mx")}},
