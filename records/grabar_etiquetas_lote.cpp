@@ -177,9 +177,9 @@ void AgregaElemento(QString &arreglo, const QString &literal)
     arreglo += QLatin1Char('"') + v + QLatin1Char('"');
 }
 
-// The linked rows through a statement prepared once per session, each column an array:
-// the rows' VALUES cost the server more to parse and plan on every record than to insert.
-// The values and casts are those of the VALUES form.
+// The linked rows through a statement prepared once per session, each column an array,
+// which spares the server parsing and planning the rows' VALUES on every record. The
+// values and casts are those of the VALUES form.
 QString InsercionFilasEnlazadas(const QVector<QStringList> &filas, QString &error)
 {
     const QString cabeza = InsercionFilasEtiqueta();
