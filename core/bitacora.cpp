@@ -6,9 +6,9 @@
 
 namespace q9::core {
 
-long registraBitacora(const QString &tipoMovimiento, long tipoModulo, const QString &operacion,
-                      const QString &descripcion, const QString &tabla, long idInterno, const FichaBitacora &ficha,
-                      const QString &numAdqui, QString &error)
+long SentenciaBitacora(const QString &tipoMovimiento, long tipoModulo, const QString &operacion,
+                       const QString &descripcion, const QString &tabla, long idInterno, const FichaBitacora &ficha,
+                       const QString &numAdqui, QString &sql, QString &error)
 {
     const QString tipo = tipoMovimiento == QLatin1String("P") ? QStringLiteral("P") : QStringLiteral("B");
     if (operacion.isEmpty() || descripcion.isEmpty() || tabla.isEmpty() || idInterno == 0) {
@@ -29,7 +29,7 @@ long registraBitacora(const QString &tipoMovimiento, long tipoModulo, const QStr
     }
     texto = texto.left(240);
     // One server timestamp gives both the date and the time of the row.
-    const QString sql =
+    sql =
         QStringLiteral("INSERT INTO analisis.productividad (analista,fecha,operacion,descripcion,ficha_no,idbiblioteca,"
                        "numadqui,idinterno,tabla,tipomov,modulo) VALUES (")
         + FormatoSQL(sesion().UsuarioActual, 2) + QStringLiteral(",now()::timestamp(0),") + FormatoSQL(operacion, 2)
@@ -37,10 +37,27 @@ long registraBitacora(const QString &tipoMovimiento, long tipoModulo, const QStr
         + QLatin1Char(',') + FormatoSQL(numAdqui, 2) + QLatin1Char(',') + QString::number(idInterno) + QLatin1Char(',')
         + FormatoSQL(tabla, 2) + QStringLiteral(",'") + tipo + QStringLiteral("',") + QString::number(tipoModulo)
         + QStringLiteral(");");
+    error.clear();
+    return 0;
+}
+
+QString ErrorInsercionBitacora(const QString &motivo)
+{
+    return QStringLiteral("[registraBitacora]error en INSERT a bitacora...") + motivo;
+}
+
+long registraBitacora(const QString &tipoMovimiento, long tipoModulo, const QString &operacion,
+                      const QString &descripcion, const QString &tabla, long idInterno, const FichaBitacora &ficha,
+                      const QString &numAdqui, QString &error)
+{
+    QString sql;
+    if (const long r = SentenciaBitacora(tipoMovimiento, tipoModulo, operacion, descripcion, tabla, idInterno, ficha,
+                                         numAdqui, sql, error))
+        return r;
     long filas = 0;
     QString e;
     if (!ExecuteSQLaction(sql, filas, e)) {
-        error = QStringLiteral("[registraBitacora]error en INSERT a bitacora...") + e;
+        error = ErrorInsercionBitacora(e);
         return -1;
     }
     if (filas < 1) {

@@ -14,6 +14,13 @@ struct FichaBitacora {
     QString autor;
 };
 
+/// The INSERT of registraBitacora, for a caller that sends it with other statements: 0
+/// with `sql`, or 1 with `error` when a required argument is missing.
+long SentenciaBitacora(const QString &tipoMovimiento, long tipoModulo, const QString &operacion,
+                       const QString &descripcion, const QString &tabla, long idInterno, const FichaBitacora &ficha,
+                       const QString &numAdqui, QString &sql, QString &error);
+/// The text of a failed INSERT of the log, as registraBitacora reports it.
+QString ErrorInsercionBitacora(const QString &motivo);
 /// 0 written; 1 a required argument missing; 99 no row reported; -1 the INSERT failed.
 long registraBitacora(const QString &tipoMovimiento, long tipoModulo, const QString &operacion,
                       const QString &descripcion, const QString &tabla, long idInterno, const FichaBitacora &ficha,

@@ -17,6 +17,7 @@
 
 #include <charconv>
 #include <memory>
+#include <utility>
 
 namespace q9::core {
 
@@ -432,6 +433,7 @@ void Conexion::Cerrar()
     m_pg.reset();
     m_cadena.clear();
     m_transaccion = 0;
+    m_beginPendiente = false;
     m_alConfirmar.clear();
     ++m_generacion;
 }
@@ -489,6 +491,7 @@ bool Conexion::Abrir(const QString &cadena, QString &error, int segundos)
 {
     m_pg.reset();
     m_transaccion = 0;
+    m_beginPendiente = false;
     m_alConfirmar.clear();
     ++m_generacion;
     m_inalcanzable = false;
@@ -585,13 +588,40 @@ Conexion::Resultado Conexion::ejecutar(const QString &sql, const QVariantList &p
                                        const std::function<void()> *turno)
 {
     tomaEnVuelo();
-    Resultado res = enviar(sql, parametros, !parametros.isEmpty() || turno);
-    return res.enviada ? recoger(std::move(res), turno) : res;
+    const bool unaSentencia = !parametros.isEmpty() || turno;
+    const bool conBegin = m_beginPendiente && !unaSentencia;
+    if (m_beginPendiente && !conBegin) {
+        const Resultado b = beginPendiente();
+        if (!b.ok)
+            return b;
+    }
+    m_beginPendiente = false;
+    Resultado res = enviar(conBegin ? QStringLiteral("BEGIN;\r\n") + sql : sql, parametros, unaSentencia);
+    if (res.enviada)
+        res = recoger(std::move(res), turno);
+    // A failed text that left no transaction open: its BEGIN did not take.
+    if (conBegin && !res.ok && (!m_pg || PQtransactionStatus(m_pg.get()) == PQTRANS_IDLE))
+        m_transaccionFallida = true;
+    return res;
+}
+
+Conexion::Resultado Conexion::beginPendiente()
+{
+    m_beginPendiente = false;
+    Resultado r = ejecutar(QStringLiteral("BEGIN"), {}, nullptr);
+    if (!r.ok)
+        m_transaccionFallida = true;
+    return r;
 }
 
 Conexion::Resultado Conexion::Enviar(const QString &sql, const QVariantList &parametros)
 {
     tomaEnVuelo();
+    if (m_beginPendiente) {
+        const Resultado b = beginPendiente();
+        if (!b.ok)
+            return b;
+    }
     Resultado res = enviar(sql, parametros, true);
     if (res.enviada) {
         m_enVuelo = true;
@@ -710,12 +740,21 @@ Conexion::Resultado Conexion::recoger(Resultado res, const std::function<void()>
 
 // ---------------------------------------------------------------- Transaccion
 
-Transaccion::Transaccion(Conexion &c) : m_c(c), m_generacion(c.m_generacion)
+Transaccion::Transaccion(Conexion &c, Inicio inicio) : m_c(c), m_generacion(c.m_generacion)
 {
     if (m_c.m_transaccion > 0) {
         m_anidada = true;
         m_iniciada = true;
         ++m_c.m_transaccion;
+        return;
+    }
+    // Deferred on an open connection still alive; a lost one is opened again below.
+    if (inicio == Inicio::ConLaPrimeraSentencia && m_c.m_pg && !m_c.m_enVuelo && !m_c.perdidaEnReposo()) {
+        m_c.m_beginPendiente = true;
+        m_iniciada = true;
+        m_c.m_transaccion = 1;
+        m_c.m_transaccionFallida = false;
+        m_c.m_alConfirmar.clear();
         return;
     }
     auto r = m_c.Ejecutar(QStringLiteral("BEGIN"));
@@ -747,12 +786,18 @@ Transaccion::~Transaccion()
         return;
     }
     m_c.m_alConfirmar.clear();
+    if (std::exchange(m_c.m_beginPendiente, false))
+        return;
     if (m_c.m_pg)
         m_c.Ejecutar(QStringLiteral("ROLLBACK"));
 }
 
-bool Transaccion::Confirmar()
+bool Transaccion::Confirmar() { return Confirmar(QString()); }
+
+bool Transaccion::Confirmar(const QString &antes, bool *fallaAntes)
 {
+    if (fallaAntes)
+        *fallaAntes = false;
     if (!m_iniciada || m_terminada)
         return false;
     m_terminada = true;
@@ -768,7 +813,18 @@ bool Transaccion::Confirmar()
     // lost, so that is a failure; so is a part that a nested guard left unconfirmed.
     const bool fallida =
         m_c.m_transaccionFallida || (m_c.m_pg && PQtransactionStatus(m_c.m_pg.get()) == PQTRANS_INERROR);
+    const QString cuerpo = antes.trimmed();
     if (m_anidada) {
+        if (!fallida && !cuerpo.isEmpty()) {
+            const auto r = m_c.Ejecutar(cuerpo);
+            if (!r.ok) {
+                if (fallaAntes)
+                    *fallaAntes = true;
+                m_c.m_transaccionFallida = true;
+                m_error = r.mensaje;
+                return false;
+            }
+        }
         if (!fallida)
             return true;
         m_c.m_transaccionFallida = true;
@@ -778,13 +834,28 @@ bool Transaccion::Confirmar()
     auto despues = std::move(m_c.m_alConfirmar);
     m_c.m_alConfirmar.clear();
     if (fallida) {
-        if (m_c.m_pg)
+        if (!std::exchange(m_c.m_beginPendiente, false) && m_c.m_pg)
             m_c.Ejecutar(QStringLiteral("ROLLBACK"));
         m_error = deshecha;
         return false;
     }
-    const auto r = m_c.Ejecutar(QStringLiteral("COMMIT"));
+    // Nothing ran: there is nothing to commit.
+    if (cuerpo.isEmpty() && std::exchange(m_c.m_beginPendiente, false)) {
+        for (const auto &f : despues)
+            f();
+        return true;
+    }
+    const auto r =
+        m_c.Ejecutar(cuerpo.isEmpty() ? QStringLiteral("COMMIT")
+                                      : cuerpo + (cuerpo.endsWith(QLatin1Char(';')) ? QString() : QStringLiteral(";"))
+                                            + QStringLiteral("\r\nCOMMIT"));
     if (!r.ok) {
+        // A failed COMMIT ends the transaction; a failed statement before it leaves it open.
+        if (!cuerpo.isEmpty() && m_c.m_pg && PQtransactionStatus(m_c.m_pg.get()) == PQTRANS_INERROR) {
+            if (fallaAntes)
+                *fallaAntes = true;
+            m_c.Ejecutar(QStringLiteral("ROLLBACK"));
+        }
         m_error = r.mensaje;
         return false;
     }

@@ -151,6 +151,8 @@ private:
     // The two halves of ejecutar: the statement sent (`enviada`), then its reply read.
     Resultado enviar(const QString &sql, const QVariantList &parametros, bool unaSentencia);
     Resultado recoger(Resultado res, const std::function<void()> *turno);
+    /// Sends the BEGIN still pending on its own.
+    Resultado beginPendiente();
     // A statement of Enviar still on the wire: its reply is taken in, kept for Recoger().
     void tomaEnVuelo();
     // A statement of Enviar awaits its reply (on the connection of this generation), or
@@ -174,6 +176,8 @@ private:
     std::vector<std::function<void()>> m_alConfirmar;
     /// Savepoints now open (PuntoGuardado), which also names the next one.
     int m_puntos = 0;
+    /// The BEGIN of a Transaccion opened ConLaPrimeraSentencia, not sent yet.
+    bool m_beginPendiente = false;
 };
 
 /// A transaction on a connection: BEGIN now, ROLLBACK at destruction unless Confirmar()
@@ -182,13 +186,22 @@ private:
 /// the transaction is never replaced for its statements; Confirmar() then fails.
 class Transaccion {
 public:
-    explicit Transaccion(Conexion &c);
+    /// ConLaPrimeraSentencia sends BEGIN in one round trip with the first statement run on
+    /// the connection (ahead of a text without parameters, else on its own just before it);
+    /// a BEGIN that fails makes that statement fail, and the transaction with it. Nested,
+    /// it is an ordinary nested guard.
+    enum class Inicio { Inmediato, ConLaPrimeraSentencia };
+    explicit Transaccion(Conexion &c, Inicio inicio = Inicio::Inmediato);
     ~Transaccion();
     Transaccion(const Transaccion &) = delete;
     Transaccion &operator=(const Transaccion &) = delete;
     bool Iniciada() const { return m_iniciada; }
     const QString &Error() const { return m_error; }
     bool Confirmar();
+    /// Confirmar with `antes` (statements of this transaction, without parameters) sent in
+    /// one round trip with the COMMIT. When `antes` fails, the transaction is rolled back,
+    /// Error() holds its message and `fallaAntes`, when given, is set.
+    bool Confirmar(const QString &antes, bool *fallaAntes = nullptr);
 
     /// Runs `f` once the work now open on `c` is committed: at once outside a guard, else
     /// after the outermost guard's COMMIT; dropped when that transaction rolls back. For

@@ -1,5 +1,6 @@
 #include "interchange/importacion_iso.h"
 
+#include "core/bitacora.h"
 #include "core/conexion.h"
 #include "core/dialogos.h"
 #include "core/vb.h"
@@ -43,7 +44,8 @@ bool ImportaUnaFicha(const Archivo &archivo, qint32 p, const OpcionesImportacion
     ficha.idbiblioteca = opciones.idbiblioteca;
     ficha.idtipomaterial = 1;
 
-    core::Transaccion t(core::ConexionBD());
+    // BEGIN goes with the first statement, and the log row with the COMMIT.
+    core::Transaccion t(core::ConexionBD(), core::Transaccion::Inicio::ConLaPrimeraSentencia);
     if (!t.Iniciada()) {
         fatal = true;
         errorFatal = t.Error();
@@ -65,24 +67,28 @@ bool ImportaUnaFicha(const Archivo &archivo, qint32 p, const OpcionesImportacion
         }
         return false;
     }
-    QString errorBitacora;
-    if (RegistraFichaImportada(ficha, QStringLiteral("FIISO"), QStringLiteral("ISO"), errorBitacora) != 0) {
-        if (ConexionPerdida()) {
-            fatal = true;
-            errorFatal = errorBitacora;
-            return false;
-        }
-        core::dialogos().Mensaje(errorBitacora, Botones::Aceptar, Icono::Ninguno, QString());
-        return false;
-    }
-    if (!t.Confirmar()) {
+    QString errorBitacora, bitacora;
+    bool fallaBitacora = false;
+    const bool conBitacora =
+        SentenciaFichaImportada(ficha, QStringLiteral("FIISO"), QStringLiteral("ISO"), bitacora, errorBitacora) == 0;
+    if (conBitacora && t.Confirmar(bitacora, &fallaBitacora))
+        return true;
+    if (conBitacora && !fallaBitacora) {
         if (ConexionPerdida()) {
             fatal = true;
             errorFatal = t.Error();
         }
         return false;
     }
-    return true;
+    if (fallaBitacora)
+        errorBitacora = core::ErrorInsercionBitacora(t.Error());
+    if (ConexionPerdida()) {
+        fatal = true;
+        errorFatal = errorBitacora;
+        return false;
+    }
+    core::dialogos().Mensaje(errorBitacora, Botones::Aceptar, Icono::Ninguno, QString());
+    return false;
 }
 
 void Agregar(QString &errores, const QString &linea, const EnlacesImportacionISO &enlaces)

@@ -138,7 +138,8 @@ Guardado GuardaFicha(const RegistroQRV &r, const OpcionesImportacionQRV &o, QStr
     QString cadena = CadenaMARCdeQRV(r, o.version9);
     const QString ejemplares = o.ejemplares ? r.ejemplares : QString();
 
-    core::Transaccion t(core::ConexionBD());
+    // BEGIN goes with the first statement, and the log row with the COMMIT.
+    core::Transaccion t(core::ConexionBD(), core::Transaccion::Inicio::ConLaPrimeraSentencia);
     if (!t.Iniciada()) {
         error = t.Error();
         return ConexionPerdida() ? Guardado::SinConexion : Guardado::No;
@@ -154,12 +155,14 @@ Guardado GuardaFicha(const RegistroQRV &r, const OpcionesImportacionQRV &o, QStr
     const QString texto = QStringLiteral("[") + QString::number(ficha.ficha_no) + QStringLiteral("(")
                           + QString::number(ficha.idficha) + QStringLiteral(") /")
                           + QString::number(ficha.idbiblioteca) + QStringLiteral("] Ficha importada QRV");
-    if (records::registraBitacora(QStringLiteral("P"), 5, QStringLiteral("FIQRV"), texto,
-                                  QStringLiteral("analisis.fichas"), ficha.idficha, ficha, QString(), error)
+    QString bitacora;
+    if (records::SentenciaBitacora(QStringLiteral("P"), 5, QStringLiteral("FIQRV"), texto,
+                                   QStringLiteral("analisis.fichas"), ficha.idficha, ficha, QString(), bitacora, error)
         != 0)
-        return ConexionPerdida() ? Guardado::SinConexion : Guardado::No;
-    if (!t.Confirmar()) {
-        error = t.Error();
+        return Guardado::No;
+    bool fallaBitacora = false;
+    if (!t.Confirmar(bitacora, &fallaBitacora)) {
+        error = fallaBitacora ? core::ErrorInsercionBitacora(t.Error()) : t.Error();
         return ConexionPerdida() ? Guardado::SinConexion : Guardado::No;
     }
     return Guardado::Si;

@@ -313,14 +313,26 @@ bool ConexionPerdida()
     return !core::ConexionBD().Abierta() || estado.startsWith(QLatin1String("08")) || estado == QLatin1String("57P01");
 }
 
+namespace {
+QString TextoFichaImportada(const records::DatosFicha &ficha, const QString &origen)
+{
+    return QStringLiteral("[") + QString::number(ficha.ficha_no) + QLatin1Char('/')
+           + QString::number(ficha.idbiblioteca) + QStringLiteral("] Ficha importada ") + origen;
+}
+}  // namespace
+
 long RegistraFichaImportada(const records::DatosFicha &ficha, const QString &operacion, const QString &origen,
                             QString &error)
 {
-    return records::registraBitacora(QStringLiteral("P"), 5, operacion,
-                                     QStringLiteral("[") + QString::number(ficha.ficha_no) + QLatin1Char('/')
-                                         + QString::number(ficha.idbiblioteca)
-                                         + QStringLiteral("] Ficha importada ") + origen,
+    return records::registraBitacora(QStringLiteral("P"), 5, operacion, TextoFichaImportada(ficha, origen),
                                      QStringLiteral("analisis.fichas"), ficha.idficha, ficha, QString(), error);
+}
+
+long SentenciaFichaImportada(const records::DatosFicha &ficha, const QString &operacion, const QString &origen,
+                             QString &sql, QString &error)
+{
+    return records::SentenciaBitacora(QStringLiteral("P"), 5, operacion, TextoFichaImportada(ficha, origen),
+                                      QStringLiteral("analisis.fichas"), ficha.idficha, ficha, QString(), sql, error);
 }
 
 void LlenaResumenFicha(QVector<EtiquetaVectorMARC> &vector, records::DatosFicha &ficha, QString &datos008,

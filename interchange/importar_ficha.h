@@ -26,6 +26,10 @@ bool ImportaFichaMARC(records::DatosFicha &ficha, const QString &origen, QString
 /// under `operacion` ("FIISO", "FIZ39"). registraBitacora's result, with `error`.
 long RegistraFichaImportada(const records::DatosFicha &ficha, const QString &operacion, const QString &origen,
                             QString &error);
+/// That row's INSERT, for Transaccion::Confirmar to send with the COMMIT: 0 with `sql`, or
+/// 1 with `error` (a required argument missing).
+long SentenciaFichaImportada(const records::DatosFicha &ficha, const QString &operacion, const QString &origen,
+                             QString &sql, QString &error);
 
 /// Whether a failed import failed because the server is gone (a run cannot go on).
 bool ConexionPerdida();

@@ -2,9 +2,9 @@
 
 namespace q9::records {
 
-long registraBitacora(const QString &tipoMovimiento, long tipoModulo, const QString &operacion,
-                      const QString &descripcion, const QString &tabla, long idInterno, const DatosFicha &ficha,
-                      const QString &numAdqui, QString &error)
+namespace {
+
+core::FichaBitacora FichaDe(const DatosFicha &ficha)
 {
     core::FichaBitacora f;
     f.idficha = ficha.idficha;
@@ -12,8 +12,25 @@ long registraBitacora(const QString &tipoMovimiento, long tipoModulo, const QStr
     f.ficha_no = ficha.ficha_no;
     f.titulo = ficha.titulo;
     f.autor = ficha.autor;
-    return core::registraBitacora(tipoMovimiento, tipoModulo, operacion, descripcion, tabla, idInterno, f, numAdqui,
-                                  error);
+    return f;
+}
+
+}  // namespace
+
+long registraBitacora(const QString &tipoMovimiento, long tipoModulo, const QString &operacion,
+                      const QString &descripcion, const QString &tabla, long idInterno, const DatosFicha &ficha,
+                      const QString &numAdqui, QString &error)
+{
+    return core::registraBitacora(tipoMovimiento, tipoModulo, operacion, descripcion, tabla, idInterno, FichaDe(ficha),
+                                  numAdqui, error);
+}
+
+long SentenciaBitacora(const QString &tipoMovimiento, long tipoModulo, const QString &operacion,
+                       const QString &descripcion, const QString &tabla, long idInterno, const DatosFicha &ficha,
+                       const QString &numAdqui, QString &sql, QString &error)
+{
+    return core::SentenciaBitacora(tipoMovimiento, tipoModulo, operacion, descripcion, tabla, idInterno, FichaDe(ficha),
+                                   numAdqui, sql, error);
 }
 
 }  // namespace q9::records

@@ -10,5 +10,9 @@ namespace q9::records {
 long registraBitacora(const QString &tipoMovimiento, long tipoModulo, const QString &operacion,
                       const QString &descripcion, const QString &tabla, long idInterno, const DatosFicha &ficha,
                       const QString &numAdqui, QString &error);
+/// core::SentenciaBitacora for the record.
+long SentenciaBitacora(const QString &tipoMovimiento, long tipoModulo, const QString &operacion,
+                       const QString &descripcion, const QString &tabla, long idInterno, const DatosFicha &ficha,
+                       const QString &numAdqui, QString &sql, QString &error);
 
 }  // namespace q9::records

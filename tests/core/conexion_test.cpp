@@ -243,6 +243,102 @@ TEST_F(ConexionBDTest, TransaccionConUnaSentenciaFallidaNoSeConfirma)
     EXPECT_TRUE(ExecuteSQLaction("SELECT 1;", filas, error)) << qPrintable(error);
 }
 
+// BEGIN sent with the first statement and statements sent with the COMMIT: fewer round
+// trips, the same outcome, and a failure at any point leaves nothing and no open transaction.
+TEST_F(ConexionBDTest, TransaccionConBeginDiferidoYSentenciasConElCommit)
+{
+    using Inicio = Transaccion::Inicio;
+    Conexion &c = ConexionBD();
+    long filas = 0;
+    QString error;
+    const auto insercion = [](int id) {
+        return QStringLiteral("INSERT INTO catalogos.colecciones VALUES (%1,'D','','')").arg(id);
+    };
+    const auto hay = [&](const QString &ids) {
+        return Valor("SELECT string_agg(idcoleccion::text, ',' ORDER BY idcoleccion) FROM catalogos.colecciones "
+                     "WHERE idcoleccion BETWEEN 60 AND 69")
+                   .toString()
+               == ids;
+    };
+    // No transaction left open on the session: each statement is one of its own.
+    const auto libre = [&] {
+        EXPECT_EQ(c.ProfundidadTransaccion(), 0);
+        long cuenta = 0;
+        Recordset rs = ExecuteSQLrs("SELECT now() = statement_timestamp()", cuenta, error);
+        ASSERT_TRUE(rs.valido()) << qPrintable(error);
+        EXPECT_TRUE(rs.Campo(0).toBool());
+    };
+    ExecuteSQLaction("SELECT 1", filas, error);
+
+    // Two round trips for BEGIN, two inserts and COMMIT.
+    {
+        Transaccion t(c, Inicio::ConLaPrimeraSentencia);
+        ASSERT_TRUE(t.Iniciada());
+        const long long antes = c.ContadorSentencias();
+        ASSERT_TRUE(ExecuteSQLaction(insercion(60), filas, error)) << qPrintable(error);
+        bool fallaAntes = true;
+        EXPECT_TRUE(t.Confirmar(insercion(61), &fallaAntes)) << qPrintable(t.Error());
+        EXPECT_FALSE(fallaAntes);
+        EXPECT_EQ(c.ContadorSentencias() - antes, 2);
+    }
+    EXPECT_TRUE(hay("60,61"));
+    libre();
+
+    // Nothing run: nothing sent, whether confirmed or not.
+    for (bool confirmar : {true, false}) {
+        const long long antes = c.ContadorSentencias();
+        {
+            Transaccion t(c, Inicio::ConLaPrimeraSentencia);
+            if (confirmar) {
+                EXPECT_TRUE(t.Confirmar());
+            }
+        }
+        EXPECT_EQ(c.ContadorSentencias(), antes);
+        libre();
+    }
+
+    // A first statement that fails (with BEGIN in its text, or bound parameters and BEGIN
+    // apart), a statement before the COMMIT that fails, and a guard left unconfirmed.
+    for (int caso = 0; caso < 4; ++caso) {
+        SCOPED_TRACE(caso);
+        bool fallaAntes = false, confirmada = true;
+        {
+            Transaccion t(c, Inicio::ConLaPrimeraSentencia);
+            if (caso == 0) {
+                EXPECT_FALSE(ExecuteSQLaction(insercion(60), filas, error));
+            } else if (caso == 1) {
+                EXPECT_FALSE(ExecuteSQLactionParams("INSERT INTO catalogos.colecciones VALUES ($1,'D','','')", {60},
+                                                    filas, error));
+            } else {
+                ASSERT_TRUE(ExecuteSQLaction(insercion(62), filas, error)) << qPrintable(error);
+            }
+            if (caso < 3) {
+                confirmada = t.Confirmar(caso == 2 ? insercion(61) : insercion(63), &fallaAntes);
+                EXPECT_FALSE(t.Error().isEmpty());
+            }
+        }
+        EXPECT_EQ(fallaAntes, caso == 2);
+        if (caso < 3) {
+            EXPECT_FALSE(confirmada);
+        }
+        EXPECT_TRUE(hay("60,61"));
+        libre();
+    }
+
+    // Nested, the statements before the COMMIT run in the outer transaction.
+    {
+        Transaccion exterior(c, Inicio::ConLaPrimeraSentencia);
+        {
+            Transaccion interior(c, Inicio::ConLaPrimeraSentencia);
+            EXPECT_TRUE(interior.Confirmar(insercion(64)));
+        }
+        EXPECT_TRUE(exterior.Confirmar(insercion(65)));
+    }
+    EXPECT_TRUE(hay("60,61,64,65"));
+    libre();
+    Sql("DELETE FROM catalogos.colecciones WHERE idcoleccion BETWEEN 60 AND 69");
+}
+
 TEST_F(ConexionBDTest, ParametrosEnlazadosYListas)
 {
     long cuenta = 0;

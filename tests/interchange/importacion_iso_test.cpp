@@ -142,15 +142,21 @@ TEST_F(ImportacionISO, DetenerTrasUnaFichaCompletaYContarLoGuardado)
     EXPECT_EQ(Encontradas(QStringLiteral("zoología marina")).size(), 1);
 }
 
-TEST_F(ImportacionISO, FichaQueFallaSeDeshaceEnteraYSeLista)
+// Records 1 and 3 stored; record 2 listed as failed.
+void SoloLaFicha2Fallo(const ResultadoImportacionISO &r)
 {
-    DisparadorEnFicha2(QStringLiteral("RAISE EXCEPTION 'fila rechazada'"));
-    const ResultadoImportacionISO r = Importar(Tres(), true);
     ASSERT_FALSE(r.fallaFatal);
     EXPECT_EQ(r.almacenadas, 2);
     ASSERT_EQ(r.fallidas.size(), 1);
     EXPECT_TRUE(r.fallidas[0].startsWith(QStringLiteral("[Ficha 1] - Zoología marina de arrecifes")))
         << qPrintable(r.fallidas[0]);
+}
+
+TEST_F(ImportacionISO, FichaQueFallaSeDeshaceEnteraYSeLista)
+{
+    DisparadorEnFicha2(QStringLiteral("RAISE EXCEPTION 'fila rechazada'"));
+    const ResultadoImportacionISO r = Importar(Tres(), true);
+    SoloLaFicha2Fallo(r);
     EXPECT_TRUE(r.errores.startsWith(QStringLiteral("Error al importar las siguientes fichas: \r\n[Ficha 1] - ")))
         << qPrintable(r.errores);
     // Nothing of record 2 stays: no record, tag row, log row or copy.
@@ -164,6 +170,26 @@ TEST_F(ImportacionISO, FichaQueFallaSeDeshaceEnteraYSeLista)
     EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.fichas f WHERE idbiblioteca = 5 AND NOT EXISTS "
                                     "(SELECT 1 FROM analisis.etiquetasmarc m WHERE m.idficha = f.idficha)")),
               0);
+}
+
+// The log row goes with the COMMIT: when it is refused, its record is undone and listed.
+TEST_F(ImportacionISO, BitacoraRechazadaDeshaceSuFicha)
+{
+    Sql("CREATE FUNCTION public.sin_bitacora() RETURNS trigger LANGUAGE plpgsql AS "
+        "$$BEGIN IF NEW.descripcion LIKE '%Zoolog%' THEN RAISE EXCEPTION 'bitacora rechazada'; END IF; "
+        "RETURN NEW; END$$;"
+        "CREATE TRIGGER sin_bitacora BEFORE INSERT ON analisis.productividad FOR EACH ROW "
+        "EXECUTE FUNCTION public.sin_bitacora();");
+    const ResultadoImportacionISO r = Importar(Tres(), true);
+    SoloLaFicha2Fallo(r);
+    ASSERT_FALSE(dialogosPrueba().cajas.isEmpty());
+    const QString &texto = dialogosPrueba().cajas.last().texto;
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("[registraBitacora]error en INSERT a bitacora...")))
+        << qPrintable(texto);
+    EXPECT_TRUE(texto.contains(QStringLiteral("bitacora rechazada"))) << qPrintable(texto);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.fichas WHERE titulo LIKE 'Zoolog%'")), 0);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.productividad WHERE operacion = 'FIISO'")), 2);
+    EXPECT_EQ(core::ConexionBD().ProfundidadTransaccion(), 0);
 }
 
 TEST_F(ImportacionISO, ConexionPerdidaDejaSoloFichasEnteras)
