@@ -599,9 +599,12 @@ Conexion::Resultado Conexion::ejecutar(const QString &sql, const QVariantList &p
     Resultado res = enviar(conBegin ? QStringLiteral("BEGIN;\r\n") + sql : sql, parametros, unaSentencia);
     if (res.enviada)
         res = recoger(std::move(res), turno);
-    // A failed text that left no transaction open: its BEGIN did not take.
-    if (conBegin && !res.ok && (!m_pg || PQtransactionStatus(m_pg.get()) == PQTRANS_IDLE))
+    // A failed text that left no transaction open: its BEGIN did not take. The transaction
+    // fails, and BEGIN stays pending so that nothing after it runs outside one.
+    if (conBegin && !res.ok && (!m_pg || PQtransactionStatus(m_pg.get()) == PQTRANS_IDLE)) {
         m_transaccionFallida = true;
+        m_beginPendiente = true;
+    }
     return res;
 }
 
@@ -609,8 +612,10 @@ Conexion::Resultado Conexion::beginPendiente()
 {
     m_beginPendiente = false;
     Resultado r = ejecutar(QStringLiteral("BEGIN"), {}, nullptr);
-    if (!r.ok)
+    if (!r.ok) {
         m_transaccionFallida = true;
+        m_beginPendiente = true;
+    }
     return r;
 }
 

@@ -325,6 +325,17 @@ TEST_F(ConexionBDTest, TransaccionConBeginDiferidoYSentenciasConElCommit)
         libre();
     }
 
+    // A first text that never left (a NUL in it) opens no transaction, and what runs after
+    // it still runs inside one, undone with the guard.
+    {
+        Transaccion t(c, Inicio::ConLaPrimeraSentencia);
+        EXPECT_FALSE(ExecuteSQLaction(QStringLiteral("SELECT '") + QChar(0) + QStringLiteral("'"), filas, error));
+        EXPECT_TRUE(ExecuteSQLaction(insercion(66), filas, error)) << qPrintable(error);
+        EXPECT_FALSE(t.Confirmar());
+    }
+    EXPECT_TRUE(hay("60,61"));
+    libre();
+
     // Nested, the statements before the COMMIT run in the outer transaction.
     {
         Transaccion exterior(c, Inicio::ConLaPrimeraSentencia);
