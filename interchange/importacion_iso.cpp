@@ -68,20 +68,19 @@ bool ImportaUnaFicha(const Archivo &archivo, qint32 p, const OpcionesImportacion
         return false;
     }
     QString errorBitacora, bitacora;
-    bool fallaBitacora = false;
-    const bool conBitacora =
-        SentenciaFichaImportada(ficha, QStringLiteral("FIISO"), QStringLiteral("ISO"), bitacora, errorBitacora) == 0;
-    if (conBitacora && t.Confirmar(bitacora, &fallaBitacora))
-        return true;
-    if (conBitacora && !fallaBitacora) {
-        if (ConexionPerdida()) {
-            fatal = true;
-            errorFatal = t.Error();
+    if (SentenciaFichaImportada(ficha, QStringLiteral("FIISO"), QStringLiteral("ISO"), bitacora, errorBitacora) == 0) {
+        bool fallaBitacora = false;
+        if (t.Confirmar(bitacora, &fallaBitacora))
+            return true;
+        if (!fallaBitacora) {
+            if (ConexionPerdida()) {
+                fatal = true;
+                errorFatal = t.Error();
+            }
+            return false;
         }
-        return false;
-    }
-    if (fallaBitacora)
         errorBitacora = core::ErrorInsercionBitacora(t.Error());
+    }
     if (ConexionPerdida()) {
         fatal = true;
         errorFatal = errorBitacora;

@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace q9::records {
 
@@ -187,19 +188,25 @@ QString InsercionFilasEnlazadas(const QVector<QStringList> &filas, QString &erro
     const QString nombre = info ? QStringLiteral("q9_filas_enlazadas_info") : QStringLiteral("q9_filas_enlazadas");
     const QStringList alias = info ? QStringList{"i", "i1", "i2", "n", "s", "c", "j", "p", "e", "t", "l"}
                                    : QStringList{"i", "i1", "i2", "n", "s", "c", "j", "p", "t", "l"};
-    QStringList tipos, parametros;
-    for (int k = 1; k <= alias.size(); ++k) {
-        tipos << QStringLiteral("text[]");
-        parametros << QLatin1Char('$') + QString::number(k);
+    // The statement's types and text, built once for each word-index mode.
+    static std::pair<QString, QString> preparadas[2];
+    auto &[tipos, insercion] = preparadas[info ? 1 : 0];
+    if (insercion.isEmpty()) {
+        QStringList t, parametros;
+        for (int k = 1; k <= alias.size(); ++k) {
+            t << QStringLiteral("text[]");
+            parametros << QLatin1Char('$') + QString::number(k);
+        }
+        tipos = t.join(QStringLiteral(", "));
+        insercion = cabeza;
+        insercion.replace(QStringLiteral(") VALUES "), QStringLiteral(",tabla,idlink) "));
+        insercion += QStringLiteral("SELECT v.i::integer,v.i1::character(1),v.i2::character(1),v.n::integer,"
+                                    "v.s::character(1),v.c::text,v.j::integer,v.p::integer")
+                     + (info ? QStringLiteral(",v.e::text") : QString())
+                     + QStringLiteral(",v.t::text,v.l::integer FROM unnest(") + parametros.join(QLatin1Char(','))
+                     + QStringLiteral(") AS v(") + alias.join(QLatin1Char(',')) + QStringLiteral(");");
     }
-    QString insercion = cabeza;
-    insercion.replace(QStringLiteral(") VALUES "), QStringLiteral(",tabla,idlink) "));
-    insercion += QStringLiteral("SELECT v.i::integer,v.i1::character(1),v.i2::character(1),v.n::integer,"
-                                "v.s::character(1),v.c::text,v.j::integer,v.p::integer")
-                 + (info ? QStringLiteral(",v.e::text") : QString())
-                 + QStringLiteral(",v.t::text,v.l::integer FROM unnest(") + parametros.join(QLatin1Char(','))
-                 + QStringLiteral(") AS v(") + alias.join(QLatin1Char(',')) + QStringLiteral(");");
-    if (!core::AseguraPreparada(nombre, tipos.join(QStringLiteral(", ")), insercion, error))
+    if (!core::AseguraPreparada(nombre, tipos, insercion, error))
         return {};
     QStringList arreglos;
     for (int k = 0; k < alias.size(); ++k) {
