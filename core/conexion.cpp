@@ -40,6 +40,11 @@ QVariant valorDe(const char *crudo, int largo, int tipo);
 int Recordset::RecordCount() const { return d ? d->filas : 0; }
 int Recordset::FieldCount() const { return d ? d->nombres.size() : 0; }
 QString Recordset::NombreCampo(int i) const { return d && i >= 0 && i < d->nombres.size() ? d->nombres[i] : QString(); }
+void Recordset::RenombrarCampos(const QStringList &nombres)
+{
+    if (d && nombres.size() == d->nombres.size())
+        d->nombres = nombres;
+}
 int Recordset::TipoCampo(int i) const { return d && i >= 0 && i < d->tipos.size() ? d->tipos[i] : adEmpty; }
 
 int Recordset::IndiceCampo(const QString &nombre) const
@@ -596,7 +601,8 @@ Conexion::Resultado Conexion::ejecutar(const QString &sql, const QVariantList &p
             return b;
     }
     m_beginPendiente = false;
-    Resultado res = enviar(conBegin ? QStringLiteral("BEGIN;\r\n") + sql : sql, parametros, unaSentencia);
+    Resultado res = enviar(conBegin ? QStringLiteral("BEGIN;\r\n") + sql : sql, parametros,
+                           unaSentencia ? Envio::UnaSentencia : Envio::Texto);
     if (res.enviada)
         res = recoger(std::move(res), turno);
     // A failed text that left no transaction open: its BEGIN did not take. The transaction
@@ -627,7 +633,7 @@ Conexion::Resultado Conexion::Enviar(const QString &sql, const QVariantList &par
         if (!b.ok)
             return b;
     }
-    Resultado res = enviar(sql, parametros, true);
+    Resultado res = enviar(sql, parametros, Envio::UnaSentencia);
     if (res.enviada) {
         m_enVuelo = true;
         m_generacionEnVuelo = m_generacion;
@@ -666,9 +672,31 @@ Conexion::Resultado Conexion::Recoger()
     return recoger(std::move(res), nullptr);
 }
 
-Conexion::Resultado Conexion::enviar(const QString &sql, const QVariantList &parametros, bool unaSentencia)
+Conexion::Resultado Conexion::Describir(const QString &sql, int parametros, Descripcion &descripcion,
+                                        const std::function<void()> &turno)
 {
-    NotificarObservadorSQL(sql);
+    descripcion = {};
+    tomaEnVuelo();
+    if (m_beginPendiente) {
+        const Resultado b = beginPendiente();
+        if (!b.ok)
+            return b;
+    }
+    Resultado res = enviar(sql, QVariantList(parametros), Envio::Preparar);
+    if (res.enviada)
+        res = recoger(std::move(res), &turno);
+    if (!res.ok)
+        return res;
+    res = enviar(QString(), {}, Envio::Describir);
+    if (res.enviada)
+        res = recoger(std::move(res), &turno, &descripcion);
+    return res;
+}
+
+Conexion::Resultado Conexion::enviar(const QString &sql, const QVariantList &parametros, Envio envio)
+{
+    if (envio != Envio::Describir)
+        NotificarObservadorSQL(sql);
     Resultado res;
     const auto perdida = [&](const QString &codigo, const QString &mensaje) { return perdido(res, codigo, mensaje); };
 
@@ -695,9 +723,16 @@ Conexion::Resultado Conexion::enviar(const QString &sql, const QVariantList &par
         return perdida(sqlstate::ConexionFallida, QStringLiteral("server closed the connection unexpectedly"));
 
     ++m_contador;
-    const int enviado = !unaSentencia ? PQsendQuery(m_pg.get(), texto.constData())
-                                      : PQsendQueryParams(m_pg.get(), texto.constData(), ptrs.size(), nullptr,
-                                                          ptrs.data(), nullptr, nullptr, 0);
+    int enviado = 0;
+    switch (envio) {
+    case Envio::Texto: enviado = PQsendQuery(m_pg.get(), texto.constData()); break;
+    case Envio::UnaSentencia:
+        enviado = PQsendQueryParams(m_pg.get(), texto.constData(), ptrs.size(), nullptr, ptrs.data(), nullptr, nullptr,
+                                    0);
+        break;
+    case Envio::Preparar: enviado = PQsendPrepare(m_pg.get(), "", texto.constData(), ptrs.size(), nullptr); break;
+    case Envio::Describir: enviado = PQsendDescribePrepared(m_pg.get(), ""); break;
+    }
     if (!enviado) {
         // Nothing complete left: the server cannot have run it.
         const QString m = limpiar(PQerrorMessage(m_pg.get()));
@@ -712,7 +747,7 @@ Conexion::Resultado Conexion::enviar(const QString &sql, const QVariantList &par
     return res;
 }
 
-Conexion::Resultado Conexion::recoger(Resultado res, const std::function<void()> *turno)
+Conexion::Resultado Conexion::recoger(Resultado res, const std::function<void()> *turno, Descripcion *descripcion)
 {
     const auto perdida = [&](const QString &codigo, const QString &mensaje) { return perdido(res, codigo, mensaje); };
     bool sinRespuesta = false;
@@ -721,6 +756,17 @@ Conexion::Resultado Conexion::recoger(Resultado res, const std::function<void()>
     if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK || st == PGRES_EMPTY_QUERY) {
         res.ok = true;
         res.filasAfectadas = QByteArray(PQcmdTuples(r)).toLongLong();
+        if (descripcion) {
+            for (int i = 0; i < PQnparams(r); ++i)
+                descripcion->tiposParametros << PQparamtype(r, i);
+            for (int c = 0; c < PQnfields(r); ++c) {
+                descripcion->columnas << QString::fromUtf8(PQfname(r, c));
+                descripcion->tiposColumnas << PQftype(r, c);
+                descripcion->modificadores << PQfmod(r, c);
+                descripcion->tablas << PQftable(r, c);
+                descripcion->columnasTabla << PQftablecol(r, c);
+            }
+        }
         res.rs = recordsetDe(r);
         return res;
     }

@@ -49,6 +49,8 @@ public:
     QString NombreCampo(int i) const;
     int TipoCampo(int i) const;
     int IndiceCampo(const QString &nombre) const;  // -1 when absent
+    /// Names the columns anew, in order (a result read under stand-in names).
+    void RenombrarCampos(const QStringList &nombres);
 
     bool Eof() const;
     bool Bof() const;
@@ -131,6 +133,24 @@ public:
     /// The result of the statement of Enviar, waited for as Ejecutar waits.
     Resultado Recoger();
 
+    /// What the server makes of one statement without running it, read from it prepared
+    /// unnamed: its parameters' types and its columns.
+    struct Descripcion {
+        QVector<unsigned> tiposParametros;
+        QStringList columnas;
+        /// The type of each column as the server sends it (a domain as its base type), with
+        /// its modifier.
+        QVector<unsigned> tiposColumnas;
+        QVector<int> modificadores;
+        /// The table a column is read from and its number there; 0 for an expression.
+        QVector<unsigned> tablas;
+        QVector<int> columnasTabla;
+    };
+    /// Prepares `sql` (one statement, `parametros` values of types left to the server) and
+    /// describes it, waiting as EjecutarCediendo waits.
+    Resultado Describir(const QString &sql, int parametros, Descripcion &descripcion,
+                        const std::function<void()> &turno = {});
+
     /// Seconds without a byte from the server before a statement checks that the server
     /// still answers.
     static constexpr int SegundosSilencio = 10;
@@ -148,9 +168,13 @@ private:
     };
     bool perdidaEnReposo();
     Resultado ejecutar(const QString &sql, const QVariantList &parametros, const std::function<void()> *turno);
-    // The two halves of ejecutar: the statement sent (`enviada`), then its reply read.
-    Resultado enviar(const QString &sql, const QVariantList &parametros, bool unaSentencia);
-    Resultado recoger(Resultado res, const std::function<void()> *turno);
+    // How a statement leaves: a text of statements, one statement with its values, one
+    // statement prepared unnamed, or the description of the unnamed one.
+    enum class Envio { Texto, UnaSentencia, Preparar, Describir };
+    // The two halves of ejecutar: the statement sent (`enviada`), then its reply read
+    // (`descripcion` filled from a description).
+    Resultado enviar(const QString &sql, const QVariantList &parametros, Envio envio);
+    Resultado recoger(Resultado res, const std::function<void()> *turno, Descripcion *descripcion = nullptr);
     /// Sends the BEGIN still pending on its own.
     Resultado beginPendiente();
     // A statement of Enviar still on the wire: its reply is taken in, kept for Recoger().

@@ -16,6 +16,9 @@ namespace q9::reports {
 namespace {
 
 std::unique_ptr<core::Conexion> g_conexion;
+// The login of the open report connection is a superuser: its reports run through
+// reportes.ejecuta_reporte, which they cannot leave for the superuser's own rights.
+bool g_porElGrupo = false;
 
 void CerrarConexionReportes()
 {
@@ -27,15 +30,68 @@ void CerrarConexionReportes()
 // superuser login runs its reports under the administrators' group rather than as itself.
 bool PrepararSesion(core::Conexion &c, QString &error)
 {
+    g_porElGrupo = false;
     auto r = c.Ejecutar(QStringLiteral("SET default_transaction_read_only = on; SET statement_timeout = %1")
                             .arg(qint64(SegundosLimiteConsulta()) * 1000));
     if (r.ok)
         r = c.Ejecutar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user"));
-    if (r.ok && r.rs.RecordCount() > 0 && r.rs.Campo(0).toInt() == 1)
+    if (r.ok && r.rs.RecordCount() > 0 && r.rs.Campo(0).toInt() == 1) {
         r = c.Ejecutar(QStringLiteral("SET ROLE q9_admin"));
+        g_porElGrupo = r.ok;
+    }
     if (!r.ok)
         error = r.mensaje;
     return r.ok;
+}
+
+QString ArregloEnteros(const QStringList &valores) { return QLatin1Char('{') + valores.join(QLatin1Char(',')) + QLatin1Char('}'); }
+
+// A superuser's report: SET ROLE alone could be undone by the statement itself, so it runs
+// inside reportes.ejecuta_reporte. The statement is described first (one statement, its
+// columns), its columns' types named, and the rows read back under their own names.
+core::Conexion::Resultado EjecutaPorElGrupo(core::Conexion &c, const QString &sql, const QVariantList &parametros,
+                                            const std::function<void()> &turno)
+{
+    core::Conexion::Descripcion d;
+    core::Conexion::Resultado r = c.Describir(sql, int(parametros.size()), d, turno);
+    if (!r.ok || d.columnas.isEmpty())
+        return r;
+    // A column read from a table or view takes the type it has there: the description
+    // gives a domain as its base type, which the function's rows would not match.
+    QStringList tipos, modificadores, tablas, columnas;
+    for (int i = 0; i < d.columnas.size(); ++i) {
+        tipos << QString::number(d.tiposColumnas[i]);
+        modificadores << QString::number(d.modificadores[i]);
+        tablas << QString::number(d.tablas[i]);
+        columnas << QString::number(d.columnasTabla[i]);
+    }
+    r = c.EjecutarCediendo(
+        QStringLiteral("SELECT pg_catalog.format_type(COALESCE(a.atttypid, c.t), "
+                       "CASE WHEN a.atttypid IS NULL THEN c.m ELSE a.atttypmod END) "
+                       "FROM ROWS FROM (pg_catalog.unnest($1::oid[]), pg_catalog.unnest($2::int4[]), "
+                       "pg_catalog.unnest($3::oid[]), pg_catalog.unnest($4::int2[])) "
+                       "WITH ORDINALITY AS c(t, m, tabla, columna, i) "
+                       "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = c.tabla AND a.attnum = c.columna "
+                       "AND c.columna > 0 AND NOT a.attisdropped ORDER BY c.i"),
+        {ArregloEnteros(tipos), ArregloEnteros(modificadores), ArregloEnteros(tablas), ArregloEnteros(columnas)},
+        turno);
+    if (!r.ok)
+        return r;
+    QStringList lista;
+    for (int i = 0; i < r.rs.RecordCount(); ++i, r.rs.MoveNext())
+        lista << QStringLiteral("c%1 %2").arg(i + 1).arg(r.rs.Texto(0));
+    QStringList valores;
+    for (int i = 0; i < parametros.size(); ++i)
+        valores << QStringLiteral("$%1::text").arg(i + 2);
+    QVariantList argumentos{sql};
+    argumentos << parametros;
+    r = c.EjecutarCediendo(QStringLiteral("SELECT * FROM reportes.ejecuta_reporte($1, ARRAY[")
+                               + valores.join(QStringLiteral(", ")) + QStringLiteral("]::text[]) AS t(")
+                               + lista.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                           argumentos, turno);
+    if (r.ok)
+        r.rs.RenombrarCampos(d.columnas);
+    return r;
 }
 
 }  // namespace
@@ -116,7 +172,9 @@ Ejecucion EjecutarConsultaReporte(const QString &sql, const QVariantList &parame
         error = MensajeOperacionesNoPermitidas;
         return Ejecucion::Rechazada;
     }
-    const core::Conexion::Resultado r = ConexionReportes().EjecutarCediendo(sql, parametros, turno);
+    core::Conexion &c = ConexionReportes();
+    const core::Conexion::Resultado r =
+        g_porElGrupo ? EjecutaPorElGrupo(c, sql, parametros, turno) : c.EjecutarCediendo(sql, parametros, turno);
     if (!r.ok) {
         error = core::OcultarClave(r.mensaje);
         return Ejecucion::Fallida;

@@ -72,3 +72,26 @@ $f$;
   END IF;
 END
 $do$;
+
+-- A report's one statement run with the rights of q9_admin, for the report connection of
+-- a superuser login. Inside a security-definer function the server refuses to change
+-- "role" or "session_authorization", so the statement cannot leave the group. `valores`
+-- are its $n in order, NULL kept, each read as the type the server infers for it, as a
+-- bound value is; the caller gives the columns' types.
+CREATE OR REPLACE FUNCTION reportes.ejecuta_reporte(sentencia text, valores text[])
+  RETURNS SETOF record LANGUAGE plpgsql SECURITY DEFINER AS $f$
+BEGIN
+  -- Left behind by a run that failed.
+  IF EXISTS (SELECT 1 FROM pg_catalog.pg_prepared_statements WHERE name = 'q9_reporte') THEN
+    DEALLOCATE q9_reporte;
+  END IF;
+  EXECUTE 'PREPARE q9_reporte AS ' || sentencia;
+  RETURN QUERY EXECUTE 'EXECUTE q9_reporte'
+    || COALESCE('(' || (SELECT pg_catalog.string_agg(pg_catalog.quote_nullable(v), ',' ORDER BY i)
+                          FROM pg_catalog.unnest(valores) WITH ORDINALITY AS u(v, i)) || ')', '');
+  DEALLOCATE q9_reporte;
+END
+$f$;
+ALTER FUNCTION reportes.ejecuta_reporte(text, text[]) OWNER TO q9_admin;
+REVOKE ALL ON FUNCTION reportes.ejecuta_reporte(text, text[]) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION reportes.ejecuta_reporte(text, text[]) TO q9_admin;

@@ -264,13 +264,75 @@ TEST_F(CatalogoConexionBD, ConexionSoloLecturaYUnaSentencia)
     EXPECT_EQ(sesionReports().RsReporte.Texto(0, 0), u("O'Brien?\\"));
 }
 
+// A superuser's report runs inside the administrators' function: it cannot take its role
+// back, and it gives the names, types and values the statement gives run directly. A login
+// below the superuser runs its reports as itself, and only the administrators may call it.
+TEST_F(CatalogoConexionBD, ReporteDelSuperusuarioNoSaleDelGrupo)
+{
+    ASSERT_EQ(adoConexionRep(), 0);
+    QString error;
+    for (const char *sql : {"SELECT set_config('role', 'none', false)",
+                            "SELECT query_to_xml('SELECT set_config(''role'', ''none'', false)', false, false, '')",
+                            "SELECT set_config('session_authorization', 'postgres', false)"}) {
+        EXPECT_EQ(EjecutarConsultaReporte(QString::fromUtf8(sql), {}, error), Ejecucion::Fallida) << sql;
+        EXPECT_TRUE(error.contains(u("cannot set parameter"))) << sql << " " << qPrintable(error);
+    }
+    ASSERT_EQ(EjecutarConsultaReporte(u("SELECT current_user"), {}, error), Ejecucion::Ejecutada) << qPrintable(error);
+    EXPECT_EQ(sesionReports().RsReporte.Texto(0, 0), u("q9_admin"));
+
+    // Repeated and accented names, a typed number, NULLs, a domain column (sql_identifier)
+    // and values whose types the server infers, one of them NULL.
+    const QString sql =
+        u("SELECT v.n AS \"Número\", v.t AS a, v.m AS a, v.d, v.b, t.table_name, now() > $3 AS antes "
+          "FROM (VALUES (1, 'uno', 1.5::numeric(10,2), date '2026-01-02', true), (2, NULL, NULL, NULL, false)) "
+          "AS v(n, t, m, d, b) JOIN information_schema.tables t ON t.table_schema = 'reportes' "
+          "AND t.table_name = 'modulos' WHERE v.n >= $1 AND coalesce(v.t, '') ILIKE $2 "
+          "AND v.n = coalesce($4, v.n) ORDER BY 1");
+    const QVariantList valores{u("1"), u("%"), u("2026-01-01 10:00"), QVariant()};
+    ASSERT_EQ(EjecutarConsultaReporte(sql, valores, error), Ejecucion::Ejecutada) << qPrintable(error);
+    const RecordsetReporte &rep = sesionReports().RsReporte;
+    const core::Conexion::Resultado directo = core::ConexionBD().Ejecutar(sql, valores);
+    ASSERT_TRUE(directo.ok) << qPrintable(directo.mensaje);
+    core::Recordset rs = directo.rs;
+    ASSERT_EQ(rep.FieldCount(), 7);
+    ASSERT_EQ(rep.FieldCount(), rs.FieldCount());
+    ASSERT_EQ(rep.RecordCount(), 2);
+    ASSERT_EQ(rep.RecordCount(), rs.RecordCount());
+    for (int c = 0; c < rs.FieldCount(); ++c) {
+        EXPECT_EQ(rep.NombreCampo(c), rs.NombreCampo(c));
+        EXPECT_EQ(rep.TipoCampo(c), rs.TipoCampo(c)) << qPrintable(rs.NombreCampo(c));
+        rs.MoveFirst();
+        for (int f = 0; f < rs.RecordCount(); ++f, rs.MoveNext()) {
+            EXPECT_EQ(rep.EsNulo(f, c), rs.EsNulo(c)) << f << " " << c;
+            EXPECT_EQ(rep.Texto(f, c), rs.Texto(c)) << f << " " << c;
+        }
+    }
+    EXPECT_EQ(rep.NombreCampo(0), u("Número"));
+    EXPECT_EQ(rep.Texto(0, 5), u("modulos"));
+    // The statement is still one, and a failed run leaves nothing that stops the next.
+    EXPECT_EQ(EjecutarConsultaReporte(u("SELECT 1; SELECT 2"), {}, error), Ejecucion::Fallida);
+    EXPECT_EQ(EjecutarConsultaReporte(u("SELECT 1/0"), {}, error), Ejecucion::Fallida);
+    ASSERT_EQ(EjecutarConsultaReporte(u("SELECT $1::int + 1 AS x"), {u("41")}, error), Ejecucion::Ejecutada)
+        << qPrintable(error);
+    EXPECT_EQ(sesionReports().RsReporte.Texto(0, 0), u("42"));
+
+    ASSERT_EQ(adoConexionRep(CrearLogin(u("q9rep_adm"), u("clave-r1"), u("q9_admin"))), 0);
+    ASSERT_EQ(EjecutarConsultaReporte(u("SELECT current_user"), {}, error), Ejecucion::Ejecutada) << qPrintable(error);
+    EXPECT_EQ(sesionReports().RsReporte.Texto(0, 0), u("q9rep_adm"));
+    ASSERT_EQ(adoConexionRep(CrearLogin(u("q9rep_us2"), u("clave-r2"), u("q9_usuario2"))), 0);
+    EXPECT_EQ(EjecutarConsultaReporte(u("SELECT * FROM reportes.ejecuta_reporte('SELECT 1', '{}') AS t(a int)"), {},
+                                      error),
+              Ejecucion::Fallida);
+    EXPECT_TRUE(error.contains(u("permission denied"))) << qPrintable(error);
+}
+
 // The statement's time on the server is bounded by the setting.
 TEST_F(CatalogoConexionBD, TiempoLimiteDeConsulta)
 {
     QSettings().setValue(u("Reportes/SegundosConsulta"), 1);
     ASSERT_EQ(adoConexionRep(), 0);
     QString error;
-    EXPECT_EQ(EjecutarConsultaReporte(u("SELECT pg_sleep(10)"), {}, error), Ejecucion::Fallida);
+    EXPECT_EQ(EjecutarConsultaReporte(u("SELECT 1 AS x FROM pg_sleep(10)"), {}, error), Ejecucion::Fallida);
     EXPECT_TRUE(error.contains(u("statement timeout"))) << qPrintable(error);
 }
 
@@ -313,7 +375,9 @@ TEST_F(CatalogoConexionBD, MuestrasDeInventario)
             EXPECT_EQ(rs.RecordCount(), 2);
             EXPECT_EQ(rs.FieldCount(), 12);
         } else {
-            EXPECT_EQ(enviadas.last().count(u("IdInventario=0")), 2);
+            // A superuser's report goes as a value of the function: its text is the one described.
+            ASSERT_FALSE(enviadas.filter(u("IdInventario=0")).isEmpty());
+            EXPECT_EQ(enviadas.filter(u("IdInventario=0")).last().count(u("IdInventario=0")), 2);
             EXPECT_EQ(rs.Texto(0, 0), u("2"));
             EXPECT_EQ(rs.Texto(0, 1), u("3"));
         }

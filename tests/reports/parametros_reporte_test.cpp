@@ -297,8 +297,9 @@ TEST_F(ParametrosBD, TextoEnlazadoYRechazos)
     w->txtParamFiltros->setText(u("O'Brien?%"));
     EXPECT_TRUE(Aceptar());
     EXPECT_EQ(Columna(), QStringList{u("O'Brien? y compañía")});
-    EXPECT_TRUE(enviadas.last().contains(u("titulo ILIKE $1")));
-    EXPECT_FALSE(enviadas.last().contains(u("Brien")));
+    const QString todas = enviadas.join(u("\n"));
+    EXPECT_TRUE(todas.contains(u("titulo ILIKE $1")));
+    EXPECT_FALSE(todas.contains(u("Brien")));
     EXPECT_TRUE(w->cmdAceptar->isEnabled());
 
     Elegir(1);
