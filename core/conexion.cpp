@@ -727,8 +727,8 @@ Conexion::Resultado Conexion::enviar(const QString &sql, const QVariantList &par
     switch (envio) {
     case Envio::Texto: enviado = PQsendQuery(m_pg.get(), texto.constData()); break;
     case Envio::UnaSentencia:
-        enviado = PQsendQueryParams(m_pg.get(), texto.constData(), ptrs.size(), nullptr, ptrs.data(), nullptr, nullptr,
-                                    0);
+        enviado =
+            PQsendQueryParams(m_pg.get(), texto.constData(), ptrs.size(), nullptr, ptrs.data(), nullptr, nullptr, 0);
         break;
     case Envio::Preparar: enviado = PQsendPrepare(m_pg.get(), "", texto.constData(), ptrs.size(), nullptr); break;
     case Envio::Describir: enviado = PQsendDescribePrepared(m_pg.get(), ""); break;

@@ -44,7 +44,10 @@ bool PrepararSesion(core::Conexion &c, QString &error)
     return r.ok;
 }
 
-QString ArregloEnteros(const QStringList &valores) { return QLatin1Char('{') + valores.join(QLatin1Char(',')) + QLatin1Char('}'); }
+QString ArregloEnteros(const QStringList &valores)
+{
+    return QLatin1Char('{') + valores.join(QLatin1Char(',')) + QLatin1Char('}');
+}
 
 // A superuser's report: SET ROLE alone could be undone by the statement itself, so it runs
 // inside reportes.ejecuta_reporte. The statement is described first (one statement, its

@@ -320,9 +320,9 @@ TEST_F(CatalogoConexionBD, ReporteDelSuperusuarioNoSaleDelGrupo)
     ASSERT_EQ(EjecutarConsultaReporte(u("SELECT current_user"), {}, error), Ejecucion::Ejecutada) << qPrintable(error);
     EXPECT_EQ(sesionReports().RsReporte.Texto(0, 0), u("q9rep_adm"));
     ASSERT_EQ(adoConexionRep(CrearLogin(u("q9rep_us2"), u("clave-r2"), u("q9_usuario2"))), 0);
-    EXPECT_EQ(EjecutarConsultaReporte(u("SELECT * FROM reportes.ejecuta_reporte('SELECT 1', '{}') AS t(a int)"), {},
-                                      error),
-              Ejecucion::Fallida);
+    EXPECT_EQ(
+        EjecutarConsultaReporte(u("SELECT * FROM reportes.ejecuta_reporte('SELECT 1', '{}') AS t(a int)"), {}, error),
+        Ejecucion::Fallida);
     EXPECT_TRUE(error.contains(u("permission denied"))) << qPrintable(error);
 }
 
