@@ -625,14 +625,20 @@ Conexion::Resultado Conexion::beginPendiente()
     return r;
 }
 
-Conexion::Resultado Conexion::Enviar(const QString &sql, const QVariantList &parametros)
+Conexion::Resultado Conexion::antesDeUnaSentencia()
 {
     tomaEnVuelo();
-    if (m_beginPendiente) {
-        const Resultado b = beginPendiente();
-        if (!b.ok)
-            return b;
-    }
+    if (m_beginPendiente)
+        return beginPendiente();
+    Resultado listo;
+    listo.ok = true;
+    return listo;
+}
+
+Conexion::Resultado Conexion::Enviar(const QString &sql, const QVariantList &parametros)
+{
+    if (const Resultado b = antesDeUnaSentencia(); !b.ok)
+        return b;
     Resultado res = enviar(sql, parametros, Envio::UnaSentencia);
     if (res.enviada) {
         m_enVuelo = true;
@@ -676,12 +682,8 @@ Conexion::Resultado Conexion::Describir(const QString &sql, int parametros, Desc
                                         const std::function<void()> &turno)
 {
     descripcion = {};
-    tomaEnVuelo();
-    if (m_beginPendiente) {
-        const Resultado b = beginPendiente();
-        if (!b.ok)
-            return b;
-    }
+    if (const Resultado b = antesDeUnaSentencia(); !b.ok)
+        return b;
     Resultado res = enviar(sql, QVariantList(parametros), Envio::Preparar);
     if (res.enviada)
         res = recoger(std::move(res), &turno);
@@ -757,8 +759,6 @@ Conexion::Resultado Conexion::recoger(Resultado res, const std::function<void()>
         res.ok = true;
         res.filasAfectadas = QByteArray(PQcmdTuples(r)).toLongLong();
         if (descripcion) {
-            for (int i = 0; i < PQnparams(r); ++i)
-                descripcion->tiposParametros << PQparamtype(r, i);
             for (int c = 0; c < PQnfields(r); ++c) {
                 descripcion->columnas << QString::fromUtf8(PQfname(r, c));
                 descripcion->tiposColumnas << PQftype(r, c);

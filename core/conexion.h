@@ -134,9 +134,8 @@ public:
     Resultado Recoger();
 
     /// What the server makes of one statement without running it, read from it prepared
-    /// unnamed: its parameters' types and its columns.
+    /// unnamed: its columns.
     struct Descripcion {
-        QVector<unsigned> tiposParametros;
         QStringList columnas;
         /// The type of each column as the server sends it (a domain as its base type), with
         /// its modifier.
@@ -177,6 +176,9 @@ private:
     Resultado recoger(Resultado res, const std::function<void()> *turno, Descripcion *descripcion = nullptr);
     /// Sends the BEGIN still pending on its own.
     Resultado beginPendiente();
+    /// Before a statement that cannot carry BEGIN: a reply still on the wire taken in, and
+    /// a pending BEGIN sent on its own. Not `ok` when that BEGIN failed.
+    Resultado antesDeUnaSentencia();
     // A statement of Enviar still on the wire: its reply is taken in, kept for Recoger().
     void tomaEnVuelo();
     // A statement of Enviar awaits its reply (on the connection of this generation), or

@@ -341,13 +341,19 @@ QVector<QStringList> ColumnasFilasEtiqueta(const EtiquetaPreparada &e, const QSt
     return valores;
 }
 
+QStringList TuplasFilas(const QVector<QStringList> &filas)
+{
+    QStringList tuplas;
+    tuplas.reserve(filas.size());
+    for (const QStringList &fila : filas)
+        tuplas.append(QLatin1Char('(') + fila.join(QLatin1Char(',')) + QLatin1Char(')'));
+    return tuplas;
+}
+
 QStringList ValoresFilasEtiqueta(const EtiquetaPreparada &e, const QStringList &enlaces, qint32 idficha, long &fallidas,
                                  bool conEnlace)
 {
-    QStringList valores;
-    for (const QStringList &fila : ColumnasFilasEtiqueta(e, enlaces, idficha, fallidas, conEnlace))
-        valores.append(QLatin1Char('(') + fila.join(QLatin1Char(',')) + QLatin1Char(')'));
-    return valores;
+    return TuplasFilas(ColumnasFilasEtiqueta(e, enlaces, idficha, fallidas, conEnlace));
 }
 
 long procesayGrabaTags(const DatosFicha &ficha, const QString &etiqueta, const QString &indicadores,

@@ -144,11 +144,7 @@ Resolucion Resuelve(const QVector<const EncabezadoEnlace *> &encabezados)
 // The INSERT of the rows as VALUES tuples.
 QString InsercionFilas(const QVector<QStringList> &filas)
 {
-    QStringList valores;
-    valores.reserve(filas.size());
-    for (const QStringList &f : filas)
-        valores.append(QLatin1Char('(') + f.join(QLatin1Char(',')) + QLatin1Char(')'));
-    return InsercionFilasEtiqueta() + valores.join(QLatin1Char(',')) + QLatin1Char(';');
+    return InsercionFilasEtiqueta() + TuplasFilas(filas).join(QLatin1Char(',')) + QLatin1Char(';');
 }
 
 // An array element holding the value a literal of FormatoSQL or LiteralesEnlace stands for:

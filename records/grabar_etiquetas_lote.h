@@ -64,6 +64,8 @@ QString InsercionFilasEtiqueta();
 /// `conEnlace` adds each row's tabla and idlink (LiteralesEnlace of its contenido).
 QStringList ValoresFilasEtiqueta(const EtiquetaPreparada &e, const QStringList &enlaces, qint32 idficha,
                                  long &fallidas, bool conEnlace = false);
+/// Each row's column literals as one VALUES tuple.
+QStringList TuplasFilas(const QVector<QStringList> &filas);
 /// The same rows, each as its list of column literals.
 QVector<QStringList> ColumnasFilasEtiqueta(const EtiquetaPreparada &e, const QStringList &enlaces, qint32 idficha,
                                            long &fallidas, bool conEnlace = false);
