@@ -112,9 +112,9 @@ QString FormatoSQL(const QVariant &valor, long tipo)
         t = vb::Trim(t);
         if (t.isEmpty())
             return QStringLiteral("''");
-        t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-        t.replace(QLatin1Char('\''), QLatin1String("''"));
-        t.replace(QLatin1Char('?'), QLatin1String("\\?"));
+        ReemplazarCaracter(t, QLatin1Char('\\'), QLatin1String("\\\\"));
+        ReemplazarCaracter(t, QLatin1Char('\''), QLatin1String("''"));
+        ReemplazarCaracter(t, QLatin1Char('?'), QLatin1String("\\?"));
         return QLatin1Char('\'') + t + QLatin1Char('\'');
     }
     case 3: {
@@ -197,16 +197,16 @@ QVariant FormatoTextoCampo(const QVariant &campo, long tipo, const QString &esti
 QString DuplicarApostrofos(const QString &texto)
 {
     QString t = texto;
-    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    ReemplazarCaracter(t, QLatin1Char('\\'), QLatin1String("\\\\"));
+    ReemplazarCaracter(t, QLatin1Char('\''), QLatin1String("''"));
     return t;
 }
 
 QString EscaparTextoSQL(const QString &texto, bool recortar)
 {
     QString t = recortar ? vb::Trim(texto) : texto;
-    t.replace(QLatin1Char('\''), QLatin1String("''"));
-    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    ReemplazarCaracter(t, QLatin1Char('\''), QLatin1String("''"));
+    ReemplazarCaracter(t, QLatin1Char('\\'), QLatin1String("\\\\"));
     return t;
 }
 

@@ -16,4 +16,11 @@ QVariant FormatoTextoCampo(const QVariant &campo, long tipo, const QString &esti
 QString DuplicarApostrofos(const QString &texto);
 QString EscaparTextoSQL(const QString &texto, bool recortar);
 
+/// `t.replace(c, por)`, which sets up a search on every call, only when `c` is in `t`: the
+/// literal builders run it several times on every value of a record.
+inline QString &ReemplazarCaracter(QString &t, QChar c, QLatin1StringView por)
+{
+    return t.contains(c) ? t.replace(c, por) : t;
+}
+
 }  // namespace q9::core

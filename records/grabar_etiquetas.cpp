@@ -266,6 +266,8 @@ QVector<QStringList> ColumnasFilasEtiqueta(const EtiquetaPreparada &e, const QSt
     const int tag = e.tag;
     const bool textoCompleto = core::config().BusquedaTextoCompleto == QLatin1String("1");
     const QString id = QString::number(idficha);
+    const QString ind1 = core::FormatoSQL(e.ind1, 2), ind2 = core::FormatoSQL(e.ind2, 2);
+    const QString etiqueta = core::FormatoSQL(e.etiqueta, 0);
     QVector<QStringList> valores;
     QString J;
     qint16 c = 0;
@@ -310,7 +312,8 @@ QVector<QStringList> ColumnasFilasEtiqueta(const EtiquetaPreparada &e, const QSt
         }
 
         QString contenido = f.texto;
-        contenido.replace(QStringLiteral("[<ENTER>]"), CRLF);
+        if (contenido.contains(QLatin1Char('[')))
+            contenido.replace(QStringLiteral("[<ENTER>]"), CRLF);
         while (contenido.endsWith(CRLF))
             contenido.chop(2);
         if (tag == 245 && f.codigo == QLatin1String("a") && contenido.endsWith(QLatin1Char(':'))
@@ -318,9 +321,9 @@ QVector<QStringList> ColumnasFilasEtiqueta(const EtiquetaPreparada &e, const QSt
             contenido.replace(QLatin1Char(':'), QStringLiteral(" :"));
 
         QStringList v{id,
-                      core::FormatoSQL(e.ind1, 2),
-                      core::FormatoSQL(e.ind2, 2),
-                      core::FormatoSQL(e.etiqueta, 0),
+                      ind1,
+                      ind2,
+                      etiqueta,
                       core::FormatoSQL(f.codigo, 2),
                       core::FormatoSQL(contenido, 2),
                       J.isEmpty() ? QStringLiteral("NULL") : QString::number(static_cast<long long>(vb::Val(J))),

@@ -170,7 +170,8 @@ void AgregaElemento(QString &arreglo, const QString &literal)
     } else {
         v = literal;
     }
-    v.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+    core::ReemplazarCaracter(v, QLatin1Char('\\'), QLatin1String("\\\\"));
+    core::ReemplazarCaracter(v, QLatin1Char('"'), QLatin1String("\\\""));
     arreglo += QLatin1Char('"') + v + QLatin1Char('"');
 }
 
@@ -210,7 +211,8 @@ QString InsercionFilasEnlazadas(const QVector<QStringList> &filas, QString &erro
         for (const QStringList &f : filas)
             AgregaElemento(a, f.value(k, QStringLiteral("NULL")));
         a += QLatin1Char('}');
-        arreglos << QLatin1Char('\'') + core::DuplicarApostrofos(a).replace(QLatin1Char('?'), QLatin1String("\\?"))
+        QString literal = core::DuplicarApostrofos(a);
+        arreglos << QLatin1Char('\'') + core::ReemplazarCaracter(literal, QLatin1Char('?'), QLatin1String("\\?"))
                         + QLatin1Char('\'');
     }
     return QStringLiteral("EXECUTE ") + nombre + QLatin1Char('(') + arreglos.join(QLatin1Char(','))
