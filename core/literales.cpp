@@ -112,10 +112,7 @@ QString FormatoSQL(const QVariant &valor, long tipo)
         t = vb::Trim(t);
         if (t.isEmpty())
             return QStringLiteral("''");
-        ReemplazarCaracter(t, QLatin1Char('\\'), QLatin1String("\\\\"));
-        ReemplazarCaracter(t, QLatin1Char('\''), QLatin1String("''"));
-        ReemplazarCaracter(t, QLatin1Char('?'), QLatin1String("\\?"));
-        return QLatin1Char('\'') + t + QLatin1Char('\'');
+        return QLatin1Char('\'') + EscaparLiteralTexto(t) + QLatin1Char('\'');
     }
     case 3: {
         bool ok = false;
@@ -200,6 +197,12 @@ QString DuplicarApostrofos(const QString &texto)
     ReemplazarCaracter(t, QLatin1Char('\\'), QLatin1String("\\\\"));
     ReemplazarCaracter(t, QLatin1Char('\''), QLatin1String("''"));
     return t;
+}
+
+QString EscaparLiteralTexto(const QString &texto)
+{
+    QString t = DuplicarApostrofos(texto);
+    return ReemplazarCaracter(t, QLatin1Char('?'), QLatin1String("\\?"));
 }
 
 QString EscaparTextoSQL(const QString &texto, bool recortar)

@@ -14,6 +14,9 @@ QString FormatoSQLCampo(const QVariant &campo, long tipo);
 QVariant FormatoTextoCampo(const QVariant &campo, long tipo, const QString &estiloFecha = {});
 /// Apostrophes (and backslashes) doubled; the caller adds the quotes.
 QString DuplicarApostrofos(const QString &texto);
+/// What goes between the quotes of a text literal of FormatoSQL, untrimmed: backslashes
+/// and apostrophes doubled, "?" escaped.
+QString EscaparLiteralTexto(const QString &texto);
 QString EscaparTextoSQL(const QString &texto, bool recortar);
 
 /// `t.replace(c, por)`, which sets up a search on every call, only when `c` is in `t`: the

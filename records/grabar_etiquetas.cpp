@@ -241,9 +241,7 @@ void LiteralesEnlace(const QString &guardado, QString &tabla, QString &idlink)
     if (inicio > 0 && guardado[inicio].isLowSurrogate() && guardado[inicio - 1].isHighSurrogate())
         --inicio;
     // Escaped as FormatoSQL escapes a text, but untrimmed: the letter may be a blank.
-    const QString letra =
-        core::DuplicarApostrofos(guardado.mid(inicio, x - inicio)).replace(QLatin1Char('?'), QLatin1String("\\?"));
-    tabla = QLatin1Char('\'') + letra + QLatin1Char('\'');
+    tabla = QLatin1Char('\'') + core::EscaparLiteralTexto(guardado.mid(inicio, x - inicio)) + QLatin1Char('\'');
 }
 
 QVector<QStringList> ColumnasFilasEtiqueta(const EtiquetaPreparada &e, const QStringList &enlaces, qint32 idficha,

@@ -211,9 +211,7 @@ QString InsercionFilasEnlazadas(const QVector<QStringList> &filas, QString &erro
         for (const QStringList &f : filas)
             AgregaElemento(a, f.value(k, QStringLiteral("NULL")));
         a += QLatin1Char('}');
-        QString literal = core::DuplicarApostrofos(a);
-        arreglos << QLatin1Char('\'') + core::ReemplazarCaracter(literal, QLatin1Char('?'), QLatin1String("\\?"))
-                        + QLatin1Char('\'');
+        arreglos << QLatin1Char('\'') + core::EscaparLiteralTexto(a) + QLatin1Char('\'');
     }
     return QStringLiteral("EXECUTE ") + nombre + QLatin1Char('(') + arreglos.join(QLatin1Char(','))
            + QStringLiteral(");");
