@@ -13,7 +13,8 @@ QStringList TablasDeAdministracion()
 QStringList LlavesNivelesInferiores()
 {
     return {QStringLiteral("BIBLIOTECA"),      QStringLiteral("COLECCION_GLOBAL"), QStringLiteral("INSTITUCION"),
-            QStringLiteral("MARC_ASSIST_OFF"), QStringLiteral("SECUENCIA_FICHAS"), QStringLiteral("WORD")};
+            QStringLiteral("MARC_ASSIST_OFF"), QStringLiteral("SECUENCIA_FICHAS"), QStringLiteral("SERVERZ_IP_PORT"),
+            QStringLiteral("VER_ANALISIS"),    QStringLiteral("WORD")};
 }
 
 namespace {

@@ -154,6 +154,33 @@ BEGIN
 END
 $$;
 
+-- Two owners that nobody logs in as nor belongs to: q9_cuentas holds CREATEROLE for the
+-- user administration's functions, q9_reportes reads what the superusers' reports read.
+-- No login below the superuser holds CREATEROLE: with it a login could grant itself any
+-- role but a superuser one (the server's file and program roles among them).
+DO $$
+DECLARE
+  r record;
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'q9_cuentas') THEN
+    CREATE ROLE q9_cuentas NOLOGIN CREATEROLE;
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'q9_reportes') THEN
+    CREATE ROLE q9_reportes NOLOGIN;
+  END IF;
+  ALTER ROLE q9_cuentas NOLOGIN NOSUPERUSER CREATEROLE NOCREATEDB NOREPLICATION NOBYPASSRLS;
+  ALTER ROLE q9_reportes NOLOGIN NOSUPERUSER NOCREATEROLE NOCREATEDB NOREPLICATION NOBYPASSRLS;
+  FOR r IN SELECT g.rolname AS grupo, m.rolname AS miembro
+             FROM pg_auth_members a JOIN pg_roles g ON g.oid = a.roleid JOIN pg_roles m ON m.oid = a.member
+            WHERE g.rolname IN ('q9_cuentas', 'q9_reportes') LOOP
+    EXECUTE format('REVOKE %I FROM %I', r.grupo, r.miembro);
+  END LOOP;
+  FOR r IN SELECT rolname FROM pg_roles WHERE rolcanlogin AND rolcreaterole AND NOT rolsuper LOOP
+    EXECUTE format('ALTER ROLE %I NOCREATEROLE', r.rolname);
+  END LOOP;
+END
+$$;
+
 -- Logins are at most 10 characters (every analyst column) and the login
 -- window refuses accented letters.
 SET q9.login = :'q9login';
@@ -197,6 +224,7 @@ EOF
   -f "$sql/04-tables-hermanos.sql" \
   -f "$sql/display-functions.sql" \
   -f "$sql/05-functions.sql" \
+  -f "$sql/05-cuentas.sql" \
   -f "$sql/05-palabras-fichas.sql" \
   -f "$sql/06-indexes.sql" \
   -f "$sql/07-grants.sql" \

@@ -3,6 +3,7 @@
 #include "core/clave.h"
 #include "core/conexion.h"
 #include "core/identificadores.h"
+#include "core/literales.h"
 #include "core/permisos.h"
 #include "core/sqlstate.h"
 #include "core/vb.h"
@@ -29,20 +30,35 @@ QString Vigencia(const DatosCuenta &d)
                         : QLatin1Char('\'') + d.vigencia.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
 }
 
-// The PASSWORD clause of a role: the SCRAM verifier made here, so the password itself
-// never reaches the server; an empty password leaves the role without one.
-bool ClausulaPassword(const QString &login, const QString &password, QString &clausula, QString &error)
+// The password as the server keeps it: the SCRAM verifier made here, so the password
+// itself never reaches the server (nor its log); null for an empty password, which leaves
+// the role without one.
+bool Verificador(const QString &login, const QString &password, QVariant &verificador, QString &error)
 {
     if (password.isEmpty()) {
-        clausula = QStringLiteral("PASSWORD NULL");
+        verificador = QVariant(QMetaType(QMetaType::QString));
         return true;
     }
     const QString v = core::VerificadorClave(ConexionUsuarios(), login, password, error);
-    if (v.isEmpty())
+    verificador = v;
+    return !v.isEmpty();
+}
+
+// The PASSWORD clause of a role, for a superuser's own statements.
+bool ClausulaPassword(const QString &login, const QString &password, QString &clausula, QString &error)
+{
+    QVariant v;
+    if (!Verificador(login, password, v, error))
         return false;
-    clausula = QStringLiteral("PASSWORD '") + QString(v).replace(QLatin1Char('\''), QStringLiteral("''"))
-               + QLatin1Char('\'');
+    clausula = v.isNull() ? QStringLiteral("PASSWORD NULL")
+                          : QStringLiteral("PASSWORD '") + core::DuplicarApostrofos(v.toString()) + QLatin1Char('\'');
     return true;
+}
+
+// The end of validity as the accounts' functions take it: null for none.
+QVariant FechaVigencia(const DatosCuenta &d)
+{
+    return d.indefinido ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(d.vigencia);
 }
 
 // The fault box of an unexpected failure, at step `paso`.
@@ -62,6 +78,12 @@ ResultadoCuenta Terminar(ResultadoCuenta::Fin fin, const QString &texto, Icono i
     return r;
 }
 
+// A box's text with the server's reason on a line of its own.
+QString ConMotivo(const QString &texto, const QString &motivo)
+{
+    return motivo.isEmpty() ? texto : texto + CRLF + motivo;
+}
+
 // Runs one statement inside the open transaction; false with the server's text.
 bool Paso(const QString &sql, QString &error, const QVariantList &parametros = {})
 {
@@ -69,6 +91,14 @@ bool Paso(const QString &sql, QString &error, const QVariantList &parametros = {
     const bool ok = EjecutarSQLUsuarios(sql, &error, parametros);
     error = core::OcultarVerificador(error);
     return ok;
+}
+
+// Whether `login` is a database superuser; false when it cannot be read.
+bool EsSuperusuarioRol(const QString &login)
+{
+    const core::Conexion::Resultado r =
+        ConexionUsuarios().Ejecutar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = $1"), {login});
+    return r.ok && r.rs.RecordCount() > 0 && r.rs.Campo(0).toInt() == 1;
 }
 
 QString BaseDatosActual(QString &error)
@@ -187,9 +217,10 @@ ResultadoCuenta CrearUsuario(const DatosCuenta &d)
         return r;
     }
     if (existe.rs.RecordCount() > 0) {
-        ResultadoCuenta r = Terminar(
-            Fin::SinCierre, QStringLiteral("El nombre de usuario que intenta crear, actualmente ya esta siendo utilizado")
-                                + CRLF + QStringLiteral("por otro usuario. Verifique lo anterior en inténtelo nuevamente"));
+        ResultadoCuenta r =
+            Terminar(Fin::SinCierre,
+                     QStringLiteral("El nombre de usuario que intenta crear, actualmente ya esta siendo utilizado")
+                         + CRLF + QStringLiteral("por otro usuario. Verifique lo anterior en inténtelo nuevamente"));
         r.foco = Foco::Login;
         return r;
     }
@@ -197,40 +228,48 @@ ResultadoCuenta CrearUsuario(const DatosCuenta &d)
     const QString noCreado = QStringLiteral("No se creo el usuario");
     QString error;
     const QString derechos = CadenaDerechos(d.grupo, d.modulos, &error);
-    QString password;
-    const QString base = BaseDatosActual(error);
-    if (derechos.isEmpty() || base.isEmpty() || !ClausulaPassword(d.login, d.password, password, error))
-        return Terminar(Fin::Cierre, noCreado);
-
+    if (derechos.isEmpty())
+        return Terminar(Fin::Cierre, ConMotivo(noCreado, error));
     core::Transaccion t(ConexionUsuarios());
     if (!t.Iniciada())
-        return Terminar(Fin::Cierre, noCreado);
-    const QString login = Id(d.login);
-    QString rol = QStringLiteral("CREATE ROLE ") + login
-                  + (d.password.isEmpty() ? QStringLiteral(" LOGIN ") : QStringLiteral(" LOGIN ENCRYPTED ")) + password;
-    if (d.grupo == 1)
-        rol += QStringLiteral(" SUPERUSER");
-    if (d.grupo == 1 || d.grupo == 2)
-        rol += QStringLiteral(" CREATEROLE");
-    rol += QStringLiteral(" VALID UNTIL ") + Vigencia(d);
-    if (!Paso(rol, error))
-        return Terminar(Fin::Cierre, noCreado);
-    if (!Paso(QStringLiteral("GRANT ") + Id(NombreGrupo(d.grupo)) + QStringLiteral(" TO ") + login + QStringLiteral("; ")
-                  + CRLF + QStringLiteral("GRANT CONNECT ON DATABASE ") + Id(base) + QStringLiteral(" TO ") + login
-                  + QLatin1Char(';'),
-              error))
-        return Terminar(Fin::Cierre,
-                        QStringLiteral("No se logro asignar el usuario ") + d.login + QStringLiteral(" al grupo ")
-                            + CaptionGrupo(d.grupo) + CRLF + error,
-                        Icono::Ninguno);
+        return Terminar(Fin::Cierre, ConMotivo(noCreado, t.Error()));
+    if (d.grupo == 1) {
+        // A superuser creates a superuser with statements of its own.
+        QString password;
+        const QString base = BaseDatosActual(error);
+        if (base.isEmpty() || !ClausulaPassword(d.login, d.password, password, error))
+            return Terminar(Fin::Cierre, ConMotivo(noCreado, error));
+        const QString login = Id(d.login);
+        if (!Paso(QStringLiteral("CREATE ROLE ") + login
+                      + (d.password.isEmpty() ? QStringLiteral(" LOGIN ") : QStringLiteral(" LOGIN ENCRYPTED "))
+                      + password + QStringLiteral(" SUPERUSER CREATEROLE VALID UNTIL ") + Vigencia(d),
+                  error))
+            return Terminar(Fin::Cierre, ConMotivo(noCreado, error));
+        if (!Paso(QStringLiteral("GRANT ") + Id(NombreGrupo(d.grupo)) + QStringLiteral(" TO ") + login
+                      + QStringLiteral("; ") + CRLF + QStringLiteral("GRANT CONNECT ON DATABASE ") + Id(base)
+                      + QStringLiteral(" TO ") + login + QLatin1Char(';'),
+                  error))
+            return Terminar(Fin::Cierre,
+                            QStringLiteral("No se logro asignar el usuario ") + d.login + QStringLiteral(" al grupo ")
+                                + CaptionGrupo(d.grupo) + CRLF + error,
+                            Icono::Ninguno);
+    } else {
+        // The other groups through the accounts' function: the role, its group and CONNECT.
+        QVariant verificador;
+        if (!Verificador(d.login, d.password, verificador, error)
+            || !Paso(QStringLiteral("SELECT catalogos.cuenta_crear($1, $2, $3, $4)"), error,
+                     {d.login, verificador, NombreGrupo(d.grupo), FechaVigencia(d)}))
+            return Terminar(Fin::Cierre, ConMotivo(noCreado, error));
+    }
     if (!Paso(QStringLiteral("INSERT INTO catalogos.analistas (usuario, nombre, clave, idbiblioteca) "
                              "VALUES ($1, $2, $3, $4)"),
               error, {d.login, d.nombre, derechos, d.idbiblioteca})
         || !t.Confirmar())
-        return Terminar(Fin::Cierre, QStringLiteral("No se grabo el registro en la tabla de analistas"));
+        return Terminar(Fin::Cierre, ConMotivo(QStringLiteral("No se grabo el registro en la tabla de analistas"),
+                                               error.isEmpty() ? core::OcultarVerificador(t.Error()) : error));
 
-    ResultadoCuenta r = Terminar(Fin::Cierre, QStringLiteral("El usuario se ha grabado satisfactoriamente"),
-                                 Icono::Informacion);
+    ResultadoCuenta r =
+        Terminar(Fin::Cierre, QStringLiteral("El usuario se ha grabado satisfactoriamente"), Icono::Informacion);
     r.exito = true;
     r.refrescar = true;
     return r;
@@ -241,7 +280,7 @@ ResultadoCuenta ModificarUsuario(const DatosCuenta &d, const CuentaAnterior &a)
     using Fin = ResultadoCuenta::Fin;
     // The role under the name it had when modification began.
     core::Conexion::Resultado rol = ConexionUsuarios().Ejecutar(
-        QStringLiteral("SELECT usename, usesysid, current_setting('server_version_num')::int AS version "
+        QStringLiteral("SELECT usename, usesysid, usesuper, current_setting('server_version_num')::int AS version "
                        "FROM pg_user WHERE usename = $1"),
         {a.login});
     if (!rol.ok || rol.rs.RecordCount() == 0) {
@@ -253,6 +292,10 @@ ResultadoCuenta ModificarUsuario(const DatosCuenta &d, const CuentaAnterior &a)
     }
     const qint64 sysid = rol.rs.Campo(QStringLiteral("usesysid")).toLongLong();
     const bool conCatupdate = rol.rs.Campo(QStringLiteral("version")).toInt() < 90500;
+    // A superuser changes a superuser's account, or makes or unmakes one, with statements
+    // of its own; every other change goes through the accounts' functions.
+    const bool directo = (a.grupo == 1 || d.grupo == 1 || rol.rs.Campo(QStringLiteral("usesuper")).toInt() == 1)
+                         && EsSuperusuarioActual();
 
     // An analyst with assigned copies not yet catalogued keeps his name.
     if (d.login != a.seleccionado) {
@@ -277,7 +320,8 @@ ResultadoCuenta ModificarUsuario(const DatosCuenta &d, const CuentaAnterior &a)
 
     QString error;
     const QString derechos = CadenaDerechos(d.grupo, d.modulos, &error);
-    const QString fallaAnalistas = QStringLiteral("Ocurrió un error al intentar cambiar los valores en la tabla analistas");
+    const QString fallaAnalistas =
+        QStringLiteral("Ocurrió un error al intentar cambiar los valores en la tabla analistas");
     // The end of a modification that reached the role: its box, the list read again.
     auto fallido = [](const QString &texto, Icono icono = Icono::Critico) {
         ResultadoCuenta r = Terminar(Fin::Cierre, texto, icono);
@@ -291,43 +335,69 @@ ResultadoCuenta ModificarUsuario(const DatosCuenta &d, const CuentaAnterior &a)
     if (!t.Iniciada())
         return fallido(fallaAnalistas + CRLF + t.Error());
     const QString login = Id(d.login);
-    if (d.login != a.login
-        && !Paso(QStringLiteral("ALTER ROLE ") + Id(a.login) + QStringLiteral(" RENAME TO ") + login, error)) {
-        ResultadoCuenta r = Terminar(Fin::SinCierre, QStringLiteral("No se logró cambiar el nombre de usuario.") + CRLF + error);
+    const bool renombrado =
+        d.login == a.login
+        || (directo ? Paso(QStringLiteral("ALTER ROLE ") + Id(a.login) + QStringLiteral(" RENAME TO ") + login, error)
+                    : Paso(QStringLiteral("SELECT catalogos.cuenta_renombrar($1, $2)"), error, {a.login, d.login}));
+    if (!renombrado) {
+        ResultadoCuenta r =
+            Terminar(Fin::SinCierre, QStringLiteral("No se logró cambiar el nombre de usuario.") + CRLF + error);
         r.limpiarAnteriores = false;
         return r;
     }
     if (!d.password.isEmpty()) {
         QString password;
-        if (!ClausulaPassword(d.login, d.password, password, error)
-            || !Paso(QStringLiteral("ALTER ROLE ") + login + QLatin1Char(' ') + password, error))
+        QVariant verificador;
+        const bool cambiada =
+            directo
+                ? ClausulaPassword(d.login, d.password, password, error)
+                      && Paso(QStringLiteral("ALTER ROLE ") + login + QLatin1Char(' ') + password, error)
+                : Verificador(d.login, d.password, verificador, error)
+                      && Paso(QStringLiteral("SELECT catalogos.cuenta_clave($1, $2)"), error, {d.login, verificador});
+        if (!cambiada)
             return fallido(QStringLiteral("No se logró cambiar la contraseña.") + CRLF + error);
     }
-    if (!Paso(QStringLiteral("ALTER ROLE ") + login + QStringLiteral(" VALID UNTIL ") + Vigencia(d), error))
+    if (!(directo
+              ? Paso(QStringLiteral("ALTER ROLE ") + login + QStringLiteral(" VALID UNTIL ") + Vigencia(d), error)
+              : Paso(QStringLiteral("SELECT catalogos.cuenta_vigencia($1, $2)"), error, {d.login, FechaVigencia(d)})))
         return fallido(QStringLiteral("No se logró cambiar la vigencia.") + CRLF + error);
     if (d.grupo != a.grupo) {
         const QString anterior = NombreGrupo(a.grupo);
-        QString cambio;
-        if (d.grupo == 1) {
-            cambio = QStringLiteral("ALTER ROLE ") + login + QStringLiteral(" SUPERUSER CREATEROLE;") + CRLF;
+        const QString revocar = anterior.isEmpty()
+                                    ? QString()
+                                    : QStringLiteral("REVOKE ") + Id(anterior) + QStringLiteral(" FROM ") + login;
+        if (!directo) {
+            if (!Paso(QStringLiteral("SELECT catalogos.cuenta_grupo($1, $2)"), error, {d.login, NombreGrupo(d.grupo)}))
+                return fallido(QStringLiteral("No se logró cambiar el grupo.") + CRLF + error);
         } else {
-            cambio = QStringLiteral("ALTER ROLE ") + login + QStringLiteral(" NOSUPERUSER ")
-                     + (d.grupo == 2 ? QStringLiteral(" CREATEROLE; ") : QStringLiteral(" NOCREATEROLE; ")) + CRLF;
+            QString cambio;
+            if (d.grupo == 1) {
+                cambio = QStringLiteral("ALTER ROLE ") + login + QStringLiteral(" SUPERUSER CREATEROLE;") + CRLF;
+            } else {
+                // No login below the superuser holds CREATEROLE; its CONNECT is granted
+                // again by the accounts' owner, which an administrator's removal revokes.
+                const QString base = BaseDatosActual(error);
+                if (base.isEmpty())
+                    return fallido(QStringLiteral("No se logró cambiar el grupo.") + CRLF + error);
+                cambio = QStringLiteral("ALTER ROLE ") + login + QStringLiteral(" NOSUPERUSER NOCREATEROLE; ") + CRLF
+                         + QStringLiteral("REVOKE CONNECT ON DATABASE ") + Id(base) + QStringLiteral(" FROM ") + login
+                         + QStringLiteral("; SET LOCAL ROLE q9_cuentas; GRANT CONNECT ON DATABASE ") + Id(base)
+                         + QStringLiteral(" TO ") + login + QStringLiteral("; RESET ROLE; ") + CRLF;
+            }
+            // The catalogue column exists on servers before 9.5 only.
+            if (conCatupdate)
+                cambio += QStringLiteral("UPDATE pg_authid SET rolcatupdate=")
+                          + (d.grupo == 1 ? QStringLiteral("true") : QStringLiteral("false"))
+                          + QStringLiteral(" WHERE OID=") + QString::number(sysid) + QStringLiteral("::oid; ") + CRLF;
+            cambio += QStringLiteral("GRANT ") + Id(NombreGrupo(d.grupo)) + QStringLiteral(" TO ") + login
+                      + QStringLiteral("; ");
+            if (!revocar.isEmpty())
+                cambio += CRLF + revocar + QLatin1Char(';');
+            if (!Paso(cambio, error))
+                return fallido(QStringLiteral("No se logró cambiar el grupo.") + CRLF + error);
+            if (!revocar.isEmpty() && !Paso(revocar, error))
+                return fallido(QStringLiteral("No se logró qutar los permisos del grupo anterior.") + CRLF + error);
         }
-        // The catalogue column exists on servers before 9.5 only.
-        if (conCatupdate)
-            cambio += QStringLiteral("UPDATE pg_authid SET rolcatupdate=") + (d.grupo == 1 ? QStringLiteral("true") : QStringLiteral("false"))
-                      + QStringLiteral(" WHERE OID=") + QString::number(sysid) + QStringLiteral("::oid; ") + CRLF;
-        cambio += QStringLiteral("GRANT ") + Id(NombreGrupo(d.grupo)) + QStringLiteral(" TO ") + login
-                  + QStringLiteral("; ");
-        const QString revocar =
-            anterior.isEmpty() ? QString() : QStringLiteral("REVOKE ") + Id(anterior) + QStringLiteral(" FROM ") + login;
-        if (!revocar.isEmpty())
-            cambio += CRLF + revocar + QLatin1Char(';');
-        if (!Paso(cambio, error))
-            return fallido(QStringLiteral("No se logró cambiar el grupo.") + CRLF + error);
-        if (!revocar.isEmpty() && !Paso(revocar, error))
-            return fallido(QStringLiteral("No se logró qutar los permisos del grupo anterior.") + CRLF + error);
     }
     if (!Paso(QStringLiteral("UPDATE catalogos.analistas SET usuario = $1, nombre = $2, clave = $3, idbiblioteca = $4 "
                              "WHERE idanalista = $5"),
@@ -358,17 +428,23 @@ ResultadoCuenta EliminarUsuario(const QString &login)
     core::Transaccion t(ConexionUsuarios());
     if (!t.Iniciada())
         return Terminar(Fin::Cierre, fallaRol + CRLF + t.Error());
-    if (!Paso(QStringLiteral("REVOKE ALL ON DATABASE ") + Id(base) + QStringLiteral(" FROM ") + Id(login)
-                  + QLatin1Char(';') + CRLF + QStringLiteral("DROP ROLE ") + Id(login),
-              error))
+    // A superuser removes a superuser with statements of its own: what the database's owner
+    // and the accounts' owner granted is taken back. Any other account goes through the
+    // accounts' function.
+    const bool directo = EsSuperusuarioRol(login) && EsSuperusuarioActual();
+    const QString revocar = QStringLiteral("REVOKE ALL ON DATABASE ") + Id(base) + QStringLiteral(" FROM ") + Id(login);
+    if (!(directo ? Paso(revocar + QLatin1Char(';') + CRLF + QStringLiteral("SET LOCAL ROLE q9_cuentas; ") + revocar
+                             + QStringLiteral("; RESET ROLE;") + CRLF + QStringLiteral("DROP ROLE ") + Id(login),
+                         error)
+                  : Paso(QStringLiteral("SELECT catalogos.cuenta_eliminar($1)"), error, {login})))
         return Terminar(Fin::Cierre, fallaRol + CRLF + error);
     if (!Paso(QStringLiteral("DELETE FROM catalogos.analistas WHERE usuario = $1"), error, {login}) || !t.Confirmar())
         return Terminar(Fin::Cierre, QStringLiteral("No se logró eliminar el usuario de la tabla Analistas")
                                          + (error.isEmpty() ? t.Error() : error));
-    ResultadoCuenta r = Terminar(Fin::Cierre,
-                                 QStringLiteral("El usuario \" ") + login
-                                     + QStringLiteral(" \" ha sido eliminado de la base de datos"),
-                                 Icono::Informacion);
+    ResultadoCuenta r =
+        Terminar(Fin::Cierre,
+                 QStringLiteral("El usuario \" ") + login + QStringLiteral(" \" ha sido eliminado de la base de datos"),
+                 Icono::Informacion);
     r.exito = true;
     r.refrescar = true;
     return r;

@@ -26,8 +26,9 @@ void CerrarConexionReportes()
         g_conexion->Cerrar();
 }
 
-// The report connection's session: no write, no statement past the time allowed, and a
-// superuser login runs its reports under the administrators' group rather than as itself.
+// The report connection's session: no write (each report also runs in a READ ONLY
+// transaction of its own), no statement past the time allowed, and a superuser login runs
+// its reports under the administrators' group rather than as itself.
 bool PrepararSesion(core::Conexion &c, QString &error)
 {
     g_porElGrupo = false;
@@ -176,8 +177,16 @@ Ejecucion EjecutarConsultaReporte(const QString &sql, const QVariantList &parame
         return Ejecucion::Rechazada;
     }
     core::Conexion &c = ConexionReportes();
-    const core::Conexion::Resultado r =
-        g_porElGrupo ? EjecutaPorElGrupo(c, sql, parametros, turno) : c.EjecutarCediendo(sql, parametros, turno);
+    // Each report in a READ ONLY transaction of its own, ended by ROLLBACK: whatever setting
+    // a report changes, even for the session, goes with it, so no report changes what the
+    // next one may do.
+    core::Conexion::Resultado r = c.Ejecutar(QStringLiteral("START TRANSACTION READ ONLY"));
+    if (r.ok) {
+        r = g_porElGrupo ? EjecutaPorElGrupo(c, sql, parametros, turno) : c.EjecutarCediendo(sql, parametros, turno);
+        const core::Conexion::Resultado fin = c.Ejecutar(QStringLiteral("ROLLBACK"));
+        if (r.ok && !fin.ok)
+            r = fin;
+    }
     if (!r.ok) {
         error = core::OcultarClave(r.mensaje);
         return Ejecucion::Fallida;

@@ -73,14 +73,30 @@ $f$;
 END
 $do$;
 
--- A report's one statement run with the rights of q9_admin, for the report connection of
--- a superuser login. Inside a security-definer function the server refuses to change
--- "role" or "session_authorization", so the statement cannot leave the group. `valores`
--- are its $n in order, NULL kept, each read as the type the server infers for it, as a
--- bound value is; the caller gives the columns' types.
+-- A report's one statement, for the report connection of a superuser login: it runs as
+-- q9_reportes, which only reads what the administrators read, and which no login belongs
+-- to, so no level can alter or drop the function. Inside a security-definer function the
+-- server refuses to change "role" or "session_authorization", so the statement cannot
+-- leave it. `valores` are its $n in order, NULL kept, each read as the type the server
+-- infers for it, as a bound value is; the caller gives the columns' types. The caller
+-- runs each report in a READ ONLY transaction of its own and ends it with ROLLBACK.
 CREATE OR REPLACE FUNCTION reportes.ejecuta_reporte(sentencia text, valores text[])
   RETURNS SETOF record LANGUAGE plpgsql SECURITY DEFINER AS $f$
+DECLARE
+  prueba refcursor;
 BEGIN
+  -- One statement: the server parses the whole text to open it as a cursor, runs none of
+  -- it, and refuses it either way; only for one statement does it name the PREPARE (a
+  -- command's name is never translated).
+  BEGIN
+    OPEN prueba FOR EXECUTE 'PREPARE q9_reporte AS ' || sentencia;
+    CLOSE prueba;
+    RAISE EXCEPTION 'Un reporte es una sola sentencia SELECT' USING ERRCODE = '42601';
+  EXCEPTION WHEN invalid_cursor_definition THEN
+    IF pg_catalog.strpos(SQLERRM, 'PREPARE') = 0 THEN
+      RAISE EXCEPTION 'Un reporte es una sola sentencia SELECT' USING ERRCODE = '42601';
+    END IF;
+  END;
   -- Left behind by a run that failed.
   IF EXISTS (SELECT 1 FROM pg_catalog.pg_prepared_statements WHERE name = 'q9_reporte') THEN
     DEALLOCATE q9_reporte;
@@ -92,6 +108,6 @@ BEGIN
   DEALLOCATE q9_reporte;
 END
 $f$;
-ALTER FUNCTION reportes.ejecuta_reporte(text, text[]) OWNER TO q9_admin;
+ALTER FUNCTION reportes.ejecuta_reporte(text, text[]) OWNER TO q9_reportes;
 REVOKE ALL ON FUNCTION reportes.ejecuta_reporte(text, text[]) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION reportes.ejecuta_reporte(text, text[]) TO q9_admin;

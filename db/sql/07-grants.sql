@@ -14,10 +14,12 @@
 
 -- The configuration keys the lower levels write: the general settings window, the F9
 -- switch of the MARC assistant, the record-number sequence switch of the new-record
--- window, and the default collection the configuration load stores when it finds none.
+-- window, the Z39.50 server list, the default collection the configuration load stores
+-- when it finds none, and the module's version that every login's start-up records.
 CREATE OR REPLACE FUNCTION config_quirva.llaves_niveles_inferiores() RETURNS text[]
   LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  AS $f$SELECT ARRAY['BIBLIOTECA', 'COLECCION_GLOBAL', 'INSTITUCION', 'MARC_ASSIST_OFF', 'SECUENCIA_FICHAS', 'WORD']$f$;
+  AS $f$SELECT ARRAY['BIBLIOTECA', 'COLECCION_GLOBAL', 'INSTITUCION', 'MARC_ASSIST_OFF', 'SECUENCIA_FICHAS',
+                      'SERVERZ_IP_PORT', 'VER_ANALISIS', 'WORD']$f$;
 
 DO $$
 DECLARE
@@ -27,6 +29,8 @@ BEGIN
   EXECUTE format('REVOKE ALL ON DATABASE %I FROM PUBLIC', current_database());
   EXECUTE format('GRANT CONNECT, TEMPORARY ON DATABASE %I TO q9_super, q9_admin, q9_usuario1, q9_usuario2',
                  current_database());
+  -- The accounts' functions give each login its own CONNECT, and take it back on removal.
+  EXECUTE format('GRANT CONNECT ON DATABASE %I TO q9_cuentas WITH GRANT OPTION', current_database());
 
   FOREACH s IN ARRAY ARRAY['adquis', 'analisis', 'catalogos', 'config_quirva', 'consultas_biblioteca',
                            'indizados', 'inventarios', 'metadata', 'prestamo', 'reportes',
@@ -36,6 +40,14 @@ BEGIN
     EXECUTE format('GRANT ALL ON ALL TABLES IN SCHEMA %I TO q9_super', s);
     EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %I TO q9_admin, q9_usuario1, q9_usuario2', s);
     EXECUTE format('GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %I TO q9_super, q9_admin, q9_usuario1, q9_usuario2', s);
+    -- What the superusers' reports read, and nothing more.
+    EXECUTE format('GRANT USAGE ON SCHEMA %I TO q9_reportes', s);
+    EXECUTE format('REVOKE ALL ON ALL TABLES IN SCHEMA %I FROM q9_reportes', s);
+    EXECUTE format('GRANT SELECT ON ALL TABLES IN SCHEMA %I TO q9_reportes', s);
+    EXECUTE format('REVOKE ALL ON ALL SEQUENCES IN SCHEMA %I FROM q9_reportes', s);
+    EXECUTE format('GRANT SELECT ON ALL SEQUENCES IN SCHEMA %I TO q9_reportes', s);
+    EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE %I IN SCHEMA %I GRANT SELECT ON TABLES TO q9_reportes', dueno, s);
+    EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE %I IN SCHEMA %I GRANT SELECT ON SEQUENCES TO q9_reportes', dueno, s);
 
     EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE %I IN SCHEMA %I GRANT ALL ON TABLES TO q9_super', dueno, s);
     EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE %I IN SCHEMA %I GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO q9_admin, q9_usuario1, q9_usuario2', dueno, s);
@@ -65,7 +77,7 @@ $$;
 ALTER TABLE config_quirva.configuracion ENABLE ROW LEVEL SECURITY;
 DROP POLICY IF EXISTS configuracion_lectura ON config_quirva.configuracion;
 CREATE POLICY configuracion_lectura ON config_quirva.configuracion FOR SELECT
-  TO q9_super, q9_admin, q9_usuario1, q9_usuario2 USING (true);
+  TO q9_super, q9_admin, q9_usuario1, q9_usuario2, q9_reportes USING (true);
 DROP POLICY IF EXISTS configuracion_administracion ON config_quirva.configuracion;
 CREATE POLICY configuracion_administracion ON config_quirva.configuracion FOR ALL
   TO q9_super, q9_admin USING (true) WITH CHECK (true);
@@ -77,3 +89,47 @@ DROP POLICY IF EXISTS configuracion_cambio_niveles ON config_quirva.configuracio
 CREATE POLICY configuracion_cambio_niveles ON config_quirva.configuracion FOR UPDATE
   TO q9_usuario1, q9_usuario2 USING (true)
   WITH CHECK (descripcion = ANY (config_quirva.llaves_niveles_inferiores()));
+
+-- CONNECT of each account below the superusers, granted by q9_cuentas, so that the
+-- administrators' removal of an account (which revokes what q9_cuentas granted) can drop
+-- its role. An older installation granted it as the database's owner: it is granted
+-- again, and the owner's grant taken back.
+DO $$
+DECLARE
+  r record;
+BEGIN
+  FOR r IN SELECT u.rolname
+             FROM pg_database d, LATERAL aclexplode(d.datacl) a
+             JOIN pg_roles u ON u.oid = a.grantee
+            WHERE d.datname = current_database() AND a.privilege_type = 'CONNECT' AND u.rolcanlogin
+              AND NOT u.rolsuper AND a.grantor = d.datdba LOOP
+    SET LOCAL ROLE q9_cuentas;
+    EXECUTE format('GRANT CONNECT ON DATABASE %I TO %I', current_database(), r.rolname);
+    RESET ROLE;
+    EXECUTE format('REVOKE CONNECT ON DATABASE %I FROM %I', current_database(), r.rolname);
+  END LOOP;
+END
+$$;
+
+-- Tables and views the program creates later (the word index's, the purge's) are read by
+-- the superusers' reports as the ones created here.
+CREATE OR REPLACE FUNCTION config_quirva.lectura_reportes() RETURNS event_trigger
+  LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $f$
+DECLARE
+  o record;
+BEGIN
+  FOR o IN SELECT object_identity FROM pg_event_trigger_ddl_commands()
+            WHERE object_type IN ('table', 'view', 'materialized view', 'sequence')
+              AND schema_name IN ('adquis', 'analisis', 'catalogos', 'config_quirva', 'consultas_biblioteca',
+                                  'indizados', 'inventarios', 'metadata', 'prestamo', 'reportes',
+                                  'retroalimentacion', 'servicios') LOOP
+    EXECUTE format('GRANT SELECT ON %s TO q9_reportes', o.object_identity);
+  END LOOP;
+END
+$f$;
+REVOKE ALL ON FUNCTION config_quirva.lectura_reportes() FROM PUBLIC;
+DROP EVENT TRIGGER IF EXISTS q9_lectura_reportes;
+CREATE EVENT TRIGGER q9_lectura_reportes ON ddl_command_end
+  WHEN TAG IN ('CREATE TABLE', 'CREATE TABLE AS', 'SELECT INTO', 'CREATE VIEW', 'CREATE MATERIALIZED VIEW',
+               'CREATE SEQUENCE')
+  EXECUTE FUNCTION config_quirva.lectura_reportes();

@@ -1,5 +1,6 @@
 // What each user level may write, held by the server itself.
 #include "core/conexion.h"
+#include "core/configuracion.h"
 #include "core/permisos.h"
 #include "support/base_datos_prueba.h"
 
@@ -79,7 +80,7 @@ TEST_P(PermisosPorNivel, LoQueCadaNivelEscribeYLoQueElServidorRechaza)
         {"DELETE FROM analisis.productividad WHERE analista = 'otro_ana'", false},
         {"INSERT INTO analisis.productividad (analista, operacion, descripcion) VALUES ('yo', 'ALTA', 'propia')",
          true},
-        {"UPDATE config_quirva.configuracion SET valor = '/otra/carpeta' WHERE descripcion = 'VER_ANALISIS'", false},
+        {"UPDATE config_quirva.configuracion SET valor = '/otra/carpeta' WHERE descripcion = 'VER_Q9TOOLS'", false},
         {"INSERT INTO config_quirva.configuracion (descripcion, valor) VALUES ('ARCHIVOSCOMPARTIDOS', '/otra')",
          false},
         {"UPDATE config_quirva.configuracion SET descripcion = 'WORD' WHERE descripcion = 'WORD'", false},
@@ -103,6 +104,31 @@ TEST_P(PermisosPorNivel, LoQueCadaNivelEscribeYLoQueElServidorRechaza)
     EXPECT_EQ(Valor("SELECT count(*) FROM config_quirva.configuracion WHERE descripcion = 'ARCHIVOSCOMPARTIDOS'")
                   .toInt(),
               c.escribe ? 1 : 0);
+}
+
+// Every key of the lower levels' list is saved by a login of each of them, as the program
+// saves it (a key missing is added, one present changed), and reads back.
+TEST_P(PermisosPorNivel, CadaLlaveDeLaListaSeGuardaYSeLee)
+{
+    const CasoNivel c = GetParam();
+    Sql(QStringLiteral("DELETE FROM config_quirva.configuracion WHERE descripcion IN ('SERVERZ_IP_PORT', 'WORD')"));
+    Conexion analista;
+    QString error;
+    ASSERT_TRUE(analista.Abrir(
+        CrearLogin(QString::fromLatin1(c.login), QStringLiteral("clave-nivel"), QString::fromLatin1(c.grupo)), error))
+        << qPrintable(error);
+    for (const QString &llave : LlavesNivelesInferiores()) {
+        const QString valor = QStringLiteral("valor de ") + llave;
+        for (int vez = 0; vez < 2; ++vez) {
+            const auto r = analista.Ejecutar(SentenciaGuardarValorConfiguracion(valor, llave));
+            EXPECT_TRUE(r.ok) << qPrintable(llave) << " " << qPrintable(r.mensaje);
+        }
+        const auto leido = analista.Ejecutar(
+            QStringLiteral("SELECT string_agg(valor, '|') FROM config_quirva.configuracion WHERE descripcion = $1"),
+            {llave});
+        ASSERT_TRUE(leido.ok) << qPrintable(leido.mensaje);
+        EXPECT_EQ(leido.rs.Texto(0), valor) << qPrintable(llave);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveles, PermisosPorNivel,

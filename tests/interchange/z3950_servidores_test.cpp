@@ -544,3 +544,30 @@ TEST_F(VentanaServidoresZ, ValoresGuardadosRaros)
 }
 
 }  // namespace
+
+// A login of each lower level keeps its own server list: the window opens with no row
+// (and adds the default), saves a new server and reads it back, with no box.
+TEST_F(VentanaServidoresZ, NivelesInferioresGuardanLaLista)
+{
+    for (const char *grupo : {"q9_usuario1", "q9_usuario2"}) {
+        SCOPED_TRACE(grupo);
+        Sql(u("DELETE FROM config_quirva.configuracion WHERE descripcion = 'SERVERZ_IP_PORT'"));
+        const QString login = QStringLiteral("q9tz_") + QString::fromLatin1(grupo).right(1);
+        QString error;
+        ASSERT_TRUE(core::conServidor(CrearLogin(login, u("clave-z"), QString::fromLatin1(grupo)), error))
+            << qPrintable(error);
+        dialogosPrueba().Limpiar();
+        Abrir();
+        EXPECT_EQ(Filas(), 1);
+        w->NuevoCmd->click();
+        Llenar("z.biblioteca.mx", "210", "default", 1, "Nivel");
+        w->GrabarCMD->click();
+        EXPECT_TRUE(Almacenado().toString().startsWith(u("z.biblioteca.mx:210/default  <Nivel>10") + Sep))
+            << qPrintable(Almacenado().toString());
+        w.reset();
+        Abrir();
+        EXPECT_EQ(Lista().value(0), u("Nivel"));
+        EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join('\n'));
+        w.reset();
+    }
+}

@@ -151,7 +151,7 @@ TEST(ArranqueUsuarios, GruposFaltantesSoloLosCreaUnSuperusuario)
               QStringList{u("Faltan los grupos de usuarios: q9_usuario2. Solo un superusuario puede crearlos.")});
     EXPECT_TRUE(std::none_of(enviadas.begin(), enviadas.end(), Prohibida))
         << qPrintable(enviadas.filter(QRegularExpression(u("^(CREATE|GRANT|REVOKE|INSERT|DROP)"))).join(u("\n")));
-    EXPECT_EQ(cluster.Valor(u("SELECT count(*) FROM pg_roles WHERE rolname LIKE 'q9\\_%'")), u("3"));
+    EXPECT_EQ(cluster.Valor(u("SELECT count(*) FROM pg_roles WHERE rolname LIKE 'q9\\_%'")), u("5"));
 
     // A superuser with no group at all; a table that public could read.
     ASSERT_EQ(cluster.Sql(u("DROP OWNED BY q9_super, q9_admin, q9_usuario1; DROP ROLE q9_super, q9_admin, q9_usuario1; "
@@ -167,7 +167,8 @@ TEST(ArranqueUsuarios, GruposFaltantesSoloLosCreaUnSuperusuario)
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(u(" | ")));
     EXPECT_EQ(cluster.Valor(u("SELECT string_agg(rolname || ':' || rolcanlogin || rolsuper, ',' ORDER BY rolname) "
                               "FROM pg_roles WHERE rolname LIKE 'q9\\_%'")),
-              u("q9_admin:falsefalse,q9_super:falsetrue,q9_usuario1:falsefalse,q9_usuario2:falsefalse"));
+              u("q9_admin:falsefalse,q9_cuentas:falsefalse,q9_reportes:falsefalse,q9_super:falsetrue,"
+                "q9_usuario1:falsefalse,q9_usuario2:falsefalse"));
     EXPECT_EQ(cluster.Valor(u("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace, "
                               "aclexplode(c.relacl) a WHERE n.nspname = 'catalogos' AND a.grantee = 0")),
               u("0"));

@@ -20,14 +20,6 @@ namespace {
 
 using maintenance::ResultadoCuenta;
 
-QStringList Textos(const ResultadoCuenta &r)
-{
-    QStringList t;
-    for (const auto &a : r.avisos)
-        t << a.texto;
-    return t;
-}
-
 class Cuentas : public UsuariosBD {};
 
 // The rights string: an empty password slot, the group bits and one digit per module.
@@ -63,7 +55,7 @@ TEST_F(Cuentas, CrearAdministradorEntraConSuNivel)
     EXPECT_EQ(Valor(u("SELECT concat_ws(',', rolcanlogin, rolcreaterole, rolsuper, rolvaliduntil = 'infinity') "
                       "FROM pg_roles WHERE rolname = 'ana'"))
                   .toString(),
-              u("t,t,f,t"));
+              u("t,f,f,t"));
     EXPECT_EQ(Grupos(u("ana")), u("q9_admin"));
     EXPECT_TRUE(Valor(u("SELECT rolpassword FROM pg_authid WHERE rolname = 'ana'"))
                     .toString()
@@ -115,7 +107,8 @@ TEST_F(Cuentas, FallaDelRenglonNoDejaRol)
           "EXECUTE FUNCTION catalogos.rechaza()"));
     const ResultadoCuenta r = maintenance::CrearUsuario(Cuenta(u("ana"), u("Clave-ana1"), 2));
     EXPECT_FALSE(r.exito);
-    EXPECT_EQ(Textos(r), QStringList{u("No se grabo el registro en la tabla de analistas")});
+    // The box keeps its text, with the server's reason on the next line.
+    EXPECT_EQ(Textos(r), QStringList{u("No se grabo el registro en la tabla de analistas\r\nrechazado")});
     EXPECT_EQ(r.fin, ResultadoCuenta::Fin::Cierre);
     EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_roles WHERE rolname = 'ana'")).toInt(), 0);
 }
@@ -135,7 +128,7 @@ TEST_F(Cuentas, ModificarGrupoYContrasena)
     EXPECT_EQ(Valor(u("SELECT concat_ws(',', rolsuper, rolcreaterole, rolvaliduntil::date) FROM pg_roles "
                       "WHERE rolname = 'ana'"))
                   .toString(),
-              u("f,t,2030-06-15"));
+              u("f,f,2030-06-15"));
     EXPECT_EQ(Derechos(u("ana")), u(",101,110010"));
     EXPECT_TRUE(Entra(u("ana"), u("nueva-2")));
     EXPECT_FALSE(Entra(u("ana"), u("vieja-1")));
@@ -150,9 +143,10 @@ TEST_F(Cuentas, ModificarGrupoYContrasena)
     EXPECT_TRUE(maintenance::ModificarUsuario(d, {u("ana"), 2, u("ana"), id}).exito);
     core::InstalarObservadorSQL({});
     const QString todo = enviadas.join(u("\n"));
-    EXPECT_TRUE(todo.contains(u("ALTER ROLE \"ana\" VALID UNTIL '2030-06-15'"))) << qPrintable(todo);
+    EXPECT_TRUE(todo.contains(u("SELECT catalogos.cuenta_vigencia($1, $2)"))) << qPrintable(todo);
     EXPECT_TRUE(todo.contains(u("UPDATE catalogos.analistas SET"))) << qPrintable(todo);
-    for (const char *nada : {"RENAME", "PASSWORD", "GRANT", "REVOKE"})
+    for (const char *nada :
+         {"RENAME", "PASSWORD", "GRANT", "REVOKE", "cuenta_renombrar", "cuenta_clave", "cuenta_grupo"})
         EXPECT_FALSE(todo.contains(u(nada))) << nada;
     EXPECT_TRUE(Entra(u("ana"), u("nueva-2")));
     EXPECT_EQ(Valor(u("SELECT nombre FROM catalogos.analistas WHERE usuario = 'ana'")).toString(), u("Ana María"));
@@ -299,7 +293,8 @@ TEST_F(Cuentas, LasContrasenasNoQuedanEnNingunLado)
         }
     }
     // The log did record the statements: the verifier stands where the password would.
-    EXPECT_TRUE(registro.contains("LOGIN ENCRYPTED PASSWORD 'SCRAM-SHA-256$"));
+    EXPECT_TRUE(registro.contains("cuenta_crear"));
+    EXPECT_TRUE(registro.contains("'SCRAM-SHA-256$"));
 }
 
 }  // namespace

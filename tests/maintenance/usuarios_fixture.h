@@ -26,6 +26,15 @@ namespace q9::pruebas {
 
 inline QString u(const char *s) { return QString::fromUtf8(s); }
 
+/// The texts of the boxes an account operation shows.
+inline QStringList Textos(const maintenance::ResultadoCuenta &r)
+{
+    QStringList t;
+    for (const auto &a : r.avisos)
+        t << a.texto;
+    return t;
+}
+
 class UsuariosBD : public BaseDatosPrueba {
 protected:
     void SetUp() override

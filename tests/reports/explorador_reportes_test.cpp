@@ -225,7 +225,7 @@ TEST_F(CatalogoConexionBD, ConexionSoloLecturaYUnaSentencia)
     ASSERT_EQ(EjecutarConsultaReporte(u("SELECT current_user, current_setting('transaction_read_only')"), {}, error),
               Ejecucion::Ejecutada)
         << qPrintable(error);
-    EXPECT_EQ(sesionReports().RsReporte.Texto(0, 0), u("q9_admin"));
+    EXPECT_EQ(sesionReports().RsReporte.Texto(0, 0), u("q9_reportes"));
     EXPECT_EQ(sesionReports().RsReporte.Texto(0, 1), u("on"));
 
     struct Caso {
@@ -278,7 +278,7 @@ TEST_F(CatalogoConexionBD, ReporteDelSuperusuarioNoSaleDelGrupo)
         EXPECT_TRUE(error.contains(u("cannot set parameter"))) << sql << " " << qPrintable(error);
     }
     ASSERT_EQ(EjecutarConsultaReporte(u("SELECT current_user"), {}, error), Ejecucion::Ejecutada) << qPrintable(error);
-    EXPECT_EQ(sesionReports().RsReporte.Texto(0, 0), u("q9_admin"));
+    EXPECT_EQ(sesionReports().RsReporte.Texto(0, 0), u("q9_reportes"));
 
     // Repeated and accented names, a typed number, NULLs, a domain column (sql_identifier)
     // and values whose types the server infers, one of them NULL.
@@ -324,6 +324,55 @@ TEST_F(CatalogoConexionBD, ReporteDelSuperusuarioNoSaleDelGrupo)
         EjecutarConsultaReporte(u("SELECT * FROM reportes.ejecuta_reporte('SELECT 1', '{}') AS t(a int)"), {}, error),
         Ejecucion::Fallida);
     EXPECT_TRUE(error.contains(u("permission denied"))) << qPrintable(error);
+}
+
+// Whatever a report tries, the next one on the same connection runs read-only as before,
+// under the same role and time limit: a superuser's report (inside the function) and a
+// USUARIO-NIVEL2 login's (as itself).
+TEST_F(CatalogoConexionBD, NingunReporteCambiaLoQuePuedeElSiguiente)
+{
+    const struct {
+        const char *sql;
+        bool fallaSuper, fallaNivel2;
+    } intentos[] = {
+        {"SELECT set_config('role', 'none', false)", true, false},
+        {"SELECT set_config('session_authorization', 'postgres', false)", true, true},
+        {"SELECT set_config('default_transaction_read_only', 'off', false)", false, false},
+        {"SELECT set_config('statement_timeout', '0', false)", false, false},
+        {"SELECT pg_read_file('/etc/passwd')", true, true},
+        {"SELECT lo_export(lo_from_bytea(0, 'x'), '/tmp/q9-lo-export')", true, true},
+        {"SELECT setval('analisis.fichas_idficha_seq', 1)", true, true},
+        {"SELECT 1 AS a; SELECT set_config('default_transaction_read_only', 'off', false)", true, true},
+    };
+    const QString estado = u("SELECT current_setting('transaction_read_only') || current_setting("
+                             "'default_transaction_read_only') || ',' || current_setting('statement_timeout') || ',' "
+                             "|| current_user");
+    for (const bool superusuario : {true, false}) {
+        SCOPED_TRACE(superusuario ? "superusuario" : "nivel 2");
+        ASSERT_EQ(superusuario ? adoConexionRep()
+                               : adoConexionRep(CrearLogin(u("q9rep_n2"), u("clave-n2"), u("q9_usuario2"))),
+                  0);
+        QString error;
+        ASSERT_EQ(EjecutarConsultaReporte(estado, {}, error), Ejecucion::Ejecutada) << qPrintable(error);
+        const QString antes = sesionReports().RsReporte.Texto(0, 0);
+        EXPECT_TRUE(antes.startsWith(u("onon,"))) << qPrintable(antes);
+        for (const auto &i : intentos) {
+            const Ejecucion e = EjecutarConsultaReporte(QString::fromUtf8(i.sql), {}, error);
+            EXPECT_EQ(e == Ejecucion::Fallida, superusuario ? i.fallaSuper : i.fallaNivel2)
+                << i.sql << " " << qPrintable(error);
+            ASSERT_EQ(EjecutarConsultaReporte(estado, {}, error), Ejecucion::Ejecutada) << i.sql << qPrintable(error);
+            EXPECT_EQ(sesionReports().RsReporte.Texto(0, 0), antes) << i.sql;
+            EXPECT_EQ(EjecutarConsultaReporte(u("SELECT setval('analisis.fichas_idficha_seq', 1)"), {}, error),
+                      Ejecucion::Fallida)
+                << i.sql;
+        }
+    }
+    EXPECT_FALSE(QFile::exists(u("/tmp/q9-lo-export")));
+    // The function itself takes one statement only, whoever calls it.
+    const core::Conexion::Resultado r = core::ConexionBD().Ejecutar(
+        u("SELECT * FROM reportes.ejecuta_reporte('SELECT 1 AS a; SELECT 2', '{}') AS t(a int)"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.mensaje.contains(u("una sola sentencia"))) << qPrintable(r.mensaje);
 }
 
 // The statement's time on the server is bounded by the setting.

@@ -1,0 +1,152 @@
+-- The user administration's writes on login roles. No login below the superuser holds
+-- CREATEROLE, so the administrators create, change and remove accounts through these
+-- functions, which run as q9_cuentas: a NOLOGIN role with CREATEROLE that no login
+-- belongs to, so that none can alter or replace them. They act only on the accounts of
+-- the three groups below the superusers, grant only those groups and CONNECT on this
+-- database, and take the password already turned into a SCRAM verifier. A superuser's
+-- account and the superusers' group stay with the superusers, who change them with
+-- statements of their own.
+
+-- A login name an account may take.
+CREATE OR REPLACE FUNCTION catalogos.cuenta_revisa_nombre(login text) RETURNS void
+  LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $f$
+BEGIN
+  IF login IS NULL OR login !~ '^[A-Za-z0-9_]{1,10}$' OR login ~* '^pg_' THEN
+    RAISE EXCEPTION 'Nombre de usuario no válido: %', login USING ERRCODE = '42939';
+  END IF;
+END
+$f$;
+
+-- A group an administrator may give.
+CREATE OR REPLACE FUNCTION catalogos.cuenta_revisa_grupo(grupo text) RETURNS void
+  LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $f$
+BEGIN
+  IF grupo IS NULL OR grupo NOT IN ('q9_admin', 'q9_usuario1', 'q9_usuario2') THEN
+    RAISE EXCEPTION 'Solo un superusuario puede asignar el grupo %', grupo USING ERRCODE = '42501';
+  END IF;
+END
+$f$;
+
+-- A password as the server keeps it: a SCRAM-SHA-256 verifier, or none.
+CREATE OR REPLACE FUNCTION catalogos.cuenta_revisa_verificador(verificador text) RETURNS void
+  LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $f$
+BEGIN
+  IF verificador IS NOT NULL
+     AND verificador !~ '^SCRAM-SHA-256[$][0-9]+:[A-Za-z0-9+/=]+[$][A-Za-z0-9+/=]+:[A-Za-z0-9+/=]+$' THEN
+    RAISE EXCEPTION 'La contraseña debe llegar cifrada (SCRAM-SHA-256)' USING ERRCODE = '22023';
+  END IF;
+END
+$f$;
+
+-- An existing account an administrator may change: a login with no attribute beyond
+-- logging in, a member of none but the three groups below the superusers, and a member
+-- of one of them or the owner of an analysts row.
+CREATE OR REPLACE FUNCTION catalogos.cuenta_revisa(login text) RETURNS void
+  LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $f$
+DECLARE
+  r pg_roles;
+  grupos text[];
+BEGIN
+  SELECT * INTO r FROM pg_roles WHERE rolname = login;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'No existe el usuario %', login USING ERRCODE = '42704';
+  END IF;
+  IF r.rolsuper THEN
+    RAISE EXCEPTION 'Solo un superusuario puede cambiar o eliminar al superusuario %', login USING ERRCODE = '42501';
+  END IF;
+  SELECT array_agg(g.rolname::text) INTO grupos
+    FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid WHERE m.member = r.oid;
+  IF NOT r.rolcanlogin OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication OR r.rolbypassrls
+     OR NOT COALESCE(grupos <@ ARRAY['q9_admin', 'q9_usuario1', 'q9_usuario2'], true)
+     OR (grupos IS NULL AND NOT EXISTS (SELECT 1 FROM catalogos.analistas a WHERE a.usuario = login)) THEN
+    RAISE EXCEPTION 'Solo un superusuario puede cambiar o eliminar al usuario %', login USING ERRCODE = '42501';
+  END IF;
+END
+$f$;
+
+-- The group of an account: the given one, none of the other two.
+CREATE OR REPLACE FUNCTION catalogos.cuenta_grupo(login text, grupo text) RETURNS void
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+DECLARE
+  otro text;
+BEGIN
+  PERFORM catalogos.cuenta_revisa(login);
+  PERFORM catalogos.cuenta_revisa_grupo(grupo);
+  FOR otro IN SELECT g.rolname FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid
+                JOIN pg_roles u ON u.oid = m.member
+               WHERE u.rolname = login AND g.rolname <> grupo LOOP
+    EXECUTE format('REVOKE %I FROM %I', otro, login);
+  END LOOP;
+  EXECUTE format('GRANT %I TO %I', grupo, login);
+  EXECUTE format('GRANT CONNECT ON DATABASE %I TO %I', current_database(), login);
+END
+$f$;
+
+CREATE OR REPLACE FUNCTION catalogos.cuenta_crear(login text, verificador text, grupo text, vigencia date)
+  RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+BEGIN
+  PERFORM catalogos.cuenta_revisa_nombre(login);
+  PERFORM catalogos.cuenta_revisa_grupo(grupo);
+  PERFORM catalogos.cuenta_revisa_verificador(verificador);
+  EXECUTE format('CREATE ROLE %I LOGIN NOSUPERUSER NOCREATEROLE NOCREATEDB NOREPLICATION NOBYPASSRLS '
+                 'PASSWORD %L VALID UNTIL %L', login, verificador, COALESCE(vigencia::text, 'infinity'));
+  EXECUTE format('GRANT %I TO %I', grupo, login);
+  EXECUTE format('GRANT CONNECT ON DATABASE %I TO %I', current_database(), login);
+END
+$f$;
+
+CREATE OR REPLACE FUNCTION catalogos.cuenta_renombrar(anterior text, nuevo text) RETURNS void
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+BEGIN
+  PERFORM catalogos.cuenta_revisa(anterior);
+  PERFORM catalogos.cuenta_revisa_nombre(nuevo);
+  EXECUTE format('ALTER ROLE %I RENAME TO %I', anterior, nuevo);
+END
+$f$;
+
+-- verificador NULL: the account keeps no password.
+CREATE OR REPLACE FUNCTION catalogos.cuenta_clave(login text, verificador text) RETURNS void
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+BEGIN
+  PERFORM catalogos.cuenta_revisa(login);
+  PERFORM catalogos.cuenta_revisa_verificador(verificador);
+  EXECUTE format('ALTER ROLE %I PASSWORD %L', login, verificador);
+END
+$f$;
+
+-- vigencia NULL: no end of validity.
+CREATE OR REPLACE FUNCTION catalogos.cuenta_vigencia(login text, vigencia date) RETURNS void
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+BEGIN
+  PERFORM catalogos.cuenta_revisa(login);
+  EXECUTE format('ALTER ROLE %I VALID UNTIL %L', login, COALESCE(vigencia::text, 'infinity'));
+END
+$f$;
+
+CREATE OR REPLACE FUNCTION catalogos.cuenta_eliminar(login text) RETURNS void
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+BEGIN
+  PERFORM catalogos.cuenta_revisa(login);
+  EXECUTE format('REVOKE ALL ON DATABASE %I FROM %I', current_database(), login);
+  EXECUTE format('DROP ROLE %I', login);
+END
+$f$;
+
+DO $$
+DECLARE
+  f regprocedure;
+BEGIN
+  FOREACH f IN ARRAY ARRAY['catalogos.cuenta_revisa_nombre(text)', 'catalogos.cuenta_revisa_grupo(text)',
+                           'catalogos.cuenta_revisa_verificador(text)', 'catalogos.cuenta_revisa(text)',
+                           'catalogos.cuenta_grupo(text,text)', 'catalogos.cuenta_crear(text,text,text,date)',
+                           'catalogos.cuenta_renombrar(text,text)', 'catalogos.cuenta_clave(text,text)',
+                           'catalogos.cuenta_vigencia(text,date)', 'catalogos.cuenta_eliminar(text)']::regprocedure[] LOOP
+    EXECUTE format('ALTER FUNCTION %s OWNER TO q9_cuentas', f);
+    EXECUTE format('REVOKE ALL ON FUNCTION %s FROM PUBLIC', f);
+    EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO q9_super, q9_admin', f);
+  END LOOP;
+END
+$$;
+-- What the functions read: the analysts' logins.
+GRANT USAGE ON SCHEMA catalogos TO q9_cuentas;
+GRANT SELECT (usuario) ON TABLE catalogos.analistas TO q9_cuentas;
