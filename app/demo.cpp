@@ -108,7 +108,11 @@ int main(int argc, char **argv)
             if (!ejecutar(verbo + rol + QStringLiteral(" LOGIN") + atributos + QStringLiteral(" PASSWORD '")
                           + verificador + QLatin1Char('\''))
                 || !ejecutar(QStringLiteral("GRANT %1 TO %2").arg(QString::fromLatin1(d.grupo), rol))
-                || !ejecutar(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2")
+                // Granted by the accounts' owner, as the user administration grants it, so
+                // that an administrator can remove the account.
+                || !ejecutar((d.superusuario ? QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2")
+                                             : QStringLiteral("SET LOCAL ROLE q9_cuentas; GRANT CONNECT ON DATABASE "
+                                                              "%1 TO %2; RESET ROLE"))
                                  .arg(q9::core::EscaparIdentificador(c, base), rol)))
                 return 1;
             // Rights string: empty password slot, the group digits, every module.
