@@ -14,7 +14,7 @@ QStringList LlavesNivelesInferiores()
 {
     return {QStringLiteral("BIBLIOTECA"),      QStringLiteral("COLECCION_GLOBAL"), QStringLiteral("INSTITUCION"),
             QStringLiteral("MARC_ASSIST_OFF"), QStringLiteral("SECUENCIA_FICHAS"), QStringLiteral("SERVERZ_IP_PORT"),
-            QStringLiteral("VER_ANALISIS"),    QStringLiteral("WORD")};
+            QStringLiteral("WORD")};
 }
 
 namespace {

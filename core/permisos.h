@@ -34,9 +34,8 @@ inline const QString TablaConfiguracion = QStringLiteral("config_quirva.configur
 /// The configuration keys the program saves at the lower levels: the general settings
 /// window (WORD, INSTITUCION, BIBLIOTECA), the editor's F9 switch of the MARC assistant
 /// (MARC_ASSIST_OFF), the new-record window's number sequence switch (SECUENCIA_FICHAS),
-/// the Z39.50 server list (SERVERZ_IP_PORT), the default collection the configuration load
-/// stores when it finds none (COLECCION_GLOBAL) and the module's version that every
-/// login's start-up records (VER_ANALISIS). In the server's order.
+/// the Z39.50 server list (SERVERZ_IP_PORT) and the default collection the configuration
+/// load stores when it finds none (COLECCION_GLOBAL). In the server's order.
 QStringList LlavesNivelesInferiores();
 
 /// The privileges `grupo` holds on `tabla` ("esquema.tabla"): "ALL" for q9_super;

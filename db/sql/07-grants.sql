@@ -14,12 +14,12 @@
 
 -- The configuration keys the lower levels write: the general settings window, the F9
 -- switch of the MARC assistant, the record-number sequence switch of the new-record
--- window, the Z39.50 server list, the default collection the configuration load stores
--- when it finds none, and the module's version that every login's start-up records.
+-- window, the Z39.50 server list, and the default collection the configuration load
+-- stores when it finds none.
 CREATE OR REPLACE FUNCTION config_quirva.llaves_niveles_inferiores() RETURNS text[]
   LANGUAGE sql IMMUTABLE PARALLEL SAFE
   AS $f$SELECT ARRAY['BIBLIOTECA', 'COLECCION_GLOBAL', 'INSTITUCION', 'MARC_ASSIST_OFF', 'SECUENCIA_FICHAS',
-                      'SERVERZ_IP_PORT', 'VER_ANALISIS', 'WORD']$f$;
+                      'SERVERZ_IP_PORT', 'WORD']$f$;
 
 DO $$
 DECLARE

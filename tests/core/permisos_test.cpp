@@ -80,7 +80,7 @@ TEST_P(PermisosPorNivel, LoQueCadaNivelEscribeYLoQueElServidorRechaza)
         {"DELETE FROM analisis.productividad WHERE analista = 'otro_ana'", false},
         {"INSERT INTO analisis.productividad (analista, operacion, descripcion) VALUES ('yo', 'ALTA', 'propia')",
          true},
-        {"UPDATE config_quirva.configuracion SET valor = '/otra/carpeta' WHERE descripcion = 'VER_Q9TOOLS'", false},
+        {"UPDATE config_quirva.configuracion SET valor = '/otra/carpeta' WHERE descripcion = 'VER_ANALISIS'", false},
         {"INSERT INTO config_quirva.configuracion (descripcion, valor) VALUES ('ARCHIVOSCOMPARTIDOS', '/otra')",
          false},
         {"UPDATE config_quirva.configuracion SET descripcion = 'WORD' WHERE descripcion = 'WORD'", false},
