@@ -67,25 +67,38 @@ if [[ -n $otro && $otro != "$pg" ]]; then
 fi
 
 # The server runs as its own user. Run as root, that is postgres, which cannot reach a
-# folder under root's home: the cluster then lives in /var/lib/quirva9 and the user's
-# data folder holds a link to it.
+# folder under root's home: the cluster then lives in /var/lib/quirva9, shared by every
+# home that runs it as root, and each home's data folder holds a link to it. The demo
+# logins file lives beside that cluster too, linked from each home.
 if [[ $(id -u) -eq 0 ]]; then
   como() { runuser -u postgres -- "$@"; }
   real=/var/lib/quirva9/pg
+  logins_real=/var/lib/quirva9/logins-demo.txt
 else
   como() { "$@"; }
   real=$pg
+  logins_real=$logins
 fi
 ctl() { como "$bin/pg_ctl" -D "$real/data" "$@"; }
+# A home's link to the shared cluster (or to its logins file), made when missing; a real
+# folder or file of that name is left alone.
+enlazar() {
+  if [[ -L $2 || ! -e $2 ]]; then
+    ln -sfn "$1" "$2"
+  elif [[ ! $2 -ef $1 ]]; then
+    echo "run.sh: $2 no es un enlace a $1; se deja como está." >&2
+  fi
+}
 
 if [[ ! -f $real/data/PG_VERSION ]]; then
-  echo "Primera ejecución: se crea el servidor local en $pg"
+  if [[ $real != "$pg" ]]; then
+    echo "Primera ejecución: se crea el servidor local en $real (enlazado desde $pg)"
+  else
+    echo "Primera ejecución: se crea el servidor local en $real"
+  fi
   if [[ $(id -u) -eq 0 ]]; then
     install -d -m 755 "$(dirname "$real")"
     install -d -m 700 -o postgres -g postgres "$real"
-    if [[ -L $pg || ! -e $pg ]]; then
-      ln -sfn "$real" "$pg"
-    fi
   else
     install -d -m 700 "$real"
   fi
@@ -107,26 +120,53 @@ password_encryption = 'scram-sha-256'
 CONF
 fi
 
+if [[ $real != "$pg" ]]; then
+  enlazar "$real" "$pg"
+fi
+
 # Start the cluster when it is stopped.
 if ! ctl status >/dev/null 2>&1; then
   ctl -l "$real/server.log" -w -t 60 start >/dev/null
 fi
 
 export PGHOST=$real PGPORT=$puerto PGUSER=postgres
+# The demo data and logins come with the database, once: a later run, from this home or
+# another one sharing the cluster, never loads them again nor touches a login's password.
 if [[ -z $(psql -X -A -t -d postgres -c "SELECT 1 FROM pg_database WHERE datname = 'quirva9'") ]]; then
   bash db/create-database.sh quirva9 >"$datos/create-database.log" 2>&1 || {
     cat "$datos/create-database.log" >&2
     exit 1
   }
-fi
-if [[ ! -s $logins ]]; then
-  psql -X -q -v ON_ERROR_STOP=1 -1 -d quirva9 -f app/datos-demo.sql >/dev/null
-  "$demo" "$real" "$puerto" quirva9 >"$logins"
-  chmod 600 "$logins"
+  # A database left without its demo would never get it: it goes, and the next run
+  # creates it again.
+  sin_demo() {
+    echo "run.sh: no se pudieron cargar los datos de demostración; se borra la base quirva9." >&2
+    psql -X -q -d postgres -c 'DROP DATABASE quirva9' >/dev/null || true
+    exit 1
+  }
+  psql -X -q -v ON_ERROR_STOP=1 -1 -d quirva9 -f app/datos-demo.sql >/dev/null || sin_demo
+  "$demo" "$real" "$puerto" quirva9 >"$logins_real.nuevo" || { rm -f "$logins_real.nuevo"; sin_demo; }
+  # A login that already existed keeps its password: the line an earlier run wrote for it
+  # stays.
+  if [[ -s $logins_real ]]; then
+    awk -F'\t' 'NR == FNR { antes[$1] = $0; next }
+                 $2 ~ /^\(ya exist/ && ($1 in antes) { print antes[$1]; next } { print }' \
+      "$logins_real" "$logins_real.nuevo" >"$logins_real.junto" && mv -f "$logins_real.junto" "$logins_real.nuevo"
+  fi
+  chmod 600 "$logins_real.nuevo"
+  mv -f "$logins_real.nuevo" "$logins_real"
+  [[ $logins_real != "$logins" ]] && enlazar "$logins_real" "$logins"
   echo
-  echo "Usuarios de demostración (guardados en $logins):"
-  column -t -s $'\t' "$logins" 2>/dev/null || cat "$logins"
+  echo "Usuarios de demostración (guardados en $logins_real):"
+  column -t -s $'\t' "$logins_real" 2>/dev/null || cat "$logins_real"
   echo
+else
+  if [[ $logins_real != "$logins" && -s $logins_real ]]; then
+    enlazar "$logins_real" "$logins"
+  fi
+  if [[ ! -e $logins ]]; then
+    echo "La base quirva9 ya existe en el servidor local ($real): no se crean datos ni usuarios de demostración."
+  fi
 fi
 
 # The shared folder: the program's templates, report definitions and help.

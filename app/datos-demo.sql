@@ -2,7 +2,8 @@
 -- collections, a few catalogued records with their copies, and a few copies received from
 -- acquisitions and assigned to analista1, still to be catalogued, catalogued copies of two
 -- libraries waiting to be shipped and one shipment. Every name and text here was written
--- for this demo. Safe to run again: nothing is added twice.
+-- for this demo. Safe to run again: nothing is added twice. run.sh runs it once, when it
+-- creates the database.
 
 SET client_min_messages = warning;
 
@@ -68,10 +69,11 @@ BEGIN
   END LOOP;
 
   FOR i IN 1..p_copias LOOP
+    -- As the copies window writes a book's copy: its number, volume '0' and tome 0.
     INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, fechaingreso, analista, idbiblioteca, idescuela,
-                                     idcoleccion, accesible, ejemplar, volumen, idtipomaterial)
+                                     idcoleccion, accesible, ejemplar, volumen, tomo, esmatcomp, idtipomaterial)
     VALUES (f, p_no, 'DEMO' || lpad((p_no * 10 + i)::text, 5, '0'), now()::timestamp(0), 'admin', 1, 1,
-            CASE WHEN i = 1 THEN 1 ELSE 2 END, 3, i, '0', 1);
+            CASE WHEN i = 1 THEN 1 ELSE 2 END, 3, i, '0', 0, false, 1);
   END LOOP;
 END;
 $$ LANGUAGE plpgsql;
@@ -246,8 +248,10 @@ BEGIN
     e.idejemplar := greatest((SELECT max(idejemplar) FROM analisis.ejemplares),
                              (SELECT max(idejemplar) FROM analisis.ejemplaresdetallesdpi), 0) + 1;
     INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, fechaingreso, analista, idbiblioteca,
-                                     idescuela, idcoleccion, accesible, ejemplar, volumen, idtipomaterial)
-    VALUES (e.idejemplar, e.idficha, e.ficha_no, p_num, capturado, 'analista1', p_bib, p_esc, 1, 3, 1, '0', 1);
+                                     idescuela, idcoleccion, accesible, ejemplar, volumen, tomo, esmatcomp,
+                                     idtipomaterial)
+    VALUES (e.idejemplar, e.idficha, e.ficha_no, p_num, capturado, 'analista1', p_bib, p_esc, 1, 3, 1, '0', 0, false,
+            1);
     PERFORM setval('analisis.ejemplares_idejemplar_seq', e.idejemplar);
   END IF;
   -- The task row shares the copy's id, as the copies window leaves it.

@@ -1,10 +1,12 @@
 // quirva9-demo: creates the demo logins of a local installation, one per user level,
-// with generated passwords, and their analyst rows. Used by run.sh on the first run.
+// with generated passwords, and their analyst rows. Used by run.sh when it creates the
+// database. A login that already exists on the server is never changed.
 //
 //   quirva9-demo CARPETA_O_SERVIDOR PUERTO [BASE]
 //
 // Connects as the cluster's superuser "postgres". Prints one line per login:
-// login, password and level, separated by tabs.
+// login, password and level, separated by tabs; the password of a login that already
+// existed reads "(ya existía: conserva su contraseña)".
 #include "core/clave.h"
 #include "core/conexion.h"
 #include "core/identificadores.h"
@@ -33,6 +35,9 @@ const Demo Logins[] = {
     {"analista1", "q9_usuario1", "011", "USUARIO-NIVEL1", false},
     {"analista2", "q9_usuario2", "010", "USUARIO-NIVEL2", false},
 };
+
+// The password column of a login that existed before: its password is not known here.
+const QString YaExistia = QStringLiteral("(ya existía: conserva su contraseña)");
 
 QString claveNueva()
 {
@@ -103,17 +108,21 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "quirva9-demo: %s\n", qPrintable(error));
                 return 1;
             }
+            // A login of that name already exists (the roles belong to the whole server, and
+            // other databases may use it): it keeps its password and rights.
+            const bool nuevo = existe.Eof();
             const QString atributos = d.superusuario ? QStringLiteral(" SUPERUSER CREATEROLE") : QString();
-            const QString verbo = existe.Eof() ? QStringLiteral("CREATE ROLE ") : QStringLiteral("ALTER ROLE ");
-            if (!ejecutar(verbo + rol + QStringLiteral(" LOGIN") + atributos + QStringLiteral(" PASSWORD '")
-                          + verificador + QLatin1Char('\''))
-                || !ejecutar(QStringLiteral("GRANT %1 TO %2").arg(QString::fromLatin1(d.grupo), rol))
-                // Granted by the accounts' owner, as the user administration grants it, so
-                // that an administrator can remove the account.
-                || !ejecutar((d.superusuario ? QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2")
-                                             : QStringLiteral("SET LOCAL ROLE q9_cuentas; GRANT CONNECT ON DATABASE "
-                                                              "%1 TO %2; RESET ROLE"))
-                                 .arg(q9::core::EscaparIdentificador(c, base), rol)))
+            if (nuevo
+                && (!ejecutar(QStringLiteral("CREATE ROLE ") + rol + QStringLiteral(" LOGIN") + atributos
+                              + QStringLiteral(" PASSWORD '") + verificador + QLatin1Char('\''))
+                    || !ejecutar(QStringLiteral("GRANT %1 TO %2").arg(QString::fromLatin1(d.grupo), rol))))
+                return 1;
+            // Granted by the accounts' owner, as the user administration grants it, so that
+            // an administrator can remove the account.
+            if (!ejecutar((d.superusuario ? QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2")
+                                          : QStringLiteral("SET LOCAL ROLE q9_cuentas; GRANT CONNECT ON DATABASE %1 "
+                                                           "TO %2; RESET ROLE"))
+                              .arg(q9::core::EscaparIdentificador(c, base), rol)))
                 return 1;
             // Rights string: empty password slot, the group digits, every module.
             QString e;
@@ -125,10 +134,11 @@ int main(int argc, char **argv)
             }
             if (!ejecutar(
                     QStringLiteral("INSERT INTO catalogos.analistas (usuario, nombre, clave, idbiblioteca) "
-                                   "VALUES ($1, $2, $3, 1) ON CONFLICT (usuario) DO UPDATE SET clave = EXCLUDED.clave"),
+                                   "VALUES ($1, $2, $3, 1) ON CONFLICT (usuario) DO NOTHING"),
                     {login, QStringLiteral("Usuario de demostración (") + login + QLatin1Char(')'), derechos}))
                 return 1;
-            lineas << login + QLatin1Char('\t') + clave + QLatin1Char('\t') + QString::fromLatin1(d.nivel);
+            lineas << login + QLatin1Char('\t') + (nuevo ? clave : YaExistia) + QLatin1Char('\t')
+                          + QString::fromLatin1(d.nivel);
         }
         if (!t.Confirmar()) {
             std::fprintf(stderr, "quirva9-demo: %s\n", qPrintable(t.Error()));

@@ -255,23 +255,36 @@ bool ReasignaEjemplares(const EjemplarReasignable &seleccionado, bool todos, con
     } else {
         corrida << seleccionado;
     }
-    for (;;) {
-        const EjemplarReasignable actual = lista ? FilaDeLista(*lista, 0) : corrida.first();
+    // The whole run stands or falls together: a run stopped part way (a failed statement, a
+    // lost connection) would leave a copy behind whose issue holding already went with a
+    // copy moved before it. Each move nests in it; the log rows follow the commit.
+    core::Transaccion t(cn());
+    if (!t.Iniciada()) {
+        error = t.Error();
+        records::EjemplarReasignado() = false;
+        return false;
+    }
+    for (const EjemplarReasignable &actual : corrida) {
         if (!ReasignaEjemplar(actual, destino, revista, corrida, error)) {
             records::EjemplarReasignado() = false;
             return false;
         }
-        records::EjemplarReasignado() = true;
-        Bitacora(actual.numAdqui);
-        if (!lista)
-            return true;
-        const int filas = lista->Filas();
-        const int fila = FilaDeNumero(*lista, actual.numAdqui);
-        lista->QuitarFila(fila >= 0 ? fila : 0);
-        // A list that would not shrink ends the run rather than move the same copy again.
-        if (lista->Filas() == 0 || lista->Filas() >= filas)
-            return true;
+        core::Transaccion::AlConfirmar(cn(), [numAdqui = actual.numAdqui] { Bitacora(numAdqui); });
     }
+    if (!t.Confirmar()) {
+        error = t.Error();
+        records::EjemplarReasignado() = false;
+        return false;
+    }
+    records::EjemplarReasignado() = true;
+    // The moved rows leave the editor's list, in the list's order.
+    if (lista)
+        for (const EjemplarReasignable &movido : corrida) {
+            const int fila = FilaDeNumero(*lista, movido.numAdqui);
+            if (fila >= 0)
+                lista->QuitarFila(fila);
+        }
+    return true;
 }
 
 }  // namespace q9::copies

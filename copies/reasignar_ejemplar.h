@@ -1,6 +1,6 @@
 /// Moving copies from the record open in the editor to another record: the search for the
 /// target record, the copy number a copy takes there, and the move itself, one transaction
-/// per copy.
+/// for the whole run.
 #pragma once
 
 #include <QList>
@@ -48,18 +48,19 @@ struct EjemplarReasignable {
 /// `error` when the query failed.
 qint32 SiguienteEjemplarDestino(qint32 idfichaDestino, qint32 idbiblioteca, bool esComp, QString &error);
 
-/// Moves one copy and its task row to `destino`, in one transaction. A copy of another
-/// material is numbered again there; a serial copy takes its issue holding along, unless a
-/// copy outside `corrida` (the copies this run moves) still uses that holding: the copy
+/// Moves one copy and its task row to `destino`, in one transaction (nested in the run's).
+/// A copy of another material is numbered again there; a serial copy takes its issue holding
+/// along, unless a copy outside `corrida` (the copies this run moves) still uses it: the copy
 /// then goes to the target's holding of that issue, found or made. False with `error` when
 /// nothing was moved (the copy is not in the table, or a statement failed).
 bool ReasignaEjemplar(const EjemplarReasignable &ejemplar, const FichaDestino &destino, bool revista,
                       const QList<EjemplarReasignable> &corrida, QString &error);
 
 /// The reassignment of "&Reasignar": the selected copy, or with `todos` every copy of the
-/// editor's copies list in its order, each moved row then taken out of the list. Each move
-/// sets EjemplarReasignado and writes its EREA log row; the first failure stops the run,
-/// clears EjemplarReasignado and leaves the copies moved before it where they went.
+/// editor's copies list in its order, in one transaction. Once it commits, each copy has its
+/// EREA log row, the moved rows leave the list and EjemplarReasignado is set; the first
+/// failure (a statement, a lost connection) undoes the whole run, keeps the list and clears
+/// EjemplarReasignado.
 bool ReasignaEjemplares(const EjemplarReasignable &seleccionado, bool todos, const FichaDestino &destino, bool revista,
                         QString &error);
 

@@ -458,18 +458,21 @@ void EtiquetasBarras::BtnImprimir_Click()
                                  QStringLiteral("Imprimir"))
         == Respuesta::Cancelar)
         return;
-    core::dialogos().RelojOcupado(true);
     const auto fallo = [](const QString &descripcion) {
         core::dialogos().RelojOcupado(false);
         core::dialogos().Mensaje(descripcion, Botones::Aceptar, Icono::Critico, QStringLiteral("Error de impresión"));
     };
 
+    // The job opens before the hourglass: a PDF target asks for its file first.
     QString error;
     ImpresoraEtiquetas *impresora = v.AbrirImpresora(error);
     if (!impresora) {
-        fallo(error);
+        // A cancelled file dialog ends silently, as a cancelled print dialog does.
+        if (!error.isEmpty())
+            fallo(error);
         return;
     }
+    core::dialogos().RelojOcupado(true);
     const ErrorEtiqueta e = ImprimirHoja(*impresora);
     if (e.hay()) {
         // A sheet half printed is not sent.

@@ -111,7 +111,10 @@ public:
     virtual bool HayImpresora() const = 0;
     virtual QString NombreImpresora() const = 0;
     virtual QString PuertoImpresora() const = 0;
-    /// Starts a job on the default printer; nullptr with `error` when it cannot.
+    /// Whether the window can print to a PDF file too, so that it prints with no printer.
+    virtual bool OfreceArchivoPdf() const = 0;
+    /// Starts a job on the chosen target (a printer, or a PDF file the user names);
+    /// nullptr with `error` when it cannot, with an empty `error` when the user cancelled.
     virtual ImpresoraEtiquetas *AbrirImpresora(QString &error) = 0;
 
     /// Closes the window.

@@ -163,8 +163,11 @@ void EtiquetasBarras::Form_Load()
         core::dialogos().Mensaje(
             QStringLiteral("Advertencia: No se localizó ninguna impresora instalada en esta computadora."),
             Botones::Aceptar, Icono::Critico, QStringLiteral("No se detectaron impresoras instaladas"));
-        v.setPicPrinterErrorVisible(true);
-        v.Habilitar(Boton::BtnImprimir, false);
+        // A PDF file can still be printed to: only a window without one cannot print.
+        if (!v.OfreceArchivoPdf()) {
+            v.setPicPrinterErrorVisible(true);
+            v.Habilitar(Boton::BtnImprimir, false);
+        }
     }
 
     const QString ruta = RutaConfiguracionEtiquetas();

@@ -79,7 +79,9 @@ bool FotoHoja(G1ET_0 &w, const QDir &carpeta)
     }
     QTemporaryDir temporal;
     const QString pdf = temporal.filePath(QStringLiteral("hoja.pdf"));
-    q9::labels::ui::impresion().CrearImpresora = [pdf] { return q9::labels::ui::ImpresoraPdfCarta(pdf); };
+    q9::labels::ui::impresion().CrearImpresora = [pdf](const QString &) {
+        return q9::labels::ui::ImpresoraPdfCarta(pdf);
+    };
     w.BtnImprimir->setEnabled(true);
     w.logica().BtnImprimir_Click();
     QProcess p;

@@ -10,6 +10,7 @@
 #include "core/ui/utilidades_ui.h"
 #include "labels/consultas_etiquetas.h"
 #include "labels/ui/g1et_0_vista.h"
+#include "labels/ui/impresoras.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -123,6 +124,7 @@ G1ET_0::G1ET_0(QWidget *dueno) : QDialog(dueno)
     setFixedSize(tw(12000), tw(8640));
     Construir();
     ConstruirConfiguracion();
+    ConstruirDestino();
     m_vista = std::make_unique<VistaG1ET_0>(*this);
     m_logica = std::make_unique<EtiquetasBarras>(*m_vista);
     Conectar();
@@ -141,6 +143,9 @@ G1ET_0::G1ET_0(QWidget *dueno) : QDialog(dueno)
     TxtCB->setShowBrowseButton(false);
     DibujarMuestras();
     m_logica->Form_Load();
+    // With no printer the PDF file is the target, and the printer labels name it.
+    if (ArchivoElegido())
+        cmbImpresora_Click();
 }
 
 G1ET_0::~G1ET_0()
@@ -240,6 +245,37 @@ void G1ET_0::Construir()
         l->setWordWrap(false);
 }
 
+void G1ET_0::ConstruirDestino()
+{
+    lblImpresora =
+        Etiqueta(panelPreview, QStringLiteral("lblImpresora"), QStringLiteral("Imprimir en:"), tw(4560, 7080, 2520, 255));
+    cmbImpresora = Poner(new QComboBox(panelPreview), QStringLiteral("cmbImpresora"), tw(4560, 7350, 2520, 315));
+    const QStringList instaladas = ImpresorasInstaladas();
+    cmbImpresora->addItems(instaladas);
+    cmbImpresora->addItem(DestinoArchivoPdf);
+    const std::optional<DatosImpresora> predeterminada = ImpresoraPredeterminada();
+    const int elegida = predeterminada ? int(instaladas.indexOf(predeterminada->nombre)) : -1;
+    // No printer: the PDF file, the last entry.
+    cmbImpresora->setCurrentIndex(elegida >= 0 ? elegida : cmbImpresora->count() - 1);
+}
+
+bool G1ET_0::ArchivoElegido() const { return cmbImpresora->currentText() == DestinoArchivoPdf; }
+
+void G1ET_0::cmbImpresora_Click()
+{
+    if (ArchivoElegido()) {
+        lblPrinter->setText(DestinoArchivoPdf);
+        lblPrinterPort->setText(QString());
+        lblPrinterStatus->setText(QStringLiteral("Lista para imprimir"));
+        picPrinterError->setVisible(false);
+        return;
+    }
+    const QString nombre = cmbImpresora->currentText();
+    lblPrinter->setText(nombre);
+    lblPrinterPort->setText(PuertoDeImpresora(nombre));
+    lblPrinterStatus->setText(QStringLiteral("Lista para imprimir"));
+}
+
 void G1ET_0::ConstruirConfiguracion()
 {
     panelConfigurar = Poner(new core::MyFrame(this), QStringLiteral("panelConfigurar"), tw(4560, 120, 7320, 8400));
@@ -331,6 +367,7 @@ void G1ET_0::Conectar()
     clic(cmdRegresar, &EtiquetasBarras::cmdRegresar_Click);
     clic(Aplicar_ColsReng, &EtiquetasBarras::Aplicar_ColsReng_Click);
     clic(cmdCerrarOpciones, &EtiquetasBarras::cmdCerrarOpciones_Click);
+    connect(cmbImpresora, &QComboBox::currentIndexChanged, this, &G1ET_0::cmbImpresora_Click);
     connect(Cols1, &QLineEdit::textChanged, this, [&l] { l.Cols1_Change(); });
     connect(Fils1, &QLineEdit::textChanged, this, [&l] { l.Fils1_Change(); });
     for (int k = 0; k < 10; ++k)

@@ -124,6 +124,10 @@ public:
     QLabel *lblPrinterStatus;
     QLabel *picPrinterError;
     QLabel *lblLPT1warning;
+    /// Where the sheet is printed: each installed printer, the default one selected at
+    /// load, and a PDF file.
+    QLabel *lblImpresora;
+    QComboBox *cmbImpresora;
 
     // Settings.
     core::MyFrame *panelConfigurar;
@@ -164,6 +168,11 @@ private:
 
     void Construir();
     void ConstruirConfiguracion();
+    void ConstruirDestino();
+    /// The printer labels show the target chosen in cmbImpresora.
+    void cmbImpresora_Click();
+    /// The PDF file is the chosen target.
+    bool ArchivoElegido() const;
     void Conectar();
     void DibujarMuestras();
     /// The unload (settings written), once.

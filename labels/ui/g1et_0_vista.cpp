@@ -1,6 +1,7 @@
 #include "labels/ui/g1et_0_vista.h"
 
 #include "capture/ui/txt_suggest.h"
+#include "core/dialogos.h"
 #include "core/ui/controles_tema.h"
 #include "core/ui/temas_ui.h"
 #include "core/ui/twips.h"
@@ -9,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -242,7 +244,20 @@ QString VistaG1ET_0::PuertoImpresora() const
 ImpresoraEtiquetas *VistaG1ET_0::AbrirImpresora(QString &error)
 {
     w.m_trabajo.reset();
-    w.m_impresora = CrearImpresora();
+    w.m_impresora.reset();
+    error.clear();
+    if (w.ArchivoElegido()) {
+        QString ruta = core::dialogos().GuardarArchivo(QStringLiteral("Imprimir en archivo PDF"),
+                                                       QStringLiteral("etiquetas.pdf"),
+                                                       QStringLiteral("Documentos PDF (*.pdf)"));
+        if (ruta.isEmpty())
+            return nullptr;
+        if (QFileInfo(ruta).suffix().isEmpty())
+            ruta += QStringLiteral(".pdf");
+        w.m_impresora = ImpresoraPdfCarta(ruta);
+    } else {
+        w.m_impresora = CrearImpresora(w.cmbImpresora->currentText());
+    }
     if (!w.m_impresora) {
         error = QStringLiteral("No se localizó ninguna impresora instalada en esta computadora.");
         return nullptr;

@@ -51,6 +51,7 @@ public:
     bool HayImpresora() const override;
     QString NombreImpresora() const override;
     QString PuertoImpresora() const override;
+    bool OfreceArchivoPdf() const override { return true; }
     /// The window keeps the job, and its printer, until the next job or its own end.
     ImpresoraEtiquetas *AbrirImpresora(QString &error) override;
     void Cerrar() override;

@@ -22,13 +22,12 @@ std::optional<DatosImpresora> SistemaPredeterminada()
     return DatosImpresora{info.printerName(), info.location()};
 }
 
-std::unique_ptr<QPrinter> SistemaCrearImpresora()
+std::unique_ptr<QPrinter> SistemaCrearImpresora(const QString &nombre)
 {
-    const std::optional<DatosImpresora> p = ImpresoraPredeterminada();
-    if (!p)
+    const QPrinterInfo info = QPrinterInfo::printerInfo(nombre);
+    if (info.isNull())
         return nullptr;
-    auto impresora = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    impresora->setPrinterName(p->nombre);
+    auto impresora = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     return impresora;
 }
 
@@ -50,9 +49,27 @@ std::optional<DatosImpresora> ImpresoraPredeterminada()
     return impresion().Predeterminada ? impresion().Predeterminada() : SistemaPredeterminada();
 }
 
-std::unique_ptr<QPrinter> CrearImpresora()
+QString PuertoDeImpresora(const QString &nombre)
 {
-    return impresion().CrearImpresora ? impresion().CrearImpresora() : SistemaCrearImpresora();
+    const std::optional<DatosImpresora> predeterminada = ImpresoraPredeterminada();
+    if (predeterminada && predeterminada->nombre == nombre)
+        return predeterminada->puerto;
+    return QPrinterInfo::printerInfo(nombre).location();
+}
+
+std::unique_ptr<QPrinter> CrearImpresora(const QString &nombre)
+{
+    std::unique_ptr<QPrinter> p =
+        impresion().CrearImpresora ? impresion().CrearImpresora(nombre) : SistemaCrearImpresora(nombre);
+    if (p)
+        HojaCarta(*p);
+    return p;
+}
+
+void HojaCarta(QPrinter &impresora)
+{
+    impresora.setPageOrientation(QPageLayout::Portrait);
+    impresora.setPageSize(QPageSize(QPageSize::Letter));
 }
 
 std::unique_ptr<QPrinter> ImpresoraPdfCarta(const QString &ruta)

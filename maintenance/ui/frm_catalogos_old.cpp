@@ -543,8 +543,9 @@ void FrmCatalogosOld::mostrarFila(int fila)
     for (int i = 1; i <= rs.FieldCount() && i <= m_campos.size(); ++i) {
         const QVariant valor = rs.Campo(i - 1);
         if (!CmbRelacion[i]->isHidden()) {
+            // The entry of the row's own value: two libraries may share a name.
             const QString descripcion = rs.EsNulo(i - 1) ? QString() : DescripcionRelacion(i, valor);
-            CmbRelacion[i]->setCurrentIndex(descripcion.isEmpty() ? -1 : CmbRelacion[i]->findText(descripcion));
+            CmbRelacion[i]->setCurrentIndex(descripcion.isEmpty() ? -1 : CmbRelacion[i]->findData(valor.toInt()));
         } else if (!DTPicker1[i]->isHidden()) {
             PonerFecha(DTPicker1[i], valor);
         } else {

@@ -65,7 +65,7 @@ frmDepurar01::frmDepurar01(QWidget *parent) : QDialog(parent)
     connect(AccionTxt, &QComboBox::activated, this, &frmDepurar01::AccionTxt_Click);
     connect(cboBibliotecas, &QComboBox::currentIndexChanged, this, &frmDepurar01::cboBibliotecas_Click);
     connect(txtNombreArchivo, &QLineEdit::textChanged, this, [this] {
-        if (enPaso1() && !verificada())
+        if (listaSinVerificar())
             cmdSiguiente->setEnabled(false);
     });
     connect(cmdBrowse, &QAbstractButton::clicked, this, &frmDepurar01::cmdBrowse_Click);
@@ -160,6 +160,10 @@ bool frmDepurar01::enPaso1() const { return cmdSiguiente->text() == Siguiente; }
 
 bool frmDepurar01::bibliotecaElegida() const { return cboBibliotecas->currentIndex() > 0; }
 
+// A .TXT list is not checked again when step 1 is left: one typed or chosen since the
+// last check must not go on. A .DEP path is checked again by "&Siguiente >" itself.
+bool frmDepurar01::listaSinVerificar() const { return enPaso1() && Option2->isChecked() && !verificada(); }
+
 bool frmDepurar01::verificada() const
 {
     const QString &ruta = Option1->isChecked() ? m_rutaDEP : m_rutaTXT;
@@ -178,7 +182,7 @@ void frmDepurar01::Option_Click()
     picBibliotecas->setVisible(!dep);
     if (EsSedeCentral())
         AccionTxt->setVisible(!dep);
-    if (enPaso1() && !verificada())
+    if (listaSinVerificar())
         cmdSiguiente->setEnabled(false);
 }
 

@@ -58,6 +58,7 @@ private:
     bool enPaso1() const;
     bool bibliotecaElegida() const;
     /// Whether the check of the chosen kind passed on the path now shown.
+    bool listaSinVerificar() const;
     bool verificada() const;
     void siguientePaso1();
     void mostrar();

@@ -391,7 +391,8 @@ void frmDepurar02::CargaEstadisticaDEP()
         QString error;
         if (!ContarDepuracion(cruzado, s.IdInventarioDepuracion, s.IdBibliotecaDepuracion, c, error))
             return error;
-        etiqueta->setText(QStringLiteral("   ") + (c.ejemplares.isValid() ? c.ejemplares.toString() : QString())
+        // No rows left (as after the removal of every copy) is a total of 0, not a missing one.
+        etiqueta->setText(QStringLiteral("   ") + (c.ejemplares.isValid() ? c.ejemplares.toString() : QStringLiteral("0"))
                           + QStringLiteral(" ejemplares en ") + QString::number(c.fichas) + QStringLiteral(" fichas"));
         return QString();
     };

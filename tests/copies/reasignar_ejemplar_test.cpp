@@ -24,7 +24,12 @@
 #include <QTreeWidget>
 #include <QVector>
 
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 using namespace q9::copies;
 using namespace q9::pruebas;
@@ -318,8 +323,8 @@ TEST_F(Reasignar, TodosEnElOrdenDeLaLista)
                                    "L1,B,100,analisis.fichas,[12/3] EREA"}));
 }
 
-// A failure stops the run: copies moved before it stay moved and out of the list, the
-// failing copy and those after it are untouched, and the window stays open.
+// A failure stops the run and undoes it: the copies moved before it go back, every copy
+// stays in the list and no log row is written; the window stays open.
 TEST_F(Reasignar, UnFalloDetieneLaCorrida)
 {
     // The second copy is listed but not in the table: its update reaches no row.
@@ -343,14 +348,14 @@ TEST_F(Reasignar, UnFalloDetieneLaCorrida)
     EXPECT_NE(w->result(), QDialog::Accepted);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->BtnReasignar->isEnabled());
-    EXPECT_EQ(Copia("L1"), "300,40,5,,300,40");
+    EXPECT_EQ(Copia("L1"), "100,12,1,,100,12");
     EXPECT_EQ(Copia("L2"), "100,12,2,,100,12");
     EXPECT_EQ(Valor("SELECT concat_ws(',', idficha, ficha_no) FROM analisis.ejemplaresdetallesdpi "
                     "WHERE numadqui = 'X9'")
                   .toString(),
               "100,12");
-    EXPECT_EQ(filas.Numeros(), QStringList({"X9", "L2"}));
-    EXPECT_EQ(Erea(), QStringList{"L1,B,100,analisis.fichas,[12/3] EREA"});
+    EXPECT_EQ(filas.Numeros(), QStringList({"L1", "X9", "L2"}));
+    EXPECT_TRUE(Erea().isEmpty());
 
     // A statement the server refuses leaves that copy's task row as it was too.
     Sql("CREATE FUNCTION public.rechaza() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'rechazado'; "
@@ -415,6 +420,71 @@ TEST_F(Reasignar, LaRevistaLlevaSuHoldingSiNoLoComparte)
     EXPECT_EQ(Copia("R1"), "400,41,,70,,");
     EXPECT_EQ(Copia("R2"), "400,41,,70,,");
     EXPECT_EQ(Valor("SELECT idficha FROM analisis.holdings WHERE idholding = 70").toInt(), 400);
+}
+
+// A run over every copy of an issue, its connection ended by the server while the second
+// copy moves: nothing is moved, so no copy is left with the holding the first one took
+// along. Every copy keeps a holding of its own record.
+TEST_F(Reasignar, ConexionPerdidaEnMedioDeLaCorrida)
+{
+    Sql("INSERT INTO analisis.holdings (idholding, idbiblioteca, idficha, anio, vol, num, numesp) VALUES "
+        "(70, 3, 200, 2010, 5, 3, '');"
+        "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, revanio, revvol, "
+        "revnum, revejemplar, idholding) VALUES (20, 200, 13, 'R1', 3, 2010, 5, 3, 0, 70), "
+        "(21, 200, 13, 'R2', 3, 2010, 5, 3, 1, 70);"
+        // The second copy's update sleeps, so the session can be ended in the middle.
+        "CREATE FUNCTION public.demora() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+        "IF NEW.no_adqui = 'R2' THEN PERFORM pg_sleep(60); END IF; RETURN NEW; END$$; "
+        "CREATE TRIGGER demora BEFORE UPDATE ON analisis.ejemplares FOR EACH ROW EXECUTE FUNCTION public.demora();");
+    Ficha(200);
+    filas.Agregar("R1", 3);
+    filas.Agregar("R2", 3);
+    auto w = Abrir("R1", 3);
+    ASSERT_TRUE(w);
+    Buscar(*w, "41", true);
+    w->ChkTodos->setChecked(true);
+
+    // Another connection ends the program's session once it sleeps inside the second move.
+    const QString dormido =
+        QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = '%1' AND wait_event = 'PgSleep'")
+            .arg(NombreBD());
+    std::atomic<bool> terminada = false;
+    std::thread verdugo([&] {
+        QElapsedTimer reloj;
+        reloj.start();
+        while (reloj.elapsed() < 30000) {
+            const QVariant pid = ValorAdministrador(QStringLiteral("postgres"), dormido);
+            if (pid.isValid()) {
+                terminada = ValorAdministrador(QStringLiteral("postgres"),
+                                               QStringLiteral("SELECT pg_terminate_backend(%1, 5000)")
+                                                   .arg(pid.toString()))
+                                .toString()
+                            == QLatin1String("t");
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    q9::records::EjemplarReasignado() = true;
+    w->BtnReasignar_Click();
+    verdugo.join();
+    ASSERT_TRUE(terminada) << "the run never reached the second copy";
+
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1) << qPrintable(dialogosPrueba().Textos().join('|'));
+    EXPECT_TRUE(dialogosPrueba().Textos()[0].startsWith(
+        "No se logró realizar la reasignación del ejemplar debido a lo siguiente: \r\n"));
+    EXPECT_FALSE(q9::records::EjemplarReasignado());
+    EXPECT_TRUE(w->isVisible());
+    Sql("DROP TRIGGER demora ON analisis.ejemplares");
+    EXPECT_EQ(Valor("SELECT count(*) FROM analisis.ejemplares e JOIN analisis.holdings h USING (idholding) "
+                    "WHERE h.idficha IS DISTINCT FROM e.idficha")
+                  .toInt(),
+              0);
+    EXPECT_EQ(Copia("R1"), "200,13,,70,,");
+    EXPECT_EQ(Copia("R2"), "200,13,,70,,");
+    EXPECT_EQ(Valor("SELECT idficha FROM analisis.holdings WHERE idholding = 70").toInt(), 200);
+    EXPECT_EQ(filas.Numeros(), QStringList({"R1", "R2"}));
+    EXPECT_TRUE(Erea().isEmpty());
 }
 
 // The record editor's button opens the window on its selected copy; moving all its copies

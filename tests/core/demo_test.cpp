@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 
 #ifdef QUIRVA_DEMO
@@ -26,6 +27,10 @@ protected:
         errores = QString::fromUtf8(p.readAllStandardError());
         return p.exitCode();
     }
+    QString Super()
+    {
+        return Valor("SELECT rolpassword || rolsuper || rolcreaterole FROM pg_authid WHERE rolname = 'super'").toString();
+    }
     QString Roles()
     {
         return Valor("SELECT string_agg(rolname || ':' || coalesce(rolpassword, '') || rolsuper, ',' ORDER BY rolname) "
@@ -34,17 +39,30 @@ protected:
     }
 };
 
+// Every demo login created, or none; a login that already existed on the server keeps its
+// password and its rights.
 TEST_F(Demo, LosLoginsSeCreanTodosONinguno)
 {
-    // An earlier `super` whose password is known.
+    // An earlier `super` whose password is known; the other three are new. One that other
+    // databases still hold rights for is set aside under another name.
     Sql("DO $$BEGIN CREATE ROLE super LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END$$; "
         "ALTER ROLE super PASSWORD 'conocida'");
+    Sql("DO $$DECLARE r text; d text; BEGIN "
+        "FOREACH r IN ARRAY ARRAY['admin', 'analista1', 'analista2'] LOOP "
+        "  CONTINUE WHEN NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = r); "
+        "  FOR d IN SELECT datname FROM pg_database WHERE datallowconn LOOP "
+        "    EXECUTE format('REVOKE ALL ON DATABASE %I FROM %I', d, r); END LOOP; "
+        "  BEGIN EXECUTE format('DROP ROLE %I', r); "
+        "  EXCEPTION WHEN dependent_objects_still_exist THEN "
+        "    EXECUTE format('ALTER ROLE %I RENAME TO %I', r, r || '_' || md5(random()::text)); END; "
+        "END LOOP; END$$");
     Sql("DELETE FROM catalogos.analistas WHERE usuario IN ('super', 'admin', 'analista1', 'analista2')");
     Sql("CREATE OR REPLACE FUNCTION analisis.rechazo_demo() RETURNS trigger AS $$BEGIN "
         "IF NEW.usuario = 'analista2' THEN RAISE EXCEPTION 'rechazado'; END IF; RETURN NEW; END$$ LANGUAGE plpgsql; "
         "CREATE TRIGGER rechazo_demo BEFORE INSERT ON catalogos.analistas FOR EACH ROW EXECUTE FUNCTION "
         "analisis.rechazo_demo()");
     const QString antes = Roles();
+    const QString superAntes = Super();
     QString salida, errores;
 
     // The last analyst row fails: every login stays as it was, and no password is printed.
@@ -59,7 +77,8 @@ TEST_F(Demo, LosLoginsSeCreanTodosONinguno)
     ASSERT_EQ(Ejecutar(salida, errores), 0) << qPrintable(errores);
     const QStringList lineas = salida.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lineas.size(), 4) << qPrintable(salida);
-    EXPECT_NE(Roles(), antes);
+    EXPECT_EQ(lineas[0], "super\t(ya existía: conserva su contraseña)\tSUPERUSUARIO");
+    EXPECT_EQ(Super(), superAntes);
     EXPECT_EQ(Valor("SELECT count(*) FROM catalogos.analistas WHERE usuario IN ('super', 'admin', 'analista1', "
                     "'analista2')")
                   .toInt(),
@@ -76,6 +95,29 @@ TEST_F(Demo, LosLoginsSeCreanTodosONinguno)
     const auto r = c.Ejecutar(QStringLiteral("UPDATE catalogos.analistas SET clave = clave"));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.sqlstate, "42501");
+}
+
+// The demo collection: loaded twice it adds nothing the second time, and its book copies
+// carry what the copies window writes for one (a tome among them), so that modifying one
+// asks for nothing.
+TEST_F(Demo, DatosDeDemostracionComoLosDeLaVentana)
+{
+    QFile f(QStringLiteral(QUIRVA_RAIZ "/app/datos-demo.sql"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString sql = QString::fromUtf8(f.readAll());
+    Sql(sql);
+    const QString cuentas = QStringLiteral("SELECT (SELECT count(*) FROM analisis.ejemplares) || '/' || "
+                                           "(SELECT count(*) FROM analisis.ejemplaresdetallesdpi) || '/' || "
+                                           "(SELECT count(*) FROM analisis.fichas)");
+    const QString primera = Valor(cuentas).toString();
+    Sql(QStringLiteral("DISCARD TEMP;") + sql);
+    EXPECT_EQ(Valor(cuentas).toString(), primera);
+    EXPECT_GT(Valor("SELECT count(*) FROM analisis.ejemplares WHERE no_adqui LIKE 'DEMO%'").toInt(), 10);
+    EXPECT_EQ(Valor("SELECT string_agg(no_adqui, ',' ORDER BY no_adqui) FROM analisis.ejemplares "
+                    "WHERE no_adqui LIKE 'DEMO%' AND (tomo IS DISTINCT FROM 0 OR ejemplar IS NULL OR volumen IS NULL "
+                    "OR esmatcomp IS NULL OR idtipomaterial IS NULL OR accesible IS NULL OR idcoleccion IS NULL)")
+                  .toString(),
+              QString());
 }
 
 }  // namespace

@@ -141,6 +141,19 @@ TEST_F(ConfiguracionEtiquetas, SinImpresoraYPanelDeConfiguracion)
     EXPECT_TRUE(vista.picPrinterError);
     EXPECT_FALSE(vista.Habilitado(VistaEtiquetas::Boton::BtnImprimir));
     EXPECT_TRUE(hoja->HojaLista);
+    // A window that prints to a PDF file as well warns the same and still prints.
+    {
+        VistaPrueba otra;
+        otra.hayImpresora = false;
+        otra.ofreceArchivoPdf = true;
+        dialogosPrueba().Limpiar();
+        EtiquetasBarras conArchivo(otra);
+        conArchivo.Form_Load();
+        EXPECT_EQ(dialogosPrueba().Textos(),
+                  QStringList({"Advertencia: No se localizó ninguna impresora instalada en esta computadora."}));
+        EXPECT_FALSE(otra.picPrinterError);
+        EXPECT_TRUE(otra.Habilitado(VistaEtiquetas::Boton::BtnImprimir));
+    }
 
     hoja->cmdConfiguracion_Click();
     EXPECT_FALSE(vista.panelPreviewActivo);

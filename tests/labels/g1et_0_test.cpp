@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -90,14 +91,31 @@ protected:
         s.Predeterminada = [] {
             return std::optional<labels::ui::DatosImpresora>({QStringLiteral("PDF"), QStringLiteral("archivo")});
         };
-        s.CrearImpresora = [this] { return labels::ui::ImpresoraPdfCarta(pdf()); };
+        s.CrearImpresora = [this](const QString &) { return labels::ui::ImpresoraPdfCarta(pdf()); };
+    }
+    // One printer, "A4", whose own paper is A4: a PDF written to `pdf`.
+    void ConImpresoraA4()
+    {
+        auto &s = labels::ui::impresion();
+        s.Instaladas = [] { return QStringList{QStringLiteral("A4")}; };
+        s.Predeterminada = [] {
+            return std::optional<labels::ui::DatosImpresora>({QStringLiteral("A4"), QStringLiteral("usb")});
+        };
+        s.CrearImpresora = [this](const QString &nombre) {
+            EXPECT_EQ(nombre, QStringLiteral("A4"));
+            auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            p->setOutputFormat(QPrinter::PdfFormat);
+            p->setOutputFileName(pdf());
+            p->setPageSize(QPageSize(QPageSize::A4));
+            return p;
+        };
     }
     void SinImpresoras()
     {
         auto &s = labels::ui::impresion();
         s.Instaladas = [] { return QStringList(); };
         s.Predeterminada = [] { return std::optional<labels::ui::DatosImpresora>(); };
-        s.CrearImpresora = [] { return std::unique_ptr<QPrinter>(); };
+        s.CrearImpresora = [](const QString &) { return std::unique_ptr<QPrinter>(); };
     }
 
     QString pdf() const { return carpeta.filePath(QStringLiteral("hoja.pdf")); }
@@ -110,6 +128,15 @@ template <class T> T *Hijo(QWidget *w, const QString &nombre)
     T *h = w->findChild<T *>(nombre);
     EXPECT_NE(h, nullptr) << qPrintable(nombre);
     return h;
+}
+
+// The printer labels, whether the error picture shows, and whether "&Imprimir" is enabled.
+QString EstadoImpresora(G1ET_0 &v)
+{
+    return QStringList{v.lblPrinter->text(), v.lblPrinterPort->text(), v.lblPrinterStatus->text(),
+                       v.picPrinterError->isVisibleTo(&v) ? QStringLiteral("visible") : QStringLiteral("oculto"),
+                       QString::number(v.BtnImprimir->isEnabled())}
+        .join(QLatin1Char('|'));
 }
 
 TEST_F(G1ET0Prueba, ControlesYTextos)
@@ -197,11 +224,17 @@ TEST_F(G1ET0Prueba, ControlesYTextos)
     ASSERT_GT(central, 0);
     EXPECT_EQ(v.CmbBiblioteca->itemData(central).toInt(), 5);
     EXPECT_EQ(v.CmbBiblioteca->currentIndex(), 0);
-    EXPECT_EQ(v.lblPrinter->text(), QStringLiteral("PDF"));
-    EXPECT_EQ(v.lblPrinterPort->text(), QStringLiteral("archivo"));
-    EXPECT_EQ(v.lblPrinterStatus->text(), QStringLiteral("Lista para imprimir"));
-    EXPECT_FALSE(v.picPrinterError->isVisibleTo(&v));
-    EXPECT_TRUE(v.BtnImprimir->isEnabled());
+    EXPECT_EQ(EstadoImpresora(v), QStringLiteral("PDF|archivo|Lista para imprimir|oculto|1"));
+    // The targets: the installed printers, the default one chosen, and a PDF file.
+    EXPECT_EQ(v.lblImpresora->text(), QStringLiteral("Imprimir en:"));
+    ASSERT_EQ(v.cmbImpresora->count(), 2);
+    EXPECT_EQ(v.cmbImpresora->itemText(0), QStringLiteral("PDF"));
+    EXPECT_EQ(v.cmbImpresora->itemText(1), QStringLiteral("Archivo PDF"));
+    EXPECT_EQ(v.cmbImpresora->currentIndex(), 0);
+    v.cmbImpresora->setCurrentIndex(1);
+    EXPECT_EQ(EstadoImpresora(v), QStringLiteral("Archivo PDF||Lista para imprimir|oculto|1"));
+    v.cmbImpresora->setCurrentIndex(0);
+    EXPECT_EQ(EstadoImpresora(v), QStringLiteral("PDF|archivo|Lista para imprimir|oculto|1"));
 
     // The entry box's settings.
     EXPECT_EQ(v.TxtCB->logica().FormatoTexto, 1);
@@ -210,7 +243,9 @@ TEST_F(G1ET0Prueba, ControlesYTextos)
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join('|'));
 }
 
-TEST_F(G1ET0Prueba, SinImpresorasNoSeImprime)
+// No printer: the Part's warning, and the PDF file as the one target, ready to print; a
+// cancelled file dialog prints nothing and says nothing.
+TEST_F(G1ET0Prueba, SinImpresorasSeImprimeEnUnArchivoPdf)
 {
     SinImpresoras();
     G1ET_0 v;
@@ -219,11 +254,94 @@ TEST_F(G1ET0Prueba, SinImpresorasNoSeImprime)
     EXPECT_EQ(c.texto, QStringLiteral("Advertencia: No se localizó ninguna impresora instalada en esta computadora."));
     EXPECT_EQ(c.titulo, QStringLiteral("No se detectaron impresoras instaladas"));
     EXPECT_EQ(c.icono, Icono::Critico);
-    EXPECT_TRUE(v.picPrinterError->isVisibleTo(&v));
-    EXPECT_EQ(v.picPrinterError->text(), QStringLiteral("¡La impresora no está lista por lo que no podrá imprimir!"));
-    EXPECT_FALSE(v.BtnImprimir->isEnabled());
-    EXPECT_EQ(v.lblPrinterStatus->text(), QStringLiteral("No hay impresoras disponibles"));
+    EXPECT_EQ(v.cmbImpresora->count(), 1);
+    EXPECT_EQ(v.cmbImpresora->currentText(), QStringLiteral("Archivo PDF"));
+    EXPECT_EQ(EstadoImpresora(v), QStringLiteral("Archivo PDF||Lista para imprimir|oculto|1"));
+
+    ASSERT_TRUE(v.ProcesarListaNA(QStringLiteral("'000123'"), true));
+    ASSERT_TRUE(v.logica().HayEtiquetas());
+    dialogosPrueba().Limpiar();
+    dialogosPrueba().archivos.enqueue(QString());
+    v.BtnImprimir->click();
+    EXPECT_EQ(dialogosPrueba().Textos(), QStringList{QStringLiteral("¿Esta lista su impresora?")});
+    EXPECT_TRUE(dialogosPrueba().archivos.isEmpty());
+    EXPECT_TRUE(QDir(carpeta.path()).isEmpty());
 }
+
+QString Ejecutar(const QString &programa, const QStringList &argumentos)
+{
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForFinished(60000))
+        return QStringLiteral("<sin terminar>");
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// A full sheet of 30 labels comes out on a Letter page whatever the target: an installed
+// printer whose own paper is A4, or the PDF file of a machine without printers. Every label
+// on the page scans.
+class HojaEnCarta : public G1ET0Prueba, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HojaEnCarta, TreintaEtiquetasLegibles)
+{
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    ASSERT_FALSE(pdfinfo.isEmpty() || pdftoppm.isEmpty()) << "poppler-utils is not installed";
+    ASSERT_FALSE(zbarimg.isEmpty()) << "zbarimg (zbar-tools) is not installed";
+    const bool sinImpresora = GetParam();
+    QString destino = pdf();
+    if (sinImpresora) {
+        SinImpresoras();
+        // Named without its extension: the file gets ".pdf".
+        destino = carpeta.filePath(QStringLiteral("hoja de etiquetas"));
+    } else {
+        ConImpresoraA4();
+    }
+    Sql(QStringLiteral("INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, "
+                       "ejemplar, volumen, tomo) SELECT 100 + i, 11, 101, 'H' || lpad(i::text, 4, '0'), 5, i, '0', 0 "
+                       "FROM generate_series(1, 30) AS i"));
+    QStringList numeros;
+    for (int i = 1; i <= 30; ++i)
+        numeros << QStringLiteral("H%1").arg(i, 4, 10, QLatin1Char('0'));
+    G1ET_0 v;
+    EXPECT_EQ(v.cmbImpresora->currentText(), sinImpresora ? QStringLiteral("Archivo PDF") : QStringLiteral("A4"));
+    ASSERT_TRUE(v.ProcesarListaNA(QStringLiteral("'") + numeros.join(QStringLiteral("','")) + QStringLiteral("'"), true));
+    QStringList colocados;
+    for (const labels::CeldaEtiqueta &c : v.logica().Celdas)
+        colocados << c.NumAdqui;
+    ASSERT_EQ(colocados, numeros);
+    dialogosPrueba().Limpiar();
+    if (sinImpresora) {
+        dialogosPrueba().archivos.enqueue(destino);
+        destino += QStringLiteral(".pdf");
+    }
+    v.BtnImprimir->click();
+    EXPECT_EQ(dialogosPrueba().Textos(),
+              QStringList({QStringLiteral("¿Esta lista su impresora?"),
+                           QStringLiteral("Los datos de impresión han sido enviados a su impresora")}));
+    ASSERT_TRUE(QFile::exists(destino)) << qPrintable(destino);
+
+    const QString info = Ejecutar(pdfinfo, {destino});
+    EXPECT_TRUE(info.contains(QStringLiteral("Pages:           1"))) << qPrintable(info);
+    EXPECT_TRUE(info.contains(QStringLiteral("Page size:       612 x 792 pts (letter)"))) << qPrintable(info);
+
+    const QString png = carpeta.filePath(QStringLiteral("pagina"));
+    Ejecutar(pdftoppm, {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-aa"), QStringLiteral("no"),
+                        QStringLiteral("-aaVector"), QStringLiteral("no"), QStringLiteral("-gray"),
+                        QStringLiteral("-singlefile"), QStringLiteral("-png"), destino, png});
+    ASSERT_TRUE(QFile::exists(png + QStringLiteral(".png")));
+    QStringList leidos = Ejecutar(zbarimg, {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"),
+                                            QStringLiteral("-Scode39.enable"), png + QStringLiteral(".png")})
+                             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    leidos.sort();
+    EXPECT_EQ(leidos, numeros);
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinos, HojaEnCarta, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &i) {
+                             return i.param ? std::string("ArchivoPdf") : std::string("ImpresoraEnA4");
+                         });
 
 // A shipment window's hand-off through the registry: 31 numbers wait for "Procesar lista ->".
 TEST_F(G1ET0Prueba, EntregaDeUnaListaPorSusPropiedades)
@@ -440,15 +558,6 @@ TEST_F(G1ET0Prueba, PanelDeConfiguracion)
     EXPECT_TRUE(v.panelPreview->isEnabled());
 }
 
-
-QString Ejecutar(const QString &programa, const QStringList &argumentos)
-{
-    QProcess p;
-    p.start(programa, argumentos);
-    if (!p.waitForFinished(60000))
-        return QStringLiteral("<sin terminar>");
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 // From the menu to the printed sheet: the dispatcher opens the window, a typed number and
 // Enter place its label, "&Imprimir" prints it and a bar-code reader reads it back.

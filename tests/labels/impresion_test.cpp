@@ -108,6 +108,13 @@ TEST_F(ImpresionEtiquetas, HojaVaciaYCancelar)
     hoja->BtnImprimir_Click();
     EXPECT_EQ(dialogosPrueba().Titulos(), QStringList({"Imprimir"}));
     EXPECT_EQ(vista.trabajos, 0);
+
+    // A PDF target whose file dialog is cancelled: nothing printed, nothing more said.
+    dialogosPrueba().Limpiar();
+    vista.cancelarAlAbrir = true;
+    hoja->BtnImprimir_Click();
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList({"Imprimir"}));
+    EXPECT_EQ(vista.trabajos, 0);
 }
 
 TEST_F(ImpresionEtiquetas, FallosDescartanElTrabajo)

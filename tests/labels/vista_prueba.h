@@ -117,8 +117,15 @@ public:
     QString nombreImpresora = QStringLiteral("PDF");
     QString NombreImpresora() const override { return nombreImpresora; }
     QString PuertoImpresora() const override { return QStringLiteral("archivo"); }
+    bool ofreceArchivoPdf = false;
+    bool OfreceArchivoPdf() const override { return ofreceArchivoPdf; }
+    /// The user cancels the PDF file's dialog.
+    bool cancelarAlAbrir = false;
     labels::ImpresoraEtiquetas *AbrirImpresora(QString &error) override
     {
+        error.clear();
+        if (cancelarAlAbrir)
+            return nullptr;
         if (!errorAlAbrir.isEmpty()) {
             error = errorAlAbrir;
             return nullptr;

@@ -249,6 +249,29 @@ TEST_F(VentanaCatalogos, EscuelasMuestranSuBibliotecaEnUnCombo)
     EXPECT_EQ(Columna(1), (QStringList{u("1"), u("2"), u("10")}));
 }
 
+// Two libraries of one name: a school of the second shows and keeps its own library when
+// only its name is edited.
+TEST_F(VentanaCatalogos, BibliotecasDelMismoNombre)
+{
+    Sql(u("UPDATE catalogos.bibliotecas SET nombre = 'Biblioteca Central' WHERE idbiblioteca IN (1, 3);"
+          "INSERT INTO catalogos.escuelas (idescuela, nombre, idbiblioteca) VALUES (5, 'Escuela Norte', 3);"));
+    Abrir();
+    Pestana(1);
+    QComboBox *c = w->CmbRelacion[6];
+    Elegir(u("5"));
+    EXPECT_EQ(c->currentText(), u("Biblioteca Central"));
+    EXPECT_EQ(c->currentData().toInt(), 3);
+
+    dialogosPrueba().Limpiar();
+    w->BtnBiblioModificar->click();
+    w->TxtCampo[2]->setText(u("Escuela del Norte"));
+    w->BtnBiblioGrabar->click();
+    EXPECT_EQ(dialogosPrueba().Textos(), QStringList{u("El registro se ha modificado satisfactoriamente!!!")});
+    EXPECT_EQ(Texto(u("SELECT nombre || ',' || idbiblioteca FROM catalogos.escuelas WHERE idescuela = 5")),
+              u("Escuela del Norte,3"));
+    EXPECT_EQ(c->currentData().toInt(), 3);
+}
+
 // The server's refusals of a new row and of changes, and the boxes the user sees.
 TEST_F(VentanaCatalogos, RechazosDelServidor)
 {

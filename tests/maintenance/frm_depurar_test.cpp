@@ -163,6 +163,46 @@ TEST_F(VentanasDepuracion, Paso2DEP)
     EXPECT_TRUE(w.cmdAnterior->isEnabled());
 }
 
+// Back in step 1, a .DEP path typed over the one chosen is checked by "&Siguiente >": a
+// good one reaches step 2, a bad one shows its check's text, beeps and stays.
+TEST_F(VentanasDepuracion, RutaDEPTecleadaSeVerificaAlSeguir)
+{
+    QFile hostil(pruebas::Datos(u("hostil.dep")));
+    ASSERT_TRUE(hostil.open(QIODevice::ReadOnly));
+    const QByteArray bytes = hostil.readAll();
+    frmDepurar01 w;
+    dialogosPrueba().Limpiar();
+    dialogosPrueba().archivos.enqueue(Archivo(u("depuracionBIB_1_20240115.dep"), bytes));
+    w.cmdBrowse->click();
+    w.cmdSiguiente->click();
+    ASSERT_EQ(w.cmdSiguiente->text(), u("&Mostrar >"));
+    w.cmdAnterior->click();
+    ASSERT_EQ(w.cmdSiguiente->text(), u("&Siguiente >"));
+
+    const QString otra = Archivo(u("depuracionBIB_1_20240220.dep"), bytes);
+    w.txtNombreArchivo->setText(otra);
+    ASSERT_TRUE(w.cmdSiguiente->isEnabled());
+    w.cmdSiguiente->click();
+    EXPECT_EQ(w.cmdSiguiente->text(), u("&Mostrar >"));
+    EXPECT_TRUE(w.lblEstatusP2->text().contains(u("      contiene 5 registros")));
+    EXPECT_EQ(dialogosPrueba().beeps, 0);
+
+    w.cmdAnterior->click();
+    const QString mala = Archivo(u("inventario.dep"), bytes);
+    w.txtNombreArchivo->setText(mala);
+    ASSERT_TRUE(w.cmdSiguiente->isEnabled());
+    w.cmdSiguiente->click();
+    VeredictoArchivo esperado;
+    qint64 biblioteca = -1;
+    ASSERT_FALSE(ValidarArchivoDEP(mala, esperado, biblioteca));
+    EXPECT_FALSE(esperado.texto.isEmpty());
+    EXPECT_EQ(w.lblEstatusP1->text(), esperado.texto);
+    EXPECT_EQ(dialogosPrueba().beeps, 1);
+    EXPECT_EQ(w.cmdSiguiente->text(), u("&Siguiente >"));
+    EXPECT_FALSE(w.cmdSiguiente->isEnabled());
+    EXPECT_TRUE(w.picPaso1->isVisibleTo(&w));
+}
+
 // "Mostrar" loads the list and hands over to step 3, which shows a .TXT list's marks;
 // marking, search and closing there; the wizard ends with it.
 TEST_F(VentanasDepuracion, MostrarYPaso3)
@@ -371,8 +411,8 @@ TEST_F(VentanasDepuracion, AccionEnLaSede)
     EXPECT_EQ(sesionMaintenance().TipoArchivoDepuracion, 1);
 }
 
-// The removal buttons: nothing checked, a confirmation answered No, and closing refused
-// while a removal runs.
+// The removal buttons: nothing checked, a confirmation answered No, the statistics after a
+// removal, and closing refused while a removal runs.
 TEST_F(VentanasDepuracion, BotonesDeBorrado)
 {
     auto v = Paso3({u("A1"), u("A2")});
@@ -407,6 +447,9 @@ TEST_F(VentanasDepuracion, BotonesDeBorrado)
     EXPECT_TRUE(v->Panel1->isEnabled());
     EXPECT_FALSE(v->ProgressBar->isVisibleTo(v.get()));
     EXPECT_EQ(v->NumEjempSeleccionados, 0);
+    // No copy of the list is left: the statistics count none, and the record left without
+    // copies.
+    EXPECT_EQ(v->lblContenidoCruzado->text(), u("   0 ejemplares en 0 fichas, y 1 fichas que han quedado sin ejemplares"));
 
     v->show();
     v->BorradoEnCurso = true;
