@@ -52,8 +52,8 @@ const QSet<int> &TagsEscritos()
     return tags;
 }
 
-/// A record as compared: type, capture date, fixed fields, rows of the listed tags and
-/// copies (the copies list's values), each as text.
+/// A record as compared: number, type, capture date, fixed fields, every tag row but the
+/// 008's and copies (the copies list's values), each as text.
 struct Foto {
     QString numero, tipo, captura, fijos;
     QVector<Fila> filas;
