@@ -52,6 +52,23 @@ QString numerosDeBiblioteca(qint32 idbiblioteca, qint32 idescuela, qint32 tipo)
     return numeros.join(QLatin1Char(','));
 }
 
+// The log line of a record written with characters the file's code page lacks: how
+// many, and which (the first twenty; a control character or a lone surrogate by its code).
+QString TextoSustituciones(const QString &numero, const SustitucionesQRV &s)
+{
+    constexpr int kMostrados = 20;
+    QStringList vistos;
+    for (const QString &c : s.caracteres.mid(0, kMostrados))
+        vistos << (c.size() == 1 && (c[0].category() == QChar::Other_Control || c[0].isSurrogate())
+                       ? QStringLiteral("U+%1").arg(c[0].unicode(), 4, 16, QLatin1Char('0')).toUpper()
+                       : c);
+    if (s.caracteres.size() > kMostrados)
+        vistos << QStringLiteral("...");
+    return QLatin1Char('\t') + QStringLiteral("Ficha '") + numero + QStringLiteral("': ") + QString::number(s.cuenta)
+           + QStringLiteral(" caracter(es) sin equivalente en Windows-1252, escrito(s) como \"?\": ")
+           + vistos.join(QLatin1Char(' ')) + CRLF;
+}
+
 }  // namespace
 
 void ExportacionQRV::registra(const QString &texto) { m_envio.Agrega(texto); }
@@ -175,7 +192,7 @@ ResultadoExportacionQRV ExportacionQRV::Ejecutar(const ParametrosExportacionQRV 
             registra(QStringLiteral("+Procesando la ficha '") + e.numero + QStringLiteral("' de la Bib '") + biblioteca
                      + QStringLiteral("'") + CRLF);
             QString error;
-            qint32 sustituidos = 0;
+            SustitucionesQRV sustituidos;
             if (!cargadas)
                 error = errorCarga;
             else if (ficha.idficha != e.idficha)  // gone since the look-up
@@ -183,11 +200,9 @@ ResultadoExportacionQRV ExportacionQRV::Ejecutar(const ParametrosExportacionQRV 
                         + QLatin1Char(')');
             if (error.isEmpty() && generaQRV(ficha, p.idbiblioteca, archivo, error, &sustituidos)) {
                 ++r.exportadas;
-                registra(QStringLiteral(" - Ficha '") + e.numero + QStringLiteral("' exportada correctamente"));
-                if (sustituidos > 0)
-                    registra(QStringLiteral(" (") + QString::number(sustituidos)
-                             + QStringLiteral(" caracter(es) sin equivalente en Windows-1252 escrito(s) como \"?\")"));
-                registra(CRLF);
+                registra(QStringLiteral(" - Ficha '") + e.numero + QStringLiteral("' exportada correctamente") + CRLF);
+                if (sustituidos.cuenta > 0)
+                    registra(TextoSustituciones(e.numero, sustituidos));
             } else {
                 ++r.fallidas;
                 registra(QStringLiteral(" --- error: Ficha '") + e.numero + QStringLiteral("' no se pudo exportar")

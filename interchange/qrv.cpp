@@ -94,8 +94,8 @@ QString lineaOcurrencia(const QString &tag, const QString &texto)
 }
 
 // Text to Windows-1252 bytes; a character the code page lacks (a surrogate pair is one)
-// becomes "?" and is counted, and so does NUL, which marks a file as foreign.
-QByteArray aBytes(const QString &texto, qint32 &sustituidos)
+// becomes "?" and is noted, and so does NUL, which marks a file as foreign.
+QByteArray aBytes(const QString &texto, SustitucionesQRV &sustituidos)
 {
     QByteArray b;
     b.resize(texto.size());
@@ -114,10 +114,13 @@ QByteArray aBytes(const QString &texto, qint32 &sustituidos)
             p[k++] = static_cast<char>(codigo);
             continue;
         }
-        if (c[i].isHighSurrogate() && i + 1 < n && c[i + 1].isLowSurrogate())
-            ++i;
+        const qsizetype largo = c[i].isHighSurrogate() && i + 1 < n && c[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString caracter(c + i, largo);
+        if (!sustituidos.caracteres.contains(caracter))
+            sustituidos.caracteres.append(caracter);
+        i += largo - 1;
         p[k++] = '?';
-        ++sustituidos;
+        ++sustituidos.cuenta;
     }
     b.resize(k);
     return b;
@@ -205,6 +208,27 @@ QByteArrayView recortada(QByteArrayView v)
     return v;
 }
 
+// The tag text without the control block's 040: a 040 whose text holds no subfield mark.
+QString sin040DeControl(const QString &tags)
+{
+    static const QString clave = QChar(SeparadorCampo) + QStringLiteral("040");
+    QString r;
+    qsizetype desde = 0;
+    for (qsizetype i = tags.indexOf(clave); i >= 0; i = tags.indexOf(clave, i + 1)) {
+        qsizetype fin = tags.indexOf(QChar(SeparadorCampo), i + 1);
+        if (fin < 0)
+            fin = tags.size();
+        if (QStringView(tags).sliced(i, fin - i).contains(QLatin1Char('^')))
+            continue;
+        r.append(QStringView(tags).sliced(desde, i - desde));
+        desde = fin;
+    }
+    if (desde == 0)
+        return tags;
+    r.append(QStringView(tags).sliced(desde));
+    return r;
+}
+
 }  // namespace
 
 bool SacaQRV(const QString &control, const records::Arreglo2D &tags, QString &salida, QString &error)
@@ -271,10 +295,10 @@ QString ListaEjemplaresQRV(const records::DatosFicha &ficha)
 }
 
 bool generaQRV(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice &archivo, QString &error,
-               qint32 *sustituidos)
+               SustitucionesQRV *sustituidos)
 {
     if (sustituidos)
-        *sustituidos = 0;
+        *sustituidos = {};
     if (ficha.ficha_no < 1) {
         error = QStringLiteral("[generaQRV] El numero id de la ficha no era valido");
         return false;
@@ -306,7 +330,7 @@ bool generaQRV(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice 
     texto += QStringLiteral("###}") + QString::number(ficha.ficha_no) + CRLF;
     texto += kFinRegistro + CRLF;
 
-    qint32 cambiados = 0;
+    SustitucionesQRV cambiados;
     const QByteArray bytes = aBytes(texto, cambiados);
     if (archivo.write(bytes) != bytes.size()) {
         error = QStringLiteral("[generaQRV] No se pudo escribir la ficha: ") + archivo.errorString();
@@ -481,7 +505,7 @@ QString CadenaMARCdeQRV(const RegistroQRV &registro, bool version9)
     s.reserve(registro.tags.size() + registro.datosFijos.size() + 64);
     if (!registro.datosFijos.isEmpty())
         s += QChar(SeparadorCampo) + QStringLiteral("008") + registro.datosFijos;
-    s += version9 ? registro.tags : AcentosWin(registro.tags);
+    s += version9 ? sin040DeControl(registro.tags) : AcentosWin(registro.tags);
     s += QChar(FinRegistro);
     if (!version9)
         return s;
@@ -680,7 +704,8 @@ LectorQRV::Evento LectorQRV::Siguiente()
             r.numero = textoBytes(valor);
         } else if (clave == "TPM") {
             const double v = core::vb::Val(textoBytes(valor));
-            r.idtipomaterial = v < 1 || v > 16 ? 1 : static_cast<qint16>(core::vb::RedondeoBancario(v));
+            r.idtipomaterial =
+                v < 1 || v > UltimoTipoMaterialQRV ? 1 : static_cast<qint16>(core::vb::RedondeoBancario(v));
         } else if (clave == "{}" || clave == "{} ") {
             m.abierto = false;
             ++m.terminados;

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -21,6 +22,8 @@ namespace q9::interchange {
 /// The version line's value and the institution code the writer puts in 003 and 040.
 inline const QString VersionQRV = QStringLiteral("9.0 [{11}]");
 inline const QString InstitucionQRV = QStringLiteral("MX-QUIRVA");
+/// The material types a "TPM" value keeps (any other value reads as 1).
+constexpr qint16 UltimoTipoMaterialQRV = 19;
 /// Reading bounds: a longer line is a damaged line; a longer record is refused.
 constexpr qint64 MaximoLineaQRV = 1024 * 1024;
 constexpr qint64 MaximoRegistroQRV = 16 * 1024 * 1024;
@@ -28,15 +31,20 @@ constexpr qint64 MaximoRegistroQRV = 16 * 1024 * 1024;
 inline const QString TextoArchivoQRVNoValido =
     QStringLiteral("El archivo seleccionado no contiene información ó es un archivo no válido");
 
+/// The characters of a record that Windows-1252 cannot hold (and NULs), written as "?".
+struct SustitucionesQRV {
+    qint32 cuenta = 0;
+    QStringList caracteres;  // each one once, in order of first appearance
+};
+
 /// Writes the whole record `ficha` (version line to "{}") to `archivo` as Windows-1252
 /// bytes, or nothing: the record is built in memory first. False with `error` when
 /// nothing was written: a record number below 1, copies the copy count does not match,
 /// a write failure of `archivo` (with its reason); a library id below 1 leaves `error`
 /// as it was. Each field occurrence is one line with its own indicators ("#" for a null,
-/// empty or blank one). `sustituidos` (may be null) receives the number of characters
-/// outside Windows-1252 (and NULs) written as "?".
+/// empty or blank one). `sustituidos` (may be null) receives what was written as "?".
 bool generaQRV(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice &archivo, QString &error,
-               qint32 *sustituidos = nullptr);
+               SustitucionesQRV *sustituidos = nullptr);
 /// Lines 1-6 of a record (version line, control block, tag lines) appended to `salida`
 /// as text with CR LF line ends. False with `error`.
 bool SacaQRV(const QString &control, const records::Arreglo2D &tags, QString &salida, QString &error);
@@ -69,13 +77,16 @@ struct RegistroQRV {
     QString ejemplares;          // the "AAA" value
     QString numero;              // the "###" value as written (empty when absent)
     QString fechaCaptura;        // the "FFF" value as written (empty when absent)
-    qint16 idtipomaterial = 1;   // "TPM", 1 when absent or out of 1-16
+    qint16 idtipomaterial = 1;   // "TPM", 1 when absent or out of 1-UltimoTipoMaterialQRV
     bool danado = false;         // a damaged line cut it short
 };
 
 /// The internal record string of a read record: "¦008" + coded text (when not empty),
 /// the tag text through AcentosWin (only for files without the version line), "Ì"; for
-/// version-9 files a CR LF before each "^" but "^a" and "^^".
+/// version-9 files a CR LF before each "^" but "^a" and "^^". In a version-9 file a 040
+/// without a subfield mark is the control block's institution code ("040}MX-QUIRVA", no
+/// indicators), which the 003 carries as well: it is left out, so that a record keeps
+/// its own 040 fields, and only those, from one installation to another.
 QString CadenaMARCdeQRV(const RegistroQRV &registro, bool version9);
 
 /// Reads a QRV file one record at a time.

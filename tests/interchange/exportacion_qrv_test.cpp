@@ -358,7 +358,7 @@ TEST_F(ExportacionQRVRun, ContenidoDelArchivo)
           "UPDATE analisis.ejemplares SET fechaingreso = '2024-03-01 10:11:12', accesible = 1, volumen = '3', "
           "esmatcomp = false WHERE idficha = 502;"
           "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, indicador1, indicador2, subcampo, contenido, "
-          "jerarquia, posicion) VALUES (502, 500, NULL, NULL, 'a', 'Uno / dos € ☃', 1, 1), "
+          "jerarquia, posicion) VALUES (502, 500, NULL, NULL, 'a', 'Uno / dos € ☃ Tatsusaburō ☃', 1, 1), "
           "(502, 35, NULL, NULL, 'a', 'no listada', 1, 1);"));
     const ParametrosExportacionQRV p = Parametros(5, u("2"));
     ASSERT_EQ(Correr(p).exportadas, 1);
@@ -370,12 +370,14 @@ TEST_F(ExportacionQRVRun, ContenidoDelArchivo)
     EXPECT_EQ(lineas[4].size(), 44);
     EXPECT_EQ(lineas.mid(5),
               (QStringList{u("100}1#^aNúñez, José"), u("245}10^aCanción dos^cJosé Núñez."),
-                           u("500}##^aUno \\ dos € ?"), u("650}#4^aEducación"), u("650}#4^aNiños^xHistoria"),
+                           u("500}##^aUno \\ dos € ? Tatsusabur? ?"), u("650}#4^aEducación"),
+                           u("650}#4^aNiños^xHistoria"),
                            u("008}") + Fijos(u("2005")), u("FFF}20240229 08:07:06"),
                            u("AAA}A1|5||000003|1|51|1|01/03/2024 10:11:12|No"), u("TPM}1"), u("###}2"), u("{}"),
                            QString()}));
     EXPECT_FALSE(datos.contains('\n' + QByteArray("\n")));
-    EXPECT_TRUE(log.contains(u(" - Ficha '2' exportada correctamente (1 caracter(es) sin equivalente en Windows-1252 "
-                               "escrito(s) como \"?\")\r\n")))
+    // The log keeps its line for the record and names the record and what it lost.
+    EXPECT_TRUE(log.contains(u(" - Ficha '2' exportada correctamente\r\n\tFicha '2': 3 caracter(es) sin equivalente en "
+                               "Windows-1252, escrito(s) como \"?\": ☃ ō\r\n")))
         << qPrintable(log);
 }

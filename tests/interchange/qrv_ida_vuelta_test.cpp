@@ -1,7 +1,8 @@
-// A QRV file carries records there and back: records saved by the record store, with
-// their copies, exported, then imported with their copies and kept dates into a fresh
-// database, arrive with the same fields, fixed fields, type, capture date and copies,
-// apart from the rewrites the exchange makes by design, all listed in one table below.
+// A QRV file carries records there and back: records of every material type saved by the
+// record store, with their copies, exported, then imported with their copies and kept
+// dates into a fresh database, arrive with the same fields (040 included), fixed fields,
+// type, capture date and copies, apart from the rewrites the exchange makes by design, all
+// listed in one table below.
 #include "importacion_qrv_prueba.h"
 
 #include "interchange/exportacion_qrv.h"
@@ -51,10 +52,10 @@ const QSet<int> &TagsEscritos()
     return tags;
 }
 
-/// A record as compared: type, capture date, fixed fields, rows of the listed tags and
-/// copies (the copies list's values), each as text.
+/// A record as compared: number, type, capture date, fixed fields, every tag row but the
+/// 008's and copies (the copies list's values), each as text.
 struct Foto {
-    QString tipo, captura, fijos;
+    QString numero, tipo, captura, fijos;
     QVector<Fila> filas;
     QStringList copias;
 };
@@ -103,12 +104,12 @@ const QVector<Reescritura> &Reescrituras()
                  if (r.jerarquia.toInt() > 1)
                      r.jerarquia = QStringLiteral("1");
          }},
-        {"the control block's \"040}MX-QUIRVA\" is read as a first 040, \"MX\" its indicators and \"-QUIRVA\" "
-         "its $a (a text after \"-\" is numbered 0 by the row writer)",
+        {"001 and 003 are the control block's, in place of the record's own: its number and the institution",
          [](Foto &f) {
-             auto donde = std::find_if(f.filas.begin(), f.filas.end(), [](const Fila &r) { return r.tag >= 40; });
-             f.filas.insert(donde, Fila{40, QStringLiteral("M"), QStringLiteral("X"), QStringLiteral("a"),
-                                        QStringLiteral("-QUIRVA"), QStringLiteral("0"), QStringLiteral("1")});
+             f.filas.prepend(Fila{3, QStringLiteral("#"), QStringLiteral("#"), QStringLiteral("a"),
+                                  interchange::InstitucionQRV, QStringLiteral("N"), QStringLiteral("1")});
+             f.filas.prepend(Fila{1, QStringLiteral("#"), QStringLiteral("#"), QStringLiteral("a"), f.numero,
+                                  QStringLiteral("N"), QStringLiteral("1")});
          }},
         {"a copy without tomo arrives with tomo 0",
          [](Foto &f) {
@@ -193,9 +194,12 @@ QVector<Origen> Fichas()
                  {856, "40", "^uC:\\Documentos\\guia.pdf^zTexto completo"}},
                 "2022-12-31 12:00:00",
                 {copia("G-1", 1, "2022-12-31 00:00:00", 0)}};
-    // Tags the format does not carry, the record's own 040, blanks to squeeze.
+    // Tags the format does not carry, the record's own control number and 040, blanks to squeeze.
     v << Origen{1,
-                {{8, "##", Fijos},
+                {{1, "##", "ocm00012345"},
+                 {3, "##", "OCoLC"},
+                 {5, "##", "20240131140509.0"},
+                 {8, "##", Fijos},
                  {40, "##", "^aMX-UNAM^cMX-UNAM"},
                  {80, "##", "^a025.3"},
                  {245, "00", "^aTres   blancos  y uno"},
@@ -219,6 +223,19 @@ QVector<Origen> Fichas()
                 "2017-08-09 10:11:12",
                 {copia("C-1", 1, "2017-08-09 00:00:00"), copia("C-2", 2, "2017-08-10 00:00:00"),
                  copia("C-3", 3, "2017-08-11 13:14:15")}};
+    // Every other material type, with its own 001, 003 and 040 and a copy.
+    for (const qint16 tipo : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 18, 19})
+        v << Origen{tipo,
+                    {{1, "##", QStringLiteral("tipo%1").arg(tipo)},
+                     {3, "##", "DLC"},
+                     {8, "##", Fijos},
+                     {40, "##", "^aDLC^beng^cDLC^dMX-QUIRVA"},
+                     {100, "1#", QStringLiteral("^aAutora %1, Ana").arg(tipo)},
+                     {245, "10", QStringLiteral("^aMaterial de tipo %1 :^bsubtítulo /^cAna.").arg(tipo)},
+                     {300, "##", "^a1 v. :^bil."},
+                     {650, "#4", "^aMateriales"}},
+                    QStringLiteral("2014-%1-02 03:04:05").arg(tipo % 12 + 1, 2, 10, QLatin1Char('0')),
+                    {copia(QStringLiteral("T%1-1").arg(tipo), 1, QStringLiteral("2014-01-02 00:00:00"))}};
     // Plain books with varied subjects and copies.
     for (int n = 1; n <= 12; ++n) {
         Origen o{1,
@@ -317,6 +334,8 @@ protected:
     {
         Foto f;
         const QString id = QString::number(idficha);
+        f.numero =
+            ValorAdministrador(bd, "SELECT ficha_no::text FROM analisis.fichas WHERE idficha = " + id).toString();
         f.tipo = ValorAdministrador(bd, "SELECT idtipomaterial::text FROM analisis.fichas WHERE idficha = " + id)
                      .toString();
         f.captura = ValorAdministrador(bd, "SELECT fechacaptura::text FROM analisis.fichas WHERE idficha = " + id)
@@ -330,7 +349,7 @@ protected:
                 bd, "SELECT string_agg(concat_ws(chr(1), numetiqueta, coalesce(indicador1, ''), "
                     "coalesce(indicador2, ''), subcampo, analisis.referenciacatalogos2(contenido, idlink, tabla), "
                     "coalesce(jerarquia::text, 'N'), posicion), chr(2) ORDER BY numetiqueta, idregistro) FROM "
-                    "analisis.etiquetasmarc WHERE numetiqueta NOT IN (1, 3, 5, 8) AND idficha = "
+                    "analisis.etiquetasmarc WHERE numetiqueta <> 8 AND idficha = "
                         + id)
                 .toString();
         for (const QString &r : filas.split(QChar(2), Qt::SkipEmptyParts)) {
@@ -409,7 +428,7 @@ protected:
         ASSERT_EQ(importado.almacenadas, fichas.size()) << qPrintable(dialogosPrueba().Textos().join('\n'));
 
         for (auto it = antes.cbegin(); it != antes.cend(); ++it) {
-            // The imported record holds its source's number in 001 and the institution in 003.
+            // The imported record, found by its source's number in its 001.
             const QString id = ValorAdministrador(destino, QStringLiteral("SELECT e.idficha FROM analisis.etiquetasmarc "
                                                                           "e JOIN analisis.fichas f USING (idficha) "
                                                                           "WHERE e.numetiqueta = 1 AND e.contenido = "
@@ -418,13 +437,6 @@ protected:
                                                                .arg(it->tipo))
                                    .toString();
             ASSERT_FALSE(id.isEmpty()) << "ficha " << it.key();
-            EXPECT_EQ(ValorAdministrador(destino, QStringLiteral("SELECT string_agg(contenido, '|') FROM "
-                                                                 "analisis.etiquetasmarc WHERE numetiqueta = 3 AND "
-                                                                 "idficha = ")
-                                                      + id)
-                          .toString(),
-                      interchange::InstitucionQRV)
-                << "ficha " << it.key();
             const Foto despues = Tomar(destino, id.toInt());
             Foto esperada = *it;
             for (const Reescritura &r : Reescrituras())

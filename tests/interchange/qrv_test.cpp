@@ -86,7 +86,8 @@ DatosFicha ficha27()
     return f;
 }
 
-QByteArray escribe(const DatosFicha &f, bool *ok = nullptr, QString *error = nullptr, qint32 *sustituidos = nullptr)
+QByteArray escribe(const DatosFicha &f, bool *ok = nullptr, QString *error = nullptr,
+                   SustitucionesQRV *sustituidos = nullptr)
 {
     QBuffer b;
     b.open(QIODevice::WriteOnly);
@@ -130,13 +131,14 @@ protected:
 
 TEST(generaQRV, EjemploDelRegistro27)
 {
-    qint32 sustituidos = -1;
+    SustitucionesQRV sustituidos{-1, {u("x")}};
     bool ok = false;
     QString error = u("previo");
     const QByteArray escrito = escribe(ficha27(), &ok, &error, &sustituidos);
     ASSERT_TRUE(ok) << error.toStdString();
     EXPECT_TRUE(error.isEmpty());
-    EXPECT_EQ(sustituidos, 0);
+    EXPECT_EQ(sustituidos.cuenta, 0);
+    EXPECT_TRUE(sustituidos.caracteres.isEmpty());
     EXPECT_EQ(escrito, leer(kGolden));
     EXPECT_TRUE(escrito.contains(w("500}##^aEdición revisada \\ corregida.\r\n")));
     EXPECT_TRUE(escrito.contains(w("650}#4^aCatalogación\r\n650}#4^aBibliotecas\r\n")));
@@ -166,7 +168,7 @@ TEST(generaQRV, OcurrenciasIndicadoresYTexto)
     });
     f.ejemplares = Arreglo2D::SinEjemplares();
     f.numejemplares = 0;
-    qint32 sustituidos = 0;
+    SustitucionesQRV sustituidos;
     bool ok = false;
     const QByteArray escrito = escribe(f, &ok, nullptr, &sustituidos);
     ASSERT_TRUE(ok);
@@ -183,7 +185,8 @@ TEST(generaQRV, OcurrenciasIndicadoresYTexto)
         w("856}##^ufile:///C:\\docs\\guia.pdf"),
     };
     EXPECT_EQ(lineasTags(escrito), esperadas);
-    EXPECT_EQ(sustituidos, 3);
+    EXPECT_EQ(sustituidos.cuenta, 3);
+    EXPECT_EQ(sustituidos.caracteres, (QStringList{u("Ω"), u("😀"), QString(QChar(0))}));
     EXPECT_TRUE(escrito.contains("\r\nAAA}\r\n"));
     EXPECT_FALSE(escrito.contains("336"));
     // No bare line break anywhere.
@@ -254,10 +257,11 @@ namespace {
 
 const QByteArray kVersion = "VVV}9.0 [{11}]\r\n";
 
+// The record string of the example: the control block's 040 is left out.
 QString cadenaEjemplo()
 {
     return QChar(SeparadorCampo) + u("008") + kFijos
-           + u("¦00127¦003MX-QUIRVA¦040MX-QUIRVA¦020##^a9684112345¦24510^aManual de catalogación /\r\n^cComité "
+           + u("¦00127¦003MX-QUIRVA¦020##^a9684112345¦24510^aManual de catalogación /\r\n^cComité "
                "editorial.¦260##^aMéxico :\r\n^bEditorial Ejemplo,\r\n^c2001.¦500##^aEdición revisada \\ "
                "corregida.¦650#4^aCatalogación¦650#4^aBibliotecas")
            + QChar(FinRegistro);
@@ -289,7 +293,9 @@ std::vector<CasoLectura> casosLectura()
         {"FFF con guiones", kVersion + "FFF}2024-01-31 14:05:09\r\n{}\r\n", 1, true, u(""), nulo, 1, kFecha},
         {"FFF con barras", kVersion + "FFF}2024/01/31 14:05:09\r\nTPM}16\r\n{}\r\n", 1, true, u(""), nulo, 16, kFecha},
         {"TPM 0", kVersion + "TPM}0\r\n{}\r\n", 1, true, u(""), nulo, 1},
-        {"TPM 17", kVersion + "TPM}17\r\n{}\r\n", 1, true, u(""), nulo, 1},
+        {"TPM 17", kVersion + "TPM}17\r\n{}\r\n", 1, true, u(""), nulo, 17},
+        {"TPM 19", kVersion + "TPM}19\r\n{}\r\n", 1, true, u(""), nulo, 19},
+        {"TPM 20", kVersion + "TPM}20\r\n{}\r\n", 1, true, u(""), nulo, 1},
         {"TPM x", kVersion + "TPM}x\r\n{}\r\n", 1, true, u(""), nulo, 1},
         {"{} con blanco termina, con blanco delante es etiqueta",
          kVersion + "245}10^aA\r\n {}\r\n{} \r\n245}00^aB\r\n{}\r\n", 3, true, u("¦24510^aA¦ {}"), nulo},
@@ -302,6 +308,15 @@ std::vector<CasoLectura> casosLectura()
          QChar(SeparadorCampo) + u("00852312") + QString(53, QLatin1Char(' '))
              + u("¦0209684112345¦245Canción de árbol¦260México : Ejemplo, 1998.¦650Educación primariaÌ"),
          1, QDateTime(QDate(1998, 3, 5), QTime(10, 11, 12))},
+        // Only the control block's 040 (no subfield mark) is left out, wherever it stands;
+        // the record's own 040 fields stay, and so does a 040 of a file without indicators.
+        {"040 de control y 040 propios",
+         kVersion + w("001}5\r\n003}MX-QUIRVA\r\n040}MX-QUIRVA\r\n040}##^aDLC^cDLC\r\n040}MX^a-QUIRVA\r\n"
+                      "245}00^aT\r\n040}MX-QUIRVA\r\n   }^b\r\n{}\r\n"),
+         1, true, u("¦0015¦003MX-QUIRVA¦040MX-QUIRVA¦040##^aDLC^cDLC¦040MX^a-QUIRVA¦24500^aT¦040MX-QUIRVA^b"),
+         u("¦0015¦003MX-QUIRVA¦040##^aDLC\r\n^cDLC¦040MX^a-QUIRVA¦24500^aT¦040MX-QUIRVA\r\n^bÌ")},
+        {"sin versión conserva su 040", w("040}MX-QUIRVA\r\n245}T\r\n{}\r\n"), 1, false, nulo,
+         u("¦040MX-QUIRVA¦245TÌ")},
         {"versión 9 conserva ¡ y à", kVersion + w("500}##^a¡Hola^^ à^btodos!\r\n{}\r\n"), 1, true, nulo,
          u("¦500##^a¡Hola^^ à\r\n^btodos!Ì")},
     };
