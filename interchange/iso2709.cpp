@@ -257,11 +257,22 @@ QChar *escribeSeparador(QChar *o, const char *q, const char *fin)
     return o;
 }
 
-// Composes (NFC) the text written from `desde` to `o`; returns its new end. Text without
-// combining characters is left alone.
+// Whether composing may change a text holding `c`: a combining character, a Hangul jamo,
+// or a character past U+2000 with a canonical decomposition (the compatibility ideographs,
+// the ohm and angstrom signs, the Hangul syllables among them).
+inline bool componible(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= 0x300
+           && (c.isMark() || (u >= 0x1100 && u < 0x1200)
+               || (u >= 0x2000 && c.decompositionTag() == QChar::Canonical));
+}
+
+// Composes (NFC) the text written from `desde` to `o`; returns its new end. Text that
+// composing cannot change is left alone.
 QChar *compone(QChar *desde, QChar *o)
 {
-    if (std::none_of(desde, o, [](QChar c) { return c.unicode() >= 0x300; }))
+    if (std::none_of(desde, o, componible))
         return o;
     const QString compuesto = QStringView(desde, o).toString().normalized(QString::NormalizationForm_C);
     return std::copy(compuesto.cbegin(), compuesto.cend(), desde);
@@ -513,18 +524,21 @@ LecturaTexto LecturaDe(QByteArrayView lider, QByteArrayView dir, QByteArrayView 
     const bool utf8 = lider.size() > 9 && lider[9] == 'a';
     if (asciiSinEscape(datos))
         return utf8 ? LecturaTexto::Utf8 : LecturaTexto::Dos;
+    // Well-formed UTF-8 as a whole needs no look at its fields.
+    if (utf8 && marc8::PrimerByteNoUtf8(datos) < 0)
+        return LecturaTexto::Utf8;
     const Partes p{lider, dir, datos, entradasDe(dir.size())};
     marc8::Rastreo rastreo;
     for (qint32 i = 0; i < p.entradas; ++i) {
         const QByteArrayView campo = p.campo(i);
-        QString tag;
-        agregaWindows1252(tag, p.pieza(i, 0, 3));
         if (!utf8) {
-            rastreo.Campo(campo, tag);
+            rastreo.Campo(campo, p.pieza(i, 0, 3));
             continue;
         }
         const qsizetype malo = marc8::PrimerByteNoUtf8(campo);
         if (malo >= 0) {
+            QString tag;
+            agregaWindows1252(tag, p.pieza(i, 0, 3));
             motivo = QStringLiteral("el líder dice UTF-8, pero el byte %1 del campo %2 (posición %3) no es UTF-8; el "
                                     "campo se leyó en la página de códigos 850")
                          .arg(QString::number(static_cast<unsigned char>(campo[malo]), 16).toUpper(), tag)

@@ -4,7 +4,9 @@
 
 #include <yaz/yaz-iconv.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 
 namespace q9::interchange::marc8 {
@@ -96,16 +98,20 @@ QString hex(unsigned char c) { return QString::number(c, 16).toUpper().rightJust
 
 }  // namespace
 
-void Rastreo::Campo(QByteArrayView b, const QString &campo)
+void Rastreo::Campo(QByteArrayView b, QByteArrayView tag)
 {
     const TablaAnsel &tabla = ansel();
+    const auto campo = [&] { return QString::fromLatin1(tag); };
     const auto senal = [&](qsizetype i, const char *que) {
         if (m_senales++ == 0)
             m_primera = QStringLiteral("el byte %1 del campo %2 (posición %3) %4")
-                            .arg(hex(static_cast<unsigned char>(b[i])), campo)
+                            .arg(hex(static_cast<unsigned char>(b[i])), campo())
                             .arg(i + 1)
                             .arg(QString::fromUtf8(que));
     };
+    // Plain ASCII without an escape says nothing.
+    if (std::none_of(b.begin(), b.end(), [](char c) { return (c & 0x80) || c == kEsc; }))
+        return;
     bool g1Ansel = true;  // each subfield starts with the default sets
     qsizetype texto = 0;  // where the text of the subfield begins, after its code
     qsizetype inicio = 0;  // where the subfield begins
@@ -118,7 +124,7 @@ void Rastreo::Campo(QByteArrayView b, const QString &campo)
         if (conEscape && !decodifica(b.sliced(inicio, fin - inicio), utf8, &parada) && m_fallo.isEmpty())
             m_fallo = QStringLiteral("el campo %1 no se puede decodificar como MARC-8 desde la posición %2 (secuencia "
                                      "de escape o carácter que MARC-8 no tiene)")
-                          .arg(campo)
+                          .arg(campo())
                           .arg(inicio + parada + 1);
     };
     for (qsizetype i = 0; i < b.size(); ++i) {
@@ -218,6 +224,12 @@ qsizetype PrimerByteNoUtf8(QByteArrayView bytes)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
+    // Eight ASCII bytes at a time while they last.
+    const auto ascii8 = [&](qsizetype i) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        return (w & 0x8080808080808080ULL) == 0;
+    };
     const auto sigue = [&](qsizetype i, int k) {
         for (int j = 1; j <= k; ++j)
             if (i + j >= n || (p[i + j] & 0xC0) != 0x80)
@@ -228,6 +240,8 @@ qsizetype PrimerByteNoUtf8(QByteArrayView bytes)
         const unsigned char c = p[i];
         if (c < 0x80) {
             ++i;
+            while (i + 8 <= n && ascii8(i))
+                i += 8;
         } else if (c >= 0xC2 && c <= 0xDF && sigue(i, 1)) {
             i += 2;
         } else if (c >= 0xE0 && c <= 0xEF && sigue(i, 2)) {

@@ -29,8 +29,8 @@ namespace q9::interchange::marc8 {
 /// What the bytes of a record's fields say of their coding.
 class Rastreo {
 public:
-    /// Looks at one field (its bytes without the terminator); `campo` names it in the reason.
-    void Campo(QByteArrayView bytes, const QString &campo);
+    /// Looks at one field (its bytes without the terminator); `tag` names it in the reason.
+    void Campo(QByteArrayView bytes, QByteArrayView tag);
     /// True when the record reads as MARC-8.
     bool EsMarc8() const { return m_marcas > 0 && m_senales == 0 && m_fallo.isEmpty(); }
     /// Why a record that claims MARC-8 cannot be read as such; empty when it can, or when
