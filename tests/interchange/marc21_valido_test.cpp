@@ -1,12 +1,13 @@
 // MARC-8 records imported with their letters, exported again as valid MARC 21; records of
 // every material type exported with their leader codes and 008; a code page 850 export
-// imported back unchanged.
+// imported back unchanged; a record that cannot be decoded as it claims named in the list.
 #include "fixture_importacion.h"
 
 #include "herramientas_marc.h"
 #include "interchange/exportacion_iso.h"
 #include "interchange/importacion_iso.h"
 #include "interchange/iso2709.h"
+#include "registros_prueba.h"
 
 #include <gtest/gtest.h>
 
@@ -231,4 +232,21 @@ TEST_F(Marc21Valido, Cp850DeIdaYVuelta)
     const QStringList ida = filas(5), vuelta = filas(3);
     ASSERT_EQ(ida.size(), 2 * textos.size()) << qPrintable(ida.join(u("|")));
     EXPECT_EQ(vuelta.join(u("\n")).toStdString(), ida.join(u("\n")).toStdString());
+}
+
+// A record whose leader says UTF-8 but whose title holds a byte that is not UTF-8 is stored
+// as before (that field read byte by byte) and named, by its number, in the import's list.
+TEST_F(Marc21Valido, Utf8InvalidoSeGuardaYSeNombra)
+{
+    const QByteArray bueno = marc::RegistroISO("nam a", {{"245", "10\x1F" "aBueno"}});
+    const QByteArray malo = marc::RegistroISO("nam a", {{"245", "10\x1F" "aCanci\xF3n"}});
+    const ResultadoImportacionISO r = Importar(Archivo(u("utf8.mrc"), bueno + malo));
+    EXPECT_EQ(r.almacenadas, 2);
+    EXPECT_EQ(r.errores.split(u("\r\n"), Qt::SkipEmptyParts),
+              QStringList{u("Registro 2 del archivo (byte ") + QString::number(bueno.size())
+                          + u("): el líder dice UTF-8, pero el byte F3 del campo 245 (posición 10) no es UTF-8; el "
+                              "campo se leyó en la página de códigos 850; se importó.")});
+    EXPECT_EQ(Valor(u("SELECT string_agg(titulo, '|' ORDER BY ficha_no) FROM analisis.fichas WHERE idbiblioteca = 5"))
+                  .toString(),
+              u("Bueno|Canción"));
 }
