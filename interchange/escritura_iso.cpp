@@ -496,11 +496,11 @@ bool escribeRegistro(const QString &textoControl, const Filas &filas, QIODevice 
 
 namespace {
 
-// generaISO for a record's number, first date, coded fixed fields and tag rows.
+// generaISO for a record's number, material type, first date, coded fixed fields and tag rows.
 template <class Filas>
-bool generaRegistro(qint32 ficha_no, const QString &fecha1, const QString &datosfijos, const Filas &filas,
-                    qint32 idbiblioteca, QIODevice &archivo, QString &error, const QString &codigoInstitucion,
-                    CodificacionISO codificacion)
+bool generaRegistro(qint32 ficha_no, qint32 idtipomaterial, const QString &fecha1, const QString &datosfijos,
+                    const Filas &filas, qint32 idbiblioteca, QIODevice &archivo, QString &error,
+                    const QString &codigoInstitucion, CodificacionISO codificacion)
 {
     if (ficha_no < 1) {
         error = QStringLiteral("[generaISO] El numero id de la ficha no era valido");
@@ -509,15 +509,16 @@ bool generaRegistro(qint32 ficha_no, const QString &fecha1, const QString &datos
     if (idbiblioteca < 1)
         return false;
 
-    QString lider0507 = QStringLiteral(" a "), lider1718 = QStringLiteral("  ");
+    QString lider0507, lider1718;
     // The 040's indicators: the export option's character, blank for none or "#" as in
     // every other field.
     QString nulo = sesionInterchange().CaracterIndicadorNulo.left(1);
     if (nulo.isEmpty() || nulo == QLatin1String("#"))
         nulo = QStringLiteral(" ");
-    // The date entered: the record's first date as text, "000000" when it is no date.
+    // The date entered: the record's first date as text, "000000" when it is no date. The
+    // 008 and leader/05-07 are always there, with fill characters where a code has no entry.
     QString texto008;
-    const bool codificado = Codifica008MARC(datosfijos, fecha1, lider0507, lider1718, texto008);
+    Codifica008MARC21(datosfijos, fecha1, idtipomaterial, lider0507, lider1718, texto008);
 
     const QChar sep(SeparadorCampo);
     QString control = sep + QStringLiteral("001") + QString::number(ficha_no);
@@ -525,8 +526,7 @@ bool generaRegistro(qint32 ficha_no, const QString &fecha1, const QString &datos
     control += sep + QStringLiteral("040") + nulo + nulo
                + QChar(separador(sesionInterchange().DelimitadorSubcampoISO, 0x1F)) + QLatin1Char('a')
                + codigoInstitucion;
-    if (codificado || !texto008.isEmpty())
-        control += sep + QStringLiteral("008") + texto008;
+    control += sep + QStringLiteral("008") + texto008;
     return escribeRegistro(control, filas, archivo, lider0507, lider1718, error, codificacion);
 }
 
@@ -535,15 +535,15 @@ bool generaRegistro(qint32 ficha_no, const QString &fecha1, const QString &datos
 bool generaISO(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice &archivo, QString &error,
                const QString &codigoInstitucion, CodificacionISO codificacion)
 {
-    return generaRegistro(ficha.ficha_no, ficha.fecha1, ficha.datosfijos, FilasArreglo{ficha.etiquetas}, idbiblioteca,
-                          archivo, error, codigoInstitucion, codificacion);
+    return generaRegistro(ficha.ficha_no, ficha.idtipomaterial, ficha.fecha1, ficha.datosfijos,
+                          FilasArreglo{ficha.etiquetas}, idbiblioteca, archivo, error, codigoInstitucion, codificacion);
 }
 
 bool generaISO(const FichaCruda &ficha, qint32 idbiblioteca, QIODevice &archivo, QString &error,
                const QString &codigoInstitucion, CodificacionISO codificacion)
 {
-    return generaRegistro(ficha.ficha_no, ficha.fecha1, ficha.datosfijos, FilasCrudas{ficha}, idbiblioteca, archivo,
-                          error, codigoInstitucion, codificacion);
+    return generaRegistro(ficha.ficha_no, ficha.idtipomaterial, ficha.fecha1, ficha.datosfijos, FilasCrudas{ficha},
+                          idbiblioteca, archivo, error, codigoInstitucion, codificacion);
 }
 
 }  // namespace q9::interchange

@@ -17,7 +17,8 @@ enum class CodificacionISO {
 
 /// Writes record `ficha` to `archivo` with the control fields 001 (ficha_no), 003 and 040
 /// (institution code; indicators from CaracterIndicadorNulo, blank for none or "#") and
-/// 008 (from its DatosFijos, with fecha1 as the date entered). False without writing: a
+/// 008 (from its DatosFijos, with fecha1 as the date entered, fill characters where a code
+/// has no entry; leader/05-07 valid codes, the type of record from the material type). False without writing: a
 /// ficha_no below 1 (with its error text), a library id below 1 (error text untouched), a
 /// field holding a byte the format reserves (0x1D, 0x1E, 0x1F), a field or record too
 /// long for the format, or a write error (with an error text).

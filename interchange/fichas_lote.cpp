@@ -176,7 +176,7 @@ void LotesISO::Pide(const QVector<qint32> &ids)
     const core::Conexion::Resultado r = core::ConexionBD().Enviar(
         QStringLiteral("SELECT ") + columnasFilas(QStringLiteral("e."))
             + QStringLiteral(
-                ",f.idficha,e.idregistro,f.ficha_no FROM analisis.fichas f "
+                ",f.idficha,e.idregistro,f.ficha_no,f.idtipomaterial FROM analisis.fichas f "
                 "LEFT JOIN analisis.etiquetasmarc e ON e.idficha = f.idficha WHERE f.idficha = ANY($1::int[]) "
                 "ORDER BY f.idficha"),
         QVariantList{QVariant(lista(ids))});
@@ -243,6 +243,7 @@ bool LotesISO::Toma(QVector<FichaCruda> &crudas, QVector<DatosFicha> &cargadas, 
                   [&](int a, int b) { return registro[a] < registro[b]; });
         FichaCruda c;
         c.ficha_no = numero(inicio, 10);
+        c.idtipomaterial = numero(inicio, 11);
         c.filas = &m_enUso;
         c.orden = &m_orden;
         c.desde = inicio;

@@ -21,6 +21,7 @@ bool CargaFichasLote(const QVector<qint32> &ids, QVector<records::DatosFicha> &f
 /// `orden`[hasta - 1]).
 struct FichaCruda {
     qint32 ficha_no = 0;  // 0: no such record
+    qint32 idtipomaterial = 0;
     QString fecha1;
     QString datosfijos;
     const core::Recordset *filas = nullptr;

@@ -153,8 +153,13 @@ QString Decodifica008MARC(const QString &entrada)
     return r;
 }
 
-bool Codifica008MARC(const QString &datosFijos, const QString &fecha, QString &lider0507, QString &lider1718,
-                     QString &texto008)
+namespace {
+
+// The coding of Codifica008MARC. With `relleno` a 008 position whose code has no table
+// entry gets the fill character and the coding goes on; a leader position without one is
+// left as the caller set it.
+bool codifica(const QString &datosFijos, const QString &fecha, QString &lider0507, QString &lider1718,
+              QString &texto008, bool relleno)
 {
     if (datosFijos.isEmpty()) {
         texto008 = QStringLiteral("000000") + QString(34, QLatin1Char(' '));
@@ -171,10 +176,27 @@ bool Codifica008MARC(const QString &datosFijos, const QString &fecha, QString &l
     const auto nivel = porCodigo({nullptr, " ", "c", "m"}, valorPosicion(d, 3));
     const auto codificacion = porCodigo({nullptr, "z", " ", "1", "5", "7", "u", "z"}, valorPosicion(d, 4));
     const auto catalogacion = porCodigo({nullptr, " ", "a", "i", "u"}, valorPosicion(d, 5));
-    if (!estado || !tipo || !nivel || !codificacion || !catalogacion)
+    bool completo = estado && tipo && nivel && codificacion && catalogacion;
+    if (!completo && !relleno)
         return false;
-    lider0507 = QString(*estado) + *tipo + *nivel;
-    lider1718 = QString(*codificacion) + *catalogacion;
+    lider0507 = lider0507.leftJustified(3, QLatin1Char(' '), true);
+    lider1718 = lider1718.leftJustified(2, QLatin1Char(' '), true);
+    const auto pon = [](QString &pieza, int i, const std::optional<QChar> &c) {
+        if (c)
+            pieza[i] = *c;
+    };
+    pon(lider0507, 0, estado);
+    pon(lider0507, 1, tipo);
+    pon(lider0507, 2, nivel);
+    pon(lider1718, 0, codificacion);
+    pon(lider1718, 1, catalogacion);
+
+    // A position without a table entry: the fill character, or the end of the coding.
+    const QChar kRelleno(QLatin1Char('|'));
+    const auto falta = [&]() {
+        completo = false;
+        return relleno;
+    };
 
     QString r;
     r.reserve(40);
@@ -182,9 +204,9 @@ bool Codifica008MARC(const QString &datosFijos, const QString &fecha, QString &l
     r += f.isValid() ? f.toString(QStringLiteral("yyMMdd")) : QStringLiteral("000000");
 
     const auto tipoFecha = porCodigo({" ", "c", "m", "n", "q", "r", "s", "s"}, valorPosicion(d, 6));
-    if (!tipoFecha)
+    if (!tipoFecha && !falta())
         return false;
-    r += *tipoFecha;
+    r += tipoFecha.value_or(kRelleno);
     r += ajusta(core::vb::Trim(d.mid(6, 15)), 4);   // date 1
     r += ajusta(core::vb::Trim(d.mid(21, 15)), 4);  // date 2
     r += ajusta(core::vb::Trim(d.mid(36, 3)), 3);   // place
@@ -200,23 +222,79 @@ bool Codifica008MARC(const QString &datosFijos, const QString &fecha, QString &l
     r += menosUno(48);  // conference
     r += menosUno(49);  // festschrift
     const auto indice = porCodigo({" ", " ", "0", "1"}, valorPosicion(d, 50));
-    if (!indice)
+    if (!indice && !falta())
         return false;
-    r += *indice;
+    r += indice.value_or(kRelleno);
     r += QLatin1Char(' ');
     r += menosUno(52);             // literary form
     r += QLatin1Char(' ');         // biography
     r += ajusta(d.mid(53, 3), 3);  // language, untrimmed
     const auto modificado = porCodigo({" ", "\\", "s", "d"}, valorPosicion(d, 57));
-    if (!modificado)
+    if (!modificado && !falta())
         return false;
-    r += *modificado;
+    r += modificado.value_or(kRelleno);
     const auto fuente = porCodigo({"d", " ", "\\", "a", "b", "c", "d", "n", "u"}, valorPosicion(d, 58));
-    if (!fuente)
+    if (!fuente && !falta())
         return false;
-    r += *fuente;
+    r += fuente.value_or(kRelleno);
     texto008 = r;
-    return true;
+    return completo;
+}
+
+// Leader/06 of the material types whose kind of material it names (the seeded ids), 0 for
+// the textual and general ones.
+char tipoDeMaterial(qint32 idtipomaterial)
+{
+    switch (idtipomaterial) {
+    case 3:  // maps
+        return 'e';
+    case 4:  // video
+    case 7:  // slides
+        return 'g';
+    case 5:   // CD-ROM, DVD
+    case 8:   // diskettes
+    case 11:  // computer files
+    case 19:  // electronic resources
+        return 'm';
+    case 6:   // photographs
+    case 12:  // paintings
+        return 'k';
+    case 9:  // music
+        return 'j';
+    case 13:  // sculpture
+        return 'r';
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+bool Codifica008MARC(const QString &datosFijos, const QString &fecha, QString &lider0507, QString &lider1718,
+                     QString &texto008)
+{
+    return codifica(datosFijos, fecha, lider0507, lider1718, texto008, false);
+}
+
+void Codifica008MARC21(const QString &datosFijos, const QString &fecha, qint32 idtipomaterial, QString &lider0507,
+                       QString &lider1718, QString &texto008)
+{
+    // Blank pieces stand for what the coding leaves unset.
+    lider0507 = QString(3, QLatin1Char(' '));
+    lider1718 = QStringLiteral("uu");
+    codifica(datosFijos, fecha, lider0507, lider1718, texto008, true);
+    if (!QStringLiteral("acdnp").contains(lider0507[0]))
+        lider0507[0] = QLatin1Char('n');
+    if (const char tipo = tipoDeMaterial(idtipomaterial))
+        lider0507[1] = QLatin1Char(tipo);
+    else if (lider0507[1] != QLatin1Char('a') && lider0507[1] != QLatin1Char('m'))
+        lider0507[1] = QLatin1Char('a');
+    if (idtipomaterial == 15)  // continuing resources
+        lider0507[2] = QLatin1Char('s');
+    else if (idtipomaterial == 16)  // analytics
+        lider0507[2] = QLatin1Char('a');
+    else if (lider0507[2] != QLatin1Char('c') && lider0507[2] != QLatin1Char('m'))
+        lider0507[2] = QLatin1Char('m');
 }
 
 }  // namespace q9::interchange

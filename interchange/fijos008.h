@@ -17,4 +17,13 @@ QString Decodifica008MARC(const QString &entrada);
 bool Codifica008MARC(const QString &datosFijos, const QString &fecha, QString &lider0507, QString &lider1718,
                      QString &texto008);
 
+/// The same for a MARC 21 export, with every output set. A 008 position whose code has no
+/// table entry gets the fill character "|". Leader/05-07 always hold valid codes: the coded
+/// status when it is one (else "n"); the type of record from the material type when it names
+/// a kind of material, else the coded "a" or "m" (else "a"); the level "s" for continuing
+/// resources, "a" for analytics, else the coded "c" or "m" (else "m"). Leader/17-18 are "u"
+/// where a code has no table entry. An empty input gives the 008 of Codifica008MARC.
+void Codifica008MARC21(const QString &datosFijos, const QString &fecha, qint32 idtipomaterial, QString &lider0507,
+                       QString &lider1718, QString &texto008);
+
 }  // namespace q9::interchange

@@ -5,6 +5,7 @@
 #include "core/dialogos.h"
 #include "interchange/cadena_marc.h"
 #include "interchange/fijos008.h"
+#include "interchange/marc8.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -239,35 +240,77 @@ bool quedan(QByteArrayView texto, qsizetype p, qsizetype minimo, bool envuelto)
     return cuenta >= minimo;
 }
 
+// What a subfield delimiter or a stray terminator at `q` becomes: a delimiter followed by
+// a code "^" (after a line break unless the code is a), anything else a blank. Written at
+// `o`; returns the end.
+QChar *escribeSeparador(QChar *o, const char *q, const char *fin)
+{
+    if (*q == kDelimitador && q + 1 < fin && esCodigo(static_cast<unsigned char>(q[1]))) {
+        if (q[1] != 'a') {
+            *o++ = QLatin1Char('\r');
+            *o++ = QLatin1Char('\n');
+        }
+        *o++ = QLatin1Char('^');
+    } else {
+        *o++ = QLatin1Char(' ');
+    }
+    return o;
+}
+
+// Whether composing may change a text holding `c`: a combining character, a Hangul jamo,
+// or a character past U+2000 with a canonical decomposition (the compatibility ideographs,
+// the ohm and angstrom signs, the Hangul syllables among them).
+inline bool componible(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= 0x300
+           && (c.isMark() || (u >= 0x1100 && u < 0x1200)
+               || (u >= 0x2000 && c.decompositionTag() == QChar::Canonical));
+}
+
+// Composes (NFC) the text written from `desde` to `o`; returns its new end. Text that
+// composing cannot change is left alone.
+QChar *compone(QChar *desde, QChar *o)
+{
+    if (std::none_of(desde, o, componible))
+        return o;
+    const QString compuesto = QStringView(desde, o).toString().normalized(QString::NormalizationForm_C);
+    return std::copy(compuesto.cbegin(), compuesto.cend(), desde);
+}
+
 // Writes the text of one field at `o` (see detail::TextoCampo); returns the end of what it
 // wrote, at most maximoCaracteres(bytes.size()) characters on.
-char16_t *escribeTexto(char16_t *const o0, QByteArrayView bytes, bool utf8)
+char16_t *escribeTexto(char16_t *const o0, QByteArrayView bytes, LecturaTexto lectura)
 {
-    if (!utf8)
+    if (lectura == LecturaTexto::Dos)
         return escribeUnByte(o0, bytes);
-    // The runs between delimiters and terminators are decoded in place; those bytes become
-    // marks and blanks. A run never splits a UTF-8 letter, since the bytes it ends at are
-    // never part of one.
+    // The runs between delimiters and terminators are decoded one by one (a MARC-8
+    // subfield starts with the default sets) and composed, the subfield code apart; those
+    // bytes become marks and blanks. A run never splits a UTF-8 letter, since the bytes it
+    // ends at are never part of one.
     QChar *o = reinterpret_cast<QChar *>(o0);
     QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString marc8;
     const char *p = bytes.data();
     const char *const fin = p + bytes.size();
+    bool conCodigo = false;  // the run starts with a subfield code
     while (p < fin) {
         const char *q = p;
         while (q < fin && *q != kDelimitador && *q != kFinCampo && *q != kFinRegistro)
             ++q;
-        o = dec.appendToBuffer(o, QByteArrayView(p, q - p));
+        QChar *const inicio = o;
+        if (lectura == LecturaTexto::Utf8) {
+            o = dec.appendToBuffer(o, QByteArrayView(p, q - p));
+        } else {
+            marc8.clear();
+            marc8::AgregaSubcampo(marc8, QByteArrayView(p, q - p));
+            o = std::copy(marc8.cbegin(), marc8.cend(), o);
+        }
+        o = compone(conCodigo && o > inicio ? inicio + 1 : inicio, o);
         if (q == fin)
             break;
-        if (*q == kDelimitador && q + 1 < fin && esCodigo(static_cast<unsigned char>(q[1]))) {
-            if (q[1] != 'a') {
-                *o++ = QLatin1Char('\r');
-                *o++ = QLatin1Char('\n');
-            }
-            *o++ = QLatin1Char('^');
-        } else {
-            *o++ = QLatin1Char(' ');
-        }
+        conCodigo = *q == kDelimitador && q + 1 < fin && esCodigo(static_cast<unsigned char>(q[1]));
+        o = escribeSeparador(o, q, fin);
         p = q + 1;
     }
     // Bytes that are not UTF-8 are kept, read the single-byte way, rather than lost.
@@ -305,20 +348,21 @@ qint64 ValorInicial(QByteArrayView texto, bool *valido)
     return negativo ? -v : v;
 }
 
-void AgregaTextoCampo(QString &destino, QByteArrayView bytes, bool utf8)
+void AgregaTextoCampo(QString &destino, QByteArrayView bytes, LecturaTexto lectura)
 {
     const qsizetype inicio = destino.size();
     destino.resize(inicio + maximoCaracteres(bytes.size()));
     char16_t *const o = reinterpret_cast<char16_t *>(destino.data()) + inicio;
-    destino.resize(inicio + (escribeTexto(o, bytes, utf8) - o));
+    destino.resize(inicio + (escribeTexto(o, bytes, lectura) - o));
 }
 
-QString TextoCampo(QByteArrayView bytes, bool utf8)
+QString TextoCampo(QByteArrayView bytes, LecturaTexto lectura)
 {
     QString r;
-    AgregaTextoCampo(r, bytes, utf8);
+    AgregaTextoCampo(r, bytes, lectura);
     return r;
 }
+
 
 }  // namespace detail
 
@@ -449,6 +493,69 @@ QString parte(QByteArrayView r, Partes &p, bool revisar = true)
 
 }  // namespace
 
+namespace {
+
+// Whether `b` is plain ASCII without an escape: then every reading gives the same text.
+bool asciiSinEscape(QByteArrayView b)
+{
+    constexpr quint64 altos = 0x8080808080808080ULL, unos = 0x0101010101010101ULL, esc = 0x1B * unos;
+    const char *p = b.data();
+    qsizetype n = b.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        const quint64 x = w ^ esc;  // a zero byte where w holds ESC
+        if ((w & altos) || ((x - unos) & ~x & altos))
+            return false;
+    }
+    for (; n > 0; ++p, --n)
+        if ((static_cast<unsigned char>(*p) & 0x80) || *p == 0x1B)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+namespace detail {
+
+LecturaTexto LecturaDe(QByteArrayView lider, QByteArrayView dir, QByteArrayView datos, QString &motivo)
+{
+    motivo.clear();
+    const bool utf8 = lider.size() > 9 && lider[9] == 'a';
+    if (asciiSinEscape(datos))
+        return utf8 ? LecturaTexto::Utf8 : LecturaTexto::Dos;
+    // Well-formed UTF-8 as a whole needs no look at its fields.
+    if (utf8 && marc8::PrimerByteNoUtf8(datos) < 0)
+        return LecturaTexto::Utf8;
+    const Partes p{lider, dir, datos, entradasDe(dir.size())};
+    marc8::Rastreo rastreo;
+    for (qint32 i = 0; i < p.entradas; ++i) {
+        const QByteArrayView campo = p.campo(i);
+        if (!utf8) {
+            rastreo.Campo(campo, p.pieza(i, 0, 3));
+            continue;
+        }
+        const qsizetype malo = marc8::PrimerByteNoUtf8(campo);
+        if (malo >= 0) {
+            QString tag;
+            agregaWindows1252(tag, p.pieza(i, 0, 3));
+            motivo = QStringLiteral("el líder dice UTF-8, pero el byte %1 del campo %2 (posición %3) no es UTF-8; el "
+                                    "campo se leyó en la página de códigos 850")
+                         .arg(QString::number(static_cast<unsigned char>(campo[malo]), 16).toUpper(), tag)
+                         .arg(malo + 1);
+            break;
+        }
+    }
+    if (utf8)
+        return LecturaTexto::Utf8;
+    motivo = rastreo.Motivo();
+    if (!motivo.isEmpty())
+        motivo += QStringLiteral("; se leyó en la página de códigos 850");
+    return rastreo.EsMarc8() ? LecturaTexto::Marc8 : LecturaTexto::Dos;
+}
+
+}  // namespace detail
+
 // --- cabecera, directorio, cdatos, registro ----------------------------------------------
 
 void cabecera::setDatos_cabecera(QByteArrayView texto)
@@ -547,6 +654,11 @@ QByteArrayView Archivo::bytes(const Leido &l) const
     return m_texto.sliced(l.desde, l.largo);
 }
 
+LecturaTexto Archivo::LecturaRegistro(qint32 n) const
+{
+    return n >= 0 && n < NumeroRegistros() ? m_leidos[static_cast<size_t>(n)].lectura : LecturaTexto::Dos;
+}
+
 const registro *Archivo::RegistroX(qint32 n) const
 {
     if (n < 0 || n >= NumeroRegistros())
@@ -642,6 +754,11 @@ bool soloRelleno(QByteArrayView t)
     return true;
 }
 
+bool cincoDigitos(QByteArrayView t)
+{
+    return t.size() == 5 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 const QString kCortado =
     QStringLiteral("el registro queda cortado al final del archivo, sin su marca de fin de registro");
 
@@ -690,7 +807,10 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
 
     bool esNumero = false;
     const qint64 largo0 = detail::ValorInicial(texto.first(qMin<qsizetype>(5, n)), &esNumero);
-    if (!esNumero || largo0 < 24)
+    // A first length of five digits below 24 (a writer that left it 00000) is read like any
+    // wrong length, record by record; the source is ISO 2709 if a record comes out of it.
+    const bool largoInvalido = n >= 5 && largo0 < 24 && cincoDigitos(texto.first(5));
+    if (!esNumero || (largo0 < 24 && !largoInvalido))
         return false;
     ISOCompleto = n > 11 && texto[10] == '2' && texto[11] == '2';
 
@@ -724,7 +844,8 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
     while (true) {
         if (m_cancelado)
             break;
-        const qint64 largo = numero(texto.sliced(p, qMin<qsizetype>(5, n - p)));
+        const QByteArrayView campoLargo = texto.sliced(p, qMin<qsizetype>(5, n - p));
+        const qint64 largo = numero(campoLargo);
         const qsizetype inicio = p;
         QByteArray propio;  // the record's bytes when they are not a piece of the source
         qsizetype tam = 0;
@@ -791,11 +912,21 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
         Partes partes;
         const QString motivo = parte(bytes(leido), partes);
         if (motivo.isEmpty()) {
+            QString lectura;
+            leido.lectura = detail::LecturaDe(partes.lider, partes.dir, partes.datos, lectura);
             m_leidos.push_back(leido);
-            if (largoFalso)
+            if (largoFalso && largo < 24 && cincoDigitos(campoLargo))
+                anota(orden, inicio,
+                      QStringLiteral("la longitud del registro en el líder («%1») no es válida; se leyó hasta su "
+                                     "marca de fin de registro")
+                          .arg(QString::fromLatin1(campoLargo)),
+                      true);
+            else if (largoFalso)
                 anota(orden, inicio, QStringLiteral("la longitud declarada no coincide con el fin de registro"), true);
             else if (sinFin)
                 anota(orden, inicio, QStringLiteral("el registro no termina con su marca de fin de registro"), true);
+            if (!lectura.isEmpty())
+                anota(orden, inicio, lectura, true);
             if (conOyentes)
                 emit Reading(QString::number(NumeroRegistros()));
         } else {
@@ -815,7 +946,10 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
             break;
         }
     }
-    // A source with no readable record is not ISO 2709 (a cancelled reading is not judged).
+    // A source with no readable record is not ISO 2709 (a cancelled reading is not judged);
+    // one that did not start with a valid length is not noted either.
+    if (largoInvalido && m_leidos.empty() && !m_cancelado)
+        m_avisos.clear();
     return !m_leidos.empty() || m_cancelado;
 }
 
@@ -829,7 +963,7 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje) co
     Partes partes;
     parte(bytes(m_leidos[static_cast<size_t>(queRegistro)]), partes, false);
     const QByteArrayView lider = partes.lider;
-    const bool utf8 = lider[9] == 'a';
+    const LecturaTexto lectura = m_leidos[static_cast<size_t>(queRegistro)].lectura;
     const QChar sep(SeparadorCampo);
 
     // The string is written in place and cut to its length at the end. Room is made before
@@ -857,7 +991,7 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje) co
         asegura(1 + tag.size() + maximoCaracteres(bruto.size()));
         escribeTag(tag);
         char16_t *const inicio = o;
-        o = escribeTexto(o, bruto, utf8);
+        o = escribeTexto(o, bruto, lectura);
         if (conIndicadores)
             for (char16_t *k = inicio; k < inicio + 2 && k < o; ++k)
                 if (*k == u' ')
@@ -873,7 +1007,7 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje) co
         if (tag.size() == 3 && tag[0] == '0' && tag[1] == '0' && tag[2] == '8') {
             QString entrada;
             agregaWindows1252(entrada, lider.sliced(5, 5));
-            const QString t = detail::TextoCampo(bruto, utf8);
+            const QString t = detail::TextoCampo(bruto, lectura);
             entrada += QStringView(t).mid(qMin<qsizetype>(5, t.size()));
             entrada = entrada.leftJustified(40, QLatin1Char(' '), true).toLower();
             const QString fijos = Decodifica008MARC(entrada);

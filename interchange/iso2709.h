@@ -3,6 +3,17 @@
 ///
 /// Bytes stay bytes here: lengths and positions are byte counts, and a record's text is
 /// decoded only when it becomes an internal record string (GeneraEtiquetasMARC).
+///
+/// How a record's text is decoded is settled when it is read, from its leader/09 and its
+/// bytes:
+/// - leader/09 "a": UTF-8. A field whose bytes are not UTF-8 is read as below for code page
+///   850, and the record is noted.
+/// - any other leader/09: MARC-8 or code page 850, told apart by the rule of marc8.h. MARC-8
+///   is decoded subfield by subfield from the default sets, escape sequences honoured, each
+///   diacritic joined to the letter after it and the text stored composed (NFC). Code page
+///   850 is read byte by byte: its letters converted, the MARC-8 acute accent and tilde
+///   before a vowel or n and UTF-8 letters read as two bytes repaired. A record that shows
+///   MARC-8 but cannot be decoded as such is read that way too, and noted.
 #pragma once
 
 #include <QByteArray>
@@ -16,6 +27,9 @@
 #include <vector>
 
 namespace q9::interchange {
+
+/// How the bytes of a record's fields are read: code page 850 (byte by byte), MARC-8, UTF-8.
+enum class LecturaTexto : quint8 { Dos, Marc8, Utf8 };
 
 /// The 24-byte leader, read as its ten fixed-width fields.
 class cabecera {
@@ -150,10 +164,12 @@ public:
     /// Record n (from 0), or nullptr outside the records.
     const registro *RegistroX(qint32 n) const;
     qint32 NumeroRegistros() const { return static_cast<qint32>(m_leidos.size()); }
+    /// How record n's text is read (code page 850 outside the records).
+    LecturaTexto LecturaRegistro(qint32 n) const;
 
     /// What the last reading noted of single records, in file order, one text each:
     /// "Registro n del archivo (byte o): <motivo>; se importó." for a record read to its
-    /// terminator, "…; no se importó." for one left out (n counts every record of the file
+    /// terminator or whose text cannot be decoded as its leader or its bytes claim, "…; no se importó." for one left out (n counts every record of the file
     /// from 1, o is the byte offset of its start in the file). The reader shows no box; the
     /// caller shows the whole list at once. A source that starts with a leader but holds
     /// no readable record keeps its notes too, though ProcesarArchivo returns false.
@@ -173,6 +189,7 @@ private:
         qint64 desde = 0;
         qint32 largo = 0;
         qint32 propio = -1;  // index in m_propios, or -1 for a piece of the source
+        LecturaTexto lectura = LecturaTexto::Dos;
     };
     QByteArrayView bytes(const Leido &l) const;
 
@@ -191,12 +208,14 @@ namespace detail {
 /// 0 when there are none. `valido` tells whether any digit was found.
 qint64 ValorInicial(QByteArrayView texto, bool *valido = nullptr);
 /// The text of one field as the internal record string carries it: subfield delimiters
-/// become "^" marks, stray field and record terminators blanks, then the repairs of
-/// MARC-8 and UTF-8 leftovers and the code page 850 letters. `utf8` decodes the bytes as UTF-8 instead (no repairs, no
-/// code page).
-QString TextoCampo(QByteArrayView bytes, bool utf8);
+/// become "^" marks, stray field and record terminators blanks, and the text between them
+/// is decoded as `lectura` says (code page 850 with its repairs, MARC-8, UTF-8).
+QString TextoCampo(QByteArrayView bytes, LecturaTexto lectura);
 /// The same, appended to `destino`.
-void AgregaTextoCampo(QString &destino, QByteArrayView bytes, bool utf8);
+void AgregaTextoCampo(QString &destino, QByteArrayView bytes, LecturaTexto lectura);
+/// How the fields of a parsed record (`lider`, directory `dir`, data area `datos`) are
+/// read; `motivo` says why, when they cannot be read as the record claims.
+LecturaTexto LecturaDe(QByteArrayView lider, QByteArrayView dir, QByteArrayView datos, QString &motivo);
 }  // namespace detail
 
 }  // namespace q9::interchange

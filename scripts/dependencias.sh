@@ -4,7 +4,7 @@ set -euo pipefail
 paquetes=(
   build-essential cmake pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libpq-dev libxml2-dev libxslt1-dev
+  libpq-dev libxml2-dev libxslt1-dev libyaz-dev
   libgtest-dev googletest
   postgresql-15 postgresql-contrib
   yaz zbar-tools poppler-utils libxml2-utils xsltproc unzip libreoffice-writer-nogui

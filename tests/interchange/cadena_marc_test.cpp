@@ -258,3 +258,42 @@ TEST(Codifica008MARC, DatosFijosCortos)
         EXPECT_EQ(l1 + l2, c.resultado ? u("   z ") : u("abcde")) << c.fijos;
     }
 }
+
+// The export's coding: the same 008 where every code has an entry, fill characters where
+// one has none, and leader/05-07 always valid: the coded status, type and level when they
+// are MARC 21 codes, the material type's kind of record and level over the coded ones.
+TEST(Codifica008MARC21, RellenoYLiderValido)
+{
+    const QString fijos = u("52312") + u("7") + u("  1990         ") + u("2001           ") + u("mx ") + u(" a  ")
+                          + u("3") + u("999") + u("120") + u("9") + u("4") + u("9") + u("spa") + u("2") + u("0");
+    QString c1, c2, completo;
+    ASSERT_TRUE(Codifica008MARC(fijos, u("2019-09-07"), c1, c2, completo));
+    const struct {
+        const char *nombre;
+        QString fijos;
+        qint32 tipo;
+        const char *lider0507;
+        const char *lider1718;
+        QString texto008;
+    } casos[] = {
+        {"completo", fijos, 1, "nam", "za", completo},
+        {"mapa", fijos, 3, "nem", "za", completo},
+        {"recurso continuo", fijos, 15, "nas", "za", completo},
+        {"analitica", fijos, 16, "naa", "za", completo},
+        {"archivo de computadora codificado", u("53312") + fijos.mid(5), 1, "nmm", "za", completo},
+        {"sin codigos de lider", u("00000") + fijos.mid(5), 9, "njm", "uu", completo},
+        {"estado y nivel en blanco", u("11111") + fijos.mid(5), 14, "nam", "z ", completo},
+        {"fallas en el 008", fijos.left(5) + u("9") + fijos.mid(6, 43) + u("8") + fijos.mid(50, 6) + u("9") + u("9"), 1,
+         "nam", "za",
+         completo.left(6) + u("|") + completo.mid(7, 24) + u("|") + completo.mid(32, 6) + u("||")},
+        {"vacio", QString(), 4, "ngm", "uu", u("000000") + QString(34, QLatin1Char(' '))},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QString l1, l2, t;
+        Codifica008MARC21(c.fijos, u("2019-09-07"), c.tipo, l1, l2, t);
+        EXPECT_EQ(l1, u(c.lider0507));
+        EXPECT_EQ(l2, u(c.lider1718));
+        EXPECT_EQ(t, c.texto008);
+    }
+}

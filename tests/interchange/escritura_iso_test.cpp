@@ -155,19 +155,22 @@ TEST(generaISO, DatosFijosEInstitucion)
     EXPECT_EQ(l.campos[1], (QPair<QByteArray, QByteArray>{"003", ""}));
     EXPECT_EQ(l.campos[2], (QPair<QByteArray, QByteArray>{"040", "__\x1F"
                                                                  "a"}));
-    // No fixed fields: the 008 of an empty DatosFijos; the leader keeps its presets.
+    // No fixed fields: the 008 of an empty DatosFijos; leader/05-07 valid codes all the
+    // same (a new record of language material, a monograph), 17-18 unknown.
     EXPECT_EQ(l.campos[3], (QPair<QByteArray, QByteArray>{"008", "000000" + QByteArray(34, ' ')}));
-    EXPECT_EQ(l.lider.mid(5, 3), b(" a "));
-    EXPECT_EQ(l.lider.mid(17, 2), b("  "));
+    EXPECT_EQ(l.lider.mid(5, 3), b("nam"));
+    EXPECT_EQ(l.lider.mid(17, 2), b("uu"));
     ReiniciarSesionInterchange();
 
-    // Fixed fields that do not code give no 008.
+    // Fixed fields whose status has no code still give their 008, and a valid status.
     QBuffer buf2;
     buf2.open(QIODevice::WriteOnly);
     ASSERT_TRUE(generaISO(ficha({}, u("01111") + QString(53, QLatin1Char('0'))), 1, buf2, error, u("X")));
     l = leer(buf2.data());
-    ASSERT_EQ(l.campos.size(), 3);
-    EXPECT_EQ(l.campos[2].first, b("040"));
+    ASSERT_EQ(l.campos.size(), 4);
+    EXPECT_EQ(l.campos[3].first, b("008"));
+    EXPECT_EQ(l.lider.mid(5, 3), b("nam"));
+    EXPECT_EQ(l.lider.mid(17, 2), b("z "));
 
     // Two records follow each other directly.
     QBuffer buf3;
@@ -426,9 +429,9 @@ TEST(EscribeRegistroISO, IdaYVueltaConYazMarcdump)
 
 TEST(generaISO, FallaEn008IndicadorNuloYEscrituraFallida)
 {
-    // Fixed fields that fail inside the 008 (type of date 8): no 008 field, the leader
-    // pieces coded before the failure stay. The null-indicator option reaches only the
-    // generated 040; a variable field's null indicators are written blank.
+    // Fixed fields that fail inside the 008 (type of date 8): the 008 with the fill
+    // character there, the leader pieces coded and made valid. The null-indicator option
+    // reaches only the generated 040; a variable field's null indicators are written blank.
     sesionInterchange().CaracterIndicadorNulo = u("_");
     QBuffer buf;
     buf.open(QIODevice::WriteOnly);
@@ -438,12 +441,17 @@ TEST(generaISO, FallaEn008IndicadorNuloYEscrituraFallida)
         error, u("X")));
     ReiniciarSesionInterchange();
     const Leido l = leer(buf.data());
-    EXPECT_EQ(l.lider.mid(5, 3), b("   "));
+    EXPECT_EQ(l.lider.mid(5, 3), b("nam"));
     EXPECT_EQ(l.lider.mid(17, 2), b("z "));
+    ASSERT_EQ(l.campos.size(), 5);
+    EXPECT_EQ(l.campos[3].first, b("008"));
+    EXPECT_EQ(l.campos[3].second.size(), 40);
+    EXPECT_EQ(l.campos[3].second.mid(6, 1), b("|"));
     const QList<QPair<QByteArray, QByteArray>> esperado = {{"001", "77"},
                                                            {"003", "X"},
                                                            {"040", "__\x1F"
                                                                    "aX"},
+                                                           l.campos[3],
                                                            {"245", "  \x1F"
                                                                    "aT"}};
     EXPECT_EQ(l.campos, esperado);

@@ -1,9 +1,12 @@
 // The reader over the sample files of tests/data/marc, checked against
-// yaz-marcdump where it is installed.
+// yaz-marcdump where it is installed; MARC-8 and its rule against code page 850.
 #include "herramientas_marc.h"
+#include "core/codificacion.h"
+#include "core/conversion_dos.h"
 #include "interchange/cadena_marc.h"
 #include "interchange/fijos008.h"
 #include "interchange/iso2709.h"
+#include "registros_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/qt_gtest.h"
 
@@ -12,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QTemporaryDir>
 
 using namespace q9::interchange;
 using namespace q9::pruebas::marc;
@@ -37,6 +41,7 @@ struct Leido {
     QStringList cajas;   // boxes shown: none
     QStringList cadenas;
     QList<QByteArray> lideres;
+    QList<LecturaTexto> lecturas;
 };
 
 Leido leer(const QString &ruta)
@@ -51,6 +56,7 @@ Leido leer(const QString &ruta)
         QString m;
         r.cadenas << a.GeneraEtiquetasMARC(i, m);
         r.lideres << a.RegistroX(i)->cabecera().Datos_cabecera();
+        r.lecturas << a.LecturaRegistro(i);
     }
     r.avisos = a.Avisos();
     r.cajas = dialogosPrueba().Textos();
@@ -81,11 +87,12 @@ QMap<QString, QStringList> lineasPropias(const QString &cadena)
     return r;
 }
 
-// yaz-marcdump's fields of one record, each decoded the way our reader decodes a field;
-// the 008 as the coded fixed fields it becomes.
-QMap<QString, QStringList> lineasYaz(const RegistroYaz &reg)
+// yaz-marcdump's fields of one record, each read as `lectura` says: code page 850 decoded
+// from the bytes the way our reader decodes a field, MARC-8 and UTF-8 as yaz-marcdump
+// decodes them to UTF-8 ("-f marc8 -t utf8"), composed; the 008 as the coded fixed fields
+// it becomes.
+QMap<QString, QStringList> lineasYaz(const RegistroYaz &reg, LecturaTexto lectura)
 {
-    const bool utf8 = reg.lider.size() > 9 && reg.lider[9] == 'a';
     QMap<QString, QStringList> r;
     for (const QByteArray &linea : reg.campos) {
         const QByteArray tag = linea.left(3);
@@ -95,7 +102,9 @@ QMap<QString, QStringList> lineasYaz(const RegistroYaz &reg)
         if (!numero || linea.mid(4).trimmed().isEmpty())
             continue;
         const QString tagTexto = QString::fromLatin1(tag);
-        QString texto = detail::TextoCampo(linea.mid(4), utf8);
+        QString texto = lectura == LecturaTexto::Dos
+                            ? detail::TextoCampo(linea.mid(4), lectura)
+                            : QString::fromUtf8(linea.mid(4)).normalized(QString::NormalizationForm_C);
         if (tag == "008") {
             const QString entrada =
                 (QString::fromLatin1(reg.lider.mid(5, 5)) + texto.mid(5) + QString(40, QLatin1Char(' ')))
@@ -206,14 +215,16 @@ TEST(ArchivosPymarc, CoincidenConYazMarcdump)
             continue;  // well-formed files only
         SCOPED_TRACE(ruta.toStdString());
         const QList<RegistroYaz> yaz = LeeLineasYaz(ruta);
+        const QList<RegistroYaz> decodificados = LeeLineasYaz(ruta, {u("-f"), u("marc8"), u("-t"), u("utf8")});
         const Leido l = leer(ruta);
         EXPECT_TRUE(l.avisos.isEmpty());
         ASSERT_EQ(l.cadenas.size(), yaz.size());
+        ASSERT_EQ(decodificados.size(), yaz.size());
         for (int i = 0; i < yaz.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(l.lideres[i], yaz[i].lider);
             auto propias = lineasPropias(l.cadenas[i]);
-            auto deYaz = lineasYaz(yaz[i]);
+            auto deYaz = lineasYaz(l.lecturas[i] == LecturaTexto::Dos ? yaz[i] : decodificados[i], l.lecturas[i]);
             // A "^" of the data reads as a subfield mark in the internal string: such a
             // tag is left out of the comparison.
             for (const QByteArray &linea : yaz[i].campos)
@@ -226,4 +237,178 @@ TEST(ArchivosPymarc, CoincidenConYazMarcdump)
         }
     }
     EXPECT_GT(comparados, 40);
+}
+
+// Each sample file is read as its bytes are: marc8.dat as MARC-8, diacritic.dat as UTF-8
+// with its decomposed letter composed; a Cyrillic code page, UTF-8 without its leader flag
+// and a UTF-8 letter standing as a subfield code are read byte by byte, as before.
+TEST(ArchivosPymarc, LecturaDeCadaArchivo)
+{
+    const QDir dir(CarpetaPymarc());
+    const struct {
+        const char *archivo;
+        LecturaTexto lectura;
+        const char *texto;
+    } casos[] = {
+        {"marc8.dat", LecturaTexto::Marc8, "^aDe la solitude à la communauté."},
+        {"diacritic.dat", LecturaTexto::Utf8, "Eva Hemmungs Wirtén --"},
+        {"1251.dat", LecturaTexto::Dos, "¦1001#^aÈÙüèíÓ, "},
+        {"utf8_without_leader_flag.dat", LecturaTexto::Dos, nullptr},
+        {"bad_subfield_code.dat", LecturaTexto::Dos, "^áActivePerl"},
+        {"marc.dat", LecturaTexto::Dos, nullptr},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.archivo);
+        const Leido l = leer(dir.filePath(QString::fromLatin1(c.archivo)));
+        ASSERT_FALSE(l.cadenas.isEmpty());
+        for (const LecturaTexto lectura : l.lecturas)
+            EXPECT_EQ(lectura, c.lectura);
+        if (c.texto) {
+            EXPECT_TRUE(l.cadenas[0].contains(u(c.texto))) << l.cadenas[0].toStdString();
+        }
+    }
+}
+
+// One record with every MARC-8 set (Latin diacritics, double ones among them, and the
+// special letters; Greek, Cyrillic, Hebrew, Arabic, East Asian; subscripts and
+// superscripts), written by yaz-marcdump from UTF-8: every field reads as the text it was
+// made from, composed, and as yaz-marcdump decodes the same file.
+TEST(Marc8, CadaConjuntoComoYazMarcdump)
+{
+    if (!HayYazMarcdump())
+        GTEST_SKIP() << "yaz-marcdump no está instalado";
+    const std::pair<const char *, const char *> campos[] = {
+        {"245", "10\x1F" "aDeuxième édition des Frères :\x1F"
+                "bFrançais extrême, Zhiznʹ ėto teatr, Li͡udmila, n͠g, Łódź Ørsted Þór Dvořák\x1F"
+                "c¿Qué? ¡Sí! ©℗ ♭ ♯"},
+        {"246", "30\x1F" "aὍμηρος Ἰλιάς Ελληνικά"},
+        {"247", "30\x1F" "aЖизнь это театр; Ѓ Ђ"},
+        {"248", "30\x1F" "aשָׁלוֹם עברית"},
+        {"249", "30\x1F" "aكتاب العربية"},
+        {"250", "30\x1F" "a中国文学 日本語のかな"},
+        {"500", "  \x1F" "aH₂O x² α β γ"},
+    };
+    // The encoder takes letters decomposed, and leaves the leader's UTF-8 flag.
+    QList<Campo> utf8{{"001", "1"}};
+    for (const auto &[tag, texto] : campos)
+        utf8.append(Campo{tag, u(texto).normalized(QString::NormalizationForm_D).toUtf8()});
+    QTemporaryDir dir;
+    const QString origen = dir.filePath(u("utf8.mrc")), ruta = dir.filePath(u("marc8.mrc"));
+    QFile f(origen);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(RegistroISO("nam a", utf8));
+    f.close();
+    QByteArray marc8 = YazMarcdump({u("-f"), u("utf8"), u("-t"), u("marc8"), u("-o"), u("marc"), origen});
+    ASSERT_GT(marc8.size(), 24);
+    marc8[9] = ' ';
+    for (const char *marca : {"\x1B(S", "\x1B(N", "\x1B(Q", "\x1B(2", "\x1B(3", "\x1B$1", "\x1B" "b", "\x1Bp", "\xEB",
+                              "\xEC", "\xFA", "\xFB", "\xE9r"})
+        EXPECT_TRUE(marc8.contains(marca)) << QByteArray(marca).toHex().toStdString();
+    QFile g(ruta);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write(marc8);
+    g.close();
+
+    const Leido l = leer(ruta);
+    ASSERT_EQ(l.cadenas.size(), 1);
+    EXPECT_EQ(l.lecturas[0], LecturaTexto::Marc8);
+    EXPECT_TRUE(l.avisos.isEmpty()) << l.avisos.join(u("|")).toStdString();
+    const std::string propias = volcado(lineasPropias(l.cadenas[0]));
+    EXPECT_EQ(propias, volcado(lineasYaz(LeeLineasYaz(origen).value(0), LecturaTexto::Utf8)));
+    EXPECT_EQ(propias,
+              volcado(lineasYaz(LeeLineasYaz(ruta, {u("-f"), u("marc8"), u("-t"), u("utf8")}).value(0), LecturaTexto::Marc8)));
+}
+
+namespace {
+
+// The notes and the text of one record of `lider0509` whose 245 $a holds `bytes`.
+struct Uno {
+    LecturaTexto lectura;
+    QString titulo;
+    QStringList avisos;
+};
+
+Uno unRegistro(const QByteArray &lider0509, const QByteArray &bytes)
+{
+    Archivo a;
+    QString m;
+    bool completo = true;
+    EXPECT_TRUE(a.ProcesarArchivo(m, completo, RegistroISO(lider0509, {{"001", "1"}, {"245", "10\x1F" "a" + bytes}})));
+    const QString c = a.GeneraEtiquetasMARC(0, m);
+    const qsizetype i = c.indexOf(u("¦24510^a"));
+    return {a.LecturaRegistro(0), i < 0 ? QString() : c.mid(i + 8).chopped(1), a.Avisos()};
+}
+
+}  // namespace
+
+// The rule between MARC-8 and code page 850, record by record. Spanish text as the
+// program's export writes it stays code page 850, capitals Ó and Ú before letters
+// included; MARC-8 diacritics and escape sequences make MARC-8; a record with both, an
+// unknown escape sequence, or UTF-8 with bytes that are not UTF-8 is read as before and
+// noted with its number.
+TEST(Marc8, ReglaFrenteAPaginaDeCodigos850)
+{
+    const auto dos = [](const char *s) { return q9::core::AWindows1252(q9::core::ConvertirANSIaDOS(u(s))); };
+    const QString nota = u("Registro 1 del archivo (byte 0): ");
+    const QString leido850 = u("; se leyó en la página de códigos 850; se importó.");
+    const struct {
+        const char *nombre;
+        QByteArray lider;
+        QByteArray bytes;
+        LecturaTexto lectura;
+        QString titulo;
+        QString aviso;
+    } casos[] = {
+        {"850 minusculas", "nam  ", dos("Canción de cuna de Martín Núñez, pingüino, ¿qué?"), LecturaTexto::Dos,
+         u("Canción de cuna de Martín Núñez, pingüino, ¿qué?"), {}},
+        {"850 con letras de Windows-1252", "nam  ", dos("Le Français, Müller, crâne, pâte"), LecturaTexto::Dos,
+         u("Le Français, Müller, crâne, pâte"), {}},
+        {"850 solo í ó ú ñ", "nam  ", dos("Martín Núñez"), LecturaTexto::Dos, u("Martín Núñez"), {}},
+        {"850 mayusculas", "nam  ", dos("ÚNICO ÓLEO Último Óscar CANCIÓN PERÚ MÁS"), LecturaTexto::Dos,
+         u("ÚNICO ÓLEO Último Óscar CANCIÓN PERÚ MÁS"), {}},
+        {"ascii", "nam  ", "Plain text", LecturaTexto::Dos, u("Plain text"), {}},
+        {"marc8 acento", "nam  ", "Canci\xE2on, \xE9" "Capek, Dvo\xE9r\xE2" "ak, \xE1" "a la", LecturaTexto::Marc8,
+         u("Canción, Čapek, Dvořák, à la"), {}},
+        {"marc8 escape", "nam  ", "\x1B(NABV\x1B(B", LecturaTexto::Marc8, u("абж"), {}},
+        {"marc8 y 850", "nam  ", "Canci\xE2on Mu\xE2noz \xA0", LecturaTexto::Dos, QString(),
+         nota + u("tiene marcas de MARC-8, pero el byte A0 del campo 245 (posición 21) no está definido en MARC-8")
+             + leido850},
+        {"escape desconocido", "nam  ", "x\x1Bzy", LecturaTexto::Dos, QString(),
+         nota
+             + u("el campo 245 no se puede decodificar como MARC-8 desde la posición 6 (secuencia de escape o "
+                 "carácter que MARC-8 no tiene)")
+             + leido850},
+        {"utf8 valido", "nam a", "Canci\xC3\xB3n", LecturaTexto::Utf8, u("Canción"), {}},
+        {"utf8 invalido", "nam a", "Canci\xF3n", LecturaTexto::Utf8, QString(),
+         nota + u("el líder dice UTF-8, pero el byte F3 del campo 245 (posición 10) no es UTF-8; el campo se leyó en la "
+                  "página de códigos 850; se importó.")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const Uno r = unRegistro(c.lider, c.bytes);
+        EXPECT_EQ(r.lectura, c.lectura);
+        if (!c.titulo.isNull()) {
+            EXPECT_EQ(r.titulo, c.titulo);
+        }
+        EXPECT_EQ(r.avisos, c.aviso.isEmpty() ? QStringList() : QStringList{c.aviso});
+    }
+}
+
+// A first record whose leader gives the length 00000 is read to its terminator and named;
+// the records after it are read as usual.
+TEST(Marc8, PrimerRegistroConLongitudCero)
+{
+    QByteArray uno = RegistroISO("nam  ", {{"001", "1"}, {"245", "10\x1F" "aUno"}});
+    const QByteArray dos = RegistroISO("nam  ", {{"001", "2"}, {"245", "10\x1F" "aDos"}});
+    uno.replace(0, 5, "00000");
+    Archivo a;
+    QString m;
+    bool completo = true;
+    EXPECT_TRUE(a.ProcesarArchivo(m, completo, uno + dos));
+    EXPECT_TRUE(m.isEmpty());
+    ASSERT_EQ(a.NumeroRegistros(), 2);
+    EXPECT_TRUE(a.GeneraEtiquetasMARC(0, m).contains(u("^aUno")));
+    EXPECT_TRUE(a.GeneraEtiquetasMARC(1, m).contains(u("^aDos")));
+    EXPECT_EQ(a.Avisos(), QStringList{u("Registro 1 del archivo (byte 0): la longitud del registro en el líder («00000») "
+                                        "no es válida; se leyó hasta su marca de fin de registro; se importó.")});
 }
