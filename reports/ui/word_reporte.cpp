@@ -4,6 +4,7 @@
 #include "core/basedatos.h"
 #include "core/configuracion.h"
 #include "core/dialogos.h"
+#include "core/odf.h"
 #include "core/vb.h"
 
 #include <QBuffer>
@@ -140,10 +141,13 @@ void GenerarRpteWordFinal(const QString &ruta, const ListaReporte &lista, const 
         AvisarProcesoCancelado();
         return;
     }
-    // The writer closes its device: the document is made in memory, then saved whole.
+    // The writer closes its device: the document is made in memory, then saved whole. Its
+    // page, landscape, is set afterwards: the writer leaves the page out.
     QBuffer odt;
     QTextDocumentWriter escritor(&odt, QByteArrayLiteral("odf"));
-    if (!escritor.write(&documento)) {
+    QByteArray paquete;
+    if (!escritor.write(&documento)
+        || !core::PonerEstilosODF(paquete = odt.data(), core::EstilosODF(core::CartaHorizontal))) {
         errorWord(ErrFormato, QStringLiteral("No fue posible componer el documento"));
         return;
     }
@@ -152,7 +156,7 @@ void GenerarRpteWordFinal(const QString &ruta, const ListaReporte &lista, const 
         errorWord(ErrArchivo, archivo.errorString());
         return;
     }
-    archivo.write(odt.data());
+    archivo.write(paquete);
     if (!core::ConfirmarGuardado(archivo)) {
         errorWord(ErrArchivo, archivo.errorString());
         return;

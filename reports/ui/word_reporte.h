@@ -1,5 +1,5 @@
 /// A list window's list written as an OpenDocument text for the desktop's word processor:
-/// the summary lines, the title and a table of the visible columns.
+/// the summary lines, the title and a table of the visible columns, on landscape pages.
 #pragma once
 
 #include "reports/reportes.h"

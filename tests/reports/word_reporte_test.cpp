@@ -1,6 +1,7 @@
 // The list as a word-processor document: its paragraphs, fonts and alignments, the table
 // of visible columns with its empty last row, cells flowing on when the first column is
-// hidden, the .odt's content.xml read with unzip, and a file that cannot be written.
+// hidden, the .odt's content.xml read with unzip, its landscape pages as the office suite
+// lays them out, and a file that cannot be written.
 #include "support/base_datos_prueba.h"
 #include "support/dialogos_prueba.h"
 
@@ -9,6 +10,7 @@
 #include "core/configuracion.h"
 #include "reports/ui/word_reporte.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -140,6 +142,46 @@ TEST_F(WordReporte, ElOdtGuardaTituloEncabezadosFilasYResumen)
         EXPECT_TRUE(xml.contains(u(t))) << t;
     EXPECT_FALSE(xml.contains(u("Oculta")));
     EXPECT_EQ(xml.count(u("<table:table-row")), 4);  // header, two rows, one empty
+}
+
+// Every page landscape US Letter once the office suite lays the document out (PDF): the
+// title centred across the page's width, the summary flush right at the margin.
+TEST_F(WordReporte, PaginasApaisadasConvertidoAPdf)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(u("r.odt"));
+    QList<QStringList> filas;
+    for (int i = 1; i <= 60; ++i)
+        filas << QStringList{QString::number(i), u("x"), u("Nombre ") + QString::number(i)};
+    ui::GenerarRpteWordFinal(ruta, Lista(filas), u("Reporte de Prueba"));
+    ASSERT_TRUE(QFile::exists(ruta)) << qPrintable(dialogosPrueba().Textos().join(u("|")));
+    QString error;
+    bool falta = false;
+    const QString pdf = q9::pruebas::ConvertirAPdf(ruta, dir.path(), error, &falta);
+    if (falta)
+        GTEST_SKIP() << "soffice is not installed (scripts/dependencias.sh)";
+    ASSERT_FALSE(pdf.isEmpty()) << qPrintable(error);
+    QList<q9::pruebas::PalabraPdf> palabras;
+    QList<QSizeF> paginas;
+    if (!q9::pruebas::PalabrasPdf(pdf, palabras, &paginas))
+        GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_GE(paginas.size(), 2);  // sixty rows take more than one page
+    for (const QSizeF &p : paginas)
+        EXPECT_EQ(p, QSizeF(792, 612));
+    auto palabra = [&](const QString &texto) {
+        for (const auto &p : palabras)
+            if (p.texto == texto)
+                return p;
+        return q9::pruebas::PalabraPdf{};
+    };
+    const auto inicio = palabra(u("Reporte")), fin = palabra(u("Prueba"));
+    ASSERT_EQ(inicio.pagina, 1);
+    ASSERT_EQ(fin.y0, inicio.y0);
+    EXPECT_NEAR((inicio.x0 + fin.x1) / 2, 396, 3);
+    const auto resumen = palabra(u("QUIRVA9®"));
+    ASSERT_EQ(resumen.pagina, 1);
+    EXPECT_NEAR(resumen.x1, 720, 2);
+    EXPECT_FALSE(palabra(u("60")).texto.isEmpty());
 }
 
 TEST_F(WordReporte, UnArchivoQueNoSePuedeEscribirLoDice)

@@ -138,9 +138,4 @@ private:
     bool m_cargada = false;
 };
 
-/// The novedades document as OpenDocument text (in memory), for the "Word" format.
-QByteArray DocumentoODFNovedades(const DatosNovedades &datos, const QDate &hoy);
-/// Whether the document writer offers OpenDocument text.
-bool ODFDisponible();
-
 }  // namespace q9::workflow::ui
