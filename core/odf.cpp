@@ -1,5 +1,6 @@
 #include "core/odf.h"
 
+#include <QXmlStreamWriter>
 #include <QtEndian>
 
 #include <array>
@@ -7,8 +8,6 @@
 namespace q9::core {
 
 namespace {
-
-QByteArray Pt(double puntos) { return QByteArray::number(puntos) + "pt"; }
 
 const QByteArray Manifiesto =
     QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -153,28 +152,76 @@ bool PonerEstilosODF(QByteArray &paquete, const QByteArray &estilos)
     return true;
 }
 
-QByteArray EstilosODF(const PaginaODF &p)
+QByteArray EstilosODF(const PaginaODF &p, const EncabezadoODF &e)
 {
-    const bool horizontal = p.ancho > p.alto;
-    return QByteArrayLiteral(
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-               "<office:document-styles xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-               "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-               "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\">\n"
-               " <office:automatic-styles>\n"
-               "  <style:page-layout style:name=\"pm1\">\n"
-               "   <style:page-layout-properties fo:page-width=\"")
-           + Pt(p.ancho) + "\" fo:page-height=\"" + Pt(p.alto) + "\" style:print-orientation=\""
-           + (horizontal ? "landscape" : "portrait") + "\" fo:margin-top=\"" + Pt(p.margenArriba)
-           + "\" fo:margin-bottom=\"" + Pt(p.margenAbajo) + "\" fo:margin-left=\"" + Pt(p.margenIzquierdo)
-           + "\" fo:margin-right=\"" + Pt(p.margenDerecho)
-           + "\"/>\n"
-             "  </style:page-layout>\n"
-             " </office:automatic-styles>\n"
-             " <office:master-styles>\n"
-             "  <style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/>\n"
-             " </office:master-styles>\n"
-             "</office:document-styles>\n";
+    const QString office = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+    const QString style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    const QString text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    const QString fo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+    const QString svg = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0");
+    auto pt = [](double puntos) { return QString::number(puntos) + QStringLiteral("pt"); };
+    const bool conEncabezado = !e.lineas.isEmpty();
+    QByteArray r;
+    QXmlStreamWriter x(&r);
+    x.writeStartDocument();
+    x.writeNamespace(office, QStringLiteral("office"));
+    x.writeNamespace(style, QStringLiteral("style"));
+    x.writeNamespace(text, QStringLiteral("text"));
+    x.writeNamespace(fo, QStringLiteral("fo"));
+    x.writeNamespace(svg, QStringLiteral("svg"));
+    x.writeStartElement(office, QStringLiteral("document-styles"));
+    x.writeAttribute(office, QStringLiteral("version"), QStringLiteral("1.2"));
+    if (conEncabezado) {
+        x.writeStartElement(office, QStringLiteral("font-face-decls"));
+        x.writeEmptyElement(style, QStringLiteral("font-face"));
+        x.writeAttribute(style, QStringLiteral("name"), e.fuente);
+        x.writeAttribute(svg, QStringLiteral("font-family"), QLatin1Char('\'') + e.fuente + QLatin1Char('\''));
+        x.writeEndElement();
+    }
+    x.writeStartElement(office, QStringLiteral("automatic-styles"));
+    x.writeStartElement(style, QStringLiteral("page-layout"));
+    x.writeAttribute(style, QStringLiteral("name"), QStringLiteral("pm1"));
+    x.writeEmptyElement(style, QStringLiteral("page-layout-properties"));
+    x.writeAttribute(fo, QStringLiteral("page-width"), pt(p.ancho));
+    x.writeAttribute(fo, QStringLiteral("page-height"), pt(p.alto));
+    x.writeAttribute(style, QStringLiteral("print-orientation"),
+                     p.ancho > p.alto ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+    x.writeAttribute(fo, QStringLiteral("margin-top"), pt(p.margenArriba));
+    x.writeAttribute(fo, QStringLiteral("margin-bottom"), pt(p.margenAbajo));
+    x.writeAttribute(fo, QStringLiteral("margin-left"), pt(p.margenIzquierdo));
+    x.writeAttribute(fo, QStringLiteral("margin-right"), pt(p.margenDerecho));
+    x.writeEndElement();
+    if (conEncabezado) {
+        x.writeStartElement(style, QStringLiteral("style"));
+        x.writeAttribute(style, QStringLiteral("name"), QStringLiteral("Encabezado"));
+        x.writeAttribute(style, QStringLiteral("family"), QStringLiteral("paragraph"));
+        x.writeEmptyElement(style, QStringLiteral("paragraph-properties"));
+        x.writeAttribute(fo, QStringLiteral("text-align"), QStringLiteral("end"));
+        x.writeEmptyElement(style, QStringLiteral("text-properties"));
+        x.writeAttribute(style, QStringLiteral("font-name"), e.fuente);
+        x.writeAttribute(fo, QStringLiteral("font-size"), pt(e.puntos));
+        x.writeEndElement();
+    }
+    x.writeEndElement();
+    x.writeStartElement(office, QStringLiteral("master-styles"));
+    x.writeStartElement(style, QStringLiteral("master-page"));
+    x.writeAttribute(style, QStringLiteral("name"), QStringLiteral("Standard"));
+    x.writeAttribute(style, QStringLiteral("page-layout-name"), QStringLiteral("pm1"));
+    if (conEncabezado) {
+        x.writeStartElement(style, QStringLiteral("header"));
+        for (const QString &l : e.lineas) {
+            x.writeStartElement(text, QStringLiteral("p"));
+            x.writeAttribute(text, QStringLiteral("style-name"), QStringLiteral("Encabezado"));
+            x.writeCharacters(l);
+            x.writeEndElement();
+        }
+        x.writeEndElement();
+    }
+    x.writeEndElement();
+    x.writeEndElement();
+    x.writeEndElement();
+    x.writeEndDocument();
+    return r;
 }
 
 QByteArray PaqueteODF(const QByteArray &contenido, const QByteArray &estilos)

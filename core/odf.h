@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+#include <QStringList>
 
 namespace q9::core {
 
@@ -17,8 +19,15 @@ struct PaginaODF {
 /// US Letter turned sideways, with inch margins.
 inline constexpr PaginaODF CartaHorizontal{792, 612, 72, 72, 72, 72};
 
-/// styles.xml whose "Standard" master page has that page.
-QByteArray EstilosODF(const PaginaODF &pagina);
+/// The header of every page: its lines, right-aligned in one font and size; none without lines.
+struct EncabezadoODF {
+    QStringList lineas;
+    QString fuente;
+    double puntos = 10;
+};
+
+/// styles.xml whose "Standard" master page has that page and header.
+QByteArray EstilosODF(const PaginaODF &pagina, const EncabezadoODF &encabezado = {});
 
 /// A text package: the mimetype first, then content.xml, styles.xml and the manifest, all stored.
 QByteArray PaqueteODF(const QByteArray &contenido, const QByteArray &estilos);

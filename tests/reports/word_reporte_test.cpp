@@ -76,14 +76,12 @@ TEST_F(WordReporte, ResumenTituloYTablaConFilaVacia)
 {
     QTextDocument d;
     ASSERT_TRUE(ui::DocumentoRpteWord(d, Lista({{u("12"), u("x"), u("Ana")}, {u("15"), u("y"), QString()}}),
-                                      u("Reporte de Prueba"), u("2026-03-01"), QString(), u("2026-03-05")));
-    // Only one date: the summary alone opens the document, right-aligned in Tahoma 6.
+                                      u("Reporte de Prueba")));
+    // Only one date: the page header holds the summary alone.
+    EXPECT_EQ(ui::EncabezadoRpteWord(2, u("2026-03-01"), QString(), u("2026-03-05")),
+              QStringList{u("El reporte consta de 2 registros(s) y fue generado el 2026-03-05 con QUIRVA9®")});
+    // An empty paragraph, the title centred and bold in the configured font, an empty paragraph.
     QTextBlock b = d.begin();
-    EXPECT_EQ(b.text(), u("El reporte consta de 2 registros(s) y fue generado el 2026-03-05 con QUIRVA9®"));
-    EXPECT_EQ(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-    EXPECT_EQ(b.begin().fragment().charFormat().fontFamilies().toStringList(), QStringList{u("Tahoma")});
-    EXPECT_EQ(b.begin().fragment().charFormat().fontPointSize(), 6);
-    b = b.next();
     EXPECT_TRUE(b.text().isEmpty());
     b = b.next();
     EXPECT_EQ(b.text(), u("Reporte de Prueba"));
@@ -109,10 +107,11 @@ TEST_F(WordReporte, ResumenTituloYTablaConFilaVacia)
 TEST_F(WordReporte, RangoYPrimeraColumnaOcultaCorrenLasCeldas)
 {
     QTextDocument d;
-    ASSERT_TRUE(ui::DocumentoRpteWord(d, Lista({{u("12"), u("x"), u("Ana")}, {u("15"), u("y"), u("Eva")}}, 0),
-                                      u("T"), u("2026-03-01"), u("2026-03-31"), u("2026-03-05")));
-    EXPECT_EQ(d.begin().text(), u("Reporte del 01/03/2026 al 31/03/2026"));
-    EXPECT_TRUE(d.begin().next().text().startsWith(u("El reporte consta de 2 ")));
+    ASSERT_TRUE(
+        ui::DocumentoRpteWord(d, Lista({{u("12"), u("x"), u("Ana")}, {u("15"), u("y"), u("Eva")}}, 0), u("T")));
+    EXPECT_EQ(ui::EncabezadoRpteWord(2, u("2026-03-01"), u("2026-03-31"), u("2026-03-05")),
+              QStringList({u("Reporte del 01/03/2026 al 31/03/2026"),
+                           u("El reporte consta de 2 registros(s) y fue generado el 2026-03-05 con QUIRVA9®")}));
     QTextTable *t = Tabla(d);
     ASSERT_TRUE(t);
     // One visible column: each item fills two cells, one more than the table has.
@@ -137,15 +136,22 @@ TEST_F(WordReporte, ElOdtGuardaTituloEncabezadosFilasYResumen)
         GTEST_SKIP() << "unzip is not installed";
     ASSERT_EQ(codigo, 0);
     const QString xml = QString::fromUtf8(contenido);
-    for (const char *t : {"Reporte de Prueba", "Folio", "Nombre", "12", "Ana", "15", "Eva",
-                          "El reporte consta de 2 registros(s) y fue generado el "})
+    for (const char *t : {"Reporte de Prueba", "Folio", "Nombre", "12", "Ana", "15", "Eva"})
         EXPECT_TRUE(xml.contains(u(t))) << t;
     EXPECT_FALSE(xml.contains(u("Oculta")));
     EXPECT_EQ(xml.count(u("<table:table-row")), 4);  // header, two rows, one empty
+    // The summary heads every page: it lives in the page's header.
+    ASSERT_TRUE(q9::pruebas::Herramienta(u("unzip"), {u("-p"), ruta, u("styles.xml")}, contenido, codigo));
+    const QString estilos = QString::fromUtf8(contenido);
+    EXPECT_TRUE(estilos.contains(u("<style:header><text:p text:style-name=\"Encabezado\">El reporte consta de 2 "
+                                   "registros(s) y fue generado el ")))
+        << qPrintable(estilos);
+    EXPECT_TRUE(estilos.contains(u("style:print-orientation=\"landscape\"")));
 }
 
 // Every page landscape US Letter once the office suite lays the document out (PDF): the
-// title centred across the page's width, the summary flush right at the margin.
+// title centred across the page's width, the summary over it flush right at the margin, and
+// again at the head of every page.
 TEST_F(WordReporte, PaginasApaisadasConvertidoAPdf)
 {
     QTemporaryDir dir;
@@ -178,9 +184,15 @@ TEST_F(WordReporte, PaginasApaisadasConvertidoAPdf)
     ASSERT_EQ(inicio.pagina, 1);
     ASSERT_EQ(fin.y0, inicio.y0);
     EXPECT_NEAR((inicio.x0 + fin.x1) / 2, 396, 3);
-    const auto resumen = palabra(u("QUIRVA9®"));
-    ASSERT_EQ(resumen.pagina, 1);
-    EXPECT_NEAR(resumen.x1, 720, 2);
+    // The summary heads every page, flush right at the margin.
+    QList<int> conResumen;
+    for (const auto &p : palabras)
+        if (p.texto == u("QUIRVA9®")) {
+            conResumen << p.pagina;
+            EXPECT_NEAR(p.x1, 720, 2);
+            EXPECT_LT(p.y1, inicio.pagina == p.pagina ? inicio.y0 : 100);
+        }
+    EXPECT_EQ(conResumen.size(), paginas.size());
     EXPECT_FALSE(palabra(u("60")).texto.isEmpty());
 }
 
