@@ -152,66 +152,75 @@ bool PonerEstilosODF(QByteArray &paquete, const QByteArray &estilos)
     return true;
 }
 
+void AbrirParteODF(QXmlStreamWriter &x, const QString &raiz)
+{
+    x.writeStartDocument();
+    x.writeNamespace(odf::Office, QStringLiteral("office"));
+    x.writeNamespace(odf::Style, QStringLiteral("style"));
+    x.writeNamespace(odf::Text, QStringLiteral("text"));
+    x.writeNamespace(odf::Fo, QStringLiteral("fo"));
+    x.writeNamespace(odf::Svg, QStringLiteral("svg"));
+    x.writeStartElement(odf::Office, raiz);
+    x.writeAttribute(odf::Office, QStringLiteral("version"), QStringLiteral("1.2"));
+}
+
+void FuenteODF(QXmlStreamWriter &x, const QString &nombre, const QString &familia, const QString &generica)
+{
+    x.writeEmptyElement(odf::Style, QStringLiteral("font-face"));
+    x.writeAttribute(odf::Style, QStringLiteral("name"), nombre);
+    x.writeAttribute(odf::Svg, QStringLiteral("font-family"), QLatin1Char('\'') + familia + QLatin1Char('\''));
+    if (!generica.isEmpty())
+        x.writeAttribute(odf::Style, QStringLiteral("font-family-generic"), generica);
+    x.writeAttribute(odf::Style, QStringLiteral("font-pitch"), QStringLiteral("variable"));
+}
+
 QByteArray EstilosODF(const PaginaODF &p, const EncabezadoODF &e)
 {
-    const QString office = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
-    const QString style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
-    const QString text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
-    const QString fo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
-    const QString svg = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0");
+    using namespace odf;
     auto pt = [](double puntos) { return QString::number(puntos) + QStringLiteral("pt"); };
     const bool conEncabezado = !e.lineas.isEmpty();
     QByteArray r;
     QXmlStreamWriter x(&r);
-    x.writeStartDocument();
-    x.writeNamespace(office, QStringLiteral("office"));
-    x.writeNamespace(style, QStringLiteral("style"));
-    x.writeNamespace(text, QStringLiteral("text"));
-    x.writeNamespace(fo, QStringLiteral("fo"));
-    x.writeNamespace(svg, QStringLiteral("svg"));
-    x.writeStartElement(office, QStringLiteral("document-styles"));
-    x.writeAttribute(office, QStringLiteral("version"), QStringLiteral("1.2"));
+    AbrirParteODF(x, QStringLiteral("document-styles"));
     if (conEncabezado) {
-        x.writeStartElement(office, QStringLiteral("font-face-decls"));
-        x.writeEmptyElement(style, QStringLiteral("font-face"));
-        x.writeAttribute(style, QStringLiteral("name"), e.fuente);
-        x.writeAttribute(svg, QStringLiteral("font-family"), QLatin1Char('\'') + e.fuente + QLatin1Char('\''));
+        x.writeStartElement(Office, QStringLiteral("font-face-decls"));
+        FuenteODF(x, e.fuente, e.fuente);
         x.writeEndElement();
     }
-    x.writeStartElement(office, QStringLiteral("automatic-styles"));
-    x.writeStartElement(style, QStringLiteral("page-layout"));
-    x.writeAttribute(style, QStringLiteral("name"), QStringLiteral("pm1"));
-    x.writeEmptyElement(style, QStringLiteral("page-layout-properties"));
-    x.writeAttribute(fo, QStringLiteral("page-width"), pt(p.ancho));
-    x.writeAttribute(fo, QStringLiteral("page-height"), pt(p.alto));
-    x.writeAttribute(style, QStringLiteral("print-orientation"),
+    x.writeStartElement(Office, QStringLiteral("automatic-styles"));
+    x.writeStartElement(Style, QStringLiteral("page-layout"));
+    x.writeAttribute(Style, QStringLiteral("name"), QStringLiteral("pm1"));
+    x.writeEmptyElement(Style, QStringLiteral("page-layout-properties"));
+    x.writeAttribute(Fo, QStringLiteral("page-width"), pt(p.ancho));
+    x.writeAttribute(Fo, QStringLiteral("page-height"), pt(p.alto));
+    x.writeAttribute(Style, QStringLiteral("print-orientation"),
                      p.ancho > p.alto ? QStringLiteral("landscape") : QStringLiteral("portrait"));
-    x.writeAttribute(fo, QStringLiteral("margin-top"), pt(p.margenArriba));
-    x.writeAttribute(fo, QStringLiteral("margin-bottom"), pt(p.margenAbajo));
-    x.writeAttribute(fo, QStringLiteral("margin-left"), pt(p.margenIzquierdo));
-    x.writeAttribute(fo, QStringLiteral("margin-right"), pt(p.margenDerecho));
+    x.writeAttribute(Fo, QStringLiteral("margin-top"), pt(p.margenArriba));
+    x.writeAttribute(Fo, QStringLiteral("margin-bottom"), pt(p.margenAbajo));
+    x.writeAttribute(Fo, QStringLiteral("margin-left"), pt(p.margenIzquierdo));
+    x.writeAttribute(Fo, QStringLiteral("margin-right"), pt(p.margenDerecho));
     x.writeEndElement();
     if (conEncabezado) {
-        x.writeStartElement(style, QStringLiteral("style"));
-        x.writeAttribute(style, QStringLiteral("name"), QStringLiteral("Encabezado"));
-        x.writeAttribute(style, QStringLiteral("family"), QStringLiteral("paragraph"));
-        x.writeEmptyElement(style, QStringLiteral("paragraph-properties"));
-        x.writeAttribute(fo, QStringLiteral("text-align"), QStringLiteral("end"));
-        x.writeEmptyElement(style, QStringLiteral("text-properties"));
-        x.writeAttribute(style, QStringLiteral("font-name"), e.fuente);
-        x.writeAttribute(fo, QStringLiteral("font-size"), pt(e.puntos));
+        x.writeStartElement(Style, QStringLiteral("style"));
+        x.writeAttribute(Style, QStringLiteral("name"), QStringLiteral("Encabezado"));
+        x.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("paragraph"));
+        x.writeEmptyElement(Style, QStringLiteral("paragraph-properties"));
+        x.writeAttribute(Fo, QStringLiteral("text-align"), QStringLiteral("end"));
+        x.writeEmptyElement(Style, QStringLiteral("text-properties"));
+        x.writeAttribute(Style, QStringLiteral("font-name"), e.fuente);
+        x.writeAttribute(Fo, QStringLiteral("font-size"), pt(e.puntos));
         x.writeEndElement();
     }
     x.writeEndElement();
-    x.writeStartElement(office, QStringLiteral("master-styles"));
-    x.writeStartElement(style, QStringLiteral("master-page"));
-    x.writeAttribute(style, QStringLiteral("name"), QStringLiteral("Standard"));
-    x.writeAttribute(style, QStringLiteral("page-layout-name"), QStringLiteral("pm1"));
+    x.writeStartElement(Office, QStringLiteral("master-styles"));
+    x.writeStartElement(Style, QStringLiteral("master-page"));
+    x.writeAttribute(Style, QStringLiteral("name"), QStringLiteral("Standard"));
+    x.writeAttribute(Style, QStringLiteral("page-layout-name"), QStringLiteral("pm1"));
     if (conEncabezado) {
-        x.writeStartElement(style, QStringLiteral("header"));
+        x.writeStartElement(Style, QStringLiteral("header"));
         for (const QString &l : e.lineas) {
-            x.writeStartElement(text, QStringLiteral("p"));
-            x.writeAttribute(text, QStringLiteral("style-name"), QStringLiteral("Encabezado"));
+            x.writeStartElement(Text, QStringLiteral("p"));
+            x.writeAttribute(Text, QStringLiteral("style-name"), QStringLiteral("Encabezado"));
             x.writeCharacters(l);
             x.writeEndElement();
         }

@@ -7,7 +7,26 @@
 #include <QString>
 #include <QStringList>
 
+class QXmlStreamWriter;
+
 namespace q9::core {
+
+/// The namespaces of the parts the program writes.
+namespace odf {
+inline const QString Office = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+inline const QString Style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+inline const QString Text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+inline const QString Fo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+inline const QString Svg = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0");
+}  // namespace odf
+
+/// Starts a part: the XML declaration and its root `raiz` (office namespace, version 1.2),
+/// with the office, style, text, fo and svg prefixes declared.
+void AbrirParteODF(QXmlStreamWriter &x, const QString &raiz);
+
+/// Declares a font: `nombre` as the styles name it, of the family `familia`; `generica`
+/// (roman, swiss …) when given.
+void FuenteODF(QXmlStreamWriter &x, const QString &nombre, const QString &familia, const QString &generica = {});
 
 /// A page and its margins, in points. Wider than high is landscape.
 struct PaginaODF {

@@ -7,11 +7,10 @@ namespace q9::workflow {
 
 namespace {
 
-const QString NsOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
-const QString NsStyle = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
-const QString NsText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
-const QString NsFo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
-const QString NsSvg = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0");
+using core::odf::Fo;
+using core::odf::Office;
+using core::odf::Style;
+using core::odf::Text;
 
 // The document's fonts, by the names the list gives them.
 const QString FuenteTitulo = QStringLiteral("Arial bold");
@@ -35,18 +34,11 @@ public:
     void Documento(const DatosNovedades &d, const QDate &hoy)
     {
         x.setAutoFormatting(false);
-        x.writeStartDocument();
-        x.writeNamespace(NsOffice, QStringLiteral("office"));
-        x.writeNamespace(NsStyle, QStringLiteral("style"));
-        x.writeNamespace(NsText, QStringLiteral("text"));
-        x.writeNamespace(NsFo, QStringLiteral("fo"));
-        x.writeNamespace(NsSvg, QStringLiteral("svg"));
-        x.writeStartElement(NsOffice, QStringLiteral("document-content"));
-        x.writeAttribute(NsOffice, QStringLiteral("version"), QStringLiteral("1.2"));
+        core::AbrirParteODF(x, QStringLiteral("document-content"));
         Fuentes();
         Estilos();
-        x.writeStartElement(NsOffice, QStringLiteral("body"));
-        x.writeStartElement(NsOffice, QStringLiteral("text"));
+        x.writeStartElement(Office, QStringLiteral("body"));
+        x.writeStartElement(Office, QStringLiteral("text"));
         Cuerpo(d, hoy);
         x.writeEndElement();
         x.writeEndElement();
@@ -59,52 +51,45 @@ private:
 
     void Fuentes()
     {
-        x.writeStartElement(NsOffice, QStringLiteral("font-face-decls"));
-        auto fuente = [&](const QString &nombre, const QString &familia, const QString &generica) {
-            x.writeEmptyElement(NsStyle, QStringLiteral("font-face"));
-            x.writeAttribute(NsStyle, QStringLiteral("name"), nombre);
-            x.writeAttribute(NsSvg, QStringLiteral("font-family"), QLatin1Char('\'') + familia + QLatin1Char('\''));
-            x.writeAttribute(NsStyle, QStringLiteral("font-family-generic"), generica);
-            x.writeAttribute(NsStyle, QStringLiteral("font-pitch"), QStringLiteral("variable"));
-        };
+        x.writeStartElement(Office, QStringLiteral("font-face-decls"));
         // The list's names, each declared with the family it means: "Arial bold" is Arial,
         // made bold by the title's own style; "Times news roman" is Times New Roman.
-        fuente(FuenteTitulo, FuenteGrupo, QStringLiteral("swiss"));
-        fuente(FuenteGrupo, FuenteGrupo, QStringLiteral("swiss"));
-        fuente(FuenteTexto, QStringLiteral("Times New Roman"), QStringLiteral("roman"));
+        core::FuenteODF(x, FuenteTitulo, FuenteGrupo, QStringLiteral("swiss"));
+        core::FuenteODF(x, FuenteGrupo, FuenteGrupo, QStringLiteral("swiss"));
+        core::FuenteODF(x, FuenteTexto, QStringLiteral("Times New Roman"), QStringLiteral("roman"));
         x.writeEndElement();
     }
 
     void PropiedadesTexto(const Letra &l)
     {
-        x.writeEmptyElement(NsStyle, QStringLiteral("text-properties"));
-        x.writeAttribute(NsStyle, QStringLiteral("font-name"), l.fuente);
-        x.writeAttribute(NsFo, QStringLiteral("font-size"), QString::number(l.puntos) + QStringLiteral("pt"));
+        x.writeEmptyElement(Style, QStringLiteral("text-properties"));
+        x.writeAttribute(Style, QStringLiteral("font-name"), l.fuente);
+        x.writeAttribute(Fo, QStringLiteral("font-size"), QString::number(l.puntos) + QStringLiteral("pt"));
         if (l.negrita)
-            x.writeAttribute(NsFo, QStringLiteral("font-weight"), QStringLiteral("bold"));
+            x.writeAttribute(Fo, QStringLiteral("font-weight"), QStringLiteral("bold"));
         if (l.cursiva)
-            x.writeAttribute(NsFo, QStringLiteral("font-style"), QStringLiteral("italic"));
+            x.writeAttribute(Fo, QStringLiteral("font-style"), QStringLiteral("italic"));
     }
 
     // A paragraph style: its font, and its alignment, hanging indent and bottom rule when given.
     void Parrafo(const QString &nombre, const Letra &l, const QString &alineacion = {}, bool sangria = false,
                  bool raya = false)
     {
-        x.writeStartElement(NsStyle, QStringLiteral("style"));
-        x.writeAttribute(NsStyle, QStringLiteral("name"), nombre);
-        x.writeAttribute(NsStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
-        x.writeEmptyElement(NsStyle, QStringLiteral("paragraph-properties"));
-        x.writeAttribute(NsFo, QStringLiteral("margin-top"), QStringLiteral("0pt"));
-        x.writeAttribute(NsFo, QStringLiteral("margin-bottom"), QStringLiteral("0pt"));
+        x.writeStartElement(Style, QStringLiteral("style"));
+        x.writeAttribute(Style, QStringLiteral("name"), nombre);
+        x.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("paragraph"));
+        x.writeEmptyElement(Style, QStringLiteral("paragraph-properties"));
+        x.writeAttribute(Fo, QStringLiteral("margin-top"), QStringLiteral("0pt"));
+        x.writeAttribute(Fo, QStringLiteral("margin-bottom"), QStringLiteral("0pt"));
         if (!alineacion.isEmpty())
-            x.writeAttribute(NsFo, QStringLiteral("text-align"), alineacion);
+            x.writeAttribute(Fo, QStringLiteral("text-align"), alineacion);
         if (sangria) {
-            x.writeAttribute(NsFo, QStringLiteral("margin-left"), QStringLiteral("12pt"));
-            x.writeAttribute(NsFo, QStringLiteral("text-indent"), QStringLiteral("-12pt"));
+            x.writeAttribute(Fo, QStringLiteral("margin-left"), QStringLiteral("12pt"));
+            x.writeAttribute(Fo, QStringLiteral("text-indent"), QStringLiteral("-12pt"));
         }
         if (raya) {
-            x.writeAttribute(NsFo, QStringLiteral("border-bottom"), Raya);
-            x.writeAttribute(NsFo, QStringLiteral("padding-bottom"), QStringLiteral("1pt"));
+            x.writeAttribute(Fo, QStringLiteral("border-bottom"), Raya);
+            x.writeAttribute(Fo, QStringLiteral("padding-bottom"), QStringLiteral("1pt"));
         }
         PropiedadesTexto(l);
         x.writeEndElement();
@@ -112,16 +97,16 @@ private:
 
     void Caracteres(const QString &nombre, const Letra &l)
     {
-        x.writeStartElement(NsStyle, QStringLiteral("style"));
-        x.writeAttribute(NsStyle, QStringLiteral("name"), nombre);
-        x.writeAttribute(NsStyle, QStringLiteral("family"), QStringLiteral("text"));
+        x.writeStartElement(Style, QStringLiteral("style"));
+        x.writeAttribute(Style, QStringLiteral("name"), nombre);
+        x.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("text"));
         PropiedadesTexto(l);
         x.writeEndElement();
     }
 
     void Estilos()
     {
-        x.writeStartElement(NsOffice, QStringLiteral("automatic-styles"));
+        x.writeStartElement(Office, QStringLiteral("automatic-styles"));
         Parrafo(QStringLiteral("Titulo"), {FuenteTitulo, 28, true});
         Parrafo(QStringLiteral("Resalte"), {FuenteTexto, 12, true});
         Parrafo(QStringLiteral("Raya"), {FuenteTexto, 10}, {}, false, true);
@@ -134,18 +119,18 @@ private:
         Caracteres(QStringLiteral("Obra"), {FuenteTexto, 10, false, true});
         Caracteres(QStringLiteral("TituloLetra"), {FuenteTitulo, 28, true});
         // The entries run in two even columns 20 points apart, balanced as the section ends.
-        x.writeStartElement(NsStyle, QStringLiteral("style"));
-        x.writeAttribute(NsStyle, QStringLiteral("name"), QStringLiteral("DosColumnas"));
-        x.writeAttribute(NsStyle, QStringLiteral("family"), QStringLiteral("section"));
-        x.writeStartElement(NsStyle, QStringLiteral("section-properties"));
-        x.writeStartElement(NsStyle, QStringLiteral("columns"));
-        x.writeAttribute(NsFo, QStringLiteral("column-count"), QStringLiteral("2"));
-        x.writeAttribute(NsFo, QStringLiteral("column-gap"), QStringLiteral("20pt"));
+        x.writeStartElement(Style, QStringLiteral("style"));
+        x.writeAttribute(Style, QStringLiteral("name"), QStringLiteral("DosColumnas"));
+        x.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("section"));
+        x.writeStartElement(Style, QStringLiteral("section-properties"));
+        x.writeStartElement(Style, QStringLiteral("columns"));
+        x.writeAttribute(Fo, QStringLiteral("column-count"), QStringLiteral("2"));
+        x.writeAttribute(Fo, QStringLiteral("column-gap"), QStringLiteral("20pt"));
         for (const auto &[inicio, fin] : {std::pair{"0pt", "10pt"}, std::pair{"10pt", "0pt"}}) {
-            x.writeEmptyElement(NsStyle, QStringLiteral("column"));
-            x.writeAttribute(NsStyle, QStringLiteral("rel-width"), QStringLiteral("1*"));
-            x.writeAttribute(NsFo, QStringLiteral("start-indent"), QLatin1String(inicio));
-            x.writeAttribute(NsFo, QStringLiteral("end-indent"), QLatin1String(fin));
+            x.writeEmptyElement(Style, QStringLiteral("column"));
+            x.writeAttribute(Style, QStringLiteral("rel-width"), QStringLiteral("1*"));
+            x.writeAttribute(Fo, QStringLiteral("start-indent"), QLatin1String(inicio));
+            x.writeAttribute(Fo, QStringLiteral("end-indent"), QLatin1String(fin));
         }
         x.writeEndElement();
         x.writeEndElement();
@@ -155,8 +140,8 @@ private:
 
     void Span(const QString &estilo, const QString &texto)
     {
-        x.writeStartElement(NsText, QStringLiteral("span"));
-        x.writeAttribute(NsText, QStringLiteral("style-name"), estilo);
+        x.writeStartElement(Text, QStringLiteral("span"));
+        x.writeAttribute(Text, QStringLiteral("style-name"), estilo);
         Texto(texto);
         x.writeEndElement();
     }
@@ -170,9 +155,9 @@ private:
                 qsizetype n = 0;
                 while (i + n < texto.size() && texto[i + n] == QLatin1Char(' '))
                     ++n;
-                x.writeEmptyElement(NsText, QStringLiteral("s"));
+                x.writeEmptyElement(Text, QStringLiteral("s"));
                 if (n > 1)
-                    x.writeAttribute(NsText, QStringLiteral("c"), QString::number(n));
+                    x.writeAttribute(Text, QStringLiteral("c"), QString::number(n));
                 i += n;
                 continue;
             }
@@ -186,16 +171,16 @@ private:
 
     void P(const QString &estilo, const QString &texto = {})
     {
-        x.writeStartElement(NsText, QStringLiteral("p"));
-        x.writeAttribute(NsText, QStringLiteral("style-name"), estilo);
+        x.writeStartElement(Text, QStringLiteral("p"));
+        x.writeAttribute(Text, QStringLiteral("style-name"), estilo);
         Texto(texto);
         x.writeEndElement();
     }
 
     void Cuerpo(const DatosNovedades &d, const QDate &hoy)
     {
-        x.writeStartElement(NsText, QStringLiteral("p"));
-        x.writeAttribute(NsText, QStringLiteral("style-name"), QStringLiteral("Titulo"));
+        x.writeStartElement(Text, QStringLiteral("p"));
+        x.writeAttribute(Text, QStringLiteral("style-name"), QStringLiteral("Titulo"));
         Span(QStringLiteral("TituloLetra"), QStringLiteral("Novedades bibliográficas"));
         x.writeEndElement();
         P(QStringLiteral("Resalte"), d.encabezado);
@@ -203,16 +188,16 @@ private:
         P(QStringLiteral("Texto"));
 
         // A continuous section break: the groups in two columns.
-        x.writeStartElement(NsText, QStringLiteral("section"));
-        x.writeAttribute(NsText, QStringLiteral("style-name"), QStringLiteral("DosColumnas"));
-        x.writeAttribute(NsText, QStringLiteral("name"), QStringLiteral("Novedades"));
+        x.writeStartElement(Text, QStringLiteral("section"));
+        x.writeAttribute(Text, QStringLiteral("style-name"), QStringLiteral("DosColumnas"));
+        x.writeAttribute(Text, QStringLiteral("name"), QStringLiteral("Novedades"));
         if (d.grupos.isEmpty())
             P(QStringLiteral("Texto"), QStringLiteral("... No hubo nuevos ejemplares en este envío"));
         for (const GrupoNovedades &g : d.grupos) {
             P(QStringLiteral("Agrupador"), g.nombre);
             for (const EntradaNovedades &e : g.entradas) {
-                x.writeStartElement(NsText, QStringLiteral("p"));
-                x.writeAttribute(NsText, QStringLiteral("style-name"), QStringLiteral("Entrada"));
+                x.writeStartElement(Text, QStringLiteral("p"));
+                x.writeAttribute(Text, QStringLiteral("style-name"), QStringLiteral("Entrada"));
                 Span(QStringLiteral("Autor"), e.A);
                 if (e.conB)
                     Span(QStringLiteral("Simple"), e.B);
