@@ -1,7 +1,7 @@
 // The novedades list's "Word" document as a word processor lays it out: converted to PDF by
 // the office suite, its page is US Letter, the entries run in two columns between the heading
-// and the totals; its content names its fonts, rules the heading and keeps the columns in a
-// section of their own.
+// and the totals, in a serif face under a sans title; its content names its fonts, rules the
+// heading and keeps the columns in a section of their own.
 #include "support/herramientas_prueba.h"
 
 #include "workflow/novedades.h"
@@ -19,7 +19,7 @@ namespace {
 
 QString u(const char *t) { return QString::fromUtf8(t); }
 
-// Two libraries of twelve titles each; author n is "Autor" + two digits.
+// Two libraries of ten titles each (one page in any font); author n is "Autor" + two digits.
 workflow::DatosNovedades Datos()
 {
     workflow::DatosNovedades d;
@@ -27,8 +27,8 @@ workflow::DatosNovedades Datos()
     for (int g = 0; g < 2; ++g) {
         workflow::GrupoNovedades grupo;
         grupo.nombre = u("Biblioteca ") + QString::number(g + 1);
-        for (int i = 0; i < 12; ++i) {
-            const int n = g * 12 + i + 1;
+        for (int i = 0; i < 10; ++i) {
+            const int n = g * 10 + i + 1;
             workflow::EntradaNovedades e;
             e.A = u("Autor") + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) + u(", A. ");
             e.conB = true;
@@ -41,8 +41,8 @@ workflow::DatosNovedades Datos()
         }
         d.grupos << grupo;
     }
-    d.titulos = 24;
-    d.ejemplares = 36;
+    d.titulos = 20;
+    d.ejemplares = 30;
     d.textoFecha = u(", pertenecientes al envío realizado el 05/mar/2015");
     return d;
 }
@@ -98,7 +98,7 @@ TEST(NovedadesDocumento, DosColumnasEnCartaConvertidoAPdf)
     QList<PalabraPdf> autores;
     std::copy_if(palabras.begin(), palabras.end(), std::back_inserter(autores),
                  [](const PalabraPdf &p) { return p.texto.startsWith(u("Autor")); });
-    ASSERT_EQ(autores.size(), 24);
+    ASSERT_EQ(autores.size(), 20);
     // Two columns of 246 points, 20 apart, inside the 50-point margins; each entry's first line
     // starts at its column's edge (the hanging indent takes the lines after it).
     int izquierda = 0, derecha = 0;
@@ -110,8 +110,8 @@ TEST(NovedadesDocumento, DosColumnasEnCartaConvertidoAPdf)
         else
             ADD_FAILURE() << qPrintable(a.texto) << " at " << a.x0;
     }
-    EXPECT_GE(izquierda, 8);
-    EXPECT_GE(derecha, 8);
+    EXPECT_GE(izquierda, 6);
+    EXPECT_GE(derecha, 6);
     // The entries run down the left column first.
     EXPECT_LT(autores.first().x0, 306);
     EXPECT_GT(autores.last().x0, 306);
@@ -142,6 +142,14 @@ TEST(NovedadesDocumento, DosColumnasEnCartaConvertidoAPdf)
     const auto ultima =
         std::find_if(palabras.rbegin(), palabras.rend(), [&](const PalabraPdf &p) { return p.y0 == listado.y0; });
     EXPECT_NEAR(ultima->x1, 562, 2) << qPrintable(ultima->texto);
+
+    // The entries in a serif face (Times New Roman or its stand-in), the title in a sans one.
+    QByteArray fuentes;
+    int codigo = -1;
+    if (pruebas::Herramienta(u("pdffonts"), {pdf}, fuentes, codigo)) {
+        EXPECT_TRUE(fuentes.contains("Serif-Bold") && fuentes.contains("Serif-Italic")) << fuentes.constData();
+        EXPECT_TRUE(fuentes.contains("Sans-Bold")) << fuentes.constData();
+    }
 }
 
 TEST(NovedadesDocumento, FuentesRayasYSeccion)
@@ -172,7 +180,7 @@ TEST(NovedadesDocumento, FuentesRayasYSeccion)
     EXPECT_EQ(Consulta(odt, u("count(") + raya + u(")")), u("2"));
     EXPECT_EQ(Consulta(odt, u("string((") + raya + u(")[1]/preceding-sibling::*[1])")), u("Agrupado por bibliotecas"));
     EXPECT_EQ(
-        Consulta(odt, u("starts-with(string((") + raya + u(")[2]/following-sibling::*[1]), 'Total: 24 títulos')")),
+        Consulta(odt, u("starts-with(string((") + raya + u(")[2]/following-sibling::*[1]), 'Total: 20 títulos')")),
         u("true"));
     // The groups, and only they, in a section of two columns.
     EXPECT_EQ(Consulta(odt, u("count(//*[local-name()='section'])")), u("1"));
@@ -180,7 +188,7 @@ TEST(NovedadesDocumento, FuentesRayasYSeccion)
                               "@*[local-name()='style-name']]//@*[local-name()='column-count'])")),
               u("2"));
     EXPECT_EQ(Consulta(odt, u("count(//*[local-name()='section']//*[local-name()='p'][starts-with(., 'Autor')])")),
-              u("24"));
+              u("20"));
     EXPECT_EQ(Consulta(odt, u("count(//*[local-name()='section']//*[local-name()='p'][starts-with(., 'Total')])")),
               u("0"));
 }
