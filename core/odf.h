@@ -1,6 +1,6 @@
-/// OpenDocument text packages: a page written as the package's styles.xml, a package put
-/// together from its content and styles, and the page of a package that Qt's document
-/// writer made (it leaves the page out) set afterwards.
+/// OpenDocument text packages: the opening and fonts of the parts the program writes, a page
+/// (and its header) written as the package's styles.xml, a package put together from its
+/// content and styles, and the page of a package that Qt's document writer made set afterwards.
 #pragma once
 
 #include <QByteArray>

@@ -92,7 +92,7 @@ public:
     /// The queries behind the lists now shown (empty when none).
     ConsultaParametros SQLgralActual;
     ConsultaParametros SQLdetalleActual;
-    /// The document writer offers OpenDocument text (the "Word" option).
+    /// The "Word" option can be offered (its OpenDocument text is written by the program itself).
     bool WordDisponible = false;
 
     void Form_Load();
