@@ -1,13 +1,13 @@
 #include "reports/exportacion_reporte.h"
 
 #include "core/archivos.h"
-#include "core/codificacion.h"
 #include "core/conexion.h"
 #include "core/dialogos.h"
 #include "core/utilidades.h"
 #include "core/vb.h"
 #include "reports/claves_lista.h"
 #include "reports/grid_pagina.h"
+#include "reports/reportes.h"
 #include "reports/rs_reporte.h"
 #include "reports/sesion_reports.h"
 
@@ -119,21 +119,22 @@ QString celdaHTML(const QVariant &v, const Columna &c)
     return td + QLatin1Char('>') + EscaparHTML(valor) + QStringLiteral("</td>");
 }
 
-// The output file: each line encoded and written whole; the target is replaced only when
-// everything reached it.
+// The output file, UTF-8 (so that no character is lost), with the byte-order mark that
+// tells spreadsheet programs so when `marca`: each line encoded and written whole; the
+// target is replaced only when everything reached it.
 class Salida {
 public:
-    explicit Salida(const QString &ruta) : m_archivo(ruta) {}
+    Salida(const QString &ruta, bool marca) : m_archivo(ruta), m_marca(marca) {}
     bool Abrir(QString &error)
     {
-        if (m_archivo.open(QIODevice::WriteOnly))
+        if (m_archivo.open(QIODevice::WriteOnly) && (!m_marca || m_archivo.write(MarcaUTF8) == MarcaUTF8.size()))
             return true;
         error = m_archivo.errorString();
         return false;
     }
     bool Linea(const QString &texto)
     {
-        const QByteArray bytes = core::AWindows1252(texto + CRLF);
+        const QByteArray bytes = (texto + CRLF).toUtf8();
         return m_archivo.write(bytes) == bytes.size();
     }
     bool Cerrar(QString &error)
@@ -147,6 +148,7 @@ public:
 
 private:
     QSaveFile m_archivo;
+    bool m_marca;
 };
 
 void avance(const ProgresoExportacion &progreso, double fraccion)
@@ -223,7 +225,7 @@ QString AhoraServidorReportes(core::Conexion &conexion, QString &error)
 bool ExportarCSV(const QString &ruta, const RecordsetReporte &rs, const QString &delimitador,
                  const QString &calificador, int cabecera, const ProgresoExportacion &progreso, QString &error)
 {
-    Salida salida(ruta);
+    Salida salida(ruta, true);
     if (!salida.Abrir(error))
         return false;
     const QVector<Columna> columnas = columnasDe(rs);
@@ -251,13 +253,14 @@ bool ExportarHTML(const QString &ruta, const RecordsetReporte &rs, const QString
                   const QString &descripcion, const ProgresoExportacion &progreso, core::Conexion &conexion,
                   QString &error)
 {
-    Salida salida(ruta);
+    Salida salida(ruta, false);
     if (!salida.Abrir(error))
         return false;
     const QVector<Columna> columnas = columnasDe(rs);
     QStringList inicio = {
         QStringLiteral("<html>"),
         QStringLiteral("<head>"),
+        QStringLiteral("<meta http-equiv='Content-Type' content='text/html; charset=utf-8'>"),
         QStringLiteral("<title>Reporte - ") + EscaparHTML(sesionReports().RepTituloReporte) + QStringLiteral("</title>"),
         QStringLiteral("<style type='Text/css'>"),
         QStringLiteral("body { font-family: tahoma, verdana, arial; margin: 10px; }"),

@@ -1,5 +1,6 @@
 /// The report's rows, under the viewer's filter and sort, written as a delimited text file
-/// or a self-contained HTML page (Windows-1252, CR LF), each value shown by its column's type.
+/// (UTF-8 with a byte-order mark) or a self-contained HTML page (UTF-8, declared), lines
+/// ending in CR LF, each value shown by its column's type.
 #pragma once
 
 #include <QString>

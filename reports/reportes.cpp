@@ -78,15 +78,15 @@ QString hora24(const QString &hora)
     return QTime(h, t.minute(), t.second()).toString(QStringLiteral("HH:mm:ss"));
 }
 
-bool escribir(const QString &ruta, const QString &texto, QString &error)
+// Writes the text as UTF-8, after `marca`; the file is replaced only once it was written whole.
+bool escribir(const QString &ruta, const QByteArray &marca, const QString &texto, QString &error)
 {
-    // The file is replaced only once it was written whole.
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly)) {
         error = f.errorString();
         return false;
     }
-    f.write(core::AWindows1252(texto));
+    f.write(marca + texto.toUtf8());
     if (!core::ConfirmarGuardado(f)) {
         error = f.errorString();
         return false;
@@ -145,7 +145,7 @@ bool TextoRpteHTML(const ListaReporte &lista, const QString &titulo, const Opcio
     linea(QStringLiteral("<html>"));
     linea(QStringLiteral("<head>"));
     linea(QStringLiteral("<title>QUIRVA9</title>"));
-    linea(QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">"));
+    linea(QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"));
     linea(QStringLiteral("<link rel='stylesheet' type='text/css' href='") + hoja + QStringLiteral("'>"));
     linea(QStringLiteral("<style type=\"text/css\" media=\"print\">"));
     linea(QStringLiteral("@page port {size: portrait;}"));
@@ -300,7 +300,7 @@ bool GenerarRpteHTML(const QString &ruta, const ListaReporte &lista, const QStri
             errorHTML(ErrTipos, error);
         return false;
     }
-    if (!escribir(ruta, pagina, error)) {
+    if (!escribir(ruta, {}, pagina, error)) {
         errorHTML(ErrAccesoArchivo, error);
         return false;
     }
@@ -319,7 +319,7 @@ bool GenerarRpteExcel(const QString &ruta, const ListaReporte &lista, const Prog
         return false;
     }
     QString error;
-    if (!escribir(ruta, texto, error)) {
+    if (!escribir(ruta, MarcaUTF8, texto, error)) {
         dialogos().Mensaje(QStringLiteral("Ocurrió el Error No. ") + QString::number(ErrAccesoArchivo)
                                + QStringLiteral(" al momento de generar el reporte en Excel.") + CRLF
                                + QStringLiteral("Causa: ") + error + CRLF

@@ -1,7 +1,8 @@
-/// List reports: a list of rows written as an HTML page or a CSV file (Windows-1252, CR LF),
-/// the output any list window of the program saves and prints.
+/// List reports: a list of rows written as an HTML page or a CSV file (UTF-8, CR LF), the
+/// output any list window of the program saves and prints.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,9 @@ struct OpcionesReporte {
     int columnaDetalle = 0;
     int columnaMonto = 0;
 };
+
+/// The byte-order mark that opens a CSV file, so that spreadsheet programs read it as UTF-8.
+inline const QByteArray MarcaUTF8 = QByteArrayLiteral("\xEF\xBB\xBF");
 
 /// Extensions and filter of the save dialog, in the order of its filter index.
 inline const QString ExtensionHTML = QStringLiteral(".htm");

@@ -58,6 +58,11 @@ inline const QString TituloGenerarNovedades = QStringLiteral("Generar listado de
 bool GrabarHTMLNovedades(const QString &archivo, const QString &html, const QString &rutaCompartida,
                          QString &mensaje);
 
+/// The document of the "Word" format: an OpenDocument text on US Letter with 50-point
+/// margins: the title, the heading over a rule, the groups in two columns (a section of its
+/// own), then the rule, the totals and the date.
+QByteArray DocumentoODFNovedades(const DatosNovedades &datos, const QDate &hoy);
+
 /// "El reporte de novedades se ha creado de manera exitosa en " CR LF + the file.
 QString MensajeNovedadesCreado(const QString &archivo);
 

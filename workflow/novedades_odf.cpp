@@ -1,169 +1,230 @@
-#include "workflow/novedades_odf.h"
+#include "core/odf.h"
+#include "workflow/novedades.h"
 
-#include <QList>
-#include <QtEndian>
-
-#include <array>
+#include <QXmlStreamWriter>
 
 namespace q9::workflow {
 
 namespace {
 
-const QByteArray Estilos = QByteArrayLiteral(
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<office:document-styles xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-    "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-    "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\">\n"
-    " <office:automatic-styles>\n"
-    "  <style:page-layout style:name=\"pm1\">\n"
-    "   <style:page-layout-properties fo:page-width=\"612pt\" fo:page-height=\"792pt\" "
-    "style:print-orientation=\"portrait\" fo:margin-top=\"50pt\" fo:margin-bottom=\"50pt\" "
-    "fo:margin-left=\"50pt\" fo:margin-right=\"50pt\"/>\n"
-    "  </style:page-layout>\n"
-    " </office:automatic-styles>\n"
-    " <office:master-styles>\n"
-    "  <style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/>\n"
-    " </office:master-styles>\n"
-    "</office:document-styles>\n");
+using core::odf::Fo;
+using core::odf::Office;
+using core::odf::Style;
+using core::odf::Text;
 
-const QByteArray Manifiesto = QByteArrayLiteral(
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
-    "manifest:version=\"1.2\">\n"
-    " <manifest:file-entry manifest:media-type=\"application/vnd.oasis.opendocument.text\" "
-    "manifest:full-path=\"/\"/>\n"
-    " <manifest:file-entry manifest:media-type=\"text/xml\" manifest:full-path=\"content.xml\"/>\n"
-    " <manifest:file-entry manifest:media-type=\"text/xml\" manifest:full-path=\"styles.xml\"/>\n"
-    "</manifest:manifest>\n");
+// The document's fonts, by the names the list gives them.
+const QString FuenteTitulo = QStringLiteral("Arial bold");
+const QString FuenteGrupo = QStringLiteral("Arial");
+const QString FuenteTexto = QStringLiteral("Times news roman");
 
-quint32 Crc32(const QByteArray &datos)
-{
-    static const std::array<quint32, 256> tabla = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
+// The heading's and the totals' rule: a quarter-point black line under the paragraph.
+const QString Raya = QStringLiteral("0.25pt solid #000000");
+
+struct Letra {
+    QString fuente;
+    int puntos;
+    bool negrita = false;
+    bool cursiva = false;
+};
+
+class Escritor {
+public:
+    explicit Escritor(QByteArray &destino) : x(&destino) {}
+
+    void Documento(const DatosNovedades &d, const QDate &hoy)
+    {
+        x.setAutoFormatting(false);
+        core::AbrirParteODF(x, QStringLiteral("document-content"));
+        Fuentes();
+        Estilos();
+        x.writeStartElement(Office, QStringLiteral("body"));
+        x.writeStartElement(Office, QStringLiteral("text"));
+        Cuerpo(d, hoy);
+        x.writeEndElement();
+        x.writeEndElement();
+        x.writeEndElement();
+        x.writeEndDocument();
+    }
+
+private:
+    QXmlStreamWriter x;
+
+    void Fuentes()
+    {
+        x.writeStartElement(Office, QStringLiteral("font-face-decls"));
+        // The list's names, each declared with the family it means: "Arial bold" is Arial,
+        // made bold by the title's own style; "Times news roman" is Times New Roman.
+        core::FuenteODF(x, FuenteTitulo, FuenteGrupo, QStringLiteral("swiss"));
+        core::FuenteODF(x, FuenteGrupo, FuenteGrupo, QStringLiteral("swiss"));
+        core::FuenteODF(x, FuenteTexto, QStringLiteral("Times New Roman"), QStringLiteral("roman"));
+        x.writeEndElement();
+    }
+
+    void PropiedadesTexto(const Letra &l)
+    {
+        x.writeEmptyElement(Style, QStringLiteral("text-properties"));
+        x.writeAttribute(Style, QStringLiteral("font-name"), l.fuente);
+        x.writeAttribute(Fo, QStringLiteral("font-size"), QString::number(l.puntos) + QStringLiteral("pt"));
+        if (l.negrita)
+            x.writeAttribute(Fo, QStringLiteral("font-weight"), QStringLiteral("bold"));
+        if (l.cursiva)
+            x.writeAttribute(Fo, QStringLiteral("font-style"), QStringLiteral("italic"));
+    }
+
+    // A paragraph style: its font, and its alignment, hanging indent and bottom rule when given.
+    void Parrafo(const QString &nombre, const Letra &l, const QString &alineacion = {}, bool sangria = false,
+                 bool raya = false)
+    {
+        x.writeStartElement(Style, QStringLiteral("style"));
+        x.writeAttribute(Style, QStringLiteral("name"), nombre);
+        x.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("paragraph"));
+        x.writeEmptyElement(Style, QStringLiteral("paragraph-properties"));
+        x.writeAttribute(Fo, QStringLiteral("margin-top"), QStringLiteral("0pt"));
+        x.writeAttribute(Fo, QStringLiteral("margin-bottom"), QStringLiteral("0pt"));
+        if (!alineacion.isEmpty())
+            x.writeAttribute(Fo, QStringLiteral("text-align"), alineacion);
+        if (sangria) {
+            x.writeAttribute(Fo, QStringLiteral("margin-left"), QStringLiteral("12pt"));
+            x.writeAttribute(Fo, QStringLiteral("text-indent"), QStringLiteral("-12pt"));
         }
-        return t;
-    }();
-    quint32 c = 0xFFFFFFFFu;
-    for (const char b : datos)
-        c = tabla[(c ^ quint8(b)) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
+        if (raya) {
+            x.writeAttribute(Fo, QStringLiteral("border-bottom"), Raya);
+            x.writeAttribute(Fo, QStringLiteral("padding-bottom"), QStringLiteral("1pt"));
+        }
+        PropiedadesTexto(l);
+        x.writeEndElement();
+    }
 
-quint16 L16(const QByteArray &d, qsizetype i) { return qFromLittleEndian<quint16>(d.constData() + i); }
-quint32 L32(const QByteArray &d, qsizetype i) { return qFromLittleEndian<quint32>(d.constData() + i); }
-void E16(QByteArray &d, quint16 v)
-{
-    char b[2];
-    qToLittleEndian(v, b);
-    d.append(b, 2);
-}
-void E32(QByteArray &d, quint32 v)
-{
-    char b[4];
-    qToLittleEndian(v, b);
-    d.append(b, 4);
-}
+    void Caracteres(const QString &nombre, const Letra &l)
+    {
+        x.writeStartElement(Style, QStringLiteral("style"));
+        x.writeAttribute(Style, QStringLiteral("name"), nombre);
+        x.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("text"));
+        PropiedadesTexto(l);
+        x.writeEndElement();
+    }
 
-// A stored entry: its local record, appended to `locales`, and its central record.
-QByteArray EntradaGuardada(const QByteArray &nombre, const QByteArray &datos, QByteArray &locales)
-{
-    const quint32 crc = Crc32(datos);
-    const auto offset = quint32(locales.size());
-    auto cabecera = [&](QByteArray &d) {
-        E16(d, 20);  // version needed
-        E16(d, 0);   // flags
-        E16(d, 0);   // stored
-        E16(d, 0);   // time
-        E16(d, 0x21);  // date: 1980-01-01
-        E32(d, crc);
-        E32(d, quint32(datos.size()));
-        E32(d, quint32(datos.size()));
-        E16(d, quint16(nombre.size()));
-        E16(d, 0);  // extra
-    };
-    E32(locales, 0x04034b50);
-    cabecera(locales);
-    locales += nombre;
-    locales += datos;
-    QByteArray central;
-    E32(central, 0x02014b50);
-    E16(central, 20);  // version made by
-    cabecera(central);
-    E16(central, 0);  // comment
-    E16(central, 0);  // disk
-    E16(central, 0);  // internal attributes
-    E32(central, 0);  // external attributes
-    E32(central, offset);
-    central += nombre;
-    return central;
-}
+    void Estilos()
+    {
+        x.writeStartElement(Office, QStringLiteral("automatic-styles"));
+        Parrafo(QStringLiteral("Titulo"), {FuenteTitulo, 28, true});
+        Parrafo(QStringLiteral("Resalte"), {FuenteTexto, 12, true});
+        Parrafo(QStringLiteral("Raya"), {FuenteTexto, 10}, {}, false, true);
+        Parrafo(QStringLiteral("Texto"), {FuenteTexto, 10});
+        Parrafo(QStringLiteral("Agrupador"), {FuenteGrupo, 14, true});
+        Parrafo(QStringLiteral("Entrada"), {FuenteTexto, 10}, {}, true);
+        Parrafo(QStringLiteral("Resumen"), {FuenteTexto, 8}, QStringLiteral("end"));
+        Caracteres(QStringLiteral("Autor"), {FuenteTexto, 10, true});
+        Caracteres(QStringLiteral("Simple"), {FuenteTexto, 10});
+        Caracteres(QStringLiteral("Obra"), {FuenteTexto, 10, false, true});
+        Caracteres(QStringLiteral("TituloLetra"), {FuenteTitulo, 28, true});
+        // The entries run in two even columns 20 points apart, balanced as the section ends.
+        x.writeStartElement(Style, QStringLiteral("style"));
+        x.writeAttribute(Style, QStringLiteral("name"), QStringLiteral("DosColumnas"));
+        x.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("section"));
+        x.writeStartElement(Style, QStringLiteral("section-properties"));
+        x.writeStartElement(Style, QStringLiteral("columns"));
+        x.writeAttribute(Fo, QStringLiteral("column-count"), QStringLiteral("2"));
+        x.writeAttribute(Fo, QStringLiteral("column-gap"), QStringLiteral("20pt"));
+        for (const auto &[inicio, fin] : {std::pair{"0pt", "10pt"}, std::pair{"10pt", "0pt"}}) {
+            x.writeEmptyElement(Style, QStringLiteral("column"));
+            x.writeAttribute(Style, QStringLiteral("rel-width"), QStringLiteral("1*"));
+            x.writeAttribute(Fo, QStringLiteral("start-indent"), QLatin1String(inicio));
+            x.writeAttribute(Fo, QStringLiteral("end-indent"), QLatin1String(fin));
+        }
+        x.writeEndElement();
+        x.writeEndElement();
+        x.writeEndElement();
+        x.writeEndElement();
+    }
+
+    void Span(const QString &estilo, const QString &texto)
+    {
+        x.writeStartElement(Text, QStringLiteral("span"));
+        x.writeAttribute(Text, QStringLiteral("style-name"), estilo);
+        Texto(texto);
+        x.writeEndElement();
+    }
+
+    // Text with its runs of blanks kept (a paragraph would fold them into one).
+    void Texto(const QString &texto)
+    {
+        qsizetype i = 0;
+        while (i < texto.size()) {
+            if (texto[i] == QLatin1Char(' ') && (i == 0 || texto[i - 1] == QLatin1Char(' '))) {
+                qsizetype n = 0;
+                while (i + n < texto.size() && texto[i + n] == QLatin1Char(' '))
+                    ++n;
+                x.writeEmptyElement(Text, QStringLiteral("s"));
+                if (n > 1)
+                    x.writeAttribute(Text, QStringLiteral("c"), QString::number(n));
+                i += n;
+                continue;
+            }
+            qsizetype j = i + 1;
+            while (j < texto.size() && !(texto[j] == QLatin1Char(' ') && texto[j - 1] == QLatin1Char(' ')))
+                ++j;
+            x.writeCharacters(texto.mid(i, j - i));
+            i = j;
+        }
+    }
+
+    void P(const QString &estilo, const QString &texto = {})
+    {
+        x.writeStartElement(Text, QStringLiteral("p"));
+        x.writeAttribute(Text, QStringLiteral("style-name"), estilo);
+        Texto(texto);
+        x.writeEndElement();
+    }
+
+    void Cuerpo(const DatosNovedades &d, const QDate &hoy)
+    {
+        x.writeStartElement(Text, QStringLiteral("p"));
+        x.writeAttribute(Text, QStringLiteral("style-name"), QStringLiteral("Titulo"));
+        Span(QStringLiteral("TituloLetra"), QStringLiteral("Novedades bibliográficas"));
+        x.writeEndElement();
+        P(QStringLiteral("Resalte"), d.encabezado);
+        P(QStringLiteral("Raya"));
+        P(QStringLiteral("Texto"));
+
+        // A continuous section break: the groups in two columns.
+        x.writeStartElement(Text, QStringLiteral("section"));
+        x.writeAttribute(Text, QStringLiteral("style-name"), QStringLiteral("DosColumnas"));
+        x.writeAttribute(Text, QStringLiteral("name"), QStringLiteral("Novedades"));
+        if (d.grupos.isEmpty())
+            P(QStringLiteral("Texto"), QStringLiteral("... No hubo nuevos ejemplares en este envío"));
+        for (const GrupoNovedades &g : d.grupos) {
+            P(QStringLiteral("Agrupador"), g.nombre);
+            for (const EntradaNovedades &e : g.entradas) {
+                x.writeStartElement(Text, QStringLiteral("p"));
+                x.writeAttribute(Text, QStringLiteral("style-name"), QStringLiteral("Entrada"));
+                Span(QStringLiteral("Autor"), e.A);
+                if (e.conB)
+                    Span(QStringLiteral("Simple"), e.B);
+                if (e.conC)
+                    Span(QStringLiteral("Obra"), e.C);
+                Span(QStringLiteral("Simple"), e.D + e.copias);
+                x.writeEndElement();
+                P(QStringLiteral("Entrada"));
+            }
+        }
+        P(QStringLiteral("Texto"));
+        x.writeEndElement();
+
+        // Back to one column: the rule, the totals and the date, right-aligned.
+        P(QStringLiteral("Raya"), QStringLiteral(" "));
+        P(QStringLiteral("Resumen"), TotalesNovedades(d));
+        P(QStringLiteral("Resumen"), PieNovedades(hoy));
+    }
+};
 
 }  // namespace
 
-bool PaginaCartaODF(QByteArray &paquete)
+QByteArray DocumentoODFNovedades(const DatosNovedades &datos, const QDate &hoy)
 {
-    const QByteArray &z = paquete;
-    // End of the central directory (the writer adds no comment, but one is allowed for).
-    qsizetype fin = -1;
-    for (qsizetype i = z.size() - 22; i >= 0 && i >= z.size() - 22 - 0xFFFF; --i)
-        if (L32(z, i) == 0x06054b50) {
-            fin = i;
-            break;
-        }
-    if (fin < 0)
-        return false;
-    const int entradas = L16(z, fin + 10);
-    qsizetype c = L32(z, fin + 16);
-    QByteArray locales, centrales;
-    for (int n = 0; n < entradas; ++n) {
-        if (c + 46 > z.size() || L32(z, c) != 0x02014b50)
-            return false;
-        const quint16 banderas = L16(z, c + 8);
-        const quint32 comprimido = L32(z, c + 20);
-        const qsizetype largoNombre = L16(z, c + 28), largoExtra = L16(z, c + 30), largoComentario = L16(z, c + 32);
-        const qsizetype local = L32(z, c + 42);
-        const qsizetype largoCentral = 46 + largoNombre + largoExtra + largoComentario;
-        const QByteArray nombre = z.mid(c + 46, largoNombre);
-        if (local + 30 > z.size() || L32(z, local) != 0x04034b50)
-            return false;
-        qsizetype largoLocal = 30 + L16(z, local + 26) + L16(z, local + 28) + comprimido;
-        if (banderas & 0x8)  // data descriptor after the data, with or without its signature
-            largoLocal += local + largoLocal + 4 <= z.size() && L32(z, local + largoLocal) == 0x08074b50 ? 16 : 12;
-        if (local + largoLocal > z.size())
-            return false;
-        if (nombre != "META-INF/manifest.xml" && nombre != "styles.xml") {
-            QByteArray central = z.mid(c, largoCentral);
-            qToLittleEndian(quint32(locales.size()), central.data() + 42);
-            centrales += central;
-            locales += z.mid(local, largoLocal);
-        }
-        c += largoCentral;
-    }
-    centrales += EntradaGuardada("styles.xml", Estilos, locales);
-    centrales += EntradaGuardada("META-INF/manifest.xml", Manifiesto, locales);
-    int total = 0;
-    for (qsizetype i = 0; i + 4 <= centrales.size();) {
-        ++total;
-        i += 46 + L16(centrales, i + 28) + L16(centrales, i + 30) + L16(centrales, i + 32);
-    }
-    QByteArray r = locales;
-    const auto inicioCentral = quint32(r.size());
-    r += centrales;
-    E32(r, 0x06054b50);
-    E16(r, 0);
-    E16(r, 0);
-    E16(r, quint16(total));
-    E16(r, quint16(total));
-    E32(r, quint32(centrales.size()));
-    E32(r, inicioCentral);
-    E16(r, 0);
-    paquete = r;
-    return true;
+    QByteArray contenido;
+    Escritor(contenido).Documento(datos, hoy);
+    return core::PaqueteODF(contenido, core::EstilosODF(core::PaginaODF{}));
 }
 
 }  // namespace q9::workflow

@@ -124,6 +124,9 @@ void RepExplorador::crearControles()
         NodoClick(nodo);
         expandir(tvwArchivos->currentItem());
     });
+    // A node made current by the keyboard, or by the tree taking the focus, is described as a
+    // clicked one: the texts always speak of the node the tree shows selected.
+    connect(tvwArchivos, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *nodo) { NodoClick(nodo); });
     connect(tvwArchivos, &QTreeWidget::itemExpanded, this, &RepExplorador::expandir);
     connect(tvwArchivos, &QTreeWidget::itemCollapsed, this, &RepExplorador::colapsar);
     connect(tvwArchivos, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *nodo) {

@@ -1,6 +1,5 @@
 #include "reports/ui/reportes_ui.h"
 
-#include "core/codificacion.h"
 #include "core/configuracion.h"
 #include "core/dialogos.h"
 #include "core/ui/twips.h"
@@ -180,7 +179,7 @@ void ImprimirRpte(const QString &titulo, QTreeWidget *lista, core::VisorHTML *na
         terminar(boton);
         return;
     }
-    const QString pagina = core::DesdeWindows1252(archivo.readAll());
+    const QString pagina = QString::fromUtf8(archivo.readAll());
     archivo.close();
     archivo.remove();
     QCoreApplication::processEvents();

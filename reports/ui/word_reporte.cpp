@@ -4,6 +4,7 @@
 #include "core/basedatos.h"
 #include "core/configuracion.h"
 #include "core/dialogos.h"
+#include "core/odf.h"
 #include "core/vb.h"
 
 #include <QBuffer>
@@ -67,25 +68,23 @@ void errorWord(int numero, const QString &motivo)
 
 }  // namespace
 
+QStringList EncabezadoRpteWord(int items, const QString &fechaInicial, const QString &fechaFinal,
+                               const QString &fecha)
+{
+    QStringList lineas;
+    const QString rango = TextoRangoFechas(fechaInicial, fechaFinal);
+    if (!rango.isEmpty())
+        lineas << rango;
+    return lineas << TextoResumenReporte(items, fecha);
+}
+
 bool DocumentoRpteWord(QTextDocument &documento, const ListaReporte &lista, const QString &titulo,
-                       const QString &fechaInicial, const QString &fechaFinal, const QString &fecha,
                        const ProgresoReporte &progreso)
 {
     documento.clear();
     QTextCursor cursor(&documento);
-    // The page header's lines open the document: a text document has no page header.
-    const QTextCharFormat encabezado = letra(QStringLiteral("Tahoma"), 6);
-    const QString rango = TextoRangoFechas(fechaInicial, fechaFinal);
-    cursor.setBlockFormat(alineado(Qt::AlignRight));
-    cursor.setBlockCharFormat(encabezado);
-    if (!rango.isEmpty()) {
-        cursor.insertText(rango, encabezado);
-        cursor.insertBlock(alineado(Qt::AlignRight), encabezado);
-    }
-    cursor.insertText(TextoResumenReporte(static_cast<int>(lista.filas.size()), fecha), encabezado);
-
+    cursor.setBlockFormat(alineado(Qt::AlignCenter));
     const core::ConfiguracionSesion &cfg = core::config();
-    cursor.insertBlock(alineado(Qt::AlignCenter), QTextCharFormat());
     const QTextCharFormat fuenteTitulo = letra(cfg.WordFuente, cfg.WordTamanoFuente, true);
     cursor.insertBlock(alineado(Qt::AlignCenter), fuenteTitulo);
     cursor.insertText(titulo, fuenteTitulo);
@@ -135,15 +134,20 @@ void GenerarRpteWordFinal(const QString &ruta, const ListaReporte &lista, const 
                           const ProgresoReporte &progreso, const QString &fechaInicial, const QString &fechaFinal)
 {
     QTextDocument documento;
-    if (!DocumentoRpteWord(documento, lista, titulo, fechaInicial, fechaFinal, core::FechaServidor(false),
-                           progreso)) {
+    if (!DocumentoRpteWord(documento, lista, titulo, progreso)) {
         AvisarProcesoCancelado();
         return;
     }
-    // The writer closes its device: the document is made in memory, then saved whole.
+    // The writer closes its device: the document is made in memory, then saved whole. Its
+    // pages, landscape with the header, are set afterwards: the writer leaves the page out.
+    const core::EncabezadoODF encabezado{
+        EncabezadoRpteWord(static_cast<int>(lista.filas.size()), fechaInicial, fechaFinal, core::FechaServidor(false)),
+        QStringLiteral("Tahoma"), 6};
     QBuffer odt;
     QTextDocumentWriter escritor(&odt, QByteArrayLiteral("odf"));
-    if (!escritor.write(&documento)) {
+    QByteArray paquete;
+    if (!escritor.write(&documento)
+        || !core::PonerEstilosODF(paquete = odt.data(), core::EstilosODF(core::CartaHorizontal, encabezado))) {
         errorWord(ErrFormato, QStringLiteral("No fue posible componer el documento"));
         return;
     }
@@ -152,7 +156,7 @@ void GenerarRpteWordFinal(const QString &ruta, const ListaReporte &lista, const 
         errorWord(ErrArchivo, archivo.errorString());
         return;
     }
-    archivo.write(odt.data());
+    archivo.write(paquete);
     if (!core::ConfirmarGuardado(archivo)) {
         errorWord(ErrArchivo, archivo.errorString());
         return;

@@ -225,9 +225,11 @@ TEST_F(TrazabilidadVentana, GuardaEImprimeLaLista)
     QFile csv(dir.filePath(QStringLiteral("trazabilidad.csv")));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QList<QByteArray> lineas = csv.readAll().split('\n');
-    EXPECT_EQ(lineas[0],
-              QByteArray("Folio Env\xedo;Num adq.;Fecha recepci\xf3n;Fecha registro en Ficha;Analista;"
-                         "Fecha empaque;Dias procesamiento;Fecha entrega;Dias en espera de recolecci\xf3n;\r"));
+    // UTF-8 after its byte-order mark.
+    EXPECT_EQ(lineas[0], QStringLiteral("\uFEFFFolio Envío;Num adq.;Fecha recepción;Fecha registro en Ficha;Analista;"
+                                        "Fecha empaque;Dias procesamiento;Fecha entrega;Dias en espera de "
+                                        "recolección;\r")
+                             .toUtf8());
     EXPECT_EQ(lineas[1], QByteArray("12;A0001;23/02/2026 09:00:00;25/02/2026 10:00:00;ana;02/03/2026 10:00:00;5;"
                                     "06/03/2026 11:00:00;4\r"));
     EXPECT_TRUE(lineas[11].startsWith(";;;;;;;;;El reporte consta de 4 registros(s)"));

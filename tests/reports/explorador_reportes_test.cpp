@@ -505,6 +505,42 @@ TEST_F(ExploradorBD, ArbolYClicks)
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
 }
 
+// The texts speak of the node the tree shows: the first module, made current when the tree
+// takes the focus, and each node the arrow keys reach.
+TEST_F(ExploradorBD, LaDescripcionSigueAlNodoDelArbol)
+{
+    ModoCarpeta(kRaizShare);
+    Abrir();
+    w->show();
+    w->activateWindow();
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!w->isActiveWindow() && reloj.elapsed() < 5000)
+        QApplication::processEvents();
+    ASSERT_TRUE(w->isActiveWindow());
+    w->tvwArchivos->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(w->tvwArchivos->currentItem());
+    EXPECT_EQ(w->tvwArchivos->currentItem()->text(0), u("Análisis"));
+    EXPECT_EQ(w->lblTitulo->text(), u("Reportes de Análisis"));
+    EXPECT_EQ(w->lblDescripcion->text(),
+              u("En esta sección encontrará los reportes relacionados al módulo de análisis."));
+
+    QKeyEvent abajo(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(w->tvwArchivos, &abajo);
+    EXPECT_EQ(w->tvwArchivos->currentItem()->text(0), u("Inventario"));
+    EXPECT_EQ(w->lblTitulo->text(), u("Reportes de Inventario"));
+    QKeyEvent derecha(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(w->tvwArchivos, &derecha);  // opens the module
+    QApplication::sendEvent(w->tvwArchivos, &abajo);
+    QApplication::sendEvent(w->tvwArchivos, &derecha);
+    QApplication::sendEvent(w->tvwArchivos, &abajo);
+    ASSERT_TRUE(w->tvwArchivos->currentItem()->parent());
+    EXPECT_EQ(w->lblTitulo->text(), w->tvwArchivos->currentItem()->text(0));
+    EXPECT_TRUE(w->cmdVisualizarReporte->isEnabled());
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(u("\n")));
+}
+
 // A run from the shipped folder: the connection opened, the query run, the viewer shown
 // modally over the explorer; the waiting panel gone afterwards.
 TEST_F(ExploradorBD, EjecutaYMuestraElVisor)

@@ -1,13 +1,12 @@
 // The report's export writers: the CSV file read back by Python's csv for every delimiter and
-// qualifier, its bytes through iconv, the HTML page line by line and through xmllint, the
-// progress captions, an empty result, and a write that fails.
+// qualifier, its UTF-8 bytes exact whatever the script, the HTML page line by line and through
+// xmllint, the progress captions, an empty result, and a write that fails.
 #include "support/base_datos_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/tope_archivo.h"
 
 #include "support/herramientas_prueba.h"
 
-#include "core/codificacion.h"
 #include "core/conexion.h"
 #include "reports/exportacion_reporte.h"
 #include "reports/sesion_reports.h"
@@ -64,7 +63,7 @@ TEST_F(Exportacion, CsvLeidoPorPythonConCadaDelimitadorYCalificador)
                    "r = []\n"
                    "for i in range(0, len(a), 3):\n"
                    "    q = a[i + 2]\n"
-                   "    with open(a[i], encoding='cp1252', newline='') as f:\n"
+                   "    with open(a[i], encoding='utf-8-sig', newline='') as f:\n"
                    "        r.append(list(csv.reader(f, delimiter=a[i + 1], quotechar=q or None,\n"
                    "                 quoting=csv.QUOTE_MINIMAL if q else csv.QUOTE_NONE, strict=True)))\n"
                    "print(json.dumps(r))\n")};
@@ -96,7 +95,7 @@ TEST_F(Exportacion, CsvLeidoPorPythonConCadaDelimitadorYCalificador)
     }
 }
 
-TEST_F(Exportacion, CsvPorTipoEnWindows1252)
+TEST_F(Exportacion, CsvPorTipo)
 {
     SesionReports &s = sesionReports();
     s.RepCamposBoolean = {{u("activo"), u("Sí"), u("No")}};
@@ -109,19 +108,51 @@ TEST_F(Exportacion, CsvPorTipoEnWindows1252)
     const QString ruta = Ruta("r.csv");
     QString error;
     ASSERT_TRUE(ExportarCSV(ruta, s.RsReporte, u(","), u("\""), 0, {}, error)) << qPrintable(error);
-    const QByteArray bytes = q9::pruebas::LeerArchivo(ruta);
     // No header line; a boolean neither 1 nor 0 and a status value off its list are empty.
-    EXPECT_EQ(core::DesdeWindows1252(bytes),
-              u("\"12\",\"\",\"a\"\"b\"\"c\",\"Sí\",\"Alta\",\"$1,234.50\",\"02:05:09 pm\",\"x'y\"\r\n"
-                "\"7\",\"Envío\",\"z\",\"\",\"\",\"$0.00\",\"12:00:01 am\",\"\"\r\n"));
+    EXPECT_EQ(q9::pruebas::LeerArchivo(ruta),
+              "\xEF\xBB\xBF"
+                  + u("\"12\",\"\",\"a\"\"b\"\"c\",\"Sí\",\"Alta\",\"$1,234.50\",\"02:05:09 pm\",\"x'y\"\r\n"
+                      "\"7\",\"Envío\",\"z\",\"\",\"\",\"$0.00\",\"12:00:01 am\",\"\"\r\n")
+                        .toUtf8());
+}
 
+// Names in any script reach the CSV file byte for byte as UTF-8 after the byte-order mark,
+// the header and the status labels too, and iconv finds it valid UTF-8; the page holds them
+// as they are, in the UTF-8 it declares.
+TEST_F(Exportacion, NingunCaracterSePierde)
+{
+    const QString nombres[] = {u("Tatsusaburō"),    u("Mā Yuán"),  u("Ḥadīth"),
+                               u("東京大学図書館"), u("Ελληνικά"), u("𝄞 música")};
+    SesionReports &s = sesionReports();
+    s.RepCamposStatus = {{u("estado"), u("J"), u("日本語")}};
+    QStringList filas;
+    for (const QString &n : nombres)
+        filas << u("('") + n + u("', 'J')");
+    Cargar(u("SELECT * FROM (VALUES ") + filas.join(u(", ")) + u(") AS t(\"Título ō\", estado)"),
+           {u("string"), u("status")});
+    const QString ruta = Ruta("todos.csv");
+    QString error;
+    ASSERT_TRUE(ExportarCSV(ruta, s.RsReporte, u(";"), u("\""), 1, {}, error)) << qPrintable(error);
+    QString esperado = u("\"Título ō\";\"estado\"\r\n");
+    for (const QString &n : nombres)
+        esperado += u("\"") + n + u("\";\"日本語\"\r\n");
+    const QByteArray bytes = q9::pruebas::LeerArchivo(ruta);
+    EXPECT_EQ(bytes, "\xEF\xBB\xBF" + esperado.toUtf8());
+    EXPECT_FALSE(bytes.contains('?'));
+
+    QByteArray salida;
     int codigo = 0;
-    QByteArray utf8;
-    if (!Herramienta(u("iconv"), {u("-f"), u("WINDOWS-1252"), u("-t"), u("UTF-8"), ruta}, utf8, codigo))
+    if (!Herramienta(u("iconv"), {u("-f"), u("UTF-8"), u("-t"), u("UTF-32LE"), ruta}, salida, codigo))
         GTEST_SKIP() << "iconv is not installed";
     EXPECT_EQ(codigo, 0);
-    EXPECT_TRUE(QString::fromUtf8(utf8).contains(u("\"Sí\"")));
-    EXPECT_TRUE(QString::fromUtf8(utf8).contains(u("\"Envío\"")));
+    EXPECT_EQ(salida.size(), 4 * (esperado.toUcs4().size() + 1));  // the mark is one character
+
+    const QString html = Ruta("todos.html");
+    ASSERT_TRUE(ExportarHTML(html, s.RsReporte, u("Ḥ"), QString(), {}, core::ConexionBD(), error)) << qPrintable(error);
+    const QByteArray pagina = q9::pruebas::LeerArchivo(html);
+    EXPECT_TRUE(pagina.contains("charset=utf-8"));
+    for (const QString &n : nombres)
+        EXPECT_TRUE(pagina.contains(u("\t<td>").toUtf8() + n.toUtf8() + "</td>")) << qPrintable(n);
 }
 
 TEST_F(Exportacion, PaginaHTMLEscapadaYLimpiaParaXmllint)
@@ -138,12 +169,13 @@ TEST_F(Exportacion, PaginaHTMLEscapadaYLimpiaParaXmllint)
     ASSERT_TRUE(ExportarHTML(ruta, s.RsReporte, u("Encabezado <1>"), u("Línea 1\r\nLínea 2 & 'fin'"), {},
                              core::ConexionBD(), error))
         << qPrintable(error);
-    const QString pagina = core::DesdeWindows1252(q9::pruebas::LeerArchivo(ruta));
+    const QString pagina = QString::fromUtf8(q9::pruebas::LeerArchivo(ruta));
     const QStringList lineas = pagina.split(CRLF);
-    EXPECT_EQ(lineas.mid(0, 4), QStringList({u("<html>"), u("<head>"),
-                                             u("<title>Reporte - Préstamos &lt;del&gt; mes</title>"),
-                                             u("<style type='Text/css'>")}));
-    EXPECT_EQ(lineas[10], u("border-collapse: collapse; "));
+    EXPECT_EQ(
+        lineas.mid(0, 5),
+        QStringList({u("<html>"), u("<head>"), u("<meta http-equiv='Content-Type' content='text/html; charset=utf-8'>"),
+                     u("<title>Reporte - Préstamos &lt;del&gt; mes</title>"), u("<style type='Text/css'>")}));
+    EXPECT_EQ(lineas[11], u("border-collapse: collapse; "));
     const qsizetype cuerpo = lineas.indexOf(u("<body>"));
     ASSERT_GT(cuerpo, 0);
     EXPECT_EQ(lineas.mid(cuerpo - 2, 20),
@@ -195,11 +227,11 @@ TEST_F(Exportacion, SinFilasSoloLasLineasDeInicioYCierre)
     QString error;
     const QString csv = Ruta("r.csv");
     ASSERT_TRUE(ExportarCSV(csv, sesionReports().RsReporte, u(";"), u("'"), 1, {}, error)) << qPrintable(error);
-    EXPECT_EQ(q9::pruebas::LeerArchivo(csv), QByteArray("'uno';'dos'\r\n"));
+    EXPECT_EQ(q9::pruebas::LeerArchivo(csv), QByteArray("\xEF\xBB\xBF'uno';'dos'\r\n"));
     const QString html = Ruta("r.html");
     ASSERT_TRUE(ExportarHTML(html, sesionReports().RsReporte, QString(), QString(), {}, core::ConexionBD(), error))
         << qPrintable(error);
-    const QStringList lineas = core::DesdeWindows1252(q9::pruebas::LeerArchivo(html)).split(CRLF);
+    const QStringList lineas = QString::fromUtf8(q9::pruebas::LeerArchivo(html)).split(CRLF);
     const qsizetype cuerpo = lineas.indexOf(u("<body>"));
     ASSERT_GT(cuerpo, 0);
     // No heading or description: straight from the empty line after <body> to the table.

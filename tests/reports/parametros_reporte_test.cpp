@@ -367,6 +367,75 @@ TEST_F(ParametrosBD, FechasDelDia)
     EXPECT_EQ(Columna(), QStringList{u("Bibliotecas públicas")});
 }
 
+// The shipped "Fichas capturadas": its two grouping fields listed and ticked, each record's
+// type shown by its label, either grouping field left out at the end of the row, and the
+// material list finding the records of each catalogue type.
+TEST_F(ParametrosBD, FichasCapturadasComoSeEntrega)
+{
+    Sql(u("UPDATE analisis.fichas SET tipoficha = 'L', idbiblioteca = 1 WHERE idficha = 1; "
+          "UPDATE analisis.fichas SET tipoficha = 'A', idtipomaterial = 16 WHERE idficha = 2; "
+          "UPDATE analisis.fichas SET tipoficha = 'R', idtipomaterial = 15 WHERE idficha = 3;"));
+    core::config().HayCarpetaCompartida = true;
+    SesionReports &s = sesionReports();
+    s.RepTituloReporte = u("Fichas capturadas");
+    s.RepRequierePantallaPrevia = true;
+    s.RepReporteActual = u(QUIRVA_RAIZ "/share/plantillas/reportes/reporteador/Análisis/Acervo/FichasCapturadas.xml");
+    w = std::make_unique<RepParametros>();
+    ASSERT_TRUE(w->Cargada());
+    ASSERT_EQ(w->lstParamAgrupables->count(), 2);
+    EXPECT_EQ(w->lstParamAgrupables->item(0)->text(), u("biblioteca"));
+    EXPECT_EQ(w->lstParamAgrupables->item(1)->text(), u("material"));
+
+    // The rows as the viewer shows them, each cut at its tabs.
+    QList<QStringList> filas;
+    auto mostrar = [&] {
+        filas.clear();
+        return q9::pruebas::ConVentanaModal<ui::RepVisualizacion>(
+            [&] { w->cmdAceptar->click(); },
+            [&](ui::RepVisualizacion &v) {
+                for (int i = 0; i < sesionReports().RsReporte.RecordCount(); ++i)
+                    filas << v.TextoFila(i).split(u("\t"));
+                v.accept();
+            },
+            3000);
+    };
+    ASSERT_TRUE(mostrar()) << qPrintable(dialogosPrueba().Textos().join(u("\n")));
+    ASSERT_EQ(filas.size(), 3);
+    const QStringList tipos = {u("Monográfica"), u("Analítica"), u("Recurso continuo")};
+    const QStringList materiales = {u("LIBROS"), u("Analíticas"), u("Recursos Continuos")};
+    for (const QStringList &f : filas) {
+        ASSERT_EQ(f.size(), 9) << qPrintable(f.join(u("|")));
+        const int ficha = f[0].toInt();
+        ASSERT_TRUE(ficha >= 1 && ficha <= 3);
+        EXPECT_EQ(f[5], tipos[ficha - 1]);
+        EXPECT_EQ(f[7], ficha == 1 ? u("Biblioteca Central") : QString());
+        EXPECT_EQ(f[8], materiales[ficha - 1]);
+    }
+    EXPECT_EQ(filas[0][0], u("1"));  // the library's records first
+
+    w->lstParamAgrupables->item(0)->setCheckState(Qt::Unchecked);
+    ASSERT_TRUE(mostrar());
+    ASSERT_EQ(filas.size(), 3);
+    EXPECT_EQ(filas[0].size(), 8);
+    EXPECT_EQ(filas[0][7], u("Analíticas"));  // by material
+    w->lstParamAgrupables->item(0)->setCheckState(Qt::Checked);
+    w->lstParamAgrupables->item(1)->setCheckState(Qt::Unchecked);
+    ASSERT_TRUE(mostrar());
+    EXPECT_EQ(filas[0].size(), 8);
+    EXPECT_EQ(filas[0][7], u("Biblioteca Central"));
+
+    w->lstParamAgrupables->item(1)->setCheckState(Qt::Checked);
+    Elegir(w->cmbParamFiltros->findText(u("Tipo de material")));
+    ASSERT_EQ(w->cmbFiltrosValues->count(), 3);
+    for (const auto &[entrada, ficha] : {std::pair{0, u("1")}, std::pair{1, u("3")}}) {
+        w->cmbFiltrosValues->setCurrentIndex(entrada);
+        ASSERT_TRUE(mostrar());
+        ASSERT_EQ(filas.size(), 1) << entrada;
+        EXPECT_EQ(filas[0][0], ficha);
+    }
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(u("\n")));
+}
+
 // A definition that fails the schema test, or has no query, is refused and the window closes.
 TEST_F(ParametrosBD, DefinicionNoValida)
 {

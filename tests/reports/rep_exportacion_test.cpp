@@ -6,7 +6,6 @@
 
 #include "support/herramientas_prueba.h"
 
-#include "core/codificacion.h"
 #include "core/conexion.h"
 #include "core/ui/controles_tema.h"
 #include "reports/sesion_reports.h"
@@ -116,7 +115,7 @@ TEST_F(VentanaExportacion, LaExtensionSigueAlFormatoYLaVentanaVuelveAEmpezar)
 
     v.cmdExportar->click();
     EXPECT_EQ(sesionReports().RepFormatoExportacion, 0);
-    const QString pagina = core::DesdeWindows1252(q9::pruebas::LeerArchivo(Ruta("libros.html")));
+    const QString pagina = QString::fromUtf8(q9::pruebas::LeerArchivo(Ruta("libros.html")));
     EXPECT_TRUE(pagina.contains(u("<h4>Libros</h4>\r\n\r\n<p>Libros por biblioteca</p>"))) << qPrintable(pagina);
     EXPECT_TRUE(pagina.contains(u("\t<td>fila 3</td>")));
     ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
@@ -151,7 +150,7 @@ TEST_P(OpcionesExportacion, LlegaALosEscritores)
     EXPECT_EQ(v.txtTitulo->isEnabled(), c.titulo);
     EXPECT_EQ(v.txtDescripcion->isEnabled(), c.descripcion);
     v.cmdExportar->click();
-    const QString texto = core::DesdeWindows1252(q9::pruebas::LeerArchivo(Ruta("r.out")));
+    const QString texto = QString::fromUtf8(q9::pruebas::LeerArchivo(Ruta("r.out")));
     EXPECT_TRUE(texto.contains(u(c.esperado))) << qPrintable(texto);
 }
 INSTANTIATE_TEST_SUITE_P(

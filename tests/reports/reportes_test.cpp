@@ -1,9 +1,8 @@
 // The list-report writers: the HTML page and the CSV file line by line, the logo, the
-// file's bytes, the server's date and time, and the save path's extension.
+// files' UTF-8 bytes, the server's date and time, and the save path's extension.
 #include "support/base_datos_prueba.h"
 #include "support/dialogos_prueba.h"
 
-#include "core/codificacion.h"
 #include "core/configuracion.h"
 #include "reports/reportes.h"
 
@@ -61,7 +60,7 @@ TEST_F(Reportes, PaginaHTMLLineaPorLinea)
         "<html>",
         "<head>",
         "<title>QUIRVA9</title>",
-        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">",
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">",
         "<link rel='stylesheet' type='text/css' href='plantillas/reportes/estilo.css'>",
         "<style type=\"text/css\" media=\"print\">",
         "@page port {size: portrait;}",
@@ -229,17 +228,22 @@ protected:
     }
 };
 
-TEST_F(ReportesBD, ArchivosEnWindows1252ConFechaYHoraDelServidor)
+// The files in UTF-8, the CSV file after its byte-order mark: no character of any script is
+// lost; the date and time are the server's.
+TEST_F(ReportesBD, ArchivosEnUTF8ConFechaYHoraDelServidor)
 {
     QTemporaryDir dir;
-    const ListaReporte l = Lista({{"12", "x", "Envío"}});
+    const ListaReporte l = Lista({{"12", "x", "Envío"}, {"13", "y", "Tatsusaburō Ḥā 東京"}});
     const QString fecha = Valor(QStringLiteral("SELECT to_char(now(), 'YYYY-MM-DD')")).toString();
 
     const QString csv = dir.filePath(QStringLiteral("r.csv"));
     ASSERT_TRUE(GenerarRpteExcel(csv, l));
     const QByteArray bytes = Leer(csv);
-    EXPECT_TRUE(bytes.startsWith("Folio;Nombre;\r\n12;Env\xedo\r\n"));
-    EXPECT_TRUE(bytes.endsWith(" y fue generado el " + fecha.toLatin1() + " con QUIRVA9\xae\r\n"));
+    EXPECT_TRUE(
+        bytes.startsWith(QStringLiteral("\uFEFFFolio;Nombre;\r\n12;Envío\r\n13;Tatsusaburō Ḥā 東京\r\n").toUtf8()))
+        << bytes.constData();
+    EXPECT_TRUE(
+        bytes.endsWith((QStringLiteral(" y fue generado el ") + fecha + QStringLiteral(" con QUIRVA9®\r\n")).toUtf8()));
     ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
     EXPECT_EQ(dialogosPrueba().cajas[0].texto,
               QStringLiteral("El reporte se ha generado de manera satisfactoria en:\r\n") + csv);
@@ -250,8 +254,9 @@ TEST_F(ReportesBD, ArchivosEnWindows1252ConFechaYHoraDelServidor)
     const QString htm = dir.filePath(ArchivoImpresion);
     ASSERT_TRUE(GenerarRpteHTML(htm, l, QStringLiteral("Título")));
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
-    const QString pagina = core::DesdeWindows1252(Leer(htm));
+    const QString pagina = QString::fromUtf8(Leer(htm));
     EXPECT_TRUE(pagina.contains(QStringLiteral("<td class='celda2'>Envío</td>")));
+    EXPECT_TRUE(pagina.contains(QStringLiteral("<td class='celda1'>Tatsusaburō Ḥā 東京</td>")));
     const QDate hoy = QDate::fromString(fecha, Qt::ISODate);
     const QRegularExpression pie(QStringLiteral("fué generado el ") + hoy.toString(QStringLiteral("dd/MM/yyyy"))
                                  + QStringLiteral(" a las ([0-2][0-9]):[0-5][0-9]:[0-5][0-9] con"));

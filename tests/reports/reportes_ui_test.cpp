@@ -4,7 +4,6 @@
 #include "support/dialogos_prueba.h"
 #include "support/pdf_prueba.h"
 
-#include "core/codificacion.h"
 #include "core/configuracion.h"
 #include "core/ui/twips.h"
 #include "core/ui/visor_html.h"
@@ -58,7 +57,7 @@ protected:
 QString Leer(const QString &ruta)
 {
     QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? core::DesdeWindows1252(f.readAll()) : QString();
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 }  // namespace
@@ -101,8 +100,8 @@ const char *const Doctype = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Trans
 INSTANTIATE_TEST_SUITE_P(
     Casos, GuardadoPorFiltro,
     ::testing::Values(CasoGuardado{"HtmlSinExtension", "informe", 1, "informe.htm", Doctype},
-                      CasoGuardado{"CsvSinExtension", "informe", 2, "informe.csv", "Folio Envío;Num adq.;"},
-                      CasoGuardado{"CsvTecleadoComoHtm", "lista.htm", 2, "lista.csv", "Folio Envío;Num adq.;"},
+                      CasoGuardado{"CsvSinExtension", "informe", 2, "informe.csv", "\uFEFFFolio Envío;Num adq.;"},
+                      CasoGuardado{"CsvTecleadoComoHtm", "lista.htm", 2, "lista.csv", "\uFEFFFolio Envío;Num adq.;"},
                       CasoGuardado{"HtmTecleadoComoCsv", "lista.CSV", 1, "lista.htm", Doctype}),
     [](const auto &info) { return std::string(info.param.caso); });
 

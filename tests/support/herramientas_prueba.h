@@ -1,12 +1,18 @@
-/// Files the tests write, read back whole or through an outside tool (xmllint, iconv, unzip …).
+/// Files the tests write, read back whole or through an outside tool (xmllint, iconv, unzip,
+/// the office suite's PDF conversion, pdftotext …).
 #pragma once
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
+#include <QList>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
+#include <QSizeF>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace q9::pruebas {
 
@@ -36,6 +42,74 @@ inline bool Herramienta(const QString &programa, const QStringList &argumentos, 
     salida = p.readAllStandardOutput();
     if (errores)
         *errores = p.readAllStandardError();
+    return true;
+}
+
+/// Converts a document to PDF with the office suite, headless, with a profile of its own in
+/// a temporary folder and a deadline of 3 minutes (a first start builds the profile). The
+/// PDF's path in `carpeta`, or empty with `error`; `falta` when the suite is not installed.
+inline QString ConvertirAPdf(const QString &documento, const QString &carpeta, QString &error, bool *falta = nullptr)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (falta)
+        *falta = soffice.isEmpty();
+    if (soffice.isEmpty()) {
+        error = QStringLiteral("soffice is not installed");
+        return {};
+    }
+    QTemporaryDir perfil;
+    QProcess p;
+    p.start(soffice,
+            {QStringLiteral("-env:UserInstallation=file://") + perfil.path(), QStringLiteral("--headless"),
+             QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), carpeta, documento});
+    if (!p.waitForFinished(180000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        error = QStringLiteral("soffice did not finish within 3 minutes");
+        return {};
+    }
+    const QString pdf = carpeta + QLatin1Char('/') + QFileInfo(documento).completeBaseName() + QStringLiteral(".pdf");
+    if (p.exitCode() != 0 || !QFile::exists(pdf)) {
+        error = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        return {};
+    }
+    return pdf;
+}
+
+/// A word of a PDF page and its box, in points from the page's top left corner.
+struct PalabraPdf {
+    int pagina = 0;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    QString texto;
+};
+
+/// The words of a PDF with their boxes (pdftotext -bbox), and each page's width and height;
+/// false when pdftotext is not installed or fails.
+inline bool PalabrasPdf(const QString &pdf, QList<PalabraPdf> &palabras, QList<QSizeF> *paginas = nullptr)
+{
+    QByteArray salida;
+    int codigo = -1;
+    if (!Herramienta(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}, salida, codigo)
+        || codigo != 0)
+        return false;
+    static const QRegularExpression pagina(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+    static const QRegularExpression palabra(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    int n = 0;
+    for (const QString &linea : QString::fromUtf8(salida).split(QLatin1Char('\n'))) {
+        if (const auto m = pagina.match(linea); m.hasMatch()) {
+            ++n;
+            if (paginas)
+                *paginas << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+        } else if (const auto w = palabra.match(linea); w.hasMatch()) {
+            palabras << PalabraPdf{n,
+                                   w.captured(1).toDouble(),
+                                   w.captured(2).toDouble(),
+                                   w.captured(3).toDouble(),
+                                   w.captured(4).toDouble(),
+                                   w.captured(5)};
+        }
+    }
     return true;
 }
 

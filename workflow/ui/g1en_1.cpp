@@ -227,7 +227,8 @@ void G1EN_1::Form_Load()
     fecha1->setDate(QDate(hoy.year(), 1, 1));
     fecha2->setDate(hoy);
 
-    WordDisponible = ODFDisponible();
+    // The "Word" document is an OpenDocument text the program writes itself.
+    WordDisponible = true;
     optFormato[1]->setEnabled(WordDisponible);
     if (!WordDisponible)
         optFormato[0]->setChecked(true);

@@ -92,7 +92,7 @@ public:
     /// The queries behind the lists now shown (empty when none).
     ConsultaParametros SQLgralActual;
     ConsultaParametros SQLdetalleActual;
-    /// The document writer offers OpenDocument text (the "Word" option).
+    /// The "Word" option can be offered (its OpenDocument text is written by the program itself).
     bool WordDisponible = false;
 
     void Form_Load();
@@ -137,10 +137,5 @@ private:
     ModeloEjemplaresEnviados *m_ejemplares = nullptr;
     bool m_cargada = false;
 };
-
-/// The novedades document as OpenDocument text (in memory), for the "Word" format.
-QByteArray DocumentoODFNovedades(const DatosNovedades &datos, const QDate &hoy);
-/// Whether the document writer offers OpenDocument text.
-bool ODFDisponible();
 
 }  // namespace q9::workflow::ui

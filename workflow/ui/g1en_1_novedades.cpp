@@ -7,20 +7,12 @@
 #include "core/vb.h"
 #include "shell/sesion_shell.h"
 #include "workflow/envios_admin.h"
-#include "workflow/novedades_odf.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
-#include <QTextBlockFormat>
-#include <QTextCharFormat>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextDocumentWriter>
 #include <QTreeWidget>
 
 namespace q9::workflow::ui {
@@ -32,77 +24,8 @@ using core::Icono;
 namespace {
 
 const QString TituloErrorNovedades = QStringLiteral("Generación de listado de novedades");
-const QString FuenteTexto = QStringLiteral("Times news roman");
-
-QTextCharFormat Letra(const QString &familia, qreal puntos, bool negrita = false, bool cursiva = false)
-{
-    QTextCharFormat f;
-    f.setFontFamilies({familia});
-    f.setFontPointSize(puntos);
-    f.setFontWeight(negrita ? QFont::Bold : QFont::Normal);
-    f.setFontItalic(cursiva);
-    return f;
-}
 
 }  // namespace
-
-bool ODFDisponible() { return QTextDocumentWriter::supportedDocumentFormats().contains("ODF"); }
-
-QByteArray DocumentoODFNovedades(const DatosNovedades &d, const QDate &hoy)
-{
-    QTextDocument doc;
-    QTextCursor c(&doc);
-    QTextBlockFormat normal;
-    c.setBlockFormat(normal);
-    c.insertText(QStringLiteral("Novedades bibliográficas"), Letra(QStringLiteral("Arial"), 28, true));
-    c.insertBlock(normal, Letra(FuenteTexto, 12));
-    c.insertText(d.encabezado, Letra(FuenteTexto, 12));
-    c.insertBlock(normal, Letra(FuenteTexto, 10, true));
-    c.insertBlock(normal, Letra(FuenteTexto, 10));
-
-    QTextBlockFormat sangria;
-    // The writer reads lengths in pixels (96 per inch): 16 are the entries' 12 points.
-    sangria.setLeftMargin(16);
-    sangria.setTextIndent(-16);
-    if (d.grupos.isEmpty()) {
-        c.insertBlock(normal, Letra(FuenteTexto, 10));
-        c.insertText(QStringLiteral("... No hubo nuevos ejemplares en este envío"), Letra(FuenteTexto, 10));
-    }
-    for (const GrupoNovedades &g : d.grupos) {
-        c.insertBlock(normal, Letra(QStringLiteral("Arial"), 14, true));
-        c.insertText(g.nombre, Letra(QStringLiteral("Arial"), 14, true));
-        for (const EntradaNovedades &e : g.entradas) {
-            c.insertBlock(sangria, Letra(FuenteTexto, 10));
-            c.insertText(e.A, Letra(FuenteTexto, 10, true));
-            if (e.conB)
-                c.insertText(e.B, Letra(FuenteTexto, 10));
-            if (e.conC)
-                c.insertText(e.C, Letra(FuenteTexto, 10, false, true));
-            c.insertText(e.D + e.copias, Letra(FuenteTexto, 10));
-            c.insertBlock(sangria, Letra(FuenteTexto, 10));
-        }
-    }
-    QTextBlockFormat derecha;
-    derecha.setAlignment(Qt::AlignRight);
-    c.insertBlock(normal, Letra(FuenteTexto, 10));
-    c.insertText(QStringLiteral(" "), Letra(FuenteTexto, 10));
-    c.insertBlock(derecha, Letra(FuenteTexto, 8));
-    c.insertText(TotalesNovedades(d), Letra(FuenteTexto, 8));
-    c.insertBlock(derecha, Letra(FuenteTexto, 8));
-    c.insertText(PieNovedades(hoy), Letra(FuenteTexto, 8));
-
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    QTextDocumentWriter w(&b, "ODF");
-    if (!w.write(&doc))
-        return {};
-    b.close();
-    // US Letter, 50-point margins.
-    if (!PaginaCartaODF(bytes))
-        return {};
-    return bytes;
-}
 
 void G1EN_1::cmdConfigurarAlertas_Click()
 {
@@ -179,11 +102,7 @@ void G1EN_1::cmdAlertas_Click()
     } else {
         const QByteArray documento = DocumentoODFNovedades(datos, hoy);
         QFile f(archivo);
-        if (documento.isEmpty()) {
-            mensaje = QStringLiteral("Ocurrió un error inesperado al grabar el reporte en formato de word,") + fin
-                      + QStringLiteral("Ruta destino: ") + archivo + fin
-                      + QStringLiteral("0,no se pudo componer el documento");
-        } else if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             mensaje = QStringLiteral("Ocurrió un error al grabar el reporte en formato de word,") + fin
                       + QStringLiteral("compruebe que tenga permisos de escritura a la carpeta compartida") + fin
                       + compartida + fin + fin + QStringLiteral("5253,") + f.errorString();
