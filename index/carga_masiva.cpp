@@ -50,9 +50,11 @@ bool HayFuncionDespliegue()
            && core::ExisteRutina(QStringLiteral("analisis"), QStringLiteral("catalogos2"));
 }
 
-const QString CopiaPalabras = QStringLiteral(
-    "COPY indizados.palabras_nueva (idficha,ficha_no,idbiblioteca,palabra,campo,subcampo,tipo,tipomat,poscampo,"
-    "posficha,accesible) FROM STDIN");
+const QString CopiaPalabrasEnUso = QStringLiteral(
+    "COPY indizados.palabras (idficha,ficha_no,idbiblioteca,palabra,campo,subcampo,tipo,tipomat,poscampo,posficha,"
+    "accesible) FROM STDIN");
+const QString CopiaPalabras = QString(CopiaPalabrasEnUso).replace(QLatin1String("palabras ("),
+                                                                  QLatin1String("palabras_nueva ("));
 
 bool ErrorDeFicha(const QString &sqlstate)
 {

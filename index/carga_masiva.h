@@ -28,8 +28,10 @@ namespace q9::indice::detail {
 QString SeleccionEtiquetas(bool conFuncion);
 /// Whether the database has the display functions the selection may use.
 bool HayFuncionDespliegue();
-/// COPY of the word rows, in the insert's column order.
+/// COPY of the word rows, in the insert's column order: into the new table, and into the
+/// table in use.
 extern const QString CopiaPalabras;
+extern const QString CopiaPalabrasEnUso;
 
 /// Errors one record's statements may meet while the run can go on: the record's data, or
 /// a passing refusal of the server (a deadlock, a lock or statement timeout). The record is

@@ -28,6 +28,7 @@ using core::Icono;
 namespace {
 
 constexpr qint64 RebanadaMs = 50;
+constexpr qsizetype FichasPorLoteIndice = 500;
 
 const QString TipoGeneral = QStringLiteral("Tipo: Indexado general    --> ");
 
@@ -817,6 +818,66 @@ bool CorridaIndizado::indizarFicha(qint64 idficha, const QVector<FilaEtiqueta> &
     return false;
 }
 
+// A batch of a long pending list: the records' flags, their previous rows and their new
+// ones in a few statements, the words copied in at once. A batch whose rows are refused
+// goes back to its savepoint and record by record, so that only the record at fault keeps
+// its previous rows.
+bool CorridaIndizado::indizarLote(const QList<qint64> &ids)
+{
+    QString e, error, sqlstate;
+    long n = 0;
+    const QVariantList lista{ListaIds(ids)};
+    ejecutar(QStringLiteral("SAVEPOINT lote_indizado"), e);
+    visibilidadDelAlcance(0, &ids);
+    core::Recordset rs;
+    const bool leidas =
+        core::ExecuteSQLactionParams(QStringLiteral("delete from indizados.palabras WHERE idficha = ANY($1::integer[])"),
+                                     lista, n, error)
+        && (rs = core::ExecuteSQLrsParams(m_seleccion
+                                              + QStringLiteral("m.idficha = ANY($1::integer[]) ORDER BY m.idficha, "
+                                                               "numetiqueta,jerarquia,posicion;"),
+                                          lista, n, error),
+            error.isEmpty());
+    QHash<qint64, QVector<FilaEtiqueta>> porFicha;
+    QByteArray datos;
+    long long palabras = 0;
+    if (leidas) {
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+            FilaEtiqueta f = FilaDe(rs);
+            porFicha[f.idficha].append(std::move(f));
+        }
+        for (qint64 id : ids)
+            if (const auto it = porFicha.constFind(id); it != porFicha.constEnd())
+                for (const FilaPalabra &p : CortarFicha(*it))
+                    AgregarCopia(datos, p);
+        ceder();
+        if (datos.isEmpty() || core::CopiarDesdeTexto(CopiaPalabrasEnUso, datos, palabras, sqlstate, error)) {
+            ejecutar(QStringLiteral("RELEASE SAVEPOINT lote_indizado"), e);
+            m_palabras += palabras;
+            for (qint64 id : ids) {
+                if (porFicha.contains(id))
+                    ++m_indizadas;
+                else
+                    listarNoIndizada(QStringLiteral("NoMARCIdx.txt"), id, QString());
+            }
+            return true;
+        }
+    }
+    if (sqlstate.isEmpty())
+        sqlstate = core::UltimoSQLSTATE();
+    ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT lote_indizado"), e);
+    if (estructuraFaltante(sqlstate, 3))
+        return false;
+    if (!ErrorDeFicha(sqlstate))
+        return fallaPaso(QStringLiteral("[SeparayGrabaReg]"), error);
+    for (qint64 id : ids) {
+        indizarFicha(id, porFicha.value(id));
+        if (m_abortada)
+            return false;
+    }
+    return true;
+}
+
 void CorridaIndizado::visibilidadDelAlcance(qint32 queBib, const QList<qint64> *lista)
 {
     const QString alcance = lista        ? QStringLiteral("f2.idficha = ANY($1::integer[])")
@@ -906,7 +967,17 @@ bool CorridaIndizado::GenerarIndices(qint32 queIDficha, qint32 queBib, bool Most
         ceder();
     };
 
-    if (!m_masiva) {
+    if (!m_masiva && m_alcance == AlcanceCorrida::Pendientes && ids.size() >= FichasListaLarga) {
+        // A long list loaded into the index in use: its records a batch at a time.
+        for (qsizetype desde = 0; desde < ids.size(); desde += FichasPorLoteIndice) {
+            const QList<qint64> lote = ids.mid(desde, FichasPorLoteIndice);
+            indizarLote(lote);
+            if (m_abortada)
+                return false;
+            for (qint64 id : lote)
+                avanzar(id);
+        }
+    } else if (!m_masiva) {
         for (qint64 id : ids) {
             indizarFicha(id, {});
             if (m_abortada)

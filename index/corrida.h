@@ -117,6 +117,7 @@ private:
     bool fallaPaso(const QString &procedimiento, const QString &error);
     bool estructuraFaltante(const QString &sqlstate, int numero);
     bool indizarFicha(qint64 idficha, const QVector<FilaEtiqueta> &filas);
+    bool indizarLote(const QList<qint64> &ids);
     bool escribirInsert(const QVector<FilaPalabra> &palabras, QString &error, QString &sqlstate, int &numero);
     void listarNoIndizada(const QString &archivo, qint64 idficha, const QString &error);
     void marcarFallida(qint64 idficha, const QVector<FilaEtiqueta> &filas);

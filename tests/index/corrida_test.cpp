@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
 #include <thread>
 
 namespace q9::pruebas {
@@ -726,9 +727,10 @@ TEST_F(Corrida, ListaPendienteSinIdsYFichaSinEtiquetas)
 
 TEST_F(Corrida, ListaLargaCargadaAparteDaLasMismasPalabras)
 {
-    // The same pending list run record by record, then loaded beside the index as a long
-    // list is: the same words and sets for its records, the rows of a record off the list
-    // kept, those of a record that is gone dropped, and the visibility flags set.
+    // The same pending list run record by record, loaded beside the index as a long list
+    // is, and (inside a caller's transaction, where that cannot be) loaded a batch at a time
+    // into the index in use: the same words and sets for its records, the rows of a record
+    // off the list kept, those of a record that is gone dropped, and the visibility flags set.
     Ficha(10, 100, 1, {{245, "a", QStringLiteral("Árbol de la ciencia")}, {100, "a", QStringLiteral("Baroja, Pío")}});
     Ficha(11, 110, 2, {{245, "a", QStringLiteral("Otra vez el árbol")}, {650, "a", QStringLiteral("Botánica")}});
     Ficha(12, 120, 1, {{245, "a", QStringLiteral("x @@7T! y")}});
@@ -739,7 +741,8 @@ TEST_F(Corrida, ListaLargaCargadaAparteDaLasMismasPalabras)
                        "INSERT INTO analisis.ejemplares (idficha, no_adqui, idbiblioteca, accesible) VALUES (11, "
                        "'L1', 2, 3)"));
     QString error;
-    const auto indexarLista = [&](qint32 largo) {
+    QList<long long> enviadas;  // statements of each run on the session's connection
+    const auto indexarLista = [&](qint32 largo, bool anidada) {
         FichasListaLarga = largo;
         Sql(QStringLiteral("TRUNCATE indizados.palabras; UPDATE analisis.fichas SET esvisibleconsultas = NULL"));
         EXPECT_TRUE(Indexar(13, 0, error)) << qPrintable(error);
@@ -748,7 +751,15 @@ TEST_F(Corrida, ListaLargaCargadaAparteDaLasMismasPalabras)
         for (qint32 id : {10, 11, 12, 99})
             CargaFichasParaIndizar(id, 1, id * 10);
         const QVariant tabla = Valor(QStringLiteral("SELECT 'indizados.palabras'::regclass::oid"));
-        EXPECT_TRUE(Indexar(0, 0, error)) << qPrintable(error);
+        const long long sentencias = core::ConexionBD().ContadorSentencias();
+        {
+            std::unique_ptr<core::Transaccion> t;
+            if (anidada)
+                t = std::make_unique<core::Transaccion>(core::ConexionBD());
+            EXPECT_TRUE(Indexar(0, 0, error)) << qPrintable(error);
+            EXPECT_TRUE(!t || t->Confirmar());
+        }
+        enviadas << core::ConexionBD().ContadorSentencias() - sentencias;
         EXPECT_EQ(NumFichasParaIndizar(), 0);
         QStringList r;
         for (int id : {10, 11, 12, 13, 99})
@@ -758,17 +769,22 @@ TEST_F(Corrida, ListaLargaCargadaAparteDaLasMismasPalabras)
                  .toString();
         return std::make_pair(r, tabla != Valor(QStringLiteral("SELECT 'indizados.palabras'::regclass::oid")));
     };
-    const auto [unaPorUna, swapUna] = indexarLista(1000);
-    const auto [aparte, swapAparte] = indexarLista(3);
+    const auto [unaPorUna, swapUna] = indexarLista(1000, false);
+    const auto [aparte, swapAparte] = indexarLista(3, false);
+    const auto [porLotes, swapLotes] = indexarLista(3, true);
     FichasListaLarga = 500;
     EXPECT_FALSE(swapUna);
     EXPECT_TRUE(swapAparte) << "a long list is loaded into a new table";
+    EXPECT_FALSE(swapLotes);
     EXPECT_EQ(aparte, unaPorUna);
+    EXPECT_EQ(porLotes, unaPorUna);
+    ASSERT_EQ(enviadas.size(), 3);
+    EXPECT_LT(enviadas[2] + 10, enviadas[0]) << "a batch at a time, not record by record";
     EXPECT_TRUE(unaPorUna[4].contains(QStringLiteral("ENCABEZADO"))) << qPrintable(unaPorUna[4]);
     EXPECT_FALSE(unaPorUna[6].isEmpty());
     EXPECT_TRUE(unaPorUna[8].isEmpty()) << "the gone record's rows are dropped";
     EXPECT_EQ(unaPorUna[10], QStringLiteral("10=false,11=true,12=false,13=false"));
-    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList(2, QStringLiteral("Indexado parcial")));
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList(3, QStringLiteral("Indexado parcial")));
 }
 
 TEST_F(Corrida, LasClasesDePalabraSonLasDeLosRenglonesGuardados)
