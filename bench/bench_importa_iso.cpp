@@ -7,6 +7,7 @@
 // with every statement's server time logged, summed by kind of statement.
 //   bench_importa_iso BASE [FICHAS=10000] [PERFIL=1000]
 #include "bench/comun.h"
+#include "bench/grabacion_ajena.h"
 #include "bench/indizado.h"
 #include "core/conexion.h"
 #include "core/dialogos.h"
@@ -111,7 +112,8 @@ double Procesador()
 }
 
 struct Medida {
-    double ciclo = 0, ejemplares = 0, reindexado = 0, procesador = 0, servidor = 0;
+    double ciclo = 0, ejemplares = 0, reindexado = 0, procesador = 0, servidor = 0, todo = 0;
+    QVector<double> esperas;  // a save's wait on a second connection, ms
     long long sentencias = 0;
     interchange::ResultadoImportacionISO r;
 };
@@ -146,9 +148,12 @@ Medida Importa(const QString &ruta)
     const long long antes = core::ConexionBD().ContadorSentencias();
     m.procesador = Procesador();
     m.servidor = bench::ProcesadorServidor();
+    bench::GrabacionAjena ajena(o.idbiblioteca);
     reloj.start();
     m.r = interchange::ImportaArchivoISO(&archivo, o, e);
     const double fin = reloj.nsecsElapsed() / 1e9;
+    m.esperas = ajena.Detener();
+    m.todo = fin;
     m.ciclo = finCiclo;
     m.ejemplares = qMax(0.0, finEjemplares - finCiclo);
     m.reindexado = fin - qMax(finCiclo, finEjemplares);
@@ -218,6 +223,11 @@ void Informe(const char *nombre, int fichas, const Medida &m)
     if (m.servidor >= 0)
         std::printf("  procesador del servidor en el ciclo: %.2f s (%.2f ms por ficha)\n", m.servidor,
                     1000 * m.servidor / fichas);
+    std::printf("  trabajo entero (ciclo, ejemplares, re-indexado) %.2f s: %.0f fichas/s (meta 400); ciclo %.0f "
+                "fichas/s (meta 600); espera de una grabación en otra conexión: p95 %.1f ms (meta 500)\n",
+                m.todo, fichas / m.todo, fichas / m.ciclo, bench::percentil(m.esperas, 0.95));
+    bench::ImprimeCarga();
+    bench::ImprimeResumen(fichas, m.todo, m.ciclo, m.reindexado, m.esperas);
 }
 
 }  // namespace
@@ -239,6 +249,7 @@ int main(int argc, char **argv)
     core::sesion().UsuarioSesion = QStringLiteral("bench");
     core::sesion().NivelUsuario = QStringLiteral("SUPERUSUARIO");
     bench::InstalarIndizado();
+    bench::ImprimeAmbiente();
     if (!bench::ejecutar(QStringLiteral(
             "INSERT INTO catalogos.bibliotecas (idbiblioteca, nombre) VALUES (5, 'Quinta') ON CONFLICT DO NOTHING;"
             "INSERT INTO catalogos.escuelas (idescuela, nombre, idbiblioteca) VALUES (51, 'Medicina', 5) ON CONFLICT "

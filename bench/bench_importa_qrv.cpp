@@ -7,6 +7,7 @@
 //   bench_importa_qrv BASE [FICHAS=10000]
 //
 // Connects through PGHOST/PGPORT/PGUSER to BASE, a database made by db/create-database.sh.
+#include "bench/grabacion_ajena.h"
 #include "bench/indizado.h"
 #include "bench/qrv_acervo.h"
 #include "core/conexion.h"
@@ -24,7 +25,7 @@ using namespace q9;
 
 namespace {
 
-constexpr double MetaPorSegundo = 500;
+constexpr double MetaPorSegundo = 600;
 constexpr qint32 Destino = 6;
 
 }  // namespace
@@ -77,12 +78,15 @@ int main(int argc, char **argv)
             sentenciasCiclo = core::ConexionBD().ContadorSentencias();
         }
     };
+    bench::ImprimeAmbiente();
     const long long sentencias0 = core::ConexionBD().ContadorSentencias();
     const double cpu0 = bench::ProcesadorPrograma();
     const double servidor0 = bench::ProcesadorServidor();
+    bench::GrabacionAjena ajena(Destino);
     reloj.start();
     const interchange::ResultadoImportacionQRV r = interchange::ImportaArchivoQRV(o, e);
     const double total = reloj.nsecsElapsed() / 1e9;
+    const QVector<double> esperas = ajena.Detener();
     const double ciclo = total - reindexado;
     const double porSegundo = r.almacenadas / ciclo;
     std::printf("importación: %d fichas en el archivo, %d almacenadas%s; en la biblioteca %d: %lld fichas, %lld "
@@ -94,7 +98,7 @@ int main(int argc, char **argv)
                                  .arg(Destino)),
                 bench::valor(QStringLiteral("SELECT count(*) FROM analisis.productividad WHERE operacion = 'FIQRV'")));
     std::printf("  ciclo de fichas %.2f s: %.0f fichas/s  %s\n", ciclo, porSegundo,
-                porSegundo >= MetaPorSegundo ? "ok" : "BAJO (meta 500/s)");
+                porSegundo >= MetaPorSegundo ? "ok" : "BAJO (meta 600/s)");
     const int n = qMax(1, r.almacenadas);
     std::printf("  re-indexado aparte: %.2f s; en el ciclo (hasta la última ficha, %.2f s): %.1f sentencias por ficha, "
                 "procesador del programa %.2f s (%.2f ms por ficha)\n",
@@ -103,6 +107,11 @@ int main(int argc, char **argv)
     if (servidor0 >= 0)
         std::printf("  procesador del servidor en el ciclo: %.2f s (%.2f ms por ficha)\n", servidorCiclo - servidor0,
                     1000 * (servidorCiclo - servidor0) / n);
+    std::printf("  trabajo entero (ciclo y re-indexado) %.2f s: %.0f fichas/s (meta 400); espera de una grabación en "
+                "otra conexión: p95 %.1f ms (meta 500)\n",
+                total, r.almacenadas / total, bench::percentil(esperas, 0.95));
+    bench::ImprimeCarga();
+    bench::ImprimeResumen(r.almacenadas, total, ciclo, reindexado, esperas);
     if (r.almacenadas != fichas)
         for (const QString &t : pruebas::dialogosPrueba().Textos().mid(0, 5))
             std::printf("  caja: %s\n", qPrintable(t.left(300)));

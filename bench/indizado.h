@@ -8,6 +8,8 @@
 
 #include <QElapsedTimer>
 
+#include <cstdio>
+
 namespace q9::bench {
 
 /// Installs the index links; `segundos` (may be null) adds up the time of the re-index runs.
@@ -26,6 +28,12 @@ inline void InstalarIndizado(double *segundos = nullptr)
         corrida.laBIBLIO = qint32(idbiblioteca);
         const bool ok = corrida.main_indices();
         error = corrida.Error();
+        if (idficha == 0) {
+            std::printf("  re-indexado (%ld fichas) por fases:", corrida.FichasIndizadas());
+            for (const auto &[fase, s] : corrida.Fases())
+                std::printf(" %s %.2f s;", qPrintable(fase), s);
+            std::printf("\n");
+        }
         if (segundos)
             *segundos += t.nsecsElapsed() / 1e9;
         return ok;

@@ -968,13 +968,17 @@ void PuntoGuardado::deshacer()
         m_c.m_alConfirmar.resize(m_alConfirmarAntes);
 }
 
-bool PuntoGuardado::Confirmar()
+bool PuntoGuardado::Confirmar() { return Confirmar(QString()); }
+
+bool PuntoGuardado::Confirmar(const QString &antes, bool *fallaAntes)
 {
+    if (fallaAntes)
+        *fallaAntes = false;
     if (!m_iniciado || m_terminado)
         return false;
     if (m_propia) {
         m_terminado = true;
-        const bool ok = m_propia->Confirmar();
+        const bool ok = m_propia->Confirmar(antes, fallaAntes);
         m_error = m_propia->Error();
         return ok;
     }
@@ -987,9 +991,22 @@ bool PuntoGuardado::Confirmar()
         m_error = deshecha;
         return false;
     }
+    const QString cuerpo = antes.trimmed();
+    const auto r = m_c.Ejecutar(
+        (cuerpo.isEmpty() ? QString()
+                          : cuerpo + (cuerpo.endsWith(QLatin1Char(';')) ? QString() : QStringLiteral(";"))
+                                + QStringLiteral("\r\n"))
+        + QStringLiteral("RELEASE SAVEPOINT ") + m_nombre);
+    if (!r.ok && !cuerpo.isEmpty() && m_c.m_pg && PQtransactionStatus(m_c.m_pg.get()) == PQTRANS_INERROR) {
+        // A statement before the RELEASE failed: the savepoint is still there to go back to.
+        if (fallaAntes)
+            *fallaAntes = true;
+        deshacer();
+        m_error = r.mensaje;
+        return false;
+    }
     m_terminado = true;
     --m_c.m_puntos;
-    const auto r = m_c.Ejecutar(QStringLiteral("RELEASE SAVEPOINT ") + m_nombre);
     if (!r.ok) {
         m_error = r.mensaje;
         return false;

@@ -260,6 +260,9 @@ public:
     /// True when the work since the savepoint stands; false (that work undone) when a
     /// statement or a nested guard inside it failed.
     bool Confirmar();
+    /// Confirmar with `antes` (statements without parameters) sent in one round trip with
+    /// the RELEASE; when `antes` fails, the work is undone and `fallaAntes`, when given, set.
+    bool Confirmar(const QString &antes, bool *fallaAntes = nullptr);
 
 private:
     void deshacer();

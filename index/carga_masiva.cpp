@@ -34,8 +34,11 @@ QString temporal(const char *nombre) { return QStringLiteral("nueva_") + QLatin1
 QString SeleccionEtiquetas(bool conFuncion)
 {
     return QStringLiteral("SELECT m.idficha,f.ficha_no,f.idbiblioteca,f.idtipomaterial,m.numetiqueta,m.subcampo, ")
-           + (conFuncion ? QStringLiteral("COALESCE(m.etiquetasinfo, analisis.referenciacatalogos2(m.contenido, "
-                                          "m.idlink, m.tabla))")
+           // The function gives back a text without a heading's marker as it is: it is called
+           // only for the texts that hold one.
+           + (conFuncion ? QStringLiteral("CASE WHEN m.etiquetasinfo IS NOT NULL THEN m.etiquetasinfo WHEN "
+                                          "position('@@' in m.contenido) = 0 THEN m.contenido ELSE "
+                                          "analisis.referenciacatalogos2(m.contenido, m.idlink, m.tabla) END")
                          : QStringLiteral("COALESCE(m.etiquetasinfo, m.contenido)"))
            + QStringLiteral(" as palabra FROM analisis.etiquetasmarc m inner join analisis.fichas f on "
                             "f.idficha=m.idficha WHERE ");
@@ -47,9 +50,11 @@ bool HayFuncionDespliegue()
            && core::ExisteRutina(QStringLiteral("analisis"), QStringLiteral("catalogos2"));
 }
 
-const QString CopiaPalabras = QStringLiteral(
-    "COPY indizados.palabras_nueva (idficha,ficha_no,idbiblioteca,palabra,campo,subcampo,tipo,tipomat,poscampo,"
-    "posficha,accesible) FROM STDIN");
+const QString CopiaPalabrasEnUso = QStringLiteral(
+    "COPY indizados.palabras (idficha,ficha_no,idbiblioteca,palabra,campo,subcampo,tipo,tipomat,poscampo,posficha,"
+    "accesible) FROM STDIN");
+const QString CopiaPalabras = QString(CopiaPalabrasEnUso).replace(QLatin1String("palabras ("),
+                                                                  QLatin1String("palabras_nueva ("));
 
 bool ErrorDeFicha(const QString &sqlstate)
 {
@@ -192,7 +197,8 @@ bool CargaMasiva::ejecutar(int k, const QString &sql, const QVariantList &parame
     return r.ok;
 }
 
-bool CargaMasiva::CrearTablaNueva(qint64 primerId, qint32 bibliotecaReindexada, const std::function<void(long)> &ceder)
+bool CargaMasiva::CrearTablaNueva(qint64 primerId, qint32 bibliotecaReindexada, const std::function<void(long)> &ceder,
+                                  const QList<qint64> *lista)
 {
     if (!ejecutar(0, QLatin1String(TomarTablasNuevas)))
         return false;
@@ -215,17 +221,21 @@ bool CargaMasiva::CrearTablaNueva(qint64 primerId, qint32 bibliotecaReindexada, 
                                     "indizados.fichaspalabrastipo);")))
         return false;
     m_biblioteca = bibliotecaReindexada;
-    if (bibliotecaReindexada <= 0)
+    QString condicion;
+    QVariantList parametros;
+    if (lista) {
+        condicion = QStringLiteral("NOT (idficha = ANY($1::integer[]))");
+        parametros << ListaIds(*lista);
+    } else if (bibliotecaReindexada > 0) {
+        condicion = QStringLiteral("idbiblioteca IS DISTINCT FROM %1").arg(bibliotecaReindexada);
+    } else {
         return true;
-    // The other libraries' rows may be most of the collection: copied on a worker thread
-    // while the calling thread keeps the window alive.
+    }
+    // The rows kept may be most of the collection: copied on a worker thread while the
+    // calling thread keeps the window alive.
     std::atomic<long> nada{0};
-    return enParalelo(
-        [this, bibliotecaReindexada](int) {
-            conservar(QStringLiteral("id,") + ColumnasConservadas,
-                      QStringLiteral("idbiblioteca IS DISTINCT FROM %1").arg(bibliotecaReindexada));
-        },
-        ceder, nada, 1);
+    return enParalelo([&](int) { conservar(QStringLiteral("id,") + ColumnasConservadas, condicion, parametros); },
+                      ceder, nada, 1);
 }
 
 bool CargaMasiva::conservar(const QString &columnas, const QString &condicion, const QVariantList &parametros)

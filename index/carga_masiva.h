@@ -28,8 +28,10 @@ namespace q9::indice::detail {
 QString SeleccionEtiquetas(bool conFuncion);
 /// Whether the database has the display functions the selection may use.
 bool HayFuncionDespliegue();
-/// COPY of the word rows, in the insert's column order.
+/// COPY of the word rows, in the insert's column order: into the new table, and into the
+/// table in use.
 extern const QString CopiaPalabras;
+extern const QString CopiaPalabrasEnUso;
 
 /// Errors one record's statements may meet while the run can go on: the record's data, or
 /// a passing refusal of the server (a deadlock, a lock or statement timeout). The record is
@@ -55,9 +57,11 @@ public:
     /// The tag selection the workers read, `SeleccionEtiquetas` of the run.
     void UsarSeleccion(const QString &seleccion) { m_seleccion = seleccion; }
     /// The shadow table and its sequence, numbered from `primerId`; a library run keeps
-    /// the rows of every other library with their ids, `ceder` being called on the calling
-    /// thread while they are copied.
-    bool CrearTablaNueva(qint64 primerId, qint32 bibliotecaReindexada, const std::function<void(long)> &ceder = {});
+    /// the rows of every other library with their ids, a run of a list (`lista`) the rows
+    /// of every record not on it, `ceder` being called on the calling thread while they
+    /// are copied.
+    bool CrearTablaNueva(qint64 primerId, qint32 bibliotecaReindexada, const std::function<void(long)> &ceder = {},
+                         const QList<qint64> *lista = nullptr);
     /// Cuts and loads the records `ids` (their tag rows read in batches); `ceder` is called
     /// on the calling thread while the workers run, with the number of records done. A
     /// record that fails keeps its rows of the index in use.

@@ -28,6 +28,7 @@ using core::Icono;
 namespace {
 
 constexpr qint64 RebanadaMs = 50;
+constexpr qsizetype FichasPorLoteIndice = 500;
 
 const QString TipoGeneral = QStringLiteral("Tipo: Indexado general    --> ");
 
@@ -81,13 +82,15 @@ bool ejecutar(const QString &sql, QString &error)
 
 // A statement whose failure the run skips: committed at once, or inside a caller's
 // transaction under a savepoint of its own.
-void ejecutarAparte(const QString &sql)
+void ejecutarAparte(const QString &sql, const QVariantList &parametros = {})
 {
     QString e;
+    long filas = 0;
     const bool anidada = core::ConexionBD().ProfundidadTransaccion() > 0;
     if (anidada)
         ejecutar(QStringLiteral("SAVEPOINT aparte"), e);
-    const bool ok = ejecutar(sql, e);
+    const bool ok =
+        parametros.isEmpty() ? ejecutar(sql, e) : core::ExecuteSQLactionParams(sql, parametros, filas, e);
     if (anidada)
         ejecutar(ok ? QStringLiteral("RELEASE SAVEPOINT aparte") : QStringLiteral("ROLLBACK TO SAVEPOINT aparte"), e);
 }
@@ -333,7 +336,7 @@ bool CorridaIndizado::main_indices()
     // Declared before the transaction: a failed run rolls back first, then drops the
     // new table.
     std::unique_ptr<CargaMasiva> masiva;
-    if (m_alcance == AlcanceCorrida::Biblioteca || m_alcance == AlcanceCorrida::Acervo) {
+    if (m_alcance == AlcanceCorrida::Biblioteca || m_alcance == AlcanceCorrida::Acervo || listaPorCargaMasiva()) {
         masiva = std::make_unique<CargaMasiva>(qBound(1, QThread::idealThreadCount() - 1, 6));
         QString e;
         if (!masiva->Abrir(e)) {
@@ -352,8 +355,9 @@ bool CorridaIndizado::main_indices()
 
     // Library and whole runs: the records' visibility flags set-wise, committed at once,
     // so that the rows it changes are not held for the whole run.
+    const QList<qint64> lista = idsPendientes();
     if (masiva)
-        visibilidadDelAlcance(laBIBLIO);
+        visibilidadDelAlcance(laBIBLIO, m_alcance == AlcanceCorrida::Pendientes ? &lista : nullptr);
 
     m_difiereAvisos = true;
     core::Transaccion transaccion(core::ConexionBD());
@@ -460,7 +464,9 @@ bool CorridaIndizado::main_indices()
     if (masiva)
         masiva->MarcarIntercambiada();
     m_confirmada = true;
-    if (masiva) {
+    // A pending list, loaded either way, leaves them as a run record by record does: for an
+    // import, rewriting every row it stored would cost more than indexing them.
+    if (masiva && m_alcance != AlcanceCorrida::Pendientes) {
         // The display text of tag rows that lack it (its words were cut above); its outcome
         // does not matter. Written once the run has ended, so that the rows it touches are
         // not held until the swap: a station saving one of those records does not wait.
@@ -562,8 +568,9 @@ bool CorridaIndizado::LimpiarTablaIndices(qint32 queIDficha, qint32 queBib)
     // record that fails keeps them; here go the rows of listed records that are gone.
     const QString sinFicha =
         QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM analisis.fichas f WHERE f.idficha = palabras.idficha)");
-    if (m_alcance == AlcanceCorrida::Pendientes) {
+    if (m_alcance == AlcanceCorrida::Pendientes)
         texto(ControlCorrida::lblTipoIndexado, QStringLiteral("Tipo: Indexado parcial    --> preparando indices"));
+    if (m_alcance == AlcanceCorrida::Pendientes && !m_masiva) {
         sql = QStringLiteral("delete from indizados.palabras WHERE idficha = ANY($1::integer[])") + sinFicha;
         turnos = idsPendientes();
         params << ListaIds(turnos);
@@ -595,7 +602,9 @@ bool CorridaIndizado::LimpiarTablaIndices(qint32 queIDficha, qint32 queBib)
                 return fallaPaso(QStringLiteral("[LimpiarTablaIndices]"), error);
             primerId = rs.Campo(0).toLongLong();
         }
-        if (m_masiva->CrearTablaNueva(primerId, queBib, [this](long) { ceder(); }))
+        const QList<qint64> lista = idsPendientes();
+        if (m_masiva->CrearTablaNueva(primerId, queBib, [this](long) { ceder(); },
+                                      m_alcance == AlcanceCorrida::Pendientes ? &lista : nullptr))
             return true;
         if (!estructuraFaltante(m_masiva->SQLSTATE(), 0))
             fallaPaso(QStringLiteral("[LimpiarTablaIndices]"), m_masiva->Error());
@@ -648,7 +657,7 @@ bool CorridaIndizado::ActivarDesactivarIndices(const QString &modo, qint32 queID
         texto(ControlCorrida::lblTipoIndexado, TipoGeneral + QStringLiteral("Desactivando indices ..."));
     }
     ceder(true);
-    if (!cadL.isEmpty())
+    if (!cadL.isEmpty() && !m_masiva)
         return true;
     if (m_masiva) {
         // The new table has no index until its rows are in: they are built side by side.
@@ -809,17 +818,98 @@ bool CorridaIndizado::indizarFicha(qint64 idficha, const QVector<FilaEtiqueta> &
     return false;
 }
 
-void CorridaIndizado::visibilidadDelAlcance(qint32 queBib)
+// A batch of a long pending list: the records' flags, their previous rows and their new
+// ones in a few statements, the words copied in at once. A batch whose rows are refused
+// goes back to its savepoint and record by record, so that only the record at fault keeps
+// its previous rows.
+bool CorridaIndizado::indizarLote(const QList<qint64> &ids)
 {
-    const QString alcance = queBib >= 1 ? QStringLiteral("f2.idbiblioteca = ") + QString::number(queBib)
-                                        : QStringLiteral("EXISTS (SELECT 1 FROM analisis.etiquetasmarc m WHERE "
-                                                         "m.idficha = f2.idficha)");
+    QString e, error, sqlstate;
+    long n = 0;
+    const QVariantList lista{ListaIds(ids)};
+    ejecutar(QStringLiteral("SAVEPOINT lote_indizado"), e);
+    visibilidadDelAlcance(0, &ids);
+    core::Recordset rs;
+    const bool leidas =
+        core::ExecuteSQLactionParams(QStringLiteral("delete from indizados.palabras WHERE idficha = ANY($1::integer[])"),
+                                     lista, n, error)
+        && (rs = core::ExecuteSQLrsParams(m_seleccion
+                                              + QStringLiteral("m.idficha = ANY($1::integer[]) ORDER BY m.idficha, "
+                                                               "numetiqueta,jerarquia,posicion;"),
+                                          lista, n, error),
+            error.isEmpty());
+    QHash<qint64, QVector<FilaEtiqueta>> porFicha;
+    QByteArray datos;
+    long long palabras = 0;
+    if (leidas) {
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+            FilaEtiqueta f = FilaDe(rs);
+            porFicha[f.idficha].append(std::move(f));
+        }
+        for (qint64 id : ids)
+            if (const auto it = porFicha.constFind(id); it != porFicha.constEnd())
+                for (const FilaPalabra &p : CortarFicha(*it))
+                    AgregarCopia(datos, p);
+        ceder();
+        if (datos.isEmpty() || core::CopiarDesdeTexto(CopiaPalabrasEnUso, datos, palabras, sqlstate, error)) {
+            ejecutar(QStringLiteral("RELEASE SAVEPOINT lote_indizado"), e);
+            m_palabras += palabras;
+            for (qint64 id : ids) {
+                if (porFicha.contains(id))
+                    ++m_indizadas;
+                else
+                    listarNoIndizada(QStringLiteral("NoMARCIdx.txt"), id, QString());
+            }
+            return true;
+        }
+    }
+    if (sqlstate.isEmpty())
+        sqlstate = core::UltimoSQLSTATE();
+    ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT lote_indizado"), e);
+    if (estructuraFaltante(sqlstate, 3))
+        return false;
+    if (!ErrorDeFicha(sqlstate))
+        return fallaPaso(QStringLiteral("[SeparayGrabaReg]"), error);
+    for (qint64 id : ids) {
+        indizarFicha(id, porFicha.value(id));
+        if (m_abortada)
+            return false;
+    }
+    return true;
+}
+
+void CorridaIndizado::visibilidadDelAlcance(qint32 queBib, const QList<qint64> *lista)
+{
+    const QString alcance = lista        ? QStringLiteral("f2.idficha = ANY($1::integer[])")
+                            : queBib >= 1 ? QStringLiteral("f2.idbiblioteca = ") + QString::number(queBib)
+                                          : QStringLiteral("EXISTS (SELECT 1 FROM analisis.etiquetasmarc m WHERE "
+                                                           "m.idficha = f2.idficha)");
     ejecutarAparte(
         QStringLiteral("UPDATE analisis.fichas f SET esvisibleconsultas = x.v FROM (SELECT f2.idficha, EXISTS "
                        "(SELECT 1 FROM analisis.ejemplares e WHERE e.idficha = f2.idficha AND e.accesible IN "
                        "(2,3)) AS v FROM analisis.fichas f2 WHERE f2.tipoficha <> 'A' AND ")
             + alcance
-            + QStringLiteral(") x WHERE f.idficha = x.idficha AND f.esvisibleconsultas IS DISTINCT FROM x.v"));
+            + QStringLiteral(") x WHERE f.idficha = x.idficha AND f.esvisibleconsultas IS DISTINCT FROM x.v"),
+        lista ? QVariantList{ListaIds(*lista)} : QVariantList());
+}
+
+// A long pending list that is a good part of the index is cheaper to load beside it than
+// record by record into it. Only outside a caller's transaction (the load's connections
+// would not see its work) and for a login that may replace the index's tables.
+bool CorridaIndizado::listaPorCargaMasiva() const
+{
+    if (m_alcance != AlcanceCorrida::Pendientes || m_ids.size() < FichasListaLarga
+        || core::ConexionBD().ProfundidadTransaccion() > 0)
+        return false;
+    long n = 0;
+    QString e;
+    core::Recordset rs = core::ExecuteSQLrs(
+        QStringLiteral("SELECT (SELECT count(*) FROM indizados.fichaspalabras), has_schema_privilege('indizados', "
+                       "'CREATE') AND count(*) = 4 AND bool_and(pg_has_role(c.relowner, 'USAGE')) FROM pg_class c WHERE "
+                       "c.oid IN (to_regclass('indizados.palabras'), to_regclass('indizados.palabras_id_seq'), "
+                       "to_regclass('indizados.fichaspalabras'), to_regclass('indizados.fichaspalabrastipo'))"),
+        n, e);
+    return e.isEmpty() && n > 0 && rs.Campo(1).toBool() && 3 * qint64(m_ids.size()) >= rs.Campo(0).toLongLong();
 }
 
 bool CorridaIndizado::GenerarIndices(qint32 queIDficha, qint32 queBib, bool MostrarPb)
@@ -877,7 +967,17 @@ bool CorridaIndizado::GenerarIndices(qint32 queIDficha, qint32 queBib, bool Most
         ceder();
     };
 
-    if (m_alcance == AlcanceCorrida::Pendientes || m_alcance == AlcanceCorrida::Ficha) {
+    if (!m_masiva && m_alcance == AlcanceCorrida::Pendientes && ids.size() >= FichasListaLarga) {
+        // A long list loaded into the index in use: its records a batch at a time.
+        for (qsizetype desde = 0; desde < ids.size(); desde += FichasPorLoteIndice) {
+            const QList<qint64> lote = ids.mid(desde, FichasPorLoteIndice);
+            indizarLote(lote);
+            if (m_abortada)
+                return false;
+            for (qint64 id : lote)
+                avanzar(id);
+        }
+    } else if (!m_masiva) {
         for (qint64 id : ids) {
             indizarFicha(id, {});
             if (m_abortada)
@@ -890,7 +990,9 @@ bool CorridaIndizado::GenerarIndices(qint32 queIDficha, qint32 queBib, bool Most
         const bool ok = m_masiva->Cargar(ids, [&](long hechas) {
             if (MostrarPb)
                 barra(0, int(total), int(hechas));
-            texto(ControlCorrida::lblTipoIndexado, TextoAvance(false, 0, hechas, total, decimal));
+            texto(ControlCorrida::lblTipoIndexado,
+                  TextoAvance(!cadL.isEmpty(), hechas > 0 && hechas <= total ? ids[hechas - 1] : 0, hechas, total,
+                              decimal));
             ceder();
         });
         m_indizadas += m_masiva->Indizadas();

@@ -66,6 +66,10 @@ const QList<IndicePalabras> &IndicesPalabras();
 inline constexpr int EsperaIndiceMs = 1000;
 /// The error of a run record by record that met the word table in use.
 QString TextoIndiceOcupado();
+/// A pending list of at least this many records that is also at least a third of the
+/// records in the index (an import's list on a young index) is loaded as a library run
+/// is: a new word table, built beside the one in use and swapped in at the end.
+inline qint32 FichasListaLarga = 500;
 
 class CorridaIndizado {
 public:
@@ -113,10 +117,12 @@ private:
     bool fallaPaso(const QString &procedimiento, const QString &error);
     bool estructuraFaltante(const QString &sqlstate, int numero);
     bool indizarFicha(qint64 idficha, const QVector<FilaEtiqueta> &filas);
+    bool indizarLote(const QList<qint64> &ids);
     bool escribirInsert(const QVector<FilaPalabra> &palabras, QString &error, QString &sqlstate, int &numero);
     void listarNoIndizada(const QString &archivo, qint64 idficha, const QString &error);
     void marcarFallida(qint64 idficha, const QVector<FilaEtiqueta> &filas);
-    void visibilidadDelAlcance(qint32 queBib);
+    void visibilidadDelAlcance(qint32 queBib, const QList<qint64> *lista = nullptr);
+    bool listaPorCargaMasiva() const;
     void fase(const QString &nombre);
     QList<qint64> idsPendientes() const;
     void avisar(const QString &texto, const QString &titulo, core::Icono icono = core::Icono::Critico);

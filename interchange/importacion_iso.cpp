@@ -12,6 +12,8 @@
 #include "records/ficha.h"
 #include "records/sesion_records.h"
 
+#include <utility>
+
 namespace q9::interchange {
 
 using core::Botones;
@@ -32,10 +34,16 @@ QString TextoFallaFatal(const QString &descripcion)
            + QStringLiteral("]") + CRLF + descripcion;
 }
 
-// One record, in one transaction: analytic check, the record and its log row. False when
-// nothing of it stayed; `fatal` when the connection went with it.
+// A box of the loop, shown once the batch open when it arose has committed.
+struct Aviso {
+    QString texto, titulo;
+    Icono icono;
+};
+
+// One record, under its own savepoint in the open batch: analytic check, the record and its
+// log row. False when nothing of it stayed; `fatal` when the connection went with it.
 bool ImportaUnaFicha(const Archivo &archivo, qint32 p, const OpcionesImportacionISO &opciones, bool &fatal,
-                     QString &errorFatal)
+                     QString &errorFatal, QList<Aviso> &avisos)
 {
     QString mensaje;
     QString cadena = archivo.GeneraEtiquetasMARC(p, mensaje);
@@ -44,11 +52,11 @@ bool ImportaUnaFicha(const Archivo &archivo, qint32 p, const OpcionesImportacion
     ficha.idbiblioteca = opciones.idbiblioteca;
     ficha.idtipomaterial = 1;
 
-    // BEGIN goes with the first statement, and the log row with the COMMIT.
-    core::Transaccion t(core::ConexionBD(), core::Transaccion::Inicio::ConLaPrimeraSentencia);
-    if (!t.Iniciada()) {
+    // The log row goes with the RELEASE.
+    core::PuntoGuardado punto(core::ConexionBD());
+    if (!punto.Iniciado()) {
         fatal = true;
-        errorFatal = t.Error();
+        errorFatal = punto.Error();
         return false;
     }
     qint32 idHolding = -1;
@@ -56,8 +64,7 @@ bool ImportaUnaFicha(const Archivo &archivo, qint32 p, const OpcionesImportacion
     if (Valida773(cadena, opciones.idbiblioteca, idHolding, msgError))
         ficha.idtipomaterial = 16;
     else if (!msgError.isEmpty())
-        core::dialogos().Mensaje(msgError, Botones::Aceptar, Icono::Exclamacion,
-                                 QStringLiteral("Error deteccion de Analiticas"));
+        avisos.append({msgError, QStringLiteral("Error deteccion de Analiticas"), Icono::Exclamacion});
     msgError.clear();
     if (!ImportaFichaMARC(ficha, QStringLiteral("ISO"), cadena, msgError, false, opciones.usarNumeroFicha,
                           opciones.reemplazarFicha, QString(), 0, true, idHolding)) {
@@ -70,23 +77,23 @@ bool ImportaUnaFicha(const Archivo &archivo, qint32 p, const OpcionesImportacion
     QString errorBitacora, bitacora;
     if (SentenciaFichaImportada(ficha, QStringLiteral("FIISO"), QStringLiteral("ISO"), bitacora, errorBitacora) == 0) {
         bool fallaBitacora = false;
-        if (t.Confirmar(bitacora, &fallaBitacora))
+        if (punto.Confirmar(bitacora, &fallaBitacora))
             return true;
         if (!fallaBitacora) {
             if (ConexionPerdida()) {
                 fatal = true;
-                errorFatal = t.Error();
+                errorFatal = punto.Error();
             }
             return false;
         }
-        errorBitacora = core::ErrorInsercionBitacora(t.Error());
+        errorBitacora = core::ErrorInsercionBitacora(punto.Error());
     }
     if (ConexionPerdida()) {
         fatal = true;
         errorFatal = errorBitacora;
         return false;
     }
-    core::dialogos().Mensaje(errorBitacora, Botones::Aceptar, Icono::Ninguno, QString());
+    avisos.append({errorBitacora, QString(), Icono::Ninguno});
     return false;
 }
 
@@ -108,36 +115,76 @@ ResultadoImportacionISO ImportaArchivoISO(const Archivo *archivo, const Opciones
         r.total = archivo->NumeroRegistros();
         for (const QString &aviso : archivo->Avisos())
             Agregar(r.errores, aviso, enlaces);
-        for (qint32 p = 0; p < r.total; ++p) {
-            bool fatal = false;
-            QString errorFatal;
-            if (ImportaUnaFicha(*archivo, p, opciones, fatal, errorFatal)) {
-                const records::DatosFicha &ficha = records::FichaImportacion();
-                r.idfichas << ficha.idficha;
+        // The records of the open batch, counted once it commits.
+        struct Guardada {
+            qint32 p, idficha, idbiblioteca, ficha_no;
+            QString titulo;
+        };
+        LoteImportacion lote;
+        QVector<Guardada> enLote;
+        QList<Aviso> avisos;
+        const auto fatal = [&](const QString &error) {
+            r.fallaFatal = true;
+            r.errorFatal = TextoFallaFatal(error);
+            core::dialogos().Mensaje(r.errorFatal, Botones::Aceptar, Icono::Critico,
+                                     QStringLiteral("Importación ISO-2709"));
+        };
+        // Commits the batch, counts and lists what it stored, then shows its boxes.
+        const auto cerrarLote = [&]() {
+            QString error;
+            const bool ok = lote.Confirmar(error);
+            if (!ok && ConexionPerdida()) {
+                fatal(error);
+                return false;
+            }
+            for (const Guardada &g : enLote) {
+                if (!ok) {
+                    r.fallidas << QStringLiteral("[Ficha ") + QString::number(g.p) + QStringLiteral("] - ") + g.titulo;
+                    continue;
+                }
+                r.idfichas << g.idficha;
                 ++r.almacenadas;
                 const auto &cargar = records::enlacesRecords().CargaFichasParaIndizar;
-                if (cargar && cargar(ficha.idficha, ficha.idbiblioteca, ficha.ficha_no))
+                if (cargar && cargar(g.idficha, g.idbiblioteca, g.ficha_no))
                     pendientes = true;
                 else
                     core::dialogos().Mensaje(
-                        QStringLiteral("No se logró indizar correctamente la ficha ") + QString::number(ficha.ficha_no)
-                            + QStringLiteral(" de la biblioteca ") + QString::number(ficha.idbiblioteca),
+                        QStringLiteral("No se logró indizar correctamente la ficha ") + QString::number(g.ficha_no)
+                            + QStringLiteral(" de la biblioteca ") + QString::number(g.idbiblioteca),
                         Botones::Aceptar, Icono::Exclamacion, QStringLiteral("[Dejar ficha pendiente para indexar]"));
-            } else if (fatal) {
-                r.fallaFatal = true;
-                r.errorFatal = TextoFallaFatal(errorFatal);
-                core::dialogos().Mensaje(r.errorFatal, Botones::Aceptar, Icono::Critico,
-                                         QStringLiteral("Importación ISO-2709"));
+            }
+            enLote.clear();
+            for (const Aviso &a : std::exchange(avisos, {}))
+                core::dialogos().Mensaje(a.texto, Botones::Aceptar, a.icono, a.titulo);
+            return true;
+        };
+        for (qint32 p = 0; p < r.total; ++p) {
+            bool esFatal = false;
+            QString errorFatal;
+            if (!lote.Abrir(errorFatal)) {
+                fatal(errorFatal);
+                return r;
+            }
+            if (ImportaUnaFicha(*archivo, p, opciones, esFatal, errorFatal, avisos)) {
+                const records::DatosFicha &ficha = records::FichaImportacion();
+                enLote.append({p, ficha.idficha, ficha.idbiblioteca, ficha.ficha_no, ficha.titulo});
+            } else if (esFatal) {
+                fatal(errorFatal);
                 return r;
             } else {
                 r.fallidas << QStringLiteral("[Ficha ") + QString::number(p) + QStringLiteral("] - ")
                                   + records::FichaImportacion().titulo;
             }
+            const bool ultima = p + 1 == r.total;
+            if ((ultima || lote.Vencido() || !avisos.isEmpty()) && !cerrarLote())
+                return r;
             if (enlaces.avance)
                 enlaces.avance(p + 1, r.total);
-            if (enlaces.ceder)
+            if (enlaces.ceder && !lote.Abierto())
                 enlaces.ceder();
-            if (p + 1 < r.total && enlaces.detener && enlaces.detener()) {
+            if (!ultima && enlaces.detener && enlaces.detener()) {
+                if (!cerrarLote())
+                    return r;
                 r.detenida = true;
                 break;
             }

@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 
 #include <limits>
+#include <utility>
 
 namespace q9::interchange {
 
@@ -127,8 +128,8 @@ bool PreparaFicha(const RegistroQRV &r, Falla &falla)
 
 enum class Guardado { Si, No, SinConexion };
 
-// One record in one transaction: the analytic's host, the record with its copies (each
-// under its own savepoint, inside the importer) and its log row.
+// One record under its own savepoint in the open batch: the analytic's host, the record with
+// its copies (each under its own savepoint, inside the importer) and its log row.
 Guardado GuardaFicha(const RegistroQRV &r, const OpcionesImportacionQRV &o, QString &error)
 {
     records::DatosFicha &ficha = records::FichaImportacion();
@@ -138,9 +139,9 @@ Guardado GuardaFicha(const RegistroQRV &r, const OpcionesImportacionQRV &o, QStr
     QString cadena = CadenaMARCdeQRV(r, o.version9);
     const QString ejemplares = o.ejemplares ? r.ejemplares : QString();
 
-    // BEGIN goes with the first statement, and the log row with the COMMIT.
-    core::Transaccion t(core::ConexionBD(), core::Transaccion::Inicio::ConLaPrimeraSentencia);
-    if (!t.Iniciada()) {
+    // The log row goes with the RELEASE.
+    core::PuntoGuardado t(core::ConexionBD());
+    if (!t.Iniciado()) {
         error = t.Error();
         return ConexionPerdida() ? Guardado::SinConexion : Guardado::No;
     }
@@ -216,9 +217,14 @@ private:
     void Avance(qint32 posicion, bool forzar);
     void Interrumpe(const Falla &falla);
 
+    bool CierraLote(Falla &falla);
+
     const OpcionesImportacionQRV &m_o;
     const EnlacesImportacionQRV &m_e;
     ResultadoImportacionQRV m_r;
+    LoteImportacion m_lote;
+    QVector<records::DatosFicha> m_enLote;  // the records of the open batch
+    QStringList m_avisos;                   // its failed records' boxes
     LogImportacion m_log;
     int m_minimo = 0;
     int m_maximo = 1;
@@ -263,8 +269,31 @@ void Corrida::Avance(qint32 posicion, bool forzar)
             m_e.mensaje(QStringLiteral("Importando registro ") + QString::number(posicion));
         m_reloj.start();
     }
-    if (m_e.ceder)
+    if (m_e.ceder && !m_lote.Abierto())
         m_e.ceder();
+}
+
+// Commits the batch, counts and lists what it stored, then shows the boxes of its failed
+// records; false with the error that stops the run.
+bool Corrida::CierraLote(Falla &falla)
+{
+    QString error;
+    const bool ok = m_lote.Confirmar(error);
+    if (!ok && ConexionPerdida()) {
+        falla = {ErrEntradaSalida, PasoGuardar, error};
+        return false;
+    }
+    for (const records::DatosFicha &ficha : std::exchange(m_enLote, {})) {
+        if (!ok) {
+            m_avisos << error;
+            continue;
+        }
+        PonEnPendientes(ficha);
+        ++m_r.almacenadas;
+    }
+    for (const QString &aviso : std::exchange(m_avisos, {}))
+        core::dialogos().Mensaje(aviso, Botones::Aceptar, Icono::Exclamacion, TituloFallaFicha);
+    return true;
 }
 
 void Corrida::Interrumpe(const Falla &falla)
@@ -294,14 +323,15 @@ bool Corrida::Lee(QFile &archivo, Falla &falla)
         const RegistroQRV &r = lector.registro();
         switch (evento) {
         case LectorQRV::Evento::Fin:
-            return true;
+            return CierraLote(falla);
         case LectorQRV::Evento::ErrorLectura:
-            falla = {ErrEntradaSalida, PasoLectura, lector.error()};
+            if (CierraLote(falla))
+                falla = {ErrEntradaSalida, PasoLectura, lector.error()};
             return false;
         case LectorQRV::Evento::FinIncompleto:
             m_r.incompleto = r.posicion;
             m_log.Agregar(TextoIncompleto(r.posicion));
-            return true;
+            return CierraLote(falla);
         case LectorQRV::Evento::LineaDanada:
             m_log.Agregar(QStringLiteral("Error en archivo QRV -- Se ha detectado un error en el archivo, probablemente "
                                          "esté corrupto. QUIRVA intentará recuperar el registro siguiente a la ficha ")
@@ -312,16 +342,21 @@ bool Corrida::Lee(QFile &archivo, Falla &falla)
                           + QStringLiteral(" excede el tamaño máximo de 16 MiB y no se importó."));
             break;
         case LectorQRV::Evento::Registro: {
-            if (!PreparaFicha(r, falla))
+            if (!PreparaFicha(r, falla)) {
+                CierraLote(falla);
                 return false;
+            }
             QString error;
+            if (!m_lote.Abrir(error)) {
+                falla = {ErrEntradaSalida, PasoGuardar, error};
+                return false;
+            }
             switch (GuardaFicha(r, m_o, error)) {
             case Guardado::Si:
-                PonEnPendientes(ficha);
-                ++m_r.almacenadas;
+                m_enLote << ficha;
                 break;
             case Guardado::No:
-                core::dialogos().Mensaje(error, Botones::Aceptar, Icono::Exclamacion, TituloFallaFicha);
+                m_avisos << error;
                 break;
             case Guardado::SinConexion:
                 falla = {ErrEntradaSalida, PasoGuardar, error};
@@ -329,11 +364,16 @@ bool Corrida::Lee(QFile &archivo, Falla &falla)
             }
             ultima = ficha.ficha_no;
             records::InicializaFicha(ficha);
+            if ((m_lote.Vencido() || !m_avisos.isEmpty()) && !CierraLote(falla))
+                return false;
             break;
         }
         }
+        const bool fin = m_o.rango && r.posicion >= m_o.final;
+        if (fin && !CierraLote(falla))
+            return false;
         Avance(lector.terminados(), false);
-        if (m_o.rango && r.posicion >= m_o.final)
+        if (fin)
             return true;
     }
 }

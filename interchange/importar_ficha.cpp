@@ -307,6 +307,30 @@ bool ImportaFichaMARC(records::DatosFicha &ficha, const QString &origen, QString
     return true;
 }
 
+bool LoteImportacion::Abrir(QString &error)
+{
+    if (m_t)
+        return true;
+    m_t = std::make_unique<core::Transaccion>(core::ConexionBD(), core::Transaccion::Inicio::ConLaPrimeraSentencia);
+    if (!m_t->Iniciada()) {
+        error = m_t->Error();
+        m_t.reset();
+        return false;
+    }
+    m_reloj.start();
+    return true;
+}
+
+bool LoteImportacion::Confirmar(QString &error)
+{
+    if (!m_t)
+        return true;
+    const bool ok = m_t->Confirmar();
+    error = m_t->Error();
+    m_t.reset();
+    return ok;
+}
+
 bool ConexionPerdida()
 {
     const QString estado = core::UltimoSQLSTATE();

@@ -3,11 +3,15 @@
 /// the copies that an exchange-format record lists.
 #pragma once
 
+#include "core/conexion.h"
 #include "interchange/sesion_interchange.h"
 #include "records/ficha.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QVector>
+
+#include <memory>
 
 namespace q9::interchange {
 
@@ -33,6 +37,33 @@ long SentenciaFichaImportada(const records::DatosFicha &ficha, const QString &op
 
 /// Whether a failed import failed because the server is gone (a run cannot go on).
 bool ConexionPerdida();
+
+/// How long a batch of imported records may hold its transaction, and with it the
+/// library's numbering lock that its first record takes: a cataloguer saving a record of
+/// that library on another station waits about that long at most. A setting for the tests.
+inline int LoteImportacionMs = 200;
+
+/// The records of an import written several to a transaction, each under its own savepoint
+/// (core::PuntoGuardado): a record that fails leaves nothing of itself, the others of the
+/// batch go on. The batch commits once it has been open `LoteImportacionMs`, before a box
+/// is shown and at the end of the run; what it stored counts only once it has committed.
+/// The window's events run only between batches, so nothing of the window's own runs
+/// inside one.
+class LoteImportacion {
+public:
+    /// Opens a batch when none is open; its BEGIN goes with the first statement.
+    bool Abrir(QString &error);
+    bool Abierto() const { return m_t != nullptr; }
+    /// The batch has been open long enough: commit it before the next record.
+    bool Vencido() const { return m_t && m_reloj.elapsed() >= LoteImportacionMs; }
+    /// Commits the open batch (true when none is open). False with `error`: nothing of it
+    /// stayed.
+    bool Confirmar(QString &error);
+
+private:
+    std::unique_ptr<core::Transaccion> m_t;
+    QElapsedTimer m_reloj;
+};
 
 /// The summary fields of `ficha` from the tag vector; may rewrite the vector's 245 and
 /// gives the final coded fixed-field text back in `datos008`.

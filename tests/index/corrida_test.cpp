@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
 #include <thread>
 
 namespace q9::pruebas {
@@ -217,12 +218,13 @@ TEST_F(Corrida, FichaQueNoSePuedeLeer)
     QString error;
     ASSERT_TRUE(Indexar(0, 0, error)) << qPrintable(error);
     const QStringList antes = Palabras(43);
-    // The display function fails on record 43's row, whose text is not stored.
+    // The display function fails on record 43's row, whose text (with a heading's marker)
+    // is not stored.
     Sql(QStringLiteral(
-        "UPDATE analisis.etiquetasmarc SET etiquetasinfo = NULL, contenido = 'ROTO' WHERE idficha = 43; ALTER "
+        "UPDATE analisis.etiquetasmarc SET etiquetasinfo = NULL, contenido = 'ROTO @@9T!' WHERE idficha = 43; ALTER "
         "FUNCTION analisis.referenciacatalogos2(text,bigint,text) RENAME TO rc2_fuera; CREATE TABLE public.codigo "
         "(c text); CREATE FUNCTION analisis.referenciacatalogos2(text,bigint,text) RETURNS text LANGUAGE plpgsql AS "
-        "$f$ BEGIN IF $1 = 'ROTO' THEN RAISE EXCEPTION 'dato roto' USING ERRCODE = (SELECT c FROM public.codigo); "
+        "$f$ BEGIN IF $1 = 'ROTO @@9T!' THEN RAISE EXCEPTION 'dato roto' USING ERRCODE = (SELECT c FROM public.codigo); "
         "END IF; RETURN analisis.rc2_fuera($1, $2, $3); END $f$;"));
     const struct {
         const char *codigo;
@@ -721,6 +723,68 @@ TEST_F(Corrida, ListaPendienteSinIdsYFichaSinEtiquetas)
     QFile f(core::CarpetaDatosUsuario() + QStringLiteral("/NoMARCIdx.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("Ficha -> 70\r\n"));
+}
+
+TEST_F(Corrida, ListaLargaCargadaAparteDaLasMismasPalabras)
+{
+    // The same pending list run record by record, loaded beside the index as a long list
+    // is, and (inside a caller's transaction, where that cannot be) loaded a batch at a time
+    // into the index in use: the same words and sets for its records, the rows of a record
+    // off the list kept, those of a record that is gone dropped, and the visibility flags set.
+    Ficha(10, 100, 1, {{245, "a", QStringLiteral("Árbol de la ciencia")}, {100, "a", QStringLiteral("Baroja, Pío")}});
+    Ficha(11, 110, 2, {{245, "a", QStringLiteral("Otra vez el árbol")}, {650, "a", QStringLiteral("Botánica")}});
+    Ficha(12, 120, 1, {{245, "a", QStringLiteral("x @@7T! y")}});
+    Ficha(13, 130, 1, {{245, "a", QStringLiteral("Fuera de la lista")}});
+    Sql(QStringLiteral("INSERT INTO catalogos.autoridades (idautoridad, contenido, tabla) VALUES (7, 'Encabezado', "
+                       "'T') ON CONFLICT (idautoridad) DO UPDATE SET contenido = 'Encabezado'; UPDATE "
+                       "analisis.etiquetasmarc SET etiquetasinfo = NULL, idlink = 7, tabla = 'T' WHERE idficha = 12; "
+                       "INSERT INTO analisis.ejemplares (idficha, no_adqui, idbiblioteca, accesible) VALUES (11, "
+                       "'L1', 2, 3)"));
+    QString error;
+    QList<long long> enviadas;  // statements of each run on the session's connection
+    const auto indexarLista = [&](qint32 largo, bool anidada) {
+        FichasListaLarga = largo;
+        Sql(QStringLiteral("TRUNCATE indizados.palabras; UPDATE analisis.fichas SET esvisibleconsultas = NULL"));
+        EXPECT_TRUE(Indexar(13, 0, error)) << qPrintable(error);
+        Sql(QStringLiteral("INSERT INTO indizados.palabras (idficha,ficha_no,idbiblioteca,palabra,campo,subcampo,tipo,"
+                           "tipomat,poscampo,posficha) VALUES (99,990,1,'IDA',245,'a',1,1,1,0)"));
+        for (qint32 id : {10, 11, 12, 99})
+            CargaFichasParaIndizar(id, 1, id * 10);
+        const QVariant tabla = Valor(QStringLiteral("SELECT 'indizados.palabras'::regclass::oid"));
+        const long long sentencias = core::ConexionBD().ContadorSentencias();
+        {
+            std::unique_ptr<core::Transaccion> t;
+            if (anidada)
+                t = std::make_unique<core::Transaccion>(core::ConexionBD());
+            EXPECT_TRUE(Indexar(0, 0, error)) << qPrintable(error);
+            EXPECT_TRUE(!t || t->Confirmar());
+        }
+        enviadas << core::ConexionBD().ContadorSentencias() - sentencias;
+        EXPECT_EQ(NumFichasParaIndizar(), 0);
+        QStringList r;
+        for (int id : {10, 11, 12, 13, 99})
+            r << Palabras(id).join(QLatin1Char(' ')) << ConjuntosDe(id).join(QLatin1Char(' '));
+        r << Valor(QStringLiteral("SELECT string_agg(idficha || '=' || coalesce(esvisibleconsultas::text, '-'), ',' "
+                                  "ORDER BY idficha) FROM analisis.fichas"))
+                 .toString();
+        return std::make_pair(r, tabla != Valor(QStringLiteral("SELECT 'indizados.palabras'::regclass::oid")));
+    };
+    const auto [unaPorUna, swapUna] = indexarLista(1000, false);
+    const auto [aparte, swapAparte] = indexarLista(3, false);
+    const auto [porLotes, swapLotes] = indexarLista(3, true);
+    FichasListaLarga = 500;
+    EXPECT_FALSE(swapUna);
+    EXPECT_TRUE(swapAparte) << "a long list is loaded into a new table";
+    EXPECT_FALSE(swapLotes);
+    EXPECT_EQ(aparte, unaPorUna);
+    EXPECT_EQ(porLotes, unaPorUna);
+    ASSERT_EQ(enviadas.size(), 3);
+    EXPECT_LT(enviadas[2] + 10, enviadas[0]) << "a batch at a time, not record by record";
+    EXPECT_TRUE(unaPorUna[4].contains(QStringLiteral("ENCABEZADO"))) << qPrintable(unaPorUna[4]);
+    EXPECT_FALSE(unaPorUna[6].isEmpty());
+    EXPECT_TRUE(unaPorUna[8].isEmpty()) << "the gone record's rows are dropped";
+    EXPECT_EQ(unaPorUna[10], QStringLiteral("10=false,11=true,12=false,13=false"));
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList(3, QStringLiteral("Indexado parcial")));
 }
 
 TEST_F(Corrida, LasClasesDePalabraSonLasDeLosRenglonesGuardados)

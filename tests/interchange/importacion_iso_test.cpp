@@ -3,6 +3,7 @@
 #include "core/conexion.h"
 #include "interchange/exportacion_iso.h"
 #include "interchange/importacion_iso.h"
+#include "interchange/importar_ficha.h"
 #include "interchange/iso2709.h"
 #include "herramientas_marc.h"
 #include "registros_prueba.h"
@@ -155,21 +156,34 @@ void SoloLaFicha2Fallo(const ResultadoImportacionISO &r)
 TEST_F(ImportacionISO, FichaQueFallaSeDeshaceEnteraYSeLista)
 {
     DisparadorEnFicha2(QStringLiteral("RAISE EXCEPTION 'fila rechazada'"));
-    const ResultadoImportacionISO r = Importar(Tres(), true);
-    SoloLaFicha2Fallo(r);
-    EXPECT_TRUE(r.errores.startsWith(QStringLiteral("Error al importar las siguientes fichas: \r\n[Ficha 1] - ")))
-        << qPrintable(r.errores);
-    // Nothing of record 2 stays: no record, tag row, log row or copy.
-    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.fichas WHERE titulo LIKE 'Zoolog%'")), 0);
-    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc WHERE contenido LIKE "
-                                    "'%arrecifes%' OR contenido = 'MAR-0002'")),
-              0);
-    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.productividad WHERE operacion = 'FIISO'")), 2);
-    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.ejemplares WHERE no_adqui = 'MAR-0002'")), 0);
-    EXPECT_EQ(r.ejemplares.grabados, 2);
-    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.fichas f WHERE idbiblioteca = 5 AND NOT EXISTS "
-                                    "(SELECT 1 FROM analisis.etiquetasmarc m WHERE m.idficha = f.idficha)")),
-              0);
+    // Each record a batch of its own, and the three in one batch: the second fails in the
+    // middle of it.
+    for (const int ms : {0, 60000}) {
+        SCOPED_TRACE(ms);
+        Sql("DELETE FROM analisis.ejemplares; DELETE FROM analisis.etiquetasmarc; DELETE FROM analisis.fichas; "
+            "DELETE FROM analisis.productividad");
+        indice::LimpiarFichasParaIndizar();
+        LoteImportacionMs = ms;
+        const ResultadoImportacionISO r = Importar(Tres(), true);
+        LoteImportacionMs = 200;
+        SoloLaFicha2Fallo(r);
+        EXPECT_TRUE(TextoResumenImportacion(r.almacenadas, r.total, r.ejemplares.grabados)
+                        .startsWith(QStringLiteral("El proceso de importación ha terminado con éxito, se han "
+                                                   "incorporado al acervo 2/3 nuevas fichas y 2 ejemplares.")));
+        // Nothing of record 2 stays: no record, tag row, log row or copy.
+        EXPECT_TRUE(r.errores.startsWith(QStringLiteral("Error al importar las siguientes fichas: \r\n[Ficha 1] - ")))
+            << qPrintable(r.errores);
+        EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.fichas WHERE titulo LIKE 'Zoolog%'")), 0);
+        EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc WHERE contenido LIKE "
+                                        "'%arrecifes%' OR contenido = 'MAR-0002'")),
+                  0);
+        EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.productividad WHERE operacion = 'FIISO'")), 2);
+        EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.ejemplares WHERE no_adqui = 'MAR-0002'")), 0);
+        EXPECT_EQ(r.ejemplares.grabados, 2);
+        EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.fichas f WHERE idbiblioteca = 5 AND NOT EXISTS "
+                                        "(SELECT 1 FROM analisis.etiquetasmarc m WHERE m.idficha = f.idficha)")),
+                  0);
+    }
 }
 
 // The log row goes with the COMMIT: when it is refused, its record is undone and listed.
@@ -195,26 +209,44 @@ TEST_F(ImportacionISO, BitacoraRechazadaDeshaceSuFicha)
 TEST_F(ImportacionISO, ConexionPerdidaDejaSoloFichasEnteras)
 {
     DisparadorEnFicha2(QStringLiteral("PERFORM pg_terminate_backend(pg_backend_pid())"));
-    const ResultadoImportacionISO r = Importar(Tres(), true);
-    ASSERT_TRUE(r.fallaFatal);
-    EXPECT_EQ(r.almacenadas, 1);
-    ASSERT_FALSE(dialogosPrueba().cajas.isEmpty());
-    const pruebas::Caja &caja = dialogosPrueba().cajas.last();
-    EXPECT_EQ(caja.titulo, QStringLiteral("Importación ISO-2709"));
-    EXPECT_EQ(caja.icono, core::Icono::Critico);
-    EXPECT_TRUE(caja.texto.startsWith(QStringLiteral("Ocurrió el error: "))) << qPrintable(caja.texto);
-    EXPECT_TRUE(caja.texto.contains(QStringLiteral(" [Línea 6]\r\n"))) << qPrintable(caja.texto);
-    // Record 1 whole with its log row; nothing of records 2 and 3; no copies made.
-    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.fichas WHERE idbiblioteca = 5")), 1);
-    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.fichas WHERE titulo LIKE 'Cartograf%'")), 1);
-    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc WHERE contenido = 'LUNA-0001'")), 1);
-    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc WHERE contenido IN ('MAR-0002', "
-                                    "'AND-0003')")),
-              0);
-    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.productividad WHERE operacion = 'FIISO'")), 1);
-    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.ejemplares")), 0);
-    // The stored record waits on the pending list for the re-index at exit.
-    EXPECT_EQ(indice::IDfichasPendientes(), QList<qint32>{r.idfichas.value(0)});
+    // Each record a batch of its own: record 1 stays. All in one batch: the batch open when
+    // the connection went leaves nothing, and nothing is counted as stored.
+    const struct {
+        int ms;
+        int guardadas;
+    } casos[] = {{0, 1}, {60000, 0}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.ms);
+        Sql("DELETE FROM analisis.ejemplares; DELETE FROM analisis.etiquetasmarc; DELETE FROM analisis.fichas; "
+            "DELETE FROM analisis.productividad");
+        indice::LimpiarFichasParaIndizar();
+        dialogosPrueba().Limpiar();
+        LoteImportacionMs = c.ms;
+        const ResultadoImportacionISO r = Importar(Tres(), true);
+        LoteImportacionMs = 200;
+        ASSERT_TRUE(r.fallaFatal);
+        EXPECT_EQ(r.almacenadas, c.guardadas);
+        ASSERT_FALSE(dialogosPrueba().cajas.isEmpty());
+        const pruebas::Caja &caja = dialogosPrueba().cajas.last();
+        EXPECT_EQ(caja.titulo, QStringLiteral("Importación ISO-2709"));
+        EXPECT_EQ(caja.icono, core::Icono::Critico);
+        EXPECT_TRUE(caja.texto.startsWith(QStringLiteral("Ocurrió el error: "))) << qPrintable(caja.texto);
+        EXPECT_TRUE(caja.texto.contains(QStringLiteral(" [Línea 6]\r\n"))) << qPrintable(caja.texto);
+        // Record 1 whole with its log row, or nothing of it; nothing of records 2 and 3; no copies made.
+        EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.fichas WHERE idbiblioteca = 5")), c.guardadas);
+        EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.fichas WHERE titulo LIKE 'Cartograf%'")),
+                  c.guardadas);
+        EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc WHERE contenido = 'LUNA-0001'")),
+                  c.guardadas);
+        EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc WHERE contenido IN ('MAR-0002', "
+                                        "'AND-0003')")),
+                  0);
+        EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.productividad WHERE operacion = 'FIISO'")),
+                  c.guardadas);
+        EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.ejemplares")), 0);
+        // A stored record waits on the pending list for the re-index at exit.
+        EXPECT_EQ(indice::IDfichasPendientes(), r.idfichas.mid(0, c.guardadas));
+    }
 }
 
 TEST_F(ImportacionISO, ReindexadoFallidoDejaLaListaParaLaSalida)

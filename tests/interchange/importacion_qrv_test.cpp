@@ -3,6 +3,7 @@
 #include "importacion_qrv_prueba.h"
 
 #include "index/pendientes.h"
+#include "interchange/importar_ficha.h"
 
 #include <gtest/gtest.h>
 
@@ -250,21 +251,38 @@ TEST_F(ImportacionQRV, ConexionPerdidaDejaSoloFichasEnteras)
     o.ejemplares = true;
     o.idcoleccion = 7;
     o.idescuela = 51;
-    const ResultadoImportacionQRV r = ImportaArchivoQRV(o);
-    EXPECT_TRUE(r.interrumpida);
-    EXPECT_EQ(r.almacenadas, 1);
-    ASSERT_FALSE(dialogosPrueba().cajas.isEmpty());
-    const pruebas::Caja &caja = dialogosPrueba().cajas.last();
-    EXPECT_EQ(caja.titulo, QStringLiteral("Importación QRV"));
-    EXPECT_TRUE(caja.texto.startsWith(QStringLiteral("Error 57\r\nEn procedimiento BtnImportarQRV_Click, línea 11\r\n")))
-        << qPrintable(caja.texto);
-    EXPECT_EQ(Titulos(), QStringLiteral("Obra 1"));
-    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc WHERE idficha NOT IN (SELECT idficha "
-                                    "FROM analisis.fichas)")),
-              0);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(no_adqui, ',') FROM analisis.ejemplares")).toString(),
-              QStringLiteral("K1"));
-    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.productividad WHERE operacion = 'FIQRV'")), 1);
+    // Each record a batch of its own: record 1 stays. All in one batch: the batch open when
+    // the connection went leaves nothing, and nothing is counted as stored.
+    const struct {
+        int ms;
+        int guardadas;
+    } casos[] = {{0, 1}, {60000, 0}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.ms);
+        Sql(QStringLiteral("DELETE FROM analisis.ejemplares; DELETE FROM analisis.etiquetasmarc; DELETE FROM "
+                           "analisis.fichas; DELETE FROM analisis.productividad"));
+        dialogosPrueba().Limpiar();
+        interchange::LoteImportacionMs = c.ms;
+        const ResultadoImportacionQRV r = ImportaArchivoQRV(o);
+        interchange::LoteImportacionMs = 200;
+        EXPECT_TRUE(r.interrumpida);
+        EXPECT_EQ(r.almacenadas, c.guardadas);
+        ASSERT_FALSE(dialogosPrueba().cajas.isEmpty());
+        const pruebas::Caja &caja = dialogosPrueba().cajas.last();
+        EXPECT_EQ(caja.titulo, QStringLiteral("Importación QRV"));
+        EXPECT_TRUE(
+            caja.texto.startsWith(QStringLiteral("Error 57\r\nEn procedimiento BtnImportarQRV_Click, línea 11\r\n")))
+            << qPrintable(caja.texto);
+        EXPECT_EQ(Titulos(), c.guardadas ? QStringLiteral("Obra 1") : QString());
+        EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc WHERE idficha NOT IN (SELECT "
+                                        "idficha FROM analisis.fichas)")),
+                  0);
+        EXPECT_EQ(Valor(QStringLiteral("SELECT coalesce(string_agg(no_adqui, ','), '') FROM analisis.ejemplares"))
+                      .toString(),
+                  c.guardadas ? QStringLiteral("K1") : QString());
+        EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.productividad WHERE operacion = 'FIQRV'")),
+                  c.guardadas);
+    }
 }
 
 // An analytic with a 773 finds or makes its host serial and issue; the next analytic,
