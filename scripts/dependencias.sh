@@ -3,7 +3,7 @@
 set -euo pipefail
 paquetes=(
   build-essential cmake pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libpq-dev libxml2-dev libxslt1-dev
   libgtest-dev googletest
   postgresql-15 postgresql-contrib

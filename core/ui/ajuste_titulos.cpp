@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemModel>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
@@ -13,10 +15,12 @@
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionHeader>
 #include <QTextDocument>
 #include <QTimer>
 
 #include <cmath>
+#include <memory>
 
 namespace q9::core {
 
@@ -298,6 +302,85 @@ void Recorrer(QWidget *raiz, F &&f)
     }
 }
 
+// A column header's caption as its view draws it: in the header's font, between the
+// style's margins, beside the sort arrow when the column shows one.
+int AnchoEncabezado(const QHeaderView *h, int seccion)
+{
+    const QAbstractItemModel *m = h->model();
+    if (!m)
+        return 0;
+    const QString texto = m->headerData(seccion, h->orientation(), Qt::DisplayRole).toString();
+    if (texto.trimmed().isEmpty())
+        return 0;
+    QStyleOptionHeader op;
+    op.initFrom(h);
+    op.orientation = h->orientation();
+    op.section = seccion;
+    op.text = texto;
+    const QVariant fuente = m->headerData(seccion, h->orientation(), Qt::FontRole);
+    op.fontMetrics = QFontMetrics(fuente.canConvert<QFont>() ? fuente.value<QFont>() : h->font());
+    if (h->isSortIndicatorShown() && h->sortIndicatorSection() == seccion)
+        op.sortIndicator = QStyleOptionHeader::SortDown;
+    const QSize t = h->style()->sizeFromContents(QStyle::CT_HeaderSection, &op, QSize(), h);
+    return h->orientation() == Qt::Horizontal ? t.width() : t.height();
+}
+
+// Pixels that the caption of a shown column lacks; 0 for a hidden or zero-width column,
+// which the window keeps out of sight on purpose.
+int FaltaEncabezado(const QHeaderView *h, int seccion)
+{
+    if (h->isSectionHidden(seccion) || h->sectionSize(seccion) <= 0)
+        return 0;
+    return qMax(0, AnchoEncabezado(h, seccion) - h->sectionSize(seccion));
+}
+
+// The column headers of a window: the horizontal ones (a vertical header only numbers
+// rows).
+template <typename F>
+void RecorrerEncabezados(QWidget *raiz, F &&f)
+{
+    Recorrer(raiz, [&f](QWidget *w) {
+        if (auto *h = qobject_cast<QHeaderView *>(w); h && h->orientation() == Qt::Horizontal)
+            f(h);
+    });
+}
+
+// Widens every shown column whose caption does not fit; never narrows one.
+void AjustarEncabezado(QHeaderView *h)
+{
+    for (int i = 0; i < h->count(); ++i)
+        if (const int falta = FaltaEncabezado(h, i); falta > 0)
+            h->resizeSection(i, h->sectionSize(i) + falta);
+}
+
+const char *const kEncabezadoVisto = "q9EncabezadoVisto";
+
+// A header is fitted when the rule first meets it and again whenever its columns or their
+// captions change (a list set up anew), never on a later resize: a column the user narrowed
+// stays so.
+void SeguirEncabezado(QHeaderView *h)
+{
+    if (h->property(kEncabezadoVisto).toBool())
+        return;
+    h->setProperty(kEncabezadoVisto, true);
+    AjustarEncabezado(h);
+    QPointer<QHeaderView> p(h);
+    auto pendiente = std::make_shared<bool>(false);
+    auto ajustarLuego = [p, pendiente] {
+        if (*pendiente)
+            return;
+        *pendiente = true;
+        QTimer::singleShot(0, p, [p, pendiente] {
+            *pendiente = false;
+            if (p)
+                AjustarEncabezado(p);
+        });
+    };
+    QObject::connect(h, &QHeaderView::sectionCountChanged, h, ajustarLuego);
+    if (QAbstractItemModel *m = h->model())
+        QObject::connect(m, &QAbstractItemModel::headerDataChanged, h, ajustarLuego);
+}
+
 class AjusteTitulos : public QObject {
 public:
     using QObject::QObject;
@@ -347,6 +430,7 @@ void AjustarTitulos(QWidget *ventana)
     if (!ventana)
         return;
     Recorrer(ventana, [](QWidget *w) { AjustarControl(w); });
+    RecorrerEncabezados(ventana, [](QHeaderView *h) { SeguirEncabezado(h); });
 }
 
 void InstalarAjusteTitulos()
@@ -369,6 +453,19 @@ QStringList TitulosCortados(QWidget *ventana)
         const int falta = AnchoFaltante(w);
         if (falta > 0)
             r << QStringLiteral("%1: \"%2\" (lacks %3 px)").arg(w->objectName(), Medir(w).texto).arg(falta);
+    });
+    RecorrerEncabezados(ventana, [&r](QHeaderView *h) {
+        const QWidget *vista = h->parentWidget();
+        if ((h->isHidden() && h->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            || (vista && vista->isHidden() && vista->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            return;
+        for (int i = 0; i < h->count(); ++i)
+            if (const int falta = FaltaEncabezado(h, i); falta > 0)
+                r << QStringLiteral("%1, column %2: \"%3\" (lacks %4 px)")
+                         .arg(vista ? vista->objectName() : h->objectName())
+                         .arg(i)
+                         .arg(h->model()->headerData(i, Qt::Horizontal).toString())
+                         .arg(falta);
     });
     return r;
 }

@@ -2,7 +2,8 @@
 /// from twips, and the fonts that stand in for the system's are often wider: a label,
 /// button, check box or option whose caption does not fit is widened into the free space
 /// beside it, and what is still missing is taken from its font, a half point at a time,
-/// never below `TamanoMinimoTitulos`.
+/// never below `TamanoMinimoTitulos`. A shown list column whose header caption does not fit
+/// is widened to it.
 #pragma once
 
 #include <QString>
@@ -22,7 +23,9 @@ inline constexpr double TamanoMinimoTitulos = 7.0;
 int AnchoFaltante(const QWidget *control);
 
 /// Fits the caption of every label, button, check box and option of `ventana` and of the
-/// containers under it. Other windows it owns are left alone.
+/// containers under it, and the column headers of its lists: those the first time it meets
+/// them and whenever their columns change, not on a later resize. Other windows it owns are
+/// left alone.
 void AjustarTitulos(QWidget *ventana);
 
 /// Runs `AjustarTitulos` for every window of the program: when a window is shown or
@@ -30,8 +33,10 @@ void AjustarTitulos(QWidget *ventana);
 /// program; later calls do nothing.
 void InstalarAjusteTitulos();
 
-/// The captions of `ventana` that do not fit, one line each ("name: caption (lacks N px)").
-/// Controls hidden on their own are left out; those on a hidden page are included.
+/// The captions of `ventana` that do not fit, one line each ("name: caption (lacks N px)"),
+/// column headers included ("list, column i: caption (lacks N px)"; hidden and zero-width
+/// columns left out). Controls hidden on their own are left out; those on a hidden page are
+/// included.
 QStringList TitulosCortados(QWidget *ventana);
 
 }  // namespace q9::core
