@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QAbstractItemModel>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
@@ -145,6 +146,49 @@ Medida Medir(const QWidget *w)
     return {};
 }
 
+// A caption that wraps within its box (a word-wrapped label, a themed button with
+// WordWrap): the text, the box it is drawn in and the drawing flags.
+struct Envoltura {
+    bool valida = false;
+    QString texto;
+    QRect area;
+    int banderas = 0;
+};
+
+Envoltura MedirEnvuelto(const QWidget *w)
+{
+    Envoltura e;
+    if (const auto *l = qobject_cast<const QLabel *>(w)) {
+        if (!l->wordWrap() || l->text().isEmpty() || !l->pixmap().isNull() || l->movie())
+            return e;
+        if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
+            return e;
+        e.texto = l->buddy() ? SinNemonico(l->text()) : l->text();
+        e.area = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+        e.banderas = int(l->alignment()) | Qt::TextWordWrap;
+    } else if (const auto *b = qobject_cast<const MyButton *>(w)) {
+        if (!b->WordWrap || b->text().isEmpty())
+            return e;
+        // As the button draws it: 4 pixels in from either side and 2 from top and bottom,
+        // after the icon.
+        e.texto = b->text();
+        e.area = b->rect().adjusted(4 + (b->icon().isNull() ? 0 : b->iconSize().width() + 4), 2, -4, -2);
+        e.banderas = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+    } else {
+        return e;
+    }
+    e.valida = e.area.width() > 0;
+    return e;
+}
+
+// Pixels that a wrapped caption lacks in its box in the given font: the height its lines
+// need beyond the box, or the width of a word too long for a line.
+int FaltaEnvuelto(const Envoltura &e, const QFont &fuente)
+{
+    const QRect necesita = QFontMetrics(fuente).boundingRect(QRect(0, 0, e.area.width(), 100000), e.banderas, e.texto);
+    return qMax(necesita.height() - e.area.height(), necesita.width() - e.area.width());
+}
+
 // A control that a layout places: the layout already gives it its caption's width.
 bool EnDisposicion(const QWidget *w)
 {
@@ -234,17 +278,18 @@ bool FuenteRebajada(const QWidget *w)
     return w->property(kFuenteOriginal).isValid() && w->property(kFuentePuesta).value<QFont>() == w->font();
 }
 
-// The largest font, from the original down by half points, in which the text fits
-// `disponible` pixels.
-QFont FuenteQueCabe(const QFont &original, const QString &texto, int disponible)
+// The largest font, from the original down by half points, in which `cabe` holds; the
+// smallest tried when none does.
+template <typename F>
+QFont FuenteQueCabe(const QFont &original, F &&cabe)
 {
     QFont f = original;
-    if (AnchoTexto(texto, f) <= disponible)
+    if (cabe(f))
         return f;
     if (f.pointSizeF() > 0) {
         for (double p = f.pointSizeF() - 0.5; p >= TamanoMinimoTitulos - 0.001; p -= 0.5) {
             f.setPointSizeF(p);
-            if (AnchoTexto(texto, f) <= disponible)
+            if (cabe(f))
                 return f;
         }
         f.setPointSizeF(qMin(original.pointSizeF(), TamanoMinimoTitulos));
@@ -252,25 +297,42 @@ QFont FuenteQueCabe(const QFont &original, const QString &texto, int disponible)
         const int minimo = qMin(f.pixelSize(), 9);
         for (int p = f.pixelSize() - 1; p >= minimo; --p) {
             f.setPixelSize(p);
-            if (AnchoTexto(texto, f) <= disponible)
+            if (cabe(f))
                 return f;
         }
     }
     return f;
 }
 
+// The font a control's caption fits in: for a one-line caption after widening the control
+// into its free room; a wrapped caption keeps its box.
+QFont FuenteAjustada(QWidget *w, const QFont &original, bool &aplica)
+{
+    aplica = true;
+    if (const Medida m = Medir(w); m.valida) {
+        int falta = m.resto + AnchoTexto(m.texto, original) - w->width();
+        if (falta > 0)
+            falta = Ensanchar(w, falta, m.lado);
+        if (falta <= 0)
+            return original;
+        const int disponible = w->width() - m.resto;
+        return FuenteQueCabe(original, [&](const QFont &f) { return AnchoTexto(m.texto, f) <= disponible; });
+    }
+    if (const Envoltura e = MedirEnvuelto(w); e.valida)
+        return FuenteQueCabe(original, [&](const QFont &f) { return FaltaEnvuelto(e, f) <= 0; });
+    aplica = false;
+    return original;
+}
+
 void AjustarControl(QWidget *w)
 {
-    const Medida m = Medir(w);
-    if (!m.valida || !w->parentWidget() || EnDisposicion(w))
+    if (!w->parentWidget() || EnDisposicion(w))
         return;
     const bool rebajada = FuenteRebajada(w);
     const QFont original = FuenteOriginal(w);
-    int falta = m.resto + AnchoTexto(m.texto, original) - w->width();
-    if (falta > 0)
-        falta = Ensanchar(w, falta, m.lado);
-    const QFont fuente = falta > 0 ? FuenteQueCabe(original, m.texto, w->width() - m.resto) : original;
-    if (fuente == w->font())
+    bool aplica = false;
+    const QFont fuente = FuenteAjustada(w, original, aplica);
+    if (!aplica || fuente == w->font())
         return;
     if (fuente == original) {
         // Back to the window's own font, inherited again when it was inherited.
@@ -355,9 +417,9 @@ void AjustarEncabezado(QHeaderView *h)
 
 const char *const kEncabezadoVisto = "q9EncabezadoVisto";
 
-// A header is fitted when the rule first meets it and again whenever its columns or their
-// captions change (a list set up anew), never on a later resize: a column the user narrowed
-// stays so.
+// A header is fitted when the rule first meets it, whenever its columns or their captions
+// change, and whenever the program sets a column narrower than its caption (a list set up
+// anew); a column the user drags narrower, mouse button held, stays so.
 void SeguirEncabezado(QHeaderView *h)
 {
     if (h->property(kEncabezadoVisto).toBool())
@@ -377,6 +439,10 @@ void SeguirEncabezado(QHeaderView *h)
         });
     };
     QObject::connect(h, &QHeaderView::sectionCountChanged, h, ajustarLuego);
+    QObject::connect(h, &QHeaderView::sectionResized, h, [p, ajustarLuego](int seccion, int, int) {
+        if (p && QGuiApplication::mouseButtons() == Qt::NoButton && FaltaEncabezado(p, seccion) > 0)
+            ajustarLuego();
+    });
     if (QAbstractItemModel *m = h->model())
         QObject::connect(m, &QAbstractItemModel::headerDataChanged, h, ajustarLuego);
 }
@@ -419,10 +485,11 @@ int AnchoFaltante(const QWidget *control)
 {
     if (!control)
         return 0;
-    const Medida m = Medir(control);
-    if (!m.valida)
-        return 0;
-    return m.resto + AnchoTexto(m.texto, control->font()) - control->width();
+    if (const Medida m = Medir(control); m.valida)
+        return m.resto + AnchoTexto(m.texto, control->font()) - control->width();
+    if (const Envoltura e = MedirEnvuelto(control); e.valida)
+        return FaltaEnvuelto(e, control->font());
+    return 0;
 }
 
 void AjustarTitulos(QWidget *ventana)
@@ -452,7 +519,9 @@ QStringList TitulosCortados(QWidget *ventana)
             return;
         const int falta = AnchoFaltante(w);
         if (falta > 0)
-            r << QStringLiteral("%1: \"%2\" (lacks %3 px)").arg(w->objectName(), Medir(w).texto).arg(falta);
+            r << QStringLiteral("%1: \"%2\" (lacks %3 px)")
+                     .arg(w->objectName(), Medir(w).valida ? Medir(w).texto : MedirEnvuelto(w).texto)
+                     .arg(falta);
     });
     RecorrerEncabezados(ventana, [&r](QHeaderView *h) {
         const QWidget *vista = h->parentWidget();

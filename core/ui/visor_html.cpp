@@ -26,14 +26,17 @@ QVariant DatosEnLinea(const QUrl &url)
     return carga;
 }
 
-// A border shorthand's values in the order Qt's parser reads (width, style, colour); CSS
-// lets a page give them in any order ("1px lightgrey solid").
-QString OrdenarBorde(const QString &valor)
+// A border shorthand (`propiedad`: "border" or one side's) as Qt's parser reads it: its
+// values in the order width, style, colour, where CSS lets a page give them in any order
+// ("1px lightgrey solid"); a border of no width or no style as a width of 0, which Qt would
+// otherwise draw as a thick black frame.
+QString OrdenarBorde(const QString &propiedad, const QString &valor)
 {
     static const QRegularExpression pieza(QStringLiteral(R"(rgba?\([^)]*\)|\S+)"),
                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression ancho(QStringLiteral(R"(^([0-9.]+[a-z%]*|thin|medium|thick)$)"),
                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression cero(QStringLiteral(R"(^(0+\.?0*|\.0+)[a-z%]*$)"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression estilo(
         QStringLiteral("^(none|hidden|dotted|dashed|solid|double|groove|ridge|inset|outset)$"),
         QRegularExpression::CaseInsensitiveOption);
@@ -42,21 +45,26 @@ QString OrdenarBorde(const QString &valor)
         const QString p = it.next().captured(0);
         (ancho.match(p).hasMatch() ? anchos : estilo.match(p).hasMatch() ? estilos : colores) << p;
     }
-    return (anchos + estilos + colores).join(QLatin1Char(' '));
+    const bool sinAncho = !anchos.isEmpty() && cero.match(anchos.first()).hasMatch();
+    const bool sinEstilo = !estilos.isEmpty() && (estilos.first().compare(QLatin1String("none"), Qt::CaseInsensitive) == 0
+                                                  || estilos.first().compare(QLatin1String("hidden"), Qt::CaseInsensitive) == 0);
+    if (sinAncho || sinEstilo)
+        return propiedad + QStringLiteral("-width: 0");
+    return propiedad + QStringLiteral(": ") + (anchos + estilos + colores).join(QLatin1Char(' '));
 }
 
-// The border shorthands of a style text, each in Qt's order.
+// The border shorthands of a style text, each as Qt reads it.
 QString OrdenarBordes(const QString &estilo)
 {
     static const QRegularExpression borde(
-        QStringLiteral(R"((\bborder(?:-top|-right|-bottom|-left)?\s*:\s*)([^;}'"]+))"),
+        QStringLiteral(R"(\b(border(?:-top|-right|-bottom|-left)?)\s*:\s*([^;}'"]+))"),
         QRegularExpression::CaseInsensitiveOption);
     QString r;
     qsizetype desde = 0;
     for (auto it = borde.globalMatch(estilo); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        r += estilo.mid(desde, m.capturedStart(2) - desde) + OrdenarBorde(m.captured(2));
-        desde = m.capturedEnd(2);
+        r += estilo.mid(desde, m.capturedStart() - desde) + OrdenarBorde(m.captured(1), m.captured(2).trimmed());
+        desde = m.capturedEnd();
     }
     return r + estilo.mid(desde);
 }
@@ -64,7 +72,7 @@ QString OrdenarBordes(const QString &estilo)
 // A page's style as a browser reads it, where Qt's rich-text parser would drop it: an
 // @page rule (a browser skips one it cannot read; on screen it says nothing) is left out,
 // since a malformed one makes Qt ignore the whole style block, and border shorthands are
-// put in Qt's order. Only style blocks and the style attributes of tags change; the text
+// given as Qt reads them. Only style blocks and the style attributes of tags change; the text
 // of the page stays as written.
 QString EstiloComoNavegador(const QString &html)
 {

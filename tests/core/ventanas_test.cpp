@@ -583,11 +583,14 @@ TEST(VisorHTML, EstiloComoUnNavegador)
         "<BODY><table border='0' cellspacing='0'><TR><TH style='border:1px lightgrey solid;color: white;'>NUMADQ</TH>"
         "<TH style=\"border:1px lightgrey solid;color: white;\">TITULO</TH></TR>"
         "<TR><TD style='border:1px lightgrey solid;'>DEMO00031</TD><TD class='n'>border:1px red solid</TD></TR>"
-        "</table></BODY></HTML>"));
-    QTextTable *tabla = nullptr;
+        "</table><table border='0' cellspacing='0'><tr><td style='border:0px solid;'>Nota</td></tr></table>"
+        "</BODY></HTML>"));
+    QList<QTextTable *> tablas;
     for (QTextFrame *f : visor.document()->rootFrame()->childFrames())
-        tabla = tabla ? tabla : qobject_cast<QTextTable *>(f);
-    ASSERT_NE(tabla, nullptr);
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            tablas << t;
+    ASSERT_EQ(tablas.size(), 2);
+    QTextTable *tabla = tablas[0];
     for (int c = 0; c < 2; ++c)
         EXPECT_EQ(tabla->cellAt(0, c).format().background().color(), QColor(0x5e, 0x79, 0x9c)) << c;
     const QTextTableCellFormat celda = tabla->cellAt(1, 0).format().toTableCellFormat();
@@ -597,6 +600,10 @@ TEST(VisorHTML, EstiloComoUnNavegador)
     EXPECT_EQ(otra.leftBorder(), 2);
     EXPECT_EQ(otra.leftBorderBrush().color(), QColor(1, 2, 3));
     EXPECT_TRUE(visor.toPlainText().contains(QStringLiteral("border:1px red solid")));
+    // A border of no width draws none (Qt would frame the table in black).
+    const QTextTableCellFormat nota = tablas[1]->cellAt(0, 0).format().toTableCellFormat();
+    EXPECT_EQ(nota.leftBorder(), 0);
+    EXPECT_EQ(nota.leftBorderStyle(), QTextFrameFormat::BorderStyle_None) << int(nota.leftBorderStyle());
 }
 
 #include "ventanas_test.moc"
