@@ -205,14 +205,16 @@ bool EnDisposicion(const QWidget *w)
 }
 
 // The room a control may take on each side without reaching a sibling beside it, nor
-// leaving its container. A sibling that holds the control whole (a frame or picture behind
-// it) leaves it room.
+// leaving its container, nor reaching a themed panel's border. A sibling that holds the
+// control whole (a frame or picture behind it) leaves it room.
 void Holgura(const QWidget *w, int &izquierda, int &derecha)
 {
     const QRect g = w->geometry();
     const QWidget *padre = w->parentWidget();
-    izquierda = qMax(0, g.left());
-    derecha = qMax(0, padre->width() - 1 - g.right());
+    // A themed panel's border is drawn over what reaches its edge.
+    const int borde = qobject_cast<const MyFrame *>(padre) ? 2 : 0;
+    izquierda = qMax(0, g.left() - borde);
+    derecha = qMax(0, padre->width() - 1 - g.right() - borde);
     constexpr int separacion = 2;
     for (const QObject *o : padre->children()) {
         const auto *h = qobject_cast<const QWidget *>(o);
@@ -522,6 +524,29 @@ QStringList TitulosCortados(QWidget *ventana)
             r << QStringLiteral("%1: \"%2\" (lacks %3 px)")
                      .arg(w->objectName(), Medir(w).valida ? Medir(w).texto : MedirEnvuelto(w).texto)
                      .arg(falta);
+    });
+    // A panel's caption: cut by the panel, or covered by a control shown on it.
+    Recorrer(ventana, [&r](QWidget *w) {
+        const auto *panel = qobject_cast<const MyFrame *>(w);
+        if (!panel || !panel->isVisibleTo(panel->window()))
+            return;
+        const QRect titulo = panel->RectTitulo();
+        if (titulo.isEmpty() || panel->Caption.trimmed().isEmpty())
+            return;
+        if (titulo.left() < 0 || titulo.right() >= panel->width())
+            r << QStringLiteral("%1: panel caption \"%2\" (lacks %3 px)")
+                     .arg(panel->objectName(), panel->Caption)
+                     .arg(titulo.width() - panel->width());
+        for (const QObject *o : panel->children()) {
+            const auto *c = qobject_cast<const QWidget *>(o);
+            // A label laid over a word of the caption (a link on it) belongs there.
+            const auto *l = qobject_cast<const QLabel *>(c);
+            if (l && !l->text().isEmpty() && panel->Caption.contains(SinNemonico(l->text())))
+                continue;
+            if (c && !c->isWindow() && c->isVisibleTo(panel) && c->geometry().intersects(titulo))
+                r << QStringLiteral("%1: panel caption \"%2\" under %3").arg(panel->objectName(), panel->Caption,
+                                                                             c->objectName());
+        }
     });
     RecorrerEncabezados(ventana, [&r](QHeaderView *h) {
         const QWidget *vista = h->parentWidget();
