@@ -6,14 +6,13 @@
 // answered with their default button. Not a test.
 //   build/tools/capturas_ventanas [carpeta] [base]
 #include "app/instalacion.h"
-#include "bench/comun.h"
 #include "capture/diccionario.h"
 #include "core/configuracion.h"
 #include "core/sesion.h"
 #include "shell/ui/registro_actividades.h"
 #include "support/dialogos_prueba.h"
 #include "tests/app/aperturas.h"
-#include "tools/fotos.h"
+#include "tools/fotos_base.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -38,9 +37,7 @@ int main(int argc, char **argv)
     q9::herramientas::PlataformaFueraDePantalla();
     QApplication app(argc, argv);
     const QDir carpeta = q9::herramientas::CarpetaFotos(app.arguments());
-    const QString base = q9::herramientas::ArgumentoHerramienta(app.arguments(), 2, QStringLiteral("quirva9"));
-    if (!qEnvironmentVariableIsEmpty("PGHOST"))
-        q9::bench::Conectar(base);
+    q9::herramientas::ConectarBaseFotos(app.arguments());
     q9::core::InstalarDialogos(&q9::pruebas::dialogosPrueba());
     q9::core::sesion().NivelUsuario = QStringLiteral("SUPERUSUARIO");
     q9::core::config().XMLEtiquetasLibros = q9::capture::GeneraXMLEtiquetasLibros();
