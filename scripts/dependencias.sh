@@ -3,12 +3,13 @@
 set -euo pipefail
 paquetes=(
   build-essential cmake pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools libgl-dev
   libpq-dev libxml2-dev libxslt1-dev
   libgtest-dev googletest
   postgresql-15 postgresql-contrib
   yaz zbar-tools poppler-utils libxml2-utils xsltproc unzip libreoffice-writer-nogui
   xvfb fonts-liberation fonts-dejavu-core
+  qt6-translations-l10n
 )
 # One query for all: a package dpkg does not know is left out of its answer.
 declare -A instalado=()
