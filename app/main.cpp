@@ -1,7 +1,9 @@
 // QUIRVA9 - Módulo de Análisis.
 #include "app/instalacion.h"
 #include "core/ui/dialogos_qt.h"
+#include "core/utilidades.h"
 #include "shell/inicio.h"
+#include "shell/traducciones.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -15,6 +17,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("QUIRVA"));
     QCoreApplication::setApplicationName(QStringLiteral("Analisis"));
+    // Qt's own dialogs (open, save, print) in the program's language.
+    q9::shell::InstalarTraduccionesQt(q9::core::LocaleRegional());
     // The program ends through its exit routine, not when a window happens to close.
     QApplication::setQuitOnLastWindowClosed(false);
     static q9::core::DialogosQt dialogos;

@@ -9,6 +9,7 @@ paquetes=(
   postgresql-15 postgresql-contrib
   yaz zbar-tools poppler-utils libxml2-utils xsltproc unzip libreoffice-writer-nogui
   xvfb fonts-liberation fonts-dejavu-core
+  qt6-translations-l10n
 )
 # One query for all: a package dpkg does not know is left out of its answer.
 declare -A instalado=()

@@ -6,11 +6,10 @@
 // PGHOST/PGPORT/PGUSER; without one it shows empty lists. When the login has no assigned
 // copies, a few sample numbers stand in the list so that its panel shows. Not a test.
 //   build/tools/capturas_copias [carpeta] [base]
-#include "bench/comun.h"
 #include "copies/ui/g1fi_3.h"
 #include "core/ui/controles_tema.h"
 #include "records/sesion_records.h"
-#include "tools/fotos.h"
+#include "tools/fotos_base.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,9 +55,7 @@ int main(int argc, char **argv)
     q9::herramientas::PlataformaFueraDePantalla();
     QApplication app(argc, argv);
     const QDir carpeta = q9::herramientas::CarpetaFotos(app.arguments());
-    const QString base = q9::herramientas::ArgumentoHerramienta(app.arguments(), 2, QStringLiteral("quirva9"));
-    if (!qEnvironmentVariableIsEmpty("PGHOST"))
-        q9::bench::Conectar(base);
+    q9::herramientas::ConectarBaseFotos(app.arguments());
     bool ok = Foto(1, QStringLiteral("A000123"), carpeta, QStringLiteral("G1FI_3.png"));
     ok = Foto(1, QStringLiteral("A000123"), carpeta, QStringLiteral("G1FI_3_leyenda.png"), true) && ok;
     ok = Foto(15, QStringLiteral("R000045"), carpeta, QStringLiteral("G1FI_3_revista.png")) && ok;

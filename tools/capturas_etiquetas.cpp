@@ -7,7 +7,6 @@
 // run.sh loads it). Without copies, a few made-up labels stand in. Boxes are answered with
 // their default button and counted. Not a test.
 //   build/tools/capturas_etiquetas [carpeta] [base]
-#include "bench/comun.h"
 #include "core/conexion.h"
 #include "core/dialogos.h"
 #include "core/sesion.h"
@@ -15,7 +14,7 @@
 #include "labels/ui/g1et_0.h"
 #include "labels/ui/impresoras.h"
 #include "support/dialogos_prueba.h"
-#include "tools/fotos.h"
+#include "tools/fotos_base.h"
 
 #include <QApplication>
 #include <QDir>
@@ -103,10 +102,9 @@ int main(int argc, char **argv)
     q9::herramientas::PlataformaFueraDePantalla();
     QApplication app(argc, argv);
     const QDir carpeta = q9::herramientas::CarpetaFotos(app.arguments());
-    const QString base = q9::herramientas::ArgumentoHerramienta(app.arguments(), 2, QStringLiteral("quirva9"));
     // The settings file of a user's own window stays untouched.
     QStandardPaths::setTestModeEnabled(true);
-    const bool conBase = !qEnvironmentVariableIsEmpty("PGHOST") && q9::bench::Conectar(base);
+    const bool conBase = q9::herramientas::ConectarBaseFotos(app.arguments());
     q9::pruebas::DialogosPrueba dialogos;
     q9::core::InstalarDialogos(&dialogos);
     // One printer stands for the machine's, so that the window offers printing.

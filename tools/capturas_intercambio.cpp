@@ -5,12 +5,11 @@
 // and collection lists tell most with the demo data. Boxes are answered with their
 // default button and counted. Not a test.
 //   build/tools/capturas_intercambio [carpeta] [base]
-#include "bench/comun.h"
 #include "core/dialogos.h"
 #include "interchange/ui/frm_exportar_iso.h"
 #include "interchange/ui/frm_importacion.h"
 #include "support/dialogos_prueba.h"
-#include "tools/fotos.h"
+#include "tools/fotos_base.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,9 +21,7 @@ int main(int argc, char **argv)
     q9::herramientas::PlataformaFueraDePantalla();
     QApplication app(argc, argv);
     const QDir carpeta = q9::herramientas::CarpetaFotos(app.arguments());
-    const QString base = q9::herramientas::ArgumentoHerramienta(app.arguments(), 2, QStringLiteral("quirva9"));
-    if (!qEnvironmentVariableIsEmpty("PGHOST"))
-        q9::bench::Conectar(base);
+    q9::herramientas::ConectarBaseFotos(app.arguments());
     q9::pruebas::DialogosPrueba dialogos;
     q9::core::InstalarDialogos(&dialogos);
 

@@ -13,12 +13,11 @@
 // loads it). The analyst of "Catalogación de nuevos materiales" is the third argument
 // (default analista1). Boxes are answered with their default button and counted. Not a test.
 //   build/tools/capturas_workflow [carpeta] [base] [analista]
-#include "bench/comun.h"
 #include "core/dialogos.h"
 #include "core/ui/controles_tema.h"
 #include "records/sesion_records.h"
 #include "support/dialogos_prueba.h"
-#include "tools/fotos.h"
+#include "tools/fotos_base.h"
 #include "workflow/modificar_recepcion.h"
 #include "workflow/ui/g1ca_0.h"
 #include "workflow/ui/g1en_0.h"
@@ -155,10 +154,8 @@ int main(int argc, char **argv)
     q9::herramientas::PlataformaFueraDePantalla();
     QApplication app(argc, argv);
     const QDir carpeta = q9::herramientas::CarpetaFotos(app.arguments());
-    const QString base = q9::herramientas::ArgumentoHerramienta(app.arguments(), 2, QStringLiteral("quirva9"));
     const QString analista = q9::herramientas::ArgumentoHerramienta(app.arguments(), 3, QStringLiteral("analista1"));
-    if (!qEnvironmentVariableIsEmpty("PGHOST"))
-        q9::bench::Conectar(base);
+    q9::herramientas::ConectarBaseFotos(app.arguments());
     q9::pruebas::DialogosPrueba dialogos;
     q9::core::InstalarDialogos(&dialogos);
     q9::core::sesion().NivelUsuario = QStringLiteral("ADMINISTRADOR");

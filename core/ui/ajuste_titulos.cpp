@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemModel>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
@@ -13,10 +16,12 @@
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionHeader>
 #include <QTextDocument>
 #include <QTimer>
 
 #include <cmath>
+#include <memory>
 
 namespace q9::core {
 
@@ -141,6 +146,49 @@ Medida Medir(const QWidget *w)
     return {};
 }
 
+// A caption that wraps within its box (a word-wrapped label, a themed button with
+// WordWrap): the text, the box it is drawn in and the drawing flags.
+struct Envoltura {
+    bool valida = false;
+    QString texto;
+    QRect area;
+    int banderas = 0;
+};
+
+Envoltura MedirEnvuelto(const QWidget *w)
+{
+    Envoltura e;
+    if (const auto *l = qobject_cast<const QLabel *>(w)) {
+        if (!l->wordWrap() || l->text().isEmpty() || !l->pixmap().isNull() || l->movie())
+            return e;
+        if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
+            return e;
+        e.texto = l->buddy() ? SinNemonico(l->text()) : l->text();
+        e.area = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+        e.banderas = int(l->alignment()) | Qt::TextWordWrap;
+    } else if (const auto *b = qobject_cast<const MyButton *>(w)) {
+        if (!b->WordWrap || b->text().isEmpty())
+            return e;
+        // As the button draws it: 4 pixels in from either side and 2 from top and bottom,
+        // after the icon.
+        e.texto = b->text();
+        e.area = b->rect().adjusted(4 + (b->icon().isNull() ? 0 : b->iconSize().width() + 4), 2, -4, -2);
+        e.banderas = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+    } else {
+        return e;
+    }
+    e.valida = e.area.width() > 0;
+    return e;
+}
+
+// Pixels that a wrapped caption lacks in its box in the given font: the height its lines
+// need beyond the box, or the width of a word too long for a line.
+int FaltaEnvuelto(const Envoltura &e, const QFont &fuente)
+{
+    const QRect necesita = QFontMetrics(fuente).boundingRect(QRect(0, 0, e.area.width(), 100000), e.banderas, e.texto);
+    return qMax(necesita.height() - e.area.height(), necesita.width() - e.area.width());
+}
+
 // A control that a layout places: the layout already gives it its caption's width.
 bool EnDisposicion(const QWidget *w)
 {
@@ -157,14 +205,16 @@ bool EnDisposicion(const QWidget *w)
 }
 
 // The room a control may take on each side without reaching a sibling beside it, nor
-// leaving its container. A sibling that holds the control whole (a frame or picture behind
-// it) leaves it room.
+// leaving its container, nor reaching a themed panel's border. A sibling that holds the
+// control whole (a frame or picture behind it) leaves it room.
 void Holgura(const QWidget *w, int &izquierda, int &derecha)
 {
     const QRect g = w->geometry();
     const QWidget *padre = w->parentWidget();
-    izquierda = qMax(0, g.left());
-    derecha = qMax(0, padre->width() - 1 - g.right());
+    // A themed panel's border is drawn over what reaches its edge.
+    const int borde = qobject_cast<const MyFrame *>(padre) ? 2 : 0;
+    izquierda = qMax(0, g.left() - borde);
+    derecha = qMax(0, padre->width() - 1 - g.right() - borde);
     constexpr int separacion = 2;
     for (const QObject *o : padre->children()) {
         const auto *h = qobject_cast<const QWidget *>(o);
@@ -230,17 +280,18 @@ bool FuenteRebajada(const QWidget *w)
     return w->property(kFuenteOriginal).isValid() && w->property(kFuentePuesta).value<QFont>() == w->font();
 }
 
-// The largest font, from the original down by half points, in which the text fits
-// `disponible` pixels.
-QFont FuenteQueCabe(const QFont &original, const QString &texto, int disponible)
+// The largest font, from the original down by half points, in which `cabe` holds; the
+// smallest tried when none does.
+template <typename F>
+QFont FuenteQueCabe(const QFont &original, F &&cabe)
 {
     QFont f = original;
-    if (AnchoTexto(texto, f) <= disponible)
+    if (cabe(f))
         return f;
     if (f.pointSizeF() > 0) {
         for (double p = f.pointSizeF() - 0.5; p >= TamanoMinimoTitulos - 0.001; p -= 0.5) {
             f.setPointSizeF(p);
-            if (AnchoTexto(texto, f) <= disponible)
+            if (cabe(f))
                 return f;
         }
         f.setPointSizeF(qMin(original.pointSizeF(), TamanoMinimoTitulos));
@@ -248,25 +299,42 @@ QFont FuenteQueCabe(const QFont &original, const QString &texto, int disponible)
         const int minimo = qMin(f.pixelSize(), 9);
         for (int p = f.pixelSize() - 1; p >= minimo; --p) {
             f.setPixelSize(p);
-            if (AnchoTexto(texto, f) <= disponible)
+            if (cabe(f))
                 return f;
         }
     }
     return f;
 }
 
+// The font a control's caption fits in: for a one-line caption after widening the control
+// into its free room; a wrapped caption keeps its box.
+QFont FuenteAjustada(QWidget *w, const QFont &original, bool &aplica)
+{
+    aplica = true;
+    if (const Medida m = Medir(w); m.valida) {
+        int falta = m.resto + AnchoTexto(m.texto, original) - w->width();
+        if (falta > 0)
+            falta = Ensanchar(w, falta, m.lado);
+        if (falta <= 0)
+            return original;
+        const int disponible = w->width() - m.resto;
+        return FuenteQueCabe(original, [&](const QFont &f) { return AnchoTexto(m.texto, f) <= disponible; });
+    }
+    if (const Envoltura e = MedirEnvuelto(w); e.valida)
+        return FuenteQueCabe(original, [&](const QFont &f) { return FaltaEnvuelto(e, f) <= 0; });
+    aplica = false;
+    return original;
+}
+
 void AjustarControl(QWidget *w)
 {
-    const Medida m = Medir(w);
-    if (!m.valida || !w->parentWidget() || EnDisposicion(w))
+    if (!w->parentWidget() || EnDisposicion(w))
         return;
     const bool rebajada = FuenteRebajada(w);
     const QFont original = FuenteOriginal(w);
-    int falta = m.resto + AnchoTexto(m.texto, original) - w->width();
-    if (falta > 0)
-        falta = Ensanchar(w, falta, m.lado);
-    const QFont fuente = falta > 0 ? FuenteQueCabe(original, m.texto, w->width() - m.resto) : original;
-    if (fuente == w->font())
+    bool aplica = false;
+    const QFont fuente = FuenteAjustada(w, original, aplica);
+    if (!aplica || fuente == w->font())
         return;
     if (fuente == original) {
         // Back to the window's own font, inherited again when it was inherited.
@@ -296,6 +364,89 @@ void Recorrer(QWidget *raiz, F &&f)
         f(w);
         Recorrer(w, f);
     }
+}
+
+// A column header's caption as its view draws it: in the header's font, between the
+// style's margins, beside the sort arrow when the column shows one.
+int AnchoEncabezado(const QHeaderView *h, int seccion)
+{
+    const QAbstractItemModel *m = h->model();
+    if (!m)
+        return 0;
+    const QString texto = m->headerData(seccion, h->orientation(), Qt::DisplayRole).toString();
+    if (texto.trimmed().isEmpty())
+        return 0;
+    QStyleOptionHeader op;
+    op.initFrom(h);
+    op.orientation = h->orientation();
+    op.section = seccion;
+    op.text = texto;
+    const QVariant fuente = m->headerData(seccion, h->orientation(), Qt::FontRole);
+    op.fontMetrics = QFontMetrics(fuente.canConvert<QFont>() ? fuente.value<QFont>() : h->font());
+    if (h->isSortIndicatorShown() && h->sortIndicatorSection() == seccion)
+        op.sortIndicator = QStyleOptionHeader::SortDown;
+    const QSize t = h->style()->sizeFromContents(QStyle::CT_HeaderSection, &op, QSize(), h);
+    return h->orientation() == Qt::Horizontal ? t.width() : t.height();
+}
+
+// Pixels that the caption of a shown column lacks; 0 for a hidden or zero-width column,
+// which the window keeps out of sight on purpose.
+int FaltaEncabezado(const QHeaderView *h, int seccion)
+{
+    if (h->isSectionHidden(seccion) || h->sectionSize(seccion) <= 0)
+        return 0;
+    return qMax(0, AnchoEncabezado(h, seccion) - h->sectionSize(seccion));
+}
+
+// The column headers of a window: the horizontal ones (a vertical header only numbers
+// rows).
+template <typename F>
+void RecorrerEncabezados(QWidget *raiz, F &&f)
+{
+    Recorrer(raiz, [&f](QWidget *w) {
+        if (auto *h = qobject_cast<QHeaderView *>(w); h && h->orientation() == Qt::Horizontal)
+            f(h);
+    });
+}
+
+// Widens every shown column whose caption does not fit; never narrows one.
+void AjustarEncabezado(QHeaderView *h)
+{
+    for (int i = 0; i < h->count(); ++i)
+        if (const int falta = FaltaEncabezado(h, i); falta > 0)
+            h->resizeSection(i, h->sectionSize(i) + falta);
+}
+
+const char *const kEncabezadoVisto = "q9EncabezadoVisto";
+
+// A header is fitted when the rule first meets it, whenever its columns or their captions
+// change, and whenever the program sets a column narrower than its caption (a list set up
+// anew); a column the user drags narrower, mouse button held, stays so.
+void SeguirEncabezado(QHeaderView *h)
+{
+    if (h->property(kEncabezadoVisto).toBool())
+        return;
+    h->setProperty(kEncabezadoVisto, true);
+    AjustarEncabezado(h);
+    QPointer<QHeaderView> p(h);
+    auto pendiente = std::make_shared<bool>(false);
+    auto ajustarLuego = [p, pendiente] {
+        if (*pendiente)
+            return;
+        *pendiente = true;
+        QTimer::singleShot(0, p, [p, pendiente] {
+            *pendiente = false;
+            if (p)
+                AjustarEncabezado(p);
+        });
+    };
+    QObject::connect(h, &QHeaderView::sectionCountChanged, h, ajustarLuego);
+    QObject::connect(h, &QHeaderView::sectionResized, h, [p, ajustarLuego](int seccion, int, int) {
+        if (p && QGuiApplication::mouseButtons() == Qt::NoButton && FaltaEncabezado(p, seccion) > 0)
+            ajustarLuego();
+    });
+    if (QAbstractItemModel *m = h->model())
+        QObject::connect(m, &QAbstractItemModel::headerDataChanged, h, ajustarLuego);
 }
 
 class AjusteTitulos : public QObject {
@@ -336,10 +487,11 @@ int AnchoFaltante(const QWidget *control)
 {
     if (!control)
         return 0;
-    const Medida m = Medir(control);
-    if (!m.valida)
-        return 0;
-    return m.resto + AnchoTexto(m.texto, control->font()) - control->width();
+    if (const Medida m = Medir(control); m.valida)
+        return m.resto + AnchoTexto(m.texto, control->font()) - control->width();
+    if (const Envoltura e = MedirEnvuelto(control); e.valida)
+        return FaltaEnvuelto(e, control->font());
+    return 0;
 }
 
 void AjustarTitulos(QWidget *ventana)
@@ -347,6 +499,7 @@ void AjustarTitulos(QWidget *ventana)
     if (!ventana)
         return;
     Recorrer(ventana, [](QWidget *w) { AjustarControl(w); });
+    RecorrerEncabezados(ventana, [](QHeaderView *h) { SeguirEncabezado(h); });
 }
 
 void InstalarAjusteTitulos()
@@ -368,7 +521,45 @@ QStringList TitulosCortados(QWidget *ventana)
             return;
         const int falta = AnchoFaltante(w);
         if (falta > 0)
-            r << QStringLiteral("%1: \"%2\" (lacks %3 px)").arg(w->objectName(), Medir(w).texto).arg(falta);
+            r << QStringLiteral("%1: \"%2\" (lacks %3 px)")
+                     .arg(w->objectName(), Medir(w).valida ? Medir(w).texto : MedirEnvuelto(w).texto)
+                     .arg(falta);
+    });
+    // A panel's caption: cut by the panel, or covered by a control shown on it.
+    Recorrer(ventana, [&r](QWidget *w) {
+        const auto *panel = qobject_cast<const MyFrame *>(w);
+        if (!panel || !panel->isVisibleTo(panel->window()))
+            return;
+        const QRect titulo = panel->RectTitulo();
+        if (titulo.isEmpty() || panel->Caption.trimmed().isEmpty())
+            return;
+        if (titulo.left() < 0 || titulo.right() >= panel->width())
+            r << QStringLiteral("%1: panel caption \"%2\" (lacks %3 px)")
+                     .arg(panel->objectName(), panel->Caption)
+                     .arg(titulo.width() - panel->width());
+        for (const QObject *o : panel->children()) {
+            const auto *c = qobject_cast<const QWidget *>(o);
+            // A label laid over a word of the caption (a link on it) belongs there.
+            const auto *l = qobject_cast<const QLabel *>(c);
+            if (l && !l->text().isEmpty() && panel->Caption.contains(SinNemonico(l->text())))
+                continue;
+            if (c && !c->isWindow() && c->isVisibleTo(panel) && c->geometry().intersects(titulo))
+                r << QStringLiteral("%1: panel caption \"%2\" under %3").arg(panel->objectName(), panel->Caption,
+                                                                             c->objectName());
+        }
+    });
+    RecorrerEncabezados(ventana, [&r](QHeaderView *h) {
+        const QWidget *vista = h->parentWidget();
+        if ((h->isHidden() && h->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            || (vista && vista->isHidden() && vista->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            return;
+        for (int i = 0; i < h->count(); ++i)
+            if (const int falta = FaltaEncabezado(h, i); falta > 0)
+                r << QStringLiteral("%1, column %2: \"%3\" (lacks %4 px)")
+                         .arg(vista ? vista->objectName() : h->objectName())
+                         .arg(i)
+                         .arg(h->model()->headerData(i, Qt::Horizontal).toString())
+                         .arg(falta);
     });
     return r;
 }

@@ -2,7 +2,9 @@
 /// from twips, and the fonts that stand in for the system's are often wider: a label,
 /// button, check box or option whose caption does not fit is widened into the free space
 /// beside it, and what is still missing is taken from its font, a half point at a time,
-/// never below `TamanoMinimoTitulos`.
+/// never below `TamanoMinimoTitulos`. A caption that wraps within its box (a word-wrapped
+/// label, a themed button with WordWrap) keeps its box and takes the largest font its lines
+/// fit in. A shown list column whose header caption does not fit is widened to it.
 #pragma once
 
 #include <QString>
@@ -16,13 +18,17 @@ namespace q9::core {
 inline constexpr double TamanoMinimoTitulos = 7.0;
 
 /// Pixels that the caption of `control` lacks as it is drawn now (its mnemonic "&" left
-/// out, the control's own margins, indicator and icon counted); 0 or less when it fits.
-/// Controls without a one-line caption (rich or wrapped text, pictures, other kinds)
-/// give 0.
+/// out, the control's own margins, indicator and icon counted); 0 or less when it fits. A
+/// wrapped caption lacks the height its lines need beyond its box (or the width of a word
+/// too long for a line). Controls without a plain caption (rich text, pictures, other
+/// kinds) give 0.
 int AnchoFaltante(const QWidget *control);
 
 /// Fits the caption of every label, button, check box and option of `ventana` and of the
-/// containers under it. Other windows it owns are left alone.
+/// containers under it, and the column headers of its lists: those the first time it meets
+/// them, whenever their columns or captions change and whenever the program sets a column
+/// narrower than its caption, just after (a column the user drags narrower stays so).
+/// Other windows it owns are left alone.
 void AjustarTitulos(QWidget *ventana);
 
 /// Runs `AjustarTitulos` for every window of the program: when a window is shown or
@@ -30,8 +36,10 @@ void AjustarTitulos(QWidget *ventana);
 /// program; later calls do nothing.
 void InstalarAjusteTitulos();
 
-/// The captions of `ventana` that do not fit, one line each ("name: caption (lacks N px)").
-/// Controls hidden on their own are left out; those on a hidden page are included.
+/// The captions of `ventana` that do not fit, one line each ("name: caption (lacks N px)"),
+/// column headers included ("list, column i: caption (lacks N px)"; hidden and zero-width
+/// columns left out). Controls hidden on their own are left out; those on a hidden page are
+/// included.
 QStringList TitulosCortados(QWidget *ventana);
 
 }  // namespace q9::core

@@ -270,7 +270,7 @@ void MyFrame::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette &pal = palette();
     const double grosor = BorderStyle != 0 ? qMax(0, BorderWidth) : 0;
-    const QRectF r = QRectF(rect()).adjusted(grosor / 2, grosor / 2, -grosor / 2, -grosor / 2);
+    const QRectF r = Interior();
     const QPainterPath contorno =
         Contorno(r, CornerRadius, CornerTopLeft, CornerTopRight, CornerBottomLeft, CornerBottomRight);
 
@@ -287,9 +287,8 @@ void MyFrame::paintEvent(QPaintEvent *)
                         Porcentaje(BodyGradientSizeH), Porcentaje(BodyGradientSizeV));
     else
         p.fillRect(r, ColorVB(BackColor, pal));
-    QRectF encabezado;
-    if (HeaderShow && HeaderHeight > 0) {
-        encabezado = QRectF(r.left(), r.top(), r.width(), qMin<double>(HeaderHeight, r.height()));
+    const QRectF encabezado = AreaEncabezado(r);
+    if (!encabezado.isNull()) {
         PintarDegradado(p, encabezado, ColorVB(HeaderColorTopLeft, pal), ColorVB(HeaderColorTopRight, pal),
                         ColorVB(HeaderColorBottomLeft, pal), ColorVB(HeaderColorBottomRight, pal),
                         Porcentaje(HeaderGradientSizeH), Porcentaje(HeaderGradientSizeV));
@@ -300,11 +299,37 @@ void MyFrame::paintEvent(QPaintEvent *)
         p.drawPath(contorno);
     }
     if (!Caption.isEmpty()) {
-        const QRectF area = (encabezado.isNull() ? r : encabezado).adjusted(4 + CaptionOffset, 0, -4, 0);
         p.setFont(m_fuente);
-        PintarTitulo(p, area, AlineacionRejilla(CaptionAlignment), Caption,
+        PintarTitulo(p, AreaTitulo(r), AlineacionRejilla(CaptionAlignment), Caption,
                      ColorVB(isEnabled() ? ForeColor : ForeDisabled, pal), 0, false);
     }
+}
+
+QRectF MyFrame::Interior() const
+{
+    const double grosor = BorderStyle != 0 ? qMax(0, BorderWidth) : 0;
+    return QRectF(rect()).adjusted(grosor / 2, grosor / 2, -grosor / 2, -grosor / 2);
+}
+
+QRectF MyFrame::AreaEncabezado(const QRectF &r) const
+{
+    if (!HeaderShow || HeaderHeight <= 0)
+        return {};
+    return QRectF(r.left(), r.top(), r.width(), qMin<double>(HeaderHeight, r.height()));
+}
+
+QRectF MyFrame::AreaTitulo(const QRectF &r) const
+{
+    const QRectF encabezado = AreaEncabezado(r);
+    return (encabezado.isNull() ? r : encabezado).adjusted(4 + CaptionOffset, 0, -4, 0);
+}
+
+QRect MyFrame::RectTitulo() const
+{
+    if (Caption.isEmpty())
+        return {};
+    const QRectF area = AreaTitulo(Interior());
+    return QFontMetrics(m_fuente).boundingRect(area.toAlignedRect(), int(AlineacionRejilla(CaptionAlignment)), Caption);
 }
 
 }  // namespace q9::core

@@ -130,6 +130,9 @@ public:
     /// The caption's font. It is the panel's own: the controls on the panel keep theirs.
     QFont Fuente() const { return m_fuente; }
     void setFuente(const QFont &fuente);
+    /// Where the caption's text is drawn, in the panel's coordinates: its header strip, or
+    /// the whole panel without one, as its alignment places the text. Empty without a caption.
+    QRect RectTitulo() const;
 
     QString Caption;
     int Appearance = 0;
@@ -180,6 +183,11 @@ protected:
     void paintEvent(QPaintEvent *evento) override;
 
 private:
+    // The panel inside its border; its header strip (null without one); where the caption goes.
+    QRectF Interior() const;
+    QRectF AreaEncabezado(const QRectF &interior) const;
+    QRectF AreaTitulo(const QRectF &interior) const;
+
     QFont m_fuente;
 };
 

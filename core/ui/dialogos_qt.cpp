@@ -3,17 +3,82 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSettings>
 #include <QUrl>
 
 #include <cstdlib>
 
 namespace q9::core {
+
+namespace {
+
+const QString kUltimaCarpeta = QStringLiteral("Dialogos/UltimaCarpeta");
+
+bool Dentro(const QString &carpeta, const QString &raiz)
+{
+    const QString c = QDir::cleanPath(QFileInfo(carpeta).absoluteFilePath());
+    const QString r = QDir::cleanPath(QFileInfo(raiz).absoluteFilePath());
+    return !r.isEmpty() && (c == r || c.startsWith(r.endsWith(QLatin1Char('/')) ? r : r + QLatin1Char('/')));
+}
+
+// Where the dialog opens, from the folder a caller asked for.
+QString CarpetaInicial(const QString &pedida)
+{
+    return CarpetaInicialDialogo(pedida, QSettings().value(kUltimaCarpeta).toString(), CarpetasDelPrograma(),
+                                 QDir::homePath());
+}
+
+// The folder of the user's choice, kept for the next dialog.
+void RecordarCarpeta(const QString &carpeta)
+{
+    if (!carpeta.isEmpty())
+        QSettings().setValue(kUltimaCarpeta, carpeta);
+}
+
+}  // namespace
+
+QString CarpetaInicialDialogo(const QString &pedida, const QString &ultima, const QStringList &programa,
+                              const QString &casa)
+{
+    const auto valida = [&programa](const QString &c) {
+        if (c.trimmed().isEmpty() || !QFileInfo(c).isDir())
+            return false;
+        for (const QString &p : programa)
+            if (Dentro(c, p))
+                return false;
+        return true;
+    };
+    if (valida(pedida))
+        return pedida;
+    if (valida(ultima))
+        return ultima;
+    return casa;
+}
+
+QStringList CarpetasDelPrograma()
+{
+    QStringList r;
+    const QString programa = QCoreApplication::applicationDirPath();
+    if (programa.isEmpty())
+        return r;
+    r << programa;
+    for (QDir d(programa); !d.isRoot(); ) {
+        if (d.exists(QStringLiteral("CMakeCache.txt"))) {
+            r << d.absolutePath();
+            break;
+        }
+        if (!d.cdUp())
+            break;
+    }
+    return r;
+}
 
 Respuesta DialogosQt::Mensaje(const QString &texto, Botones botones, Icono icono, const QString &titulo,
                               int predeterminado)
@@ -90,22 +155,40 @@ bool DialogosQt::Entrada(const QString &texto, const QString &titulo, QString &v
 
 QString DialogosQt::AbrirArchivo(const QString &titulo, const QString &carpeta, const QString &filtro)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), titulo, carpeta, filtro);
+    const QString ruta =
+        QFileDialog::getOpenFileName(QApplication::activeWindow(), titulo, CarpetaInicial(carpeta), filtro);
+    if (!ruta.isEmpty())
+        RecordarCarpeta(QFileInfo(ruta).absolutePath());
+    return ruta;
 }
 
 QString DialogosQt::GuardarArchivo(const QString &titulo, const QString &sugerido, const QString &filtro,
                                    int *indiceFiltro)
 {
+    // A suggested name keeps its own folder only where a dialog may open.
+    const QString normal = QString(sugerido).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QFileInfo s(normal);
+    // A suggested folder, or a name with or without its folder.
+    const QString nombre = normal.isEmpty() || s.isDir() ? QString() : s.fileName();
+    const QString carpeta = CarpetaInicial(s.isDir()                              ? s.absoluteFilePath()
+                                           : normal.contains(QLatin1Char('/')) ? s.absolutePath()
+                                                                               : QString());
+    const QString inicial = nombre.isEmpty() ? carpeta : QDir(carpeta).filePath(nombre);
     QString elegido;
-    const QString ruta = QFileDialog::getSaveFileName(QApplication::activeWindow(), titulo, sugerido, filtro, &elegido);
+    const QString ruta = QFileDialog::getSaveFileName(QApplication::activeWindow(), titulo, inicial, filtro, &elegido);
     if (indiceFiltro)
         *indiceFiltro = ruta.isEmpty() ? 0 : static_cast<int>(filtro.split(QStringLiteral(";;")).indexOf(elegido)) + 1;
+    if (!ruta.isEmpty())
+        RecordarCarpeta(QFileInfo(ruta).absolutePath());
     return ruta;
 }
 
 QString DialogosQt::ElegirCarpeta(const QString &titulo, const QString &carpeta)
 {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), titulo, carpeta);
+    const QString ruta =
+        QFileDialog::getExistingDirectory(QApplication::activeWindow(), titulo, CarpetaInicial(carpeta));
+    RecordarCarpeta(ruta);
+    return ruta;
 }
 
 void DialogosQt::Beep() { QApplication::beep(); }

@@ -5,6 +5,19 @@
 
 namespace q9::core {
 
+/// The folder a file dialog opens in: `pedida` when it is given, exists and lies outside the
+/// program's own folders (`programa`: the program's folder and its build folder); else
+/// `ultima`, the folder last chosen in a file dialog, when it still exists; else `casa`,
+/// the user's home folder.
+QString CarpetaInicialDialogo(const QString &pedida, const QString &ultima, const QStringList &programa,
+                              const QString &casa);
+
+/// The program's own folders, which a file dialog never opens in: the folder of the program
+/// and, when it runs from a build tree, the build folder (where CMakeCache.txt lies).
+QStringList CarpetasDelPrograma();
+
+/// File dialogs open where `CarpetaInicialDialogo` says and remember the folder of what
+/// the user chose (setting "Dialogos/UltimaCarpeta").
 class DialogosQt final : public Dialogos {
 public:
     Respuesta Mensaje(const QString &texto, Botones botones, Icono icono, const QString &titulo,

@@ -19,7 +19,9 @@ public:
     explicit VisorHTML(QWidget *padre = nullptr);
 
     /// Shows an HTML text (the document is replaced, as by open, write and close).
-    /// Relative addresses in it resolve against `base` when given.
+    /// Relative addresses in it resolve against `base` when given. Its style is read as a
+    /// browser reads it: an @page rule is skipped and border shorthands are taken in any
+    /// order.
     void EstablecerHtml(const QString &html, const QUrl &base = {});
     /// Shows "about:blank" (an empty page), a local file path or a file: or qrc: address.
     /// Paths may use "/" or "\". False, leaving the page as it was, for anything else.

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace q9::editor::ui {
@@ -32,6 +33,13 @@ void G1FI_0::InicializarListViewEjemplares(qint32 elTipoMaterial)
         ListView1->setColumnHidden(i, columnas[i].ancho == 0);
         ListView1->setColumnWidth(i, core::tw(columnas[i].ancho));
     }
+    // The entry date is shown with its time ("yyyy/mm/dd hh:mm:ss"): its column is as wide as
+    // that text in the list's font, where the designed width would cut it.
+    const int fecha = ListView1->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00:00"))
+                      + 2 * ListView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListView1) + 8;
+    for (int i = 0; i < columnas.size(); ++i)
+        if (columnas[i].clave == QLatin1String("fechaingreso"))
+            ListView1->setColumnWidth(i, qMax(ListView1->columnWidth(i), fecha));
 }
 
 void G1FI_0::ListView1_ColumnClick(int columna) { core::OrdenarListView(ListView1, columna); }

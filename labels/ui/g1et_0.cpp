@@ -39,6 +39,11 @@ PictureEtiquetas::PictureEtiquetas(QWidget *padre) : QFrame(padre), m_superficie
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
+    // The sunken border's light edges in grey: white, they vanish against the white sheet,
+    // which then seems to run on under the panel past its right column and its last row.
+    QPalette paleta = palette();
+    paleta.setColor(QPalette::Light, paleta.color(QPalette::Mid));
+    setPalette(paleta);
     setFocusPolicy(Qt::StrongFocus);
 }
 

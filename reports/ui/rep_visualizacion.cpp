@@ -91,6 +91,12 @@ void RepVisualizacion::construir()
         auto *f = new core::MyFrame(padre);
         f->setObjectName(QLatin1String(nombre));
         f->Caption = texto;
+        // A captioned panel shows its caption in a header strip above its controls (which
+        // start 480 twips down), not across them.
+        if (!texto.isEmpty()) {
+            f->HeaderShow = true;
+            f->HeaderHeight = tw(360);
+        }
         f->setGeometry(r);
         return f;
     };

@@ -81,7 +81,7 @@ void G1BU_0::construir()
     picFalsa = control<QWidget>(panelBuscar, QStringLiteral("picFalsa"), tw(300, 400, 13500, 1700));
     picMovil = control<QWidget>(picFalsa, QStringLiteral("picMovil"), tw(1550, 0, 11900, 1700));
 
-    panelOpcionesBusqueda = panel(picMovil, QStringLiteral("panelOpcionesBusqueda"), tw(0, 0, 3600, 1700));
+    panelOpcionesBusqueda = panel(picMovil, QStringLiteral("panelOpcionesBusqueda"), tw(0, 0, 3750, 1700));
     const char *modos[] = {"General", "por Campos Directos", "Secuencial", "por Campos Combinados"};
     for (int i = 0; i < 4; ++i) {
         optTipoBusqueda[i] = control<QRadioButton>(panelOpcionesBusqueda, QStringLiteral("optTipoBusqueda(%1)").arg(i),
@@ -90,14 +90,16 @@ void G1BU_0::construir()
     }
     optTipoBusqueda[0]->setChecked(true);  // the designed mode
     cmdConfigBusqueda = boton(panelOpcionesBusqueda, QStringLiteral("cmdConfigBusqueda"),
-                              QStringLiteral("Configurar ..."), tw(2350, 60, 1200, 330));
+                              QStringLiteral("Configurar ..."), tw(2450, 60, 1200, 330));
+    // The mode panel is wider than the system's, and its check boxes take its width inside
+    // the border: the longest caption needs it on the desktop's fonts.
     chkTipoBusqueda =
-        control<QCheckBox>(panelOpcionesBusqueda, QStringLiteral("chkTipoBusqueda"), tw(120, 1020, 3400, 220));
+        control<QCheckBox>(panelOpcionesBusqueda, QStringLiteral("chkTipoBusqueda"), tw(75, 1020, 3600, 220));
     chkTipoBusqueda->setText(QStringLiteral("Buscar por campos directos"));
     chkExploraSecuencial =
-        control<QCheckBox>(panelOpcionesBusqueda, QStringLiteral("chkExploraSecuencial"), tw(120, 1240, 3400, 220));
+        control<QCheckBox>(panelOpcionesBusqueda, QStringLiteral("chkExploraSecuencial"), tw(75, 1240, 3600, 220));
     chkExploraSecuencial->setText(QStringLiteral("Explorar secuencialmente"));
-    chkOpciones2 = control<QCheckBox>(panelOpcionesBusqueda, QStringLiteral("chkOpciones2"), tw(120, 1460, 3400, 220));
+    chkOpciones2 = control<QCheckBox>(panelOpcionesBusqueda, QStringLiteral("chkOpciones2"), tw(75, 1460, 3600, 220));
     chkOpciones2->setText(QStringLiteral("Mostrar más opciones de búsqueda >>"));
     lbltipoBusqueda = etiqueta(panelBuscar, QStringLiteral("lbltipoBusqueda"), {}, tw(300, 2120, 3500, 240));
     lblFiltrosActivos = etiqueta(panelBuscar, QStringLiteral("lblFiltrosActivos"), {}, tw(4000, 2120, 5000, 240));
@@ -106,11 +108,11 @@ void G1BU_0::construir()
     lblMsgResultados->setStyleSheet(QStringLiteral("color: rgb(192,0,0); font-weight: bold;"));
     lblMsgResultados->hide();
 
-    const QRect entrada = tw(3700, 0, 8200, 1700);
+    const QRect entrada = tw(3850, 0, 8050, 1700);
     picPalabras = panel(picMovil, QStringLiteral("picPalabras"), entrada);
     etiqueta(picPalabras, QStringLiteral("Label1"), QStringLiteral("Expresión libre:"), tw(120, 120, 2000, 240));
-    Buscar = control<QLineEdit>(picPalabras, QStringLiteral("Buscar"), tw(120, 400, 6600, 330));
-    cmdBuscar = boton(picPalabras, QStringLiteral("cmdBuscar"), QStringLiteral("&Buscar"), tw(6840, 380, 1200, 380));
+    Buscar = control<QLineEdit>(picPalabras, QStringLiteral("Buscar"), tw(120, 400, 6540, 330));
+    cmdBuscar = boton(picPalabras, QStringLiteral("cmdBuscar"), QStringLiteral("&Buscar"), tw(6780, 380, 1200, 380));
 
     picCamposDirectos = panel(picMovil, QStringLiteral("picCamposDirectos"), entrada);
     Buscar2 = control<QLineEdit>(picCamposDirectos, QStringLiteral("Buscar2"), tw(120, 120, 7900, 330));

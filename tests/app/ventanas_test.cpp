@@ -13,12 +13,15 @@
 #include "shell/ui/registro_actividades.h"
 
 #include "support/base_datos_prueba.h"
+#include "tests/app/aperturas.h"
 #include "support/dialogos_prueba.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QTabBar>
@@ -49,14 +52,6 @@ protected:
         shell::ReiniciarSesionShell();
         core::ReiniciarConfiguracion();
         BaseDatosPrueba::TearDown();
-    }
-
-    // Lets the window's queued work run (its load steps, the caption rule) for a while.
-    static void Asentar(const QPointer<QWidget> &w)
-    {
-        const QDeadlineTimer plazo(300);
-        while (w && !plazo.hasExpired())
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 };
 
@@ -92,6 +87,59 @@ TEST_F(VentanasRegistradas, NingunTituloSeCorta)
         delete w.data();
     }
     EXPECT_GT(abiertas, 0);
+}
+
+// The windows that other windows open, reached as a person reaches them on the demo data:
+// no caption is cut there either, column headers included. Every road gets where it goes.
+TEST_F(VentanasRegistradas, LasQueAbrenOtrasVentanasTampoco)
+{
+    QFile demo(QStringLiteral(QUIRVA_RAIZ "/app/datos-demo.sql"));
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    Sql(QString::fromUtf8(demo.readAll()));
+    QStringList vistos;
+    for (const Apertura &a : Aperturas()) {
+        SCOPED_TRACE(a.nombre.toStdString());
+        dialogosPrueba().Limpiar();
+        a.recorrer([&](QWidget *w, const QString &punto) {
+            vistos << punto;
+            const QStringList cortados = core::TitulosCortados(w);
+            EXPECT_TRUE(cortados.isEmpty()) << qPrintable(punto + QStringLiteral(":\n") + cortados.join('\n'));
+        });
+    }
+    for (const QString &punto :
+         {QStringLiteral("G1EN_0 listado"), QStringLiteral("frmDepurar02 paso 3"), QStringLiteral("frmDepurar02 paso 4"),
+          QStringLiteral("RepParametros "), QStringLiteral("RepVisualizacion "), QStringLiteral("RepFiltrado "),
+          QStringLiteral("G1FI_0 ejemplares"), QStringLiteral("G1FI_3 modificar"), QStringLiteral("G1ET_0 hoja"),
+          QStringLiteral("G1ET_0 configuracion")})
+        EXPECT_FALSE(vistos.filter(punto).isEmpty()) << qPrintable(punto) << " never reached; reached: "
+                                                     << qPrintable(vistos.join(QStringLiteral(", ")));
+}
+
+// The check names a column that the window shows narrower than its header's caption.
+TEST_F(VentanasRegistradas, UnaColumnaEstrechadaSeNombra)
+{
+    QPointer<QWidget> w = shell::ui::CargarVentanaActividad(QStringLiteral("FrmTrazabilidad"));
+    ASSERT_TRUE(w);
+    w->show();
+    Asentar(w);
+    ASSERT_TRUE(core::TitulosCortados(w).isEmpty()) << qPrintable(core::TitulosCortados(w).join('\n'));
+    QHeaderView *encabezado = nullptr;
+    int columna = -1;
+    for (QHeaderView *h : w->findChildren<QHeaderView *>())
+        for (int i = 0; i < h->count() && columna < 0; ++i)
+            if (h->orientation() == Qt::Horizontal && h->sectionSize(i) > 0 && !h->isSectionHidden(i)
+                && h->model()->headerData(i, Qt::Horizontal).toString().trimmed().size() > 3) {
+                encabezado = h;
+                columna = i;
+            }
+    ASSERT_TRUE(encabezado);
+    const QString titulo = encabezado->model()->headerData(columna, Qt::Horizontal).toString();
+    encabezado->resizeSection(columna, QFontMetrics(encabezado->font()).horizontalAdvance(titulo) / 2);
+    const QStringList cortados = core::TitulosCortados(w);
+    ASSERT_EQ(cortados.size(), 1);
+    EXPECT_TRUE(cortados[0].contains(QStringLiteral("column %1: \"%2\"").arg(columna).arg(titulo)))
+        << qPrintable(cortados[0]);
+    delete w.data();
 }
 
 // The record editor's texts that lie side by side: the "creando" link ends where the same

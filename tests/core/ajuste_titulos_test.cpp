@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QHeaderView>
+#include <QTreeWidget>
 
 namespace q9::pruebas {
 namespace {
@@ -160,6 +162,83 @@ TEST(AjusteTitulosCasos, LoQueNoCabeSeNombra)
     const QStringList cortados = core::TitulosCortados(&ventana);
     ASSERT_EQ(cortados.size(), 1);
     EXPECT_TRUE(cortados[0].startsWith(QStringLiteral("lblEstrecha: \"") + kLargo)) << qPrintable(cortados[0]);
+}
+
+// A wrapped caption keeps its box: a label or a themed button whose lines need more height
+// than the box gets the largest smaller font they fit in; one that cannot fit even at the
+// smallest size is named by the check.
+TEST(AjusteTitulosCasos, TextoEnvueltoTomaLaLetraEnQueCabe)
+{
+    const QString texto = QStringLiteral("Use esta opción cuando necesite generar un reporte de ejemplares sin "
+                                         "importar restricciones de su estado actual.");
+    QWidget ventana;
+    ventana.resize(600, 300);
+    QFont nueve = ventana.font();
+    nueve.setPointSizeF(9);
+    ventana.setFont(nueve);
+    auto *l = new QLabel(texto, &ventana);
+    l->setObjectName(QStringLiteral("lblAyuda"));
+    l->setWordWrap(true);
+    auto *b = new core::MyButton(QStringLiteral("      &Imprimir Reporte       de Envio"), &ventana);
+    b->setObjectName(QStringLiteral("cmdImprimir"));
+    b->WordWrap = true;
+    auto *chico = new QLabel(texto, &ventana);
+    chico->setObjectName(QStringLiteral("lblChica"));
+    chico->setWordWrap(true);
+    chico->setGeometry(0, 250, 120, 20);
+    // Two lines' height at 9 points: the label's text takes three, the button's three.
+    const int linea = QFontMetrics(nueve).lineSpacing();
+    l->setGeometry(0, 0, 300, 2 * linea + 4);
+    b->setGeometry(0, 100, 120, 2 * linea + 4);
+    ASSERT_GT(AnchoFaltante(l), 0);
+    ASSERT_GT(AnchoFaltante(b), 0);
+    const QRect gl = l->geometry(), gb = b->geometry();
+    AjustarTitulos(&ventana);
+    for (QWidget *w : {static_cast<QWidget *>(l), static_cast<QWidget *>(b)}) {
+        SCOPED_TRACE(qPrintable(w->objectName()));
+        EXPECT_LE(AnchoFaltante(w), 0);
+        EXPECT_LT(w->font().pointSizeF(), 9);
+        EXPECT_GE(w->font().pointSizeF(), core::TamanoMinimoTitulos);
+        QFont medio = w->font();
+        medio.setPointSizeF(medio.pointSizeF() + 0.5);
+        const QFont puesta = w->font();
+        w->setFont(medio);
+        EXPECT_GT(AnchoFaltante(w), 0) << "half a point larger would fit too";
+        w->setFont(puesta);
+    }
+    EXPECT_EQ(l->geometry(), gl);
+    EXPECT_EQ(b->geometry(), gb);
+    const QStringList cortados = core::TitulosCortados(&ventana);
+    ASSERT_EQ(cortados.size(), 1) << qPrintable(cortados.join('\n'));
+    EXPECT_TRUE(cortados[0].startsWith(QStringLiteral("lblChica: "))) << qPrintable(cortados[0]);
+}
+
+// A list column whose header caption does not fit is widened the first time the rule meets
+// it; one the program narrows later is named by the check until the rule, just after,
+// widens it again. Blank and zero-width columns are left alone.
+TEST(AjusteTitulosCasos, EncabezadosDeColumna)
+{
+    QWidget ventana;
+    ventana.resize(600, 300);
+    auto *lista = new QTreeWidget(&ventana);
+    lista->setObjectName(QStringLiteral("ListView1"));
+    lista->setGeometry(0, 0, 500, 200);
+    lista->setHeaderLabels({QStringLiteral("  "), QStringLiteral("Ingreso en"), QStringLiteral("IdTPM"),
+                            QStringLiteral("Título")});
+    lista->header()->setMinimumSectionSize(0);
+    for (auto [c, ancho] : {std::pair{0, 8}, {1, 20}, {2, 0}, {3, 200}})
+        lista->setColumnWidth(c, ancho);
+    AjustarTitulos(&ventana);
+    EXPECT_GT(lista->columnWidth(1), 20);
+    EXPECT_EQ(lista->columnWidth(0), 8);
+    EXPECT_EQ(lista->columnWidth(2), 0);
+    EXPECT_TRUE(core::TitulosCortados(&ventana).isEmpty()) << qPrintable(core::TitulosCortados(&ventana).join('\n'));
+
+    lista->setColumnWidth(1, 20);
+    const QStringList cortados = core::TitulosCortados(&ventana);
+    ASSERT_EQ(cortados.size(), 1);
+    EXPECT_TRUE(cortados[0].startsWith(QStringLiteral("ListView1, column 1: \"Ingreso en\""))) << qPrintable(cortados[0]);
+    EXPECT_TRUE(Esperar([&] { return core::TitulosCortados(&ventana).isEmpty(); }));
 }
 
 // Installed, the rule runs when a window is shown and when a shown caption changes; a

@@ -4,8 +4,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <functional>
 
 using namespace q9::core;
 
@@ -37,4 +43,84 @@ TEST(DialogosQt, CajaEnEspanolYRespuestaDelBotonPulsado)
     });
     EXPECT_EQ(d.Mensaje("Listo", Botones::Aceptar, Icono::Informacion, QString(), 1), Respuesta::Aceptar);
     EXPECT_EQ(titulo, TituloPrograma);
+}
+
+// Where a file dialog opens: the folder asked for unless it is missing or the program's own
+// (its folder, its build tree and what lies under them); then the last folder chosen; then home.
+TEST(DialogosQt, CarpetaInicialNuncaLaDelPrograma)
+{
+    QTemporaryDir raiz;
+    ASSERT_TRUE(raiz.isValid());
+    const QDir r(raiz.path());
+    for (const char *c : {"build/app", "build2", "casa", "docs", "ultima"})
+        ASSERT_TRUE(r.mkpath(QLatin1String(c)));
+    const QStringList programa = {r.filePath("build/app"), r.filePath("build")};
+    const QString casa = r.filePath("casa"), docs = r.filePath("docs"), ultima = r.filePath("ultima");
+    struct Caso {
+        QString pedida, ultima, espera;
+    };
+    const QList<Caso> casos = {
+        {docs, ultima, docs},
+        {QString(), ultima, ultima},
+        {r.filePath("build/app"), ultima, ultima},
+        {r.filePath("build"), QString(), casa},
+        {r.filePath("build/app/../app"), QString(), casa},
+        {r.filePath("no-existe"), ultima, ultima},
+        {QString(), r.filePath("build/app"), casa},
+        {QString(), r.filePath("ya-no-existe"), casa},
+        // A folder whose name only begins like the program's is not inside it.
+        {r.filePath("build2"), QString(), r.filePath("build2")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(qPrintable(c.pedida + QStringLiteral(" | ") + c.ultima));
+        EXPECT_EQ(CarpetaInicialDialogo(c.pedida, c.ultima, programa, casa), c.espera);
+    }
+}
+
+// The real dialogs: with no folder asked for, the first opens in the home folder (never
+// the working folder the program was started in), and the next one where the user last chose.
+TEST(DialogosQt, DialogoDeArchivosAbreEnCasaYLuegoEnLaUltimaCarpeta)
+{
+    QTemporaryDir raiz;
+    ASSERT_TRUE(raiz.isValid());
+    const QDir r(raiz.path());
+    ASSERT_TRUE(r.mkpath(QStringLiteral("casa")) && r.mkpath(QStringLiteral("trabajo")) && r.mkpath(QStringLiteral("otra")));
+    const QString casa = QFileInfo(r.filePath("casa")).canonicalFilePath();
+    const QString otra = QFileInfo(r.filePath("otra")).canonicalFilePath();
+    const QByteArray casaAntes = qgetenv("HOME");
+    const QString trabajoAntes = QDir::currentPath();
+    qputenv("HOME", QFile::encodeName(casa));
+    QDir::setCurrent(r.filePath("trabajo"));
+    QSettings().remove(QStringLiteral("Dialogos/UltimaCarpeta"));
+
+    DialogosQt d;
+    // Reads the folder of the modal file dialog, then chooses `elegir` in it (or cancels).
+    auto abrir = [&](const QString &elegir, const std::function<QString()> &llamar) {
+        QString carpeta;
+        QTimer::singleShot(0, [&] {
+            auto *f = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(f, nullptr);
+            carpeta = QFileInfo(f->directory().absolutePath()).canonicalFilePath();
+            if (elegir.isEmpty()) {
+                f->reject();
+                return;
+            }
+            f->setDirectory(QFileInfo(elegir).absolutePath());
+            f->selectFile(elegir);
+            static_cast<QDialog *>(f)->accept();
+        });
+        const QString r = llamar();
+        return std::make_pair(carpeta, r);
+    };
+    const QString archivo = otra + QStringLiteral("/lista.txt");
+    QFile(archivo).open(QIODevice::WriteOnly);
+    auto [primera, elegida] = abrir(archivo, [&] { return d.AbrirArchivo("Abrir lista", QString(), "Listas (*.txt)"); });
+    EXPECT_EQ(primera, casa);
+    EXPECT_EQ(QFileInfo(elegida).canonicalFilePath(), archivo);
+    auto [segunda, nada] = abrir(QString(), [&] { return d.GuardarArchivo("Guardar", "listado.htm", "HTML (*.htm)"); });
+    EXPECT_EQ(segunda, otra);
+    EXPECT_TRUE(nada.isEmpty());
+
+    QDir::setCurrent(trabajoAntes);
+    qputenv("HOME", casaAntes);
 }

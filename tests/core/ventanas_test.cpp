@@ -28,6 +28,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -566,6 +568,42 @@ TEST(VisorHTML, ImprimeAPdf)
     p.start(pdftotext, {pdf, QStringLiteral("-")});
     ASSERT_TRUE(p.waitForFinished(20000));
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("Ejemplar 000123")));
+}
+
+// A listing's style as a browser shows it: a malformed @page rule does not take the rest of
+// the style block with it (the header cells keep their colour, so their white text shows),
+// and borders given as "1px lightgrey solid" are drawn. Text of the page that looks like a
+// style is left as written.
+TEST(VisorHTML, EstiloComoUnNavegador)
+{
+    VisorHTML visor;
+    visor.EstablecerHtml(QStringLiteral(
+        "<HTML> <HEAD><STYLE type='text/css' media='print, screen'>\r\n @page { size 8.5in 11in; margin: 2cm; }\r\n"
+        " TH {font-family:verdana;background-color:#5e799c;} .n {border: rgb(1, 2, 3) 2px dashed}</STYLE>\r\n"
+        "<BODY><table border='0' cellspacing='0'><TR><TH style='border:1px lightgrey solid;color: white;'>NUMADQ</TH>"
+        "<TH style=\"border:1px lightgrey solid;color: white;\">TITULO</TH></TR>"
+        "<TR><TD style='border:1px lightgrey solid;'>DEMO00031</TD><TD class='n'>border:1px red solid</TD></TR>"
+        "</table><table border='0' cellspacing='0'><tr><td style='border:0px solid;'>Nota</td></tr></table>"
+        "</BODY></HTML>"));
+    QList<QTextTable *> tablas;
+    for (QTextFrame *f : visor.document()->rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            tablas << t;
+    ASSERT_EQ(tablas.size(), 2);
+    QTextTable *tabla = tablas[0];
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ(tabla->cellAt(0, c).format().background().color(), QColor(0x5e, 0x79, 0x9c)) << c;
+    const QTextTableCellFormat celda = tabla->cellAt(1, 0).format().toTableCellFormat();
+    EXPECT_EQ(celda.leftBorder(), 1);
+    EXPECT_EQ(celda.leftBorderBrush().color(), QColor(QStringLiteral("lightgrey")));
+    const QTextTableCellFormat otra = tabla->cellAt(1, 1).format().toTableCellFormat();
+    EXPECT_EQ(otra.leftBorder(), 2);
+    EXPECT_EQ(otra.leftBorderBrush().color(), QColor(1, 2, 3));
+    EXPECT_TRUE(visor.toPlainText().contains(QStringLiteral("border:1px red solid")));
+    // A border of no width draws none (Qt would frame the table in black).
+    const QTextTableCellFormat nota = tablas[1]->cellAt(0, 0).format().toTableCellFormat();
+    EXPECT_EQ(nota.leftBorder(), 0);
+    EXPECT_EQ(nota.leftBorderStyle(), QTextFrameFormat::BorderStyle_None) << int(nota.leftBorderStyle());
 }
 
 #include "ventanas_test.moc"

@@ -145,7 +145,7 @@ void G1EN_0::ConstruirListado()
 void G1EN_0::ConstruirPaso2()
 {
     panelOpciones2 = Poner(new core::MyFrame(this), QStringLiteral("panelOpciones2"), tw(360, 180, 12675, 8265));
-    WebBrowser1 = Poner(new core::VisorHTML(panelOpciones2), QStringLiteral("WebBrowser1"), tw(120, 600, 12435, 6600));
+    WebBrowser1 = Poner(new core::VisorHTML(panelOpciones2), QStringLiteral("WebBrowser1"), tw(120, 600, 12435, 6480));
     WebBrowser1->setContextMenuPolicy(Qt::NoContextMenu);
     cboOrdenar = Poner(new QComboBox(panelOpciones2), QStringLiteral("cboOrdenar"), tw(120, 180, 2400, 315));
     cboOrdenar->addItems({QStringLiteral("Num.adquisicion"), QStringLiteral("Titulo"), QStringLiteral("Autor"),
@@ -161,12 +161,13 @@ void G1EN_0::ConstruirPaso2()
     cmdGenerarEnvio = Boton(picGenerarEnvio, QStringLiteral("cmdGenerarEnvio"), QStringLiteral("&Generar envío"),
                             tw(3960, 240, 1920, 480), false);
     cmdProcesarCBarras = Boton(panelOpciones2, QStringLiteral("cmdProcesarCBarras"),
-                               QStringLiteral("Procesar &Códigos de Barras"), tw(6240, 7320, 2400, 420));
+                               QStringLiteral("Procesar &Códigos de Barras"), tw(6240, 7170, 2400, 570));
     cmdGrabar = Boton(panelOpciones2, QStringLiteral("cmdGrabar"), QStringLiteral("      Grabar Reporte     en &Disco"),
-                      tw(8760, 7320, 1800, 420), false);
+                      tw(8760, 7170, 1800, 570), false);
     cmdImprimir = Boton(panelOpciones2, QStringLiteral("cmdImprimir"),
-                        QStringLiteral("      &Imprimir Reporte       de Envio"), tw(10680, 7320, 1800, 420), false);
-    // Their captions take two lines.
+                        QStringLiteral("      &Imprimir Reporte       de Envio"), tw(10680, 7170, 1800, 570), false);
+    // Their captions take two lines: the row above the last one is taller than the system's
+    // (the listing above gives it the room) for two lines of the desktop's fonts.
     cmdGrabar->WordWrap = true;
     cmdImprimir->WordWrap = true;
     cmdRegresar =
