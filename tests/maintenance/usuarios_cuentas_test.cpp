@@ -255,6 +255,9 @@ TEST_F(Cuentas, LasContrasenasNoQuedanEnNingunLado)
     w->TxtLogin->setText(u("ana"));
     w->TxtContrasena->setText(primera);
     w->TxtConfirmar->setText(primera);
+    // A level-1 account, through the accounts' functions: the server's order of the groups
+    // decides which one the list shows first.
+    w->CmbGrupo->setCurrentIndex(w->CmbGrupo->findData(3));
     w->ChkAnalisis->setChecked(true);
     w->ChkIndefinido->setChecked(true);
     w->BtnUsuariosAceptar_Click();
