@@ -21,6 +21,12 @@ CREATE OR REPLACE FUNCTION config_quirva.llaves_niveles_inferiores() RETURNS tex
   AS $f$SELECT ARRAY['BIBLIOTECA', 'COLECCION_GLOBAL', 'INSTITUCION', 'MARC_ASSIST_OFF', 'SECUENCIA_FICHAS',
                       'SERVERZ_IP_PORT', 'WORD']$f$;
 
+-- The module's schemas, whose tables the groups and the superusers' reports are granted.
+CREATE OR REPLACE FUNCTION config_quirva.esquemas_modulo() RETURNS text[]
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  AS $f$SELECT ARRAY['adquis', 'analisis', 'catalogos', 'config_quirva', 'consultas_biblioteca', 'indizados',
+                      'inventarios', 'metadata', 'prestamo', 'reportes', 'retroalimentacion', 'servicios']$f$;
+
 DO $$
 DECLARE
   s text;
@@ -32,9 +38,7 @@ BEGIN
   -- The accounts' functions give each login its own CONNECT, and take it back on removal.
   EXECUTE format('GRANT CONNECT ON DATABASE %I TO q9_cuentas WITH GRANT OPTION', current_database());
 
-  FOREACH s IN ARRAY ARRAY['adquis', 'analisis', 'catalogos', 'config_quirva', 'consultas_biblioteca',
-                           'indizados', 'inventarios', 'metadata', 'prestamo', 'reportes',
-                           'retroalimentacion', 'servicios'] LOOP
+  FOREACH s IN ARRAY config_quirva.esquemas_modulo() LOOP
     EXECUTE format('GRANT USAGE ON SCHEMA %I TO q9_super, q9_admin, q9_usuario1, q9_usuario2', s);
     EXECUTE format('REVOKE ALL ON ALL TABLES IN SCHEMA %I FROM PUBLIC', s);
     EXECUTE format('GRANT ALL ON ALL TABLES IN SCHEMA %I TO q9_super', s);
@@ -120,9 +124,7 @@ DECLARE
 BEGIN
   FOR o IN SELECT object_identity FROM pg_event_trigger_ddl_commands()
             WHERE object_type IN ('table', 'view', 'materialized view', 'sequence')
-              AND schema_name IN ('adquis', 'analisis', 'catalogos', 'config_quirva', 'consultas_biblioteca',
-                                  'indizados', 'inventarios', 'metadata', 'prestamo', 'reportes',
-                                  'retroalimentacion', 'servicios') LOOP
+              AND schema_name = ANY (config_quirva.esquemas_modulo()) LOOP
     EXECUTE format('GRANT SELECT ON %s TO q9_reportes', o.object_identity);
   END LOOP;
 END
