@@ -156,8 +156,9 @@ $$;
 
 -- Two owners that nobody logs in as nor belongs to: q9_cuentas holds CREATEROLE for the
 -- user administration's functions, q9_reportes reads what the superusers' reports read.
--- No login below the superuser holds CREATEROLE: with it a login could grant itself any
--- role but a superuser one (the server's file and program roles among them).
+-- No login of the module's groups below the superuser holds CREATEROLE: with it a login
+-- could grant itself any role but a superuser one (the server's file and program roles
+-- among them).
 DO $$
 DECLARE
   r record;
@@ -175,7 +176,12 @@ BEGIN
             WHERE g.rolname IN ('q9_cuentas', 'q9_reportes') LOOP
     EXECUTE format('REVOKE %I FROM %I', r.grupo, r.miembro);
   END LOOP;
-  FOR r IN SELECT rolname FROM pg_roles WHERE rolcanlogin AND rolcreaterole AND NOT rolsuper LOOP
+  -- Only the module's logins: another application's logins on the cluster keep theirs.
+  FOR r IN SELECT u.rolname FROM pg_roles u
+            WHERE u.rolcanlogin AND u.rolcreaterole AND NOT u.rolsuper
+              AND EXISTS (SELECT 1 FROM pg_roles g
+                           WHERE g.rolname IN ('q9_super', 'q9_admin', 'q9_usuario1', 'q9_usuario2')
+                             AND pg_has_role(u.oid, g.oid, 'MEMBER')) LOOP
     EXECUTE format('ALTER ROLE %I NOCREATEROLE', r.rolname);
   END LOOP;
 END

@@ -50,14 +50,52 @@ QString ArregloEnteros(const QStringList &valores)
     return QLatin1Char('{') + valores.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
+// What is wrong with reportes.ejecuta_reporte as the server has it now ("" when it is as
+// created): a superuser's report runs only inside it, as q9_reportes, never with the
+// superuser's own rights. Read in the report's own transaction, just before the call.
+QString FuncionReportesAlterada(core::Conexion &c, QString &error)
+{
+    const core::Conexion::Resultado r = c.Ejecutar(QStringLiteral(
+        "SELECT p.prosecdef, pg_catalog.pg_get_userbyid(p.proowner), "
+        "pg_catalog.array_to_string(p.proconfig, ', '), "
+        "(SELECT pg_catalog.string_agg(g.d, ', ' ORDER BY g.d) FROM (SELECT CASE WHEN a.grantee = 0 "
+        "THEN 'PUBLIC' ELSE pg_catalog.pg_get_userbyid(a.grantee) END || ' ' || a.privilege_type "
+        "|| CASE WHEN a.is_grantable THEN ' WITH GRANT OPTION' ELSE '' END AS d "
+        "FROM pg_catalog.aclexplode(COALESCE(p.proacl, pg_catalog.acldefault('f', p.proowner))) a) g) "
+        "FROM pg_catalog.pg_proc p "
+        "WHERE p.oid = pg_catalog.to_regprocedure('reportes.ejecuta_reporte(text,text[])')"));
+    if (!r.ok) {
+        error = r.mensaje;
+        return {};
+    }
+    if (r.rs.RecordCount() == 0)
+        return QStringLiteral("no existe");
+    if (r.rs.Campo(0).toInt() != 1)
+        return QStringLiteral("no se ejecuta con los derechos de su dueño (SECURITY DEFINER)");
+    if (r.rs.Texto(1) != QLatin1String("q9_reportes"))
+        return QStringLiteral("su dueño es %1 y no q9_reportes").arg(r.rs.Texto(1));
+    if (!r.rs.EsNulo(2))
+        return QStringLiteral("tiene valores de configuración propios: %1").arg(r.rs.Texto(2));
+    if (r.rs.Texto(3) != QLatin1String("q9_admin EXECUTE, q9_reportes EXECUTE"))
+        return QStringLiteral("sus permisos cambiaron: %1").arg(r.rs.Texto(3));
+    return {};
+}
+
 // A superuser's report: SET ROLE alone could be undone by the statement itself, so it runs
-// inside reportes.ejecuta_reporte. The statement is described first (one statement, its
-// columns), its columns' types named, and the rows read back under their own names.
+// inside reportes.ejecuta_reporte, once the function is found as created. The statement is
+// described first (one statement, its columns), its columns' types named, and the rows
+// read back under their own names.
 core::Conexion::Resultado EjecutaPorElGrupo(core::Conexion &c, const QString &sql, const QVariantList &parametros,
                                             const std::function<void()> &turno)
 {
+    core::Conexion::Resultado r;
+    const QString alterada = FuncionReportesAlterada(c, r.mensaje);
+    if (!alterada.isEmpty())
+        r.mensaje = MensajeFuncionReportesAlterada.arg(alterada);
+    if (!r.mensaje.isEmpty())
+        return r;
     core::Conexion::Descripcion d;
-    core::Conexion::Resultado r = c.Describir(sql, int(parametros.size()), d, turno);
+    r = c.Describir(sql, int(parametros.size()), d, turno);
     if (!r.ok || d.columnas.isEmpty())
         return r;
     // A column read from a table or view takes the type it has there: the description
@@ -89,7 +127,7 @@ core::Conexion::Resultado EjecutaPorElGrupo(core::Conexion &c, const QString &sq
         valores << QStringLiteral("$%1::text").arg(i + 2);
     QVariantList argumentos{sql};
     argumentos << parametros;
-    r = c.EjecutarCediendo(QStringLiteral("SELECT * FROM reportes.ejecuta_reporte($1, ARRAY[")
+    r = c.EjecutarCediendo(QStringLiteral("SELECT * FROM reportes.ejecuta_reporte($1::text, ARRAY[")
                                + valores.join(QStringLiteral(", ")) + QStringLiteral("]::text[]) AS t(")
                                + lista.join(QStringLiteral(", ")) + QLatin1Char(')'),
                            argumentos, turno);

@@ -28,6 +28,11 @@ QString SitioSoporte();
 inline const QString MensajeOperacionesNoPermitidas =
     QStringLiteral("La sentencia SQL contiene una o más operaciones no permitidas.");
 
+/// A superuser's report refused because the report function is not as created; %1 says how.
+inline const QString MensajeFuncionReportesAlterada =
+    QStringLiteral("No se ejecutó el reporte: la función reportes.ejecuta_reporte fue modificada en el servidor "
+                   "(%1). Avise al administrador de la base de datos.");
+
 /// False for a report text that may write: one holding "INSERT", "DELETE" or "UPDATE"
 /// anywhere, in any case, or whose first word is not SELECT, WITH, VALUES or TABLE.
 bool SentenciaPermitida(const QString &sql);
@@ -36,7 +41,8 @@ enum class Ejecucion { Ejecutada, Rechazada, Fallida };
 
 /// Runs a report's query, `parametros` bound to $1…, on ConexionReportes, calling `turno`
 /// while it waits, and keeps the rows in RsReporte. Rechazada: the text is refused and
-/// nothing is sent. Fallida: `error` holds the server's text.
+/// nothing is sent. Fallida: `error` holds the server's text, or MensajeFuncionReportesAlterada
+/// when a superuser's report was not run.
 Ejecucion EjecutarConsultaReporte(const QString &sql, const QVariantList &parametros, QString &error,
                                   const std::function<void()> &turno = {});
 

@@ -27,20 +27,34 @@ BEGIN
 END
 $f$;
 
--- A password as the server keeps it: a SCRAM-SHA-256 verifier, or none.
+-- A password as the server keeps it: a SCRAM-SHA-256 verifier the server reads as one
+-- (iterations, a base64 salt, base64 stored and server keys of 32 bytes each), of at
+-- least 4096 iterations, or none. Anything else the server would keep as a clear text.
 CREATE OR REPLACE FUNCTION catalogos.cuenta_revisa_verificador(verificador text) RETURNS void
   LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $f$
+DECLARE
+  b64 constant text := '((?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?)';
+  partes text[];
+  valido boolean := false;
 BEGIN
-  IF verificador IS NOT NULL
-     AND verificador !~ '^SCRAM-SHA-256[$][0-9]+:[A-Za-z0-9+/=]+[$][A-Za-z0-9+/=]+:[A-Za-z0-9+/=]+$' THEN
-    RAISE EXCEPTION 'La contraseña debe llegar cifrada (SCRAM-SHA-256)' USING ERRCODE = '22023';
+  IF verificador IS NULL THEN
+    RETURN;
+  END IF;
+  partes := regexp_match(verificador, '^SCRAM-SHA-256[$]([0-9]{1,9}):' || b64 || '[$]' || b64 || ':' || b64 || '$');
+  IF partes IS NOT NULL AND partes[1]::integer >= 4096 THEN
+    valido := length(decode(partes[2], 'base64')) > 0 AND length(decode(partes[3], 'base64')) = 32
+              AND length(decode(partes[4], 'base64')) = 32;
+  END IF;
+  IF NOT valido THEN
+    RAISE EXCEPTION 'La contraseña debe llegar cifrada (SCRAM-SHA-256, 4096 iteraciones o más)' USING ERRCODE = '22023';
   END IF;
 END
 $f$;
 
 -- An existing account an administrator may change: a login with no attribute beyond
--- logging in, a member of none but the three groups below the superusers, and a member
--- of one of them or the owner of an analysts row.
+-- logging in, a member of one of the three groups below the superusers and of no other
+-- role. A login of no group (another application's, or one an analysts row merely names)
+-- stays with the superusers.
 CREATE OR REPLACE FUNCTION catalogos.cuenta_revisa(login text) RETURNS void
   LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $f$
 DECLARE
@@ -56,9 +70,12 @@ BEGIN
   END IF;
   SELECT array_agg(g.rolname::text) INTO grupos
     FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid WHERE m.member = r.oid;
+  IF grupos IS NULL THEN
+    RAISE EXCEPTION 'Solo un superusuario puede cambiar o eliminar al usuario %: no pertenece a ningún grupo del módulo',
+      login USING ERRCODE = '42501';
+  END IF;
   IF NOT r.rolcanlogin OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication OR r.rolbypassrls
-     OR NOT COALESCE(grupos <@ ARRAY['q9_admin', 'q9_usuario1', 'q9_usuario2'], true)
-     OR (grupos IS NULL AND NOT EXISTS (SELECT 1 FROM catalogos.analistas a WHERE a.usuario = login)) THEN
+     OR NOT grupos <@ ARRAY['q9_admin', 'q9_usuario1', 'q9_usuario2'] THEN
     RAISE EXCEPTION 'Solo un superusuario puede cambiar o eliminar al usuario %', login USING ERRCODE = '42501';
   END IF;
 END
@@ -147,6 +164,6 @@ BEGIN
   END LOOP;
 END
 $$;
--- What the functions read: the analysts' logins.
+-- The functions call one another in catalogos, and read no table of it.
 GRANT USAGE ON SCHEMA catalogos TO q9_cuentas;
-GRANT SELECT (usuario) ON TABLE catalogos.analistas TO q9_cuentas;
+REVOKE SELECT (usuario) ON TABLE catalogos.analistas FROM q9_cuentas;

@@ -78,36 +78,73 @@ $do$;
 -- to, so no level can alter or drop the function. Inside a security-definer function the
 -- server refuses to change "role" or "session_authorization", so the statement cannot
 -- leave it. `valores` are its $n in order, NULL kept, each read as the type the server
--- infers for it, as a bound value is; the caller gives the columns' types. The caller
--- runs each report in a READ ONLY transaction of its own and ends it with ROLLBACK.
+-- infers for it, as a bound value is; the caller gives the columns' types.
+-- It runs only inside a READ ONLY transaction (the caller's own, ended by ROLLBACK), so
+-- nothing the statement calls can write, change an object or grant anything as
+-- q9_reportes; an event trigger below refuses q9_reportes every such command besides. Its
+-- own operators and functions are named in pg_catalog, so the caller's search_path
+-- changes only what the statement itself names.
 CREATE OR REPLACE FUNCTION reportes.ejecuta_reporte(sentencia text, valores text[])
   RETURNS SETOF record LANGUAGE plpgsql SECURITY DEFINER AS $f$
 DECLARE
-  prueba refcursor;
+  prueba pg_catalog.refcursor;
 BEGIN
+  IF pg_catalog.current_setting('transaction_read_only') OPERATOR(pg_catalog.<>) 'on' THEN
+    RAISE EXCEPTION 'Un reporte se ejecuta solo en una transacción de solo lectura' USING ERRCODE = '25006';
+  END IF;
   -- One statement: the server parses the whole text to open it as a cursor, runs none of
   -- it, and refuses it either way; only for one statement does it name the PREPARE (a
   -- command's name is never translated).
   BEGIN
-    OPEN prueba FOR EXECUTE 'PREPARE q9_reporte AS ' || sentencia;
+    OPEN prueba FOR EXECUTE 'PREPARE q9_reporte AS ' OPERATOR(pg_catalog.||) sentencia;
     CLOSE prueba;
     RAISE EXCEPTION 'Un reporte es una sola sentencia SELECT' USING ERRCODE = '42601';
   EXCEPTION WHEN invalid_cursor_definition THEN
-    IF pg_catalog.strpos(SQLERRM, 'PREPARE') = 0 THEN
+    IF pg_catalog.strpos(SQLERRM, 'PREPARE') OPERATOR(pg_catalog.=) 0 THEN
       RAISE EXCEPTION 'Un reporte es una sola sentencia SELECT' USING ERRCODE = '42601';
     END IF;
   END;
   -- Left behind by a run that failed.
-  IF EXISTS (SELECT 1 FROM pg_catalog.pg_prepared_statements WHERE name = 'q9_reporte') THEN
+  IF EXISTS (SELECT 1 FROM pg_catalog.pg_prepared_statements s
+              WHERE s.name OPERATOR(pg_catalog.=) 'q9_reporte') THEN
     DEALLOCATE q9_reporte;
   END IF;
-  EXECUTE 'PREPARE q9_reporte AS ' || sentencia;
-  RETURN QUERY EXECUTE 'EXECUTE q9_reporte'
-    || COALESCE('(' || (SELECT pg_catalog.string_agg(pg_catalog.quote_nullable(v), ',' ORDER BY i)
-                          FROM pg_catalog.unnest(valores) WITH ORDINALITY AS u(v, i)) || ')', '');
+  EXECUTE 'PREPARE q9_reporte AS ' OPERATOR(pg_catalog.||) sentencia;
+  RETURN QUERY EXECUTE 'EXECUTE q9_reporte' OPERATOR(pg_catalog.||)
+    COALESCE('(' OPERATOR(pg_catalog.||)
+               (SELECT pg_catalog.string_agg(pg_catalog.quote_nullable(u.v), ',' ORDER BY u.i)
+                  FROM pg_catalog.unnest(valores) WITH ORDINALITY AS u(v, i))
+               OPERATOR(pg_catalog.||) ')', '');
   DEALLOCATE q9_reporte;
 END
 $f$;
 ALTER FUNCTION reportes.ejecuta_reporte(text, text[]) OWNER TO q9_reportes;
-REVOKE ALL ON FUNCTION reportes.ejecuta_reporte(text, text[]) FROM PUBLIC;
+-- As created: no settings of its own, EXECUTE for its owner and the administrators only.
+-- The report connection checks both before each superuser's report.
+ALTER FUNCTION reportes.ejecuta_reporte(text, text[]) SECURITY DEFINER RESET ALL;
+DO $$
+DECLARE
+  g text;
+BEGIN
+  FOR g IN SELECT DISTINCT CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE quote_ident(pg_get_userbyid(a.grantee)) END
+             FROM pg_proc p, aclexplode(COALESCE(p.proacl, acldefault('f', p.proowner))) a
+            WHERE p.oid = 'reportes.ejecuta_reporte(text, text[])'::regprocedure AND a.grantee <> p.proowner LOOP
+    EXECUTE format('REVOKE ALL ON FUNCTION reportes.ejecuta_reporte(text, text[]) FROM %s CASCADE', g);
+  END LOOP;
+END
+$$;
 GRANT EXECUTE ON FUNCTION reportes.ejecuta_reporte(text, text[]) TO q9_admin;
+
+-- No command of q9_reportes changes an object or a grant, whatever calls it: the report
+-- function's owner may otherwise alter, replace or drop it.
+CREATE OR REPLACE FUNCTION config_quirva.reportes_sin_ddl() RETURNS event_trigger
+  LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $f$
+BEGIN
+  IF current_user = 'q9_reportes' THEN
+    RAISE EXCEPTION 'Un reporte no cambia la base de datos (%)', tg_tag USING ERRCODE = '42501';
+  END IF;
+END
+$f$;
+REVOKE ALL ON FUNCTION config_quirva.reportes_sin_ddl() FROM PUBLIC;
+DROP EVENT TRIGGER IF EXISTS q9_reportes_sin_ddl;
+CREATE EVENT TRIGGER q9_reportes_sin_ddl ON ddl_command_start EXECUTE FUNCTION config_quirva.reportes_sin_ddl();

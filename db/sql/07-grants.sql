@@ -33,8 +33,17 @@ DECLARE
   dueno text := current_user;
 BEGIN
   EXECUTE format('REVOKE ALL ON DATABASE %I FROM PUBLIC', current_database());
-  EXECUTE format('GRANT CONNECT, TEMPORARY ON DATABASE %I TO q9_super, q9_admin, q9_usuario1, q9_usuario2',
-                 current_database());
+  -- No TEMPORARY: a temporary schema is the one place where a login below the superuser
+  -- could create a function, and the program makes no temporary table.
+  EXECUTE format('GRANT CONNECT ON DATABASE %I TO q9_super, q9_admin, q9_usuario1, q9_usuario2', current_database());
+  FOR s IN SELECT DISTINCT quote_ident(g.rolname)
+             FROM pg_database d, LATERAL aclexplode(d.datacl) a JOIN pg_roles g ON g.oid = a.grantee
+            WHERE d.datname = current_database() AND a.privilege_type = 'TEMPORARY' LOOP
+    EXECUTE format('REVOKE TEMPORARY ON DATABASE %I FROM %s CASCADE', current_database(), s);
+  END LOOP;
+  -- Nor a schema to create one in (a database older than PostgreSQL 15 let PUBLIC create
+  -- in public).
+  REVOKE CREATE ON SCHEMA public FROM PUBLIC;
   -- The accounts' functions give each login its own CONNECT, and take it back on removal.
   EXECUTE format('GRANT CONNECT ON DATABASE %I TO q9_cuentas WITH GRANT OPTION', current_database());
 

@@ -57,17 +57,29 @@ protected:
 // and nothing changed.
 TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
 {
-    UsarRoles({u("q9d_adm"), u("q9d_otro"), u("q9d_sup"), u("q9d_nuevo")});
+    UsarRoles({u("q9d_adm"), u("q9d_otro"), u("q9d_sup"), u("q9d_nuevo"), u("q9d_ajeno"), u("q9d_valido")});
     ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_adm"), u("Clave-adm1"), 2)).exito);
     ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_otro"), u("Clave-otro1"), 3)).exito);
     ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_sup"), u("Clave-sup1"), 1)).exito);
     EXPECT_EQ(Atributos(u("q9d_adm")), u("f,f,infinity"));
+    // Another application's login on the same cluster, and a function any report may call
+    // that runs what it is given.
+    Sql(u("CREATE ROLE q9d_ajeno LOGIN CREATEROLE PASSWORD 'Clave-ajeno1';"
+          "CREATE FUNCTION public.q9d_ejecuta(orden text) RETURNS text LANGUAGE plpgsql "
+          "AS $$ BEGIN EXECUTE orden; RETURN current_user; END $$"));
+    const QString claveAjeno = Valor(u("SELECT rolpassword FROM pg_authid WHERE rolname = 'q9d_ajeno'")).toString();
 
     core::Conexion admin, nivel1;
     QString error;
     ASSERT_TRUE(admin.Abrir(Servidor().Cadena(NombreBD(), u("q9d_adm"), u("Clave-adm1")), error)) << qPrintable(error);
     ASSERT_TRUE(nivel1.Abrir(Servidor().Cadena(NombreBD(), u("q9d_otro"), u("Clave-otro1")), error))
         << qPrintable(error);
+    // Administrators write the analysts' rows: one for the other application's login.
+    ASSERT_TRUE(admin.Ejecutar(u("INSERT INTO catalogos.analistas (usuario, nombre, clave) "
+                                 "VALUES ('q9d_ajeno', 'Ajeno', 'x')"))
+                    .ok);
+    const QString llave32 = u("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=");
+    const QString sal = u("c2FsdHNhbHRzYWx0c2FsdA==");
     const struct {
         core::Conexion *quien;
         const char *sql;
@@ -107,6 +119,16 @@ TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
         {&admin, "SELECT catalogos.cuenta_vigencia('q9d_sup', '2000-01-01')"},
         {&admin, "SELECT catalogos.cuenta_eliminar('q9d_sup')"},
         {&admin, "SELECT catalogos.cuenta_grupo('q9_admin', 'q9_usuario1')"},
+        {&admin, "SELECT catalogos.cuenta_clave('q9d_ajeno', NULL)"},
+        {&admin, "SELECT catalogos.cuenta_grupo('q9d_ajeno', 'q9_usuario2')"},
+        {&admin, "SELECT catalogos.cuenta_renombrar('q9d_ajeno', 'q9d_nuevo')"},
+        {&admin, "SELECT catalogos.cuenta_vigencia('q9d_ajeno', '2000-01-01')"},
+        {&admin, "SELECT catalogos.cuenta_eliminar('q9d_ajeno')"},
+        {&admin, "SELECT catalogos.cuenta_crear('q9d_nuevo', 'SCRAM-SHA-256$1:AAAA$BBBB:CCCC', 'q9_usuario2', NULL)"},
+        {&admin, "SELECT catalogos.cuenta_crear('q9d_nuevo', 'SCRAM-SHA-256$4096:AAAA$BBBB:CCCC', 'q9_usuario2', NULL)"},
+        {&admin, "CREATE TEMP TABLE q9d_t (a int)"},
+        {&admin, "CREATE FUNCTION pg_temp.q9d_f() RETURNS int LANGUAGE sql AS 'SELECT 1'"},
+        {&admin, "SELECT * FROM reportes.ejecuta_reporte('SELECT 1', '{}') AS t(a int)"},
         {&nivel1, "SELECT catalogos.cuenta_crear('q9d_nuevo', NULL, 'q9_usuario2', NULL)"},
         {&nivel1, "SELECT catalogos.cuenta_grupo('q9d_otro', 'q9_admin')"},
         {&nivel1, "SELECT * FROM reportes.ejecuta_reporte('SELECT 1', '{}') AS t(a int)"},
@@ -115,6 +137,62 @@ TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
         const core::Conexion::Resultado r = a.quien->Ejecutar(QString::fromUtf8(a.sql));
         EXPECT_FALSE(r.ok) << (a.quien == &admin ? "administrador: " : "nivel 1: ") << a.sql;
     }
+    // Verifiers of a good shape the server would still not read as one: a single iteration,
+    // a stored key of 31 bytes.
+    for (const QString &v : {u("SCRAM-SHA-256$1:%1$%2:%2").arg(sal, llave32),
+                             u("SCRAM-SHA-256$4095:%1$%2:%2").arg(sal, llave32),
+                             u("SCRAM-SHA-256$4096:%1$%2:%3").arg(sal, u("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=="),
+                                                                   llave32)}) {
+        const auto r = admin.Ejecutar(u("SELECT catalogos.cuenta_crear('q9d_nuevo', $1, 'q9_usuario2', NULL)"), {v});
+        EXPECT_FALSE(r.ok) << qPrintable(v);
+        EXPECT_TRUE(r.mensaje.contains(u("SCRAM-SHA-256"))) << qPrintable(r.mensaje);
+    }
+    // One the server reads: it keeps it as it came.
+    const QString verificador = u("SCRAM-SHA-256$4096:%1$%2:%2").arg(sal, llave32);
+    const auto valido =
+        admin.Ejecutar(u("SELECT catalogos.cuenta_crear('q9d_valido', $1, 'q9_usuario2', NULL)"), {verificador});
+    EXPECT_TRUE(valido.ok) << qPrintable(valido.mensaje);
+    EXPECT_EQ(Valor(u("SELECT rolpassword FROM pg_authid WHERE rolname = 'q9d_valido'")).toString(), verificador);
+
+    // A function a report calls runs as the report function's owner; it can neither change
+    // that function nor grant it, inside a read-only transaction or outside one (where the
+    // report function refuses to start), and the owner runs no such command at all.
+    const char *cambios[] = {
+        "ALTER FUNCTION reportes.ejecuta_reporte(text, text[]) SECURITY INVOKER",
+        "ALTER FUNCTION reportes.ejecuta_reporte(text, text[]) SET default_transaction_read_only = off",
+        "ALTER FUNCTION reportes.ejecuta_reporte(text, text[]) OWNER TO q9_admin",
+        "GRANT EXECUTE ON FUNCTION reportes.ejecuta_reporte(text, text[]) TO PUBLIC",
+        "DROP FUNCTION reportes.ejecuta_reporte(text, text[])",
+        "CREATE TABLE reportes.q9d_t (a int)",
+    };
+    for (const char *cambio : cambios) {
+        const QVariantList texto{u("SELECT public.q9d_ejecuta($q$%1$q$)").arg(QString::fromUtf8(cambio))};
+        const QString llamada = u("SELECT * FROM reportes.ejecuta_reporte($1, '{}') AS t(c text)");
+        auto r = admin.Ejecutar(llamada, texto);
+        EXPECT_FALSE(r.ok) << cambio;
+        EXPECT_TRUE(r.mensaje.contains(u("solo lectura"))) << qPrintable(r.mensaje);
+        ASSERT_TRUE(admin.Ejecutar(u("START TRANSACTION READ ONLY")).ok);
+        r = admin.Ejecutar(llamada, texto);
+        EXPECT_FALSE(r.ok) << cambio;
+        EXPECT_TRUE(r.mensaje.contains(u("read-only transaction"))) << qPrintable(r.mensaje);
+        ASSERT_TRUE(admin.Ejecutar(u("ROLLBACK")).ok);
+        r = core::ConexionBD().Ejecutar(u("SET ROLE q9_reportes; %1").arg(QString::fromUtf8(cambio)));
+        EXPECT_FALSE(r.ok) << cambio;
+        EXPECT_TRUE(r.mensaje.contains(u("Un reporte no cambia la base de datos"))) << qPrintable(r.mensaje);
+        ASSERT_TRUE(core::ConexionBD().Ejecutar(u("RESET ROLE")).ok);
+    }
+    EXPECT_EQ(Valor(u("SELECT concat_ws(',', p.prosecdef, r.rolname, p.proconfig::text, p.proacl::text) FROM pg_proc p "
+                      "JOIN pg_roles r ON r.oid = p.proowner "
+                      "WHERE p.oid = 'reportes.ejecuta_reporte(text, text[])'::regprocedure"))
+                  .toString(),
+              u("t,q9_reportes,{q9_reportes=X/q9_reportes,q9_admin=X/q9_reportes}"));
+    // Inside a read-only transaction an administrator reads through it as before.
+    ASSERT_TRUE(admin.Ejecutar(u("START TRANSACTION READ ONLY")).ok);
+    const auto lectura = admin.Ejecutar(
+        u("SELECT * FROM reportes.ejecuta_reporte('SELECT current_user::text || $1', '{!}') AS t(c text)"));
+    ASSERT_TRUE(lectura.ok) << qPrintable(lectura.mensaje);
+    EXPECT_EQ(lectura.rs.Texto(0), u("q9_reportes!"));
+    ASSERT_TRUE(admin.Ejecutar(u("ROLLBACK")).ok);
     EXPECT_EQ(Grupos(u("q9d_adm")), u("q9_admin"));
     EXPECT_EQ(Grupos(u("q9d_otro")), u("q9_usuario1"));
     EXPECT_EQ(Atributos(u("q9d_adm")), u("f,f,infinity"));
@@ -124,11 +202,11 @@ TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
                       "WHERE g.rolname IN ('q9_cuentas', 'q9_reportes')"))
                   .toInt(),
               0);
-    EXPECT_EQ(Valor(u("SELECT concat_ws(',', p.prosecdef, r.rolname) FROM pg_proc p JOIN pg_roles r "
-                      "ON r.oid = p.proowner WHERE p.oid = 'reportes.ejecuta_reporte(text, text[])'::regprocedure"))
-                  .toString(),
-              u("t,q9_reportes"));
     EXPECT_TRUE(Entra(u("q9d_sup"), u("Clave-sup1")));
+    // The other application's login: as it was.
+    EXPECT_EQ(Atributos(u("q9d_ajeno")), u("f,t"));
+    EXPECT_EQ(Grupos(u("q9d_ajeno")), QString());
+    EXPECT_EQ(Valor(u("SELECT rolpassword FROM pg_authid WHERE rolname = 'q9d_ajeno'")).toString(), claveAjeno);
 }
 
 // An administrator, through the user administration, creates a login at each level below
@@ -137,9 +215,12 @@ TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
 // reason, and so is a creation the server refuses, in the window's box.
 TEST_F(Derechos, AdministradorLlevaLasCuentasDeBajoDelSuperusuario)
 {
-    UsarRoles({u("q9d_adm"), u("q9d_sup"), u("q9d_n2"), u("q9d_n3"), u("q9d_n4")});
+    UsarRoles({u("q9d_adm"), u("q9d_sup"), u("q9d_n2"), u("q9d_n3"), u("q9d_n4"), u("q9d_ajeno")});
     ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_adm"), u("Clave-adm1"), 2)).exito);
     ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_sup"), u("Clave-sup1"), 1)).exito);
+    // A login of no group with an analysts row (another application's, say).
+    Sql(u("CREATE ROLE q9d_ajeno LOGIN; INSERT INTO catalogos.analistas (usuario, nombre, clave) "
+          "VALUES ('q9d_ajeno', 'Ajeno', 'x')"));
     SesionDe(u("q9d_adm"), u("Clave-adm1"), u("ADMINISTRADOR"));
     ASSERT_FALSE(maintenance::EsSuperusuarioActual());
 
@@ -192,6 +273,11 @@ TEST_F(Derechos, AdministradorLlevaLasCuentasDeBajoDelSuperusuario)
         << qPrintable(Avisos(baja));
     EXPECT_EQ(Atributos(u("q9d_sup")), u("t,t,infinity"));
     EXPECT_TRUE(Entra(u("q9d_sup"), u("Clave-sup1")));
+    // The login of no group stays with the superusers, and the box says why.
+    const ResultadoCuenta ajena = maintenance::EliminarUsuario(u("q9d_ajeno"));
+    EXPECT_FALSE(ajena.exito);
+    EXPECT_TRUE(Avisos(ajena).contains(u("q9d_ajeno: no pertenece a ningún grupo del módulo"))) << qPrintable(Avisos(ajena));
+    EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_roles WHERE rolname = 'q9d_ajeno'")).toInt(), 1);
 
     // A creation the server refuses: the box keeps its text and adds the server's reason.
     Abrir();
@@ -242,13 +328,15 @@ TEST_F(Derechos, SuperusuarioLlevaTambienLosSuperusuarios)
 }
 
 // A database made before the accounts' functions: an administrator with CREATEROLE and a
-// CONNECT granted by the database's owner. db/create-database.sh takes CREATEROLE away,
-// grants CONNECT again through the accounts' owner, and the administrator's window still
-// creates and removes accounts, the older one included.
+// CONNECT granted by the database's owner. db/create-database.sh takes the administrator's
+// CREATEROLE away (another application's login keeps its own), grants CONNECT again through
+// the accounts' owner, and the administrator's window still creates and removes accounts,
+// the older one included.
 TEST_F(Derechos, BaseDeAntesSePoneAlDia)
 {
-    UsarRoles({u("q9d_viejo"), u("q9d_ant"), u("q9d_nuevo")});
-    Sql(u("CREATE ROLE q9d_viejo LOGIN CREATEROLE PASSWORD 'Clave-viejo1'; GRANT q9_admin TO q9d_viejo; "
+    UsarRoles({u("q9d_viejo"), u("q9d_ant"), u("q9d_nuevo"), u("q9d_ajeno")});
+    Sql(u("CREATE ROLE q9d_ajeno LOGIN CREATEROLE; "
+          "CREATE ROLE q9d_viejo LOGIN CREATEROLE PASSWORD 'Clave-viejo1'; GRANT q9_admin TO q9d_viejo; "
           "CREATE ROLE q9d_ant LOGIN PASSWORD 'Clave-ant1'; GRANT q9_usuario2 TO q9d_ant; "
           "GRANT CONNECT ON DATABASE \"%1\" TO q9d_viejo, q9d_ant; "
           "INSERT INTO catalogos.analistas (usuario, nombre, clave) VALUES ('q9d_viejo', 'Viejo', 'x'), "
@@ -276,8 +364,8 @@ TEST_F(Derechos, BaseDeAntesSePoneAlDia)
     EXPECT_EQ(Grupos(u("q9d_viejo")), u("q9_admin"));
     EXPECT_EQ(OtorganteConnect(u("q9d_viejo")), u("q9_cuentas"));
     EXPECT_EQ(OtorganteConnect(u("q9d_ant")), u("q9_cuentas"));
-    EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_roles WHERE rolcanlogin AND rolcreaterole AND NOT rolsuper")).toInt(),
-              0);
+    // Another application's login keeps its CREATEROLE.
+    EXPECT_EQ(Atributos(u("q9d_ajeno")), u("f,t"));
 
     SesionDe(u("q9d_viejo"), u("Clave-viejo1"), u("ADMINISTRADOR"));
     ResultadoCuenta r = maintenance::CrearUsuario(Cuenta(u("q9d_nuevo"), u("Clave-nuevo1"), 4));

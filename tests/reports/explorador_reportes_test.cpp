@@ -368,11 +368,76 @@ TEST_F(CatalogoConexionBD, NingunReporteCambiaLoQuePuedeElSiguiente)
         }
     }
     EXPECT_FALSE(QFile::exists(u("/tmp/q9-lo-export")));
-    // The function itself takes one statement only, whoever calls it.
-    const core::Conexion::Resultado r = core::ConexionBD().Ejecutar(
-        u("SELECT * FROM reportes.ejecuta_reporte('SELECT 1 AS a; SELECT 2', '{}') AS t(a int)"));
+    // The function itself, whoever calls it, runs only in a read-only transaction and takes
+    // one statement only.
+    core::Conexion &bd = core::ConexionBD();
+    const QString llamada = u("SELECT * FROM reportes.ejecuta_reporte('SELECT 1 AS a; SELECT 2', '{}') AS t(a int)");
+    core::Conexion::Resultado r = bd.Ejecutar(llamada);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.mensaje.contains(u("solo en una transacción de solo lectura"))) << qPrintable(r.mensaje);
+    ASSERT_TRUE(bd.Ejecutar(u("START TRANSACTION READ ONLY")).ok);
+    r = bd.Ejecutar(llamada);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.mensaje.contains(u("una sola sentencia"))) << qPrintable(r.mensaje);
+    ASSERT_TRUE(bd.Ejecutar(u("ROLLBACK")).ok);
+}
+
+// A report that calls a function which tries to change the report function changes
+// nothing, and the next superuser's report still runs as q9_reportes. Changed on the
+// server (here by a superuser), the function is found out before the call: the superuser's
+// report is refused with the reason, and neither the function nor the report is sent.
+TEST_F(CatalogoConexionBD, FuncionDeReportesAlteradaNoEjecutaNada)
+{
+    Sql(u("CREATE FUNCTION public.q9r_ejecuta(orden text) RETURNS text LANGUAGE plpgsql "
+          "AS $$ BEGIN EXECUTE orden; RETURN current_user; END $$"));
+    ASSERT_EQ(adoConexionRep(), 0);
+    QString error;
+    for (const char *cambio : {"ALTER FUNCTION reportes.ejecuta_reporte(text,text[]) SECURITY INVOKER",
+                               "GRANT EXECUTE ON FUNCTION reportes.ejecuta_reporte(text,text[]) TO PUBLIC",
+                               "ALTER FUNCTION reportes.ejecuta_reporte(text,text[]) SET default_transaction_read_only = off",
+                               "DROP FUNCTION reportes.ejecuta_reporte(text,text[])"}) {
+        EXPECT_EQ(EjecutarConsultaReporte(u("SELECT public.q9r_ejecuta($q$%1$q$)").arg(QString::fromUtf8(cambio)), {},
+                                          error),
+                  Ejecucion::Fallida)
+            << cambio;
+        EXPECT_TRUE(error.contains(u("read-only transaction"))) << cambio << " " << qPrintable(error);
+        ASSERT_EQ(EjecutarConsultaReporte(u("SELECT current_user"), {}, error), Ejecucion::Ejecutada)
+            << cambio << " " << qPrintable(error);
+        EXPECT_EQ(sesionReports().RsReporte.Texto(0, 0), u("q9_reportes"));
+    }
+
+    const struct {
+        const char *cambio, *regreso, *razon;
+    } alteraciones[] = {
+        {"SECURITY INVOKER", "SECURITY DEFINER", "(SECURITY DEFINER)"},
+        {"OWNER TO q9_admin", "OWNER TO q9_reportes", "su dueño es q9_admin"},
+        {"SET search_path = public", "RESET ALL", "configuración propios: search_path=public"},
+        {"RENAME TO ejecuta_reporte2", nullptr, "no existe"},
+    };
+    const QString funcion = u("reportes.ejecuta_reporte(text,text[])");
+    for (const auto &a : alteraciones) {
+        Sql(u("ALTER FUNCTION reportes.ejecuta_reporte(text,text[]) %1").arg(QString::fromUtf8(a.cambio)));
+        enviadas.clear();
+        EXPECT_EQ(EjecutarConsultaReporte(u("SELECT 1 AS q9_uno"), {}, error), Ejecucion::Fallida) << a.cambio;
+        EXPECT_TRUE(error.startsWith(MensajeFuncionReportesAlterada.section(QLatin1Char('('), 0, 0))) << qPrintable(error);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(a.razon))) << qPrintable(error);
+        for (const QString &e : std::as_const(enviadas)) {
+            EXPECT_FALSE(e.contains(u("q9_uno")) || e.contains(u("reportes.ejecuta_reporte($1"))) << qPrintable(e);
+        }
+        if (a.regreso)
+            Sql(u("ALTER FUNCTION %1 %2").arg(funcion, QString::fromUtf8(a.regreso)));
+        else
+            Sql(u("ALTER FUNCTION reportes.ejecuta_reporte2(text,text[]) RENAME TO ejecuta_reporte"));
+        // A change of owner takes the administrators' EXECUTE with it.
+        Sql(u("GRANT EXECUTE ON FUNCTION %1 TO q9_admin").arg(funcion));
+        ASSERT_EQ(EjecutarConsultaReporte(u("SELECT current_user"), {}, error), Ejecucion::Ejecutada)
+            << a.cambio << " " << qPrintable(error);
+        EXPECT_EQ(sesionReports().RsReporte.Texto(0, 0), u("q9_reportes"));
+    }
+    Sql(u("GRANT EXECUTE ON FUNCTION reportes.ejecuta_reporte(text,text[]) TO q9_usuario1"));
+    EXPECT_EQ(EjecutarConsultaReporte(u("SELECT 1"), {}, error), Ejecucion::Fallida);
+    EXPECT_EQ(error, MensajeFuncionReportesAlterada.arg(
+                         u("sus permisos cambiaron: q9_admin EXECUTE, q9_reportes EXECUTE, q9_usuario1 EXECUTE")));
 }
 
 // The statement's time on the server is bounded by the setting.

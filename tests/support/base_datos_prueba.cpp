@@ -182,12 +182,16 @@ bool clonarBase()
                          QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(g_nombreBD));
         e = SqlAdministrador(QStringLiteral("postgres"), crear);
     }
-    // A copy does not keep the database's own grants: the accounts' owner grants CONNECT
-    // to each login it makes, as on the database it was copied from.
+    // A copy does not keep the database's own grants: they are given again as on the
+    // database it was copied from (CONNECT for the groups, nothing for PUBLIC, TEMPORARY for
+    // nobody); the accounts' owner grants CONNECT to each login it makes.
     if (e.isEmpty())
-        e = SqlAdministrador(QStringLiteral("postgres"),
-                             QStringLiteral("GRANT CONNECT ON DATABASE \"%1\" TO q9_cuentas WITH GRANT OPTION")
-                                 .arg(g_nombreBD));
+        e = SqlAdministrador(
+            QStringLiteral("postgres"),
+            QStringLiteral("REVOKE ALL ON DATABASE \"%1\" FROM PUBLIC; "
+                           "GRANT CONNECT ON DATABASE \"%1\" TO q9_super, q9_admin, q9_usuario1, q9_usuario2; "
+                           "GRANT CONNECT ON DATABASE \"%1\" TO q9_cuentas WITH GRANT OPTION")
+                .arg(g_nombreBD));
     if (!e.isEmpty()) {
         fprintf(stderr, "no se pudo clonar la base de prueba: %s\n", qPrintable(e));
         g_nombreBD.clear();
