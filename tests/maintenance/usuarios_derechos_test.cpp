@@ -186,6 +186,15 @@ TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
                       "WHERE p.oid = 'reportes.ejecuta_reporte(text, text[])'::regprocedure"))
                   .toString(),
               u("t,q9_reportes,{q9_reportes=X/q9_reportes,q9_admin=X/q9_reportes}"));
+    // Operators of the caller's search_path do not reach the function's own tests.
+    Sql(u("CREATE SCHEMA q9d_sombra; GRANT USAGE ON SCHEMA q9d_sombra TO PUBLIC; "
+          "CREATE FUNCTION q9d_sombra.nunca(text, text) RETURNS boolean LANGUAGE sql AS 'SELECT false'; "
+          "CREATE OPERATOR q9d_sombra.<> (LEFTARG = text, RIGHTARG = text, FUNCTION = q9d_sombra.nunca)"));
+    ASSERT_TRUE(admin.Ejecutar(u("SET search_path = q9d_sombra, pg_catalog, public")).ok);
+    const auto sombra = admin.Ejecutar(u("SELECT * FROM reportes.ejecuta_reporte('SELECT 1', '{}') AS t(a int)"));
+    EXPECT_FALSE(sombra.ok);
+    EXPECT_TRUE(sombra.mensaje.contains(u("solo lectura"))) << qPrintable(sombra.mensaje);
+    ASSERT_TRUE(admin.Ejecutar(u("RESET search_path")).ok);
     // Inside a read-only transaction an administrator reads through it as before.
     ASSERT_TRUE(admin.Ejecutar(u("START TRANSACTION READ ONLY")).ok);
     const auto lectura = admin.Ejecutar(
