@@ -313,9 +313,7 @@ char16_t *escribeTexto(char16_t *const o0, QByteArrayView bytes, LecturaTexto le
         o = escribeSeparador(o, q, fin);
         p = q + 1;
     }
-    // Bytes that are not UTF-8 are kept, read the single-byte way, rather than lost.
-    if (dec.hasError())
-        return escribeUnByte(o0, bytes);
+    // A byte that is not UTF-8 has become U+FFFD; the letters around it stay as they are.
     return reinterpret_cast<char16_t *>(o);
 }
 
@@ -539,8 +537,8 @@ LecturaTexto LecturaDe(QByteArrayView lider, QByteArrayView dir, QByteArrayView 
         if (malo >= 0) {
             QString tag;
             agregaWindows1252(tag, p.pieza(i, 0, 3));
-            motivo = QStringLiteral("el líder dice UTF-8, pero el byte %1 del campo %2 (posición %3) no es UTF-8; el "
-                                    "campo se leyó en la página de códigos 850")
+            motivo = QStringLiteral("el líder dice UTF-8, pero el byte %1 del campo %2 (posición %3) no es UTF-8; los "
+                                    "bytes que no son UTF-8 se guardaron como «\uFFFD», el resto como está")
                          .arg(QString::number(static_cast<unsigned char>(campo[malo]), 16).toUpper(), tag)
                          .arg(malo + 1);
             break;

@@ -6,8 +6,8 @@
 ///
 /// How a record's text is decoded is settled when it is read, from its leader/09 and its
 /// bytes:
-/// - leader/09 "a": UTF-8. A field whose bytes are not UTF-8 is read as below for code page
-///   850, and the record is noted.
+/// - leader/09 "a": UTF-8. A byte that is not UTF-8 becomes U+FFFD, the letters around it
+///   stay, and the record is noted.
 /// - any other leader/09: MARC-8 or code page 850, told apart by the rule of marc8.h. MARC-8
 ///   is decoded subfield by subfield from the default sets, escape sequences honoured, each
 ///   diacritic joined to the letter after it and the text stored composed (NFC). Code page

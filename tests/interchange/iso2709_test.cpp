@@ -673,10 +673,10 @@ TEST(GeneraEtiquetasMARC, RegistrosUTF8)
     Lectura l2(RegistroISO(kUnByte, {{"245", "10\x1F"
                                              "a\xC3\xA0"}}));
     EXPECT_EQ(l2.cadena(0), u("¦24510^aÃáÌ"));
-    // Bytes that are not UTF-8 are kept, read the single-byte way.
+    // A byte that is not UTF-8 becomes U+FFFD; the letters around it stay.
     Lectura l3(RegistroISO(kLibro, {{"245", "10\x1F"
-                                            "aM\xE9xico"}}));
-    EXPECT_EQ(l3.cadena(0), u("¦24510^aMÚxicoÌ"));
+                                            "aM\xE9xico \xC3\xA9"}}));
+    EXPECT_EQ(l3.cadena(0), u("¦24510^aM\uFFFDxico éÌ"));
     // Terminators inside a field become blanks.
     Lectura l4(RegistroISO(kLibro, {{"500", "  \x1F"
                                             "ax\x1Dy\x1Ez"}}));

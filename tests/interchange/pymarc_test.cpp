@@ -388,9 +388,9 @@ TEST(Marc8, ReglaFrenteAPaginaDeCodigos850)
          nota + u("tiene marcas de MARC-8, pero el byte E2 del campo 245 (posición 13) es un diacrítico sin letra")
              + leido850},
         {"utf8 valido", "nam a", "Canci\xC3\xB3n", LecturaTexto::Utf8, u("Canción"), {}},
-        {"utf8 invalido", "nam a", "Canci\xF3n", LecturaTexto::Utf8, QString(),
-         nota + u("el líder dice UTF-8, pero el byte F3 del campo 245 (posición 10) no es UTF-8; el campo se leyó en la "
-                  "página de códigos 850; se importó.")},
+        {"utf8 invalido", "nam a", "Canci\xF3n \xC3\xA9l", LecturaTexto::Utf8, u("Canci\uFFFDn él"),
+         nota + u("el líder dice UTF-8, pero el byte F3 del campo 245 (posición 10) no es UTF-8; los bytes que no son "
+                  "UTF-8 se guardaron como «\uFFFD», el resto como está; se importó.")},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nombre);
