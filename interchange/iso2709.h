@@ -168,8 +168,10 @@ public:
     LecturaTexto LecturaRegistro(qint32 n) const;
 
     /// What the last reading noted of single records, in file order, one text each:
-    /// "Registro n del archivo (byte o): <motivo>; se importó." for a record read to its
-    /// terminator or whose text cannot be decoded as its leader or its bytes claim, "…; no se importó." for one left out (n counts every record of the file
+    /// "Registro n del archivo (byte o): <motivo>; se importó." for a record kept in spite
+    /// of a fault (read to its terminator, cut short before the next record, its fields read
+    /// from the directory's end) or whose coding is in doubt or cannot be decoded as it
+    /// claims, "…; no se importó." for one left out (n counts every record of the file
     /// from 1, o is the byte offset of its start in the file). The reader shows no box; the
     /// caller shows the whole list at once. A source that starts with a leader but holds
     /// no readable record keeps its notes too, though ProcesarArchivo returns false.
