@@ -313,9 +313,7 @@ char16_t *escribeTexto(char16_t *const o0, QByteArrayView bytes, LecturaTexto le
         o = escribeSeparador(o, q, fin);
         p = q + 1;
     }
-    // Bytes that are not UTF-8 are kept, read the single-byte way, rather than lost.
-    if (dec.hasError())
-        return escribeUnByte(o0, bytes);
+    // A byte that is not UTF-8 has become U+FFFD; the letters around it stay as they are.
     return reinterpret_cast<char16_t *>(o);
 }
 
@@ -458,11 +456,40 @@ struct Partes {
         }
         return {};
     }
+    // Whether every field ends with its field terminator, where the directory says.
+    bool camposCerrados() const
+    {
+        for (qint32 i = 0; i < entradas; ++i) {
+            qint64 inicio = 0, largo = 0;
+            if (tramo(i, inicio, largo) && datos[inicio + largo - 1] != kFinCampo)
+                return false;
+        }
+        return true;
+    }
 };
 
+bool soloDigitos(QByteArrayView t)
+{
+    return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Where the directory that starts at byte 24 of `r` ends: the field terminator after its
+// last entry, each entry a tag and nine digits; -1 when an entry is not one.
+qsizetype finDirectorio(QByteArrayView r)
+{
+    qsizetype d = 24;
+    while (d < r.size() && r[d] != kFinCampo) {
+        if (d + 12 > r.size() || !soloDigitos(r.sliced(d + 3, 9)))
+            return -1;
+        d += 12;
+    }
+    return d < r.size() ? d : -1;
+}
+
 // Cuts record `r` into its parts and checks them (unless they were checked when it was
-// read): the reason it is corrupt, or an empty text.
-QString parte(QByteArrayView r, Partes &p, bool revisar = true)
+// read): the reason it is corrupt, or an empty text. `nota` says how a record was read in
+// spite of a fault.
+QString parte(QByteArrayView r, Partes &p, bool revisar = true, QString *nota = nullptr)
 {
     p = Partes{};
     p.lider = r.first(qMin<qsizetype>(24, r.size()));
@@ -480,9 +507,34 @@ QString parte(QByteArrayView r, Partes &p, bool revisar = true)
         return QStringLiteral("la dirección base de los datos (%1) pasa del fin del registro, de %2 bytes")
             .arg(base)
             .arg(r.size());
-    p.dir = r.sliced(24, base - 24);
-    p.datos = r.sliced(base);
-    p.entradas = entradasDe(p.dir.size());
+    const auto corta = [&](qint64 b) {
+        p.dir = r.sliced(24, b - 24);
+        p.datos = r.sliced(b);
+        p.entradas = entradasDe(p.dir.size());
+    };
+    corta(base);
+    // A base address that does not end the directory: the fields are read from the
+    // directory's own end when every one of them lies there whole, else the record is refused.
+    if (r[base - 1] != kFinCampo) {
+        const qsizetype fin = finDirectorio(r);
+        if (fin == 24 && p.entradas == 0)
+            return {};  // no directory either way
+        const QString declarada = QString::fromLatin1(r.sliced(12, 5));
+        if (fin > 24) {
+            corta(fin + 1);
+            if (p.revisa().isEmpty() && p.camposCerrados()) {
+                if (nota)
+                    *nota = QStringLiteral("la dirección base de los datos del líder (%1) no cierra el directorio; "
+                                           "los campos se leyeron desde el fin del directorio (dirección base %2)")
+                                .arg(declarada, QString::number(fin + 1).rightJustified(5, QLatin1Char('0')));
+                return {};
+            }
+        }
+        p = Partes{p.lider, {}, {}, 0};
+        return QStringLiteral("la dirección base de los datos del líder (%1) no cierra el directorio, y sus campos "
+                              "no se pueden leer desde el fin del directorio")
+            .arg(declarada);
+    }
     if (!revisar)
         return {};
     QString motivo = p.revisa();
@@ -539,8 +591,8 @@ LecturaTexto LecturaDe(QByteArrayView lider, QByteArrayView dir, QByteArrayView 
         if (malo >= 0) {
             QString tag;
             agregaWindows1252(tag, p.pieza(i, 0, 3));
-            motivo = QStringLiteral("el líder dice UTF-8, pero el byte %1 del campo %2 (posición %3) no es UTF-8; el "
-                                    "campo se leyó en la página de códigos 850")
+            motivo = QStringLiteral("el líder dice UTF-8, pero el byte %1 del campo %2 (posición %3) no es UTF-8; los "
+                                    "bytes que no son UTF-8 se guardaron como «\uFFFD», el resto como está")
                          .arg(QString::number(static_cast<unsigned char>(campo[malo]), 16).toUpper(), tag)
                          .arg(malo + 1);
             break;
@@ -754,9 +806,31 @@ bool soloRelleno(QByteArrayView t)
     return true;
 }
 
-bool cincoDigitos(QByteArrayView t)
+bool cincoDigitos(QByteArrayView t) { return t.size() == 5 && soloDigitos(t); }
+
+// Whether a record starts at `k` of `t`: a leader with a length and a base address of five
+// digits each, and a directory of whole entries that the base address ends with a field
+// terminator, all inside `t`.
+bool empiezaRegistro(QByteArrayView t, qsizetype k)
 {
-    return t.size() == 5 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (k + 25 > t.size() || !cincoDigitos(t.sliced(k, 5)) || !cincoDigitos(t.sliced(k + 12, 5)))
+        return false;
+    const qint64 largo = numero(t.sliced(k, 5)), base = numero(t.sliced(k + 12, 5));
+    if (base < 25 || base > largo || (base - 25) % 12 != 0 || k + base > t.size() || t[k + base - 1] != kFinCampo)
+        return false;
+    for (qsizetype d = k + 24; d < k + base - 1; d += 12)
+        if (!soloDigitos(t.sliced(d + 3, 9)))
+            return false;
+    return true;
+}
+
+// The first record that starts after `p` and no later than `hasta`, or -1.
+qsizetype siguienteRegistro(QByteArrayView t, qsizetype p, qsizetype hasta)
+{
+    for (qsizetype k = p + 1; k <= hasta && k + 25 <= t.size(); ++k)
+        if (empiezaRegistro(t, k))
+            return k;
+    return -1;
 }
 
 const QString kCortado =
@@ -833,7 +907,9 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
     // record terminator is read as it stands (line ends inside it are data). A record
     // that ends at its terminator once the line ends are left out is read from wrapped
     // lines; after one, the source is taken for wrapped. A record whose length ends just
-    // before the next record but not at a terminator is read by its length and noted.
+    // before the next record but not at a terminator is read by its length and noted. A
+    // record cut short, whose terminator never comes before the next record starts, ends
+    // where that record starts: it is noted, and kept only when its fields lie whole in it.
     // Any other record whose length does not end at a terminator is read to the next
     // terminator and noted; one without a terminator up to the end of the source is
     // noted and left out, as is a record the parsing refuses.
@@ -849,7 +925,7 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
         const qsizetype inicio = p;
         QByteArray propio;  // the record's bytes when they are not a piece of the source
         qsizetype tam = 0;
-        bool largoFalso = false, sinFin = false;
+        bool largoFalso = false, sinFin = false, corto = false;
         if (largo >= 24 && largo <= n - p && texto[p + static_cast<qsizetype>(largo) - 1] == kFinRegistro) {
             tam = static_cast<qsizetype>(largo);
             p += tam;
@@ -880,8 +956,20 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
                     sinFin = true;
                 }
             }
+            const char *fin =
+                leido ? nullptr : static_cast<const char *>(std::memchr(texto.data() + p, kFinRegistro, size_t(n - p)));
+            // A record cut short, without its terminator: the next record starts before the
+            // next terminator. The short one ends there, and reading goes on from that record.
+            if (!leido && !envuelto) {
+                const qsizetype k = siguienteRegistro(texto, p, fin ? fin - texto.data() : n);
+                if (k >= 0) {
+                    tam = k - p;
+                    p = k;
+                    leido = true;
+                    corto = true;
+                }
+            }
             if (!leido) {
-                const char *fin = static_cast<const char *>(std::memchr(texto.data() + p, kFinRegistro, size_t(n - p)));
                 if (fin == nullptr) {
                     if (!soloRelleno(texto.sliced(p)))
                         anota(orden + 1, inicio, kCortado, false);
@@ -910,7 +998,17 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
             m_propios.push_back(std::make_shared<const QByteArray>(propio));
         }
         Partes partes;
-        const QString motivo = parte(bytes(leido), partes);
+        QString nota;
+        QString motivo = parte(bytes(leido), partes, true, &nota);
+        const auto cortado = [&] {
+            return QStringLiteral("el registro queda cortado antes del registro siguiente (byte %1), sin su marca de "
+                                  "fin de registro")
+                .arg(p + marca);
+        };
+        if (corto && motivo.isEmpty() && !partes.camposCerrados())
+            motivo = QStringLiteral("sus campos no terminan donde dice el directorio");
+        if (corto && !motivo.isEmpty())
+            motivo = cortado() + QStringLiteral(": ") + motivo;
         if (motivo.isEmpty()) {
             QString lectura;
             leido.lectura = detail::LecturaDe(partes.lider, partes.dir, partes.datos, lectura);
@@ -925,6 +1023,10 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
                 anota(orden, inicio, QStringLiteral("la longitud declarada no coincide con el fin de registro"), true);
             else if (sinFin)
                 anota(orden, inicio, QStringLiteral("el registro no termina con su marca de fin de registro"), true);
+            else if (corto)
+                anota(orden, inicio, cortado(), true);
+            if (!nota.isEmpty())
+                anota(orden, inicio, nota, true);
             if (!lectura.isEmpty())
                 anota(orden, inicio, lectura, true);
             if (conOyentes)

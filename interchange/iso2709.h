@@ -6,8 +6,8 @@
 ///
 /// How a record's text is decoded is settled when it is read, from its leader/09 and its
 /// bytes:
-/// - leader/09 "a": UTF-8. A field whose bytes are not UTF-8 is read as below for code page
-///   850, and the record is noted.
+/// - leader/09 "a": UTF-8. A byte that is not UTF-8 becomes U+FFFD, the letters around it
+///   stay, and the record is noted.
 /// - any other leader/09: MARC-8 or code page 850, told apart by the rule of marc8.h. MARC-8
 ///   is decoded subfield by subfield from the default sets, escape sequences honoured, each
 ///   diacritic joined to the letter after it and the text stored composed (NFC). Code page
@@ -168,8 +168,10 @@ public:
     LecturaTexto LecturaRegistro(qint32 n) const;
 
     /// What the last reading noted of single records, in file order, one text each:
-    /// "Registro n del archivo (byte o): <motivo>; se importó." for a record read to its
-    /// terminator or whose text cannot be decoded as its leader or its bytes claim, "…; no se importó." for one left out (n counts every record of the file
+    /// "Registro n del archivo (byte o): <motivo>; se importó." for a record kept in spite
+    /// of a fault (read to its terminator, cut short before the next record, its fields read
+    /// from the directory's end) or whose coding is in doubt or cannot be decoded as it
+    /// claims, "…; no se importó." for one left out (n counts every record of the file
     /// from 1, o is the byte offset of its start in the file). The reader shows no box; the
     /// caller shows the whole list at once. A source that starts with a leader but holds
     /// no readable record keeps its notes too, though ProcesarArchivo returns false.

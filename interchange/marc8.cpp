@@ -1,5 +1,8 @@
 #include "interchange/marc8.h"
 
+#include "core/codificacion.h"
+#include "core/conversion_dos.h"
+
 #include <QHash>
 
 #include <yaz/yaz-iconv.h>
@@ -51,6 +54,7 @@ struct TablaAnsel {
     enum Clase : quint8 { Indefinido, Caracter, Diacritico };
     std::array<Clase, 256> clase{};
     std::array<char16_t, 256> marca{};  // the combining character of a diacritic
+    std::array<char16_t, 256> letra{};  // the character of a spacing byte
 
     TablaAnsel()
     {
@@ -64,6 +68,7 @@ struct TablaAnsel {
                 marca[b] = s[1].unicode();
             } else if (s.size() >= 2) {
                 clase[b] = Caracter;
+                letra[b] = s[0].unicode();
             }
         }
         // The second halves of the double diacritics, which the converter joins with the
@@ -81,6 +86,27 @@ const TablaAnsel &ansel()
 
 inline bool minuscula(unsigned char c) { return c >= 'a' && c <= 'z'; }
 inline bool mayuscula(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+
+// Whether the spacing ANSEL letter `c`, between `antes` and `despues`, is a letter where its
+// code page reading is not: a small letter after a small one that the code page makes a
+// capital, or a sign inside a word of small letters; a capital before capitals that the
+// code page makes a small letter or a sign, or before small letters at the start of a
+// word that the code page makes a sign. Only between ASCII bytes: the bytes of a UTF-8
+// letter say nothing here (the caller leaves out a letter after a subfield code that is
+// not ASCII). The code page's ´ (ANSEL þ) is left out: it is typed for an apostrophe.
+bool letraDeMarc8(QChar letra, unsigned char c, unsigned char antes, unsigned char despues)
+{
+    if (!letra.isLetter() || c == 0xB4 || antes >= 0x80 || despues >= 0x80)
+        return false;
+    const QChar pagina = core::CaracterWindows1252(core::ByteDOSaANSI(c));
+    if (letra.isLower())
+        return minuscula(antes) && !pagina.isLower() && (pagina.isUpper() || minuscula(despues));
+    if (!letra.isUpper() || minuscula(antes))
+        return false;
+    if (mayuscula(despues))
+        return !pagina.isUpper();
+    return !mayuscula(antes) && minuscula(despues) && !pagina.isLetter();
+}
 
 // Length of the escape sequence at `p` (ESC, intermediates 20-2F, one final 30-7E), 0 when
 // it is cut short.
@@ -155,12 +181,18 @@ void Rastreo::Campo(QByteArrayView b, QByteArrayView tag)
         const unsigned char antes = i > texto ? static_cast<unsigned char>(b[i - 1]) : 0;
         switch (tabla.clase[c]) {
         case TablaAnsel::Indefinido:
+            ++m_indefinidos;
             senal(i, "no está definido en MARC-8");
             break;
-        case TablaAnsel::Caracter:
+        case TablaAnsel::Caracter: {
+            const unsigned char despues = i + 1 < b.size() ? static_cast<unsigned char>(b[i + 1]) : 0;
             if ((c >= 0xA1 && c <= 0xA4 && minuscula(antes)) || ((c == 0xB5 || c == 0xB6) && mayuscula(antes)))
                 senal(i, "es una letra de la página de códigos 850");
+            else if ((i == 0 || static_cast<unsigned char>(b[i - 1]) < 0x80)
+                     && letraDeMarc8(QChar(tabla.letra[c]), c, antes, despues))
+                ++m_marcas;
             break;
+        }
         case TablaAnsel::Diacritico: {
             // The diacritics before a letter, then the letter.
             qsizetype j = i;
@@ -169,7 +201,8 @@ void Rastreo::Campo(QByteArrayView b, QByteArrayView tag)
                 ++j;
             // The letter may come after an escape sequence to its set.
             const unsigned char base = j < b.size() ? static_cast<unsigned char>(b[j]) : 0;
-            if (base == kEsc) {
+            // One at the end of its subfield says nothing: the decoder keeps it as it stands.
+            if (base == kEsc || j == b.size() || base == kDelimitador) {
             } else if (base < 0x80 && !minuscula(base) && !mayuscula(base)) {
                 senal(i, "es un diacrítico sin letra");
             } else if (c == 0xE7 && j == i + 1 && (base == 'a' || base == 'o' || base == 'u')) {
@@ -193,9 +226,12 @@ QString Rastreo::Motivo() const
 {
     if (!m_fallo.isEmpty())
         return m_fallo;
-    if (m_senales > 0 && (m_escapes > 0 || m_marcas > m_senales))
-        return QStringLiteral("tiene marcas de MARC-8, pero ") + m_primera;
-    return {};
+    if (m_marcas == 0 || m_senales == 0)
+        return {};
+    // A byte MARC-8 does not have settles it, unless the marks outweigh the signs.
+    if (m_indefinidos > 0 && m_escapes == 0 && m_marcas <= m_senales)
+        return {};
+    return QStringLiteral("tiene marcas de MARC-8, pero ") + m_primera;
 }
 
 void AgregaSubcampo(QString &destino, QByteArrayView bytes)

@@ -5,20 +5,26 @@
 /// default sets (ASCII as G0, ANSEL as G1), as MARC-8 decoders read them:
 /// - MARC-8 marks: an escape sequence; a combining diacritic (ANSEL E0-FE) followed by a
 ///   letter it joins with into one precomposed letter, where the hook above (E0) and the
-///   caron (E9), which are the code page's Ó and Ú, count only after a small letter.
+///   caron (E9), which are the code page's Ó and Ú, count only after a small letter; a
+///   spacing ANSEL letter (æ ø œ ł đ ı ð ß, Ø Œ …) where the code page's reading of its
+///   byte does not fit: a capital or a sign after a small letter ("Mycenæ" would be
+///   "MycenÁ", "Bjørn" "Bj²rn"), a small letter or a sign before capitals ("ØRSTED"), a
+///   sign at the start of a word ("Œuvres"). The þ (the code page's ´, often typed for an
+///   apostrophe) is not counted.
 /// - Code page 850 signs (the program's exports write the Spanish letters in code page 850
 ///   and other letters as Windows-1252 bytes): a byte that ANSEL leaves undefined (while
-///   ANSEL is G1); a diacritic followed by no letter (a blank, a digit, punctuation, the
-///   end of its subfield); the dot above (E7, Windows-1252 ç) right before a, o or u;
-///   í ó ú ñ of the code page (A1-A4, ANSEL capitals) right after a small letter; Á Â
-///   (B5-B6, ANSEL small letters) right after a capital.
+///   ANSEL is G1); a diacritic followed by a blank, a digit or punctuation; the dot above
+///   (E7, Windows-1252 ç) right before a, o or u; í ó ú ñ of the code page (A1-A4, ANSEL
+///   capitals) right after a small letter; Á Â (B5-B6, ANSEL small letters) right after a
+///   capital. A diacritic at the end of its subfield is neither: the decoder keeps it.
 /// - A record with marks and no sign is MARC-8, and is decoded as such. A record without
 ///   marks is code page 850, as the program's own exports and older installations write
 ///   it (plain ASCII reads the same both ways). A record with marks and signs is read as
-///   code page 850 too; Motivo() names it as not decodable as MARC-8 when it holds an
-///   escape sequence or more marks than signs (fewer are taken for letters of the code
-///   page). So is a record with a subfield that the MARC-8 decoder cannot decode (a set or
-///   a character MARC-8 does not have).
+///   code page 850 too, and Motivo() names it: its coding is in doubt. When one of its
+///   signs is a byte MARC-8 does not have, it cannot be MARC-8 as it stands, and it is
+///   named only when it holds an escape sequence or more marks than signs. So is a record
+///   with a subfield that the MARC-8 decoder cannot decode (a set or a character MARC-8
+///   does not have).
 #pragma once
 
 #include <QByteArrayView>
@@ -33,14 +39,15 @@ public:
     void Campo(QByteArrayView bytes, QByteArrayView tag);
     /// True when the record reads as MARC-8.
     bool EsMarc8() const { return m_marcas > 0 && m_senales == 0 && m_fallo.isEmpty(); }
-    /// Why a record that claims MARC-8 cannot be read as such; empty when it can, or when
-    /// it is simply code page 850.
+    /// Why a record's coding is in doubt, or why one that claims MARC-8 cannot be read as
+    /// such; empty when it is MARC-8, or simply code page 850.
     QString Motivo() const;
 
 private:
-    int m_marcas = 0;   // marks of MARC-8
-    int m_escapes = 0;  // of them, escape sequences
-    int m_senales = 0;  // signs of code page 850
+    int m_marcas = 0;       // marks of MARC-8
+    int m_escapes = 0;      // of them, escape sequences
+    int m_senales = 0;      // signs of code page 850
+    int m_indefinidos = 0;  // of them, bytes ANSEL does not have
     QString m_primera;   // the first sign, described
     QString m_fallo;     // an escape sequence that is not MARC-8, described
 };

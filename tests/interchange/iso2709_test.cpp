@@ -358,14 +358,16 @@ TEST(ProcesarArchivo, ColaLargoCeroYRegistrosMalos)
     EXPECT_EQ(cola.archivo.NumeroRegistros(), 2);
     EXPECT_EQ(cola.cadena(1), u("Ì"));
 
-    // A length of 0 in the middle: that record is read to its terminator (it swallows the
-    // next one, whose leader then stands in its data) and the reading goes on after it.
+    // A length of 0 in the middle, with no terminator before the next record: that record
+    // ends where the next one starts, and the reading goes on from there.
     Lectura cero(uno + b("00000") + uno + uno);
     EXPECT_TRUE(cero.resultado);
-    ASSERT_EQ(cero.archivo.NumeroRegistros(), 2);
-    EXPECT_EQ(cero.avisos,
-              QStringList{nota + u("la dirección base de los datos del líder («m  22») no es válida; no se importó.")});
+    ASSERT_EQ(cero.archivo.NumeroRegistros(), 3);
+    EXPECT_EQ(cero.avisos, QStringList{nota + u("el registro queda cortado antes del registro siguiente (byte 65), "
+                                                "sin su marca de fin de registro: el registro tiene solo 5 bytes, no "
+                                                "alcanza para líder y directorio; no se importó.")});
     EXPECT_EQ(cero.cadena(1), cero.cadena(0));
+    EXPECT_EQ(cero.cadena(2), cero.cadena(0));
 
     // Corrupt records in the middle are noted and left out; the rest are read.
     QByteArray malo = uno;
@@ -673,10 +675,10 @@ TEST(GeneraEtiquetasMARC, RegistrosUTF8)
     Lectura l2(RegistroISO(kUnByte, {{"245", "10\x1F"
                                              "a\xC3\xA0"}}));
     EXPECT_EQ(l2.cadena(0), u("¦24510^aÃáÌ"));
-    // Bytes that are not UTF-8 are kept, read the single-byte way.
+    // A byte that is not UTF-8 becomes U+FFFD; the letters around it stay.
     Lectura l3(RegistroISO(kLibro, {{"245", "10\x1F"
-                                            "aM\xE9xico"}}));
-    EXPECT_EQ(l3.cadena(0), u("¦24510^aMÚxicoÌ"));
+                                            "aM\xE9xico \xC3\xA9"}}));
+    EXPECT_EQ(l3.cadena(0), u("¦24510^aM\uFFFDxico éÌ"));
     // Terminators inside a field become blanks.
     Lectura l4(RegistroISO(kLibro, {{"500", "  \x1F"
                                             "ax\x1Dy\x1Ez"}}));

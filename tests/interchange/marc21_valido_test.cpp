@@ -235,7 +235,7 @@ TEST_F(Marc21Valido, Cp850DeIdaYVuelta)
 }
 
 // A record whose leader says UTF-8 but whose title holds a byte that is not UTF-8 is stored
-// as before (that field read byte by byte) and named, by its number, in the import's list.
+// with U+FFFD for that byte and named, by its number, in the import's list.
 TEST_F(Marc21Valido, Utf8InvalidoSeGuardaYSeNombra)
 {
     const QByteArray bueno = marc::RegistroISO("nam a", {{"245", "10\x1F" "aBueno"}});
@@ -244,9 +244,9 @@ TEST_F(Marc21Valido, Utf8InvalidoSeGuardaYSeNombra)
     EXPECT_EQ(r.almacenadas, 2);
     EXPECT_EQ(r.errores.split(u("\r\n"), Qt::SkipEmptyParts),
               QStringList{u("Registro 2 del archivo (byte ") + QString::number(bueno.size())
-                          + u("): el líder dice UTF-8, pero el byte F3 del campo 245 (posición 10) no es UTF-8; el "
-                              "campo se leyó en la página de códigos 850; se importó.")});
+                          + u("): el líder dice UTF-8, pero el byte F3 del campo 245 (posición 10) no es UTF-8; los "
+                              "bytes que no son UTF-8 se guardaron como «\uFFFD», el resto como está; se importó.")});
     EXPECT_EQ(Valor(u("SELECT string_agg(titulo, '|' ORDER BY ficha_no) FROM analisis.fichas WHERE idbiblioteca = 5"))
                   .toString(),
-              u("Bueno|Canción"));
+              u("Bueno|Canci\uFFFDn"));
 }

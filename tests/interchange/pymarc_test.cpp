@@ -378,10 +378,19 @@ TEST(Marc8, ReglaFrenteAPaginaDeCodigos850)
              + u("el campo 245 no se puede decodificar como MARC-8 desde la posición 6 (secuencia de escape o "
                  "carácter que MARC-8 no tiene)")
              + leido850},
+        {"marc8 solo letras", "nam  ", "Mycen\xB5, Bj\xB2rn, \xA2RSTED, BJ\xA2RN, \xA6uvres, K\xB8r\xB8kkale",
+         LecturaTexto::Marc8, u("Mycenæ, Bjørn, ØRSTED, BJØRN, Œuvres, Kırıkkale"), {}},
+        {"850 signos tras letras", "nam  ", dos("20 m², 3 cm³ y nº 5, don´t"), LecturaTexto::Dos,
+         u("20 m², 3 cm³ y nº 5, don´t"), {}},
+        {"marc8 diacritico al final", "nam  ", "M\xE8uller\x1F" "bAnd\xE2", LecturaTexto::Marc8,
+         u("Müller\r\n^bAnd\u0301"), {}},
+        {"marc8 y diacritico suelto", "nam  ", "M\xE8uller \xE2 1990", LecturaTexto::Dos, u("Mèuller â 1990"),
+         nota + u("tiene marcas de MARC-8, pero el byte E2 del campo 245 (posición 13) es un diacrítico sin letra")
+             + leido850},
         {"utf8 valido", "nam a", "Canci\xC3\xB3n", LecturaTexto::Utf8, u("Canción"), {}},
-        {"utf8 invalido", "nam a", "Canci\xF3n", LecturaTexto::Utf8, QString(),
-         nota + u("el líder dice UTF-8, pero el byte F3 del campo 245 (posición 10) no es UTF-8; el campo se leyó en la "
-                  "página de códigos 850; se importó.")},
+        {"utf8 invalido", "nam a", "Canci\xF3n \xC3\xA9l", LecturaTexto::Utf8, u("Canci\uFFFDn él"),
+         nota + u("el líder dice UTF-8, pero el byte F3 del campo 245 (posición 10) no es UTF-8; los bytes que no son "
+                  "UTF-8 se guardaron como «\uFFFD», el resto como está; se importó.")},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nombre);
