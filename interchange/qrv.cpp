@@ -6,6 +6,7 @@
 #include "interchange/cadena_marc.h"
 #include "interchange/escritura_iso.h"
 #include "interchange/fijos008.h"
+#include "records/textos_marc.h"
 
 #include <QHash>
 #include <QIODevice>
@@ -278,7 +279,7 @@ bool SacaQRV(const QString &control, const records::Arreglo2D &tags, QString &sa
             anterior = i;
             if (es856 && codigo == QLatin1String("u") && core::vb::Like(d.left(3), QStringLiteral("[a-zA-z]:\\")))
                 d = QStringLiteral("file:///") + d;
-            texto += QLatin1Char('^') + codigo + d;
+            texto += QLatin1Char('^') + codigo + records::DuplicaCircunflejos(d);
         }
         if (anterior >= 0)
             cierra();
