@@ -116,12 +116,9 @@ QByteArray aBytes(const QString &texto, SustitucionesQRV &sustituidos)
             continue;
         }
         const qsizetype largo = c[i].isHighSurrogate() && i + 1 < n && c[i + 1].isLowSurrogate() ? 2 : 1;
-        const QString caracter(c + i, largo);
-        if (!sustituidos.caracteres.contains(caracter))
-            sustituidos.caracteres.append(caracter);
+        sustituidos.Anota(QStringView(c + i, largo));
         i += largo - 1;
         p[k++] = '?';
-        ++sustituidos.cuenta;
     }
     b.resize(k);
     return b;
