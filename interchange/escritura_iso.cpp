@@ -29,7 +29,11 @@ constexpr qsizetype kMaxCampo = 9999;
 constexpr qsizetype kMaxPosicion = 99999;
 constexpr qsizetype kMaxRegistro = 99999;
 
-QByteArray codifica(const QString &texto, CodificacionISO codificacion)
+const QByteArray &bytesCp850();
+
+// The text in the file's bytes. In code page 850 a character it lacks is written "?" (one
+// for a surrogate pair) and noted in `sustituidos` when given.
+QByteArray codifica(const QString &texto, CodificacionISO codificacion, Sustituciones *sustituidos = nullptr)
 {
     if (codificacion == CodificacionISO::Utf8)
         return texto.toUtf8();
@@ -42,7 +46,24 @@ QByteArray codifica(const QString &texto, CodificacionISO codificacion)
         }
     if (ascii)
         return texto.toLatin1();
-    return core::AWindows1252(core::ConvertirANSIaDOS(texto));
+    const char *tabla = bytesCp850().constData();
+    QByteArray b;
+    b.reserve(texto.size());
+    const qsizetype n = texto.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = texto[i].unicode();
+        const char byte = tabla[u];
+        if (byte != '?' || u == u'?') {
+            b += byte;
+            continue;
+        }
+        const qsizetype largo = texto[i].isHighSurrogate() && i + 1 < n && texto[i + 1].isLowSurrogate() ? 2 : 1;
+        if (sustituidos)
+            sustituidos->Anota(QStringView(texto).sliced(i, largo));
+        i += largo - 1;
+        b += '?';
+    }
+    return b;
 }
 
 // `valor` (not negative) in `ancho` digits with leading zeros, or more when it needs them.
@@ -121,7 +142,7 @@ struct FilasArreglo {
 
 // The UTF-16 units of valid UTF-8 `b`, each given to `unidad`; false (having given some)
 // for bytes that are not valid UTF-8 or hold a code point the shortcut leaves alone
-// (a byte-order mark, U+FFFE, U+FFFF).
+// (a byte-order mark, U+FFFE, U+FFFF), or as soon as `unidad` refuses a unit.
 template <class F>
 bool unidadesUtf8(QByteArrayView b, F &&unidad)
 {
@@ -150,19 +171,20 @@ bool unidadesUtf8(QByteArrayView b, F &&unidad)
             if (u < 0x10000 || u > 0x10FFFF)
                 return false;
             p += 4;
-            unidad(char16_t(0xD800 + ((u - 0x10000) >> 10)));
-            unidad(char16_t(0xDC00 + ((u - 0x10000) & 0x3FF)));
+            if (!unidad(char16_t(0xD800 + ((u - 0x10000) >> 10))) || !unidad(char16_t(0xDC00 + ((u - 0x10000) & 0x3FF))))
+                return false;
             continue;
         } else {
             return false;
         }
-        unidad(char16_t(u));
+        if (!unidad(char16_t(u)))
+            return false;
     }
     return true;
 }
 
-// The code page 850 byte of each UTF-16 unit, as codifica gives it for that unit alone
-// (it maps unit by unit).
+// The code page 850 byte of each UTF-16 unit: the Spanish letters of code page 850, the
+// rest as Windows-1252, "?" for a unit that has none.
 const QByteArray &bytesCp850()
 {
     static const QByteArray tabla = [] {
@@ -259,12 +281,16 @@ struct FilasCrudas {
             destino += c[0];
         bool valido;
         if (codificacion == CodificacionISO::Utf8) {
-            valido = unidadesUtf8(d, [](char16_t) {});
+            valido = unidadesUtf8(d, [](char16_t) { return true; });
             if (valido)
                 destino += d;
         } else {
+            // A character written as "?" goes through Texto, which notes it.
             const char *tabla = bytesCp850().constData();
-            valido = unidadesUtf8(d, [&](char16_t u) { destino += tabla[u]; });
+            valido = unidadesUtf8(d, [&](char16_t u) {
+                destino += tabla[u];
+                return tabla[u] != '?' || u == u'?';
+            });
         }
         if (!valido) {
             destino.truncate(antes);
@@ -295,7 +321,8 @@ char reservado(QByteArrayView bytes, bool sinDelimitador = true)
 
 template <class Filas>
 bool escribeRegistro(const QString &textoControl, const Filas &filas, QIODevice &archivo, const QString &lider0507,
-                     const QString &lider1718, QString &error, CodificacionISO codificacion);
+                     const QString &lider1718, QString &error, CodificacionISO codificacion,
+                     Sustituciones *sustituidos);
 
 }  // namespace
 
@@ -320,9 +347,10 @@ bool NuevaOcurrencia(const records::Arreglo2D &etiquetas, int anterior, int fila
 
 bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &etiquetas, QIODevice &archivo,
                         const QString &lider0507, const QString &lider1718, QString &error,
-                        CodificacionISO codificacion)
+                        CodificacionISO codificacion, Sustituciones *sustituidos)
 {
-    return escribeRegistro(textoControl, FilasArreglo{etiquetas}, archivo, lider0507, lider1718, error, codificacion);
+    return escribeRegistro(textoControl, FilasArreglo{etiquetas}, archivo, lider0507, lider1718, error, codificacion,
+                           sustituidos);
 }
 
 namespace {
@@ -343,7 +371,8 @@ const std::array<qint16, 1000> &ordenTags()
 
 template <class Filas>
 bool escribeRegistro(const QString &textoControl, const Filas &filas, QIODevice &archivo, const QString &lider0507,
-                     const QString &lider1718, QString &error, CodificacionISO codificacion)
+                     const QString &lider1718, QString &error, CodificacionISO codificacion,
+                     Sustituciones *sustituidos)
 {
     const SesionInterchange &sesion = sesionInterchange();
     const char delimitador = separador(sesion.DelimitadorSubcampoISO, 0x1F);
@@ -374,7 +403,7 @@ bool escribeRegistro(const QString &textoControl, const Filas &filas, QIODevice 
         if (core::vb::Trim(pieza).isEmpty())
             continue;
         Campo campo{codifica(pieza.left(3), codificacion), datos.size()};
-        datos += codifica(pieza.mid(3), codificacion);
+        datos += codifica(pieza.mid(3), codificacion, sustituidos);
         if (const char r = reservado(QByteArrayView(datos).sliced(campo.inicio), pieza.left(3).toInt() < 10))
             return rechaza(pieza.left(3), r);
         cierra(campo);
@@ -417,7 +446,7 @@ bool escribeRegistro(const QString &textoControl, const Filas &filas, QIODevice 
                 if (estado) {
                     ind[0] = indicador(indicadores, 0, codificacion);
                     ind[1] = indicador(indicadores, 1, codificacion);
-                    subcampo = codifica(texto, codificacion);
+                    subcampo = codifica(texto, codificacion, sustituidos);
                 }
             }
             if (estado == 0)
@@ -500,8 +529,10 @@ namespace {
 template <class Filas>
 bool generaRegistro(qint32 ficha_no, qint32 idtipomaterial, const QString &fecha1, const QString &datosfijos,
                     const Filas &filas, qint32 idbiblioteca, QIODevice &archivo, QString &error,
-                    const QString &codigoInstitucion, CodificacionISO codificacion)
+                    const QString &codigoInstitucion, CodificacionISO codificacion, Sustituciones *sustituidos)
 {
+    if (sustituidos)
+        *sustituidos = {};
     if (ficha_no < 1) {
         error = QStringLiteral("[generaISO] El numero id de la ficha no era valido");
         return false;
@@ -527,23 +558,24 @@ bool generaRegistro(qint32 ficha_no, qint32 idtipomaterial, const QString &fecha
                + QChar(separador(sesionInterchange().DelimitadorSubcampoISO, 0x1F)) + QLatin1Char('a')
                + codigoInstitucion;
     control += sep + QStringLiteral("008") + texto008;
-    return escribeRegistro(control, filas, archivo, lider0507, lider1718, error, codificacion);
+    return escribeRegistro(control, filas, archivo, lider0507, lider1718, error, codificacion, sustituidos);
 }
 
 }  // namespace
 
 bool generaISO(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice &archivo, QString &error,
-               const QString &codigoInstitucion, CodificacionISO codificacion)
+               const QString &codigoInstitucion, CodificacionISO codificacion, Sustituciones *sustituidos)
 {
     return generaRegistro(ficha.ficha_no, ficha.idtipomaterial, ficha.fecha1, ficha.datosfijos,
-                          FilasArreglo{ficha.etiquetas}, idbiblioteca, archivo, error, codigoInstitucion, codificacion);
+                          FilasArreglo{ficha.etiquetas}, idbiblioteca, archivo, error, codigoInstitucion, codificacion,
+                          sustituidos);
 }
 
 bool generaISO(const FichaCruda &ficha, qint32 idbiblioteca, QIODevice &archivo, QString &error,
-               const QString &codigoInstitucion, CodificacionISO codificacion)
+               const QString &codigoInstitucion, CodificacionISO codificacion, Sustituciones *sustituidos)
 {
     return generaRegistro(ficha.ficha_no, ficha.idtipomaterial, ficha.fecha1, ficha.datosfijos, FilasCrudas{ficha},
-                          idbiblioteca, archivo, error, codigoInstitucion, codificacion);
+                          idbiblioteca, archivo, error, codigoInstitucion, codificacion, sustituidos);
 }
 
 }  // namespace q9::interchange

@@ -1,6 +1,7 @@
 /// Writing a loaded record as one standard MARC 21 record in ISO 2709.
 #pragma once
 
+#include "interchange/sustituciones.h"
 #include "records/ficha.h"
 
 #include <QIODevice>
@@ -21,15 +22,20 @@ enum class CodificacionISO {
 /// has no entry; leader/05-07 valid codes, the type of record from the material type). False without writing: a
 /// ficha_no below 1 (with its error text), a library id below 1 (error text untouched), a
 /// field holding a byte the format reserves (0x1D, 0x1E, 0x1F), a field or record too
-/// long for the format, or a write error (with an error text).
+/// long for the format, or a write error (with an error text). In code page 850 a character
+/// the code page lacks is written "?" and noted in `sustituidos` (may be null), which
+/// starts empty.
 bool generaISO(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice &archivo, QString &error,
-               const QString &codigoInstitucion, CodificacionISO codificacion = CodificacionISO::Cp850);
+               const QString &codigoInstitucion, CodificacionISO codificacion = CodificacionISO::Cp850,
+               Sustituciones *sustituidos = nullptr);
 
 /// Appends one record: the control fields of `textoControl` ("¦" + tag + data for each),
 /// then the fields of the tag rows in the export order, one field per occurrence.
+/// Characters written as "?" are added to `sustituidos` (may be null).
 bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &etiquetas, QIODevice &archivo,
                         const QString &lider0507, const QString &lider1718, QString &error,
-                        CodificacionISO codificacion = CodificacionISO::Cp850);
+                        CodificacionISO codificacion = CodificacionISO::Cp850,
+                        Sustituciones *sustituidos = nullptr);
 
 /// The tags written after the control fields, in this order.
 const QStringList &ListaTagsExportacion();

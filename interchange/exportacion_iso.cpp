@@ -246,12 +246,18 @@ ResultadoExportacion ExportacionISO::Ejecutar(const ParametrosExportacion &p)
                 e.numero = QString::number(ficha_no);
             registra(QStringLiteral("+Procesando la ficha '") + e.numero + QStringLiteral("'") + CRLF);
             QString error = errorCarga;
+            Sustituciones sustituidos;
             if (cargadas
-                && (crudas.isEmpty()
-                        ? generaISO(fichas[n], e.idbiblioteca, archivo, error, p.codigoInstitucion, codificacion)
-                        : generaISO(crudas[n], e.idbiblioteca, archivo, error, p.codigoInstitucion, codificacion))) {
+                && (crudas.isEmpty() ? generaISO(fichas[n], e.idbiblioteca, archivo, error, p.codigoInstitucion,
+                                                 codificacion, &sustituidos)
+                                     : generaISO(crudas[n], e.idbiblioteca, archivo, error, p.codigoInstitucion,
+                                                 codificacion, &sustituidos))) {
                 ++r.exportadas;
                 registra(QStringLiteral(" -Ficha '") + e.numero + QStringLiteral("' exportada correctamente") + CRLF);
+                if (sustituidos.cuenta > 0) {
+                    ++r.conSustituciones;
+                    registra(TextoSustituciones(e.numero, sustituidos, QStringLiteral("la página de códigos 850")));
+                }
             } else {
                 ++r.fallidas;
                 registra(QStringLiteral(" --- error: Ficha '") + e.numero + QStringLiteral("' no se pudo exportar")
@@ -271,6 +277,7 @@ ResultadoExportacion ExportacionISO::Ejecutar(const ParametrosExportacion &p)
         r.resumen += QStringLiteral(",") + CRLF + QStringLiteral("mientras que '") + QString::number(r.fallidas)
                      + QStringLiteral("' fichas no pudieron ser exportadas.") + CRLF
                      + QStringLiteral("Vea registro de errores.");
+    r.resumen += TextoFichasSustituidas(r.conSustituciones);
     registra(QStringLiteral("+++++++ -- Resultado de la conversión -- ++++++++") + CRLF + r.resumen);
     descarga(true);
     r.estado = EstadoExportacion::Terminada;

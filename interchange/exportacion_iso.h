@@ -43,6 +43,7 @@ struct ResultadoExportacion {
     EstadoExportacion estado = EstadoExportacion::Rechazada;
     qint32 exportadas = 0;
     qint32 fallidas = 0;
+    qint32 conSustituciones = 0;  // records written with characters as "?"
     /// The summary text the window shows, when the run ended.
     QString resumen;
 };

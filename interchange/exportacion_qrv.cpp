@@ -52,23 +52,6 @@ QString numerosDeBiblioteca(qint32 idbiblioteca, qint32 idescuela, qint32 tipo)
     return numeros.join(QLatin1Char(','));
 }
 
-// The log line of a record written with characters the file's code page lacks: how
-// many, and which (the first twenty; a control character or a lone surrogate by its code).
-QString TextoSustituciones(const QString &numero, const SustitucionesQRV &s)
-{
-    constexpr int kMostrados = 20;
-    QStringList vistos;
-    for (const QString &c : s.caracteres.mid(0, kMostrados))
-        vistos << (c.size() == 1 && (c[0].category() == QChar::Other_Control || c[0].isSurrogate())
-                       ? QStringLiteral("U+%1").arg(c[0].unicode(), 4, 16, QLatin1Char('0')).toUpper()
-                       : c);
-    if (s.caracteres.size() > kMostrados)
-        vistos << QStringLiteral("...");
-    return QLatin1Char('\t') + QStringLiteral("Ficha '") + numero + QStringLiteral("': ") + QString::number(s.cuenta)
-           + QStringLiteral(" caracter(es) sin equivalente en Windows-1252, escrito(s) como \"?\": ")
-           + vistos.join(QLatin1Char(' ')) + CRLF;
-}
-
 }  // namespace
 
 void ExportacionQRV::registra(const QString &texto) { m_envio.Agrega(texto); }
@@ -201,8 +184,10 @@ ResultadoExportacionQRV ExportacionQRV::Ejecutar(const ParametrosExportacionQRV 
             if (error.isEmpty() && generaQRV(ficha, p.idbiblioteca, archivo, error, &sustituidos)) {
                 ++r.exportadas;
                 registra(QStringLiteral(" - Ficha '") + e.numero + QStringLiteral("' exportada correctamente") + CRLF);
-                if (sustituidos.cuenta > 0)
-                    registra(TextoSustituciones(e.numero, sustituidos));
+                if (sustituidos.cuenta > 0) {
+                    ++r.conSustituciones;
+                    registra(TextoSustituciones(e.numero, sustituidos, QStringLiteral("Windows-1252")));
+                }
             } else {
                 ++r.fallidas;
                 registra(QStringLiteral(" --- error: Ficha '") + e.numero + QStringLiteral("' no se pudo exportar")
@@ -228,7 +213,9 @@ ResultadoExportacionQRV ExportacionQRV::Ejecutar(const ParametrosExportacionQRV 
         resumen += QLatin1Char(',') + CRLF + QStringLiteral("mientras que '") + QString::number(r.fallidas)
                    + QStringLiteral("' fichas no pudieron ser exportadas.") + CRLF
                    + QStringLiteral("Vea detalles en registro de errores.");
-    aviso(resumen, QStringLiteral("Resultado de la exportación a formato QRV"), Icono::Informacion);
+    resumen += TextoFichasSustituidas(r.conSustituciones);
+    aviso(resumen, QStringLiteral("Resultado de la exportación a formato QRV"),
+          r.conSustituciones > 0 ? Icono::Exclamacion : Icono::Informacion);
     r.estado = EstadoExportacionQRV::Terminada;
     return r;
 }

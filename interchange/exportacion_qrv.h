@@ -37,6 +37,7 @@ struct ResultadoExportacionQRV {
     EstadoExportacionQRV estado = EstadoExportacionQRV::FaltaBiblioteca;
     qint32 exportadas = 0;
     qint32 fallidas = 0;
+    qint32 conSustituciones = 0;  // records written with characters as "?"
 };
 
 class ExportacionQRV {

@@ -33,7 +33,8 @@ struct FichaCruda {
 /// generaISO for a record of a batch: the same bytes and errors as for the record loaded
 /// with CargarFicha.
 bool generaISO(const FichaCruda &ficha, qint32 idbiblioteca, QIODevice &archivo, QString &error,
-               const QString &codigoInstitucion, CodificacionISO codificacion = CodificacionISO::Cp850);
+               const QString &codigoInstitucion, CodificacionISO codificacion = CodificacionISO::Cp850,
+               Sustituciones *sustituidos = nullptr);
 
 /// Batches of records for the ISO 2709 export, read while the previous batch is written:
 /// Pide sends the batch's query, Atiende (called often meanwhile) reads what came, Toma

@@ -97,6 +97,14 @@ bool ImportaUnaFicha(const Archivo &archivo, qint32 p, const OpcionesImportacion
     return false;
 }
 
+// The line of a stored record that came with more than one 008.
+QString TextoVarios008(qint32 ficha_no, const QString &titulo, int campos)
+{
+    return QStringLiteral("[Ficha ") + QString::number(ficha_no) + QStringLiteral("] - ") + titulo
+           + QStringLiteral(": el registro trae ") + QString::number(campos)
+           + QStringLiteral(" campos 008; se guardó el primero y se dejaron fuera los demás.");
+}
+
 void Agregar(QString &errores, const QString &linea, const EnlacesImportacionISO &enlaces)
 {
     errores += linea + CRLF;
@@ -119,6 +127,7 @@ ResultadoImportacionISO ImportaArchivoISO(const Archivo *archivo, const Opciones
         struct Guardada {
             qint32 p, idficha, idbiblioteca, ficha_no;
             QString titulo;
+            int campos008;
         };
         LoteImportacion lote;
         QVector<Guardada> enLote;
@@ -144,6 +153,8 @@ ResultadoImportacionISO ImportaArchivoISO(const Archivo *archivo, const Opciones
                 }
                 r.idfichas << g.idficha;
                 ++r.almacenadas;
+                if (g.campos008 > 1)
+                    Agregar(r.errores, TextoVarios008(g.ficha_no, g.titulo, g.campos008), enlaces);
                 const auto &cargar = records::enlacesRecords().CargaFichasParaIndizar;
                 if (cargar && cargar(g.idficha, g.idbiblioteca, g.ficha_no))
                     pendientes = true;
@@ -167,7 +178,8 @@ ResultadoImportacionISO ImportaArchivoISO(const Archivo *archivo, const Opciones
             }
             if (ImportaUnaFicha(*archivo, p, opciones, esFatal, errorFatal, avisos)) {
                 const records::DatosFicha &ficha = records::FichaImportacion();
-                enLote.append({p, ficha.idficha, ficha.idbiblioteca, ficha.ficha_no, ficha.titulo});
+                enLote.append(
+                    {p, ficha.idficha, ficha.idbiblioteca, ficha.ficha_no, ficha.titulo, Campos008(VectorMARC())});
             } else if (esFatal) {
                 fatal(errorFatal);
                 return r;

@@ -16,6 +16,7 @@
 #include "records/textos_marc.h"
 
 #include <limits>
+#include <utility>
 
 namespace q9::interchange {
 
@@ -364,14 +365,18 @@ void LlenaResumenFicha(QVector<EtiquetaVectorMARC> &vector, records::DatosFicha 
 {
     QString titulo, autor, fuenteEditorial, clasif, isbn;
     QString textos260;  // the 260 texts with "^b", for the dates
+    bool con008 = false;
     const int n = vector.isEmpty() ? 0 : qMin<int>(vector[0].tag, static_cast<int>(vector.size()) - 1);
     for (int i = 1; i <= n; ++i) {
         EtiquetaVectorMARC &campo = vector[i];
         const QString &c = campo.contenido;
         switch (campo.tag) {
         case 8:
-            if (!c.isEmpty())
+            // The first 008 is the record's, the one its tag rows keep.
+            if (!con008 && !vb::Trim(c).isEmpty()) {
                 datos008 = c;
+                con008 = true;
+            }
             break;
         case 20:
         case 22:
@@ -500,16 +505,30 @@ void LlenaResumenFicha(QVector<EtiquetaVectorMARC> &vector, records::DatosFicha 
     ficha.idiomapub = idioma.left(3);
 }
 
+int Campos008(const QVector<EtiquetaVectorMARC> &vector)
+{
+    const int n = vector.isEmpty() ? 0 : qMax(0, qMin<int>(vector[0].tag, static_cast<int>(vector.size()) - 1));
+    int cuenta = 0;
+    for (int i = 1; i <= n; ++i)
+        if (vector[i].tag == 8 && !vb::Trim(vector[i].contenido).isEmpty())
+            ++cuenta;
+    return cuenta;
+}
+
 bool GrabaTagsDirectoFromTagsMARC(const records::DatosFicha &ficha, const QVector<EtiquetaVectorMARC> &vector,
                                   QString &msgError, bool esAnalitica)
 {
     const int n = vector.isEmpty() ? 0 : qMax(0, qMin<int>(vector[0].tag, static_cast<int>(vector.size()) - 1));
     QVector<records::EtiquetaPorGrabar> etiquetas;
     etiquetas.reserve(n);
+    bool con008 = false;
     for (int i = 1; i <= n; ++i) {
         const EtiquetaVectorMARC &campo = vector[i];
         QString contenido = vb::Trim(campo.contenido);
         if (contenido.isEmpty())
+            continue;
+        // One 008, the first: a later one is left out (Campos008 counts them).
+        if (campo.tag == 8 && std::exchange(con008, true))
             continue;
         contenido = records::LimpiaSaltosDeLinea(campo.tag, contenido);
         if (contenido.isEmpty())

@@ -70,7 +70,12 @@ private:
 void LlenaResumenFicha(QVector<EtiquetaVectorMARC> &vector, records::DatosFicha &ficha, QString &datos008,
                        bool conIndicadores);
 
-/// Writes every tag of `vector` for ficha.idficha, then links the headings. False with
+/// The 008 fields of `vector` that hold something. The record keeps the first; the
+/// import names a record with more.
+int Campos008(const QVector<EtiquetaVectorMARC> &vector);
+
+/// Writes every tag of `vector` for ficha.idficha (of several 008 fields, the first), then
+/// links the headings. False with
 /// `msgError` when a row could not be written (the caller rolls back).
 bool GrabaTagsDirectoFromTagsMARC(const records::DatosFicha &ficha, const QVector<EtiquetaVectorMARC> &vector,
                                   QString &msgError, bool esAnalitica);

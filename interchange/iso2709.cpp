@@ -146,8 +146,9 @@ const TablaReparaciones &tablaReparaciones()
 // Most characters a field's `n` bytes may become: a delimiter becomes three.
 constexpr qsizetype maximoCaracteres(qsizetype n) { return 3 * n; }
 
-// Writes the single-byte reading of `t` at `o`; returns the end of what it wrote.
-char16_t *escribeUnByte(char16_t *o, QByteArrayView t)
+// Writes the single-byte reading of `t` at `o`; returns the end of what it wrote. With
+// `duplica`, a "^" of the data is written "^^", apart from the marks.
+char16_t *escribeUnByte(char16_t *o, QByteArrayView t, bool duplica)
 {
     const TablaBytes &tabla = tablaBytes();
     const TablaReparaciones &reparaciones = tablaReparaciones();
@@ -157,6 +158,8 @@ char16_t *escribeUnByte(char16_t *o, QByteArrayView t)
         const unsigned char c = b[i];
         if (c >= 0x20 && c < 0x7F) {  // plain ASCII stays as it is
             *o++ = c;
+            if (c == '^' && duplica && (i == 0 || b[i - 1] != 0x1F))
+                *o++ = c;
             continue;
         }
         const unsigned char sig = i + 1 < n ? b[i + 1] : 0;
@@ -278,12 +281,28 @@ QChar *compone(QChar *desde, QChar *o)
     return std::copy(compuesto.cbegin(), compuesto.cend(), desde);
 }
 
+// Each "^" from `desde` to `o` doubled; returns the new end.
+QChar *duplicaCircunflejos(QChar *desde, QChar *o)
+{
+    const auto n = std::count(desde, o, QLatin1Char('^'));
+    if (n == 0)
+        return o;
+    QChar *const fin = o + n;
+    for (QChar *r = o, *w = fin; r > desde;) {
+        *--w = *--r;
+        if (*r == QLatin1Char('^'))
+            *--w = *r;
+    }
+    return fin;
+}
+
 // Writes the text of one field at `o` (see detail::TextoCampo); returns the end of what it
-// wrote, at most maximoCaracteres(bytes.size()) characters on.
-char16_t *escribeTexto(char16_t *const o0, QByteArrayView bytes, LecturaTexto lectura)
+// wrote, at most maximoCaracteres(bytes.size()) characters on. With `duplica` (a field
+// with subfields), a "^" of the data is written "^^", apart from the marks.
+char16_t *escribeTexto(char16_t *const o0, QByteArrayView bytes, LecturaTexto lectura, bool duplica = false)
 {
     if (lectura == LecturaTexto::Dos)
-        return escribeUnByte(o0, bytes);
+        return escribeUnByte(o0, bytes, duplica);
     // The runs between delimiters and terminators are decoded one by one (a MARC-8
     // subfield starts with the default sets) and composed, the subfield code apart; those
     // bytes become marks and blanks. A run never splits a UTF-8 letter, since the bytes it
@@ -307,6 +326,8 @@ char16_t *escribeTexto(char16_t *const o0, QByteArrayView bytes, LecturaTexto le
             o = std::copy(marc8.cbegin(), marc8.cend(), o);
         }
         o = compone(conCodigo && o > inicio ? inicio + 1 : inicio, o);
+        if (duplica)
+            o = duplicaCircunflejos(conCodigo && o > inicio ? inicio + 1 : inicio, o);
         if (q == fin)
             break;
         conCodigo = *q == kDelimitador && q + 1 < fin && esCodigo(static_cast<unsigned char>(q[1]));
@@ -1088,12 +1109,14 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje) co
         for (const char c : tag)
             *o++ = core::CaracterWindows1252(static_cast<unsigned char>(c)).unicode();
     };
-    // A data field's blank indicators become "#".
+    // A data field's blank indicators become "#". A field with subfields (not 001-009)
+    // carries a "^" of its data as "^^".
     const auto escribe = [&](QByteArrayView tag, QByteArrayView bruto, bool conIndicadores) {
         asegura(1 + tag.size() + maximoCaracteres(bruto.size()));
         escribeTag(tag);
         char16_t *const inicio = o;
-        o = escribeTexto(o, bruto, lectura);
+        const qint64 t = numero(tag);
+        o = escribeTexto(o, bruto, lectura, t < 1 || t > 9);
         if (conIndicadores)
             for (char16_t *k = inicio; k < inicio + 2 && k < o; ++k)
                 if (*k == u' ')

@@ -6,6 +6,7 @@
 #include "interchange/cadena_marc.h"
 #include "interchange/escritura_iso.h"
 #include "interchange/fijos008.h"
+#include "records/textos_marc.h"
 
 #include <QHash>
 #include <QIODevice>
@@ -115,12 +116,9 @@ QByteArray aBytes(const QString &texto, SustitucionesQRV &sustituidos)
             continue;
         }
         const qsizetype largo = c[i].isHighSurrogate() && i + 1 < n && c[i + 1].isLowSurrogate() ? 2 : 1;
-        const QString caracter(c + i, largo);
-        if (!sustituidos.caracteres.contains(caracter))
-            sustituidos.caracteres.append(caracter);
+        sustituidos.Anota(QStringView(c + i, largo));
         i += largo - 1;
         p[k++] = '?';
-        ++sustituidos.cuenta;
     }
     b.resize(k);
     return b;
@@ -278,7 +276,7 @@ bool SacaQRV(const QString &control, const records::Arreglo2D &tags, QString &sa
             anterior = i;
             if (es856 && codigo == QLatin1String("u") && core::vb::Like(d.left(3), QStringLiteral("[a-zA-z]:\\")))
                 d = QStringLiteral("file:///") + d;
-            texto += QLatin1Char('^') + codigo + d;
+            texto += QLatin1Char('^') + codigo + records::DuplicaCircunflejos(d);
         }
         if (anterior >= 0)
             cierra();

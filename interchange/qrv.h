@@ -5,6 +5,7 @@
 /// are code page 850. The reader streams: it never holds more than one record.
 #pragma once
 
+#include "interchange/sustituciones.h"
 #include "records/ficha.h"
 
 #include <QByteArray>
@@ -32,10 +33,7 @@ inline const QString TextoArchivoQRVNoValido =
     QStringLiteral("El archivo seleccionado no contiene información ó es un archivo no válido");
 
 /// The characters of a record that Windows-1252 cannot hold (and NULs), written as "?".
-struct SustitucionesQRV {
-    qint32 cuenta = 0;
-    QStringList caracteres;  // each one once, in order of first appearance
-};
+using SustitucionesQRV = Sustituciones;
 
 /// Writes the whole record `ficha` (version line to "{}") to `archivo` as Windows-1252
 /// bytes, or nothing: the record is built in memory first. False with `error` when

@@ -41,6 +41,32 @@ bool EsSignoDeCodigo(const QString &t)
     return s.size() == 2 || (s.size() >= 3 && QStringLiteral(":/.-;").contains(s[2]));
 }
 
+// Where the subfield marks of a field text stand: each "^" that is not half of a "^^"
+// (a caret of the data), read from the left.
+QVector<qsizetype> MarcasSubcampo(const QString &texto)
+{
+    QVector<qsizetype> marcas;
+    for (qsizetype i = texto.indexOf(QLatin1Char('^')); i >= 0; i = texto.indexOf(QLatin1Char('^'), i)) {
+        if (i + 1 < texto.size() && texto[i + 1] == QLatin1Char('^')) {
+            i += 2;
+            continue;
+        }
+        marcas.append(i);
+        i += 2;
+        if (i >= texto.size())
+            break;
+    }
+    return marcas;
+}
+
+// The data of a piece without marks: each "^^" one caret.
+QString SinDuplicados(QString datos)
+{
+    if (datos.contains(QLatin1String("^^")))
+        datos.replace(QStringLiteral("^^"), QStringLiteral("^"));
+    return datos;
+}
+
 bool EsEnlazada(int tag, const QString &codigo)
 {
     if (tag >= 600 && tag <= 699)
@@ -122,23 +148,29 @@ EtiquetaPreparada PreparaEtiqueta(const QString &etiqueta, const QString &indica
     QString texto = valor;
     texto.remove(CRLF);
     QVector<FilaEtiqueta> piezas;
-    const int primero = static_cast<int>(texto.indexOf(QLatin1Char('^')));
-    if (primero != 0) {
-        const QString inicio = primero < 0 ? texto : texto.left(primero);
-        if (!vb::Trim(inicio).isEmpty())
-            piezas.append({QStringLiteral("a"), vb::Trim(inicio), inicio});
-    }
-    if (primero >= 0) {
-        for (int p = primero; p >= 0;) {
-            const int sig = static_cast<int>(texto.indexOf(QLatin1Char('^'), p + 1));
-            const QString pieza = sig < 0 ? texto.mid(p) : texto.mid(p, sig - p);
-            const QString cuerpo = vb::Trim(pieza.mid(2));
+    const QVector<qsizetype> marcas = EsCampoControl(tag) ? QVector<qsizetype>() : MarcasSubcampo(texto);
+    if (EsCampoControl(tag)) {
+        // A control field is its data whole; the worksheet shows it behind "^a".
+        if (texto.startsWith(QLatin1String("^a")))
+            texto.remove(0, 2);
+        if (!vb::Trim(texto).isEmpty())
+            piezas.append({QStringLiteral("a"), vb::Trim(texto), texto});
+    } else {
+        const qsizetype primero = marcas.isEmpty() ? texto.size() : marcas.first();
+        if (primero > 0) {
+            const QString inicio = SinDuplicados(texto.left(primero));
+            if (!vb::Trim(inicio).isEmpty())
+                piezas.append({QStringLiteral("a"), vb::Trim(inicio), inicio});
+        }
+        for (qsizetype k = 0; k < marcas.size(); ++k) {
+            const qsizetype p = marcas[k], sig = k + 1 < marcas.size() ? marcas[k + 1] : texto.size();
+            const QString pieza = texto.mid(p, sig - p);
+            const QString cuerpo = vb::Trim(SinDuplicados(pieza.mid(2)));
             if (!cuerpo.isEmpty())
                 piezas.append({pieza.mid(1, 1).toLower(), cuerpo, pieza});
-            p = sig;
         }
     }
-    const bool unaPieza = primero <= 0 && texto.count(QLatin1Char('^')) <= 1;
+    const bool unaPieza = (marcas.isEmpty() || marcas.first() == 0) && marcas.size() <= 1;
 
     for (const FilaEtiqueta &pz : piezas) {
         if (!EsEnlazada(tag, pz.codigo)) {

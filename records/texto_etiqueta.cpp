@@ -3,6 +3,7 @@
 #include "core/vb.h"
 #include "core/utilidades.h"
 #include "records/sesion_records.h"
+#include "records/textos_marc.h"
 
 #include <cmath>
 
@@ -57,6 +58,7 @@ QString GetValorTagFromArreglo(QString &ListaEtiquetas, const Arreglo2D &Arreglo
         const bool t7 = vb::Like(t, QStringLiteral("7[01][01]"));
         const bool t4 = vb::Like(t, QStringLiteral("4[0-9][0-9]"));
         const bool t856 = t == QLatin1String("856");
+        const bool control = EsCampoControl(t.toInt());
         for (int i = 0; i < a.Filas(); ++i) {
             const QString c = a.Texto(EtqSubcampo, i);
             if (!ConCodigos && esDigito(c))
@@ -76,7 +78,7 @@ QString GetValorTagFromArreglo(QString &ListaEtiquetas, const Arreglo2D &Arreglo
             if (t856 && c == QLatin1String("u") && vb::Like(d.left(3), QStringLiteral("[a-zA-z]:\\")))
                 d = QStringLiteral("file:///") + d;
             if (ConCodigos) {
-                r += QLatin1Char('^') + c + d;
+                r += QLatin1Char('^') + c + (control ? d : DuplicaCircunflejos(d));
                 continue;
             }
             // Card rules, in order.

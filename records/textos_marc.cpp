@@ -21,17 +21,43 @@ QString LimpiaCodigosSubcampo(QString &texto)
         texto = t;
         return t;
     }
-    t = t.mid(2);
-    for (int p = static_cast<int>(t.indexOf(QLatin1Char('^'))); p >= 0;
-         p = static_cast<int>(t.indexOf(QLatin1Char('^')))) {
-        t = vb::Trim(vb::Trim(t.left(p)) + QLatin1Char(' ') + vb::Trim(t.mid(p + 2)));
+    // A leading caret of the data ("^^") is no code.
+    if (!t.startsWith(QLatin1String("^^")))
+        t = t.mid(2);
+    // Each code becomes one blank between the trimmed texts around it; "^^" is a caret.
+    QString r;
+    r.reserve(t.size());
+    bool marcas = false;
+    for (qsizetype i = 0; i < t.size();) {
+        if (t[i] != QLatin1Char('^')) {
+            r += t[i++];
+            continue;
+        }
+        if (i + 1 < t.size() && t[i + 1] == QLatin1Char('^')) {
+            r += QLatin1Char('^');
+            i += 2;
+            continue;
+        }
+        r = vb::Trim(r) + QLatin1Char(' ');
+        marcas = true;
+        i += 2;
+        while (i < t.size() && t[i] == QLatin1Char(' '))
+            ++i;
     }
+    t = marcas ? vb::Trim(r) : r;
     if (t.endsWith(QLatin1Char('/')))
         t = vb::Trim(t.chopped(1));
     if (t.endsWith(QLatin1Char(',')))
         t = vb::Trim(t.chopped(1));
     texto = t;
     return t;
+}
+
+QString DuplicaCircunflejos(QString datos)
+{
+    if (datos.contains(QLatin1Char('^')))
+        datos.replace(QStringLiteral("^"), QStringLiteral("^^"));
+    return datos;
 }
 
 qint16 RomanoANumero(const QString &texto)

@@ -7,7 +7,15 @@
 namespace q9::records {
 
 /// The plain words of a field text with "^x" codes; the argument receives the result too.
+/// In a text that starts with a code, "^^" is a caret of the data.
 QString LimpiaCodigosSubcampo(QString &texto);
+
+/// Whether a tag is a control field (001 to 009): its data has no subfields, and a "^" in
+/// it is a character like any other.
+inline bool EsCampoControl(int tag) { return tag >= 1 && tag <= 9; }
+/// The data of a subfield as a text with "^x" marks carries it: each "^" doubled, so that
+/// it is not read as a mark. Readers take "^^" back as one "^".
+QString DuplicaCircunflejos(QString datos);
 
 /// The value of a Roman numeral; -1 for a blank text, one that does not begin with a
 /// numeral letter, or a value beyond 32767.

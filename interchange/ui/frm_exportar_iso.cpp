@@ -452,7 +452,8 @@ void FrmExportarISO::cmdExportar_Click()
     case EstadoExportacion::FaltaArchivo: txtNombreArchivo->setFocus(); return;
     case EstadoExportacion::Cancelada: return;
     case EstadoExportacion::Terminada:
-        dialogos().Mensaje(r.resumen, Botones::Aceptar, Icono::Informacion,
+        dialogos().Mensaje(r.resumen, Botones::Aceptar,
+                           r.conSustituciones > 0 ? Icono::Exclamacion : Icono::Informacion,
                            QStringLiteral("Resultado de la exportación a formato ISO-2709"));
         break;
     default: break;

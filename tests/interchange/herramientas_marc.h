@@ -61,15 +61,28 @@ inline QList<RegistroYaz> LeeLineasYaz(const QString &ruta, const QStringList &e
     return r;
 }
 
-/// The subfields of a data field's text ("^a…", with line breaks before marks) in
-/// yaz-marcdump's line form: " $a …". That form shows no text before the first mark.
+/// The subfields of a data field's text ("^a…", with line breaks before marks, "^^" a
+/// caret of the data) in yaz-marcdump's line form: " $a …". That form shows no text
+/// before the first mark.
 inline QString LineaSubcampos(QString datos)
 {
     datos.replace(QStringLiteral("\r\n^"), QStringLiteral("^"));
-    const QStringList piezas = datos.split(QLatin1Char('^'));
     QString r;
-    for (int i = 1; i < piezas.size(); ++i)
-        r += QStringLiteral(" $") + piezas[i].left(1) + QLatin1Char(' ') + piezas[i].mid(1);
+    bool marcado = false;
+    for (qsizetype i = 0; i < datos.size(); ++i) {
+        if (datos[i] != QLatin1Char('^')) {
+            if (marcado)
+                r += datos[i];
+        } else if (i + 1 < datos.size() && datos[i + 1] == QLatin1Char('^')) {
+            if (marcado)
+                r += QLatin1Char('^');
+            ++i;
+        } else {
+            r += QStringLiteral(" $") + datos.mid(i + 1, 1) + QLatin1Char(' ');
+            marcado = true;
+            ++i;
+        }
+    }
     return r;
 }
 

@@ -225,13 +225,6 @@ TEST(ArchivosPymarc, CoincidenConYazMarcdump)
             EXPECT_EQ(l.lideres[i], yaz[i].lider);
             auto propias = lineasPropias(l.cadenas[i]);
             auto deYaz = lineasYaz(l.lecturas[i] == LecturaTexto::Dos ? yaz[i] : decodificados[i], l.lecturas[i]);
-            // A "^" of the data reads as a subfield mark in the internal string: such a
-            // tag is left out of the comparison.
-            for (const QByteArray &linea : yaz[i].campos)
-                if (linea.contains('^')) {
-                    propias.remove(QString::fromLatin1(linea.left(3)));
-                    deYaz.remove(QString::fromLatin1(linea.left(3)));
-                }
             EXPECT_EQ(volcado(propias), volcado(deYaz));
             ++comparados;
         }
