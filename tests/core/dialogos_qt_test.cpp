@@ -136,7 +136,16 @@ TEST(DialogosQt, DocumentoQueNoSePuedeAbrirDiceDondeEsta)
     QFile f(archivo);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    const QByteArray rutaAntes = qgetenv("PATH");
+    // PATH and the working folder come back however the test ends.
+    struct Restaurar {
+        QByteArray ruta = qgetenv("PATH");
+        QString trabajo = QDir::currentPath();
+        ~Restaurar()
+        {
+            qputenv("PATH", ruta);
+            QDir::setCurrent(trabajo);
+        }
+    } restaurar;
     qputenv("PATH", QFile::encodeName(vacia.path()));
 
     DialogosQt d;
@@ -160,19 +169,19 @@ TEST(DialogosQt, DocumentoQueNoSePuedeAbrirDiceDondeEsta)
                                    QString::number(QMessageBox::Warning)}));
     // A path given relative to the working folder is shown whole.
     textos.clear();
-    const QString trabajoAntes = QDir::currentPath();
     QDir::setCurrent(dir.path());
     leerCaja();
     EXPECT_FALSE(d.AbrirConEscritorio(QStringLiteral("Novedades 12.odt")));
     QCoreApplication::processEvents();
-    QDir::setCurrent(trabajoAntes);
+    QDir::setCurrent(restaurar.trabajo);
     ASSERT_EQ(textos.size(), 3);
-    EXPECT_TRUE(textos[1].endsWith(QStringLiteral(":\n") + archivo)) << qPrintable(textos[1]);
+    const QString mostrada = textos[1].section(QLatin1Char('\n'), -1);
+    EXPECT_TRUE(QFileInfo(mostrada).isAbsolute()) << qPrintable(textos[1]);
+    EXPECT_EQ(QFileInfo(mostrada).canonicalFilePath(), QFileInfo(archivo).canonicalFilePath());
 
     textos.clear();
     leerCaja();
     d.AbrirConEscritorio(dir.filePath(QStringLiteral("no-existe.odt")));
     QCoreApplication::processEvents();
     EXPECT_TRUE(textos.isEmpty()) << qPrintable(textos.join(u'|'));
-    qputenv("PATH", rutaAntes);
 }
