@@ -37,8 +37,6 @@ quint32 Crc32(const QByteArray &datos)
     return c ^ 0xFFFFFFFFu;
 }
 
-quint16 L16(const QByteArray &d, qsizetype i) { return qFromLittleEndian<quint16>(d.constData() + i); }
-quint32 L32(const QByteArray &d, qsizetype i) { return qFromLittleEndian<quint32>(d.constData() + i); }
 void E16(QByteArray &d, quint16 v)
 {
     char b[2];
@@ -105,53 +103,6 @@ QByteArray Archivo(const QByteArray &locales, const QByteArray &centrales, int e
 
 }  // namespace
 
-bool PonerEstilosODF(QByteArray &paquete, const QByteArray &estilos)
-{
-    const QByteArray &z = paquete;
-    // End of the central directory (the writer adds no comment, but one is allowed for).
-    qsizetype fin = -1;
-    for (qsizetype i = z.size() - 22; i >= 0 && i >= z.size() - 22 - 0xFFFF; --i)
-        if (L32(z, i) == 0x06054b50) {
-            fin = i;
-            break;
-        }
-    if (fin < 0)
-        return false;
-    const int entradas = L16(z, fin + 10);
-    qsizetype c = L32(z, fin + 16);
-    QByteArray locales, centrales;
-    int guardadas = 0;
-    for (int n = 0; n < entradas; ++n) {
-        if (c + 46 > z.size() || L32(z, c) != 0x02014b50)
-            return false;
-        const quint16 banderas = L16(z, c + 8);
-        const quint32 comprimido = L32(z, c + 20);
-        const qsizetype largoNombre = L16(z, c + 28), largoExtra = L16(z, c + 30), largoComentario = L16(z, c + 32);
-        const qsizetype local = L32(z, c + 42);
-        const qsizetype largoCentral = 46 + largoNombre + largoExtra + largoComentario;
-        const QByteArray nombre = z.mid(c + 46, largoNombre);
-        if (local + 30 > z.size() || L32(z, local) != 0x04034b50)
-            return false;
-        qsizetype largoLocal = 30 + L16(z, local + 26) + L16(z, local + 28) + comprimido;
-        if (banderas & 0x8)  // data descriptor after the data, with or without its signature
-            largoLocal += local + largoLocal + 4 <= z.size() && L32(z, local + largoLocal) == 0x08074b50 ? 16 : 12;
-        if (local + largoLocal > z.size())
-            return false;
-        if (nombre != "META-INF/manifest.xml" && nombre != "styles.xml") {
-            QByteArray central = z.mid(c, largoCentral);
-            qToLittleEndian(quint32(locales.size()), central.data() + 42);
-            centrales += central;
-            locales += z.mid(local, largoLocal);
-            ++guardadas;
-        }
-        c += largoCentral;
-    }
-    centrales += EntradaGuardada("styles.xml", estilos, locales);
-    centrales += EntradaGuardada("META-INF/manifest.xml", Manifiesto, locales);
-    paquete = Archivo(locales, centrales, guardadas + 2);
-    return true;
-}
-
 void AbrirParteODF(QXmlStreamWriter &x, const QString &raiz)
 {
     x.writeStartDocument();
@@ -160,8 +111,39 @@ void AbrirParteODF(QXmlStreamWriter &x, const QString &raiz)
     x.writeNamespace(odf::Text, QStringLiteral("text"));
     x.writeNamespace(odf::Fo, QStringLiteral("fo"));
     x.writeNamespace(odf::Svg, QStringLiteral("svg"));
+    x.writeNamespace(odf::Table, QStringLiteral("table"));
     x.writeStartElement(odf::Office, raiz);
     x.writeAttribute(odf::Office, QStringLiteral("version"), QStringLiteral("1.2"));
+}
+
+void TextoODF(QXmlStreamWriter &x, const QString &texto)
+{
+    qsizetype i = 0;
+    while (i < texto.size()) {
+        if (texto[i] == QLatin1Char(' ') && (i == 0 || texto[i - 1] == QLatin1Char(' '))) {
+            qsizetype n = 0;
+            while (i + n < texto.size() && texto[i + n] == QLatin1Char(' '))
+                ++n;
+            x.writeEmptyElement(odf::Text, QStringLiteral("s"));
+            if (n > 1)
+                x.writeAttribute(odf::Text, QStringLiteral("c"), QString::number(n));
+            i += n;
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < texto.size() && !(texto[j] == QLatin1Char(' ') && texto[j - 1] == QLatin1Char(' ')))
+            ++j;
+        x.writeCharacters(texto.mid(i, j - i));
+        i = j;
+    }
+}
+
+void ParrafoODF(QXmlStreamWriter &x, const QString &estilo, const QString &texto)
+{
+    x.writeStartElement(odf::Text, QStringLiteral("p"));
+    x.writeAttribute(odf::Text, QStringLiteral("style-name"), estilo);
+    TextoODF(x, texto);
+    x.writeEndElement();
 }
 
 void FuenteODF(QXmlStreamWriter &x, const QString &nombre, const QString &familia, const QString &generica)
@@ -218,12 +200,8 @@ QByteArray EstilosODF(const PaginaODF &p, const EncabezadoODF &e)
     x.writeAttribute(Style, QStringLiteral("page-layout-name"), QStringLiteral("pm1"));
     if (conEncabezado) {
         x.writeStartElement(Style, QStringLiteral("header"));
-        for (const QString &l : e.lineas) {
-            x.writeStartElement(Text, QStringLiteral("p"));
-            x.writeAttribute(Text, QStringLiteral("style-name"), QStringLiteral("Encabezado"));
-            x.writeCharacters(l);
-            x.writeEndElement();
-        }
+        for (const QString &l : e.lineas)
+            ParrafoODF(x, QStringLiteral("Encabezado"), l);
         x.writeEndElement();
     }
     x.writeEndElement();

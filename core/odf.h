@@ -1,6 +1,6 @@
-/// OpenDocument text packages: the opening and fonts of the parts the program writes, a page
-/// (and its header) written as the package's styles.xml, a package put together from its
-/// content and styles, and the page of a package that Qt's document writer made set afterwards.
+/// OpenDocument text packages: the opening, fonts and text of the parts the program writes,
+/// a page (and its header) written as the package's styles.xml, and a package put together
+/// from its content and styles.
 #pragma once
 
 #include <QByteArray>
@@ -18,11 +18,19 @@ inline const QString Style = QStringLiteral("urn:oasis:names:tc:opendocument:xml
 inline const QString Text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
 inline const QString Fo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
 inline const QString Svg = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0");
+inline const QString Table = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
 }  // namespace odf
 
 /// Starts a part: the XML declaration and its root `raiz` (office namespace, version 1.2),
-/// with the office, style, text, fo and svg prefixes declared.
+/// with the office, style, text, table, fo and svg prefixes declared.
 void AbrirParteODF(QXmlStreamWriter &x, const QString &raiz);
+
+/// Writes `texto` as a paragraph's characters, its runs of blanks kept (a paragraph
+/// would fold them into one).
+void TextoODF(QXmlStreamWriter &x, const QString &texto);
+
+/// A paragraph of the style `estilo` holding `texto` (blanks kept).
+void ParrafoODF(QXmlStreamWriter &x, const QString &estilo, const QString &texto = {});
 
 /// Declares a font: `nombre` as the styles name it, of the family `familia`; `generica`
 /// (roman, swiss …) when given.
@@ -51,9 +59,5 @@ QByteArray EstilosODF(const PaginaODF &pagina, const EncabezadoODF &encabezado =
 /// A text package: the mimetype first, then content.xml, styles.xml and the manifest, all stored.
 QByteArray PaqueteODF(const QByteArray &contenido, const QByteArray &estilos);
 
-/// Puts `estilos` as the styles.xml of a package (and a manifest that lists it), keeping
-/// every other entry as it is; false, with the package unchanged, when it cannot be read
-/// as a ZIP archive.
-bool PonerEstilosODF(QByteArray &paquete, const QByteArray &estilos);
 
 }  // namespace q9::core

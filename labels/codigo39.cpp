@@ -73,9 +73,10 @@ QString PatronCodigo39(const QString &caracter)
 ErrorEtiqueta DibujaCodigo39(SuperficieEtiqueta &superficie, const QString &texto, qint32 &left, qint32 top,
                              qint32 right, qint32 bottom)
 {
-    // Surfaces wider than 5000 units are the printer (twips). There every element is
+    // Surfaces wider than 5000 units are the printer (twips). On paper every element is
     // trimmed so that ink spread does not widen the bars, but never by more than half a
-    // module, or narrow bars would vanish.
+    // module, or narrow bars would vanish; a printer without ink (a PDF file) draws the
+    // widths as they are.
     const bool impresora = superficie.ScaleWidth() > 5000;
     qint64 izquierda = left;
     if (!impresora && superficie.ScaleWidth() == 242)
@@ -95,7 +96,7 @@ ErrorEtiqueta DibujaCodigo39(SuperficieEtiqueta &superficie, const QString &text
     float b = float(double(ancho) / double(16 * n - 1));
     if (!(b > 0))
         b = 0.1f;
-    const float d = impresora ? std::min(8.0f, b / 2) : 0.01f;
+    const float d = !impresora ? 0.01f : superficie.ExtiendeTinta() ? std::min(8.0f, b / 2) : 0.0f;
 
     superficie.DrawWidth = 1;
     float x = float(left);

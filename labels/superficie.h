@@ -32,6 +32,9 @@ public:
     virtual double ScaleHeight() const = 0;
     /// 1 twips, 3 pixels.
     virtual int ScaleMode() const = 0;
+    /// Whether ink spreads on what this surface prints: paper from a printer does, so bar
+    /// codes draw their bars narrower there; a PDF file takes every width as drawn.
+    virtual bool ExtiendeTinta() const { return true; }
 
     /// Extent of `texto` in the current font, in the surface's units. An empty text is one
     /// line high.

@@ -9,6 +9,8 @@ paquetes=(
   postgresql-15 postgresql-contrib
   yaz zbar-tools poppler-utils libxml2-utils xsltproc unzip libreoffice-writer-nogui
   xvfb fonts-liberation fonts-dejavu-core
+  # Chinese, Japanese and Korean text: one small face (5 MB) that holds all three.
+  fonts-wqy-microhei
   qt6-translations-l10n
 )
 # One query for all: a package dpkg does not know is left out of its answer.

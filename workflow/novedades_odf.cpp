@@ -142,40 +142,11 @@ private:
     {
         x.writeStartElement(Text, QStringLiteral("span"));
         x.writeAttribute(Text, QStringLiteral("style-name"), estilo);
-        Texto(texto);
+        core::TextoODF(x, texto);
         x.writeEndElement();
     }
 
-    // Text with its runs of blanks kept (a paragraph would fold them into one).
-    void Texto(const QString &texto)
-    {
-        qsizetype i = 0;
-        while (i < texto.size()) {
-            if (texto[i] == QLatin1Char(' ') && (i == 0 || texto[i - 1] == QLatin1Char(' '))) {
-                qsizetype n = 0;
-                while (i + n < texto.size() && texto[i + n] == QLatin1Char(' '))
-                    ++n;
-                x.writeEmptyElement(Text, QStringLiteral("s"));
-                if (n > 1)
-                    x.writeAttribute(Text, QStringLiteral("c"), QString::number(n));
-                i += n;
-                continue;
-            }
-            qsizetype j = i + 1;
-            while (j < texto.size() && !(texto[j] == QLatin1Char(' ') && texto[j - 1] == QLatin1Char(' ')))
-                ++j;
-            x.writeCharacters(texto.mid(i, j - i));
-            i = j;
-        }
-    }
-
-    void P(const QString &estilo, const QString &texto = {})
-    {
-        x.writeStartElement(Text, QStringLiteral("p"));
-        x.writeAttribute(Text, QStringLiteral("style-name"), estilo);
-        Texto(texto);
-        x.writeEndElement();
-    }
+    void P(const QString &estilo, const QString &texto = {}) { core::ParrafoODF(x, estilo, texto); }
 
     void Cuerpo(const DatosNovedades &d, const QDate &hoy)
     {

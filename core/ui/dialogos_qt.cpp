@@ -1,5 +1,7 @@
 #include "core/ui/dialogos_qt.h"
 
+#include "core/vb.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
@@ -40,6 +42,13 @@ void RecordarCarpeta(const QString &carpeta)
 {
     if (!carpeta.isEmpty())
         QSettings().setValue(kUltimaCarpeta, carpeta);
+}
+
+// The box's text when the desktop has no program for the file at `ruta` (a full path).
+QString ArchivoSinPrograma(const QString &ruta)
+{
+    return QStringLiteral("No se encontró un programa para abrir el archivo.") + vb::CRLF
+           + QStringLiteral("El archivo se encuentra en:") + vb::CRLF + QDir::toNativeSeparators(ruta);
 }
 
 }  // namespace
@@ -208,8 +217,14 @@ bool DialogosQt::IniciarPrograma(const QString &programa, const QStringList &arg
 
 bool DialogosQt::AbrirConEscritorio(const QString &rutaOUrl)
 {
-    const QUrl url = QFileInfo::exists(rutaOUrl) ? QUrl::fromLocalFile(rutaOUrl) : QUrl(rutaOUrl);
-    return QDesktopServices::openUrl(url);
+    const QFileInfo archivo(rutaOUrl);
+    const bool local = archivo.exists();
+    if (QDesktopServices::openUrl(local ? QUrl::fromLocalFile(archivo.absoluteFilePath()) : QUrl(rutaOUrl)))
+        return true;
+    // A file the desktop has no program for: the user is told where it is, to open it by hand.
+    if (local)
+        Mensaje(ArchivoSinPrograma(archivo.absoluteFilePath()), Botones::Aceptar, Icono::Exclamacion, {}, 1);
+    return false;
 }
 
 QDateTime DialogosQt::Ahora() { return QDateTime::currentDateTime(); }

@@ -30,6 +30,7 @@ public:
     void Beep() override;
     void RelojOcupado(bool activo) override;
     bool IniciarPrograma(const QString &programa, const QStringList &argumentos) override;
+    /// A file that the desktop cannot open is named, with its full path, in a box.
     bool AbrirConEscritorio(const QString &rutaOUrl) override;
     QDateTime Ahora() override;
     void Terminar(int codigo) override;

@@ -201,6 +201,8 @@ double SuperficieImpresora::ScaleHeight() const
     return m_impresora.pageLayout().paintRect(QPageLayout::Point).height() * kTwipsPorPunto;
 }
 
+bool SuperficieImpresora::ExtiendeTinta() const { return m_impresora.outputFormat() != QPrinter::PdfFormat; }
+
 double SuperficieImpresora::TextWidth(const QString &texto) const
 {
     return QFontMetricsF(FuenteDe(*this, true), &m_impresora).horizontalAdvance(texto);

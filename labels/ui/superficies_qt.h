@@ -56,6 +56,8 @@ public:
     double ScaleWidth() const override;
     double ScaleHeight() const override;
     int ScaleMode() const override { return 1; }
+    /// Not when the printer writes a PDF file.
+    bool ExtiendeTinta() const override;
     double TextWidth(const QString &texto) const override;
     double TextHeight(const QString &texto) const override;
     void Caja(double x1, double y1, double x2, double y2, quint32 color, bool relleno) override;

@@ -7,14 +7,10 @@
 #include "core/odf.h"
 #include "core/vb.h"
 
-#include <QBuffer>
 #include <QSaveFile>
-#include <QTextBlockFormat>
-#include <QTextCharFormat>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextDocumentWriter>
-#include <QTextTable>
+#include <QXmlStreamWriter>
+
+#include <functional>
 
 namespace q9::reports::ui {
 
@@ -26,24 +22,42 @@ namespace {
 
 const QString CincoBlancos = QStringLiteral("     ");
 constexpr int ErrArchivo = 75;  // path or file access error
-constexpr int ErrFormato = 5;   // the document could not be made
 
-QTextCharFormat letra(const QString &familia, int puntos, bool negrita = false)
+using core::odf::Fo;
+using core::odf::Office;
+using core::odf::Style;
+using core::odf::Table;
+using core::odf::Text;
+
+// The paragraph styles of the body and the table's own.
+const QString EstiloVacio = QStringLiteral("Vacio");
+const QString EstiloTitulo = QStringLiteral("Titulo");
+const QString EstiloIzquierda = QStringLiteral("Izquierda");
+const QString EstiloTabla = QStringLiteral("Tabla");
+const QString EstiloCelda = QStringLiteral("Celda");
+
+void EstiloParrafo(QXmlStreamWriter &x, const QString &nombre, const QString &alineacion,
+                   const std::function<void()> &letra = {})
 {
-    QTextCharFormat f;
-    if (!familia.isEmpty())
-        f.setFontFamilies({familia});
-    if (puntos > 0)
-        f.setFontPointSize(puntos);
-    f.setFontWeight(negrita ? QFont::Bold : QFont::Normal);
-    return f;
+    x.writeStartElement(Style, QStringLiteral("style"));
+    x.writeAttribute(Style, QStringLiteral("name"), nombre);
+    x.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("paragraph"));
+    x.writeEmptyElement(Style, QStringLiteral("paragraph-properties"));
+    x.writeAttribute(Fo, QStringLiteral("text-align"), alineacion);
+    if (letra)
+        letra();
+    x.writeEndElement();
 }
 
-QTextBlockFormat alineado(Qt::Alignment a)
+// The title's font as configured: the family and size when given, bold.
+void LetraTitulo(QXmlStreamWriter &x, const QString &familia, int puntos)
 {
-    QTextBlockFormat f;
-    f.setAlignment(a);
-    return f;
+    x.writeEmptyElement(Style, QStringLiteral("text-properties"));
+    if (!familia.isEmpty())
+        x.writeAttribute(Style, QStringLiteral("font-name"), familia);
+    if (puntos > 0)
+        x.writeAttribute(Fo, QStringLiteral("font-size"), QString::number(puntos) + QStringLiteral("pt"));
+    x.writeAttribute(Fo, QStringLiteral("font-weight"), QStringLiteral("bold"));
 }
 
 // The cells an item types, in order: its text, then each visible column's from the second on.
@@ -78,79 +92,104 @@ QStringList EncabezadoRpteWord(int items, const QString &fechaInicial, const QSt
     return lineas << TextoResumenReporte(items, fecha);
 }
 
-bool DocumentoRpteWord(QTextDocument &documento, const ListaReporte &lista, const QString &titulo,
-                       const ProgresoReporte &progreso)
+bool ContenidoRpteWord(QByteArray &contenido, const ListaReporte &lista, const QString &titulo,
+                      const ProgresoReporte &progreso)
 {
-    documento.clear();
-    QTextCursor cursor(&documento);
-    cursor.setBlockFormat(alineado(Qt::AlignCenter));
-    const core::ConfiguracionSesion &cfg = core::config();
-    const QTextCharFormat fuenteTitulo = letra(cfg.WordFuente, cfg.WordTamanoFuente, true);
-    cursor.insertBlock(alineado(Qt::AlignCenter), fuenteTitulo);
-    cursor.insertText(titulo, fuenteTitulo);
-    cursor.insertBlock(alineado(Qt::AlignLeft), QTextCharFormat());
-    cursor.insertBlock(alineado(Qt::AlignLeft), QTextCharFormat());
-
     QStringList encabezados;
     for (const ColumnaReporte &c : lista.columnas)
         if (c.ancho != 0)
             encabezados << c.encabezado;
     const int columnas = static_cast<int>(encabezados.size());
-    if (columnas == 0)
-        return true;  // no visible column: no table
-    QTextTableFormat formato;
-    formato.setAlignment(Qt::AlignHCenter);
-    formato.setHeaderRowCount(1);
-    formato.setBorder(0.5);
-    formato.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    formato.setCellPadding(3);
-    formato.setCellSpacing(0);
-    QTextTable *tabla = cursor.insertTable(1, columnas, formato);
-
     // The cells flow one after another, as typing and moving to the next cell does: a move
     // past the last cell adds a row, so the last item's last move leaves an empty row.
-    int celda = 0;
-    auto escribir = [&](const QString &texto) {
-        tabla->cellAt(celda / columnas, celda % columnas).firstCursorPosition().insertText(texto);
-        ++celda;
-        if (celda % columnas == 0)
-            tabla->appendRows(1);
-    };
-    for (const QString &e : encabezados)
-        escribir(e);
+    QStringList celdas = encabezados;
     const int n = static_cast<int>(lista.filas.size());
     if (progreso && !progreso(0, n))
         return false;
     for (int i = 0; i < n; ++i) {
-        for (const QString &t : celdasDe(lista, lista.filas[i]))
-            escribir(t);
+        celdas << celdasDe(lista, lista.filas[i]);
         if (progreso && !progreso(i + 1, n))
             return false;
     }
+
+    const core::ConfiguracionSesion &cfg = core::config();
+    contenido.clear();
+    QXmlStreamWriter x(&contenido);
+    core::AbrirParteODF(x, QStringLiteral("document-content"));
+    x.writeStartElement(Office, QStringLiteral("font-face-decls"));
+    if (!cfg.WordFuente.isEmpty())
+        core::FuenteODF(x, cfg.WordFuente, cfg.WordFuente);
+    x.writeEndElement();
+
+    x.writeStartElement(Office, QStringLiteral("automatic-styles"));
+    EstiloParrafo(x, EstiloVacio, QStringLiteral("center"));
+    EstiloParrafo(x, EstiloTitulo, QStringLiteral("center"),
+                  [&] { LetraTitulo(x, cfg.WordFuente, cfg.WordTamanoFuente); });
+    EstiloParrafo(x, EstiloIzquierda, QStringLiteral("start"));
+    x.writeStartElement(Style, QStringLiteral("style"));
+    x.writeAttribute(Style, QStringLiteral("name"), EstiloTabla);
+    x.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("table"));
+    x.writeEmptyElement(Style, QStringLiteral("table-properties"));
+    x.writeAttribute(Table, QStringLiteral("align"), QStringLiteral("center"));
+    x.writeEndElement();
+    x.writeStartElement(Style, QStringLiteral("style"));
+    x.writeAttribute(Style, QStringLiteral("name"), EstiloCelda);
+    x.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("table-cell"));
+    x.writeEmptyElement(Style, QStringLiteral("table-cell-properties"));
+    x.writeAttribute(Fo, QStringLiteral("border"), QStringLiteral("0.5pt solid #000000"));
+    x.writeAttribute(Fo, QStringLiteral("padding"), QStringLiteral("3pt"));
+    x.writeEndElement();
+    x.writeEndElement();
+
+    x.writeStartElement(Office, QStringLiteral("body"));
+    x.writeStartElement(Office, QStringLiteral("text"));
+    core::ParrafoODF(x, EstiloVacio);
+    core::ParrafoODF(x, EstiloTitulo, titulo);
+    core::ParrafoODF(x, EstiloIzquierda);
+    if (columnas > 0) {  // no visible column: no table
+        x.writeStartElement(Table, QStringLiteral("table"));
+        x.writeAttribute(Table, QStringLiteral("name"), QStringLiteral("Tabla1"));
+        x.writeAttribute(Table, QStringLiteral("style-name"), EstiloTabla);
+        x.writeEmptyElement(Table, QStringLiteral("table-column"));
+        x.writeAttribute(Table, QStringLiteral("number-columns-repeated"), QString::number(columnas));
+        const qsizetype filas = celdas.size() / columnas + 1;
+        for (qsizetype f = 0; f < filas; ++f) {
+            if (f == 0)  // the headers' row heads every page
+                x.writeStartElement(Table, QStringLiteral("table-header-rows"));
+            x.writeStartElement(Table, QStringLiteral("table-row"));
+            for (qsizetype c = f * columnas; c < (f + 1) * columnas; ++c) {
+                x.writeStartElement(Table, QStringLiteral("table-cell"));
+                x.writeAttribute(Table, QStringLiteral("style-name"), EstiloCelda);
+                x.writeAttribute(Office, QStringLiteral("value-type"), QStringLiteral("string"));
+                core::ParrafoODF(x, EstiloIzquierda, celdas.value(c));
+                x.writeEndElement();
+            }
+            x.writeEndElement();
+            if (f == 0)
+                x.writeEndElement();
+        }
+        x.writeEndElement();
+    }
+    x.writeEndElement();
+    x.writeEndElement();
+    x.writeEndElement();
+    x.writeEndDocument();
     return true;
 }
 
 void GenerarRpteWordFinal(const QString &ruta, const ListaReporte &lista, const QString &titulo,
                           const ProgresoReporte &progreso, const QString &fechaInicial, const QString &fechaFinal)
 {
-    QTextDocument documento;
-    if (!DocumentoRpteWord(documento, lista, titulo, progreso)) {
+    QByteArray contenido;
+    if (!ContenidoRpteWord(contenido, lista, titulo, progreso)) {
         AvisarProcesoCancelado();
         return;
     }
-    // The writer closes its device: the document is made in memory, then saved whole. Its
-    // pages, landscape with the header, are set afterwards: the writer leaves the page out.
     const core::EncabezadoODF encabezado{
         EncabezadoRpteWord(static_cast<int>(lista.filas.size()), fechaInicial, fechaFinal, core::FechaServidor(false)),
         QStringLiteral("Tahoma"), 6};
-    QBuffer odt;
-    QTextDocumentWriter escritor(&odt, QByteArrayLiteral("odf"));
-    QByteArray paquete;
-    if (!escritor.write(&documento)
-        || !core::PonerEstilosODF(paquete = odt.data(), core::EstilosODF(core::CartaHorizontal, encabezado))) {
-        errorWord(ErrFormato, QStringLiteral("No fue posible componer el documento"));
-        return;
-    }
+    const QByteArray paquete =
+        core::PaqueteODF(contenido, core::EstilosODF(core::CartaHorizontal, encabezado));
     QSaveFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly)) {
         errorWord(ErrArchivo, archivo.errorString());

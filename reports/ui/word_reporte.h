@@ -5,8 +5,6 @@
 
 #include "reports/reportes.h"
 
-class QTextDocument;
-
 namespace q9::reports::ui {
 
 /// The lines of every page's header: the date-range text (both dates given) and the summary;
@@ -14,11 +12,11 @@ namespace q9::reports::ui {
 QStringList EncabezadoRpteWord(int items, const QString &fechaInicial, const QString &fechaFinal,
                                const QString &fecha);
 
-/// The document's text: an empty paragraph; the title centred and bold in the configured font;
-/// an empty paragraph; then the table: the visible columns' headers, each item's cells (five
-/// blanks for an empty one) flowing cell after cell, and one empty last row. False when the
-/// list shrank (`progreso` said stop).
-bool DocumentoRpteWord(QTextDocument &documento, const ListaReporte &lista, const QString &titulo,
+/// The document's content.xml: an empty paragraph; the title centred and bold in the
+/// configured font (WordFuente, WordTamanoFuente); an empty paragraph; then the table: the
+/// visible columns' headers, each item's cells (five blanks for an empty one) flowing cell
+/// after cell, and one empty last row. False when the list shrank (`progreso` said stop).
+bool ContenidoRpteWord(QByteArray &contenido, const ListaReporte &lista, const QString &titulo,
                        const ProgresoReporte &progreso = {});
 
 /// Writes the document to `ruta` on landscape US Letter pages, whose header holds the

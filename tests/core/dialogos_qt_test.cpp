@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QSettings>
@@ -123,4 +124,64 @@ TEST(DialogosQt, DialogoDeArchivosAbreEnCasaYLuegoEnLaUltimaCarpeta)
 
     QDir::setCurrent(trabajoAntes);
     qputenv("HOME", casaAntes);
+}
+
+// A document the desktop has no program for (none on the PATH to hand it to): a box names
+// the file by its full path; a missing file or an address says nothing more.
+TEST(DialogosQt, DocumentoQueNoSePuedeAbrirDiceDondeEsta)
+{
+    QTemporaryDir dir, vacia;
+    ASSERT_TRUE(dir.isValid() && vacia.isValid());
+    const QString archivo = dir.filePath(QStringLiteral("Novedades 12.odt"));
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    // PATH and the working folder come back however the test ends.
+    struct Restaurar {
+        QByteArray ruta = qgetenv("PATH");
+        QString trabajo = QDir::currentPath();
+        ~Restaurar()
+        {
+            qputenv("PATH", ruta);
+            QDir::setCurrent(trabajo);
+        }
+    } restaurar;
+    qputenv("PATH", QFile::encodeName(vacia.path()));
+
+    DialogosQt d;
+    QStringList textos;
+    const auto leerCaja = [&] {
+        QTimer::singleShot(0, [&] {
+            auto *caja = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!caja)
+                return;
+            textos << caja->windowTitle() << caja->text() << QString::number(caja->icon());
+            caja->button(QMessageBox::Ok)->click();
+        });
+    };
+    leerCaja();
+    EXPECT_FALSE(d.AbrirConEscritorio(archivo));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(textos, QStringList({TituloPrograma,
+                                   QStringLiteral("No se encontró un programa para abrir el archivo.\n"
+                                                  "El archivo se encuentra en:\n")
+                                       + archivo,
+                                   QString::number(QMessageBox::Warning)}));
+    // A path given relative to the working folder is shown whole.
+    textos.clear();
+    QDir::setCurrent(dir.path());
+    leerCaja();
+    EXPECT_FALSE(d.AbrirConEscritorio(QStringLiteral("Novedades 12.odt")));
+    QCoreApplication::processEvents();
+    QDir::setCurrent(restaurar.trabajo);
+    ASSERT_EQ(textos.size(), 3);
+    const QString mostrada = textos[1].section(QLatin1Char('\n'), -1);
+    EXPECT_TRUE(QFileInfo(mostrada).isAbsolute()) << qPrintable(textos[1]);
+    EXPECT_EQ(QFileInfo(mostrada).canonicalFilePath(), QFileInfo(archivo).canonicalFilePath());
+
+    textos.clear();
+    leerCaja();
+    d.AbrirConEscritorio(dir.filePath(QStringLiteral("no-existe.odt")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(textos.isEmpty()) << qPrintable(textos.join(u'|'));
 }

@@ -123,6 +123,22 @@ TEST(Codigo39, SimboloEnLaImpresora)
     EXPECT_EQ(Lee(s, 7, b, 8), Esperados(QStringLiteral("*12345*")));
 }
 
+TEST(Codigo39, ImpresoraSinTintaDibujaLosAnchosEnteros)
+{
+    // A PDF file: the same module and span, every element its whole width.
+    SuperficieGrabadora s(kImpresora, 15000);
+    s.tinta = false;
+    qint32 left = 0;
+    ASSERT_FALSE(DibujaCodigo39(s, QStringLiteral("*12345*"), left, 100, 2801, 900).hay());
+    const double b = double(float(2800.0 / 111));
+    const auto cajas = s.Cajas();
+    ASSERT_EQ(cajas.size(), 7 * 9 + 6);
+    EXPECT_NEAR(cajas[0].x2, b, 1e-2);
+    EXPECT_NEAR(cajas[1].x1, b, 1e-2);
+    EXPECT_NEAR(cajas.back().x2, 2800, 1e-2);
+    EXPECT_EQ(Lee(s, 7, b, 0), Esperados(QStringLiteral("*12345*")));
+}
+
 TEST(Codigo39, RecorteDeLaImpresoraNuncaPasaDeMedioModulo)
 {
     // "*A*" is 47 modules; each box is right = 47·b + 1.

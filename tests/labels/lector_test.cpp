@@ -1,9 +1,13 @@
 // Printed labels read back by a real decoder: every bar-code style printed through the
 // printer surface to a PDF (Letter, 0.125-inch margins), each cell rendered alone at
-// 1200 dpi without anti-aliasing and read by zbarimg with only Code 39 enabled.
+// 1200 dpi without anti-aliasing and read by zbarimg with only Code 39 enabled; and a
+// whole sheet of each style printed to the window's PDF file, rasterised at 300 dpi as an
+// office printer would, every label read.
 #include "labels/estilos.h"
 #include "labels/pagina.h"
+#include "labels/ui/impresoras.h"
 #include "labels/ui/superficies_qt.h"
+#include "support/superficie_grabadora.h"
 #include "support/dialogos_prueba.h"
 #include "support/qt_gtest.h"
 
@@ -19,6 +23,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <cmath>
 
@@ -68,10 +73,10 @@ ParametrosPagina Predeterminados(double ancho, double alto)
             QStringLiteral("5"), 3, 10, ancho, alto};
 }
 
-/// Twips from the printable area's corner to pixels of the whole page at kPpp.
-int APixeles(double twips)
+/// Twips from the printable area's corner to pixels of the whole page at `ppp` (kPpp).
+int APixeles(double twips, int ppp = kPpp)
 {
-    return int(std::lround((kMargenPulgadas + twips / 1440.0) * kPpp));
+    return int(std::lround((kMargenPulgadas + twips / 1440.0) * ppp));
 }
 
 /// A PDF printer on Letter with the 0.125-inch margins.
@@ -169,6 +174,134 @@ TEST_P(LectorCodigo39, CadaNumeroSeLeeEnMayusculas)
 }
 
 INSTANTIATE_TEST_SUITE_P(EstilosConBarras, LectorCodigo39, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 10),
+                         [](const ::testing::TestParamInfo<int> &i) { return "Estilo" + std::to_string(i.param); });
+
+namespace {
+
+constexpr int kPppOficina = 300;
+// The finest module a page at 300 dpi keeps: two dots.
+constexpr double kModuloMinimo = 2 * 1440.0 / kPppOficina;
+const QString kJuego = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-.");
+
+/// An accession number of `largo` characters, a different one for every cell.
+QString NumeroDeCelda(int celda, int largo)
+{
+    QString r;
+    for (int k = 0; k < largo; ++k)
+        r += kJuego.at((celda * 7 + k * 11) % kJuego.size());
+    return r;
+}
+
+CeldaEtiqueta Celda(const QString &numero, int estilo)
+{
+    CeldaEtiqueta c;
+    c.NumAdqui = numero;
+    c.Biblioteca = QStringLiteral("CIENCIAS S.");
+    c.Detalle = QStringLiteral("Ej.1 V.2");
+    c.Clasificacion = QStringLiteral("QA76.9 .D3 C65 2004");
+    c.Estilo = qint16(estilo);
+    return c;
+}
+
+/// The longest accession number (up to the 20 characters the database holds) whose
+/// narrow bars, drawn by the style in `caja`, are two dots wide at 300 dpi at least.
+int LargoMaximo(int estilo, const CajaCelda &caja, double ancho, double alto)
+{
+    for (int largo = 20; largo > 1; --largo) {
+        q9::pruebas::SuperficieGrabadora s(ancho, alto);
+        s.tinta = false;
+        ImprimirEtiqueta(Celda(NumeroDeCelda(0, largo), estilo), s, caja.izquierda, caja.arriba, caja.derecha,
+                         caja.abajo, 11, QStringLiteral("printer"));
+        for (const auto &k : s.Cajas())
+            if (k.color == ColorNegro) {
+                // The start character's first bar is narrow: one module.
+                if (k.x2 - k.x1 >= kModuloMinimo)
+                    return largo;
+                break;
+            }
+    }
+    return 1;
+}
+
+/// What zbarimg's XML report read in each image, by the image's file name.
+QMap<QString, QStringList> Lecturas(const QString &xml)
+{
+    QMap<QString, QStringList> r;
+    QXmlStreamReader x(xml);
+    QString fuente;
+    while (!x.atEnd()) {
+        if (!x.readNextStartElement())
+            continue;
+        if (x.name() == QLatin1String("source")) {
+            fuente = QFileInfo(x.attributes().value(QLatin1String("href")).toString()).fileName();
+            r[fuente];
+        } else if (x.name() == QLatin1String("data")) {
+            r[fuente] << x.readElementText();
+        }
+    }
+    return r;
+}
+
+class HojaPdf300 : public LectorCodigo39 {};
+
+}  // namespace
+
+TEST_P(HojaPdf300, CadaEtiquetaSeLee)
+{
+    const int estilo = GetParam();
+    const QString pdf = m_dir.filePath(QStringLiteral("hoja.pdf"));
+    std::unique_ptr<QPrinter> impresora = ui::ImpresoraPdfCarta(pdf);
+    PaginaEtiquetas pagina;
+    QStringList numeros;
+    {
+        QString error;
+        ui::SuperficieImpresora s(*impresora, error);
+        ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+        pagina = CalcularPagina(Predeterminados(s.ScaleWidth(), s.ScaleHeight()));
+        ASSERT_EQ(pagina.celdas.size(), 30);
+        const int largo = LargoMaximo(estilo, pagina.celdas[0], s.ScaleWidth(), s.ScaleHeight());
+        // Every style carries the demo's numbers (DEMO00011) at least.
+        EXPECT_GE(largo, 9);
+        s.FontName = QStringLiteral("Tahoma");
+        s.FontSize = 8;
+        s.FontBold = false;
+        for (int i = 0; i < pagina.celdas.size(); ++i) {
+            numeros << NumeroDeCelda(i, largo);
+            const CajaCelda &k = pagina.celdas[i];
+            const ErrorEtiqueta e = ImprimirEtiqueta(Celda(numeros[i], estilo), s, k.izquierda, k.arriba, k.derecha,
+                                                     k.abajo, 11, QStringLiteral("printer"));
+            EXPECT_FALSE(e.hay()) << qPrintable(e.descripcion);
+        }
+        ASSERT_TRUE(s.EndDoc(error)) << qPrintable(error);
+    }
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(u'\n'));
+
+    // The page as pdftoppm renders it by default (anti-aliased), cut into its labels.
+    const QString pagina300 = m_dir.filePath(QStringLiteral("pagina"));
+    const Resultado r = Corre(m_pdftoppm, {QStringLiteral("-r"), QString::number(kPppOficina), QStringLiteral("-gray"),
+                                           QStringLiteral("-singlefile"), pdf, pagina300});
+    ASSERT_TRUE(r.terminado && r.codigo == 0) << qPrintable(r.errores);
+    const QImage imagen(pagina300 + QStringLiteral(".pgm"));
+    ASSERT_EQ(imagen.size(), QSize(8.5 * kPppOficina, 11 * kPppOficina));
+    QStringList archivos;
+    for (int i = 0; i < pagina.celdas.size(); ++i) {
+        const CajaCelda &k = pagina.celdas[i];
+        const QPoint a(APixeles(k.x1, kPppOficina), APixeles(k.y1, kPppOficina));
+        const QPoint b(APixeles(k.x2, kPppOficina), APixeles(k.y2, kPppOficina));
+        archivos << m_dir.filePath(QStringLiteral("celda%1.pgm").arg(i));
+        ASSERT_TRUE(imagen.copy(QRect(a, b)).save(archivos.last(), "PGM"));
+    }
+    const Resultado z = Corre(m_zbarimg, QStringList{QStringLiteral("--xml"), QStringLiteral("-q"),
+                                                     QStringLiteral("-Sdisable"), QStringLiteral("-Scode39.enable")}
+                                             + archivos);
+    ASSERT_TRUE(z.terminado) << qPrintable(z.errores);
+    const QMap<QString, QStringList> leidas = Lecturas(z.salida);
+    for (int i = 0; i < numeros.size(); ++i)
+        EXPECT_EQ(leidas.value(QFileInfo(archivos[i]).fileName()), QStringList{numeros[i]})
+            << "celda " << i << ", zbarimg: " << z.codigo << ' ' << qPrintable(z.errores);
+}
+
+INSTANTIATE_TEST_SUITE_P(EstilosConBarras, HojaPdf300, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 10),
                          [](const ::testing::TestParamInfo<int> &i) { return "Estilo" + std::to_string(i.param); });
 
 // The surfaces themselves: the faces that stand in for the system's fonts, the picture's

@@ -1,21 +1,21 @@
-// The list as a word-processor document: its paragraphs, fonts and alignments, the table
-// of visible columns with its empty last row, cells flowing on when the first column is
-// hidden, the .odt's content.xml read with unzip, its landscape pages as the office suite
-// lays them out, and a file that cannot be written.
+// The list as a word-processor document: its content.xml (paragraphs, the title's font,
+// family, size and bold, as configured, the table of visible columns with its empty last
+// row, cells flowing on when the first column is hidden, blanks kept), the .odt read with
+// unzip, its landscape pages and the title's face as the office suite lays them out, and a
+// file that cannot be written.
 #include "support/base_datos_prueba.h"
 #include "support/dialogos_prueba.h"
 
 #include "support/herramientas_prueba.h"
 
 #include "core/configuracion.h"
+#include "core/odf.h"
 #include "reports/ui/word_reporte.h"
 
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextFrame>
-#include <QTextTable>
+#include <QXmlStreamReader>
 
 using namespace q9;
 using namespace q9::reports;
@@ -34,23 +34,75 @@ ListaReporte Lista(const QList<QStringList> &filas, int anchoPrimera = 1000)
     return l;
 }
 
-QTextTable *Tabla(QTextDocument &d)
-{
-    for (QTextFrame *f : d.rootFrame()->childFrames())
-        if (auto *t = qobject_cast<QTextTable *>(f))
-            return t;
-    return nullptr;
-}
+// What a content.xml holds, read as a word processor reads it.
+struct Contenido {
+    struct Parrafo {
+        QString estilo, texto;
+    };
+    QMap<QString, QString> fuentes;                  // font-face name: its family
+    QMap<QString, QMap<QString, QString>> estilos;  // style: its properties' attributes
+    QList<Parrafo> parrafos;                         // the body's, outside the table
+    int columnas = 0, filasEncabezado = 0;
+    QString tablaEstilo;
+    QList<QStringList> filas;
+};
 
-QStringList Renglon(QTextTable *t, int fila)
+Contenido Leer(const QByteArray &xml)
 {
-    QStringList r;
-    for (int c = 0; c < t->columns(); ++c) {
-        const QTextTableCell celda = t->cellAt(fila, c);
-        QTextCursor cur = celda.firstCursorPosition();
-        cur.setPosition(celda.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-        r << cur.selectedText();
+    using namespace core::odf;
+    Contenido r;
+    QXmlStreamReader x(xml);
+    QString estilo;
+    bool enEncabezado = false;
+    // A paragraph's text, its blanks as written (text:s, text:c).
+    auto texto = [&x] {
+        QString t;
+        int nivel = 1;
+        while (nivel > 0 && !x.atEnd()) {
+            x.readNext();
+            if (x.isCharacters())
+                t += x.text();
+            else if (x.isStartElement()) {
+                ++nivel;
+                if (x.namespaceUri() == Text && x.name() == u"s")
+                    t += QString(qMax(1, x.attributes().value(Text, QStringLiteral("c")).toInt()), QLatin1Char(' '));
+            } else if (x.isEndElement())
+                --nivel;
+        }
+        return t;
+    };
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isEndElement() && x.name() == u"table-header-rows")
+            enEncabezado = false;
+        if (!x.isStartElement())
+            continue;
+        const auto a = x.attributes();
+        if (x.name() == u"font-face") {
+            r.fuentes[a.value(Style, QStringLiteral("name")).toString()] = a.value(Svg, QStringLiteral("font-family")).toString();
+        } else if (x.namespaceUri() == Style && x.name() == u"style") {
+            estilo = a.value(Style, QStringLiteral("name")).toString();
+        } else if (x.namespaceUri() == Style && x.name().endsWith(u"-properties")) {
+            for (const auto &at : a)
+                r.estilos[estilo][at.qualifiedName().toString()] = at.value().toString();
+        } else if (x.name() == u"table") {
+            r.tablaEstilo = a.value(Table, QStringLiteral("style-name")).toString();
+        } else if (x.name() == u"table-column") {
+            r.columnas += qMax(1, a.value(Table, QStringLiteral("number-columns-repeated")).toInt());
+        } else if (x.name() == u"table-header-rows") {
+            enEncabezado = true;
+        } else if (x.name() == u"table-row") {
+            r.filas << QStringList();
+            r.filasEncabezado += enEncabezado;
+        } else if (x.name() == u"table-cell") {
+            x.readNextStartElement();  // its paragraph
+            r.filas.last() << texto();
+        } else if (x.namespaceUri() == Text && x.name() == u"p") {
+            const QString e = a.value(Text, QStringLiteral("style-name")).toString();
+            r.parrafos << Contenido::Parrafo{e, texto()};
+        }
     }
+    EXPECT_FALSE(x.hasError()) << qPrintable(x.errorString());
     return r;
 }
 
@@ -74,52 +126,70 @@ protected:
 
 TEST_F(WordReporte, ResumenTituloYTablaConFilaVacia)
 {
-    QTextDocument d;
-    ASSERT_TRUE(ui::DocumentoRpteWord(d, Lista({{u("12"), u("x"), u("Ana")}, {u("15"), u("y"), QString()}}),
+    QByteArray xml;
+    ASSERT_TRUE(ui::ContenidoRpteWord(xml, Lista({{u("12"), u("x"), u("Ana")}, {u("15"), u("y"), QString()}}),
                                       u("Reporte de Prueba")));
     // Only one date: the page header holds the summary alone.
     EXPECT_EQ(ui::EncabezadoRpteWord(2, u("2026-03-01"), QString(), u("2026-03-05")),
               QStringList{u("El reporte consta de 2 registros(s) y fue generado el 2026-03-05 con QUIRVA9®")});
+    const Contenido c = Leer(xml);
     // An empty paragraph, the title centred and bold in the configured font, an empty paragraph.
-    QTextBlock b = d.begin();
-    EXPECT_TRUE(b.text().isEmpty());
-    b = b.next();
-    EXPECT_EQ(b.text(), u("Reporte de Prueba"));
-    EXPECT_EQ(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-    const QTextCharFormat titulo = b.begin().fragment().charFormat();
-    EXPECT_EQ(titulo.fontWeight(), QFont::Bold);
-    EXPECT_EQ(titulo.fontFamilies().toStringList(), QStringList{u("Arial")});
-    EXPECT_EQ(titulo.fontPointSize(), 14);
-    b = b.next();
-    EXPECT_TRUE(b.text().isEmpty());
+    ASSERT_EQ(c.parrafos.size(), 3) << xml.constData();
+    EXPECT_TRUE(c.parrafos[0].texto.isEmpty());
+    EXPECT_EQ(c.parrafos[1].texto, u("Reporte de Prueba"));
+    EXPECT_TRUE(c.parrafos[2].texto.isEmpty());
+    const auto titulo = c.estilos.value(c.parrafos[1].estilo);
+    EXPECT_EQ(titulo.value(u("fo:text-align")), u("center"));
+    EXPECT_EQ(titulo.value(u("fo:font-weight")), u("bold"));
+    EXPECT_EQ(titulo.value(u("fo:font-size")), u("14pt"));
+    EXPECT_EQ(c.fuentes.value(titulo.value(u("style:font-name"))), u("'Arial'"));
+    EXPECT_NE(c.estilos.value(c.parrafos[2].estilo).value(u("fo:text-align")), u("center"));
 
-    QTextTable *t = Tabla(d);
-    ASSERT_TRUE(t);
-    EXPECT_EQ(t->format().alignment(), Qt::AlignHCenter);
-    ASSERT_EQ(t->columns(), 2);
-    ASSERT_EQ(t->rows(), 4);  // header, two items, the empty last row
-    EXPECT_EQ(Renglon(t, 0), QStringList({u("Folio"), u("Nombre")}));
-    EXPECT_EQ(Renglon(t, 1), QStringList({u("12"), u("Ana")}));
-    EXPECT_EQ(Renglon(t, 2), QStringList({u("15"), u("     ")}));  // an empty cell: five blanks
-    EXPECT_EQ(Renglon(t, 3), QStringList({QString(), QString()}));
+    EXPECT_EQ(c.estilos.value(c.tablaEstilo).value(u("table:align")), u("center"));
+    ASSERT_EQ(c.columnas, 2);
+    EXPECT_EQ(c.filasEncabezado, 1);
+    EXPECT_EQ(c.filas, QList<QStringList>({{u("Folio"), u("Nombre")},
+                                           {u("12"), u("Ana")},
+                                           {u("15"), u("     ")},  // an empty cell: five blanks
+                                           {QString(), QString()}}));  // the empty last row
 }
 
 TEST_F(WordReporte, RangoYPrimeraColumnaOcultaCorrenLasCeldas)
 {
-    QTextDocument d;
+    QByteArray xml;
     ASSERT_TRUE(
-        ui::DocumentoRpteWord(d, Lista({{u("12"), u("x"), u("Ana")}, {u("15"), u("y"), u("Eva")}}, 0), u("T")));
+        ui::ContenidoRpteWord(xml, Lista({{u("12"), u("x"), u("Ana")}, {u("15"), u("y"), u("Eva")}}, 0), u("T")));
     EXPECT_EQ(ui::EncabezadoRpteWord(2, u("2026-03-01"), u("2026-03-31"), u("2026-03-05")),
               QStringList({u("Reporte del 01/03/2026 al 31/03/2026"),
                            u("El reporte consta de 2 registros(s) y fue generado el 2026-03-05 con QUIRVA9®")}));
-    QTextTable *t = Tabla(d);
-    ASSERT_TRUE(t);
     // One visible column: each item fills two cells, one more than the table has.
-    ASSERT_EQ(t->columns(), 1);
+    const Contenido c = Leer(xml);
+    ASSERT_EQ(c.columnas, 1);
     QStringList celdas;
-    for (int f = 0; f < t->rows(); ++f)
-        celdas << Renglon(t, f);
+    for (const QStringList &f : c.filas)
+        celdas << f;
     EXPECT_EQ(celdas, QStringList({u("Nombre"), u("12"), u("Ana"), u("15"), u("Eva"), QString()}));
+}
+
+// A title font that is not configured is left to the word processor; a list that shrinks
+// while the document is made stops it.
+TEST_F(WordReporte, SinFuenteConfiguradaYListaQueSeEncoge)
+{
+    core::config().WordFuente.clear();
+    core::config().WordTamanoFuente = 0;
+    QByteArray xml;
+    ASSERT_TRUE(ui::ContenidoRpteWord(xml, Lista({{u("1"), u("x"), u("A")}}), u("T")));
+    const Contenido c = Leer(xml);
+    ASSERT_GE(c.parrafos.size(), 2);
+    const auto titulo = c.estilos.value(c.parrafos[1].estilo);
+    EXPECT_EQ(titulo.value(u("fo:font-weight")), u("bold"));
+    EXPECT_FALSE(titulo.contains(u("style:font-name")));
+    EXPECT_FALSE(titulo.contains(u("fo:font-size")));
+    EXPECT_TRUE(c.fuentes.isEmpty());
+
+    int llamadas = 0;
+    EXPECT_FALSE(ui::ContenidoRpteWord(xml, Lista({{u("1"), u("x"), u("A")}, {u("2"), u("y"), u("B")}}), u("T"),
+                                       [&](int, int) { return ++llamadas < 2; }));
 }
 
 TEST_F(WordReporte, ElOdtGuardaTituloEncabezadosFilasYResumen)
@@ -150,10 +220,12 @@ TEST_F(WordReporte, ElOdtGuardaTituloEncabezadosFilasYResumen)
 }
 
 // Every page landscape US Letter once the office suite lays the document out (PDF): the
-// title centred across the page's width, the summary over it flush right at the margin, and
-// again at the head of every page.
+// title centred across the page's width in the configured face, bold, at its size; the
+// summary over it flush right at the margin, and again at the head of every page.
 TEST_F(WordReporte, PaginasApaisadasConvertidoAPdf)
 {
+    core::config().WordFuente = u("DejaVu Serif");
+    core::config().WordTamanoFuente = 20;
     QTemporaryDir dir;
     const QString ruta = dir.filePath(u("r.odt"));
     QList<QStringList> filas;
@@ -184,6 +256,14 @@ TEST_F(WordReporte, PaginasApaisadasConvertidoAPdf)
     ASSERT_EQ(inicio.pagina, 1);
     ASSERT_EQ(fin.y0, inicio.y0);
     EXPECT_NEAR((inicio.x0 + fin.x1) / 2, 396, 3);
+    // 20 points: a word's box is 1.1 to 1.4 em high (the default 12 points would give 17 at most).
+    EXPECT_GT(inicio.y1 - inicio.y0, 20 * 1.1);
+    EXPECT_LT(inicio.y1 - inicio.y0, 20 * 1.4);
+    QByteArray fuentes;
+    int codigo = -1;
+    ASSERT_TRUE(q9::pruebas::Herramienta(u("pdffonts"), {pdf}, fuentes, codigo));
+    ASSERT_EQ(codigo, 0);
+    EXPECT_TRUE(fuentes.contains("DejaVuSerif-Bold")) << fuentes.constData();
     // The summary heads every page, flush right at the margin.
     QList<int> conResumen;
     for (const auto &p : palabras)

@@ -40,10 +40,13 @@ public:
     bool terminado = false, descartado = false;
     /// EndDoc fails with this text when it is not empty.
     QString errorAlTerminar;
+    /// False stands for a printer that writes a PDF file.
+    bool tinta = true;
 
     double ScaleWidth() const override { return ancho; }
     double ScaleHeight() const override { return alto; }
     int ScaleMode() const override { return modo; }
+    bool ExtiendeTinta() const override { return tinta; }
     double TextWidth(const QString &t) const override { return t.size() * FontSize * 0.5 * unidadesPorPunto; }
     double TextHeight(const QString &t) const override
     {
