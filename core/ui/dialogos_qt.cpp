@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <cstdlib>
@@ -49,6 +51,40 @@ QString ArchivoSinPrograma(const QString &ruta)
 {
     return QStringLiteral("No se encontró un programa para abrir el archivo.") + vb::CRLF
            + QStringLiteral("El archivo se encuentra en:") + vb::CRLF + QDir::toNativeSeparators(ruta);
+}
+
+// Opens a local file with the desktop's program for it. The desktop's opener says by its
+// exit code when it has no program for the file (Qt's own opening only sees whether the
+// opener started); one still running after a few seconds is taken as having opened it, and
+// is left to run. Without the opener, Qt's opening decides.
+bool AbrirConXdgOpen(const QString &ruta)
+{
+    const QString abridor = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (abridor.isEmpty())
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
+    auto *p = new QProcess(qApp);
+    p->setProgram(abridor);
+    p->setArguments({ruta});
+    p->setStandardOutputFile(QProcess::nullDevice());
+    p->setStandardErrorFile(QProcess::nullDevice());
+    p->start();
+    if (!p->waitForStarted(5000)) {
+        delete p;
+        return false;
+    }
+    QElapsedTimer reloj;
+    reloj.start();
+    while (p->state() != QProcess::NotRunning && reloj.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        p->waitForFinished(50);
+    }
+    if (p->state() != QProcess::NotRunning) {
+        QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+        return true;
+    }
+    const bool abierto = p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+    delete p;
+    return abierto;
 }
 
 }  // namespace
@@ -219,7 +255,9 @@ bool DialogosQt::AbrirConEscritorio(const QString &rutaOUrl)
 {
     const QFileInfo archivo(rutaOUrl);
     const bool local = archivo.exists();
-    if (QDesktopServices::openUrl(local ? QUrl::fromLocalFile(archivo.absoluteFilePath()) : QUrl(rutaOUrl)))
+    if (local && AbrirConXdgOpen(archivo.absoluteFilePath()))
+        return true;
+    if (!local && QDesktopServices::openUrl(QUrl(rutaOUrl)))
         return true;
     // A file the desktop has no program for: the user is told where it is, to open it by hand.
     if (local)

@@ -128,6 +128,11 @@ TEST(DialogosQt, DialogoDeArchivosAbreEnCasaYLuegoEnLaUltimaCarpeta)
 
 // A document the desktop has no program for (none on the PATH to hand it to): a box names
 // the file by its full path; a missing file or an address says nothing more.
+QString ArchivoSinProgramaPrueba(const QString &ruta)
+{
+    return QStringLiteral("No se encontró un programa para abrir el archivo.\nEl archivo se encuentra en:\n") + ruta;
+}
+
 TEST(DialogosQt, DocumentoQueNoSePuedeAbrirDiceDondeEsta)
 {
     QTemporaryDir dir, vacia;
@@ -150,27 +155,24 @@ TEST(DialogosQt, DocumentoQueNoSePuedeAbrirDiceDondeEsta)
 
     DialogosQt d;
     QStringList textos;
-    const auto leerCaja = [&] {
-        QTimer::singleShot(0, [&] {
-            auto *caja = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!caja)
-                return;
-            textos << caja->windowTitle() << caja->text() << QString::number(caja->icon());
-            caja->button(QMessageBox::Ok)->click();
-        });
-    };
-    leerCaja();
+    // Every box is read and closed as soon as it shows, however long the opening waited.
+    QTimer lector;
+    lector.setInterval(10);
+    QObject::connect(&lector, &QTimer::timeout, [&] {
+        auto *caja = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!caja)
+            return;
+        textos << caja->windowTitle() << caja->text() << QString::number(caja->icon());
+        caja->button(QMessageBox::Ok)->click();
+    });
+    lector.start();
     EXPECT_FALSE(d.AbrirConEscritorio(archivo));
     QCoreApplication::processEvents();
-    EXPECT_EQ(textos, QStringList({TituloPrograma,
-                                   QStringLiteral("No se encontró un programa para abrir el archivo.\n"
-                                                  "El archivo se encuentra en:\n")
-                                       + archivo,
+    EXPECT_EQ(textos, QStringList({TituloPrograma, ArchivoSinProgramaPrueba(archivo),
                                    QString::number(QMessageBox::Warning)}));
     // A path given relative to the working folder is shown whole.
     textos.clear();
     QDir::setCurrent(dir.path());
-    leerCaja();
     EXPECT_FALSE(d.AbrirConEscritorio(QStringLiteral("Novedades 12.odt")));
     QCoreApplication::processEvents();
     QDir::setCurrent(restaurar.trabajo);
@@ -180,8 +182,24 @@ TEST(DialogosQt, DocumentoQueNoSePuedeAbrirDiceDondeEsta)
     EXPECT_EQ(QFileInfo(mostrada).canonicalFilePath(), QFileInfo(archivo).canonicalFilePath());
 
     textos.clear();
-    leerCaja();
     d.AbrirConEscritorio(dir.filePath(QStringLiteral("no-existe.odt")));
     QCoreApplication::processEvents();
     EXPECT_TRUE(textos.isEmpty()) << qPrintable(textos.join(u'|'));
+
+    // A desktop whose opener is there but has no program for the file (its exit code 3),
+    // and one that opens it.
+    for (const int salida : {3, 0}) {
+        QFile abridor(vacia.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(abridor.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        abridor.write(QStringLiteral("#!/bin/sh\nexit %1\n").arg(salida).toUtf8());
+        abridor.close();
+        abridor.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        textos.clear();
+        EXPECT_EQ(d.AbrirConEscritorio(archivo), salida == 0);
+        QCoreApplication::processEvents();
+        if (salida == 0)
+            EXPECT_TRUE(textos.isEmpty()) << qPrintable(textos.join(u'|'));
+        else
+            EXPECT_EQ(textos.value(1), ArchivoSinProgramaPrueba(archivo));
+    }
 }
