@@ -329,4 +329,60 @@ QVector<int> AnchosColumnasGrid(int anchoGrid, bool barraVertical, int columnas,
     return r;
 }
 
+namespace {
+
+// Brings the columns `cuales` picks down to a common level, none below its minimum, until
+// they have given `exceso` (or all they can); returns what is still to give.
+template <typename F>
+long long Encoger(QVector<int> &anchos, const QVector<int> &minimos, long long exceso, F &&cuales)
+{
+    auto cede = [&](int nivel) {
+        long long r = 0;
+        for (int i = 0; i < anchos.size(); ++i)
+            if (cuales(i) && anchos[i] > nivel)
+                r += anchos[i] - qMax(nivel, minimos[i]);
+        return qMax(0LL, r);
+    };
+    int alto = 0;
+    for (int i = 0; i < anchos.size(); ++i)
+        if (cuales(i))
+            alto = qMax(alto, anchos[i]);
+    // The highest level at which they give enough; 0 gives all they can.
+    int bajo = 0;
+    while (bajo < alto) {
+        const int medio = bajo + (alto - bajo + 1) / 2;
+        if (cede(medio) >= exceso)
+            bajo = medio;
+        else
+            alto = medio - 1;
+    }
+    const long long dado = cede(bajo);
+    for (int i = 0; i < anchos.size(); ++i)
+        if (cuales(i) && anchos[i] > bajo)
+            anchos[i] = qMax(bajo, minimos[i]);
+    return qMax(0LL, exceso - dado);
+}
+
+}  // namespace
+
+QVector<int> RepartirAncho(QVector<int> anchos, const QVector<int> &minimos, const QVector<bool> &texto,
+                           int disponible)
+{
+    long long suma = 0;
+    QVector<int> piso(anchos.size(), 0);
+    for (int i = 0; i < anchos.size(); ++i) {
+        if (anchos[i] > 0) {
+            piso[i] = qMax(0, minimos.value(i));
+            anchos[i] = qMax(anchos[i], piso[i]);
+        }
+        suma += anchos[i];
+    }
+    long long exceso = suma - disponible;
+    if (exceso > 0)
+        exceso = Encoger(anchos, piso, exceso, [&](int i) { return anchos[i] > 0 && texto.value(i); });
+    if (exceso > 0)
+        Encoger(anchos, piso, exceso, [&](int i) { return anchos[i] > 0 && !texto.value(i); });
+    return anchos;
+}
+
 }  // namespace q9::reports

@@ -96,4 +96,13 @@ bool ObtenerValoresStatus(const QString &alias, QStringList &lista, bool signifi
 QVector<int> AnchosColumnasGrid(int anchoGrid, bool barraVertical, int columnas, bool forzar, bool ajustar,
                                 const std::function<int(int)> &anchoReportado = {});
 
+/// Widths that fit `disponible` where they can: each column first gets at least its
+/// `minimos` entry; what then exceeds `disponible` is taken from the widest columns that
+/// `texto` marks, brought down together to one level but never below their minimum, and
+/// only then from the other columns the same way. A column of width 0 (hidden) stays 0;
+/// none is widened to fill room left over. When even the minimums do not fit, every
+/// column that could give keeps its minimum.
+QVector<int> RepartirAncho(QVector<int> anchos, const QVector<int> &minimos, const QVector<bool> &texto,
+                           int disponible);
+
 }  // namespace q9::reports

@@ -5,7 +5,7 @@
 #include "core/codificacion.h"
 #include "core/vb.h"
 
-#include <QLocale>
+#include <QDateTime>
 
 namespace q9::workflow {
 
@@ -144,7 +144,11 @@ bool EsNoDonacion(const QString &numadqui)
     return rs.Texto(0) != QStringLiteral("D");
 }
 
-QString FechaListado(const QDate &fecha) { return QLocale::system().toString(fecha, QStringLiteral("dd/MMM/yyyy")); }
+QString FechaListado(const QDate &fecha)
+{
+    // In the program's regional language, as every other date it shows ("15-dic-26").
+    return core::vb::FormatFecha(QDateTime(fecha, QTime(0, 0)), QStringLiteral("dd/mmm/yyyy"));
+}
 
 bool FolioEsNumero(const QString &folio) { return core::vb::Val(folio) > 0; }
 

@@ -50,7 +50,8 @@ EnvioExistente BuscarEnvioExistente(const QStringList &numeros, long long ejempl
 /// Whether the copy `numadqui` came other than as a donation.
 bool EsNoDonacion(const QString &numadqui);
 
-/// A date as the listing shows it: "dd/MMM/yyyy", the month in the workstation's language.
+/// A date as the listing shows it: "dd/mmm/yyyy", the month abbreviated in the program's
+/// regional language ("14/dic/2026"), whatever the system's locale.
 QString FechaListado(const QDate &fecha);
 
 /// Whether a folio names a shipment: its leading numeric value is positive.

@@ -25,6 +25,8 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace q9::copies::ui {
 
 using core::Botones;
@@ -315,6 +317,7 @@ void FrmTrazabilidad::BtnGenerar_Click()
     LstEjemplares->setSortingEnabled(false);
     // 2-7.
     mostrar(GenerarTrazabilidad(Filtros()));
+    acomodarTotales();
     // 8.
     QCoreApplication::processEvents();
     habilitarBotones(true);
@@ -410,16 +413,41 @@ void FrmTrazabilidad::resizeEvent(QResizeEvent *e)
     BtnImprimir->setGeometry(tw(panelAncho - 1100, panelAlto - 600, 900, 375));
     // Below the panel, at its right edge.
     BtnCerrar->setGeometry(tw(PanelContenedor->Left() + panelAncho - 1100, 960 + panelAlto + 150, 1100, 435));
-    const int abajo = panelAlto - 250;
+    acomodarTotales();
+}
+
+void FrmTrazabilidad::acomodarTotales()
+{
+    const int abajo = core::aTwips(PanelContenedor->height()) - 250;
     const int arriba = abajo - 250;
-    lblTotalDias->setGeometry(tw(240, arriba, 2800, 255));
-    lblTotalEjemplares->setGeometry(tw(240, abajo, 2800, 255));
-    lblTotalEnvios->setGeometry(tw(3100, arriba, 2400, 255));
-    lblTotalRecoleccion->setGeometry(tw(3100, abajo, 2400, 255));
-    lblCapPromedioCaptura->setGeometry(tw(5300, arriba, 4000, 255));
-    lblPromedioCaptura->setGeometry(tw(9350, arriba, 700, 255));
-    lblCapPromedioRecepcion->setGeometry(tw(5300, abajo, 4000, 255));
-    lblPromedioRecepcion->setGeometry(tw(9350, abajo, 700, 255));
+    // Four columns of two lines: the totals, then the averages' captions and values. Each
+    // column starts where it was drawn, or later when the one before it needs more room, and
+    // is as wide as drawn or as its longer text needs: a total that grows never runs into the
+    // caption beside it.
+    struct Columna {
+        QLabel *arriba, *abajo;
+        int izquierda, ancho;
+    };
+    const Columna columnas[] = {{lblTotalDias, lblTotalEjemplares, 240, 2800},
+                                {lblTotalEnvios, lblTotalRecoleccion, 3100, 2140},
+                                {lblCapPromedioCaptura, lblCapPromedioRecepcion, 5300, 4000},
+                                {lblPromedioCaptura, lblPromedioRecepcion, 9350, 700}};
+    // The width a label's text needs in the window's font, as bold as the label is.
+    const auto necesita = [](const QLabel *l) {
+        QFont f = l->parentWidget()->font();
+        f.setBold(l->font().bold());
+        const QMargins m = l->contentsMargins();
+        return core::aTwips(QFontMetrics(f).horizontalAdvance(l->text()) + m.left() + m.right() + 2 * l->margin() + 1);
+    };
+    constexpr int separacion = 60;
+    int derecha = 0;
+    for (const Columna &c : columnas) {
+        const int izquierda = qMax(c.izquierda, derecha + separacion);
+        const int ancho = std::max({c.ancho, necesita(c.arriba), necesita(c.abajo)});
+        c.arriba->setGeometry(tw(izquierda, arriba, ancho, 255));
+        c.abajo->setGeometry(tw(izquierda, abajo, ancho, 255));
+        derecha = izquierda + ancho;
+    }
 }
 
 void FrmTrazabilidad::closeEvent(QCloseEvent *e)

@@ -67,6 +67,7 @@ private:
     void llenarBibliotecas();
     void habilitarBotones(bool habilitar);
     void mostrar(const ResultadoTrazabilidad &r);
+    void acomodarTotales();
 
     bool m_ocupado = false;
 };

@@ -1,10 +1,12 @@
 #include "core/ui/ajuste_titulos.h"
 
+#include "core/ui/columnas_valores.h"
 #include "core/ui/controles_tema.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -357,7 +359,9 @@ void AjustarControl(QWidget *w)
 template <typename F>
 void Recorrer(QWidget *raiz, F &&f)
 {
-    for (QObject *o : raiz->children()) {
+    // A copy: what `f` adds (a list's follower) does not upset the walk.
+    const QObjectList hijos = raiz->children();
+    for (QObject *o : hijos) {
         auto *w = qobject_cast<QWidget *>(o);
         if (!w || w->isWindow())
             continue;
@@ -366,9 +370,9 @@ void Recorrer(QWidget *raiz, F &&f)
     }
 }
 
-// A column header's caption as its view draws it: in the header's font, between the
-// style's margins, beside the sort arrow when the column shows one.
-int AnchoEncabezado(const QHeaderView *h, int seccion)
+}  // namespace
+
+int AnchoTituloColumna(const QHeaderView *h, int seccion)
 {
     const QAbstractItemModel *m = h->model();
     if (!m)
@@ -389,13 +393,15 @@ int AnchoEncabezado(const QHeaderView *h, int seccion)
     return h->orientation() == Qt::Horizontal ? t.width() : t.height();
 }
 
+namespace {
+
 // Pixels that the caption of a shown column lacks; 0 for a hidden or zero-width column,
 // which the window keeps out of sight on purpose.
 int FaltaEncabezado(const QHeaderView *h, int seccion)
 {
     if (h->isSectionHidden(seccion) || h->sectionSize(seccion) <= 0)
         return 0;
-    return qMax(0, AnchoEncabezado(h, seccion) - h->sectionSize(seccion));
+    return qMax(0, AnchoTituloColumna(h, seccion) - h->sectionSize(seccion));
 }
 
 // The column headers of a window: the horizontal ones (a vertical header only numbers
@@ -428,6 +434,9 @@ void SeguirEncabezado(QHeaderView *h)
         return;
     h->setProperty(kEncabezadoVisto, true);
     AjustarEncabezado(h);
+    // Its list's columns of codes, widened to their values.
+    if (auto *vista = qobject_cast<QAbstractItemView *>(h->parentWidget()); vista && EncabezadoDeVista(vista) == h)
+        SeguirValoresColumnas(vista);
     QPointer<QHeaderView> p(h);
     auto pendiente = std::make_shared<bool>(false);
     auto ajustarLuego = [p, pendiente] {
@@ -560,6 +569,8 @@ QStringList TitulosCortados(QWidget *ventana)
                          .arg(i)
                          .arg(h->model()->headerData(i, Qt::Horizontal).toString())
                          .arg(falta);
+        if (const auto *lista = qobject_cast<const QAbstractItemView *>(vista); lista && EncabezadoDeVista(lista) == h)
+            r << ValoresCortados(lista);
     });
     return r;
 }

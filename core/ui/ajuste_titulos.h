@@ -4,12 +4,14 @@
 /// beside it, and what is still missing is taken from its font, a half point at a time,
 /// never below `TamanoMinimoTitulos`. A caption that wraps within its box (a word-wrapped
 /// label, a themed button with WordWrap) keeps its box and takes the largest font its lines
-/// fit in. A shown list column whose header caption does not fit is widened to it.
+/// fit in. A shown list column whose header caption does not fit is widened to it, and a
+/// column of codes to its widest value (core/ui/columnas_valores.h).
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
+class QHeaderView;
 class QWidget;
 
 namespace q9::core {
@@ -23,6 +25,11 @@ inline constexpr double TamanoMinimoTitulos = 7.0;
 /// too long for a line). Controls without a plain caption (rich text, pictures, other
 /// kinds) give 0.
 int AnchoFaltante(const QWidget *control);
+
+/// The width section `seccion` of `h` needs for its caption as the header draws it: in its
+/// font, between the style's margins, beside the sort arrow when the column shows one; 0
+/// for a blank caption.
+int AnchoTituloColumna(const QHeaderView *h, int seccion);
 
 /// Fits the caption of every label, button, check box and option of `ventana` and of the
 /// containers under it, and the column headers of its lists: those the first time it meets
@@ -38,7 +45,7 @@ void InstalarAjusteTitulos();
 
 /// The captions of `ventana` that do not fit, one line each ("name: caption (lacks N px)"),
 /// column headers included ("list, column i: caption (lacks N px)"; hidden and zero-width
-/// columns left out). Controls hidden on their own are left out; those on a hidden page are
+/// columns left out), and the values cut in a list's columns of codes (ValoresCortados). Controls hidden on their own are left out; those on a hidden page are
 /// included.
 QStringList TitulosCortados(QWidget *ventana);
 

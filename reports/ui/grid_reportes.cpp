@@ -1,9 +1,13 @@
 #include "reports/ui/grid_reportes.h"
 
+#include "core/ui/ajuste_titulos.h"
+#include "core/ui/columnas_valores.h"
 #include "core/ui/twips.h"
+#include "reports/sesion_reports.h"
 
 #include <QColor>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace q9::reports::ui {
@@ -23,6 +27,45 @@ public:
         return ModeloGrid::data(indice, rol);
     }
 };
+
+// The width the grid shows its columns in without a horizontal scroll bar: its inside, less
+// the vertical bar when the rows do not fit.
+int AnchoVisible(const QTableView *grid)
+{
+    const QRect dentro = grid->contentsRect();
+    int ancho = dentro.width();
+    if (grid->verticalHeader()->isVisibleTo(grid))
+        ancho -= grid->verticalHeader()->width();
+    const int alto = dentro.height() - (grid->horizontalHeader()->isVisibleTo(grid) ? grid->horizontalHeader()->height() : 0);
+    if (grid->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn
+        || (grid->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && grid->verticalHeader()->length() > alto))
+        ancho -= grid->verticalScrollBar()->sizeHint().width();
+    return ancho;
+}
+
+// The columns brought within the grid's width: each keeps its caption whole, and a column
+// of numbers, dates, times or codes its values too; the widest text columns give first.
+void CaberEnGrid(QTableView *grid)
+{
+    const QHeaderView *h = grid->horizontalHeader();
+    const int columnas = h->count();
+    QVector<int> anchos(columnas), minimos(columnas);
+    QVector<bool> texto(columnas);
+    for (int c = 0; c < columnas; ++c) {
+        if (h->isSectionHidden(c))
+            continue;
+        anchos[c] = qMax(1, h->sectionSize(c));
+        const QString tipo = RepTiposCampos().value(c);
+        texto[c] = tipo == QLatin1String("string") || tipo == QLatin1String("status");
+        minimos[c] = core::AnchoTituloColumna(h, c);
+        if (!texto[c] || core::ColumnaDeCodigos(grid, c))
+            minimos[c] = qMax(minimos[c], core::AnchoValores(grid, c));
+    }
+    const QVector<int> r = RepartirAncho(anchos, minimos, texto, AnchoVisible(grid));
+    for (int c = 0; c < columnas; ++c)
+        if (!h->isSectionHidden(c) && r[c] != anchos[c])
+            grid->setColumnWidth(c, r[c]);
+}
 
 }  // namespace
 
@@ -93,11 +136,15 @@ void AjustarAnchoColumnasGrid(QTableView *grid, bool forzar, bool ajustar)
     const bool barra = grid->verticalHeader()->length() > grid->viewport()->height();
     const QVector<int> anchos = AnchosColumnasGrid(core::aTwips(grid->width()), barra, columnas, forzar, ajustar,
                                                    [](int twips) { return core::aTwips(core::tw(twips)); });
+    // With fitting, a column is hidden by its width in the definition, not by a share of 0.
     for (int c = 0; c < anchos.size() && c < columnas; ++c) {
-        grid->setColumnHidden(c, anchos[c] == 0);
-        if (anchos[c] > 0)
+        const bool oculta = ajustar ? RepAnchosCampos().value(c) == 0 : anchos[c] == 0;
+        grid->setColumnHidden(c, oculta);
+        if (!oculta)
             grid->setColumnWidth(c, core::tw(anchos[c]));
     }
+    if (ajustar && !anchos.isEmpty())
+        CaberEnGrid(grid);
 }
 
 }  // namespace q9::reports::ui

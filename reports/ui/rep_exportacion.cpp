@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -198,13 +197,32 @@ void RepExportacion::CambiaExtensionArchivo(const QString &extension)
     mostrarRuta();
 }
 
+QString NombreArchivoPropuesto(const QString &titulo, const QString &extension)
+{
+    // A title's characters that no file name may hold become "_"; no title gives "Reporte".
+    QString nombre;
+    for (const QChar c : titulo.simplified())
+        nombre += c.unicode() < 32 || QStringLiteral("\\/:*?\"<>|").contains(c) ? QLatin1Char('_') : c;
+    while (nombre.endsWith(QLatin1Char('.')) || nombre.endsWith(QLatin1Char(' ')))
+        nombre.chop(1);
+    if (nombre.isEmpty() || nombre.startsWith(QLatin1Char('.')))
+        nombre.prepend(QStringLiteral("Reporte"));
+    return nombre + QLatin1Char('.') + extension;
+}
+
 void RepExportacion::cmdExplorar_Click()
 {
     const bool html = cmbFormato->currentIndex() == FormatoHTML;
-    const QString carpeta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString nombre =
-        dialogos().GuardarArchivo(QStringLiteral("Guardar archivo en..."), carpeta,
+    const QString extension = html ? QStringLiteral("html") : QStringLiteral("csv");
+    // The report's name with the format's extension; the dialog opens it in the folder last
+    // used, or the home folder.
+    QString nombre =
+        dialogos().GuardarArchivo(QStringLiteral("Guardar archivo en..."),
+                                  NombreArchivoPropuesto(sesionReports().RepTituloReporte, extension),
                                   html ? QStringLiteral("HTML (*.html)") : QStringLiteral("CSV (*.csv)"));
+    // A name typed without an extension takes the format's.
+    if (!nombre.isEmpty() && QFileInfo(nombre).suffix().isEmpty())
+        nombre += QLatin1Char('.') + extension;
     if (!nombre.isEmpty() && QFileInfo::exists(nombre)
         && dialogos().Mensaje(QStringLiteral("El nombre de archivo ya existe.  ¿Desea sobreescribirlo?"),
                               Botones::SiNo, Icono::Pregunta, Titulo)

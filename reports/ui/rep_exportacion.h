@@ -57,4 +57,8 @@ private:
     bool cierreRehusado();
 };
 
+/// The file name "Examinar..." proposes: the report's title with `extension`, the characters
+/// no file name may hold as "_"; "Reporte" for a blank title.
+QString NombreArchivoPropuesto(const QString &titulo, const QString &extension);
+
 }  // namespace q9::reports::ui

@@ -17,6 +17,7 @@
 #include "shell/ui/registro_actividades.h"
 #include "support/dialogos_prueba.h"
 #include "workflow/ui/g1en_0.h"
+#include "workflow/ui/g1re_1.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -90,6 +91,22 @@ void ListadoEnvio(const Visita &v)
     w->cmdPasoDos_Click();
     Asentar(w.get());
     v(w.get(), QStringLiteral("G1EN_0 listado"));
+}
+
+// "Asignaciones y recepciones": every reception with the first one's assignments, then every
+// assignment.
+void Asignaciones(const Visita &v)
+{
+    auto w = Cargar<workflow::ui::G1RE_1>(QStringLiteral("G1RE_1"));
+    if (!w)
+        return;
+    for (const auto &[objeto, punto] : {std::pair{0, "G1RE_1 recepciones"}, {1, "G1RE_1 asignaciones"}}) {
+        w->cboObjetos->setCurrentIndex(objeto);
+        w->cboCampos->setCurrentIndex(0);
+        w->cmdMostrar_Click();
+        Asentar(w.get());
+        v(w.get(), QString::fromUtf8(punto));
+    }
 }
 
 // The purge wizard on a .TXT list of library 1's copies: steps 1 and 2, then the window of
@@ -283,6 +300,7 @@ QList<Apertura> Aperturas()
 {
     return {
         {QStringLiteral("listado de envío"), ListadoEnvio},
+        {QStringLiteral("asignaciones y recepciones"), Asignaciones},
         {QStringLiteral("depuración"), Depuracion},
         {QStringLiteral("reportes"), Reportes},
         {QStringLiteral("ejemplares"), Ejemplares},

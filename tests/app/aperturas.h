@@ -1,8 +1,9 @@
 /// The windows that other windows open, each reached as a person reaches it: the shipment
-/// listing, the purge steps, the report viewer with its parameter and filter windows, the
-/// record editor's copies and the copies window, the label window's sheet and panels. Shared
-/// by the every-window test and the picture tool; both need the demo data
-/// (app/datos-demo.sql) in the connected database and the tests' dialog seam installed.
+/// listing, the lists of receptions and assignments, the purge steps, the report viewer with
+/// its parameter and filter windows, the record editor's copies and the copies window, the
+/// label window's sheet and panels. Shared by the every-window test and the picture tool;
+/// both need the demo data (app/datos-demo.sql) in the connected database and the tests'
+/// dialog seam installed.
 #pragma once
 
 #include <QList>

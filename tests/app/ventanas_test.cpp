@@ -1,10 +1,12 @@
 // Every window the program registers, opened as the dispatcher opens it (offscreen, on
-// the suite's database): no caption of a label, button, check box or option is cut.
+// the suite's database): no caption of a label, button, check box or option is cut, and no
+// value of a list's column of numbers or codes.
 #include "app/instalacion.h"
 #include "capture/diccionario.h"
 #include "core/configuracion.h"
 #include "core/sesion.h"
 #include "core/ui/ajuste_titulos.h"
+#include "core/ui/columnas_valores.h"
 #include "core/ui/controles_tema.h"
 #include "editor/ui/etiqueta_liga.h"
 #include "editor/ui/g1fi_0.h"
@@ -45,6 +47,13 @@ protected:
         // The highest level: no window refuses to open.
         core::sesion().NivelUsuario = QStringLiteral("SUPERUSUARIO");
         app::InstalarPrograma();
+    }
+    // The demo collection, which the roads of Aperturas() need.
+    void DatosDemo()
+    {
+        QFile demo(QStringLiteral(QUIRVA_RAIZ "/app/datos-demo.sql"));
+        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+        Sql(QString::fromUtf8(demo.readAll()));
     }
     void TearDown() override
     {
@@ -90,12 +99,11 @@ TEST_F(VentanasRegistradas, NingunTituloSeCorta)
 }
 
 // The windows that other windows open, reached as a person reaches them on the demo data:
-// no caption is cut there either, column headers included. Every road gets where it goes.
+// no caption is cut there either, column headers included, nor a value in a column of
+// accession numbers, record numbers or codes. Every road gets where it goes.
 TEST_F(VentanasRegistradas, LasQueAbrenOtrasVentanasTampoco)
 {
-    QFile demo(QStringLiteral(QUIRVA_RAIZ "/app/datos-demo.sql"));
-    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-    Sql(QString::fromUtf8(demo.readAll()));
+    ASSERT_NO_FATAL_FAILURE(DatosDemo());
     QStringList vistos;
     for (const Apertura &a : Aperturas()) {
         SCOPED_TRACE(a.nombre.toStdString());
@@ -107,7 +115,8 @@ TEST_F(VentanasRegistradas, LasQueAbrenOtrasVentanasTampoco)
         });
     }
     for (const QString &punto :
-         {QStringLiteral("G1EN_0 listado"), QStringLiteral("frmDepurar02 paso 3"), QStringLiteral("frmDepurar02 paso 4"),
+         {QStringLiteral("G1EN_0 listado"), QStringLiteral("G1RE_1 recepciones"), QStringLiteral("G1RE_1 asignaciones"),
+          QStringLiteral("frmDepurar02 paso 3"), QStringLiteral("frmDepurar02 paso 4"),
           QStringLiteral("RepParametros "), QStringLiteral("RepVisualizacion "), QStringLiteral("RepFiltrado "),
           QStringLiteral("G1FI_0 ejemplares"), QStringLiteral("G1FI_3 modificar"), QStringLiteral("G1ET_0 hoja"),
           QStringLiteral("G1ET_0 configuracion")})
@@ -140,6 +149,40 @@ TEST_F(VentanasRegistradas, UnaColumnaEstrechadaSeNombra)
     EXPECT_TRUE(cortados[0].contains(QStringLiteral("column %1: \"%2\"").arg(columna).arg(titulo)))
         << qPrintable(cortados[0]);
     delete w.data();
+}
+
+// The check names an accession number that its column cuts (the purge's step 3 with a
+// column set narrower than its values), and the rule widens the column again just after.
+TEST_F(VentanasRegistradas, UnNumeroCortadoSeNombra)
+{
+    ASSERT_NO_FATAL_FAILURE(DatosDemo());
+    bool visto = false;
+    for (const Apertura &a : Aperturas()) {
+        if (a.nombre != QStringLiteral("depuración"))
+            continue;
+        a.recorrer([&](QWidget *w, const QString &punto) {
+            if (punto != QStringLiteral("frmDepurar02 paso 3"))
+                return;
+            visto = true;
+            auto *lista = w->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+            ASSERT_TRUE(lista);
+            ASSERT_EQ(lista->headerItem()->text(4), QStringLiteral("numADQUI"));
+            ASSERT_TRUE(lista->topLevelItem(0));
+            EXPECT_TRUE(core::TitulosCortados(w).isEmpty()) << qPrintable(core::TitulosCortados(w).join('\n'));
+            // The row kind beside its check box, and the accession numbers, whole.
+            for (const int c : {0, 4})
+                EXPECT_GE(lista->columnWidth(c), core::AnchoValores(lista, c)) << c;
+            const int ancho = lista->columnWidth(4);
+            lista->setColumnWidth(4, core::AnchoTituloColumna(lista->header(), 4) + 1);
+            const QStringList cortados = core::TitulosCortados(w);
+            ASSERT_EQ(cortados.size(), 1) << qPrintable(cortados.join('\n'));
+            EXPECT_TRUE(cortados[0].startsWith(QStringLiteral("ListView1, column 4 \"numADQUI\": value \"DEMO")))
+                << qPrintable(cortados[0]);
+            Asentar(w, 100);
+            EXPECT_EQ(lista->columnWidth(4), ancho);
+        });
+    }
+    EXPECT_TRUE(visto);
 }
 
 // The record editor's texts that lie side by side: the "creando" link ends where the same

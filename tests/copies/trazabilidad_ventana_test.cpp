@@ -6,6 +6,7 @@
 #include "support/lista_prueba.h"
 
 #include "copies/ui/frm_trazabilidad.h"
+#include "core/ui/ajuste_titulos.h"
 #include "core/ui/controles_tema.h"
 #include "core/ui/twips.h"
 #include "core/ui/visor_html.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,6 +156,36 @@ TEST_F(TrazabilidadVentana, CorridaConListaTotalesYPromedios)
     EXPECT_EQ(w->lblTotalEjemplares->text(), QStringLiteral("Total de ejemplares = 1"));
     EXPECT_EQ(w->lblTotalEnvios->text(), QStringLiteral("Total de envíos = 1"));
     EXPECT_EQ(w->lblPromedioCaptura->text(), QStringLiteral("3"));
+}
+
+// Long accession and shipment numbers, and totals of several digits: the list shows every
+// number whole, and each total stands on its line clear of the caption beside it, whole in
+// the window's font.
+TEST_F(TrazabilidadVentana, NumerosEnterosYTotalesSinEncimarse)
+{
+    Envio(1234567890, QStringLiteral("2026-03-27 11:00"));
+    for (int i = 0; i < 3; ++i)
+        Copia(10 + i, QStringLiteral("DEMO00012345%1").arg(i), 1234567890, QStringLiteral("2026-02-02 09:00"),
+              QStringLiteral("2026-02-03 10:00"), QStringLiteral("2026-03-02 10:00"));
+    w->show();
+    core::AjustarTitulos(w.get());
+    Generar();
+    ASSERT_EQ(w->LstEjemplares->topLevelItemCount(), 3);
+    ASSERT_TRUE(w->lblTotalRecoleccion->text().startsWith(QStringLiteral("Total días de recolección = ")));
+    QDeadlineTimer plazo(300);
+    while (!plazo.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(core::TitulosCortados(w.get()).isEmpty()) << qPrintable(core::TitulosCortados(w.get()).join('\n'));
+    const QList<QLabel *> totales = {w->lblTotalDias,          w->lblTotalEjemplares,      w->lblTotalEnvios,
+                                     w->lblTotalRecoleccion,   w->lblCapPromedioCaptura,   w->lblCapPromedioRecepcion,
+                                     w->lblPromedioCaptura,    w->lblPromedioRecepcion};
+    for (QLabel *a : totales) {
+        EXPECT_EQ(a->font().pointSizeF(), w->PanelContenedor->font().pointSizeF()) << qPrintable(a->objectName());
+        // On its line, clear of the others.
+        for (QLabel *b : totales)
+            EXPECT_TRUE(a == b || a->y() != b->y() || !a->geometry().intersects(b->geometry()))
+                << qPrintable(a->objectName() + QStringLiteral(" over ") + b->objectName());
+    }
 }
 
 TEST_F(TrazabilidadVentana, FechasYNumerosSeOrdenanPorSuValor)

@@ -160,6 +160,31 @@ TEST(GridAnchos, AbsolutosPorcentajesOIntactos)
     ReiniciarSesionReports();
 }
 
+// Fitting a grid's width: minimums first, then the widest text columns give, brought to a
+// common level, then the others; a hidden column stays hidden, room left over stays.
+TEST(GridAnchos, RepartirAnchoEntreColumnas)
+{
+    struct Caso {
+        const char *nombre;
+        QVector<int> anchos, minimos;
+        QVector<bool> texto;
+        int disponible;
+        QVector<int> esperado;
+    };
+    const Caso casos[] = {
+        {"fits as it is", {100, 200, 100}, {50, 50, 50}, {false, true, true}, 500, {100, 200, 100}},
+        {"a number raised, the widest text gives", {40, 300, 200}, {80, 50, 50}, {false, true, true}, 540,
+         {80, 260, 200}},
+        {"two texts to one level", {100, 400, 300}, {50, 50, 50}, {false, true, true}, 650, {100, 275, 275}},
+        {"texts at their minimum, then the others", {200, 100, 100}, {50, 90, 90}, {false, true, true}, 250,
+         {70, 90, 90}},
+        {"minimums that do not fit", {100, 100}, {90, 90}, {true, true}, 100, {90, 90}},
+        {"a hidden column", {0, 300}, {50, 50}, {true, true}, 100, {0, 100}},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(RepartirAncho(c.anchos, c.minimos, c.texto, c.disponible), c.esperado) << c.nombre;
+}
+
 // On the grid window: the header row, and widths in pixels from twips, 0 hiding its column.
 TEST_F(GridPagina, LaTablaMuestraEncabezadosYAnchos)
 {

@@ -100,6 +100,35 @@ TEST_F(VentanaExportacion, AbreEnSuEstadoInicial)
     EXPECT_TRUE(filtrada.lblFiltro->isEnabled());
 }
 
+// "Examinar..." proposes the report's name with the format's extension and no folder of its
+// own (the dialog opens in the folder last used, or the home folder); a name typed without
+// an extension takes the format's.
+TEST_F(VentanaExportacion, ExaminarProponeElNombreDelReporte)
+{
+    RepExportacion v;
+    Elegir(v, Ruta("informe"));
+    EXPECT_EQ(dialogosPrueba().sugeridosGuardar, QStringList{u("Libros.csv")});
+    EXPECT_EQ(v.RutaArchivo, Ruta("informe.csv"));
+    EXPECT_EQ(v.lblRuta->text(), u("informe.csv"));
+    v.cmbFormato->setCurrentIndex(0);
+    Elegir(v, QString());
+    EXPECT_EQ(dialogosPrueba().sugeridosGuardar.last(), u("Libros.html"));
+    EXPECT_TRUE(v.RutaArchivo.isEmpty());
+
+    const struct {
+        const char *titulo, *extension, *nombre;
+    } casos[] = {
+        {"Fichas capturadas", "csv", "Fichas capturadas.csv"},
+        {"Altas/bajas: ¿2026?", "html", "Altas_bajas_ ¿2026_.html"},
+        {"  a\\b*\"c\"  ", "csv", "a_b__c_.csv"},
+        {"   ", "csv", "Reporte.csv"},
+        {"...", "html", "Reporte.html"},
+        {".oculto", "csv", "Reporte.oculto.csv"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(ui::NombreArchivoPropuesto(u(c.titulo), u(c.extension)), u(c.nombre)) << c.titulo;
+}
+
 TEST_F(VentanaExportacion, LaExtensionSigueAlFormatoYLaVentanaVuelveAEmpezar)
 {
     RepExportacion v;

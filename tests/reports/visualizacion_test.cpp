@@ -7,6 +7,8 @@
 
 #include "core/conexion.h"
 #include "core/configuracion.h"
+#include "core/ui/ajuste_titulos.h"
+#include "core/ui/columnas_valores.h"
 #include "core/ui/twips.h"
 #include "core/vb.h"
 #include "core/xml.h"
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QElapsedTimer>
@@ -141,6 +144,17 @@ protected:
     static QWidget *Boton(Visor &v, int i)
     {
         return v.findChild<QWidget *>(QStringLiteral("cmdNavegacionPaginado_%1").arg(i));
+    }
+    // The window resized, and its layout run (by its timer) before this returns.
+    static void Acomodar(Visor &v, int anchoTw, int altoTw)
+    {
+        auto *temporizador = Control<QTimer>(v, "tmrResize");
+        v.resize(core::tw(anchoTw), core::tw(altoTw));
+        QElapsedTimer tope;
+        tope.start();
+        while (temporizador->isActive() && tope.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_FALSE(temporizador->isActive()) << "the layout never ran";
     }
     static void Pulsar(Visor &v, const QString &nombre) { v.findChild<QAbstractButton *>(nombre)->click(); }
     // Enabled state of first, previous, next and last.
@@ -517,15 +531,7 @@ TEST_F(Visualizacion, AcomodoDesdeElTamanoMinimo)
     Visor v;
     v.show();
     auto *panel = Control<QWidget>(v, "fraPanelCentral");
-    auto *temporizador = Control<QTimer>(v, "tmrResize");
-    auto acomodar = [&](int anchoTw, int altoTw) {
-        v.resize(core::tw(anchoTw), core::tw(altoTw));
-        QElapsedTimer tope;
-        tope.start();
-        while (temporizador->isActive() && tope.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        EXPECT_FALSE(temporizador->isActive()) << "the layout never ran";
-    };
+    const auto acomodar = [&](int anchoTw, int altoTw) { Acomodar(v, anchoTw, altoTw); };
     acomodar(15000, 11000);
     EXPECT_EQ(panel->width(), core::tw(15000 - 945));
     EXPECT_EQ(panel->height(), core::tw(11000 - 1680));
@@ -533,6 +539,48 @@ TEST_F(Visualizacion, AcomodoDesdeElTamanoMinimo)
     const QSize antes = panel->size();
     acomodar(8900, 10000);
     EXPECT_EQ(panel->size(), antes);
+    v.close();
+}
+
+// "Autoajustar columnas" on the shipped "Fichas capturadas", the grid narrower than the
+// definition's widths and wider: the columns fit the grid (no horizontal scroll bar), with
+// the numbers, dates, times and the grid's captions whole; the text columns give the room.
+TEST_F(Visualizacion, AutoajusteCabeEnElGridConLaHoraEntera)
+{
+    core::config().HayCarpetaCompartida = true;
+    core::config().RutaArchivosCompartidos = QStringLiteral(QUIRVA_RAIZ "/share/");
+    lectoresReporte() = LectoresDeDefinicion();
+    sesionReports().RepReporteActual =
+        QStringLiteral(QUIRVA_RAIZ "/share/plantillas/reportes/reporteador/Análisis/Acervo/FichasCapturadas.xml");
+    Resultado(QStringLiteral(
+        "SELECT n AS \"Ficha\", 'Tratado de la conservación de los documentos, tomo ' || n AS \"Título\", "
+        "timestamp '2026-12-15 10:15' + n * interval '1 day' AS \"Capturada\", "
+        "time '10:15' + n * interval '7 minute' AS \"Hora\", n % 2 = 0 AS \"Visible\", "
+        "(ARRAY['L','R','A'])[n % 3 + 1] AS \"Tipo de ficha\", n * 150.00 AS \"Valor estimado\", "
+        "'Biblioteca Central Universitaria' AS biblioteca, 'Recursos Continuos' AS material "
+        "FROM generate_series(1, 60) n"));
+    Visor v;
+    v.show();
+    ASSERT_TRUE(Control<QCheckBox>(v, "chkAutoajustarCols")->isChecked());
+    QTableView *g = Grid(v);
+    const QStringList enteras = {QStringLiteral("Ficha"), QStringLiteral("Capturada"), QStringLiteral("Hora"),
+                                 QStringLiteral("Visible"), QStringLiteral("Valor estimado")};
+    for (const int ancho : {15000, 22000}) {
+        SCOPED_TRACE(ancho);
+        Acomodar(v, ancho, 11000);
+        QCoreApplication::processEvents();
+        int suma = 0;
+        for (int c = 0; c < g->model()->columnCount(); ++c)
+            suma += g->isColumnHidden(c) ? 0 : g->columnWidth(c);
+        EXPECT_LE(suma, g->viewport()->width());
+        EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+        for (const QString &columna : enteras) {
+            const int c = int(Modelo(v)->Encabezados().indexOf(columna));
+            ASSERT_GE(c, 0) << qPrintable(columna);
+            EXPECT_GE(g->columnWidth(c), core::AnchoValores(g, c)) << qPrintable(columna);
+        }
+        EXPECT_TRUE(core::TitulosCortados(g).isEmpty()) << qPrintable(core::TitulosCortados(g).join('\n'));
+    }
     v.close();
 }
 

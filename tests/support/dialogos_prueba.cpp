@@ -10,6 +10,7 @@ void DialogosPrueba::Limpiar()
     archivos.clear();
     indicesFiltro.clear();
     filtrosGuardar.clear();
+    sugeridosGuardar.clear();
     programas.clear();
     abiertos.clear();
     beeps = 0;
@@ -72,9 +73,11 @@ QString DialogosPrueba::AbrirArchivo(const QString &, const QString &, const QSt
     return archivos.isEmpty() ? QString() : archivos.dequeue();
 }
 
-QString DialogosPrueba::GuardarArchivo(const QString &, const QString &, const QString &filtro, int *indiceFiltro)
+QString DialogosPrueba::GuardarArchivo(const QString &, const QString &sugerido, const QString &filtro,
+                                      int *indiceFiltro)
 {
     filtrosGuardar << filtro;
+    sugeridosGuardar << sugerido;
     const QString ruta = archivos.isEmpty() ? QString() : archivos.dequeue();
     const int indice = indicesFiltro.isEmpty() ? 1 : indicesFiltro.dequeue();
     if (indiceFiltro)

@@ -32,6 +32,7 @@ public:
     QQueue<QString> archivos;  // answers of file and folder dialogs
     QQueue<int> indicesFiltro;  // filters chosen in save dialogs (empty: the first)
     QStringList filtrosGuardar;  // the filter each save dialog offered, in order
+    QStringList sugeridosGuardar;  // the name or folder each save dialog proposed, in order
     QList<QPair<QString, QStringList>> programas;
     QStringList abiertos;
     int beeps = 0;

@@ -201,7 +201,7 @@ TEST_F(EnvioVentana, ComprobacionesDelListado)
         EXPECT_EQ(v->cmdImprimir->isEnabled(), *c.folio != 0) << c.lista;
         if (*c.folio) {
             EXPECT_TRUE(v->HTMLListado().contains("Envio: 11"));
-            EXPECT_TRUE(v->HTMLListado().contains("Fecha: " + workflow::FechaListado(QDate(2026, 11, 20))));
+            EXPECT_TRUE(v->HTMLListado().contains("Fecha: 20/nov/2026"));
         }
     }
 }
@@ -251,8 +251,8 @@ TEST_F(EnvioVentana, DocumentoDelListado)
     EXPECT_TRUE(h.contains(">&nbsp;</TD>"));     // the empty author
     EXPECT_TRUE(h.contains(">LibrosC</TD></TR>"));
     EXPECT_TRUE(h.contains("<TH style='border:1px lightgrey solid;color: white;'>NUMADQ</TH>"));
-    EXPECT_TRUE(h.contains("Fecha: " + workflow::FechaListado(QDate(2026, 12, 14))
-                           + "&nbsp;, Total: 2 titulos, 3 ejemplares"));
+    // The program's regional language, whatever the system's locale ("C" here).
+    EXPECT_TRUE(h.contains("Fecha: 14/dic/2026&nbsp;, Total: 2 titulos, 3 ejemplares")) << qPrintable(h);
 
     workflow::DocumentoListado d;
     d.ejemplares = 1;
@@ -282,7 +282,7 @@ TEST_F(EnvioVentana, EnvioExistenteYRegreso)
     v->CargaEnvioExistente();
     EXPECT_TRUE(v->panelOpciones2->isVisibleTo(v.get()));
     EXPECT_TRUE(v->HTMLListado().contains("Envio: 11"));
-    EXPECT_TRUE(v->HTMLListado().contains("Fecha: " + workflow::FechaListado(QDate(2026, 11, 20))));
+    EXPECT_TRUE(v->HTMLListado().contains("Fecha: 20/nov/2026"));
     EXPECT_TRUE(v->HTMLListado().contains("Quinta / Escuela 51</span>"));
     EXPECT_TRUE(v->cmdImprimir->isEnabled());
     EXPECT_FALSE(v->picGenerarEnvio->isVisibleTo(v.get()));
