@@ -3,11 +3,11 @@
 #include "core/configuracion.h"
 #include "core/vb.h"
 #include "records/texto_etiqueta.h"
+#include "records/textos_marc.h"
 #include "search/formato_captura.h"
 #include "search/textos_campo.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 
 namespace q9::capture {
 
@@ -73,10 +73,9 @@ void SeparaOcurrencias(records::HojaCaptura &HojaCaptura, const records::DatosFi
         QString c = QStringLiteral("a");
         if (tag == 856)
             c = QStringLiteral("u");
-        else if (tag == 502 && texto.contains(QLatin1String("^b")))
+        else if (tag == 502 && records::PosicionMarca(texto, u'b') >= 0)
             c = QStringLiteral("b");
-        const QStringList partes =
-            texto.split(QRegularExpression(QStringLiteral("\\^") + c, QRegularExpression::CaseInsensitiveOption));
+        const QStringList partes = records::CortaEnMarca(texto, c[0], Qt::CaseInsensitive);
         if (partes.size() < 3)
             continue;
         const int f = partes.at(0).isEmpty() ? 1 : 0;

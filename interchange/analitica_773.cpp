@@ -9,6 +9,7 @@
 #include "records/autoridades.h"
 #include "records/grabar_ficha.h"
 #include "records/holdings.h"
+#include "records/textos_marc.h"
 
 namespace q9::interchange {
 
@@ -56,10 +57,12 @@ bool DecodificaT773(const QString &cadena, QString &msgError)
         if (q >= 0 && q < hasta)
             hasta = q;
     }
-    const QStringList piezas = cadena.mid(desde, hasta - desde).split(QLatin1Char('^'));
+    const QString texto = cadena.mid(desde, hasta - desde);
+    const QVector<qsizetype> marcas = records::MarcasSubcampo(texto);
     DatosT773 &d = sesionInterchange().DatosT773;
-    for (qsizetype i = 1; i < piezas.size(); ++i) {
-        QString pieza = vb::Trim(vb::Trim(piezas[i]).remove(CRLF));
+    for (qsizetype i = 0; i < marcas.size(); ++i) {
+        const qsizetype fin = i + 1 < marcas.size() ? marcas[i + 1] : texto.size();
+        QString pieza = vb::Trim(vb::Trim(texto.mid(marcas[i] + 1, fin - marcas[i] - 1)).remove(CRLF));
         if (pieza.isEmpty())
             continue;
         // Subfield code (case matters) and the text it fills; other codes are ignored.
@@ -69,7 +72,7 @@ bool DecodificaT773(const QString &cadena, QString &msgError)
         };
         for (const auto &[codigo, campo] : destinos)
             if (pieza.at(0) == codigo)
-                d.*campo = vb::Trim(pieza.mid(1));
+                d.*campo = vb::Trim(records::SinDuplicados(pieza.mid(1)));
     }
     msgError.clear();
     return true;

@@ -396,23 +396,22 @@ void LlenaResumenFicha(QVector<EtiquetaVectorMARC> &vector, records::DatosFicha 
                 autor = c;
             break;
         case 245: {
-            const bool esTitulo = conIndicadores ? (c.contains(QLatin1Char('^')) && c.contains(QStringLiteral("^a")))
-                                                 : !c.isEmpty();
+            const bool esTitulo = conIndicadores ? records::PosicionMarca(c, u'a') >= 0 : !c.isEmpty();
             if (!esTitulo)
                 break;
             QString t = c;
-            if (!t.contains(QStringLiteral("^a")))
+            if (records::PosicionMarca(t, u'a') < 0)
                 t = QStringLiteral("^a") + t;
-            if (t.contains(QLatin1Char(':')) && !t.contains(QStringLiteral("^b")))
+            if (t.contains(QLatin1Char(':')) && records::PosicionMarca(t, u'b') < 0)
                 t.replace(QLatin1Char(':'), QStringLiteral(":^b"));
-            if (t.contains(QLatin1Char('/')) && !t.contains(QStringLiteral("^c")))
+            if (t.contains(QLatin1Char('/')) && records::PosicionMarca(t, u'c') < 0)
                 t.replace(QLatin1Char('/'), QStringLiteral("/^c"));
             campo.contenido = t;
             titulo = t;
             break;
         }
         case 260:
-            if (c.contains(QStringLiteral("^b"))) {
+            if (records::PosicionMarca(c, u'b') >= 0) {
                 if (fuenteEditorial.isEmpty())
                     fuenteEditorial = c;
                 textos260 += c;
@@ -438,7 +437,7 @@ void LlenaResumenFicha(QVector<EtiquetaVectorMARC> &vector, records::DatosFicha 
     QString fecha1 = fechaDeFijos(7);
     QString fecha2 = fechaDeFijos(22);
     if (fecha1.isEmpty()) {
-        const int p = static_cast<int>(textos260.indexOf(QStringLiteral("^c")));
+        const qsizetype p = records::PosicionMarca(textos260, u'c');
         if (p < 0) {
             fecha1 = QStringLiteral("0");
         } else {
@@ -470,7 +469,7 @@ void LlenaResumenFicha(QVector<EtiquetaVectorMARC> &vector, records::DatosFicha 
         autor = QStringLiteral("[sin autor]");
 
     QString editorial = fuenteEditorial.left(300);
-    const int pb = static_cast<int>(editorial.indexOf(QStringLiteral("^b")));
+    const qsizetype pb = records::PosicionMarca(editorial, u'b');
     if (pb >= 0) {
         editorial = editorial.mid(pb);
     } else {
@@ -478,9 +477,9 @@ void LlenaResumenFicha(QVector<EtiquetaVectorMARC> &vector, records::DatosFicha 
         if (dp >= 0)
             editorial = vb::Trim(editorial.mid(dp + 1));
     }
-    const int pc = static_cast<int>(editorial.indexOf(QStringLiteral("^c")));
+    const qsizetype pc = records::PosicionMarca(editorial, u'c');
     if (pc >= 0) {
-        editorial = editorial.left(qMax(0, pc - 1)).remove(QLatin1Char(','));
+        editorial = editorial.left(qMax<qsizetype>(0, pc - 1)).remove(QLatin1Char(','));
     } else {
         const int coma = static_cast<int>(editorial.indexOf(QLatin1Char(',')));
         if (coma >= 0)

@@ -41,32 +41,6 @@ bool EsSignoDeCodigo(const QString &t)
     return s.size() == 2 || (s.size() >= 3 && QStringLiteral(":/.-;").contains(s[2]));
 }
 
-// Where the subfield marks of a field text stand: each "^" that is not half of a "^^"
-// (a caret of the data), read from the left.
-QVector<qsizetype> MarcasSubcampo(const QString &texto)
-{
-    QVector<qsizetype> marcas;
-    for (qsizetype i = texto.indexOf(QLatin1Char('^')); i >= 0; i = texto.indexOf(QLatin1Char('^'), i)) {
-        if (i + 1 < texto.size() && texto[i + 1] == QLatin1Char('^')) {
-            i += 2;
-            continue;
-        }
-        marcas.append(i);
-        i += 2;
-        if (i >= texto.size())
-            break;
-    }
-    return marcas;
-}
-
-// The data of a piece without marks: each "^^" one caret.
-QString SinDuplicados(QString datos)
-{
-    if (datos.contains(QLatin1String("^^")))
-        datos.replace(QStringLiteral("^^"), QStringLiteral("^"));
-    return datos;
-}
-
 bool EsEnlazada(int tag, const QString &codigo)
 {
     if (tag >= 600 && tag <= 699)

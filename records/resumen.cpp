@@ -34,10 +34,11 @@ QString Titulo(const HojaCaptura &captura)
         return QStringLiteral("[sin titulo]");
     t.remove(CRLF);
     QString titulo;
-    for (int p = static_cast<int>(t.indexOf(QLatin1Char('^'))); p >= 0;) {
-        const int sig = static_cast<int>(t.indexOf(QLatin1Char('^'), p + 1));
+    const QVector<qsizetype> marcas = MarcasSubcampo(t);
+    for (qsizetype k = 0; k < marcas.size(); ++k) {
+        const qsizetype p = marcas[k], sig = k + 1 < marcas.size() ? marcas[k + 1] : t.size();
         const QString codigo = t.mid(p, 2);
-        const QString cuerpo = vb::Trim(sig < 0 ? t.mid(p + 2) : t.mid(p + 2, sig - p - 2));
+        const QString cuerpo = vb::Trim(SinDuplicados(t.mid(p + 2, sig - p - 2)));
         bool fin = false;
         if (codigo == QLatin1String("^a")) {
             titulo = cuerpo;
@@ -50,9 +51,9 @@ QString Titulo(const HojaCaptura &captura)
             titulo.chop(1);
         if (fin)
             break;
-        p = sig;
     }
-    return Limpio(vb::Trim(titulo));
+    // The pieces are plain data already: a caret in them is no code.
+    return vb::Trim(titulo);
 }
 
 QString Autor(const HojaCaptura &captura)
@@ -67,7 +68,7 @@ QString Autor(const HojaCaptura &captura)
     t.remove(CRLF);
     if (t.compare(QLatin1String("^a"), Qt::CaseInsensitive) == 0)
         t = QStringLiteral("[sin autor]");
-    const int b = static_cast<int>(t.indexOf(QStringLiteral("^b"), 1));
+    const qsizetype b = PosicionMarca(t, u'b', 1);
     if (b >= 0)
         t = t.left(b);
     return Limpio(t);
@@ -77,9 +78,9 @@ QString Editorial(const HojaCaptura &captura)
 {
     QString t = Primeros(captura, 260, 400);
     t.remove(CRLF);
-    const int b = static_cast<int>(t.indexOf(QStringLiteral("^b")));
+    const qsizetype b = PosicionMarca(t, u'b');
     if (b >= 0) {
-        const int c = static_cast<int>(t.indexOf(QStringLiteral("^c"), b));
+        const qsizetype c = PosicionMarca(t, u'c', b);
         t = c < 0 ? t.mid(b) : t.mid(b, c - b);
         if (t.compare(QLatin1String("^b"), Qt::CaseInsensitive) == 0)
             t = QStringLiteral("[sin editorial]");
@@ -103,14 +104,13 @@ QString Clasificacion(HojaCaptura &captura)
     if (t.isEmpty())
         t = QStringLiteral("[sin clasif.]");
     t.remove(CRLF);
-    const int b = static_cast<int>(t.indexOf(QStringLiteral("^b")));
+    const qsizetype b = PosicionMarca(t, u'b');
     if (b > 0 && t.left(b).compare(QLatin1String("^a"), Qt::CaseInsensitive) == 0)
         t = QStringLiteral("[sin clasif.]");
     else if (b == 0) {
         if (t.size() > 2) {
             t = QStringLiteral("^a") + t.mid(2);
-            QString fila = t;
-            fila.replace(QStringLiteral("^b"), CRLF + QStringLiteral("^b"));
+            QString fila = CortaEnMarca(t, u'b').join(CRLF + QStringLiteral("^b"));
             while (fila.contains(CRLF + CRLF))
                 fila.replace(CRLF + CRLF, CRLF);
             captura.AsignaValorEtiquetaNum(tag, fila);

@@ -60,6 +60,58 @@ QString DuplicaCircunflejos(QString datos)
     return datos;
 }
 
+QVector<qsizetype> MarcasSubcampo(const QString &texto)
+{
+    QVector<qsizetype> marcas;
+    for (qsizetype i = texto.indexOf(QLatin1Char('^')); i >= 0; i = texto.indexOf(QLatin1Char('^'), i)) {
+        if (i + 1 < texto.size() && texto[i + 1] == QLatin1Char('^')) {
+            i += 2;
+            continue;
+        }
+        marcas.append(i);
+        i += 2;
+        if (i >= texto.size())
+            break;
+    }
+    return marcas;
+}
+
+QString SinDuplicados(QString datos)
+{
+    if (datos.contains(QLatin1String("^^")))
+        datos.replace(QStringLiteral("^^"), QStringLiteral("^"));
+    return datos;
+}
+
+namespace {
+bool EsMarca(const QString &texto, qsizetype p, QChar codigo, Qt::CaseSensitivity cs)
+{
+    return p + 1 < texto.size() && QStringView(texto).mid(p + 1, 1).compare(QStringView(&codigo, 1), cs) == 0;
+}
+}  // namespace
+
+qsizetype PosicionMarca(const QString &texto, QChar codigo, qsizetype desde, Qt::CaseSensitivity cs)
+{
+    for (const qsizetype p : MarcasSubcampo(texto))
+        if (p >= desde && EsMarca(texto, p, codigo, cs))
+            return p;
+    return -1;
+}
+
+QStringList CortaEnMarca(const QString &texto, QChar codigo, Qt::CaseSensitivity cs)
+{
+    QStringList partes;
+    qsizetype desde = 0;
+    for (const qsizetype p : MarcasSubcampo(texto)) {
+        if (!EsMarca(texto, p, codigo, cs))
+            continue;
+        partes.append(texto.mid(desde, p - desde));
+        desde = p + 2;
+    }
+    partes.append(texto.mid(desde));
+    return partes;
+}
+
 qint16 RomanoANumero(const QString &texto)
 {
     if (vb::Trim(texto).isEmpty())

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 namespace q9::records {
 
@@ -16,6 +18,17 @@ inline bool EsCampoControl(int tag) { return tag >= 1 && tag <= 9; }
 /// The data of a subfield as a text with "^x" marks carries it: each "^" doubled, so that
 /// it is not read as a mark. Readers take "^^" back as one "^".
 QString DuplicaCircunflejos(QString datos);
+/// Where the subfield marks of a field text stand: each "^" that is not half of a "^^"
+/// (a caret of the data), read from the left.
+QVector<qsizetype> MarcasSubcampo(const QString &texto);
+/// The data of a piece without marks: each "^^" one caret.
+QString SinDuplicados(QString datos);
+/// Where the first mark "^" + `codigo` stands at or after `desde`; -1 when there is none.
+qsizetype PosicionMarca(const QString &texto, QChar codigo, qsizetype desde = 0,
+                        Qt::CaseSensitivity cs = Qt::CaseSensitive);
+/// The text cut at each mark "^" + `codigo`, the marks left out, as QString::split does;
+/// a "^^" is data and never cuts.
+QStringList CortaEnMarca(const QString &texto, QChar codigo, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
 /// The value of a Roman numeral; -1 for a blank text, one that does not begin with a
 /// numeral letter, or a value beyond 32767.

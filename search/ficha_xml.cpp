@@ -6,6 +6,7 @@
 #include "core/vb.h"
 #include "records/sesion_records.h"
 #include "records/texto_etiqueta.h"
+#include "records/textos_marc.h"
 #include "search/textos_campo.h"
 #include "search/textos_tarjeta.h"
 
@@ -26,13 +27,15 @@ struct FalloXML {
     QString descripcion;
 };
 
-// The text of a tag list out of the record's tag rows.
+// The text of a tag list out of the record's tag rows. Every text of the document is built
+// with its data carets as "^^", marks or not, and shown as one "^" at the end (see vistaDeMarcas).
 QString valorTag(const records::DatosFicha &ficha, const QString &lista, bool conCodigos, bool conIndicadores,
                  QString &indicadores, qint16 &contador)
 {
     QString l = lista, posiciones;
-    return records::GetValorTagFromArreglo(l, ficha.etiquetas, conCodigos, conIndicadores, indicadores, posiciones,
-                                           contador);
+    const QString t = records::GetValorTagFromArreglo(l, ficha.etiquetas, conCodigos, conIndicadores, indicadores,
+                                                      posiciones, contador);
+    return conCodigos ? t : records::DuplicaCircunflejos(t);
 }
 
 QString valorTag(const records::DatosFicha &ficha, const QString &lista, bool conCodigos)
@@ -42,10 +45,33 @@ QString valorTag(const records::DatosFicha &ficha, const QString &lista, bool co
     return valorTag(ficha, lista, conCodigos, false, indicadores, contador);
 }
 
-// Splits at `marca` ignoring case, as the record views cut texts at "^a".
-QStringList cortar(const QString &texto, const QString &marca, Qt::CaseSensitivity cs = Qt::CaseInsensitive)
+// The plain words of a piece, its carets of data kept as "^^".
+QString palabras(QString pieza)
 {
-    return texto.split(marca, Qt::KeepEmptyParts, cs);
+    // A piece that starts with a caret comes back with its "^^" read as one.
+    const bool leida = vb::Trim(vb::Trim(pieza).replace(CRLF, QStringLiteral(" "))).startsWith(QLatin1Char('^'));
+    const QString t = records::LimpiaCodigosSubcampo(pieza);
+    return leida ? records::DuplicaCircunflejos(t) : t;
+}
+
+// The shown form of the tags: "^^" is one caret; outside the MARC view a mark "^a" goes and
+// the marks of the codes below become a blank.
+QString vistaDeMarcas(const QString &texto, bool marc)
+{
+    static const QString enBlanco = QStringLiteral("bcdeghlqptuvxyz");
+    QString r;
+    qsizetype desde = 0;
+    for (const qsizetype p : records::MarcasSubcampo(texto)) {
+        r += records::SinDuplicados(texto.mid(desde, p - desde));
+        desde = p;
+        const QChar c = p + 1 < texto.size() ? texto[p + 1] : QChar();
+        if (marc || p + 1 >= texto.size() || (c != QLatin1Char('a') && !enBlanco.contains(c)))
+            continue;
+        if (c != QLatin1Char('a'))
+            r += QLatin1Char(' ');
+        desde = p + 2;
+    }
+    return r + records::SinDuplicados(texto.mid(desde));
 }
 
 // A copy cell: Null (or a column the loader did not read) as "0", trimmed.
@@ -205,11 +231,11 @@ void DocumentoFicha::Etiqueta(const QString &T)
 
 void DocumentoFicha::escribir856(QString texto)
 {
-    const int p = texto.indexOf(QLatin1Char('^'));
-    if (p >= 0)
-        texto = texto.mid(p);
+    const QVector<qsizetype> marcas = records::MarcasSubcampo(texto);
+    if (!marcas.isEmpty())
+        texto = texto.mid(marcas.first());
     if (m_vista != XMLMARC) {
-        QString ligas = FormateaLigasTag856(texto);
+        QString ligas = records::DuplicaCircunflejos(FormateaLigasTag856(records::SinDuplicados(texto)));
         ligas.replace(CRLF, Separador);
         for (const QString &pieza : ligas.split(Separador)) {
             if (pieza.isEmpty())
@@ -221,10 +247,11 @@ void DocumentoFicha::escribir856(QString texto)
         return;
     }
     texto.replace(CRLF, QStringLiteral(" "));
-    const QStringList partes = texto.split(QStringLiteral("^u"));
+    const QStringList partes = records::CortaEnMarca(texto, u'u');
     for (int k = 1; k < partes.size(); ++k) {
         const QString &parte = partes[k];
-        const int q = parte.indexOf(QLatin1Char('^'));
+        const QVector<qsizetype> siguientes = records::MarcasSubcampo(parte);
+        const qsizetype q = siguientes.isEmpty() ? -1 : siguientes.first();
         const QString direccion = vb::Trim(q >= 0 ? parte.left(q) : parte);
         const QString valor =
             ValorSubcampoFicha(m_ficha, 856, QStringLiteral("u"), qint16(k)) + QStringLiteral(" ^u") + parte;
@@ -268,7 +295,7 @@ void DocumentoFicha::piezas(QString texto, const QString &indicadores)
             if (!alternativo.isEmpty())
                 resto = AgregaTituloAlternativo(alternativo, resto);
             if (esAnalitica(m_ficha))
-                m_tituloRevista = EscapaTextoXML(m_ficha.titulorevista);
+                m_tituloRevista = EscapaTextoXML(records::DuplicaCircunflejos(m_ficha.titulorevista));
         }
         if (tag >= 600 && tag <= 798) {
             if (!core::config().ActualizacionTag773.isEmpty() && esAnalitica(m_ficha) && tag == 773) {
@@ -279,13 +306,13 @@ void DocumentoFicha::piezas(QString texto, const QString &indicadores)
                 const QString t = resto;
                 resto.clear();
                 if (vb::Like(m_digitos, QStringLiteral("7[01][01]")) && m_vista != XMLMARC) {
-                    QStringList partes = cortar(t, QStringLiteral("^a"));
+                    QStringList partes = records::CortaEnMarca(t, u'a', Qt::CaseInsensitive);
                     if (partes.size() > 1)
                         partes.removeFirst();
                     texto.clear();
                     for (QString parte : partes) {
                         parte = vb::Trim(parte);
-                        parte = vb::Trim(records::LimpiaCodigosSubcampo(parte));
+                        parte = vb::Trim(palabras(parte));
                         parte.remove(CRLF);
                         texto += QLatin1Char(' ') + parte;
                     }
@@ -328,13 +355,14 @@ void DocumentoFicha::piezas(QString texto, const QString &indicadores)
         if (pieza.isEmpty())
             continue;
         if (tag >= 600) {
-            if (!pieza.contains(QStringLiteral("^a"))) {
+            if (records::PosicionMarca(pieza, u'a') < 0) {
                 emitir(EscapaTextoXML(vb::Trim(pieza)));
             } else {
                 pieza.remove(CRLF);
                 if (tag == 650 || tag == 651)
                     pieza.remove(QLatin1Char('-'));
-                const QStringList partes = cortar(vb::Trim(EscapaTextoXML(pieza)), QStringLiteral("^a"));
+                const QStringList partes =
+                    records::CortaEnMarca(vb::Trim(EscapaTextoXML(pieza)), u'a', Qt::CaseInsensitive);
                 for (int k = 1; k < partes.size(); ++k)
                     emitir(ValorSubcampoFicha(m_ficha, qint16(tag), QStringLiteral("a"), qint16(k))
                            + QStringLiteral(" ^a") + vb::Trim(partes[k]));
@@ -349,8 +377,8 @@ void DocumentoFicha::piezas(QString texto, const QString &indicadores)
             if (m_vista == XMLMARC) {
                 const QString ind = pieza.left(2);
                 const QString cuerpo = vb::Trim(pieza.mid(2));
-                if (cuerpo.contains(QStringLiteral("^a"), Qt::CaseInsensitive)) {
-                    const QStringList partes = cortar(cuerpo, QStringLiteral("^a"));
+                const QStringList partes = records::CortaEnMarca(cuerpo, u'a', Qt::CaseInsensitive);
+                if (partes.size() > 1) {
                     for (int k = 1; k < partes.size(); ++k)
                         emitir(ind + QStringLiteral(" ^a") + etiqueta + partes[k]);
                 } else {
@@ -403,11 +431,11 @@ void DocumentoFicha::ExtrasAnalitica()
             if (!t240.isEmpty())
                 emitir(EscapaTextoXML(t240));
             else if (!m_ficha.volnum.isEmpty())
-                emitir(EscapaTextoXML(m_ficha.volnum));
+                emitir(EscapaTextoXML(records::DuplicaCircunflejos(m_ficha.volnum)));
         }
     }
     if (!m_ficha.isbn.isEmpty())
-        m_xml += QStringLiteral("   <m022>ISSN: ") + EscapaTextoXML(m_ficha.isbn) + QStringLiteral("</m022>") + CRLF;
+        m_xml += QStringLiteral("   <m022>ISSN: ") + EscapaTextoXML(records::DuplicaCircunflejos(m_ficha.isbn)) + QStringLiteral("</m022>") + CRLF;
 }
 
 }  // namespace
@@ -421,6 +449,7 @@ QString Ficha_XML(const records::DatosFicha &ficha, bool &mostrarProgreso, Barra
         xml = QStringLiteral("<?xml version='1.0' encoding='ISO-8859-1'?>") + CRLF + QStringLiteral("<FICHAS>") + CRLF
               + QStringLiteral("<FICHA Numero='") + QString::number(ficha.ficha_no) + QStringLiteral("'>") + CRLF;
         escribirEjemplares(xml, ficha, mostrarProgreso, sinEjemplares);
+        const qsizetype etiquetas = xml.size();
         xml += QStringLiteral(" <ETIQUETAS>") + CRLF;
         QStringList tabla = records::TablaTagsMARC();
         if (tabla.isEmpty())
@@ -438,11 +467,7 @@ QString Ficha_XML(const records::DatosFicha &ficha, bool &mostrarProgreso, Barra
             doc.ExtrasAnalitica();
         xml += QStringLiteral(" </ETIQUETAS>") + CRLF + QStringLiteral("</FICHA>") + CRLF + QStringLiteral("</FICHAS>")
                + CRLF;
-        if (vista != XMLMARC) {
-            xml.remove(QStringLiteral("^a"));
-            for (const char c : {'b', 'c', 'd', 'e', 'g', 'h', 'l', 'q', 'p', 't', 'u', 'v', 'x', 'y', 'z'})
-                xml.replace(QStringLiteral("^") + QLatin1Char(c), QStringLiteral(" "));
-        }
+        xml = xml.left(etiquetas) + vistaDeMarcas(xml.mid(etiquetas), vista == XMLMARC);
         xml.replace(QStringLiteral(",."), QStringLiteral(","));
         if (barra && mostrarProgreso) {
             barra->Valor(0);

@@ -4,14 +4,19 @@
 // had to replace.
 #include "fixture_importacion.h"
 #include "herramientas_marc.h"
+#include "importacion_prueba.h"
 #include "registros_prueba.h"
 
+#include "capture/carga_hoja.h"
 #include "core/codificacion.h"
 #include "core/ui/controles_tema.h"
+#include "interchange/analitica_773.h"
+#include "interchange/cadena_marc.h"
 #include "interchange/exportacion_iso.h"
 #include "interchange/exportacion_qrv.h"
 #include "interchange/importacion_iso.h"
 #include "interchange/importacion_qrv.h"
+#include "interchange/importar_ficha.h"
 #include "interchange/iso2709.h"
 #include "interchange/qrv.h"
 #include "interchange/ui/frm_exportar_iso.h"
@@ -19,9 +24,12 @@
 #include "records/carga.h"
 #include "records/grabar_etiquetas.h"
 #include "records/grabar_etiquetas_lote.h"
+#include "records/resumen.h"
 #include "records/texto_etiqueta.h"
 #include "records/textos_marc.h"
+#include "search/ficha_xml.h"
 #include "shell/ui/registro_actividades.h"
+#include "support/hoja_captura_prueba.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +40,7 @@
 #include <QRadioButton>
 
 #include <functional>
+#include <map>
 
 using namespace q9;
 using namespace q9::interchange;
@@ -271,6 +280,106 @@ TEST(CircunflejoEnTexto, MarcasYDatos)
         EXPECT_EQ(records::LimpiaCodigosSubcampo(t), u(c.palabras));
     }
     EXPECT_EQ(records::DuplicaCircunflejos(u("a^b")), u("a^^b"));
+}
+
+// The readers of texts with marks take a "^^" as a caret of the data, never as a mark: the
+// record views (the data shows one "^"), the worksheet's occurrence split, the summary of
+// the worksheet and of an import, and the 773 of an analytic.
+TEST(CircunflejoEnTexto, LectoresDeMarcas)
+{
+    // The field text as the worksheet holds it, one row a subfield.
+    const auto vista = [](int tag, const QString &texto, int tipo) {
+        const QString t = QStringLiteral("%1").arg(tag, 3, 10, QLatin1Char('0'));
+        const QVector<qsizetype> marcas = records::MarcasSubcampo(texto);
+        records::DatosFicha f;
+        f.ficha_no = 1;
+        f.ejemplares = records::Arreglo2D::SinEjemplares();
+        f.etiquetas = records::Arreglo2D::Tabla(8, int(marcas.size()));
+        for (int i = 0; i < marcas.size(); ++i) {
+            const qsizetype fin = i + 1 < marcas.size() ? marcas[i + 1] : texto.size();
+            f.etiquetas[records::EtqInd1][i] = f.etiquetas[records::EtqInd2][i] = QStringLiteral("#");
+            f.etiquetas[records::EtqTag][i] = tag;
+            f.etiquetas[records::EtqSubcampo][i] = texto.mid(marcas[i] + 1, 1);
+            f.etiquetas[records::EtqDatos][i] = f.etiquetas[records::EtqContenido][i] =
+                records::SinDuplicados(texto.mid(marcas[i] + 2, fin - marcas[i] - 2));
+            f.etiquetas[records::EtqJerarquia][i] = f.etiquetas[records::EtqPosicion][i] = 1;
+        }
+        bool progreso = false;
+        QStringList r;
+        for (const QString &l : search::Ficha_XML(f, progreso, nullptr, true, tipo).split(QStringLiteral("\r\n")))
+            if (l.startsWith(QStringLiteral("   <m") + t))
+                r << l.trimmed();
+        return r.join(QLatin1Char('|'));
+    };
+    const std::map<std::string, std::function<QString(int, const QString &)>> lectores{
+        {"vista", [&](int tag, const QString &t) { return vista(tag, t, search::XMLTabla); }},
+        {"marc", [&](int tag, const QString &t) { return vista(tag, t, search::XMLMARC); }},
+        {"hoja",
+         [](int tag, const QString &t) {
+             pruebas::HojaCapturaPrueba h;
+             h.Llenar({{qint16(tag), "##", t}});
+             capture::SeparaOcurrencias(h, records::DatosFicha{});
+             QStringList r;
+             for (const auto &f : h.filas)
+                 r << f.texto;
+             return r.join(QLatin1Char('|'));
+         }},
+        {"resumen",
+         [](int tag, const QString &t) {
+             pruebas::HojaCapturaPrueba h;
+             h.Llenar({{qint16(tag), "##", t}});
+             records::DatosFicha f;
+             EXPECT_TRUE(records::GrabaDatosFijosyResumen(h, f, QString(), QString(58, QLatin1Char('#')), 0));
+             return tag == 245 ? f.titulo : tag == 260 ? f.editorial : f.autor;
+         }},
+        {"importa",
+         [](int tag, const QString &t) {
+             ReiniciarSesionInterchange();
+             QString cadena = pruebas::CadenaMARC({QString::number(tag) + QStringLiteral("##") + t});
+             RellenaVectorMARC(cadena, false);
+             records::DatosFicha f;
+             QString d008;
+             LlenaResumenFicha(VectorMARC(), f, d008, true);
+             return tag == 245 ? f.titulo : f.editorial;
+         }},
+        {"773",
+         [](int tag, const QString &t) {
+             QString e;
+             EXPECT_TRUE(DecodificaT773(pruebas::CadenaMARC({QString::number(tag) + QStringLiteral("##") + t}), e));
+             const DatosT773 &d = sesionInterchange().DatosT773;
+             return d.titulo + QLatin1Char('|') + d.numeracion;
+         }},
+    };
+    const struct {
+        const char *lector;
+        int tag;
+        const char *texto, *esperado;
+    } casos[] = {
+        {"vista", 245, "^aUno^bdos", "<m245>Uno dos</m245>"},
+        {"vista", 245, "^aUno^^bdos", "<m245>Uno^bdos</m245>"},
+        {"vista", 700, "^aUno^^aDos", "<m700>I. Uno^aDos.</m700>"},
+        {"marc", 650, "^aUno^aDos", "<m650>## ^aUno</m650>|<m650>## ^aDos</m650>"},
+        {"marc", 650, "^aUno^^aDos", "<m650>## ^aUno^aDos</m650>"},
+        {"marc", 856, "^ux.org/a^^ub", "<m856 url=\"x.org/a^ub\">## ^ux.org/a^ub</m856>"},
+        {"hoja", 700, "^aUno^aDos", "^aUno|^aDos"},
+        {"hoja", 700, "^aUno^^aDos", "^aUno^^aDos"},
+        {"hoja", 502, "^aTesis^^bDoctorado", "^aTesis^^bDoctorado"},
+        {"resumen", 245, "^aUno^bdos", "Uno dos"},
+        {"resumen", 245, "^a^^Uno^^b^bdos", "^Uno^b dos"},
+        {"resumen", 100, "^aUno^^b", "Uno^b"},
+        {"resumen", 260, "^aLugar :^bEditor^^c,^c1999", "Editor^c"},
+        {"importa", 260, "^aLugar :^bEditor", "Editor"},
+        {"importa", 260, "^aLugar^^b :", "[sin editorial]"},
+        {"importa", 245, "^aUno^^b : dos", "Uno^b : dos"},
+        {"773", 773, "^tRevista^gVol. 1", "Revista|Vol. 1"},
+        {"773", 773, "^tRevista ^^b^gVol. 1", "Revista ^b|Vol. 1"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.lector) + " " + c.texto);
+        records::ReiniciarSesionRecords();
+        records::InicializaTablaTagsMARC();
+        EXPECT_EQ(lectores.at(c.lector)(c.tag, u(c.texto)), u(c.esperado));
+    }
 }
 
 // A record with two 008 fields: the summary columns and the record store both take the
