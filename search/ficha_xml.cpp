@@ -35,7 +35,20 @@ QString valorTag(const records::DatosFicha &ficha, const QString &lista, bool co
     QString l = lista, posiciones;
     const QString t = records::GetValorTagFromArreglo(l, ficha.etiquetas, conCodigos, conIndicadores, indicadores,
                                                       posiciones, contador);
-    return conCodigos ? t : records::DuplicaCircunflejos(t);
+    if (!conCodigos)
+        return records::DuplicaCircunflejos(t);
+    // A control field keeps its carets bare in the record's text: here they are data too.
+    const int tag = lista.toInt();
+    if (lista.size() != 3 || !records::EsCampoControl(tag))
+        return t;
+    const records::Arreglo2D &a = ficha.etiquetas;
+    QString r;
+    for (int i = 0; i < a.Filas(); ++i) {
+        const QString d = core::vb::Trim(a.Texto(records::EtqDatos, i));
+        if (a.Celda(records::EtqTag, i).toInt() == tag && !d.isEmpty())
+            r += QLatin1Char('^') + a.Texto(records::EtqSubcampo, i) + records::DuplicaCircunflejos(d);
+    }
+    return r;
 }
 
 QString valorTag(const records::DatosFicha &ficha, const QString &lista, bool conCodigos)

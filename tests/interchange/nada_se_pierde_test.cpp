@@ -361,6 +361,7 @@ TEST(CircunflejoEnTexto, LectoresDeMarcas)
         {"marc", 650, "^aUno^aDos", "<m650>## ^aUno</m650>|<m650>## ^aDos</m650>"},
         {"marc", 650, "^aUno^^aDos", "<m650>## ^aUno^aDos</m650>"},
         {"marc", 856, "^ux.org/a^^ub", "<m856 url=\"x.org/a^ub\">## ^ux.org/a^ub</m856>"},
+        {"marc", 5, "^a2026^^^^1215", "<m005>## ^a2026^^1215</m005>"},
         {"hoja", 700, "^aUno^aDos", "^aUno|^aDos"},
         {"hoja", 700, "^aUno^^aDos", "^aUno^^aDos"},
         {"hoja", 502, "^aTesis^^bDoctorado", "^aTesis^^bDoctorado"},
