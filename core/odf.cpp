@@ -156,6 +156,19 @@ void FuenteODF(QXmlStreamWriter &x, const QString &nombre, const QString &famili
     x.writeAttribute(odf::Style, QStringLiteral("font-pitch"), QStringLiteral("variable"));
 }
 
+void PropiedadesTextoODF(QXmlStreamWriter &x, const QString &fuente, double puntos, bool negrita, bool cursiva)
+{
+    x.writeEmptyElement(odf::Style, QStringLiteral("text-properties"));
+    if (!fuente.isEmpty())
+        x.writeAttribute(odf::Style, QStringLiteral("font-name"), fuente);
+    if (puntos > 0)
+        x.writeAttribute(odf::Fo, QStringLiteral("font-size"), QString::number(puntos) + QStringLiteral("pt"));
+    if (negrita)
+        x.writeAttribute(odf::Fo, QStringLiteral("font-weight"), QStringLiteral("bold"));
+    if (cursiva)
+        x.writeAttribute(odf::Fo, QStringLiteral("font-style"), QStringLiteral("italic"));
+}
+
 QByteArray EstilosODF(const PaginaODF &p, const EncabezadoODF &e)
 {
     using namespace odf;
@@ -188,9 +201,7 @@ QByteArray EstilosODF(const PaginaODF &p, const EncabezadoODF &e)
         x.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("paragraph"));
         x.writeEmptyElement(Style, QStringLiteral("paragraph-properties"));
         x.writeAttribute(Fo, QStringLiteral("text-align"), QStringLiteral("end"));
-        x.writeEmptyElement(Style, QStringLiteral("text-properties"));
-        x.writeAttribute(Style, QStringLiteral("font-name"), e.fuente);
-        x.writeAttribute(Fo, QStringLiteral("font-size"), pt(e.puntos));
+        PropiedadesTextoODF(x, e.fuente, e.puntos);
         x.writeEndElement();
     }
     x.writeEndElement();

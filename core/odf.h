@@ -36,6 +36,11 @@ void ParrafoODF(QXmlStreamWriter &x, const QString &estilo, const QString &texto
 /// (roman, swiss …) when given.
 void FuenteODF(QXmlStreamWriter &x, const QString &nombre, const QString &familia, const QString &generica = {});
 
+/// A style's text properties: the font `fuente` and its size in points, each when given
+/// (not empty, above 0), bold and italic when asked.
+void PropiedadesTextoODF(QXmlStreamWriter &x, const QString &fuente, double puntos, bool negrita = false,
+                         bool cursiva = false);
+
 /// A page and its margins, in points. Wider than high is landscape.
 struct PaginaODF {
     double ancho = 612;  // US Letter
@@ -58,6 +63,5 @@ QByteArray EstilosODF(const PaginaODF &pagina, const EncabezadoODF &encabezado =
 
 /// A text package: the mimetype first, then content.xml, styles.xml and the manifest, all stored.
 QByteArray PaqueteODF(const QByteArray &contenido, const QByteArray &estilos);
-
 
 }  // namespace q9::core

@@ -60,16 +60,7 @@ private:
         x.writeEndElement();
     }
 
-    void PropiedadesTexto(const Letra &l)
-    {
-        x.writeEmptyElement(Style, QStringLiteral("text-properties"));
-        x.writeAttribute(Style, QStringLiteral("font-name"), l.fuente);
-        x.writeAttribute(Fo, QStringLiteral("font-size"), QString::number(l.puntos) + QStringLiteral("pt"));
-        if (l.negrita)
-            x.writeAttribute(Fo, QStringLiteral("font-weight"), QStringLiteral("bold"));
-        if (l.cursiva)
-            x.writeAttribute(Fo, QStringLiteral("font-style"), QStringLiteral("italic"));
-    }
+    void PropiedadesTexto(const Letra &l) { core::PropiedadesTextoODF(x, l.fuente, l.puntos, l.negrita, l.cursiva); }
 
     // A paragraph style: its font, and its alignment, hanging indent and bottom rule when given.
     void Parrafo(const QString &nombre, const Letra &l, const QString &alineacion = {}, bool sangria = false,

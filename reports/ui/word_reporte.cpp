@@ -49,17 +49,6 @@ void EstiloParrafo(QXmlStreamWriter &x, const QString &nombre, const QString &al
     x.writeEndElement();
 }
 
-// The title's font as configured: the family and size when given, bold.
-void LetraTitulo(QXmlStreamWriter &x, const QString &familia, int puntos)
-{
-    x.writeEmptyElement(Style, QStringLiteral("text-properties"));
-    if (!familia.isEmpty())
-        x.writeAttribute(Style, QStringLiteral("font-name"), familia);
-    if (puntos > 0)
-        x.writeAttribute(Fo, QStringLiteral("font-size"), QString::number(puntos) + QStringLiteral("pt"));
-    x.writeAttribute(Fo, QStringLiteral("font-weight"), QStringLiteral("bold"));
-}
-
 // The cells an item types, in order: its text, then each visible column's from the second on.
 QStringList celdasDe(const ListaReporte &lista, const QStringList &fila)
 {
@@ -124,7 +113,7 @@ bool ContenidoRpteWord(QByteArray &contenido, const ListaReporte &lista, const Q
     x.writeStartElement(Office, QStringLiteral("automatic-styles"));
     EstiloParrafo(x, EstiloVacio, QStringLiteral("center"));
     EstiloParrafo(x, EstiloTitulo, QStringLiteral("center"),
-                  [&] { LetraTitulo(x, cfg.WordFuente, cfg.WordTamanoFuente); });
+                  [&] { core::PropiedadesTextoODF(x, cfg.WordFuente, cfg.WordTamanoFuente, true); });
     EstiloParrafo(x, EstiloIzquierda, QStringLiteral("start"));
     x.writeStartElement(Style, QStringLiteral("style"));
     x.writeAttribute(Style, QStringLiteral("name"), EstiloTabla);
