@@ -47,23 +47,10 @@ QByteArray codifica(const QString &texto, CodificacionISO codificacion, Sustituc
     if (ascii)
         return texto.toLatin1();
     const char *tabla = bytesCp850().constData();
-    QByteArray b;
-    b.reserve(texto.size());
-    const qsizetype n = texto.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = texto[i].unicode();
-        const char byte = tabla[u];
-        if (byte != '?' || u == u'?') {
-            b += byte;
-            continue;
-        }
-        const qsizetype largo = texto[i].isHighSurrogate() && i + 1 < n && texto[i + 1].isLowSurrogate() ? 2 : 1;
-        if (sustituidos)
-            sustituidos->Anota(QStringView(texto).sliced(i, largo));
-        i += largo - 1;
-        b += '?';
-    }
-    return b;
+    return BytesConSustitucion(
+        texto,
+        [tabla](char16_t u) { return tabla[u] != '?' || u == u'?' ? int(static_cast<unsigned char>(tabla[u])) : -1; },
+        sustituidos);
 }
 
 // `valor` (not negative) in `ancho` digits with leading zeros, or more when it needs them.

@@ -34,8 +34,7 @@ bool generaISO(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice 
 /// Characters written as "?" are added to `sustituidos` (may be null).
 bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &etiquetas, QIODevice &archivo,
                         const QString &lider0507, const QString &lider1718, QString &error,
-                        CodificacionISO codificacion = CodificacionISO::Cp850,
-                        Sustituciones *sustituidos = nullptr);
+                        CodificacionISO codificacion = CodificacionISO::Cp850, Sustituciones *sustituidos = nullptr);
 
 /// The tags written after the control fields, in this order.
 const QStringList &ListaTagsExportacion();

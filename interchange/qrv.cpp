@@ -98,30 +98,11 @@ QString lineaOcurrencia(const QString &tag, const QString &texto)
 // becomes "?" and is noted, and so does NUL, which marks a file as foreign.
 QByteArray aBytes(const QString &texto, SustitucionesQRV &sustituidos)
 {
-    QByteArray b;
-    b.resize(texto.size());
-    char *p = b.data();
-    const QChar *c = texto.constData();
-    const qsizetype n = texto.size();
-    qsizetype k = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = c[i].unicode();
-        if (u < 0x80 && u != 0) {
-            p[k++] = static_cast<char>(u);
-            continue;
-        }
-        const int codigo = u == 0 ? -1 : core::CodigoWindows1252(c[i]);
-        if (codigo >= 0) {
-            p[k++] = static_cast<char>(codigo);
-            continue;
-        }
-        const qsizetype largo = c[i].isHighSurrogate() && i + 1 < n && c[i + 1].isLowSurrogate() ? 2 : 1;
-        sustituidos.Anota(QStringView(c + i, largo));
-        i += largo - 1;
-        p[k++] = '?';
-    }
-    b.resize(k);
-    return b;
+    return BytesConSustitucion(
+        texto, [](char16_t u) { return u == 0     ? -1
+                                       : u < 0x80 ? int(u)
+                                                  : core::CodigoWindows1252(QChar(u)); },
+        &sustituidos);
 }
 
 // A copy's value as text: NULL empty, a date "dd/MM/yyyy" with its time unless midnight.
