@@ -25,26 +25,17 @@ QString LimpiaCodigosSubcampo(QString &texto)
     if (!t.startsWith(QLatin1String("^^")))
         t = t.mid(2);
     // Each code becomes one blank between the trimmed texts around it; "^^" is a caret.
-    QString r;
-    r.reserve(t.size());
-    bool marcas = false;
-    for (qsizetype i = 0; i < t.size();) {
-        if (t[i] != QLatin1Char('^')) {
-            r += t[i++];
-            continue;
-        }
-        if (i + 1 < t.size() && t[i + 1] == QLatin1Char('^')) {
-            r += QLatin1Char('^');
-            i += 2;
-            continue;
-        }
-        r = vb::Trim(r) + QLatin1Char(' ');
-        marcas = true;
-        i += 2;
-        while (i < t.size() && t[i] == QLatin1Char(' '))
-            ++i;
+    const QVector<qsizetype> marcas = MarcasSubcampo(t);
+    QString r = SinDuplicados(t.left(marcas.isEmpty() ? t.size() : marcas.first()));
+    for (qsizetype k = 0; k < marcas.size(); ++k) {
+        const qsizetype inicio = marcas[k] + 2, fin = k + 1 < marcas.size() ? marcas[k + 1] : t.size();
+        const QString pieza = SinDuplicados(t.mid(inicio, fin - inicio));
+        qsizetype blancos = 0;
+        while (blancos < pieza.size() && pieza[blancos] == QLatin1Char(' '))
+            ++blancos;
+        r = vb::Trim(r) + QLatin1Char(' ') + pieza.mid(blancos);
     }
-    t = marcas ? vb::Trim(r) : r;
+    t = marcas.isEmpty() ? r : vb::Trim(r);
     if (t.endsWith(QLatin1Char('/')))
         t = vb::Trim(t.chopped(1));
     if (t.endsWith(QLatin1Char(',')))

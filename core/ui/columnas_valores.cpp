@@ -84,9 +84,8 @@ public:
     {
         if (QHeaderView *h = EncabezadoDeVista(vista)) {
             h->viewport()->installEventFilter(this);
-            connect(h, &QHeaderView::sectionResized, this, [this](int i, int viejo, int nuevo) {
-                Redimensionada(i, viejo, nuevo);
-            });
+            connect(h, &QHeaderView::sectionResized, this,
+                    [this](int i, int viejo, int nuevo) { Redimensionada(i, viejo, nuevo); });
             connect(h, &QHeaderView::sectionCountChanged, this, [this] { Reiniciar(); });
         }
         Conectar();
@@ -134,8 +133,8 @@ private:
         });
         connect(m, &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex &a, const QModelIndex &b, const QList<int> &roles) {
-                    static const QList<int> medidos = {Qt::DisplayRole, Qt::EditRole, Qt::FontRole,
-                                                       Qt::CheckStateRole, Qt::DecorationRole};
+                    static const QList<int> medidos = {Qt::DisplayRole, Qt::EditRole, Qt::FontRole, Qt::CheckStateRole,
+                                                       Qt::DecorationRole};
                     if (a.parent() != m_vista->rootIndex())
                         return;
                     if (!roles.isEmpty()
@@ -341,22 +340,24 @@ QStringList ValoresCortados(const QAbstractItemView *vista)
     AccesoVista::Opcion(vista, &op);
     const QModelIndex raiz = vista->rootIndex();
     for (int c = 0; c < h->count(); ++c) {
-        if (h->isSectionHidden(c) || h->sectionSize(c) <= 0 || !ColumnaDeCodigos(vista, c))
+        if (h->isSectionHidden(c) || h->sectionSize(c) <= 0)
             continue;
         const int disponible = h->sectionSize(c) - Sobra(vista, c);
         int falta = 0;
         QString cortado;
-        for (int f = 0; f < m->rowCount(raiz); ++f) {
+        bool codigos = true;
+        for (int f = 0; f < m->rowCount(raiz) && codigos; ++f) {
             const QModelIndex i = m->index(f, c, raiz);
-            const QString texto = TextoCelda(vista, op, i);
-            if (texto.trimmed().isEmpty())
+            const QString valor = TextoCelda(vista, op, i).trimmed();
+            if (valor.isEmpty())
                 continue;
-            if (const int a = AnchoCelda(vista, op, i) - disponible; a > falta) {
+            codigos = EsCodigo(valor);
+            if (const int a = AnchoCelda(vista, op, i) - disponible; codigos && a > falta) {
                 falta = a;
-                cortado = texto.trimmed();
+                cortado = valor;
             }
         }
-        if (falta > 0)
+        if (codigos && falta > 0)
             r << QStringLiteral("%1, column %2 \"%3\": value \"%4\" cut (lacks %5 px)")
                      .arg(vista->objectName())
                      .arg(c)

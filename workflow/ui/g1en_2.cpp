@@ -15,6 +15,7 @@
 #include "core/ui/visor_html.h"
 #include "core/vb.h"
 #include "reports/ui/reportes_ui.h"
+#include "workflow/envio_listado.h"
 #include "workflow/reporte_libre.h"
 #include "workflow/ui/aperturas_envios.h"
 #include "workflow/ui/ventanas_por_nombre.h"
@@ -61,8 +62,6 @@ qint32 IdElegido(const QComboBox *combo)
         return 0;
     return static_cast<qint32>(core::vb::Val(combo->currentText()));
 }
-
-QString FechaListado(const QDateTime &fecha) { return core::vb::FormatFecha(fecha, QStringLiteral("dd/mmm/yyyy")); }
 
 }  // namespace
 
@@ -735,10 +734,10 @@ void G1EN_2::GenerarVistaHTML(const QString &queBiblioteca, const QString &queEs
         return;
     }
     const QDateTime ahora = dialogos().Ahora();
-    const QString hoy = FechaListado(ahora);
+    const QString hoy = FechaListado(ahora.date());
     QString fecha = hoy;
     if (!laFechaOriginalEnvio.isEmpty())
-        fecha = FechaListado(core::vb::CDate(laFechaOriginalEnvio));
+        fecha = FechaListado(core::vb::CDate(laFechaOriginalEnvio).date());
     HTMLListado = PaginaListadoLibre(optBibliotecas->isChecked() ? queBiblioteca : queEscuela, fecha, hoy,
                                      core::config().InstitucionReportes, NumTitulosListado, NumEjemplaresListado,
                                      m_tabla);
