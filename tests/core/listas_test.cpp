@@ -291,6 +291,8 @@ TEST_F(ListasTest, TiposDeMaterial)
 
 TEST_F(ListasTest, AnalistasUnaEntradaPorGrupoConDerechoAlModulo)
 {
+    // The cluster's logins of fixed names are made in turn: another test may drop and make "ana".
+    const q9::pruebas::TurnoRoles turno;
     CrearLogin(QStringLiteral("ana"), QStringLiteral("x1"), QStringLiteral("q9_admin"));
     Sql("GRANT q9_usuario1 TO ana");
     CrearLogin(QStringLiteral("beto"), QStringLiteral("x2"), QStringLiteral("q9_admin"));
