@@ -333,8 +333,7 @@ namespace {
 
 // Brings the columns `cuales` picks down to a common level, none below its minimum, until
 // they have given `exceso` (or all they can); returns what is still to give.
-template <typename F>
-long long Encoger(QVector<int> &anchos, const QVector<int> &minimos, long long exceso, F &&cuales)
+template <typename F> long long Encoger(QVector<int> &anchos, const QVector<int> &minimos, long long exceso, F &&cuales)
 {
     auto cede = [&](int nivel) {
         long long r = 0;
@@ -365,8 +364,7 @@ long long Encoger(QVector<int> &anchos, const QVector<int> &minimos, long long e
 
 }  // namespace
 
-QVector<int> RepartirAncho(QVector<int> anchos, const QVector<int> &minimos, const QVector<bool> &texto,
-                           int disponible)
+QVector<int> RepartirAncho(QVector<int> anchos, const QVector<int> &minimos, const QVector<bool> &texto, int disponible)
 {
     long long suma = 0;
     QVector<int> piso(anchos.size(), 0);

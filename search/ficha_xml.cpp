@@ -448,7 +448,8 @@ void DocumentoFicha::ExtrasAnalitica()
         }
     }
     if (!m_ficha.isbn.isEmpty())
-        m_xml += QStringLiteral("   <m022>ISSN: ") + EscapaTextoXML(records::DuplicaCircunflejos(m_ficha.isbn)) + QStringLiteral("</m022>") + CRLF;
+        m_xml += QStringLiteral("   <m022>ISSN: ") + EscapaTextoXML(records::DuplicaCircunflejos(m_ficha.isbn))
+                 + QStringLiteral("</m022>") + CRLF;
 }
 
 }  // namespace

@@ -45,8 +45,8 @@ void InstalarAjusteTitulos();
 
 /// The captions of `ventana` that do not fit, one line each ("name: caption (lacks N px)"),
 /// column headers included ("list, column i: caption (lacks N px)"; hidden and zero-width
-/// columns left out), and the values cut in a list's columns of codes (ValoresCortados). Controls hidden on their own are left out; those on a hidden page are
-/// included.
+/// columns left out), and the values cut in a list's columns of codes (ValoresCortados). Controls hidden on their own
+/// are left out; those on a hidden page are included.
 QStringList TitulosCortados(QWidget *ventana);
 
 }  // namespace q9::core

@@ -36,7 +36,8 @@ int AnchoVisible(const QTableView *grid)
     int ancho = dentro.width();
     if (grid->verticalHeader()->isVisibleTo(grid))
         ancho -= grid->verticalHeader()->width();
-    const int alto = dentro.height() - (grid->horizontalHeader()->isVisibleTo(grid) ? grid->horizontalHeader()->height() : 0);
+    const int alto =
+        dentro.height() - (grid->horizontalHeader()->isVisibleTo(grid) ? grid->horizontalHeader()->height() : 0);
     if (grid->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn
         || (grid->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && grid->verticalHeader()->length() > alto))
         ancho -= grid->verticalScrollBar()->sizeHint().width();

@@ -21,8 +21,7 @@ using core::AnchoValores;
 using core::ValoresCortados;
 
 // Runs the event loop for `ms` milliseconds, or until `listo` holds; the last reading.
-template <typename F>
-bool Esperar(F listo, int ms = 5000)
+template <typename F> bool Esperar(F listo, int ms = 5000)
 {
     const QDeadlineTimer plazo(ms);
     while (!listo() && !plazo.hasExpired())
@@ -57,9 +56,9 @@ struct Lista {
     {
         lista->clear();
         for (const QString &n : numeros) {
-            auto *item = new QTreeWidgetItem({QStringLiteral("E"), n, QStringLiteral("LA VIDA ES SUEÑO"),
-                                              QStringLiteral("17"),
-                                              QStringLiteral("http://biblioteca.example/catalogo/") + n});
+            auto *item =
+                new QTreeWidgetItem({QStringLiteral("E"), n, QStringLiteral("LA VIDA ES SUEÑO"), QStringLiteral("17"),
+                                     QStringLiteral("http://biblioteca.example/catalogo/") + n});
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(0, Qt::Unchecked);
             lista->addTopLevelItem(item);
@@ -88,7 +87,8 @@ TEST(ColumnasValores, SeEnsanchanAlLlenarseYCuandoElProgramaLasEstrecha)
     QTreeWidget *lista = l.lista;
     ASSERT_FALSE(ValoresCortados(lista).isEmpty()) << "the fixture's columns must start narrow";
     core::AjustarTitulos(&l.ventana);
-    EXPECT_TRUE(core::TitulosCortados(&l.ventana).isEmpty()) << qPrintable(core::TitulosCortados(&l.ventana).join('\n'));
+    EXPECT_TRUE(core::TitulosCortados(&l.ventana).isEmpty())
+        << qPrintable(core::TitulosCortados(&l.ventana).join('\n'));
     // The row kind with its check box (and the tree's indentation), and the numbers.
     EXPECT_GE(lista->columnWidth(0), AnchoValores(lista, 0));
     EXPECT_GT(AnchoValores(lista, 0), lista->indentation());

@@ -47,14 +47,14 @@ QString PaqueteDeLaFamilia(const QString &familia, QString &error)
     }
     QByteArray archivos;
     int codigo = -1;
-    if (!q9::pruebas::Herramienta(QStringLiteral("fc-list"), {QStringLiteral(":family=") + escapada,
-                                                              QStringLiteral("file")},
-                                  archivos, codigo)
+    if (!q9::pruebas::Herramienta(QStringLiteral("fc-list"),
+                                  {QStringLiteral(":family=") + escapada, QStringLiteral("file")}, archivos, codigo)
         || codigo != 0) {
         error = QStringLiteral("fc-list no respondió");
         return {};
     }
-    const QString archivo = QString::fromUtf8(archivos).section(QLatin1Char('\n'), 0, 0).section(QLatin1Char(':'), 0, 0);
+    const QString archivo =
+        QString::fromUtf8(archivos).section(QLatin1Char('\n'), 0, 0).section(QLatin1Char(':'), 0, 0);
     if (archivo.isEmpty()) {
         error = QStringLiteral("fc-list no conoce la familia ") + familia;
         return {};
@@ -110,7 +110,8 @@ TEST(Escrituras, TitulosChinosJaponesesYCoreanosSeDibujan)
         QString error;
         const QString paquete = PaqueteDeLaFamilia(familia, error);
         ASSERT_FALSE(paquete.isEmpty()) << qPrintable(error);
-        EXPECT_TRUE(paquetes.contains(paquete)) << qPrintable(familia + QStringLiteral(" viene de ") + paquete
-                                                              + QStringLiteral(", que scripts/dependencias.sh no instala"));
+        EXPECT_TRUE(paquetes.contains(paquete))
+            << qPrintable(familia + QStringLiteral(" viene de ") + paquete
+                          + QStringLiteral(", que scripts/dependencias.sh no instala"));
     }
 }

@@ -363,9 +363,10 @@ TEST(ProcesarArchivo, ColaLargoCeroYRegistrosMalos)
     Lectura cero(uno + b("00000") + uno + uno);
     EXPECT_TRUE(cero.resultado);
     ASSERT_EQ(cero.archivo.NumeroRegistros(), 3);
-    EXPECT_EQ(cero.avisos, QStringList{nota + u("el registro queda cortado antes del registro siguiente (byte 65), "
-                                                "sin su marca de fin de registro: el registro tiene solo 5 bytes, no "
-                                                "alcanza para líder y directorio; no se importó.")});
+    EXPECT_EQ(cero.avisos, QStringList{nota
+                                       + u("el registro queda cortado antes del registro siguiente (byte 65), "
+                                           "sin su marca de fin de registro: el registro tiene solo 5 bytes, no "
+                                           "alcanza para líder y directorio; no se importó.")});
     EXPECT_EQ(cero.cadena(1), cero.cadena(0));
     EXPECT_EQ(cero.cadena(2), cero.cadena(0));
 

@@ -68,10 +68,17 @@ QList<marc::Campo> CamposConCircunflejo(const QByteArray &cafe)
             {"006", "m^^^^^^^^d^^^^^^^^"},
             {"007", "cr^bn^---auaua"},
             {"008", Un008("1999")},
-            {"010", "  \x1F" "a85^1"},
-            {"245", "10\x1F" "aCircunflejos " + cafe},
-            {"500", "  \x1F" "aNota con ^ circunflejo y " + cafe},
-            {"856", "40\x1F" "uhttp://x.org/a^b?c=^a\x1F" "zver ^"}};
+            {"010", "  \x1F"
+                    "a85^1"},
+            {"245", "10\x1F"
+                    "aCircunflejos "
+                        + cafe},
+            {"500", "  \x1F"
+                    "aNota con ^ circunflejo y "
+                        + cafe},
+            {"856", "40\x1F"
+                    "uhttp://x.org/a^b?c=^a\x1F"
+                    "zver ^"}};
 }
 
 // The rows each of those fields is stored as: code "=" text, "|" between rows.
@@ -113,9 +120,10 @@ protected:
     // The id of the record of a library whose title holds `palabra`.
     qint32 Id(qint32 biblioteca, const QString &palabra)
     {
-        return Valor(QStringLiteral("SELECT idficha FROM analisis.fichas WHERE idbiblioteca = %1 AND titulo LIKE '%%2%'")
-                         .arg(biblioteca)
-                         .arg(palabra))
+        return Valor(
+                   QStringLiteral("SELECT idficha FROM analisis.fichas WHERE idbiblioteca = %1 AND titulo LIKE '%%2%'")
+                       .arg(biblioteca)
+                       .arg(palabra))
             .toInt();
     }
     void ExpectFilas(qint32 idficha, const QList<int> &tags)
@@ -152,14 +160,19 @@ TEST_F(NadaSePierde, CircunflejoDelDatoSeGuardaComoLoLeeYaz)
         QStringList yaz;  // how yaz-marcdump reads the record as UTF-8
     } casos[] = {
         {"UTF-8", "nam a", "caf\xC3\xA9", {}},
-        {"MARC-8", "nam  ", "caf\xE2" "e", {QStringLiteral("-f"), QStringLiteral("marc8"), QStringLiteral("-t"),
-                                           QStringLiteral("utf8")}},
+        {"MARC-8",
+         "nam  ",
+         "caf\xE2"
+         "e",
+         {QStringLiteral("-f"), QStringLiteral("marc8"), QStringLiteral("-t"), QStringLiteral("utf8")}},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nombre);
         Sql(QStringLiteral("DELETE FROM analisis.etiquetasmarc; DELETE FROM analisis.fichas;"));
         const QByteArray registro = marc::RegistroISO(c.lider, CamposConCircunflejo(c.cafe));
-        const ResultadoImportacionISO r = Importar(registro + marc::RegistroISO("nam a", {{"245", "10\x1F" "aVecina"}}));
+        const ResultadoImportacionISO r = Importar(registro
+                                                   + marc::RegistroISO("nam a", {{"245", "10\x1F"
+                                                                                         "aVecina"}}));
         ASSERT_EQ(r.almacenadas, 2) << qPrintable(r.errores);
         const qint32 id = Id(5, u("Circunflejos"));
         ExpectFilas(id, {6, 7, 10, 500, 856});
@@ -388,11 +401,13 @@ TEST(CircunflejoEnTexto, LectoresDeMarcas)
 // record after it is imported as usual.
 TEST_F(NadaSePierde, DosCampos008TomanElPrimero)
 {
-    const QByteArray doble = marc::RegistroISO(
-        "nam a", {{"008", Un008("1999", "mx ", "spa")},
-                  {"245", "10\x1F" "aDoble"},
-                  {"008", Un008("2005", "fr ", "fre")}});
-    const ResultadoImportacionISO r = Importar(doble + marc::RegistroISO("nam a", {{"245", "10\x1F" "aVecina"}}));
+    const QByteArray doble = marc::RegistroISO("nam a", {{"008", Un008("1999", "mx ", "spa")},
+                                                         {"245", "10\x1F"
+                                                                 "aDoble"},
+                                                         {"008", Un008("2005", "fr ", "fre")}});
+    const ResultadoImportacionISO r = Importar(doble
+                                               + marc::RegistroISO("nam a", {{"245", "10\x1F"
+                                                                                     "aVecina"}}));
     ASSERT_EQ(r.almacenadas, 2) << qPrintable(r.errores);
     const qint32 id = Id(5, u("Doble"));
     EXPECT_EQ(Valor(QStringLiteral("SELECT fecha1 || '/' || lugarpub || '/' || idiomapub FROM analisis.fichas WHERE "

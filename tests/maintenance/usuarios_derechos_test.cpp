@@ -75,8 +75,9 @@ TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
     ASSERT_TRUE(nivel1.Abrir(Servidor().Cadena(NombreBD(), u("q9d_otro"), u("Clave-otro1")), error))
         << qPrintable(error);
     // Administrators write the analysts' rows: one for the other application's login.
-    ASSERT_TRUE(admin.Ejecutar(u("INSERT INTO catalogos.analistas (usuario, nombre, clave) "
-                                 "VALUES ('q9d_ajeno', 'Ajeno', 'x')"))
+    ASSERT_TRUE(admin
+                    .Ejecutar(u("INSERT INTO catalogos.analistas (usuario, nombre, clave) "
+                                "VALUES ('q9d_ajeno', 'Ajeno', 'x')"))
                     .ok);
     const QString llave32 = u("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=");
     const QString sal = u("c2FsdHNhbHRzYWx0c2FsdA==");
@@ -125,7 +126,8 @@ TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
         {&admin, "SELECT catalogos.cuenta_vigencia('q9d_ajeno', '2000-01-01')"},
         {&admin, "SELECT catalogos.cuenta_eliminar('q9d_ajeno')"},
         {&admin, "SELECT catalogos.cuenta_crear('q9d_nuevo', 'SCRAM-SHA-256$1:AAAA$BBBB:CCCC', 'q9_usuario2', NULL)"},
-        {&admin, "SELECT catalogos.cuenta_crear('q9d_nuevo', 'SCRAM-SHA-256$4096:AAAA$BBBB:CCCC', 'q9_usuario2', NULL)"},
+        {&admin,
+         "SELECT catalogos.cuenta_crear('q9d_nuevo', 'SCRAM-SHA-256$4096:AAAA$BBBB:CCCC', 'q9_usuario2', NULL)"},
         {&admin, "CREATE TEMP TABLE q9d_t (a int)"},
         {&admin, "CREATE FUNCTION pg_temp.q9d_f() RETURNS int LANGUAGE sql AS 'SELECT 1'"},
         {&admin, "SELECT * FROM reportes.ejecuta_reporte('SELECT 1', '{}') AS t(a int)"},
@@ -139,10 +141,9 @@ TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
     }
     // Verifiers of a good shape the server would still not read as one: a single iteration,
     // a stored key of 31 bytes.
-    for (const QString &v : {u("SCRAM-SHA-256$1:%1$%2:%2").arg(sal, llave32),
-                             u("SCRAM-SHA-256$4095:%1$%2:%2").arg(sal, llave32),
-                             u("SCRAM-SHA-256$4096:%1$%2:%3").arg(sal, u("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=="),
-                                                                   llave32)}) {
+    for (const QString &v :
+         {u("SCRAM-SHA-256$1:%1$%2:%2").arg(sal, llave32), u("SCRAM-SHA-256$4095:%1$%2:%2").arg(sal, llave32),
+          u("SCRAM-SHA-256$4096:%1$%2:%3").arg(sal, u("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=="), llave32)}) {
         const auto r = admin.Ejecutar(u("SELECT catalogos.cuenta_crear('q9d_nuevo', $1, 'q9_usuario2', NULL)"), {v});
         EXPECT_FALSE(r.ok) << qPrintable(v);
         EXPECT_TRUE(r.mensaje.contains(u("SCRAM-SHA-256"))) << qPrintable(r.mensaje);
@@ -285,7 +286,8 @@ TEST_F(Derechos, AdministradorLlevaLasCuentasDeBajoDelSuperusuario)
     // The login of no group stays with the superusers, and the box says why.
     const ResultadoCuenta ajena = maintenance::EliminarUsuario(u("q9d_ajeno"));
     EXPECT_FALSE(ajena.exito);
-    EXPECT_TRUE(Avisos(ajena).contains(u("q9d_ajeno: no pertenece a ningún grupo del módulo"))) << qPrintable(Avisos(ajena));
+    EXPECT_TRUE(Avisos(ajena).contains(u("q9d_ajeno: no pertenece a ningún grupo del módulo")))
+        << qPrintable(Avisos(ajena));
     EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_roles WHERE rolname = 'q9d_ajeno'")).toInt(), 1);
 
     // A creation the server refuses: the box keeps its text and adds the server's reason.

@@ -74,7 +74,7 @@ QString DialogosPrueba::AbrirArchivo(const QString &, const QString &, const QSt
 }
 
 QString DialogosPrueba::GuardarArchivo(const QString &, const QString &sugerido, const QString &filtro,
-                                      int *indiceFiltro)
+                                       int *indiceFiltro)
 {
     filtrosGuardar << filtro;
     sugeridosGuardar << sugerido;
