@@ -38,6 +38,18 @@ QHash<char16_t, unsigned char> inversa(const char16_t (&tabla)[128])
     return h;
 }
 
+const QHash<char16_t, unsigned char> &inversaWindows1252()
+{
+    static const auto inv = inversa(kWin1252);
+    return inv;
+}
+
+const QHash<char16_t, unsigned char> &inversaCp850()
+{
+    static const auto inv = inversa(kCp850);
+    return inv;
+}
+
 QString desde(const QByteArray &bytes, const char16_t (&tabla)[128])
 {
     QString s;
@@ -47,6 +59,14 @@ QString desde(const QByteArray &bytes, const char16_t (&tabla)[128])
         s.append(b < 0x80 ? QChar(b) : QChar(tabla[b - 0x80]));
     }
     return s;
+}
+
+int codigo(QChar c, const QHash<char16_t, unsigned char> &inv)
+{
+    if (c.unicode() < 0x80)
+        return c.unicode();
+    const auto it = inv.constFind(c.unicode());
+    return it == inv.constEnd() ? -1 : *it;
 }
 
 QByteArray hacia(const QString &texto, const QHash<char16_t, unsigned char> &inv)
@@ -69,17 +89,12 @@ QString DesdeWindows1252(const QByteArray &bytes) { return desde(bytes, kWin1252
 
 QByteArray AWindows1252(const QString &texto)
 {
-    static const auto inv = inversa(kWin1252);
-    return hacia(texto, inv);
+    return hacia(texto, inversaWindows1252());
 }
 
 int CodigoWindows1252(QChar c)
 {
-    static const auto inv = inversa(kWin1252);
-    if (c.unicode() < 0x80)
-        return c.unicode();
-    const auto it = inv.constFind(c.unicode());
-    return it == inv.constEnd() ? -1 : *it;
+    return codigo(c, inversaWindows1252());
 }
 
 QChar CaracterWindows1252(int codigo)
@@ -92,8 +107,18 @@ QString DesdeCp850(const QByteArray &bytes) { return desde(bytes, kCp850); }
 
 QByteArray ACp850(const QString &texto)
 {
-    static const auto inv = inversa(kCp850);
-    return hacia(texto, inv);
+    return hacia(texto, inversaCp850());
+}
+
+int CodigoCp850(QChar c)
+{
+    return codigo(c, inversaCp850());
+}
+
+QChar CaracterCp850(int codigo)
+{
+    codigo &= 0xFF;
+    return codigo < 0x80 ? QChar(codigo) : QChar(kCp850[codigo - 0x80]);
 }
 
 }  // namespace q9::core

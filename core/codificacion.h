@@ -18,5 +18,9 @@ QChar CaracterWindows1252(int codigo);
 
 QString DesdeCp850(const QByteArray &bytes);
 QByteArray ACp850(const QString &texto);
+/// The code page 850 code of one character, or -1 when it has none.
+int CodigoCp850(QChar c);
+/// The character of a code page 850 code (0-255).
+QChar CaracterCp850(int codigo);
 
 }  // namespace q9::core

@@ -53,4 +53,25 @@ QString ConvertirANSIaDOS(const QString &texto) { return convertir(texto, tablas
 unsigned char ByteDOSaANSI(unsigned char b) { return tablas().dosAAnsi[b]; }
 unsigned char ByteANSIaDOS(unsigned char b) { return tablas().ansiADos[b]; }
 
+namespace {
+
+// The characters of code page 850 that the exchange files leave out: its box-drawing and
+// block signs (B0-B4, B9-BC, BF-C5, C8-CE, D9-DC, DF, FE), which no record holds, and "¦"
+// (DD), which parts the fields of the record string the import builds.
+bool fueraDelArchivo(QChar c) { return (c.unicode() >= 0x2500 && c.unicode() <= 0x25FF) || c == u'\u00A6'; }
+
+}  // namespace
+
+int ByteArchivoDOS(QChar c)
+{
+    const int b = CodigoCp850(c);
+    return b < 0 || fueraDelArchivo(c) ? -1 : b;
+}
+
+QChar CaracterArchivoDOS(unsigned char b)
+{
+    const QChar c = CaracterCp850(b);
+    return fueraDelArchivo(c) ? CaracterWindows1252(b) : c;
+}
+
 }  // namespace q9::core

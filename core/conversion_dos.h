@@ -28,4 +28,16 @@ QString ConvertirANSIaDOS(const QString &texto);
 unsigned char ByteDOSaANSI(unsigned char b);
 unsigned char ByteANSIaDOS(unsigned char b);
 
+/// The byte of `c` in an exchange file written in code page 850, or -1 when it has none
+/// there: a character outside the code page, one of its box-drawing and block signs, or
+/// "¦" (the field mark of the record string). The bytes of those signs read back as the
+/// Windows-1252 characters older files hold there.
+int ByteArchivoDOS(QChar c);
+/// The character of byte `b` of an exchange file read in code page 850: the code page's
+/// own, except that the bytes of its box-drawing and block signs and of "¦" read as their
+/// Windows-1252 characters (² ³ º ¿ ß Ý …, which earlier exports wrote as such). Every
+/// character that ByteArchivoDOS writes reads back the same, and the Spanish letters keep
+/// the bytes of the table.
+QChar CaracterArchivoDOS(unsigned char b);
+
 }  // namespace q9::core

@@ -170,16 +170,14 @@ bool unidadesUtf8(QByteArrayView b, F &&unidad)
     return true;
 }
 
-// The code page 850 byte of each UTF-16 unit: the Spanish letters of code page 850, the
-// rest as Windows-1252, "?" for a unit that has none.
+// The code page 850 byte of each UTF-16 unit, "?" for a unit the file cannot hold.
 const QByteArray &bytesCp850()
 {
     static const QByteArray tabla = [] {
         QByteArray t(0x10000, '?');
-        for (int u = 0; u < 0x10000; ++u) {
-            const QByteArray b = core::AWindows1252(core::ConvertirANSIaDOS(QString(QChar(char16_t(u)))));
-            t[u] = b.size() == 1 ? b[0] : '?';
-        }
+        for (int u = 0; u < 0x10000; ++u)
+            if (const int b = core::ByteArchivoDOS(QChar(char16_t(u))); b >= 0)
+                t[u] = static_cast<char>(b);
         return t;
     }();
     return tabla;
@@ -496,6 +494,7 @@ bool escribeRegistro(const QString &textoControl, const Filas &filas, QIODevice 
     registro += "22";
     ceros(registro, 24 + directorio.size(), 5);
     registro += l1718;
+    // Leader/19 "0" tells the program's import that a blank leader/09 is code page 850.
     registro += "04500";
     registro += directorio;
     registro += datos;

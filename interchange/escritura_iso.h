@@ -12,7 +12,7 @@ namespace q9::interchange {
 
 /// How the text of the written records is encoded.
 enum class CodificacionISO {
-    Cp850,  // the Spanish letters in code page 850, everything else as Windows-1252
+    Cp850,  // code page 850; a character it lacks as "?"
     Utf8,   // UTF-8, leader/09 "a"
 };
 

@@ -67,14 +67,13 @@ int indiceDiferida(QByteArrayView tag)
     return tabla.slot[n];
 }
 
-// Characters of the single-byte road: each byte as its Windows-1252 character after the
-// code page 850 letters are converted.
+// Characters of the single-byte road: each byte as the code page 850 exports read it.
 struct TablaBytes {
     char16_t c[256];
     TablaBytes()
     {
         for (int b = 0; b < 256; ++b)
-            c[b] = core::CaracterWindows1252(core::ByteDOSaANSI(static_cast<unsigned char>(b))).unicode();
+            c[b] = core::CaracterArchivoDOS(static_cast<unsigned char>(b)).unicode();
     }
 };
 
@@ -595,6 +594,10 @@ LecturaTexto LecturaDe(QByteArrayView lider, QByteArrayView dir, QByteArrayView 
 {
     motivo.clear();
     const bool utf8 = lider.size() > 9 && lider[9] == 'a';
+    // This program's exports write leader/19 "0", which MARC 21 does not have: with a
+    // blank leader/09 their text is code page 850, whatever its bytes may look like.
+    if (!utf8 && lider.size() > 19 && lider[19] == '0')
+        return LecturaTexto::Dos;
     if (asciiSinEscape(datos))
         return utf8 ? LecturaTexto::Utf8 : LecturaTexto::Dos;
     // Well-formed UTF-8 as a whole needs no look at its fields.

@@ -325,7 +325,14 @@ namespace {
 
 QByteArray codifica(const QString &t, CodificacionISO c)
 {
-    return c == CodificacionISO::Utf8 ? t.toUtf8() : q9::core::AWindows1252(q9::core::ConvertirANSIaDOS(t));
+    if (c == CodificacionISO::Utf8)
+        return t.toUtf8();
+    QByteArray b;
+    for (const QChar ch : t) {
+        const int byte = q9::core::ByteArchivoDOS(ch);
+        b += byte < 0 ? '?' : static_cast<char>(byte);
+    }
+    return b;
 }
 
 // One record read by our reader, as tag rows and as the lines yaz-marcdump should print

@@ -656,7 +656,7 @@ TEST(GeneraEtiquetasMARC, ReparacionesYPaginaDeCodigos)
         {"\xA0\x82\xA1\xA2\xA3\xA4\x81\x9A\x85\x8A\x8D\x95\x97\xB5\x90\xD6\xE0\xE9\xB7\xD4\xE3\xEB",
          "áéíóúñüÜàèìòùÁÉÍÓÚÀÈÒÙ"},
         {"x\x1Ey\x1Dz", "x y z"},
-        {"\xE7", "ç"},
+        {"\x87\xE7", "çþ"},
     };
     for (const Caso &c : casos) {
         Lectura l(RegistroISO(kUnByte, {{"500", QByteArray("  \x1F"

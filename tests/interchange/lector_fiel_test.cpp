@@ -108,7 +108,7 @@ TEST_F(LectorFiel, CadaFallaConSuResultado)
         {"marcas y senales",
          conTitulo("nam  ", "M\xE8uller \xE2 1990"),
          false,
-         {u("Mèuller â 1990")},
+         {u("MÞuller Ô 1990")},
          {nota.arg(1).arg(0) + dudosa}},
         {"registro cortado",
          a + bCortado + c,

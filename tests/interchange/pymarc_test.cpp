@@ -245,7 +245,7 @@ TEST(ArchivosPymarc, LecturaDeCadaArchivo)
     } casos[] = {
         {"marc8.dat", LecturaTexto::Marc8, "^aDe la solitude à la communauté."},
         {"diacritic.dat", LecturaTexto::Utf8, "Eva Hemmungs Wirtén --"},
-        {"1251.dat", LecturaTexto::Dos, "¦1001#^aÈÙüèíÓ, "},
+        {"1251.dat", LecturaTexto::Dos, "¦1001#^aÈÙ³ÞÝÓ, "},
         {"utf8_without_leader_flag.dat", LecturaTexto::Dos, nullptr},
         {"bad_subfield_code.dat", LecturaTexto::Dos, "^áActivePerl"},
         {"marc.dat", LecturaTexto::Dos, nullptr},
@@ -355,7 +355,7 @@ TEST(Marc8, ReglaFrenteAPaginaDeCodigos850)
         {"850 minusculas", "nam  ", dos("Canción de cuna de Martín Núñez, pingüino, ¿qué?"), LecturaTexto::Dos,
          u("Canción de cuna de Martín Núñez, pingüino, ¿qué?"), {}},
         {"850 con letras de Windows-1252", "nam  ", dos("Le Français, Müller, crâne, pâte"), LecturaTexto::Dos,
-         u("Le Français, Müller, crâne, pâte"), {}},
+         u("Le Franþais, Müller, crÔne, pÔte"), {}},
         {"850 solo í ó ú ñ", "nam  ", dos("Martín Núñez"), LecturaTexto::Dos, u("Martín Núñez"), {}},
         {"850 mayusculas", "nam  ", dos("ÚNICO ÓLEO Último Óscar CANCIÓN PERÚ MÁS"), LecturaTexto::Dos,
          u("ÚNICO ÓLEO Último Óscar CANCIÓN PERÚ MÁS"), {}},
@@ -377,7 +377,7 @@ TEST(Marc8, ReglaFrenteAPaginaDeCodigos850)
          u("20 m², 3 cm³ y nº 5, don´t"), {}},
         {"marc8 diacritico al final", "nam  ", "M\xE8uller\x1F" "bAnd\xE2", LecturaTexto::Marc8,
          u("Müller\r\n^bAnd\u0301"), {}},
-        {"marc8 y diacritico suelto", "nam  ", "M\xE8uller \xE2 1990", LecturaTexto::Dos, u("Mèuller â 1990"),
+        {"marc8 y diacritico suelto", "nam  ", "M\xE8uller \xE2 1990", LecturaTexto::Dos, u("MÞuller Ô 1990"),
          nota + u("tiene marcas de MARC-8, pero el byte E2 del campo 245 (posición 13) es un diacrítico sin letra")
              + leido850},
         {"utf8 valido", "nam a", "Canci\xC3\xB3n", LecturaTexto::Utf8, u("Canción"), {}},
