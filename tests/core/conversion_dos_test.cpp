@@ -90,3 +90,42 @@ TEST(ConversionDOS, LaTablaCoincideConIconv)
     EXPECT_EQ(iconv("CP850", "WINDOWS-1252", dos), ansi);
     EXPECT_EQ(iconv("WINDOWS-1252", "CP850", ansi), dos);
 }
+
+// Exchange files in code page 850: every character written reads back the same, and an
+// outside reader of the code page (iconv) reads the same characters; the Spanish letters
+// keep the bytes of the table; the box-drawing signs and "¦" are not written, and their
+// bytes read as the Windows-1252 characters older files hold there.
+TEST(ConversionDOS, ArchivoDOSLeeLoQueEscribe)
+{
+    QByteArray escritos;
+    QString caracteres;
+    for (int b = 0; b < 256; ++b) {
+        const QChar c = CaracterArchivoDOS(static_cast<unsigned char>(b));
+        const int byte = ByteArchivoDOS(c);
+        if (byte < 0) {
+            EXPECT_GE(b, 0x80) << b;
+            continue;
+        }
+        EXPECT_EQ(CaracterArchivoDOS(static_cast<unsigned char>(byte)), c) << b;
+        if (byte == b) {
+            escritos.append(static_cast<char>(b));
+            caracteres.append(c);
+        }
+    }
+    // 128 ASCII, 128 of the code page less 29 box-drawing signs and "¦".
+    EXPECT_EQ(escritos.size(), 128 + 128 - 30);
+    for (const LetraDOS &l : TablaLetrasDOS)
+        EXPECT_EQ(ByteArchivoDOS(CaracterWindows1252(l.ansi)), l.dos) << int(l.ansi);
+    for (const char *s : {"─", "│", "╬", "█", "■", "¦", "€", "—", "…", "漢"})
+        EXPECT_EQ(ByteArchivoDOS(QString::fromUtf8(s)[0]), -1) << s;
+    const struct {
+        int byte;
+        const char *caracter;
+    } leidos[] = {{0x87, "ç"}, {0xA6, "ª"}, {0xAD, "¡"}, {0xA8, "¿"}, {0x9C, "£"}, {0xE1, "ß"}, {0xFD, "²"},
+                  {0xB2, "²"}, {0xB3, "³"}, {0xBA, "º"}, {0xBF, "¿"}, {0xDF, "ß"}, {0xDD, "Ý"}, {0xC4, "Ä"}};
+    for (const auto &l : leidos)
+        EXPECT_EQ(CaracterArchivoDOS(static_cast<unsigned char>(l.byte)), QString::fromUtf8(l.caracter)[0]) << l.byte;
+    if (QStandardPaths::findExecutable(QStringLiteral("iconv")).isEmpty())
+        GTEST_SKIP() << "iconv no está instalado";
+    EXPECT_EQ(QString::fromUtf8(iconv("CP850", "UTF-8", escritos)), caracteres);
+}

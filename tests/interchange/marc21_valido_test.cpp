@@ -3,6 +3,7 @@
 // imported back unchanged; a record that cannot be decoded as it claims named in the list.
 #include "fixture_importacion.h"
 
+#include "core/conversion_dos.h"
 #include "herramientas_marc.h"
 #include "interchange/exportacion_iso.h"
 #include "interchange/importacion_iso.h"
@@ -232,6 +233,81 @@ TEST_F(Marc21Valido, Cp850DeIdaYVuelta)
     const QStringList ida = filas(5), vuelta = filas(3);
     ASSERT_EQ(ida.size(), 2 * textos.size()) << qPrintable(ida.join(u("|")));
     EXPECT_EQ(vuelta.join(u("\n")).toStdString(), ida.join(u("\n")).toStdString());
+}
+
+// The code page 850 export writes each character of the code page as its byte and "?" for
+// the rest, named in the log and counted in the result box; yaz-marcdump and iconv read the
+// file as the program's import does, and the import stores the same text: here with
+// letters of other languages, signs, every character the file can hold, and records whose
+// bytes alone would look like MARC-8 ("¡H", "ße", "õe", "µg").
+TEST_F(Marc21Valido, Cp850TodaLaPaginaYSustituciones)
+{
+    QString todos;
+    for (int b = 0x80; b < 0x100; ++b) {
+        const QChar c = core::CaracterArchivoDOS(static_cast<unsigned char>(b));
+        if (core::ByteArchivoDOS(c) == b)
+            todos += QStringLiteral("x") + c + QLatin1Char(' ');
+    }
+    const QStringList textos = {u("¡¿ãëÖ—·£€çñ"), u("¡Hola! … São Paulo, Noël, Österreich"), u("¡Hola!"),
+                                u("Straße, Camões, 10 µg"), todos.trimmed()};
+    QStringList esperados = textos;
+    esperados[0] = u("¡¿ãëÖ?·£?çñ");
+    esperados[1] = u("¡Hola! ? São Paulo, Noël, Österreich");
+    QString sql;
+    for (int i = 0; i < textos.size(); ++i)
+        sql += QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, "
+                              "estatus, titulo) VALUES (%1, %2, 5, 1, 'L', 'CAT', 't');"
+                              "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, indicador1, indicador2, "
+                              "subcampo, contenido, jerarquia, posicion) VALUES (%1, 245, '1', '0', 'a', $t$%3$t$, 1, "
+                              "1);")
+                   .arg(300 + i)
+                   .arg(i + 1)
+                   .arg(textos[i]);
+    Sql(sql);
+
+    ParametrosExportacion p;
+    p.modo = ModoExportacion::Todas;
+    p.idbiblioteca = 5;
+    p.ruta = dir.filePath(u("todas.iso"));
+    dialogosPrueba().respuestas << core::Respuesta::Si;
+    ExportacionISO e;
+    QString log;
+    e.AlRegistro = [&](const QString &t) { log += t; };
+    const ResultadoExportacion r = e.Ejecutar(p);
+    ASSERT_EQ(r.estado, EstadoExportacion::Terminada);
+    EXPECT_EQ(r.exportadas, textos.size());
+    EXPECT_EQ(r.conSustituciones, 2);
+    EXPECT_EQ(r.resumen, u("Se exportaron satisfactoriamente '5' fichas.\r\nEn '2' de ellas se escribieron como "
+                           "\"?\" caracteres que el archivo no admite;\r\nvea cuáles en el registro de la exportación."));
+    EXPECT_TRUE(log.contains(u(" -Ficha '1' exportada correctamente\r\n\tFicha '1': 2 caracter(es) sin equivalente en "
+                               "la página de códigos 850, escrito(s) como \"?\": — €\r\n")))
+        << qPrintable(log);
+    EXPECT_TRUE(log.contains(u(" -Ficha '2' exportada correctamente\r\n\tFicha '2': 1 caracter(es) sin equivalente en "
+                               "la página de códigos 850, escrito(s) como \"?\": …\r\n")))
+        << qPrintable(log);
+    EXPECT_EQ(log.count(u("sin equivalente")), 2);
+
+    // An outside reader of the code page.
+    if (marc::HayYazMarcdump()) {
+        QStringList titulos;
+        for (const marc::RegistroYaz &reg : marc::LeeLineasYaz(p.ruta, {u("-f"), u("cp850"), u("-t"), u("utf8")}))
+            for (const QByteArray &l : reg.campos)
+                if (l.startsWith("245 "))
+                    titulos << QString::fromUtf8(l.mid(10));
+        EXPECT_EQ(titulos, esperados);
+    }
+
+    const ResultadoImportacionISO ri = Importar(p.ruta, 3);
+    EXPECT_EQ(ri.almacenadas, textos.size());
+    EXPECT_TRUE(ri.errores.isEmpty()) << qPrintable(ri.errores);
+    // A heading's row keeps its link in place of the text; the text is the heading's.
+    EXPECT_EQ(Valor(u("SELECT string_agg(CASE WHEN position('@@' in e.contenido) > 0 THEN "
+                      "analisis.referenciacatalogos2(e.contenido, e.idlink, e.tabla) ELSE e.contenido END, '|' "
+                      "ORDER BY f.ficha_no) FROM analisis.etiquetasmarc e JOIN analisis.fichas f ON f.idficha = "
+                      "e.idficha WHERE f.idbiblioteca = 3 AND e.numetiqueta = 245"))
+                  .toString()
+                  .split(u("|")),
+              esperados);
 }
 
 // A record whose leader says UTF-8 but whose title holds a byte that is not UTF-8 is stored
