@@ -52,6 +52,45 @@ QString numerosDeBiblioteca(qint32 idbiblioteca, qint32 idescuela, qint32 tipo)
     return numeros.join(QLatin1Char(','));
 }
 
+// The records of the library (and school) that the list of "Cualquier tipo de material"
+// leaves out: how many, and of which types with how many each.
+struct FueraDeSeleccion {
+    qint64 fichas = 0;
+    QString detalle;  // "15 - Recursos Continuos (1), 16 - Analíticas (2)"
+    QString ambito;   // "de la biblioteca", or "de la biblioteca y la escuela"
+};
+
+FueraDeSeleccion fueraDeCualquierTipo(qint32 idbiblioteca, qint32 idescuela)
+{
+    FueraDeSeleccion f;
+    f.ambito = idescuela > 0 ? QStringLiteral("de la biblioteca y la escuela") : QStringLiteral("de la biblioteca");
+    long cuenta = 0;
+    QString error;
+    core::Recordset rs = core::ExecuteSQLrs(SQLFichasFueraDeTipo0(idbiblioteca, 0, idescuela), cuenta, error);
+    if (!error.isEmpty() || !rs.valido())
+        return f;
+    QStringList tipos;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const qint64 n = rs.Campo(2).toLongLong();
+        f.fichas += n;
+        tipos << (rs.Campo(0).isNull() ? QStringLiteral("sin tipo de material")
+                                       : rs.Texto(0) + QStringLiteral(" - ") + rs.Texto(1))
+                     + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')');
+    }
+    f.detalle = tipos.join(QStringLiteral(", "));
+    return f;
+}
+
+// What the result box adds for the records left out: a line of its own; empty for none.
+QString textoFueraDeSeleccion(const FueraDeSeleccion &f)
+{
+    if (f.fichas <= 0)
+        return {};
+    return CRLF + QStringLiteral("Se dejaron fuera '") + QString::number(f.fichas)
+           + QStringLiteral("' fichas ") + f.ambito + QStringLiteral(" por su tipo de material") + CRLF
+           + QStringLiteral("(\"Cualquier tipo de material\" no incluye: ") + f.detalle + QStringLiteral(").");
+}
+
 }  // namespace
 
 void ExportacionQRV::registra(const QString &texto) { m_envio.Agrega(texto); }
@@ -85,6 +124,7 @@ ResultadoExportacionQRV ExportacionQRV::Ejecutar(const ParametrosExportacionQRV 
     // entry's id; -1 (no entry chosen) sets no type condition.
     QString lista;
     qint32 tipoBusqueda = 0;
+    FueraDeSeleccion fuera;
     if (p.lista.trimmed().isEmpty()) {
         qint32 tipo = p.idtipomaterial;
         if (p.posicionTipo <= 0) {
@@ -95,6 +135,9 @@ ResultadoExportacionQRV ExportacionQRV::Ejecutar(const ParametrosExportacionQRV 
             tipo = p.posicionTipo < 0 ? -1 : 0;
         }
         lista = numerosDeBiblioteca(p.idbiblioteca, p.idescuela, tipo);
+        if (tipo == 0)
+            fuera = fueraDeCualquierTipo(p.idbiblioteca, p.idescuela);
+        r.fueraDeSeleccion = fuera.fichas;
         if (AlRefrescar)
             AlRefrescar();
     } else {
@@ -108,7 +151,9 @@ ResultadoExportacionQRV ExportacionQRV::Ejecutar(const ParametrosExportacionQRV 
         }
     }
     if (lista.isEmpty()) {
-        aviso(QStringLiteral("No se encontraron fichas con los parametros seleccionados"), QString(), Icono::Critico);
+        aviso(QStringLiteral("No se encontraron fichas con los parametros seleccionados")
+                  + textoFueraDeSeleccion(fuera),
+              QString(), Icono::Critico);
         r.estado = EstadoExportacionQRV::SinFichas;
         return r;
     }
@@ -203,7 +248,14 @@ ResultadoExportacionQRV ExportacionQRV::Ejecutar(const ParametrosExportacionQRV 
         return fallaEscritura();
     registra(QLatin1Char('\t') + QString::number(r.exportadas) + QStringLiteral(" ficha(s) exportadas con éxito.")
              + CRLF + QLatin1Char('\t') + QString::number(r.fallidas) + QStringLiteral(" ficha(s) no se exportaron.")
-             + CRLF + QStringLiteral("Fin de la exportación.") + CRLF + Asteriscos);
+             + CRLF);
+    if (fuera.fichas > 0)
+        registra(QLatin1Char('\t') + QString::number(fuera.fichas)
+                 + QStringLiteral(" ficha(s) ") + fuera.ambito
+                 + QStringLiteral(" se dejaron fuera por su tipo de material, que \"Cualquier tipo de material\" no "
+                                  "incluye: ")
+                 + fuera.detalle + QLatin1Char('.') + CRLF);
+    registra(QStringLiteral("Fin de la exportación.") + CRLF + Asteriscos);
     descarga(true);
     QString resumen = QStringLiteral("Se exportaron satisfactoriamente '") + QString::number(r.exportadas)
                       + QStringLiteral("' fichas");
@@ -213,7 +265,7 @@ ResultadoExportacionQRV ExportacionQRV::Ejecutar(const ParametrosExportacionQRV 
         resumen += QLatin1Char(',') + CRLF + QStringLiteral("mientras que '") + QString::number(r.fallidas)
                    + QStringLiteral("' fichas no pudieron ser exportadas.") + CRLF
                    + QStringLiteral("Vea detalles en registro de errores.");
-    resumen += TextoFichasSustituidas(r.conSustituciones);
+    resumen += textoFueraDeSeleccion(fuera) + TextoFichasSustituidas(r.conSustituciones);
     aviso(resumen, QStringLiteral("Resultado de la exportación a formato QRV"),
           r.conSustituciones > 0 ? Icono::Exclamacion : Icono::Informacion);
     r.estado = EstadoExportacionQRV::Terminada;

@@ -38,6 +38,7 @@ struct ResultadoExportacionQRV {
     qint32 exportadas = 0;
     qint32 fallidas = 0;
     qint32 conSustituciones = 0;  // records written with characters as "?"
+    qint64 fueraDeSeleccion = 0;  // records of the library that "Cualquier tipo de material" leaves out
 };
 
 class ExportacionQRV {

@@ -31,6 +31,9 @@ bool limiteRango(const QString &parte, const QString &cual, long long &valor, QS
     return true;
 }
 
+// The material condition of the list of material type 0: every type but serials and analytics.
+const QString condicionTipo0 = QStringLiteral("((f.idtipomaterial<>15) AND (f.idtipomaterial<>16))");
+
 QString condicionMaterial(qint32 idtipomaterial)
 {
     return idtipomaterial <= 0 ? QStringLiteral("f.idtipomaterial>0")
@@ -187,13 +190,27 @@ QString SQLFichasBiblioteca(const QString &modo, qint32 idbiblioteca, qint32 idc
     sql += QStringLiteral(" WHERE f.idbiblioteca=") + QString::number(idbiblioteca);
     sql += cuenta ? QStringLiteral(" AND f.ficha_no >0 ") : QStringLiteral(" AND f.ficha_no <> -1234 ");
     if (idtipomaterial == 0)
-        sql += QStringLiteral(" AND ((f.idtipomaterial<>15) AND (f.idtipomaterial<>16)) ");
+        sql += QStringLiteral(" AND ") + condicionTipo0 + QLatin1Char(' ');
     else if (idtipomaterial >= 1 && idtipomaterial <= 19)
         sql += QStringLiteral(" AND f.idtipomaterial=") + QString::number(idtipomaterial) + QLatin1Char(' ');
     const QString filtro = FiltroEjemplaresExportar(idcoleccion, idescuela);
     if (!filtro.isEmpty())
         sql += QStringLiteral(" AND ") + filtro + QLatin1Char(' ');
     return sql;
+}
+
+QString SQLFichasFueraDeTipo0(qint32 idbiblioteca, qint32 idcoleccion, qint32 idescuela)
+{
+    QString sql = QStringLiteral(
+                      "SELECT f.idtipomaterial, t.nombre, count(DISTINCT f.ficha_no)::bigint FROM analisis.fichas f "
+                      "LEFT JOIN analisis.ejemplares e ON f.idficha=e.idficha LEFT JOIN catalogos.tiposmateriales t "
+                      "ON t.idtipomaterial=f.idtipomaterial WHERE f.idbiblioteca=")
+                  + QString::number(idbiblioteca) + QStringLiteral(" AND f.ficha_no <> -1234 AND ") + condicionTipo0
+                  + QStringLiteral(" IS NOT TRUE");
+    const QString filtro = FiltroEjemplaresExportar(idcoleccion, idescuela);
+    if (!filtro.isEmpty())
+        sql += QStringLiteral(" AND ") + filtro;
+    return sql + QStringLiteral(" GROUP BY f.idtipomaterial, t.nombre ORDER BY f.idtipomaterial");
 }
 
 qint32 BuscaIdFichaExportar(const QString &lista, qint32 idbiblioteca, qint32 &posicion, QString &numero,

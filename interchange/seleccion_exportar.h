@@ -26,6 +26,11 @@ QString FiltroEjemplaresExportar(qint32 idcoleccion, qint32 idescuela);
 /// The SQL that counts (mode "C") or lists (any other mode) the record numbers of a library.
 QString SQLFichasBiblioteca(const QString &modo, qint32 idbiblioteca, qint32 idcoleccion, qint32 idescuela,
                             qint32 idtipomaterial);
+/// The SQL that counts, by material type, the record numbers of a library that the list of
+/// material type 0 leaves out (serials, analytics and records without a type), under the
+/// same collection and school filters. Rows: idtipomaterial (null for none), the type's
+/// name and the count, by idtipomaterial.
+QString SQLFichasFueraDeTipo0(qint32 idbiblioteca, qint32 idcoleccion, qint32 idescuela);
 
 /// The idficha of the record at `posicion` (from 1) of the number list, or a code below
 /// 1: -1 no library or blank list, -2 an item of a list that is no number, -3 a single

@@ -163,10 +163,15 @@ TEST_F(ExportacionQRVRun, TodaLaBibliotecaConPregunta)
     EXPECT_EQ(r.fallidas, 0);
     ASSERT_EQ(dialogosPrueba().cajas.size(), 2);
     EXPECT_EQ(dialogosPrueba().cajas[1].titulo, u("Resultado de la exportación a formato QRV"));
-    EXPECT_EQ(dialogosPrueba().cajas[1].texto, u("Se exportaron satisfactoriamente '4' fichas."));
+    EXPECT_EQ(dialogosPrueba().cajas[1].texto,
+              u("Se exportaron satisfactoriamente '4' fichas.\r\nSe dejaron fuera '2' fichas de la biblioteca por su "
+                "tipo de material\r\n(\"Cualquier tipo de material\" no incluye: 15 - Recursos Continuos (1), 16 - "
+                "Analíticas (1))."));
     EXPECT_EQ(dialogosPrueba().cajas[1].icono, Icono::Informacion);
     EXPECT_TRUE(log.startsWith(Encabezado(u("5 - Biblioteca"), u("Cualquier tipo de material"))));
-    EXPECT_TRUE(log.endsWith(u("\t4 ficha(s) exportadas con éxito.\r\n\t0 ficha(s) no se exportaron.\r\nFin de la "
+    EXPECT_TRUE(log.endsWith(u("\t4 ficha(s) exportadas con éxito.\r\n\t0 ficha(s) no se exportaron.\r\n\t2 ficha(s) "
+                               "de la biblioteca se dejaron fuera por su tipo de material, que \"Cualquier tipo de "
+                               "material\" no incluye: 15 - Recursos Continuos (1), 16 - Analíticas (1).\r\nFin de la "
                                "exportación.\r\n")
                              + Asteriscos));
 
@@ -176,6 +181,70 @@ TEST_F(ExportacionQRVRun, TodaLaBibliotecaConPregunta)
     p.ejemplares = true;
     EXPECT_EQ(Correr(p).exportadas, 1);
     EXPECT_EQ(Numeros(p.ruta), QStringList{u("2")});
+}
+
+// "Cualquier tipo de material" leaves out serials, analytics and records without a type:
+// the log and the result box say how many of each, of the library or of the library and
+// the chosen school; when nothing else is left, the box that says so tells them too. A
+// chosen type or a typed list leaves nothing out in silence.
+TEST_F(ExportacionQRVRun, CualquierTipoDiceCuantasDejaFuera)
+{
+    Sql(u("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha) VALUES "
+          "(505, 5, 5, 16, 'A'), (506, 6, 5, 16, 'A'), (507, 7, 5, NULL, 'L');"
+          "INSERT INTO analisis.ejemplares (idficha, ficha_no, no_adqui, idbiblioteca, idescuela, idcoleccion, "
+          "ejemplar, idtipomaterial) VALUES (505, 5, 'AN5', 5, 51, 1, 1, 16), (506, 6, 'AN6', 5, 31, 1, 1, 16)"));
+    const QString pie = u("\t3 ficha(s) exportadas con éxito.\r\n\t0 ficha(s) no se exportaron.\r\n\t4 ficha(s) de la "
+                          "biblioteca se dejaron fuera por su tipo de material, que \"Cualquier tipo de material\" no "
+                          "incluye: 15 - Recursos Continuos (1), 16 - Analíticas (2), sin tipo de material (1).\r\nFin "
+                          "de la exportación.\r\n")
+                        + Asteriscos;
+    dialogosPrueba().respuestas.enqueue(q9::core::Respuesta::Si);
+    ParametrosExportacionQRV p = Parametros(5, QString());
+    ResultadoExportacionQRV r = Correr(p);
+    ASSERT_EQ(r.estado, EstadoExportacionQRV::Terminada);
+    EXPECT_EQ(r.exportadas, 3);
+    EXPECT_EQ(r.fallidas, 0);
+    EXPECT_EQ(r.fueraDeSeleccion, 4);
+    EXPECT_TRUE(log.endsWith(pie)) << qPrintable(log);
+    EXPECT_EQ(dialogosPrueba().Textos().value(1),
+              u("Se exportaron satisfactoriamente '3' fichas.\r\nSe dejaron fuera '4' fichas de la biblioteca por su "
+                "tipo de material\r\n(\"Cualquier tipo de material\" no incluye: 15 - Recursos Continuos (1), 16 - "
+                "Analíticas (2), sin tipo de material (1))."));
+
+    // With a school: those with a copy there.
+    dialogosPrueba().Limpiar();
+    dialogosPrueba().respuestas.enqueue(q9::core::Respuesta::Si);
+    p.idescuela = 51;
+    r = Correr(p);
+    EXPECT_EQ(r.exportadas, 1);
+    EXPECT_EQ(r.fueraDeSeleccion, 1);
+    EXPECT_EQ(dialogosPrueba().Textos().value(1),
+              u("Se exportaron satisfactoriamente '1' fichas.\r\nSe dejaron fuera '1' fichas de la biblioteca y la "
+                "escuela por su tipo de material\r\n(\"Cualquier tipo de material\" no incluye: 16 - Analíticas (1))."));
+    EXPECT_TRUE(log.contains(u("\t1 ficha(s) de la biblioteca y la escuela se dejaron fuera por su tipo de material")));
+
+    // Nothing but a left-out record of the school: the box of no records says it.
+    dialogosPrueba().Limpiar();
+    dialogosPrueba().respuestas.enqueue(q9::core::Respuesta::Si);
+    p.idescuela = 31;
+    EXPECT_EQ(Correr(p).estado, EstadoExportacionQRV::SinFichas);
+    EXPECT_EQ(dialogosPrueba().Textos().value(1),
+              u("No se encontraron fichas con los parametros seleccionados\r\nSe dejaron fuera '1' fichas de la "
+                "biblioteca y la escuela por su tipo de material\r\n(\"Cualquier tipo de material\" no incluye: 16 - "
+                "Analíticas (1))."));
+
+    // A chosen type, and a typed list: nothing left out.
+    for (const QString &lista : {QString(), u("1-3")}) {
+        dialogosPrueba().Limpiar();
+        p = Parametros(5, lista);
+        p.posicionTipo = 1;
+        p.idtipomaterial = 1;
+        r = Correr(p);
+        EXPECT_EQ(r.exportadas, 3) << qPrintable(lista);
+        EXPECT_EQ(r.fueraDeSeleccion, 0);
+        EXPECT_FALSE(log.contains(u("se dejaron fuera")));
+        EXPECT_EQ(dialogosPrueba().Textos(), QStringList{u("Se exportaron satisfactoriamente '3' fichas.")});
+    }
 }
 
 // A typed list runs in its own order; numbers the library lacks are logged and counted.
