@@ -87,15 +87,9 @@ QByteArray hacia(const QString &texto, const QHash<char16_t, unsigned char> &inv
 
 QString DesdeWindows1252(const QByteArray &bytes) { return desde(bytes, kWin1252); }
 
-QByteArray AWindows1252(const QString &texto)
-{
-    return hacia(texto, inversaWindows1252());
-}
+QByteArray AWindows1252(const QString &texto) { return hacia(texto, inversaWindows1252()); }
 
-int CodigoWindows1252(QChar c)
-{
-    return codigo(c, inversaWindows1252());
-}
+int CodigoWindows1252(QChar c) { return codigo(c, inversaWindows1252()); }
 
 QChar CaracterWindows1252(int codigo)
 {
@@ -105,15 +99,9 @@ QChar CaracterWindows1252(int codigo)
 
 QString DesdeCp850(const QByteArray &bytes) { return desde(bytes, kCp850); }
 
-QByteArray ACp850(const QString &texto)
-{
-    return hacia(texto, inversaCp850());
-}
+QByteArray ACp850(const QString &texto) { return hacia(texto, inversaCp850()); }
 
-int CodigoCp850(QChar c)
-{
-    return codigo(c, inversaCp850());
-}
+int CodigoCp850(QChar c) { return codigo(c, inversaCp850()); }
 
 QChar CaracterCp850(int codigo)
 {

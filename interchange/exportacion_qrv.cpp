@@ -86,8 +86,8 @@ QString textoFueraDeSeleccion(const FueraDeSeleccion &f)
 {
     if (f.fichas <= 0)
         return {};
-    return CRLF + QStringLiteral("Se dejaron fuera '") + QString::number(f.fichas)
-           + QStringLiteral("' fichas ") + f.ambito + QStringLiteral(" por su tipo de material") + CRLF
+    return CRLF + QStringLiteral("Se dejaron fuera '") + QString::number(f.fichas) + QStringLiteral("' fichas ")
+           + f.ambito + QStringLiteral(" por su tipo de material") + CRLF
            + QStringLiteral("(\"Cualquier tipo de material\" no incluye: ") + f.detalle + QStringLiteral(").");
 }
 
@@ -250,8 +250,7 @@ ResultadoExportacionQRV ExportacionQRV::Ejecutar(const ParametrosExportacionQRV 
              + CRLF + QLatin1Char('\t') + QString::number(r.fallidas) + QStringLiteral(" ficha(s) no se exportaron.")
              + CRLF);
     if (fuera.fichas > 0)
-        registra(QLatin1Char('\t') + QString::number(fuera.fichas)
-                 + QStringLiteral(" ficha(s) ") + fuera.ambito
+        registra(QLatin1Char('\t') + QString::number(fuera.fichas) + QStringLiteral(" ficha(s) ") + fuera.ambito
                  + QStringLiteral(" se dejaron fuera por su tipo de material, que \"Cualquier tipo de material\" no "
                                   "incluye: ")
                  + fuera.detalle + QLatin1Char('.') + CRLF);

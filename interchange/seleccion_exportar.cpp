@@ -201,12 +201,12 @@ QString SQLFichasBiblioteca(const QString &modo, qint32 idbiblioteca, qint32 idc
 
 QString SQLFichasFueraDeTipo0(qint32 idbiblioteca, qint32 idcoleccion, qint32 idescuela)
 {
-    QString sql = QStringLiteral(
-                      "SELECT f.idtipomaterial, t.nombre, count(DISTINCT f.ficha_no)::bigint FROM analisis.fichas f "
-                      "LEFT JOIN analisis.ejemplares e ON f.idficha=e.idficha LEFT JOIN catalogos.tiposmateriales t "
-                      "ON t.idtipomaterial=f.idtipomaterial WHERE f.idbiblioteca=")
-                  + QString::number(idbiblioteca) + QStringLiteral(" AND f.ficha_no <> -1234 AND ") + condicionTipo0
-                  + QStringLiteral(" IS NOT TRUE");
+    QString sql =
+        QStringLiteral("SELECT f.idtipomaterial, t.nombre, count(DISTINCT f.ficha_no)::bigint FROM analisis.fichas f "
+                       "LEFT JOIN analisis.ejemplares e ON f.idficha=e.idficha LEFT JOIN catalogos.tiposmateriales t "
+                       "ON t.idtipomaterial=f.idtipomaterial WHERE f.idbiblioteca=")
+        + QString::number(idbiblioteca) + QStringLiteral(" AND f.ficha_no <> -1234 AND ") + condicionTipo0
+        + QStringLiteral(" IS NOT TRUE");
     const QString filtro = FiltroEjemplaresExportar(idcoleccion, idescuela);
     if (!filtro.isEmpty())
         sql += QStringLiteral(" AND ") + filtro;

@@ -218,9 +218,10 @@ TEST_F(ExportacionQRVRun, CualquierTipoDiceCuantasDejaFuera)
     r = Correr(p);
     EXPECT_EQ(r.exportadas, 1);
     EXPECT_EQ(r.fueraDeSeleccion, 1);
-    EXPECT_EQ(dialogosPrueba().Textos().value(1),
-              u("Se exportaron satisfactoriamente '1' fichas.\r\nSe dejaron fuera '1' fichas de la biblioteca y la "
-                "escuela por su tipo de material\r\n(\"Cualquier tipo de material\" no incluye: 16 - Analíticas (1))."));
+    EXPECT_EQ(
+        dialogosPrueba().Textos().value(1),
+        u("Se exportaron satisfactoriamente '1' fichas.\r\nSe dejaron fuera '1' fichas de la biblioteca y la "
+          "escuela por su tipo de material\r\n(\"Cualquier tipo de material\" no incluye: 16 - Analíticas (1))."));
     EXPECT_TRUE(log.contains(u("\t1 ficha(s) de la biblioteca y la escuela se dejaron fuera por su tipo de material")));
 
     // Nothing but a left-out record of the school: the box of no records says it.

@@ -255,14 +255,15 @@ TEST_F(Marc21Valido, Cp850TodaLaPaginaYSustituciones)
     esperados[1] = u("¡Hola! ? São Paulo, Noël, Österreich");
     QString sql;
     for (int i = 0; i < textos.size(); ++i)
-        sql += QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, "
-                              "estatus, titulo) VALUES (%1, %2, 5, 1, 'L', 'CAT', 't');"
-                              "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, indicador1, indicador2, "
-                              "subcampo, contenido, jerarquia, posicion) VALUES (%1, 245, '1', '0', 'a', $t$%3$t$, 1, "
-                              "1);")
-                   .arg(300 + i)
-                   .arg(i + 1)
-                   .arg(textos[i]);
+        sql +=
+            QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, "
+                           "estatus, titulo) VALUES (%1, %2, 5, 1, 'L', 'CAT', 't');"
+                           "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, indicador1, indicador2, "
+                           "subcampo, contenido, jerarquia, posicion) VALUES (%1, 245, '1', '0', 'a', $t$%3$t$, 1, "
+                           "1);")
+                .arg(300 + i)
+                .arg(i + 1)
+                .arg(textos[i]);
     Sql(sql);
 
     ParametrosExportacion p;
@@ -277,8 +278,9 @@ TEST_F(Marc21Valido, Cp850TodaLaPaginaYSustituciones)
     ASSERT_EQ(r.estado, EstadoExportacion::Terminada);
     EXPECT_EQ(r.exportadas, textos.size());
     EXPECT_EQ(r.conSustituciones, 2);
-    EXPECT_EQ(r.resumen, u("Se exportaron satisfactoriamente '5' fichas.\r\nEn '2' de ellas se escribieron como "
-                           "\"?\" caracteres que el archivo no admite;\r\nvea cuáles en el registro de la exportación."));
+    EXPECT_EQ(r.resumen,
+              u("Se exportaron satisfactoriamente '5' fichas.\r\nEn '2' de ellas se escribieron como "
+                "\"?\" caracteres que el archivo no admite;\r\nvea cuáles en el registro de la exportación."));
     EXPECT_TRUE(log.contains(u(" -Ficha '1' exportada correctamente\r\n\tFicha '1': 2 caracter(es) sin equivalente en "
                                "la página de códigos 850, escrito(s) como \"?\": — €\r\n")))
         << qPrintable(log);
