@@ -39,8 +39,10 @@ protected:
         o.idbiblioteca = biblioteca;
         return ImportaArchivoISO(&lector, o);
     }
-    // Exports every record of `biblioteca` to `nombre` (".iso": code page 850, else UTF-8).
-    QString Exportar(const QString &nombre, qint32 biblioteca = 5)
+    // Exports every record of `biblioteca` to `nombre` (".iso": code page 850, else UTF-8);
+    // the run's result and log go to `resultado` and `log` when given.
+    QString Exportar(const QString &nombre, qint32 biblioteca = 5, ResultadoExportacion *resultado = nullptr,
+                     QString *log = nullptr)
     {
         ParametrosExportacion p;
         p.modo = ModoExportacion::Todas;
@@ -48,9 +50,13 @@ protected:
         p.ruta = dir.filePath(nombre);
         dialogosPrueba().respuestas << core::Respuesta::Si;
         ExportacionISO e;
+        if (log)
+            e.AlRegistro = [log](const QString &t) { *log += t; };
         const ResultadoExportacion r = e.Ejecutar(p);
         EXPECT_EQ(r.estado, EstadoExportacion::Terminada);
         EXPECT_EQ(r.fallidas, 0);
+        if (resultado)
+            *resultado = r;
         return p.ruta;
     }
     // Each record of an exported file read back: its leader and its 008.
@@ -266,16 +272,9 @@ TEST_F(Marc21Valido, Cp850TodaLaPaginaYSustituciones)
                 .arg(textos[i]);
     Sql(sql);
 
-    ParametrosExportacion p;
-    p.modo = ModoExportacion::Todas;
-    p.idbiblioteca = 5;
-    p.ruta = dir.filePath(u("todas.iso"));
-    dialogosPrueba().respuestas << core::Respuesta::Si;
-    ExportacionISO e;
+    ResultadoExportacion r;
     QString log;
-    e.AlRegistro = [&](const QString &t) { log += t; };
-    const ResultadoExportacion r = e.Ejecutar(p);
-    ASSERT_EQ(r.estado, EstadoExportacion::Terminada);
+    const QString ruta = Exportar(u("todas.iso"), 5, &r, &log);
     EXPECT_EQ(r.exportadas, textos.size());
     EXPECT_EQ(r.conSustituciones, 2);
     EXPECT_EQ(r.resumen,
@@ -292,14 +291,14 @@ TEST_F(Marc21Valido, Cp850TodaLaPaginaYSustituciones)
     // An outside reader of the code page.
     if (marc::HayYazMarcdump()) {
         QStringList titulos;
-        for (const marc::RegistroYaz &reg : marc::LeeLineasYaz(p.ruta, {u("-f"), u("cp850"), u("-t"), u("utf8")}))
+        for (const marc::RegistroYaz &reg : marc::LeeLineasYaz(ruta, {u("-f"), u("cp850"), u("-t"), u("utf8")}))
             for (const QByteArray &l : reg.campos)
                 if (l.startsWith("245 "))
                     titulos << QString::fromUtf8(l.mid(10));
         EXPECT_EQ(titulos, esperados);
     }
 
-    const ResultadoImportacionISO ri = Importar(p.ruta, 3);
+    const ResultadoImportacionISO ri = Importar(ruta, 3);
     EXPECT_EQ(ri.almacenadas, textos.size());
     EXPECT_TRUE(ri.errores.isEmpty()) << qPrintable(ri.errores);
     // A heading's row keeps its link in place of the text; the text is the heading's.
