@@ -1145,7 +1145,7 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje) co
         if (d >= 0)
             diferidos.append({static_cast<qint8>(d), i});
         else
-            escribe(tag, bruto, numero(tag) > 10);
+            escribe(tag, bruto, numero(tag) > 9);
     }
     std::stable_sort(diferidos.begin(), diferidos.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
