@@ -603,12 +603,12 @@ TEST(GeneraEtiquetasMARC, FormaDeLaCadena)
          {{"500", "  \x1F"
                   "aNota\x1F"}},
          "¦500##^aNota Ì"},
-        {"010 sin indicadores",
+        {"010 es campo de datos, con indicadores",
          {{"010", "  \x1F"
                   "a 123"},
           {"011", "  \x1F"
                   "a 123"}},
-         "¦010  ^a 123¦011##^a 123Ì"},
+         "¦010##^a 123¦011##^a 123Ì"},
         {"control", {{"001", "ab 12"}, {"005", "2000"}}, "¦001ab 12¦0052000Ì"},
     };
     for (const Caso &c : casos) {

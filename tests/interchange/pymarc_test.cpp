@@ -78,9 +78,8 @@ QMap<QString, QStringList> lineasPropias(const QString &cadena)
             r[tag] << tag + QLatin1Char(' ') + v[i].contenido;
             continue;
         }
-        // 010 travels as a control field: its indicators are the first two characters.
-        QString ind = v[i].tag == 10 ? v[i].contenido.left(2) : v[i].indicadores;
-        QString datos = v[i].tag == 10 ? v[i].contenido.mid(2) : v[i].contenido;
+        QString ind = v[i].indicadores;
+        const QString &datos = v[i].contenido;
         ind.replace(QLatin1Char('#'), QLatin1Char(' '));
         r[tag] << tag + QLatin1Char(' ') + ind + LineaSubcampos(datos);
     }
