@@ -36,9 +36,7 @@ void Escribir(QLineEdit *caja, const QString &texto, Via via)
         QApplication::clipboard()->setText(texto);
         caja->paste();
         break;
-    case Via::Codigo:
-        caja->setText(texto);
-        break;
+    case Via::Codigo: caja->setText(texto); break;
     }
 }
 
@@ -52,10 +50,10 @@ TEST_F(VentanaCopias, LasCajasSoloTomanLoQueSuReglaAdmite)
     };
     const QString largo = QString(25, 'a') + QString(25, '7');
     const std::vector<Caso> casos{
-        {"LNumAdqui", Via::Tecleado, "ab-1'/", "AB-1", 2},
-        {"LNumAdqui", Via::Pegado, largo, "AAAAAAAAAAAAAAA", 0},
+        {"LNumAdqui", Via::Tecleado, "ab-1'/.#", "AB-1/.", 2},
+        {"LNumAdqui", Via::Pegado, largo, "AAAAAAAAAAAAAAAAAAAA", 0},
         {"RNumAdqui", Via::Pegado, largo, "AAAAAAAAAAAAAAAAAAAA", 0},
-        {"LNumAdqui", Via::Codigo, largo, "AAAAAAAAAAAAAAA", 0},
+        {"LNumAdqui", Via::Codigo, largo, "AAAAAAAAAAAAAAAAAAAA", 0},
         {"RNumAdqui", Via::Codigo, "r-0015'", "R-0015", 1},
         {"LNumAdqui", Via::Pegado, QString::fromUtf8("añ1"), "A1", 1},
         {"MEjemplar", Via::Tecleado, "1a2b345", "1234", 0},
@@ -101,9 +99,9 @@ TEST_F(VentanaCopias, EnterAvanzaComoTab)
         QWidget *desde, *hacia;
     };
     // A number box passes its own list by; check boxes and lists jump as the Part says.
-    for (const Caso &c : {Caso{w->txtLibIdBib, w->txtLibIdEsc}, Caso{w->txtLibIdCol, w->MEjemplar},
-                          Caso{w->MEjemplar, w->MVolumen}, Caso{w->MVolumen, w->MTomo},
-                          Caso{w->chkPrestableL, w->LcboTPM}, Caso{w->LcboTPM, w->cmdGrabar}}) {
+    for (const Caso &c :
+         {Caso{w->txtLibIdBib, w->txtLibIdEsc}, Caso{w->txtLibIdCol, w->MEjemplar}, Caso{w->MEjemplar, w->MVolumen},
+          Caso{w->MVolumen, w->MTomo}, Caso{w->chkPrestableL, w->LcboTPM}, Caso{w->LcboTPM, w->cmdGrabar}}) {
         SCOPED_TRACE(c.desde->objectName().toStdString());
         c.desde->setFocus(Qt::TabFocusReason);
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -125,8 +123,8 @@ TEST_F(VentanaCopias, LaFormaDelNumeroSeMarcaEnSuMarco)
         const bool libro = c.ficha == 100;
         QLineEdit *numero = libro ? w->LNumAdqui : w->RNumAdqui;
         QLabel *aviso = libro ? w->lblWarningL : w->lblWarningR;
-        EXPECT_EQ(aviso->text(), libro ? "Solo ejemplares de revistas comienzan con 'R'"
-                                       : "Para las revistas deben comenzar con 'R'");
+        EXPECT_EQ(aviso->text(),
+                  libro ? "Solo ejemplares de revistas comienzan con 'R'" : "Para las revistas deben comenzar con 'R'");
         dialogosPrueba().Limpiar();
         numero->setText(c.mal);
         w->cmdGrabar->click();
@@ -159,8 +157,7 @@ TEST_F(VentanaCopias, NumeroFueraDeRangoSeRehusaSinDecirNada)
         records::GraboEjemplarFichaNueva() = true;
         w->revNUM->setText(numero);
         w->cmdGrabar->click();
-        EXPECT_EQ(dialogosPrueba().Titulos(),
-                  pregunta ? QStringList{"Grabar ejemplar en nueva ficha"} : QStringList{});
+        EXPECT_EQ(dialogosPrueba().Titulos(), pregunta ? QStringList{"Grabar ejemplar en nueva ficha"} : QStringList{});
         EXPECT_EQ(records::GraboEjemplarFichaNueva(), !pregunta);
         EXPECT_EQ(w->result(), QDialog::Rejected);
         EXPECT_TRUE(w->cmdGrabar->isEnabled());
