@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -113,28 +111,13 @@ TEST_F(VentanaCopiasExtremo, UnNumeroDeRecepcionManualSeCataloga)
                 .arg(c.numero, Login()));
         const auto w = Abrir(21, c.ficha);
         ASSERT_EQ(w->NumerosLista(), QStringList{c.numero});
-        w->show();
-        w->activateWindow();
-        const QDeadlineTimer plazo(5000);
-        while (!w->isActiveWindow() && !plazo.hasExpired())
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_TRUE(w->isActiveWindow()) << "the window never became active";
+        ASSERT_TRUE(Activa(w.get())) << "the window never became active";
         QLineEdit *caja = libro ? w->LNumAdqui : w->RNumAdqui;
-        auto teclear = [caja](const QString &texto) {
-            for (const QChar ch : texto) {
-                QKeyEvent tecla(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-                QApplication::sendEvent(caja, &tecla);
-            }
-        };
-        auto enter = [caja] {
-            QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(caja, &tecla);
-        };
         caja->setFocus(Qt::TabFocusReason);
         if (libro) {
             // A number not assigned: one box, not one more each time the box is left.
-            teclear("2026/ABC.0001");
-            enter();
+            Teclear(caja, "2026/ABC.0001");
+            Enter(caja);
             EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{"Agregar ejemplares"});
             for (int i = 0; i < 3; ++i) {
                 caja->setFocus(Qt::MouseFocusReason);
@@ -144,10 +127,10 @@ TEST_F(VentanaCopiasExtremo, UnNumeroDeRecepcionManualSeCataloga)
             caja->setFocus(Qt::MouseFocusReason);
             caja->clear();
         }
-        teclear(c.tecleado);
+        Teclear(caja, c.tecleado);
         EXPECT_EQ(caja->text(), c.numero);
         EXPECT_EQ(dialogosPrueba().beeps, 0);
-        enter();
+        Enter(caja);
         EXPECT_EQ(dialogosPrueba().cajas.size(), libro ? 1 : 0) << qPrintable(dialogosPrueba().Textos().join('\n'));
         (libro ? w->txtLibIdBib : w->txtRevIdBib)->setText("3");
         dialogosPrueba().Limpiar();

@@ -10,8 +10,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDeadlineTimer>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,12 +24,7 @@ enum class Via { Tecleado, Pegado, Codigo };
 void Escribir(QLineEdit *caja, const QString &texto, Via via)
 {
     switch (via) {
-    case Via::Tecleado:
-        for (const QChar c : texto) {
-            QKeyEvent tecla(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(caja, &tecla);
-        }
-        break;
+    case Via::Tecleado: VentanaCopias::Teclear(caja, texto); break;
     case Via::Pegado:
         QApplication::clipboard()->setText(texto);
         caja->paste();
@@ -89,12 +82,7 @@ TEST_F(VentanaCopias, AlSalirLaCajaQuedaComoNumero)
 TEST_F(VentanaCopias, EnterAvanzaComoTab)
 {
     const auto w = Abrir(21, 100);
-    w->show();
-    w->activateWindow();
-    const QDeadlineTimer plazo(5000);
-    while (!w->isActiveWindow() && !plazo.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(w->isActiveWindow()) << "the window never became active";
+    ASSERT_TRUE(Activa(w.get())) << "the window never became active";
     struct Caso {
         QWidget *desde, *hacia;
     };
@@ -104,8 +92,7 @@ TEST_F(VentanaCopias, EnterAvanzaComoTab)
           Caso{w->MVolumen, w->MTomo}, Caso{w->chkPrestableL, w->LcboTPM}, Caso{w->LcboTPM, w->cmdGrabar}}) {
         SCOPED_TRACE(c.desde->objectName().toStdString());
         c.desde->setFocus(Qt::TabFocusReason);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(c.desde, &enter);
+        Enter(c.desde);
         EXPECT_EQ(QApplication::focusWidget(), c.hacia) << qPrintable(QApplication::focusWidget()->objectName());
     }
     w->close();
