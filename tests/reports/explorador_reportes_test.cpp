@@ -326,6 +326,73 @@ TEST_F(CatalogoConexionBD, ReporteDelSuperusuarioNoSaleDelGrupo)
     EXPECT_TRUE(error.contains(u("permission denied"))) << qPrintable(error);
 }
 
+// A login that is not a superuser itself but belongs to a superuser role, directly or
+// through another role, can become one: its reports run inside the report function as a
+// superuser's do, so a stored report cannot take the superuser role nor read a server file.
+TEST_F(CatalogoConexionBD, MiembroDeUnGrupoSuperusuarioEsSuperusuario)
+{
+    const q9::pruebas::TurnoRoles turno;  // roles of the whole cluster, and create-database.sh
+    Sql(u("DO $q$BEGIN CREATE ROLE q9rep_puente; EXCEPTION WHEN duplicate_object THEN NULL; END$q$; "
+          "GRANT q9_super TO q9rep_puente"));
+    const QString directo = CrearLogin(u("q9rep_sdir"), u("clave-sd"), u("q9_super"));
+    const QString porOtro = CrearLogin(u("q9rep_sind"), u("clave-si"), u("q9rep_puente"));
+    for (const QString &cadena : {directo, porOtro}) {
+        SCOPED_TRACE(cadena.section(u("UID="), 1).section(QLatin1Char(';'), 0, 0).toStdString());
+        ASSERT_EQ(adoConexionRep(cadena), 0);
+        QString error;
+        ASSERT_EQ(EjecutarConsultaReporte(u("SELECT current_user"), {}, error), Ejecucion::Ejecutada)
+            << qPrintable(error);
+        EXPECT_EQ(sesionReports().RsReporte.Texto(0, 0), u("q9_reportes"));
+        for (const char *sql : {"SELECT set_config('role', 'q9_super', true)",
+                                "SELECT set_config('role', 'q9_super', false)",
+                                "SELECT set_config('session_authorization', 'postgres', false)"}) {
+            EXPECT_EQ(EjecutarConsultaReporte(QString::fromUtf8(sql), {}, error), Ejecucion::Fallida) << sql;
+            EXPECT_TRUE(error.contains(u("cannot set parameter"))) << sql << " " << qPrintable(error);
+        }
+        for (const char *sql : {"SELECT pg_read_file('/etc/hostname')",
+                                "SELECT set_config('role', 'q9_super', true), pg_read_file('/etc/hostname')"}) {
+            EXPECT_EQ(EjecutarConsultaReporte(QString::fromUtf8(sql), {}, error), Ejecucion::Fallida) << sql;
+        }
+        ASSERT_EQ(EjecutarConsultaReporte(u("SELECT $1::int * 2 AS doble"), {u("21")}, error), Ejecucion::Ejecutada)
+            << qPrintable(error);
+        EXPECT_EQ(sesionReports().RsReporte.Texto(0, 0), u("42"));
+    }
+    // Left behind, the logins would stay members of a superuser role until the next
+    // db/create-database.sh: they go (their CONNECT with them).
+    ConexionReportes().Cerrar();
+    for (const char *rol : {"q9rep_sdir", "q9rep_sind", "q9rep_puente"}) {
+        EXPECT_EQ(q9::pruebas::SqlAdministrador(u("postgres"), u("DROP OWNED BY %1; DROP ROLE %1").arg(u(rol))),
+                  QString());
+    }
+}
+
+// A report waits a few seconds at most for a lock another session holds, far below the
+// statement's limit, and fails with the server's reason.
+TEST_F(CatalogoConexionBD, UnReporteNoEsperaUnBloqueo)
+{
+    QSettings().setValue(u("Reportes/SegundosConsulta"), 20);
+    core::Conexion bloqueo;
+    QString error;
+    ASSERT_TRUE(bloqueo.Abrir(CrearLogin(u("q9rep_bloq"), u("clave-b"), u("q9_usuario2")), error)) << qPrintable(error);
+    ASSERT_TRUE(bloqueo.Ejecutar(u("START TRANSACTION")).ok);
+    const auto tomado = bloqueo.Ejecutar(u("LOCK analisis.fichas IN ACCESS EXCLUSIVE MODE"));
+    ASSERT_TRUE(tomado.ok) << qPrintable(tomado.mensaje);
+    for (const bool superusuario : {true, false}) {
+        SCOPED_TRACE(superusuario ? "superusuario" : "nivel 2");
+        ASSERT_EQ(superusuario ? adoConexionRep()
+                               : adoConexionRep(CrearLogin(u("q9rep_n2"), u("clave-n2"), u("q9_usuario2"))),
+                  0);
+        QElapsedTimer reloj;
+        reloj.start();
+        EXPECT_EQ(EjecutarConsultaReporte(u("SELECT count(*) FROM analisis.fichas"), {}, error), Ejecucion::Fallida);
+        EXPECT_LT(reloj.elapsed(), 15000);
+        EXPECT_TRUE(error.contains(u("lock timeout"))) << qPrintable(error);
+    }
+    ASSERT_TRUE(bloqueo.Ejecutar(u("ROLLBACK")).ok);
+    ASSERT_EQ(EjecutarConsultaReporte(u("SELECT count(*) FROM analisis.fichas"), {}, error), Ejecucion::Ejecutada)
+        << qPrintable(error);
+}
+
 // Whatever a report tries, the next one on the same connection runs read-only as before,
 // under the same role and time limit: a superuser's report (inside the function) and a
 // USUARIO-NIVEL2 login's (as itself).
@@ -343,10 +410,14 @@ TEST_F(CatalogoConexionBD, NingunReporteCambiaLoQuePuedeElSiguiente)
         {"SELECT lo_export(lo_from_bytea(0, 'x'), '/tmp/q9-lo-export')", true, true},
         {"SELECT setval('analisis.fichas_idficha_seq', 1)", true, true},
         {"SELECT 1 AS a; SELECT set_config('default_transaction_read_only', 'off', false)", true, true},
+        {"SELECT lo_from_bytea(0, 'x')", true, true},
+        {"SELECT lo_create(0)", true, true},
+        {"SELECT pg_logical_emit_message(false, 'q9', 'x')", true, true},
+        {"SELECT set_config('lock_timeout', '0', false)", false, false},
     };
     const QString estado = u("SELECT current_setting('transaction_read_only') || current_setting("
                              "'default_transaction_read_only') || ',' || current_setting('statement_timeout') || ',' "
-                             "|| current_user");
+                             "|| current_setting('lock_timeout') || ',' || current_user");
     for (const bool superusuario : {true, false}) {
         SCOPED_TRACE(superusuario ? "superusuario" : "nivel 2");
         ASSERT_EQ(superusuario ? adoConexionRep()
@@ -368,6 +439,7 @@ TEST_F(CatalogoConexionBD, NingunReporteCambiaLoQuePuedeElSiguiente)
         }
     }
     EXPECT_FALSE(QFile::exists(u("/tmp/q9-lo-export")));
+    EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_largeobject_metadata")).toInt(), 0);
     // The function itself, whoever calls it, runs only in a read-only transaction and takes
     // one statement only.
     core::Conexion &bd = core::ConexionBD();
