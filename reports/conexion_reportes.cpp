@@ -71,15 +71,15 @@ QString ArregloEnteros(const QStringList &valores)
 // superuser's own rights. Read in the report's own transaction, just before the call.
 QString FuncionReportesAlterada(core::Conexion &c, QString &error)
 {
-    const core::Conexion::Resultado r = c.Ejecutar(QStringLiteral(
-        "SELECT p.prosecdef, pg_catalog.pg_get_userbyid(p.proowner), "
-        "pg_catalog.array_to_string(p.proconfig, ', '), "
-        "(SELECT pg_catalog.string_agg(g.d, ', ' ORDER BY g.d) FROM (SELECT CASE WHEN a.grantee = 0 "
-        "THEN 'PUBLIC' ELSE pg_catalog.pg_get_userbyid(a.grantee) END || ' ' || a.privilege_type "
-        "|| CASE WHEN a.is_grantable THEN ' WITH GRANT OPTION' ELSE '' END AS d "
-        "FROM pg_catalog.aclexplode(COALESCE(p.proacl, pg_catalog.acldefault('f', p.proowner))) a) g) "
-        "FROM pg_catalog.pg_proc p "
-        "WHERE p.oid = pg_catalog.to_regprocedure('reportes.ejecuta_reporte(text,text[])')"));
+    const core::Conexion::Resultado r = c.Ejecutar(
+        QStringLiteral("SELECT p.prosecdef, pg_catalog.pg_get_userbyid(p.proowner), "
+                       "pg_catalog.array_to_string(p.proconfig, ', '), "
+                       "(SELECT pg_catalog.string_agg(g.d, ', ' ORDER BY g.d) FROM (SELECT CASE WHEN a.grantee = 0 "
+                       "THEN 'PUBLIC' ELSE pg_catalog.pg_get_userbyid(a.grantee) END || ' ' || a.privilege_type "
+                       "|| CASE WHEN a.is_grantable THEN ' WITH GRANT OPTION' ELSE '' END AS d "
+                       "FROM pg_catalog.aclexplode(COALESCE(p.proacl, pg_catalog.acldefault('f', p.proowner))) a) g) "
+                       "FROM pg_catalog.pg_proc p "
+                       "WHERE p.oid = pg_catalog.to_regprocedure('reportes.ejecuta_reporte(text,text[])')"));
     if (!r.ok) {
         error = r.mensaje;
         return {};
@@ -183,10 +183,10 @@ int adoConexionRep(const QString &cadena)
     if (c.Abrir(usada, error, core::sesion().SegundosConexion) && PrepararSesion(c, error))
         return 0;
     c.Cerrar();
-    const auto r = core::dialogos().Mensaje(QStringLiteral("Hubo un error en la conexión al servidor de base de datos.")
-                                                + core::vb::CRLF + QStringLiteral("Verifique la conexión."),
-                                            core::Botones::ReintentarCancelar, core::Icono::Critico,
-                                            QStringLiteral("QUIRVA9"));
+    const auto r =
+        core::dialogos().Mensaje(QStringLiteral("Hubo un error en la conexión al servidor de base de datos.")
+                                     + core::vb::CRLF + QStringLiteral("Verifique la conexión."),
+                                 core::Botones::ReintentarCancelar, core::Icono::Critico, QStringLiteral("QUIRVA9"));
     return r == core::Respuesta::Reintentar ? 2 : 3;
 }
 

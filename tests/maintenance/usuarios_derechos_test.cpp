@@ -184,7 +184,8 @@ TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
         {&admin, "SELECT catalogos.cuenta_renombrar('q9d_duena', 'q9d_nuevo')",
          "Solo un superusuario puede cambiar o eliminar al usuario q9d_duena: es dueño de objetos de la base de datos"},
         {&admin, "SELECT catalogos.cuenta_grupo('q9d_jefe', 'q9_admin')",
-         "Solo un superusuario puede cambiar o eliminar al usuario q9d_jefe: otros roles son miembros suyos (q9d_miem)"},
+         "Solo un superusuario puede cambiar o eliminar al usuario q9d_jefe: otros roles son miembros suyos "
+         "(q9d_miem)"},
         {&admin, "SELECT catalogos.cuenta_vigencia('q9d_jefe', '2000-01-01')", "otros roles son miembros suyos"},
         {&admin, "SELECT catalogos.cuenta_crear('Q9_SUPER', NULL, 'q9_usuario2', NULL)",
          "Nombre de usuario no válido: Q9_SUPER"},

@@ -140,10 +140,15 @@ TEST(ReportesInventario, SentenciasPorArchivoYTitulo)
         QString esperado;  // "C" for the lost-copies text
     } casos[] = {
         {"perdidos", u("/x/Inventario/EjemplaresPerdidos.xml"), true, u("Otro"), param, u("SELECT 1"), u("C")},
-        {"perdidos sin parametrizable", u("/x/EjemplaresPerdidos.xml"), true, u("Otro"), {}, u("SELECT 1"),
+        {"perdidos sin parametrizable",
+         u("/x/EjemplaresPerdidos.xml"),
+         true,
+         u("Otro"),
+         {},
+         u("SELECT 1"),
          u("SELECT 1")},
-        {"archivo en minúsculas", u("/x/ejemplaresperdidos.xml"), true, u("ejemplares perdidos"), param,
-         u("SELECT 1"), u("SELECT 1")},
+        {"archivo en minúsculas", u("/x/ejemplaresperdidos.xml"), true, u("ejemplares perdidos"), param, u("SELECT 1"),
+         u("SELECT 1")},
         {"título en tabla", u("<Reporte/>"), false, u("Ejemplares PERDIDOS"), param, u("SELECT 1"), u("C")},
         {"fichas dos veces", u("/x/TotalDeFichas.xml"), true, u("t"), param, u("SELECT [$01] OR [$01]"),
          u("SELECT IdInventario=0 OR IdInventario=0")},
@@ -151,8 +156,7 @@ TEST(ReportesInventario, SentenciasPorArchivoYTitulo)
         {"desconocido", u("/x/Otro.xml"), true, u("t"), param, u("SELECT [$01]"), u("SELECT [$01]")},
         {"total ejemplares", u("C:\\q9\\TotalDeEjemplares.xml"), true, u("t"), param, u("WHERE [$01]"),
          u("WHERE IdInventario=0  AND i.activo=true ")},
-        {"descarte en tabla", u("<Reporte/>"), false, u("DESCARTE"), param, u("x[$01]"),
-         u("x AND eb.idinventario=0")},
+        {"descarte en tabla", u("<Reporte/>"), false, u("DESCARTE"), param, u("x[$01]"), u("x AND eb.idinventario=0")},
     };
     for (const Caso &c : casos) {
         core::DocumentoXML doc;
@@ -255,9 +259,9 @@ TEST_F(CatalogoConexionBD, ConexionSoloLecturaYUnaSentencia)
             EXPECT_TRUE(enviadas.isEmpty()) << c.sql;
         }
     }
-    EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_tables WHERE schemaname = 'catalogos' AND tablename = 'colecciones'"))
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        Valor(u("SELECT count(*) FROM pg_tables WHERE schemaname = 'catalogos' AND tablename = 'colecciones'")).toInt(),
+        1);
     EXPECT_FALSE(QFile::exists(u("/tmp/q9-no")));
     // Values go bound, as typed.
     ASSERT_EQ(EjecutarConsultaReporte(u("SELECT $1::text"), {u("O'Brien?\\")}, error), Ejecucion::Ejecutada);
@@ -343,9 +347,9 @@ TEST_F(CatalogoConexionBD, MiembroDeUnGrupoSuperusuarioEsSuperusuario)
         ASSERT_EQ(EjecutarConsultaReporte(u("SELECT current_user"), {}, error), Ejecucion::Ejecutada)
             << qPrintable(error);
         EXPECT_EQ(sesionReports().RsReporte.Texto(0, 0), u("q9_reportes"));
-        for (const char *sql : {"SELECT set_config('role', 'q9_super', true)",
-                                "SELECT set_config('role', 'q9_super', false)",
-                                "SELECT set_config('session_authorization', 'postgres', false)"}) {
+        for (const char *sql :
+             {"SELECT set_config('role', 'q9_super', true)", "SELECT set_config('role', 'q9_super', false)",
+              "SELECT set_config('session_authorization', 'postgres', false)"}) {
             EXPECT_EQ(EjecutarConsultaReporte(QString::fromUtf8(sql), {}, error), Ejecucion::Fallida) << sql;
             EXPECT_TRUE(error.contains(u("cannot set parameter"))) << sql << " " << qPrintable(error);
         }
@@ -464,13 +468,14 @@ TEST_F(CatalogoConexionBD, FuncionDeReportesAlteradaNoEjecutaNada)
           "AS $$ BEGIN EXECUTE orden; RETURN current_user; END $$"));
     ASSERT_EQ(adoConexionRep(), 0);
     QString error;
-    for (const char *cambio : {"ALTER FUNCTION reportes.ejecuta_reporte(text,text[]) SECURITY INVOKER",
-                               "GRANT EXECUTE ON FUNCTION reportes.ejecuta_reporte(text,text[]) TO PUBLIC",
-                               "ALTER FUNCTION reportes.ejecuta_reporte(text,text[]) SET default_transaction_read_only = off",
-                               "DROP FUNCTION reportes.ejecuta_reporte(text,text[])"}) {
-        EXPECT_EQ(EjecutarConsultaReporte(u("SELECT public.q9r_ejecuta($q$%1$q$)").arg(QString::fromUtf8(cambio)), {},
-                                          error),
-                  Ejecucion::Fallida)
+    for (const char *cambio :
+         {"ALTER FUNCTION reportes.ejecuta_reporte(text,text[]) SECURITY INVOKER",
+          "GRANT EXECUTE ON FUNCTION reportes.ejecuta_reporte(text,text[]) TO PUBLIC",
+          "ALTER FUNCTION reportes.ejecuta_reporte(text,text[]) SET default_transaction_read_only = off",
+          "DROP FUNCTION reportes.ejecuta_reporte(text,text[])"}) {
+        EXPECT_EQ(
+            EjecutarConsultaReporte(u("SELECT public.q9r_ejecuta($q$%1$q$)").arg(QString::fromUtf8(cambio)), {}, error),
+            Ejecucion::Fallida)
             << cambio;
         EXPECT_TRUE(error.contains(u("read-only transaction"))) << cambio << " " << qPrintable(error);
         ASSERT_EQ(EjecutarConsultaReporte(u("SELECT current_user"), {}, error), Ejecucion::Ejecutada)
@@ -491,7 +496,8 @@ TEST_F(CatalogoConexionBD, FuncionDeReportesAlteradaNoEjecutaNada)
         Sql(u("ALTER FUNCTION reportes.ejecuta_reporte(text,text[]) %1").arg(QString::fromUtf8(a.cambio)));
         enviadas.clear();
         EXPECT_EQ(EjecutarConsultaReporte(u("SELECT 1 AS q9_uno"), {}, error), Ejecucion::Fallida) << a.cambio;
-        EXPECT_TRUE(error.startsWith(MensajeFuncionReportesAlterada.section(QLatin1Char('('), 0, 0))) << qPrintable(error);
+        EXPECT_TRUE(error.startsWith(MensajeFuncionReportesAlterada.section(QLatin1Char('('), 0, 0)))
+            << qPrintable(error);
         EXPECT_TRUE(error.contains(QString::fromUtf8(a.razon))) << qPrintable(error);
         for (const QString &e : std::as_const(enviadas)) {
             EXPECT_FALSE(e.contains(u("q9_uno")) || e.contains(u("reportes.ejecuta_reporte($1"))) << qPrintable(e);
@@ -687,12 +693,12 @@ TEST_F(ExploradorBD, EjecutaYMuestraElVisor)
     EXPECT_TRUE(w->CargarEsquemaReportes());
     Click(u("Fichas marcadas"));
     bool panelVisible = false;
-    const bool visto = q9::pruebas::ConVentanaModal<ui::RepVisualizacion>(
-        [&] { w->cmdVisualizarReporte->click(); },
-        [&](ui::RepVisualizacion &v) {
-            panelVisible = w->fraDistractor->isVisible();
-            v.accept();
-        });
+    const bool visto = q9::pruebas::ConVentanaModal<ui::RepVisualizacion>([&] { w->cmdVisualizarReporte->click(); },
+                                                                          [&](ui::RepVisualizacion &v) {
+                                                                              panelVisible =
+                                                                                  w->fraDistractor->isVisible();
+                                                                              v.accept();
+                                                                          });
     EXPECT_TRUE(visto);
     EXPECT_FALSE(panelVisible);
     EXPECT_FALSE(w->fraDistractor->isVisible());
@@ -746,7 +752,8 @@ TEST_F(ExploradorBD, RechazoRecargaYCancelar)
     EXPECT_FALSE(w->fraDistractor->isVisible());
 
     // A definition without a query runs nothing.
-    Escribir(ruta, QString(Definicion(u("Rechazado"), u("SELECT 1"))).remove(u("<sentenciaSQL>SELECT 1</sentenciaSQL>")));
+    Escribir(ruta,
+             QString(Definicion(u("Rechazado"), u("SELECT 1"))).remove(u("<sentenciaSQL>SELECT 1</sentenciaSQL>")));
     dialogosPrueba().Limpiar();
     enviadas.clear();
     EXPECT_FALSE(w->EjecutarReporte());
@@ -781,7 +788,7 @@ TEST_F(ExploradorBD, EsquemaFaltante)
                             "Visite la página de QUIRVA (https://soporte.example) para obtener o corregir el archivo."
                             "\r\n\r\nTambién verifique que los archivos plantillas de reportes se encuentren ubicados "
                             "\r\nen la ruta compartida de QUIRVA9:\r\n")
-                             + dir.path() + u("/plantillas/config/esquemarep.xsd"));
+                              + dir.path() + u("/plantillas/config/esquemarep.xsd"));
 
     // Shown, the window looks for the schema as it becomes active and closes itself.
     dialogosPrueba().Limpiar();
