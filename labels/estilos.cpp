@@ -219,6 +219,18 @@ qint32 MitadMenosMargen(Cuentas &c, const SuperficieEtiqueta &s, qint32 L, qint3
     return c.Resta(c.Fraccion(L, R, 12), s.ScaleWidth() > 5000 ? 50 : 14);
 }
 
+/// The step that sets the bar box of the half-width bar codes: from that left edge to R, from
+/// 1/24 down to kAbajo/24.
+Paso MitadDerecha(BloqueNumero &n, qint32 L, qint32 T, qint32 R, qint32 B, int kAbajo)
+{
+    return [&n, L, T, R, B, kAbajo](Cuentas &c) {
+        n.izquierda = MitadMenosMargen(c, n.s, L, R);
+        n.derecha = R;
+        n.arriba = c.Fraccion(T, B, 1);
+        n.abajo = c.Fraccion(T, B, kAbajo);
+    };
+}
+
 QString LineaBibliotecaDetalle(const CeldaEtiqueta &celda)
 {
     return celda.Biblioteca + QStringLiteral(" (") + celda.Detalle + QLatin1Char(')');
@@ -296,43 +308,37 @@ ErrorEtiqueta ImprimirEtiquetaEstilo3(const CeldaEtiqueta &celda, SuperficieEtiq
         limiteBiblioteca = 35, limiteClasificacion = 75, paso = 1;
 
     BloqueNumero n{celda, s, L, R};
-    return Ejecuta(s, 3, Manejo::Devuelve,
-                   Une({{[&](Cuentas &) {
-                             s.ForeColor = ColorNegro;
-                             s.FontBold = true;
-                         },
-                         [&](Cuentas &) {
-                             Fuente(s, kArial, S + 2);
-                             Encoge(s, celda.Biblioteca, limiteBiblioteca, paso);
-                             s.CurrentX = L;
-                             s.CurrentY = T;
-                             s.Print(celda.Biblioteca);
-                         },
-                         [&](Cuentas &) {
-                             s.FontSize = S + 2;
-                             Lineas(s, L, {celda.Detalle});
-                         }},
-                        n.Dibuja(
-                            [&](Cuentas &c) {
-                                n.izquierda = MitadMenosMargen(c, s, L, R);
-                                n.derecha = R;
-                                n.arriba = c.Fraccion(T, B, 1);
-                                n.abajo = c.Fraccion(T, B, 17);
-                            },
-                            [&](Cuentas &c) { n.Mide(c, S + 2, c.Fraccion(L, R, 12), R); }),
-                        {[&](Cuentas &c) {
-                            Fuente(s, kTimes, S);
-                            Encoge(s, celda.Clasificacion, limiteClasificacion, paso);
-                            s.CurrentX = L;
-                            if (tipo == QStringLiteral("single"))
-                                s.CurrentY = c.Suma(n.abajo, 8);
-                            else if (tipo == QStringLiteral("group"))
-                                s.CurrentY = c.Resta(c.Suma(n.abajo, 3), c.Redondea(n.abajo / 220.0));
-                            else
-                                s.CurrentY = c.Suma(n.abajo, 130);
-                            if (!c.desborde)
-                                s.Print(celda.Clasificacion);
-                        }}}));
+    return Ejecuta(
+        s, 3, Manejo::Devuelve,
+        Une({{[&](Cuentas &) {
+                  s.ForeColor = ColorNegro;
+                  s.FontBold = true;
+              },
+              [&](Cuentas &) {
+                  Fuente(s, kArial, S + 2);
+                  Encoge(s, celda.Biblioteca, limiteBiblioteca, paso);
+                  s.CurrentX = L;
+                  s.CurrentY = T;
+                  s.Print(celda.Biblioteca);
+              },
+              [&](Cuentas &) {
+                  s.FontSize = S + 2;
+                  Lineas(s, L, {celda.Detalle});
+              }},
+             n.Dibuja(MitadDerecha(n, L, T, R, B, 17), [&](Cuentas &c) { n.Mide(c, S + 2, c.Fraccion(L, R, 12), R); }),
+             {[&](Cuentas &c) {
+                 Fuente(s, kTimes, S);
+                 Encoge(s, celda.Clasificacion, limiteClasificacion, paso);
+                 s.CurrentX = L;
+                 if (tipo == QStringLiteral("single"))
+                     s.CurrentY = c.Suma(n.abajo, 8);
+                 else if (tipo == QStringLiteral("group"))
+                     s.CurrentY = c.Resta(c.Suma(n.abajo, 3), c.Redondea(n.abajo / 220.0));
+                 else
+                     s.CurrentY = c.Suma(n.abajo, 130);
+                 if (!c.desborde)
+                     s.Print(celda.Clasificacion);
+             }}}));
 }
 
 ErrorEtiqueta ImprimirEtiquetaEstilo4(const CeldaEtiqueta &celda, SuperficieEtiqueta &s, qint32 L, qint32 T, qint32 R,
@@ -369,14 +375,8 @@ ErrorEtiqueta ImprimirEtiquetaEstilo5(const CeldaEtiqueta &celda, SuperficieEtiq
                              Fuente(s, kArial, S);
                              Lineas(s, L, {celda.Biblioteca, celda.Detalle});
                          }},
-                        n.Dibuja(
-                            [&](Cuentas &c) {
-                                n.izquierda = MitadMenosMargen(c, s, L, R);
-                                n.derecha = R;
-                                n.arriba = c.Fraccion(T, B, 1);
-                                n.abajo = c.Fraccion(T, B, 19);
-                            },
-                            [&](Cuentas &c) { n.Mide(c, S + 1, c.Fraccion(L, R, 12), R); })}));
+                        n.Dibuja(MitadDerecha(n, L, T, R, B, 19),
+                                 [&](Cuentas &c) { n.Mide(c, S + 1, c.Fraccion(L, R, 12), R); })}));
 }
 
 ErrorEtiqueta ImprimirEtiquetaEstilo6(const CeldaEtiqueta &celda, SuperficieEtiqueta &s, qint32 L, qint32 T, qint32 R,

@@ -13,6 +13,7 @@
 #include "reports/ui/word_reporte.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -107,6 +108,24 @@ Contenido Leer(const QByteArray &xml)
     }
     EXPECT_FALSE(x.hasError()) << qPrintable(x.errorString());
     return r;
+}
+
+// The document written at `ruta` laid out by the office suite as `pdf` beside it, and its
+// words: what is missing when a tool is not installed (the test is then skipped), else empty,
+// a failure recorded.
+QString PalabrasDelDocumento(const QString &ruta, QString &pdf, QList<q9::pruebas::PalabraPdf> &palabras,
+                             QList<QSizeF> *paginas = nullptr)
+{
+    EXPECT_TRUE(QFile::exists(ruta)) << qPrintable(dialogosPrueba().Textos().join(u("|")));
+    QString error;
+    bool falta = false;
+    pdf = q9::pruebas::ConvertirAPdf(ruta, QFileInfo(ruta).path(), error, &falta);
+    if (falta)
+        return u("soffice is not installed (scripts/dependencias.sh)");
+    EXPECT_FALSE(pdf.isEmpty()) << qPrintable(error);
+    if (!pdf.isEmpty() && !q9::pruebas::PalabrasPdf(pdf, palabras, paginas))
+        return u("pdftotext is not installed");
+    return {};
 }
 
 class WordReporte : public q9::pruebas::BaseDatosPrueba {
@@ -235,17 +254,12 @@ TEST_F(WordReporte, PaginasApaisadasConvertidoAPdf)
     for (int i = 1; i <= 60; ++i)
         filas << QStringList{QString::number(i), u("x"), u("Nombre ") + QString::number(i)};
     ui::GenerarRpteWordFinal(ruta, Lista(filas), u("Reporte de Prueba"));
-    ASSERT_TRUE(QFile::exists(ruta)) << qPrintable(dialogosPrueba().Textos().join(u("|")));
-    QString error;
-    bool falta = false;
-    const QString pdf = q9::pruebas::ConvertirAPdf(ruta, dir.path(), error, &falta);
-    if (falta)
-        GTEST_SKIP() << "soffice is not installed (scripts/dependencias.sh)";
-    ASSERT_FALSE(pdf.isEmpty()) << qPrintable(error);
+    QString pdf;
     QList<q9::pruebas::PalabraPdf> palabras;
     QList<QSizeF> paginas;
-    if (!q9::pruebas::PalabrasPdf(pdf, palabras, &paginas))
-        GTEST_SKIP() << "pdftotext is not installed";
+    if (const QString falta = PalabrasDelDocumento(ruta, pdf, palabras, &paginas); !falta.isEmpty())
+        GTEST_SKIP() << qPrintable(falta);
+    ASSERT_FALSE(HasFailure());
     ASSERT_GE(paginas.size(), 2);  // sixty rows take more than one page
     for (const QSizeF &p : paginas)
         EXPECT_EQ(p, QSizeF(792, 612));
@@ -325,16 +339,11 @@ TEST_F(WordReporte, ColumnasAlAnchoDeSuValorMasLargo)
     QTemporaryDir dir;
     const QString ruta = dir.filePath(u("r.odt"));
     ui::GenerarRpteWordFinal(ruta, l, u("Inventario"));
-    ASSERT_TRUE(QFile::exists(ruta)) << qPrintable(dialogosPrueba().Textos().join(u("|")));
-    QString error;
-    bool falta = false;
-    const QString pdf = q9::pruebas::ConvertirAPdf(ruta, dir.path(), error, &falta);
-    if (falta)
-        GTEST_SKIP() << "soffice is not installed (scripts/dependencias.sh)";
-    ASSERT_FALSE(pdf.isEmpty()) << qPrintable(error);
+    QString pdf;
     QList<q9::pruebas::PalabraPdf> palabras;
-    if (!q9::pruebas::PalabrasPdf(pdf, palabras))
-        GTEST_SKIP() << "pdftotext is not installed";
+    if (const QString falta = PalabrasDelDocumento(ruta, pdf, palabras); !falta.isEmpty())
+        GTEST_SKIP() << qPrintable(falta);
+    ASSERT_FALSE(HasFailure());
     QStringList enteros;
     for (const auto &p : palabras)
         if (numeros.contains(p.texto))
