@@ -104,7 +104,9 @@ TEST_F(LectorFiel, CadaFallaConSuResultado)
                             "aNota \xE2"}}),
          true,
          {u("Müller")},
-         {}},
+         {nota.arg(1).arg(0)
+          + u("el byte E2 del campo 500 (posición 10) es un diacrítico sin letra al final de su subcampo; se guardó "
+              "suelto («\u00B4»); se importó.")}},
         {"marcas y senales",
          conTitulo("nam  ", "M\xE8uller \xE2 1990"),
          false,
