@@ -272,7 +272,7 @@ QString Rastreo::Nota() const
         partes << m_primeraDebil;
     if (m_sueltos > 0)
         partes << m_primerSuelto
-                      + (m_sueltos > 1 ? QStringLiteral(" (y %1 diacrítico(s) más, sueltos también)").arg(m_sueltos - 1)
+                      + (m_sueltos > 1 ? QStringLiteral(" (y %1 más en el registro)").arg(m_sueltos - 1)
                                        : QString());
     return partes.join(QStringLiteral("; "));
 }
