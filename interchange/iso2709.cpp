@@ -480,7 +480,10 @@ struct Partes {
     }
     // Whether the field of `largo` bytes at `inicio` (inside the data area) ends with its
     // terminator where the length says, or one byte after (corto).
-    bool cerrado(qint64 inicio, qint64 largo) const { return datos[inicio + largo - 1] == kFinCampo || corto(inicio, largo); }
+    bool cerrado(qint64 inicio, qint64 largo) const
+    {
+        return datos[inicio + largo - 1] == kFinCampo || corto(inicio, largo);
+    }
     // A length one byte short: the field's last byte is data, its terminator the next byte.
     bool corto(qint64 inicio, qint64 largo) const
     {
@@ -771,14 +774,15 @@ LecturaTexto LecturaDe(QByteArrayView lider, QByteArrayView dir, QByteArrayView 
         agregaWindows1252(tag, p.pieza(i, 0, 3));
         if (!motivo.isEmpty())
             motivo += QStringLiteral("; ");
-        motivo += QStringLiteral("en la página de códigos 850, el byte %1 del campo %2 (posición %3) es %4, que no es "
-                                 "texto")
-                      .arg(QString::number(static_cast<unsigned char>(campo[k]), 16).toUpper(), tag)
-                      .arg(k + 1)
-                      .arg(c.unicode() < 0x100
-                               ? QStringLiteral("un carácter de control (U+%1)")
-                                     .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')))
-                               : QStringLiteral("un signo de recuadro («%1»)").arg(c));
+        motivo +=
+            QStringLiteral("en la página de códigos 850, el byte %1 del campo %2 (posición %3) es %4, que no es "
+                           "texto")
+                .arg(QString::number(static_cast<unsigned char>(campo[k]), 16).toUpper(), tag)
+                .arg(k + 1)
+                .arg(c.unicode() < 0x100
+                         ? QStringLiteral("un carácter de control (U+%1)")
+                               .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                         : QStringLiteral("un signo de recuadro («%1»)").arg(c));
         break;
     }
     return LecturaTexto::Dos;

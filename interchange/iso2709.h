@@ -179,10 +179,11 @@ public:
     /// "Registro n del archivo (byte o): <motivo>; se importó." for a record kept in spite
     /// of a fault (read to its terminator, cut short before the next record, its fields read
     /// from the directory's end, a field length one byte short, fields past 99,999 bytes
-    /// read in their place) or whose reading was guessed or changed (see above), "…; no se importó." for one left out (n counts every record of the file
-    /// from 1, o is the byte offset of its start in the file). The reader shows no box; the
-    /// caller shows the whole list at once. A source that starts with a leader but holds
-    /// no readable record keeps its notes too, though ProcesarArchivo returns false.
+    /// read in their place) or whose reading was guessed or changed (see above), "…; no se
+    /// importó." for one left out (n counts every record of the file from 1, o is the byte
+    /// offset of its start in the file). The reader shows no box; the caller shows the whole
+    /// list at once. A source that starts with a leader but holds no readable record keeps
+    /// its notes too, though ProcesarArchivo returns false.
     const QStringList &Avisos() const { return m_avisos; }
     /// Record `queRegistro` as an internal record string; on failure an empty text, and
     /// strMensaje says why. A field whose tag is not three digits, or is 000, is left out,

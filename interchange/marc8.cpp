@@ -113,7 +113,7 @@ Lectura letraDeMarc8(QChar letra, unsigned char c, unsigned char antes, unsigned
         return Lectura::Marca;
     if (letra.isLower())
         return minuscula(antes) && !pagina.isLower() && (pagina.isUpper() || minuscula(despues)) ? Lectura::Marca
-                                                                                                : Lectura::Ninguna;
+                                                                                                 : Lectura::Ninguna;
     if (!letra.isUpper() || minuscula(antes))
         return Lectura::Ninguna;
     if (mayuscula(despues))
@@ -236,13 +236,14 @@ void Rastreo::Campo(QByteArrayView b, QByteArrayView tag)
             // and is kept apart (AgregaSubcampo), which the reason names.
             if (j == b.size() || base == kDelimitador) {
                 if (m_sueltos++ == 0)
-                    m_primerSuelto = QStringLiteral("el byte %1 del campo %2 (posición %3) es un diacrítico sin letra "
-                                                    "al final de su subcampo; %4")
-                                         .arg(hex(c), campo())
-                                         .arg(i + 1)
-                                         .arg(tabla.marca[c] != 0 ? QStringLiteral("se guardó suelto («%1»)")
-                                                                        .arg(FormaSuelta(tabla.marca[c]))
-                                                                  : QStringLiteral("se dejó fuera"));
+                    m_primerSuelto =
+                        QStringLiteral("el byte %1 del campo %2 (posición %3) es un diacrítico sin letra "
+                                       "al final de su subcampo; %4")
+                            .arg(hex(c), campo())
+                            .arg(i + 1)
+                            .arg(tabla.marca[c] != 0
+                                     ? QStringLiteral("se guardó suelto («%1»)").arg(FormaSuelta(tabla.marca[c]))
+                                     : QStringLiteral("se dejó fuera"));
             } else if (base == kEsc) {
             } else if (base < 0x80 && !minuscula(base) && !mayuscula(base)) {
                 senal(i, "es un diacrítico sin letra");
@@ -272,8 +273,7 @@ QString Rastreo::Nota() const
         partes << m_primeraDebil;
     if (m_sueltos > 0)
         partes << m_primerSuelto
-                      + (m_sueltos > 1 ? QStringLiteral(" (y %1 más en el registro)").arg(m_sueltos - 1)
-                                       : QString());
+                      + (m_sueltos > 1 ? QStringLiteral(" (y %1 más en el registro)").arg(m_sueltos - 1) : QString());
     return partes.join(QStringLiteral("; "));
 }
 

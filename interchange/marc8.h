@@ -53,15 +53,15 @@ public:
     QString Motivo() const;
 
 private:
-    int m_marcas = 0;       // marks of MARC-8
-    int m_escapes = 0;      // of them, escape sequences
-    int m_senales = 0;      // signs of code page 850
-    int m_indefinidos = 0;  // of them, bytes ANSEL does not have
-    int m_debiles = 0;      // weak marks, apart from the marks
-    int m_sueltos = 0;      // diacritics at the end of their subfield
-    QString m_primera;   // the first sign, described
-    QString m_primeraDebil, m_primerSuelto;
-    QString m_fallo;     // an escape sequence that is not MARC-8, described
+    int m_marcas = 0;                        // marks of MARC-8
+    int m_escapes = 0;                       // of them, escape sequences
+    int m_senales = 0;                       // signs of code page 850
+    int m_indefinidos = 0;                   // of them, bytes ANSEL does not have
+    int m_debiles = 0;                       // weak marks, apart from the marks
+    int m_sueltos = 0;                       // diacritics at the end of their subfield
+    QString m_primera;                       // the first sign, described
+    QString m_primeraDebil, m_primerSuelto;  // the first weak mark, stray diacritic, described
+    QString m_fallo;                         // an escape sequence that is not MARC-8, described
 };
 
 /// Appends the text of one subfield (or the indicators before the first) of MARC-8 bytes,

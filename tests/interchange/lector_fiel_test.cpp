@@ -28,6 +28,18 @@ QByteArray conTitulo(const QByteArray &lider0509, const QByteArray &titulo, cons
 
 class LectorFiel : public pruebas::ImportacionBD {
 protected:
+    // The file `ruta` read by `lector` and imported into library 5.
+    static ResultadoImportacionISO Importa(interchange::Archivo &lector, const QString &ruta)
+    {
+        lector.ElArChIvO = ruta;
+        QString mensaje;
+        bool completo = true;
+        EXPECT_TRUE(lector.ProcesarArchivo(mensaje, completo)) << ruta.toStdString();
+        OpcionesImportacionISO o;
+        o.idbiblioteca = 5;
+        return ImportaArchivoISO(&lector, o);
+    }
+
     // The 245 $a of each record stored, in file order.
     QStringList Titulos(const ResultadoImportacionISO &r)
     {
@@ -63,8 +75,7 @@ QByteArray RegistroGrande()
     QList<marc::Campo> campos;
     for (int i = 0; i < 110; ++i)
         campos.append(marc::Campo{"500", "  \x1F"
-                                         "a"
-                                             + QByteArray("Nota larga ").repeated(90)});
+                                         "a" + QByteArray("Nota larga ").repeated(90)});
     campos.append(marc::Campo{"245", "10\x1F"
                                      "aGrande"});
     QByteArray dir, datos;
@@ -87,7 +98,8 @@ QString NotaNoTexto(char c, int posicion)
         .arg(QString::number(static_cast<unsigned char>(c), 16).toUpper())
         .arg(posicion)
         .arg(leido.unicode() < 0x100
-                 ? u("un carácter de control (U+%1)").arg(QString::number(leido.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                 ? u("un carácter de control (U+%1)")
+                       .arg(QString::number(leido.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')))
                  : u("un signo de recuadro («%1»)").arg(leido));
 }
 
@@ -136,7 +148,8 @@ TEST_F(LectorFiel, CadaFallaConSuResultado)
     ASSERT_NE(PrimeroNoTexto(cajas), 0);
 
     const QString nota = u("Registro %1 del archivo (byte %2): ");
-    const QString utf8SinLider = u("la cabecera no indica UTF-8, pero sus bytes lo son; se leyó como UTF-8; se importó.");
+    const QString utf8SinLider =
+        u("la cabecera no indica UTF-8, pero sus bytes lo son; se leyó como UTF-8; se importó.");
     const QString ajena = u("[Ficha 1] - Con etiquetas ajenas: %1 (no es una etiqueta MARC de tres dígitos)");
     const QString dudosa = u("tiene marcas de MARC-8, pero el byte E2 del campo 245 (posición 13) es un diacrítico sin "
                              "letra; se leyó en la página de códigos 850; se importó.");
@@ -224,7 +237,8 @@ TEST_F(LectorFiel, CadaFallaConSuResultado)
          {u("20 m², 3 cm³ y nº 5"), u("Córdoba")},
          {}},
         {"utf8 sin la marca del lider",
-         conTitulo("nam  ", "Dvo\xC5\x99\xC3\xA1k, Anton\xC3\xADn.") + conTitulo("nam  ", "Caf\xC3\xA9 communaut\xC3\xA9"),
+         conTitulo("nam  ", "Dvo\xC5\x99\xC3\xA1k, Anton\xC3\xADn.")
+             + conTitulo("nam  ", "Caf\xC3\xA9 communaut\xC3\xA9"),
          false,
          {u("Dvořák, Antonín."), u("Café communauté")},
          {nota.arg(1).arg(0) + utf8SinLider,
@@ -247,11 +261,17 @@ TEST_F(LectorFiel, CadaFallaConSuResultado)
          {nota.arg(1).arg(0)
           + u("el byte E2 del campo 245 (posición 9) es un diacrítico sin letra al final de su subcampo; se guardó "
               "suelto («\u00B4») (y 1 más en el registro); se importó.")}},
-        {"longitud de un byte de menos", corto + c, false, {u("Con subtitle"), u("Tres")},
+        {"longitud de un byte de menos",
+         corto + c,
+         false,
+         {u("Con subtitle"), u("Tres")},
          {nota.arg(1).arg(0)
           + u("el directorio se queda un byte corto en el campo 245 (entrada 1); se leyó hasta su marca de fin de "
               "campo; se importó.")}},
-        {"registro de mas de 99999 bytes", grande + c, false, {u("Grande"), u("Tres")},
+        {"registro de mas de 99999 bytes",
+         grande + c,
+         false,
+         {u("Grande"), u("Tres")},
          {nota.arg(1).arg(0)
               + u("el registro tiene %1 bytes, más de los 99.999 que caben en su líder; se leyó hasta su marca de fin "
                   "de registro; se importó.")
@@ -259,7 +279,10 @@ TEST_F(LectorFiel, CadaFallaConSuResultado)
           nota.arg(1).arg(0)
               + u("el registro pasa de 99.999 bytes; 10 campo(s) que el directorio sitúa con posiciones de cinco "
                   "cifras se leyeron en su lugar, más allá de la posición 99.999; se importó.")}},
-        {"registro de mas de 99999 bytes con un campo sin su lugar", grandeRoto + c, false, {u("Tres")},
+        {"registro de mas de 99999 bytes con un campo sin su lugar",
+         grandeRoto + c,
+         false,
+         {u("Tres")},
          {nota.arg(1).arg(0)
           + u("el registro pasa de 99.999 bytes, y el campo 245 (entrada 111) no termina donde lo sitúa el "
               "directorio ni en ninguna de las posiciones 100.000 bytes más allá; no se importó.")}},
@@ -290,13 +313,7 @@ TEST_F(LectorFiel, CadaFallaConSuResultado)
         Sql(QStringLiteral("DELETE FROM analisis.etiquetasmarc; DELETE FROM analisis.fichas;"));
         const QString ruta = Archivo(QStringLiteral("caso.mrc"), caso.datos);
         interchange::Archivo lector;
-        lector.ElArChIvO = ruta;
-        QString mensaje;
-        bool completo = true;
-        ASSERT_TRUE(lector.ProcesarArchivo(mensaje, completo));
-        OpcionesImportacionISO o;
-        o.idbiblioteca = 5;
-        const ResultadoImportacionISO r = ImportaArchivoISO(&lector, o);
+        const ResultadoImportacionISO r = Importa(lector, ruta);
         EXPECT_EQ(r.fallidas, QStringList());
         EXPECT_EQ(Titulos(r), caso.titulos);
         EXPECT_EQ(r.errores.split(u("\r\n"), Qt::SkipEmptyParts), caso.notas);
@@ -310,18 +327,12 @@ TEST_F(LectorFiel, CadaFallaConSuResultado)
 // never "[Ficha n] - " alone; the record after it is stored.
 TEST_F(LectorFiel, FichaRechazadaDicePorQue)
 {
-    const QString ruta = Archivo(QStringLiteral("rechazada.mrc"),
-                                 marc::RegistroISO("nam  ", {{"CAT", "  \x1F"
-                                                                     "aSolo una etiqueta ajena"}})
-                                     + conTitulo("nam  ", "Dos"));
+    const QString ruta =
+        Archivo(QStringLiteral("rechazada.mrc"), marc::RegistroISO("nam  ", {{"CAT", "  \x1F"
+                                                                                     "aSolo una etiqueta ajena"}})
+                                                     + conTitulo("nam  ", "Dos"));
     interchange::Archivo lector;
-    lector.ElArChIvO = ruta;
-    QString mensaje;
-    bool completo = true;
-    ASSERT_TRUE(lector.ProcesarArchivo(mensaje, completo));
-    OpcionesImportacionISO o;
-    o.idbiblioteca = 5;
-    const ResultadoImportacionISO r = ImportaArchivoISO(&lector, o);
+    const ResultadoImportacionISO r = Importa(lector, ruta);
     EXPECT_EQ(Titulos(r), QStringList{u("Dos")});
     EXPECT_EQ(r.fallidas, QStringList{u("[Ficha 0] - [sin titulo]: Imposible importar: operacion cancelada, pareciera "
                                         "que la ficha esta vacia")});
