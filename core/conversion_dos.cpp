@@ -55,9 +55,9 @@ unsigned char ByteANSIaDOS(unsigned char b) { return tablas().ansiADos[b]; }
 
 namespace {
 
-// The characters of code page 850 that the exchange files leave out: its box-drawing and
-// block signs (B0-B4, B9-BC, BF-C5, C8-CE, D9-DC, DF, FE), which no record holds, and "¦"
-// (DD), which parts the fields of the record string the import builds.
+// The box-drawing and block signs of code page 850 (B0-B4, B9-BC, BF-C5, C8-CE, D9-DC,
+// DF, FE), which no record holds, and "¦" (DD), which parts the fields of the record string
+// the import builds.
 bool fueraDelArchivo(QChar c) { return (c.unicode() >= 0x2500 && c.unicode() <= 0x25FF) || c == u'\u00A6'; }
 
 }  // namespace
@@ -65,13 +65,14 @@ bool fueraDelArchivo(QChar c) { return (c.unicode() >= 0x2500 && c.unicode() <= 
 int ByteArchivoDOS(QChar c)
 {
     const int b = CodigoCp850(c);
-    return b < 0 || fueraDelArchivo(c) ? -1 : b;
+    return b >= 0 && CaracterArchivoDOS(static_cast<unsigned char>(b)) == c ? b : -1;
 }
 
 QChar CaracterArchivoDOS(unsigned char b)
 {
     const QChar c = CaracterCp850(b);
-    return fueraDelArchivo(c) ? CaracterWindows1252(b) : c;
+    // Older exports wrote there the Windows-1252 byte of a character outside the table.
+    return fueraDelArchivo(c) && ByteANSIaDOS(b) == b ? CaracterWindows1252(b) : c;
 }
 
 }  // namespace q9::core

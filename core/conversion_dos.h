@@ -29,15 +29,16 @@ unsigned char ByteDOSaANSI(unsigned char b);
 unsigned char ByteANSIaDOS(unsigned char b);
 
 /// The byte of `c` in an exchange file written in code page 850, or -1 when it has none
-/// there: a character outside the code page, one of its box-drawing and block signs, or
-/// "¦" (the field mark of the record string). The bytes of those signs read back as the
-/// Windows-1252 characters older files hold there.
+/// there: a character outside the code page, or one whose byte CaracterArchivoDOS reads as
+/// another ("¦" and most box-drawing signs).
 int ByteArchivoDOS(QChar c);
 /// The character of byte `b` of an exchange file read in code page 850: the code page's
-/// own, except that the bytes of its box-drawing and block signs and of "¦" read as their
-/// Windows-1252 characters (² ³ º ¿ ß Ý …, which earlier exports wrote as such). Every
-/// character that ByteArchivoDOS writes reads back the same, and the Spanish letters keep
-/// the bytes of the table.
+/// own, except that a byte of a box-drawing or block sign, or of "¦", reads as its
+/// Windows-1252 character (² ³ º ¿ ß Ý …) when earlier exports wrote that character there,
+/// that is when it is none of the table's letters (those went as their code page 850
+/// bytes; C0, C1, C8, C9, CD, D9, DA and DC stay box-drawing signs, which are no text).
+/// Every character that ByteArchivoDOS writes reads back the same, and the Spanish letters
+/// keep the bytes of the table.
 QChar CaracterArchivoDOS(unsigned char b);
 
 }  // namespace q9::core

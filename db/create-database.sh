@@ -10,7 +10,8 @@
 # Optional environment:
 #   Q9_LOGIN, Q9_PASSWORD  initial login (superuser, member of q9_super) and its
 #                          analyst row; Q9_NOMBRE its full name. Nothing is done
-#                          to a login that already exists.
+#                          to a login that already exists (but q9_super is given
+#                          only to a superuser, as below).
 #   Q9_CLAVE1, Q9_CLAVE2   the two 8-character keys that scramble the analysts'
 #                          rights strings (default: the program's defaults).
 #   Q9_ICU_LOCALE          collation of a new database (default es-MX).
@@ -184,6 +185,15 @@ BEGIN
                              AND pg_has_role(u.oid, g.oid, 'MEMBER')) LOOP
     EXECUTE format('ALTER ROLE %I NOCREATEROLE', r.rolname);
   END LOOP;
+  -- q9_super is a superuser role: whoever belongs to it can become a superuser. Only the
+  -- superusers themselves keep it (an ALTER ROLE … NOSUPERUSER alone, or a grant made by
+  -- hand, leaves a member below them); its other members, logins or not, are named here.
+  FOR r IN SELECT u.rolname FROM pg_auth_members a JOIN pg_roles g ON g.oid = a.roleid
+             JOIN pg_roles u ON u.oid = a.member
+            WHERE g.rolname = 'q9_super' AND NOT u.rolsuper ORDER BY u.rolname LOOP
+    EXECUTE format('REVOKE q9_super FROM %I', r.rolname);
+    RAISE WARNING 'create-database.sh: se quitó q9_super a %, que no es superusuario', r.rolname;
+  END LOOP;
 END
 $$;
 
@@ -205,12 +215,22 @@ SELECT format('CREATE ROLE %I LOGIN SUPERUSER CREATEROLE PASSWORD %L VALID UNTIL
               :'q9login', :'q9verif', 'infinity')
  WHERE :'q9login' <> '' AND NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = :'q9login') \gexec
 
--- Direct membership: the program lists members through pg_group.grolist.
+-- Direct membership: the program lists members through pg_group.grolist. Only while the
+-- login is a superuser itself.
 SELECT format('GRANT q9_super TO %I', :'q9login')
  WHERE :'q9login' <> ''
+   AND EXISTS (SELECT 1 FROM pg_roles WHERE rolname = :'q9login' AND rolsuper)
    AND NOT EXISTS (SELECT 1 FROM pg_auth_members m
                      JOIN pg_roles g ON g.oid = m.roleid AND g.rolname = 'q9_super'
                      JOIN pg_roles u ON u.oid = m.member AND u.rolname = :'q9login') \gexec
+DO $$
+BEGIN
+  IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = current_setting('q9.login') AND NOT rolsuper) THEN
+    RAISE WARNING 'create-database.sh: % ya existe y no es superusuario: no se le da q9_super',
+      current_setting('q9.login');
+  END IF;
+END
+$$;
 
 SELECT format('CREATE DATABASE %I TEMPLATE template0 ENCODING %L LOCALE_PROVIDER icu ICU_LOCALE %L LC_COLLATE %L LC_CTYPE %L',
               :'dbname', 'UTF8', :'icu', :'lc', :'lc')

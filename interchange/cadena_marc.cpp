@@ -2,6 +2,7 @@
 
 #include "core/vb.h"
 #include "interchange/fijos008.h"
+#include "records/textos_marc.h"
 
 #include <QRegularExpression>
 
@@ -115,7 +116,7 @@ void RellenaVectorMARC(QString &cadena, bool sinIndicadores)
             e.indicadores = QStringLiteral("##");
             const QString resto = core::vb::Trim(p.mid(3));
             e.contenido = t == QLatin1String("260") ? detail::Recodifica260(resto) : resto;
-        } else if (*tag <= 10) {
+        } else if (records::EsCampoControl(*tag)) {
             e.indicadores = QStringLiteral("##");
             e.contenido = p.mid(3);
             if (*tag == 8 && e.contenido.startsWith(QLatin1String("##")))

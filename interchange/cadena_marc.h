@@ -3,7 +3,7 @@
 /// A record travels between the readers, the importer and the worksheet as one string:
 /// each field is "¦", a three-digit tag and its body, and the string ends with "Ì". A data
 /// field's body starts with its two indicators ("#" for blank) and marks each subfield
-/// with "^" and its code; a control field (001 to 010) has its data alone.
+/// with "^" and its code; a control field (001 to 009) has its data alone.
 #pragma once
 
 #include "interchange/sesion_interchange.h"

@@ -307,7 +307,19 @@ char reservado(QByteArrayView bytes, bool sinDelimitador = true)
 template <class Filas>
 bool escribeRegistro(const QString &textoControl, const Filas &filas, QIODevice &archivo, const QString &lider0507,
                      const QString &lider1718, QString &error, CodificacionISO codificacion,
-                     Sustituciones *sustituidos);
+                     Sustituciones *sustituidos, bool propio040, const QString &agencia040);
+
+// Whether the record has a 040 of its own with some text.
+template <class Filas>
+bool tiene040(const Filas &filas)
+{
+    for (int i = 0; i < filas.Filas(); ++i) {
+        QString indicadores;
+        if (filas.Tag(i) == 40 && !filas.Texto(i, false, indicadores).isEmpty())
+            return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -335,7 +347,7 @@ bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &e
                         CodificacionISO codificacion, Sustituciones *sustituidos)
 {
     return escribeRegistro(textoControl, FilasArreglo{etiquetas}, archivo, lider0507, lider1718, error, codificacion,
-                           sustituidos);
+                           sustituidos, false, QString());
 }
 
 namespace {
@@ -357,7 +369,7 @@ const std::array<qint16, 1000> &ordenTags()
 template <class Filas>
 bool escribeRegistro(const QString &textoControl, const Filas &filas, QIODevice &archivo, const QString &lider0507,
                      const QString &lider1718, QString &error, CodificacionISO codificacion,
-                     Sustituciones *sustituidos)
+                     Sustituciones *sustituidos, bool propio040, const QString &agencia040)
 {
     const SesionInterchange &sesion = sesionInterchange();
     const char delimitador = separador(sesion.DelimitadorSubcampoISO, 0x1F);
@@ -413,10 +425,17 @@ bool escribeRegistro(const QString &textoControl, const Filas &filas, QIODevice 
         return t;
     }();
     static const qsizetype indice856 = lista.indexOf(QStringLiteral("856"));
+    static const qsizetype indice040 = lista.indexOf(QStringLiteral("040"));
+    // The record's own 040 is the record's one 040 (the field is not repeatable): all its
+    // rows in one field, with the exporting institution as modifying agency ($d) when no
+    // $a or $d names it yet.
+    const QByteArray agencia = codifica(agencia040, codificacion);
+    bool agenciaNombrada = false;
     QByteArray subcampo;
     for (qsizetype j = 0; j < porTag.size();) {
         const int k = int(porTag[j] >> 32);
         const bool es856 = k == indice856;
+        const bool es040 = k == indice040 && propio040;
         int anterior = -1;
         Campo campo;
         for (; j < porTag.size() && int(porTag[j] >> 32) == k; ++j) {
@@ -436,7 +455,7 @@ bool escribeRegistro(const QString &textoControl, const Filas &filas, QIODevice 
             }
             if (estado == 0)
                 continue;
-            if (anterior < 0 || filas.Nueva(anterior, i)) {
+            if (anterior < 0 || (!es040 && filas.Nueva(anterior, i))) {
                 if (anterior >= 0)
                     cierra(campo);
                 campo = Campo{tagsLatin1[k], datos.size()};
@@ -450,6 +469,14 @@ bool escribeRegistro(const QString &textoControl, const Filas &filas, QIODevice 
                 return rechaza(lista[k], r);
             datos += delimitador;
             datos += subcampo;
+            if (es040 && (subcampo == 'a' + agencia || subcampo == 'd' + agencia))
+                agenciaNombrada = true;
+        }
+        if (es040 && anterior >= 0 && !agenciaNombrada && !agencia.isEmpty()) {
+            datos += delimitador;
+            datos += 'd' + agencia;
+            if (const char r = reservado(QByteArrayView(datos).sliced(campo.inicio), false))
+                return rechaza(lista[k], r);
         }
         if (anterior >= 0)
             cierra(campo);
@@ -540,11 +567,15 @@ bool generaRegistro(qint32 ficha_no, qint32 idtipomaterial, const QString &fecha
     const QChar sep(SeparadorCampo);
     QString control = sep + QStringLiteral("001") + QString::number(ficha_no);
     control += sep + QStringLiteral("003") + codigoInstitucion;
-    control += sep + QStringLiteral("040") + nulo + nulo
-               + QChar(separador(sesionInterchange().DelimitadorSubcampoISO, 0x1F)) + QLatin1Char('a')
-               + codigoInstitucion;
+    // A record with a 040 of its own keeps it as its one 040 (its cataloguing agency).
+    const bool propio040 = tiene040(filas);
+    if (!propio040)
+        control += sep + QStringLiteral("040") + nulo + nulo
+                   + QChar(separador(sesionInterchange().DelimitadorSubcampoISO, 0x1F)) + QLatin1Char('a')
+                   + codigoInstitucion;
     control += sep + QStringLiteral("008") + texto008;
-    return escribeRegistro(control, filas, archivo, lider0507, lider1718, error, codificacion, sustituidos);
+    return escribeRegistro(control, filas, archivo, lider0507, lider1718, error, codificacion, sustituidos,
+                           propio040, codigoInstitucion);
 }
 
 }  // namespace

@@ -41,12 +41,13 @@ struct Aviso {
 };
 
 // One record, under its own savepoint in the open batch: analytic check, the record and its
-// log row. False when nothing of it stayed; `fatal` when the connection went with it.
+// log row. False when nothing of it stayed, with `motivo`; `fatal` when the connection went
+// with it. `dejadas` gets the tags of the fields left out of the record.
 bool ImportaUnaFicha(const Archivo &archivo, qint32 p, const OpcionesImportacionISO &opciones, bool &fatal,
-                     QString &errorFatal, QList<Aviso> &avisos)
+                     QString &errorFatal, QList<Aviso> &avisos, QString &motivo, QStringList &dejadas)
 {
     QString mensaje;
-    QString cadena = archivo.GeneraEtiquetasMARC(p, mensaje);
+    QString cadena = archivo.GeneraEtiquetasMARC(p, mensaje, &dejadas);
     records::DatosFicha &ficha = records::FichaImportacion();
     records::InicializaFicha(ficha);
     ficha.idbiblioteca = opciones.idbiblioteca;
@@ -72,6 +73,7 @@ bool ImportaUnaFicha(const Archivo &archivo, qint32 p, const OpcionesImportacion
             fatal = true;
             errorFatal = msgError;
         }
+        motivo = msgError;
         return false;
     }
     QString errorBitacora, bitacora;
@@ -84,6 +86,7 @@ bool ImportaUnaFicha(const Archivo &archivo, qint32 p, const OpcionesImportacion
                 fatal = true;
                 errorFatal = punto.Error();
             }
+            motivo = punto.Error();
             return false;
         }
         errorBitacora = core::ErrorInsercionBitacora(punto.Error());
@@ -94,6 +97,7 @@ bool ImportaUnaFicha(const Archivo &archivo, qint32 p, const OpcionesImportacion
         return false;
     }
     avisos.append({errorBitacora, QString(), Icono::Ninguno});
+    motivo = errorBitacora;
     return false;
 }
 
@@ -103,6 +107,35 @@ QString TextoVarios008(qint32 ficha_no, const QString &titulo, int campos)
     return QStringLiteral("[Ficha ") + QString::number(ficha_no) + QStringLiteral("] - ") + titulo
            + QStringLiteral(": el registro trae ") + QString::number(campos)
            + QStringLiteral(" campos 008; se guardó el primero y se dejaron fuera los demás.");
+}
+
+// The line of a stored record that came with fields whose tags are not MARC tags: one per
+// tag, in the order the tags first come.
+QStringList TextosDejadas(qint32 ficha_no, const QString &titulo, const QStringList &dejadas)
+{
+    QStringList r, vistas;
+    for (const QString &tag : dejadas) {
+        if (vistas.contains(tag))
+            continue;
+        vistas << tag;
+        const auto n = dejadas.count(tag);
+        r << QStringLiteral("[Ficha ") + QString::number(ficha_no) + QStringLiteral("] - ") + titulo
+                 + (n == 1 ? QStringLiteral(": se dejó fuera el campo con etiqueta '")
+                           : QStringLiteral(": se dejaron fuera %1 campos con etiqueta '").arg(n))
+                 + tag + QStringLiteral("' (no es una etiqueta MARC de tres dígitos)");
+    }
+    return r;
+}
+
+// The line of a record that was not stored: its position (from 0), its title and why, on one
+// line; never without a title or a reason.
+QString TextoFallida(qint32 p, const QString &titulo, const QString &motivo)
+{
+    QString porque = motivo.simplified();
+    if (porque.isEmpty())
+        porque = QStringLiteral("no se pudo guardar");
+    return QStringLiteral("[Ficha ") + QString::number(p) + QStringLiteral("] - ")
+           + (titulo.trimmed().isEmpty() ? QStringLiteral("[sin titulo]") : titulo) + QStringLiteral(": ") + porque;
 }
 
 void Agregar(QString &errores, const QString &linea, const EnlacesImportacionISO &enlaces)
@@ -128,6 +161,7 @@ ResultadoImportacionISO ImportaArchivoISO(const Archivo *archivo, const Opciones
             qint32 p, idficha, idbiblioteca, ficha_no;
             QString titulo;
             int campos008;
+            QStringList dejadas;
         };
         LoteImportacion lote;
         QVector<Guardada> enLote;
@@ -148,13 +182,15 @@ ResultadoImportacionISO ImportaArchivoISO(const Archivo *archivo, const Opciones
             }
             for (const Guardada &g : enLote) {
                 if (!ok) {
-                    r.fallidas << QStringLiteral("[Ficha ") + QString::number(g.p) + QStringLiteral("] - ") + g.titulo;
+                    r.fallidas << TextoFallida(g.p, g.titulo, error);
                     continue;
                 }
                 r.idfichas << g.idficha;
                 ++r.almacenadas;
                 if (g.campos008 > 1)
                     Agregar(r.errores, TextoVarios008(g.ficha_no, g.titulo, g.campos008), enlaces);
+                for (const QString &linea : TextosDejadas(g.ficha_no, g.titulo, g.dejadas))
+                    Agregar(r.errores, linea, enlaces);
                 const auto &cargar = records::enlacesRecords().CargaFichasParaIndizar;
                 if (cargar && cargar(g.idficha, g.idbiblioteca, g.ficha_no))
                     pendientes = true;
@@ -171,21 +207,21 @@ ResultadoImportacionISO ImportaArchivoISO(const Archivo *archivo, const Opciones
         };
         for (qint32 p = 0; p < r.total; ++p) {
             bool esFatal = false;
-            QString errorFatal;
+            QString errorFatal, motivo;
+            QStringList dejadas;
             if (!lote.Abrir(errorFatal)) {
                 fatal(errorFatal);
                 return r;
             }
-            if (ImportaUnaFicha(*archivo, p, opciones, esFatal, errorFatal, avisos)) {
+            if (ImportaUnaFicha(*archivo, p, opciones, esFatal, errorFatal, avisos, motivo, dejadas)) {
                 const records::DatosFicha &ficha = records::FichaImportacion();
-                enLote.append(
-                    {p, ficha.idficha, ficha.idbiblioteca, ficha.ficha_no, ficha.titulo, Campos008(VectorMARC())});
+                enLote.append({p, ficha.idficha, ficha.idbiblioteca, ficha.ficha_no, ficha.titulo,
+                               Campos008(VectorMARC()), dejadas});
             } else if (esFatal) {
                 fatal(errorFatal);
                 return r;
             } else {
-                r.fallidas << QStringLiteral("[Ficha ") + QString::number(p) + QStringLiteral("] - ")
-                                  + records::FichaImportacion().titulo;
+                r.fallidas << TextoFallida(p, records::FichaImportacion().titulo, motivo);
             }
             const bool ultima = p + 1 == r.total;
             if ((ultima || lote.Vencido() || !avisos.isEmpty()) && !cerrarLote())

@@ -40,7 +40,8 @@ struct ResultadoImportacionISO {
     /// Records the reader held; records stored.
     qint32 total = 0;
     qint32 almacenadas = 0;
-    /// Records refused, each "[Ficha p] - titulo" (p counted from 0).
+    /// Records refused, each "[Ficha p] - titulo: motivo" (p counted from 0; "[sin titulo]"
+    /// when the record gave none, and the reason on the same line).
     QStringList fallidas;
     /// Ids of the records stored, in file order.
     QList<qint32> idfichas;
@@ -51,8 +52,9 @@ struct ResultadoImportacionISO {
     bool fallaFatal = false;
     QString errorFatal;
     ResultadoEjemplares ejemplares;
-    /// The window's error text: the reader's notes, the failed records and the copy
-    /// reports.
+    /// The window's error text: the reader's notes, the lines of stored records that lost
+    /// something (a second 008, fields whose tags are not MARC tags), the failed records
+    /// and the copy reports.
     QString errores;
 };
 

@@ -211,6 +211,10 @@ bool ImportaFichaMARC(records::DatosFicha &ficha, const QString &origen, QString
     const qint32 numero001 = usarNumeroFicha ? NumeroDel001(cadena) : 0;
 
     RellenaVectorMARC(cadena, !conIndicadores);
+    if (!VectorMARC().isEmpty() && VectorMARC()[0].tag < 0) {
+        msgError = QStringLiteral("Imposible importar: ") + VectorMARC()[0].contenido;
+        return false;
+    }
     if (VectorMARC().isEmpty() || VectorMARC()[0].tag < 1) {
         msgError = QStringLiteral("Imposible importar: operacion cancelada, pareciera que la ficha esta vacia");
         return false;

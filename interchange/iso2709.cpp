@@ -194,6 +194,30 @@ char16_t *escribeUnByte(char16_t *o, QByteArrayView t, bool duplica)
     return o;
 }
 
+// Whether the single-byte reading makes `c` a character that is no text of a record: a C1
+// control, or a box-drawing or block sign.
+inline bool noEsTexto(char16_t c) { return (c >= 0x80 && c < 0xA0) || (c >= 0x2500 && c < 0x25A0); }
+
+// The first byte of `t` that the single-byte reading (escribeUnByte) makes a character that
+// is no text, or -1.
+qsizetype primerNoTexto(QByteArrayView t)
+{
+    const TablaBytes &tabla = tablaBytes();
+    const TablaReparaciones &reparaciones = tablaReparaciones();
+    const auto *b = reinterpret_cast<const unsigned char *>(t.data());
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const unsigned char c = b[i];
+        if (c < 0x80 || c == 0xA5)
+            continue;
+        const auto &fila = reparaciones.segundo[c];
+        if (fila && i + 1 < t.size() && (*fila)[b[i + 1]] != 0)
+            ++i;
+        else if (noEsTexto(tabla.c[c]))
+            return i;
+    }
+    return -1;
+}
+
 bool soloBlancos(QByteArrayView t)
 {
     for (const char c : t)
@@ -414,9 +438,16 @@ qint32 entradasDe(qsizetype largo)
     return static_cast<qint32>(qMin<qsizetype>(cuenta, 0x7FFFFFFF));
 }
 
+// Five digits of a starting position reach 99,999: in a larger data area they start again
+// from 0, each field lying some number of this many bytes past where its entry says.
+constexpr qint64 kVueltaPosiciones = 100000;
+
 struct Partes {
     QByteArrayView lider, dir, datos;
     qint32 entradas = 0;
+    // The fields' true starting positions, for a data area past 99,999 bytes (see ubica);
+    // empty when the directory's are read as they stand.
+    std::vector<qint64> inicios;
 
     // A piece of entry n; empty outside the directory or past its end.
     QByteArrayView pieza(qint32 n, int desde, int ancho) const
@@ -438,30 +469,45 @@ struct Partes {
         bool conLargo = false, conInicio = false;
         largo = numero(dir.sliced(desde + 3, 4), &conLargo);
         inicio = numero(dir.sliced(desde + 7, qMin<qsizetype>(5, dir.size() - desde - 7)), &conInicio);
+        if (!inicios.empty())
+            inicio = inicios[static_cast<size_t>(n)];
         if (validos) {
             validos[0] = conLargo;
             validos[1] = conInicio;
         }
         return true;
     }
-    // Field n without its terminator, for a record whose entries have been checked.
+    // Whether the field of `largo` bytes at `inicio` (inside the data area) ends with its
+    // terminator where the length says, or one byte after (corto).
+    bool cerrado(qint64 inicio, qint64 largo) const
+    {
+        return datos[inicio + largo - 1] == kFinCampo || corto(inicio, largo);
+    }
+    // A length one byte short: the field's last byte is data, its terminator the next byte.
+    bool corto(qint64 inicio, qint64 largo) const
+    {
+        const char ultimo = datos[inicio + largo - 1];
+        return inicio + largo < datos.size() && ultimo != kFinCampo && ultimo != kFinRegistro
+               && datos[inicio + largo] == kFinCampo;
+    }
+    // Field n without its terminator, for a record whose entries have been checked. A field
+    // one byte short is read up to its terminator; one whose first byte is the terminator
+    // of the field before it (its entry starts a byte early, after a field longer than its
+    // length) from the byte after.
     QByteArrayView campo(qint32 n) const
     {
         qint64 inicio = 0, largo = 0;
         if (!tramo(n, inicio, largo))
             return {};
-        return datos.sliced(inicio, largo - 1);
+        if (!corto(inicio, largo))
+            return datos.sliced(inicio, largo - 1);
+        return datos[inicio] == kFinCampo ? datos.sliced(inicio + 1, largo - 1) : datos.sliced(inicio, largo);
     }
     // Checks every entry against the data area: a length of 0 (or none), a negative start,
     // or a field that does not lie inside the data area makes the record corrupt. The
     // reason, or an empty text.
     QString revisa() const
     {
-        const auto falla = [&](qint32 i, const char *texto) {
-            QString tag;
-            agregaWindows1252(tag, pieza(i, 0, 3));
-            return QString::fromUtf8(texto).arg(i + 1).arg(tag);
-        };
         for (qint32 i = 0; i < entradas; ++i) {
             qint64 inicio = 0, largo = 0;
             bool validos[2] = {false, false};
@@ -476,15 +522,86 @@ struct Partes {
         }
         return {};
     }
-    // Whether every field ends with its field terminator, where the directory says.
+    // Whether every field ends with its field terminator, where the directory says (or one
+    // byte after).
     bool camposCerrados() const
     {
         for (qint32 i = 0; i < entradas; ++i) {
             qint64 inicio = 0, largo = 0;
-            if (tramo(i, inicio, largo) && datos[inicio + largo - 1] != kFinCampo)
+            if (tramo(i, inicio, largo) && !cerrado(inicio, largo))
                 return false;
         }
         return true;
+    }
+    // The fields whose length is one byte short, named; empty when there are none.
+    QString cortos() const
+    {
+        qint32 cuenta = 0, primero = -1;
+        for (qint32 i = 0; i < entradas; ++i) {
+            qint64 inicio = 0, largo = 0;
+            if (tramo(i, inicio, largo) && inicio >= 0 && largo > 0 && inicio + largo <= datos.size()
+                && corto(inicio, largo) && cuenta++ == 0)
+                primero = i;
+        }
+        if (cuenta == 0)
+            return {};
+        QString r = falla(primero, "el directorio se queda un byte corto en el campo %2 (entrada %1)");
+        if (cuenta > 1)
+            r += QStringLiteral(" (y en otros %1 campos)").arg(cuenta - 1);
+        return r + QStringLiteral("; se leyó hasta su marca de fin de campo");
+    }
+    // A data area past 99,999 bytes: each field is placed at the first of its possible
+    // places (where its entry says, then each 100,000 bytes further) that is not before the
+    // field of the entry before it and ends with its terminator; failing that, at the first
+    // that ends with its terminator. The reason when a field has no such place (the record
+    // is refused); `nota` names fields placed past 99,999.
+    QString ubica(QString *nota = nullptr)
+    {
+        inicios.clear();
+        if (datos.size() <= kVueltaPosiciones)
+            return {};
+        std::vector<qint64> r(static_cast<size_t>(entradas), 0);
+        qint64 previo = 0;
+        qint32 movidos = 0;
+        for (qint32 i = 0; i < entradas; ++i) {
+            qint64 inicio = 0, largo = 0;
+            bool validos[2] = {false, false};
+            if (!tramo(i, inicio, largo, validos) || !validos[0] || !validos[1] || largo <= 0 || inicio < 0)
+                return {};  // revisa names it
+            qint64 elegido = -1, cualquiera = -1;
+            for (qint64 c = inicio; c + largo <= datos.size(); c += kVueltaPosiciones) {
+                if (!cerrado(c, largo))
+                    continue;
+                if (cualquiera < 0)
+                    cualquiera = c;
+                if (c >= previo) {
+                    elegido = c;
+                    break;
+                }
+            }
+            if (elegido < 0)
+                elegido = cualquiera;
+            if (elegido < 0)
+                return falla(i, "el registro pasa de 99.999 bytes, y el campo %2 (entrada %1) no termina donde "
+                                "lo sitúa el directorio ni en ninguna de las posiciones 100.000 bytes más allá");
+            if (elegido != inicio)
+                ++movidos;
+            r[static_cast<size_t>(i)] = previo = elegido;
+        }
+        inicios = std::move(r);
+        if (movidos > 0 && nota)
+            *nota = QStringLiteral("el registro pasa de 99.999 bytes; %1 campo(s) que el directorio sitúa con "
+                                   "posiciones de cinco cifras se leyeron en su lugar, más allá de la posición 99.999")
+                        .arg(movidos);
+        return {};
+    }
+
+private:
+    QString falla(qint32 i, const char *texto) const
+    {
+        QString tag;
+        agregaWindows1252(tag, pieza(i, 0, 3));
+        return QString::fromUtf8(texto).arg(i + 1).arg(tag);
     }
 };
 
@@ -507,9 +624,9 @@ qsizetype finDirectorio(QByteArrayView r)
 }
 
 // Cuts record `r` into its parts and checks them (unless they were checked when it was
-// read): the reason it is corrupt, or an empty text. `nota` says how a record was read in
-// spite of a fault.
-QString parte(QByteArrayView r, Partes &p, bool revisar = true, QString *nota = nullptr)
+// read): the reason it is corrupt, or an empty text. `notas` says how a record was read in
+// spite of its faults.
+QString parte(QByteArrayView r, Partes &p, bool revisar = true, QStringList *notas = nullptr)
 {
     p = Partes{};
     p.lider = r.first(qMin<qsizetype>(24, r.size()));
@@ -527,12 +644,22 @@ QString parte(QByteArrayView r, Partes &p, bool revisar = true, QString *nota = 
         return QStringLiteral("la dirección base de los datos (%1) pasa del fin del registro, de %2 bytes")
             .arg(base)
             .arg(r.size());
+    QString vuelta;  // the note of fields placed past 99,999
     const auto corta = [&](qint64 b) {
         p.dir = r.sliced(24, b - 24);
         p.datos = r.sliced(b);
         p.entradas = entradasDe(p.dir.size());
+        return p.ubica(&vuelta);
     };
-    corta(base);
+    const auto anota = [&] {
+        if (!notas)
+            return;
+        if (!vuelta.isEmpty())
+            *notas << vuelta;
+        if (const QString c = p.cortos(); !c.isEmpty())
+            *notas << c;
+    };
+    QString motivo = corta(base);
     // A base address that does not end the directory: the fields are read from the
     // directory's own end when every one of them lies there whole, else the record is refused.
     if (r[base - 1] != kFinCampo) {
@@ -540,27 +667,29 @@ QString parte(QByteArrayView r, Partes &p, bool revisar = true, QString *nota = 
         if (fin == 24 && p.entradas == 0)
             return {};  // no directory either way
         const QString declarada = QString::fromLatin1(r.sliced(12, 5));
-        if (fin > 24) {
-            corta(fin + 1);
-            if (p.revisa().isEmpty() && p.camposCerrados()) {
-                if (nota)
-                    *nota = QStringLiteral("la dirección base de los datos del líder (%1) no cierra el directorio; "
-                                           "los campos se leyeron desde el fin del directorio (dirección base %2)")
-                                .arg(declarada, QString::number(fin + 1).rightJustified(5, QLatin1Char('0')));
-                return {};
-            }
+        if (fin > 24 && corta(fin + 1).isEmpty() && p.revisa().isEmpty() && p.camposCerrados()) {
+            if (notas)
+                *notas << QStringLiteral("la dirección base de los datos del líder (%1) no cierra el directorio; "
+                                         "los campos se leyeron desde el fin del directorio (dirección base %2)")
+                              .arg(declarada, QString::number(fin + 1).rightJustified(5, QLatin1Char('0')));
+            anota();
+            return {};
         }
-        p = Partes{p.lider, {}, {}, 0};
+        p = Partes{p.lider, {}, {}, 0, {}};
         return QStringLiteral("la dirección base de los datos del líder (%1) no cierra el directorio, y sus campos "
                               "no se pueden leer desde el fin del directorio")
             .arg(declarada);
     }
     if (!revisar)
         return {};
-    QString motivo = p.revisa();
-    if (!motivo.isEmpty())
-        p = Partes{p.lider, {}, {}, 0};
-    return motivo;
+    if (motivo.isEmpty())
+        motivo = p.revisa();
+    if (!motivo.isEmpty()) {
+        p = Partes{p.lider, {}, {}, 0, {}};
+        return motivo;
+    }
+    anota();
+    return {};
 }
 
 }  // namespace
@@ -600,10 +729,16 @@ LecturaTexto LecturaDe(QByteArrayView lider, QByteArrayView dir, QByteArrayView 
         return LecturaTexto::Dos;
     if (asciiSinEscape(datos))
         return utf8 ? LecturaTexto::Utf8 : LecturaTexto::Dos;
-    // Well-formed UTF-8 as a whole needs no look at its fields.
-    if (utf8 && marc8::PrimerByteNoUtf8(datos) < 0)
+    // Well-formed UTF-8 as a whole needs no look at its fields. Without the leader's word,
+    // bytes above 127 that all make UTF-8 letters are UTF-8 too: neither MARC-8 nor the
+    // code page gives such runs in a record's text.
+    if (marc8::PrimerByteNoUtf8(datos) < 0 && (utf8 || !datos.contains(static_cast<char>(0x1B)))) {
+        if (!utf8)
+            motivo = QStringLiteral("la cabecera no indica UTF-8, pero sus bytes lo son; se leyó como UTF-8");
         return LecturaTexto::Utf8;
-    const Partes p{lider, dir, datos, entradasDe(dir.size())};
+    }
+    Partes p{lider, dir, datos, entradasDe(dir.size()), {}};
+    p.ubica();
     marc8::Rastreo rastreo;
     for (qint32 i = 0; i < p.entradas; ++i) {
         const QByteArrayView campo = p.campo(i);
@@ -624,10 +759,36 @@ LecturaTexto LecturaDe(QByteArrayView lider, QByteArrayView dir, QByteArrayView 
     }
     if (utf8)
         return LecturaTexto::Utf8;
+    if (rastreo.EsMarc8()) {
+        motivo = rastreo.Nota();
+        return LecturaTexto::Marc8;
+    }
     motivo = rastreo.Motivo();
     if (!motivo.isEmpty())
         motivo += QStringLiteral("; se leyó en la página de códigos 850");
-    return rastreo.EsMarc8() ? LecturaTexto::Marc8 : LecturaTexto::Dos;
+    // A reading with characters that are not text is never stored in silence.
+    for (qint32 i = 0; i < p.entradas; ++i) {
+        const QByteArrayView campo = p.campo(i);
+        const qsizetype k = primerNoTexto(campo);
+        if (k < 0)
+            continue;
+        const QChar c(tablaBytes().c[static_cast<unsigned char>(campo[k])]);
+        QString tag;
+        agregaWindows1252(tag, p.pieza(i, 0, 3));
+        if (!motivo.isEmpty())
+            motivo += QStringLiteral("; ");
+        motivo +=
+            QStringLiteral("en la página de códigos 850, el byte %1 del campo %2 (posición %3) es %4, que no es "
+                           "texto")
+                .arg(QString::number(static_cast<unsigned char>(campo[k]), 16).toUpper(), tag)
+                .arg(k + 1)
+                .arg(c.unicode() < 0x100
+                         ? QStringLiteral("un carácter de control (U+%1)")
+                               .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                         : QStringLiteral("un signo de recuadro («%1»)").arg(c));
+        break;
+    }
+    return LecturaTexto::Dos;
 }
 
 }  // namespace detail
@@ -643,7 +804,7 @@ void cabecera::setDatos_cabecera(QByteArrayView texto)
 
 QByteArrayView directorio::pieza(qint32 n, int desde, int ancho) const
 {
-    return Partes{{}, m_texto, {}, m_num}.pieza(n, desde, ancho);
+    return Partes{{}, m_texto, {}, m_num, {}}.pieza(n, desde, ancho);
 }
 
 QList<QByteArray> directorio::Todas_Longitudes() const
@@ -677,7 +838,7 @@ void directorio::leeEnSitio(QByteArrayView d)
     m_num = entradasDe(d.size());
 }
 
-QByteArrayView cdatos::CampoVista(qint32 n) const { return Partes{{}, m_dir, m_datos, m_num}.campo(n); }
+QByteArrayView cdatos::CampoVista(qint32 n) const { return Partes{{}, m_dir, m_datos, m_num, m_inicios}.campo(n); }
 
 bool cdatos::Poner_datos(const QByteArray &dat, const directorio &dir)
 {
@@ -686,17 +847,22 @@ bool cdatos::Poner_datos(const QByteArray &dat, const directorio &dir)
     m_dir = todo.first(dir.Texto().size());
     m_datos = todo.sliced(dir.Texto().size());
     m_num = dir.numCampos();
-    if (Partes{{}, m_dir, m_datos, m_num}.revisa().isEmpty())
+    Partes p{{}, m_dir, m_datos, m_num, {}};
+    if (p.ubica().isEmpty() && p.revisa().isEmpty()) {
+        m_inicios = std::move(p.inicios);
         return true;
+    }
     m_num = 0;
+    m_inicios.clear();
     return false;
 }
 
-void cdatos::leeEnSitio(QByteArrayView dat, QByteArrayView dir, qint32 entradas)
+void cdatos::leeEnSitio(QByteArrayView dat, QByteArrayView dir, qint32 entradas, std::vector<qint64> inicios)
 {
     m_datos = dat;
     m_dir = dir;
     m_num = entradas;
+    m_inicios = std::move(inicios);
 }
 
 bool registro::Datos(QByteArrayView r)
@@ -713,7 +879,7 @@ bool registro::Datos(std::shared_ptr<const void> dueno, QByteArrayView r)
     Partes p;
     m_motivo = parte(r, p);
     m_directorio.leeEnSitio(p.dir);
-    m_losdatos.leeEnSitio(p.datos, p.dir, p.entradas);
+    m_losdatos.leeEnSitio(p.datos, p.dir, p.entradas, std::move(p.inicios));
     return m_motivo.isEmpty();
 }
 
@@ -856,6 +1022,9 @@ qsizetype siguienteRegistro(QByteArrayView t, qsizetype p, qsizetype hasta)
             return k;
     return -1;
 }
+
+// Whether `tag` is a MARC tag: three digits, not 000.
+bool esEtiquetaMarc(QByteArrayView tag) { return tag.size() == 3 && soloDigitos(tag) && tag != "000"; }
 
 const QString kCortado =
     QStringLiteral("el registro queda cortado al final del archivo, sin su marca de fin de registro");
@@ -1022,8 +1191,8 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
             m_propios.push_back(std::make_shared<const QByteArray>(propio));
         }
         Partes partes;
-        QString nota;
-        QString motivo = parte(bytes(leido), partes, true, &nota);
+        QStringList notas;
+        QString motivo = parte(bytes(leido), partes, true, &notas);
         const auto cortado = [&] {
             return QStringLiteral("el registro queda cortado antes del registro siguiente (byte %1), sin su marca de "
                                   "fin de registro")
@@ -1043,13 +1212,19 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
                                      "marca de fin de registro")
                           .arg(QString::fromLatin1(campoLargo)),
                       true);
+            else if (largoFalso && bytes(leido).size() > 99999)
+                anota(orden, inicio,
+                      QStringLiteral("el registro tiene %1 bytes, más de los 99.999 que caben en su líder; se leyó "
+                                     "hasta su marca de fin de registro")
+                          .arg(bytes(leido).size()),
+                      true);
             else if (largoFalso)
                 anota(orden, inicio, QStringLiteral("la longitud declarada no coincide con el fin de registro"), true);
             else if (sinFin)
                 anota(orden, inicio, QStringLiteral("el registro no termina con su marca de fin de registro"), true);
             else if (corto)
                 anota(orden, inicio, cortado(), true);
-            if (!nota.isEmpty())
+            for (const QString &nota : std::as_const(notas))
                 anota(orden, inicio, nota, true);
             if (!lectura.isEmpty())
                 anota(orden, inicio, lectura, true);
@@ -1079,7 +1254,7 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
     return !m_leidos.empty() || m_cancelado;
 }
 
-QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje) const
+QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje, QStringList *dejadas) const
 {
     if (queRegistro < 0 || queRegistro >= NumeroRegistros()) {
         strMensaje = QStringLiteral("Ocurrio el error: 9, ") + kErrSubindice;
@@ -1132,7 +1307,17 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje) co
         if (soloBlancos(bruto))
             continue;
         const QByteArrayView tag = partes.pieza(i, 0, 3);
-        if (tag.size() == 3 && tag[0] == '0' && tag[1] == '0' && tag[2] == '8') {
+        // A tag that is not three digits (another system's own, a damaged one) or is 000
+        // has no place among MARC fields: the field is left out, and named.
+        if (!esEtiquetaMarc(tag)) {
+            if (dejadas) {
+                QString t;
+                agregaWindows1252(t, tag);
+                *dejadas << t;
+            }
+            continue;
+        }
+        if (tag[0] == '0' && tag[1] == '0' && tag[2] == '8') {
             QString entrada;
             agregaWindows1252(entrada, lider.sliced(5, 5));
             const QString t = detail::TextoCampo(bruto, lectura);
@@ -1148,7 +1333,7 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje) co
         if (d >= 0)
             diferidos.append({static_cast<qint8>(d), i});
         else
-            escribe(tag, bruto, numero(tag) > 10);
+            escribe(tag, bruto, numero(tag) > 9);
     }
     std::stable_sort(diferidos.begin(), diferidos.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });

@@ -8,12 +8,17 @@
 /// bytes:
 /// - leader/09 "a": UTF-8. A byte that is not UTF-8 becomes U+FFFD, the letters around it
 ///   stay, and the record is noted.
+/// - any other leader/09, with bytes above 127 that all make UTF-8 letters (and no escape
+///   sequence): UTF-8, and the record is noted.
 /// - any other leader/09: MARC-8 or code page 850, told apart by the rule of marc8.h. MARC-8
 ///   is decoded subfield by subfield from the default sets, escape sequences honoured, each
 ///   diacritic joined to the letter after it and the text stored composed (NFC). Code page
 ///   850 is read byte by byte: its letters converted, the MARC-8 acute accent and tilde
 ///   before a vowel or n and UTF-8 letters read as two bytes repaired. A record that shows
-///   MARC-8 but cannot be decoded as such is read that way too, and noted.
+///   MARC-8 but cannot be decoded as such is read that way too, and noted; so is one whose
+///   code page reading holds a control character (C1) or a box-drawing sign. A MARC-8
+///   record read on weak marks alone, or with a diacritic at the end of a subfield (kept
+///   apart as its spacing form), is noted.
 #pragma once
 
 #include <QByteArray>
@@ -103,17 +108,20 @@ public:
     qsizetype TamanoDatos() const { return m_datos.size(); }
     /// Cuts the fields out of the data area `dat` by the directory's starting positions
     /// and lengths. False when an entry is corrupt or points outside the data area: then
-    /// no field is kept.
+    /// no field is kept. A length one byte short of the field's terminator is read up to
+    /// it; past 99,999 bytes, where five digits start again from 0, each field is read
+    /// where it truly starts.
     bool Poner_datos(const QByteArray &dat, const directorio &dir);
 
 private:
     friend class registro;
     // Takes fields already checked, in bytes the record keeps alive.
-    void leeEnSitio(QByteArrayView dat, QByteArrayView dir, qint32 entradas);
+    void leeEnSitio(QByteArrayView dat, QByteArrayView dir, qint32 entradas, std::vector<qint64> inicios);
 
     QByteArray m_propio;  // data area and directory when they were given on their own
     QByteArrayView m_datos, m_dir;
     qint32 m_num = 0;
+    std::vector<qint64> m_inicios;  // the fields' true starts past 99,999 bytes, or empty
 };
 
 /// One record: leader, directory and fields.
@@ -170,15 +178,17 @@ public:
     /// What the last reading noted of single records, in file order, one text each:
     /// "Registro n del archivo (byte o): <motivo>; se importó." for a record kept in spite
     /// of a fault (read to its terminator, cut short before the next record, its fields read
-    /// from the directory's end) or whose coding is in doubt or cannot be decoded as it
-    /// claims, "…; no se importó." for one left out (n counts every record of the file
-    /// from 1, o is the byte offset of its start in the file). The reader shows no box; the
-    /// caller shows the whole list at once. A source that starts with a leader but holds
-    /// no readable record keeps its notes too, though ProcesarArchivo returns false.
+    /// from the directory's end, a field length one byte short, fields past 99,999 bytes
+    /// read in their place) or whose reading was guessed or changed (see above), "…; no se
+    /// importó." for one left out (n counts every record of the file from 1, o is the byte
+    /// offset of its start in the file). The reader shows no box; the caller shows the whole
+    /// list at once. A source that starts with a leader but holds no readable record keeps
+    /// its notes too, though ProcesarArchivo returns false.
     const QStringList &Avisos() const { return m_avisos; }
     /// Record `queRegistro` as an internal record string; on failure an empty text, and
-    /// strMensaje says why.
-    QString GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje) const;
+    /// strMensaje says why. A field whose tag is not three digits, or is 000, is left out,
+    /// its tag appended to `dejadas` (in directory order; blank fields are not named).
+    QString GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje, QStringList *dejadas = nullptr) const;
 
 signals:
     /// After each record: the number of records read so far, in digits.

@@ -4,6 +4,7 @@
 #include "core/conversion_dos.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <yaz/yaz-iconv.h>
 
@@ -87,25 +88,41 @@ const TablaAnsel &ansel()
 inline bool minuscula(unsigned char c) { return c >= 'a' && c <= 'z'; }
 inline bool mayuscula(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 
-// Whether the spacing ANSEL letter `c`, between `antes` and `despues`, is a letter where its
-// code page reading is not: a small letter after a small one that the code page makes a
-// capital, or a sign inside a word of small letters; a capital before capitals that the
-// code page makes a small letter or a sign, or before small letters at the start of a
-// word that the code page makes a sign. Only between ASCII bytes: the bytes of a UTF-8
-// letter say nothing here (the caller leaves out a letter after a subfield code that is
-// not ASCII). The code page's ´ (ANSEL þ) is left out: it is typed for an apostrophe.
-bool letraDeMarc8(QChar letra, unsigned char c, unsigned char antes, unsigned char despues)
+// How the spacing ANSEL letter `c`, between `antes` and `despues`, reads where its code page
+// reading does not fit. Only between ASCII bytes: the bytes of a UTF-8 letter say nothing
+// here (the caller leaves out a letter after a subfield code that is not ASCII). The code
+// page's ´ (ANSEL þ) is left out: it is typed for an apostrophe.
+// - A mark: a small letter after a small one that the code page makes a capital, or a sign
+//   inside a word of small letters; a capital before capitals that the code page makes a
+//   small letter or a sign, or before small letters at the start of a word that the code
+//   page makes a sign; any letter between two letters of a word that the code page makes a
+//   sign ("K²benhavn"), or a capital between a letter and a small letter ("SÁther").
+// - A weak mark: Ł, Ø or Þ opening a word before small letters, which the code page reads
+//   as í, ó or ñ ("óstergaard"); a Spanish word may start so ("ópera"), so a record read as
+//   MARC-8 on weak marks alone is named. Đ (the code page's ú, as in "último") is not one.
+enum class Lectura : quint8 { Ninguna, Marca, Debil };
+
+Lectura letraDeMarc8(QChar letra, unsigned char c, unsigned char antes, unsigned char despues)
 {
     if (!letra.isLetter() || c == 0xB4 || antes >= 0x80 || despues >= 0x80)
-        return false;
+        return Lectura::Ninguna;
     const QChar pagina = core::CaracterWindows1252(core::ByteDOSaANSI(c));
+    const bool letraAntes = minuscula(antes) || mayuscula(antes);
+    if (letraAntes && (minuscula(despues) || mayuscula(despues))
+        && (!pagina.isLetter() || (pagina.isUpper() && minuscula(despues))))
+        return Lectura::Marca;
     if (letra.isLower())
-        return minuscula(antes) && !pagina.isLower() && (pagina.isUpper() || minuscula(despues));
+        return minuscula(antes) && !pagina.isLower() && (pagina.isUpper() || minuscula(despues)) ? Lectura::Marca
+                                                                                                 : Lectura::Ninguna;
     if (!letra.isUpper() || minuscula(antes))
-        return false;
+        return Lectura::Ninguna;
     if (mayuscula(despues))
-        return !pagina.isUpper();
-    return !mayuscula(antes) && minuscula(despues) && !pagina.isLetter();
+        return pagina.isUpper() ? Lectura::Ninguna : Lectura::Marca;
+    if (letraAntes || !minuscula(despues))
+        return Lectura::Ninguna;
+    if (!pagina.isLetter())
+        return Lectura::Marca;
+    return c == 0xA1 || c == 0xA2 || c == 0xA4 ? Lectura::Debil : Lectura::Ninguna;
 }
 
 // Length of the escape sequence at `p` (ESC, intermediates 20-2F, one final 30-7E), 0 when
@@ -186,11 +203,25 @@ void Rastreo::Campo(QByteArrayView b, QByteArrayView tag)
             break;
         case TablaAnsel::Caracter: {
             const unsigned char despues = i + 1 < b.size() ? static_cast<unsigned char>(b[i + 1]) : 0;
-            if ((c >= 0xA1 && c <= 0xA4 && minuscula(antes)) || ((c == 0xB5 || c == 0xB6) && mayuscula(antes)))
+            // Á Â after a capital are the code page's unless a small letter follows ("SÁther").
+            if ((c >= 0xA1 && c <= 0xA4 && minuscula(antes))
+                || ((c == 0xB5 || c == 0xB6) && mayuscula(antes) && !minuscula(despues))) {
                 senal(i, "es una letra de la página de códigos 850");
-            else if ((i == 0 || static_cast<unsigned char>(b[i - 1]) < 0x80)
-                     && letraDeMarc8(QChar(tabla.letra[c]), c, antes, despues))
+                break;
+            }
+            if (i > 0 && static_cast<unsigned char>(b[i - 1]) >= 0x80)
+                break;
+            const Lectura l = letraDeMarc8(QChar(tabla.letra[c]), c, antes, despues);
+            if (l == Lectura::Marca) {
                 ++m_marcas;
+            } else if (l == Lectura::Debil && m_debiles++ == 0) {
+                m_primeraDebil = QStringLiteral("el byte %1 del campo %2 (posición %3) se leyó como «%4» de MARC-8 al "
+                                                "principio de una palabra; en la página de códigos 850 sería «%5»")
+                                     .arg(hex(c), campo())
+                                     .arg(i + 1)
+                                     .arg(QChar(tabla.letra[c]))
+                                     .arg(core::CaracterWindows1252(core::ByteDOSaANSI(c)));
+            }
             break;
         }
         case TablaAnsel::Diacritico: {
@@ -201,8 +232,19 @@ void Rastreo::Campo(QByteArrayView b, QByteArrayView tag)
                 ++j;
             // The letter may come after an escape sequence to its set.
             const unsigned char base = j < b.size() ? static_cast<unsigned char>(b[j]) : 0;
-            // One at the end of its subfield says nothing: the decoder keeps it as it stands.
-            if (base == kEsc || j == b.size() || base == kDelimitador) {
+            // One at the end of its subfield says nothing of the coding; it has no letter,
+            // and is kept apart (AgregaSubcampo), which the reason names.
+            if (j == b.size() || base == kDelimitador) {
+                if (m_sueltos++ == 0)
+                    m_primerSuelto =
+                        QStringLiteral("el byte %1 del campo %2 (posición %3) es un diacrítico sin letra "
+                                       "al final de su subcampo; %4")
+                            .arg(hex(c), campo())
+                            .arg(i + 1)
+                            .arg(tabla.marca[c] != 0
+                                     ? QStringLiteral("se guardó suelto («%1»)").arg(FormaSuelta(tabla.marca[c]))
+                                     : QStringLiteral("se dejó fuera"));
+            } else if (base == kEsc) {
             } else if (base < 0x80 && !minuscula(base) && !mayuscula(base)) {
                 senal(i, "es un diacrítico sin letra");
             } else if (c == 0xE7 && j == i + 1 && (base == 'a' || base == 'o' || base == 'u')) {
@@ -222,6 +264,19 @@ void Rastreo::Campo(QByteArrayView b, QByteArrayView tag)
     revisa(b.size());
 }
 
+QString Rastreo::Nota() const
+{
+    if (!EsMarc8())
+        return {};
+    QStringList partes;
+    if (m_marcas == 0 && m_debiles > 0)
+        partes << m_primeraDebil;
+    if (m_sueltos > 0)
+        partes << m_primerSuelto
+                      + (m_sueltos > 1 ? QStringLiteral(" (y %1 más en el registro)").arg(m_sueltos - 1) : QString());
+    return partes.join(QStringLiteral("; "));
+}
+
 QString Rastreo::Motivo() const
 {
     if (!m_fallo.isEmpty())
@@ -234,26 +289,49 @@ QString Rastreo::Motivo() const
     return QStringLiteral("tiene marcas de MARC-8, pero ") + m_primera;
 }
 
+QString FormaSuelta(char16_t marca)
+{
+    switch (marca) {
+    case 0x0300: return QStringLiteral("`");
+    case 0x0301: return QStringLiteral("\u00B4");
+    case 0x0302: return QStringLiteral("\u02C6");
+    case 0x0303: return QStringLiteral("\u02DC");
+    case 0x0304: return QStringLiteral("\u00AF");
+    case 0x0306: return QStringLiteral("\u02D8");
+    case 0x0307: return QStringLiteral("\u02D9");
+    case 0x0308: return QStringLiteral("\u00A8");
+    case 0x030A: return QStringLiteral("\u02DA");
+    case 0x030B: return QStringLiteral("\u02DD");
+    case 0x030C: return QStringLiteral("\u02C7");
+    case 0x0327: return QStringLiteral("\u00B8");
+    case 0x0328: return QStringLiteral("\u02DB");
+    case 0: return {};
+    default: return QString(QChar(0x00A0)) + QChar(marca);
+    }
+}
+
 void AgregaSubcampo(QString &destino, QByteArrayView bytes)
 {
     thread_local QByteArray utf8;
-    if (!decodifica(bytes, utf8)) {
-        // A diacritic at the end, which the converter keeps waiting for its letter: the
-        // text before it, then the diacritic itself.
-        qsizetype fin = bytes.size();
-        const TablaAnsel &tabla = ansel();
-        while (fin > 0 && static_cast<unsigned char>(bytes[fin - 1]) >= 0x80
-               && tabla.clase[static_cast<unsigned char>(bytes[fin - 1])] == TablaAnsel::Diacritico)
-            --fin;
-        if (fin < bytes.size())
-            decodifica(bytes.first(fin), utf8);
+    const TablaAnsel &tabla = ansel();
+    // The diacritics that end the subfield have no letter after them.
+    qsizetype fin = bytes.size();
+    while (fin > 0 && static_cast<unsigned char>(bytes[fin - 1]) >= 0x80
+           && tabla.clase[static_cast<unsigned char>(bytes[fin - 1])] == TablaAnsel::Diacritico)
+        --fin;
+    // With an escape sequence in the subfield those bytes may be letters of another set:
+    // the decoder says.
+    if (fin == bytes.size() || (bytes.contains(static_cast<char>(kEsc)) && decodifica(bytes, utf8))) {
+        if (fin == bytes.size())
+            decodifica(bytes, utf8);
         destino += QString::fromUtf8(utf8);
-        for (qsizetype k = fin; k < bytes.size(); ++k)
-            if (const char16_t m = tabla.marca[static_cast<unsigned char>(bytes[k])])
-                destino += QChar(m);
         return;
     }
+    // The text before them, then each as its spacing form, never on the letter before it.
+    decodifica(bytes.first(fin), utf8);
     destino += QString::fromUtf8(utf8);
+    for (qsizetype k = fin; k < bytes.size(); ++k)
+        destino += FormaSuelta(tabla.marca[static_cast<unsigned char>(bytes[k])]);
 }
 
 qsizetype PrimerByteNoUtf8(QByteArrayView bytes)

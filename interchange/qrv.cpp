@@ -210,7 +210,8 @@ QString sin040DeControl(const QString &tags)
 
 }  // namespace
 
-bool SacaQRV(const QString &control, const records::Arreglo2D &tags, QString &salida, QString &error)
+bool SacaQRV(const QString &control, const records::Arreglo2D &tags, QString &salida, QString &error,
+             const QString &agencia040)
 {
     // Version line and control block: the values in code page 850.
     salida += QStringLiteral("VVV}") + VersionQRV + CRLF;
@@ -235,9 +236,15 @@ bool SacaQRV(const QString &control, const records::Arreglo2D &tags, QString &sa
         if (filas == filasDeTag.constEnd())
             continue;
         const bool es856 = tag == QLatin1String("856");
+        // The record's own 040 is its one 040: one line, naming the exporting institution
+        // as modifying agency when no $a or $d names it.
+        const bool es040 = tag == QLatin1String("040") && !agencia040.isEmpty();
+        bool agenciaNombrada = false;
         QString texto, indicadores;
         int anterior = -1;
         const auto cierra = [&] {
+            if (es040 && !agenciaNombrada)
+                texto += QStringLiteral("^d") + agencia040;
             const QString linea = lineaOcurrencia(tag, texto);
             if (!linea.isEmpty())
                 salida += tag + QLatin1Char('}') + indicadores + linea + CRLF;
@@ -247,7 +254,9 @@ bool SacaQRV(const QString &control, const records::Arreglo2D &tags, QString &sa
             if (core::vb::Trim(QString(d).remove(CRLF)).isEmpty())
                 continue;
             const QString codigo = textoCelda(tags, records::EtqSubcampo, i);
-            if (anterior < 0 || NuevaOcurrencia(tags, anterior, i)) {
+            if (es040 && (codigo == QLatin1String("a") || codigo == QLatin1String("d")) && d == agencia040)
+                agenciaNombrada = true;
+            if (anterior < 0 || (!es040 && NuevaOcurrencia(tags, anterior, i))) {
                 if (anterior >= 0)
                     cierra();
                 texto.clear();
@@ -287,7 +296,14 @@ bool generaQRV(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice 
 
     const QChar sep(SeparadorCampo);
     QString control = sep + QStringLiteral("001") + QString::number(ficha.ficha_no) + sep + QStringLiteral("003")
-                      + InstitucionQRV + sep + QStringLiteral("040") + InstitucionQRV;
+                      + InstitucionQRV;
+    // A record with a 040 of its own keeps it as its one 040 (its cataloguing agency).
+    bool propio040 = false;
+    for (int i = 0; i < ficha.etiquetas.Filas() && ficha.etiquetas.Columnas() >= 8 && !propio040; ++i)
+        propio040 = ficha.etiquetas.Celda(records::EtqTag, i).toInt() == 40
+                    && !core::vb::Trim(QString(textoCelda(ficha.etiquetas, records::EtqDatos, i)).remove(CRLF)).isEmpty();
+    if (!propio040)
+        control += sep + QStringLiteral("040") + InstitucionQRV;
     QString lider0507, lider1718, texto008;
     if (Codifica008MARC(ficha.datosfijos, ficha.fecha1, lider0507, lider1718, texto008) || !texto008.isEmpty())
         control += sep + QStringLiteral("008") + texto008;
@@ -295,7 +311,7 @@ bool generaQRV(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice 
     // The whole record in memory first: a failure writes nothing of it.
     QString texto;
     texto.reserve(4096);
-    if (!SacaQRV(control, ficha.etiquetas, texto, error))
+    if (!SacaQRV(control, ficha.etiquetas, texto, error, propio040 ? InstitucionQRV : QString()))
         return false;
     QString ejemplares;
     if (!listaEjemplares(ficha, ejemplares)) {

@@ -45,7 +45,10 @@ bool generaQRV(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice 
                SustitucionesQRV *sustituidos = nullptr);
 /// Lines 1-6 of a record (version line, control block, tag lines) appended to `salida`
 /// as text with CR LF line ends. False with `error`.
-bool SacaQRV(const QString &control, const records::Arreglo2D &tags, QString &salida, QString &error);
+/// With `agencia040`, the record's own 040 rows are written as one line that names that
+/// agency in a "^d" when no "^a" or "^d" does.
+bool SacaQRV(const QString &control, const records::Arreglo2D &tags, QString &salida, QString &error,
+             const QString &agencia040 = QString());
 /// The copies list of a loaded record: copies joined by ",", nine values by "|".
 QString ListaEjemplaresQRV(const records::DatosFicha &ficha);
 

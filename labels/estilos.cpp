@@ -3,6 +3,7 @@
 #include "core/vb.h"
 #include "labels/codigo39.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
@@ -135,23 +136,38 @@ void Encoge(SuperficieEtiqueta &s, const QString &texto, double limite, double p
         s.FontSize -= paso;
 }
 
+/// The white box behind the number reaches this far past it on each side.
+constexpr qint32 kMargenBlanco = 10;
+
 /// The bar code and the accession number over it, the styles' common block: the bars in
 /// their box, then the number centred on a span and hiding the bars behind it.
 struct BloqueNumero {
     const CeldaEtiqueta &celda;
     SuperficieEtiqueta &s;
+    qint32 L = 0, R = 0;                                       // the label's own sides
     qint32 izquierda = 0, arriba = 0, derecha = 0, abajo = 0;  // the bar box
     qint32 x = 0, y = 0;
     double w = 0, h = 0;
 
     /// Measures the number in Arial `tamano` and places it between c1 and c2, straddling the
-    /// bars' bottom edge or with its top at the bars' top.
+    /// bars' bottom edge or with its top at the bars' top. A number too wide for its span
+    /// (a long one) is set smaller in the same face, and the number with its white box never
+    /// passes the label's sides, where the border runs.
     void Mide(Cuentas &c, double tamano, qint32 c1, qint32 c2, bool sobreBorde = true)
     {
         Fuente(s, kArial, tamano);
+        const double espacio = std::min<double>(c2, R) - std::max<double>(c1, L) - 2 * kMargenBlanco;
         w = s.TextWidth(celda.NumAdqui);
+        while (s.FontSize > 1 && w > espacio) {
+            s.FontSize = std::max(1.0, s.FontSize - 0.5);
+            w = s.TextWidth(celda.NumAdqui);
+        }
         h = s.TextHeight(celda.NumAdqui);
         x = c.Redondea(c1 + (c.Resta(c2, c1) - w) / 2);
+        if (x + w + kMargenBlanco > R)
+            x = c.Redondea(std::floor(R - kMargenBlanco - w));
+        if (x - kMargenBlanco < L)
+            x = c.Suma(L, kMargenBlanco);
         y = sobreBorde ? c.Redondea(abajo - h / 2) : arriba;
     }
     /// Centred between the bar code's own ends.
@@ -169,8 +185,8 @@ struct BloqueNumero {
             },
             std::move(mide),
             [this](Cuentas &c) {
-                const qint32 x1 = c.Resta(x, 10);
-                const qint32 x2 = c.Suma(c.Redondea(x + w), 10);
+                const qint32 x1 = c.Resta(x, kMargenBlanco);
+                const qint32 x2 = c.Suma(c.Redondea(x + w), kMargenBlanco);
                 const qint32 y2 = c.Redondea(y + h);
                 if (!c.desborde)
                     s.Caja(x1, y, x2, y2, ColorBlanco, true);
@@ -203,6 +219,18 @@ qint32 MitadMenosMargen(Cuentas &c, const SuperficieEtiqueta &s, qint32 L, qint3
     return c.Resta(c.Fraccion(L, R, 12), s.ScaleWidth() > 5000 ? 50 : 14);
 }
 
+/// The step that sets the bar box of the half-width bar codes: from that left edge to R, from
+/// 1/24 down to kAbajo/24.
+Paso MitadDerecha(BloqueNumero &n, qint32 L, qint32 T, qint32 R, qint32 B, int kAbajo)
+{
+    return [&n, L, T, R, B, kAbajo](Cuentas &c) {
+        n.izquierda = MitadMenosMargen(c, n.s, L, R);
+        n.derecha = R;
+        n.arriba = c.Fraccion(T, B, 1);
+        n.abajo = c.Fraccion(T, B, kAbajo);
+    };
+}
+
 QString LineaBibliotecaDetalle(const CeldaEtiqueta &celda)
 {
     return celda.Biblioteca + QStringLiteral(" (") + celda.Detalle + QLatin1Char(')');
@@ -233,7 +261,7 @@ Paso Divide(QStringList &lineas, const CeldaEtiqueta &celda, int n)
 ErrorEtiqueta ImprimirEtiquetaEstilo1(const CeldaEtiqueta &celda, SuperficieEtiqueta &s, qint32 L, qint32 T, qint32 R,
                                       qint32 B, double S)
 {
-    BloqueNumero n{celda, s};
+    BloqueNumero n{celda, s, L, R};
     return Ejecuta(s, 1, Manejo::Sale,
                    Une({{Negro(s)},
                         n.Dibuja(n.Fracciones(L, T, R, B, 3, 21, 1, 16), [&](Cuentas &c) { n.Mide(c, S + 2); }),
@@ -247,7 +275,7 @@ ErrorEtiqueta ImprimirEtiquetaEstilo1(const CeldaEtiqueta &celda, SuperficieEtiq
 ErrorEtiqueta ImprimirEtiquetaEstilo2(const CeldaEtiqueta &celda, SuperficieEtiqueta &s, qint32 L, qint32 T, qint32 R,
                                       qint32 B, double S)
 {
-    BloqueNumero n{celda, s};
+    BloqueNumero n{celda, s, L, R};
     double h2 = 0;
     return Ejecuta(s, 2, Manejo::Sale,
                    Une({{[&](Cuentas &) {
@@ -279,7 +307,7 @@ ErrorEtiqueta ImprimirEtiquetaEstilo3(const CeldaEtiqueta &celda, SuperficieEtiq
     else if (tipo == QStringLiteral("group"))
         limiteBiblioteca = 35, limiteClasificacion = 75, paso = 1;
 
-    BloqueNumero n{celda, s};
+    BloqueNumero n{celda, s, L, R};
     return Ejecuta(
         s, 3, Manejo::Devuelve,
         Une({{[&](Cuentas &) {
@@ -297,14 +325,7 @@ ErrorEtiqueta ImprimirEtiquetaEstilo3(const CeldaEtiqueta &celda, SuperficieEtiq
                   s.FontSize = S + 2;
                   Lineas(s, L, {celda.Detalle});
               }},
-             n.Dibuja(
-                 [&](Cuentas &c) {
-                     n.izquierda = MitadMenosMargen(c, s, L, R);
-                     n.derecha = R;
-                     n.arriba = c.Fraccion(T, B, 1);
-                     n.abajo = c.Fraccion(T, B, 17);
-                 },
-                 [&](Cuentas &c) { n.Mide(c, S + 2, c.Fraccion(L, R, 12), R); }),
+             n.Dibuja(MitadDerecha(n, L, T, R, B, 17), [&](Cuentas &c) { n.Mide(c, S + 2, c.Fraccion(L, R, 12), R); }),
              {[&](Cuentas &c) {
                  Fuente(s, kTimes, S);
                  Encoge(s, celda.Clasificacion, limiteClasificacion, paso);
@@ -323,30 +344,30 @@ ErrorEtiqueta ImprimirEtiquetaEstilo3(const CeldaEtiqueta &celda, SuperficieEtiq
 ErrorEtiqueta ImprimirEtiquetaEstilo4(const CeldaEtiqueta &celda, SuperficieEtiqueta &s, qint32 L, qint32 T, qint32 R,
                                       qint32 B, double S)
 {
-    BloqueNumero n{celda, s};
+    BloqueNumero n{celda, s, L, R};
     QStringList lineas;
-    return Ejecuta(s, 4, Manejo::Sigue,
-                   Une({{Divide(lineas, celda, 5), DesdeArriba(s, T, S), [&](Cuentas &) { Lineas(s, L, lineas); },
-                         [&](Cuentas &c) {
-                             n.izquierda = c.Fraccion(L, R, 9);
-                             n.derecha = R;
-                             n.abajo = c.Fraccion(T, B, 20);
-                         },
-                         [&](Cuentas &c) {
-                             Fuente(s, kArial, S - 1);
-                             s.CurrentY = c.Fraccion(T, B, 1);
-                             if (!c.desborde)
-                                 Lineas(s, n.izquierda, {celda.Biblioteca, celda.Detalle});
-                         }},
-                        // The bars start just below the two lines on the right.
-                        n.Dibuja([&](Cuentas &c) { n.arriba = c.Redondea(s.CurrentY); },
-                                 [&](Cuentas &c) { n.Mide(c, S + 2); })}));
+    return Ejecuta(
+        s, 4, Manejo::Sigue,
+        Une({{Divide(lineas, celda, 5), DesdeArriba(s, T, S), [&](Cuentas &) { Lineas(s, L, lineas); },
+              [&](Cuentas &c) {
+                  n.izquierda = c.Fraccion(L, R, 9);
+                  n.derecha = R;
+                  n.abajo = c.Fraccion(T, B, 20);
+              },
+              [&](Cuentas &c) {
+                  Fuente(s, kArial, S - 1);
+                  s.CurrentY = c.Fraccion(T, B, 1);
+                  if (!c.desborde)
+                      Lineas(s, n.izquierda, {celda.Biblioteca, celda.Detalle});
+              }},
+             // The bars start just below the two lines on the right.
+             n.Dibuja([&](Cuentas &c) { n.arriba = c.Redondea(s.CurrentY); }, [&](Cuentas &c) { n.Mide(c, S + 2); })}));
 }
 
 ErrorEtiqueta ImprimirEtiquetaEstilo5(const CeldaEtiqueta &celda, SuperficieEtiqueta &s, qint32 L, qint32 T, qint32 R,
                                       qint32 B, double S)
 {
-    BloqueNumero n{celda, s};
+    BloqueNumero n{celda, s, L, R};
     QStringList lineas;
     return Ejecuta(s, 5, Manejo::Sale,
                    Une({{Divide(lineas, celda, 3), DesdeArriba(s, T, S), [&](Cuentas &) { Lineas(s, L, lineas); },
@@ -354,14 +375,8 @@ ErrorEtiqueta ImprimirEtiquetaEstilo5(const CeldaEtiqueta &celda, SuperficieEtiq
                              Fuente(s, kArial, S);
                              Lineas(s, L, {celda.Biblioteca, celda.Detalle});
                          }},
-                        n.Dibuja(
-                            [&](Cuentas &c) {
-                                n.izquierda = MitadMenosMargen(c, s, L, R);
-                                n.derecha = R;
-                                n.arriba = c.Fraccion(T, B, 1);
-                                n.abajo = c.Fraccion(T, B, 19);
-                            },
-                            [&](Cuentas &c) { n.Mide(c, S + 1, c.Fraccion(L, R, 12), R); })}));
+                        n.Dibuja(MitadDerecha(n, L, T, R, B, 19),
+                                 [&](Cuentas &c) { n.Mide(c, S + 1, c.Fraccion(L, R, 12), R); })}));
 }
 
 ErrorEtiqueta ImprimirEtiquetaEstilo6(const CeldaEtiqueta &celda, SuperficieEtiqueta &s, qint32 L, qint32 T, qint32 R,
@@ -372,7 +387,7 @@ ErrorEtiqueta ImprimirEtiquetaEstilo6(const CeldaEtiqueta &celda, SuperficieEtiq
     const double divisor = largo ? 1.5 : 2;
     const int k = largo ? 15 : 11;
 
-    BloqueNumero n{celda, s};
+    BloqueNumero n{celda, s, L, R};
     QStringList lineas;
     double xTexto = 0;
     return Ejecuta(s, 6, Manejo::Sale,
@@ -399,10 +414,10 @@ ErrorEtiqueta ImprimirEtiquetaEstilo6(const CeldaEtiqueta &celda, SuperficieEtiq
 ErrorEtiqueta ImprimirEtiquetaEstilo7(const CeldaEtiqueta &celda, SuperficieEtiqueta &s, qint32 L, qint32 T, qint32 R,
                                       qint32 B, double S)
 {
-    BloqueNumero n{celda, s};
-    return Ejecuta(s, 7, Manejo::Sale,
-                   Une({{Negro(s)},
-                        n.Dibuja(n.Fracciones(L, T, R, B, 1, 23, 1, 16), [&](Cuentas &c) { n.Mide(c, S + 2); })}));
+    BloqueNumero n{celda, s, L, R};
+    return Ejecuta(
+        s, 7, Manejo::Sale,
+        Une({{Negro(s)}, n.Dibuja(n.Fracciones(L, T, R, B, 1, 23, 1, 16), [&](Cuentas &c) { n.Mide(c, S + 2); })}));
 }
 
 ErrorEtiqueta ImprimirEtiquetaEstilo8(const CeldaEtiqueta &celda, SuperficieEtiqueta &s, qint32 L, qint32 T, qint32,
@@ -423,24 +438,23 @@ ErrorEtiqueta ImprimirEtiquetaEstilo9(const CeldaEtiqueta &celda, SuperficieEtiq
     QStringList lineas;
     return Ejecuta(s, 9, Manejo::Sigue,
                    {Divide(lineas, celda, 5), DesdeArriba(s, T, S), [&](Cuentas &) { Lineas(s, L, lineas.mid(0, 3)); },
-                    [&](Cuentas &) {
-                        Lineas(s, L, {celda.Biblioteca.isEmpty() ? lineas.value(3) : celda.Biblioteca});
-                    },
+                    [&](Cuentas &) { Lineas(s, L, {celda.Biblioteca.isEmpty() ? lineas.value(3) : celda.Biblioteca}); },
                     [&](Cuentas &) {
                         const QString x = celda.Detalle.isEmpty() ? lineas.value(4) : celda.Detalle;
                         Lineas(s, L, {x + QStringLiteral("  (") + celda.NumAdqui + QLatin1Char(')')});
                     }});
 }
 
-ErrorEtiqueta ImprimirEtiquetaEstilo10(const CeldaEtiqueta &celda, SuperficieEtiqueta &s, qint32 L, qint32 T,
-                                       qint32 R, qint32 B, double S)
+ErrorEtiqueta ImprimirEtiquetaEstilo10(const CeldaEtiqueta &celda, SuperficieEtiqueta &s, qint32 L, qint32 T, qint32 R,
+                                       qint32 B, double S)
 {
-    BloqueNumero n{celda, s};
+    BloqueNumero n{celda, s, L, R};
     return Ejecuta(s, 10, Manejo::Devuelve,
                    Une({{Negro(s)},
                         // Bold only for printing: the number was measured in the previous weight.
-                        n.Dibuja(n.Fracciones(L, T, R, B, 3, 21, 1, 12), [&](Cuentas &c) { n.Mide(c, S + 2); },
-                                 [&] { s.FontBold = true; }),
+                        n.Dibuja(
+                            n.Fracciones(L, T, R, B, 3, 21, 1, 12), [&](Cuentas &c) { n.Mide(c, S + 2); },
+                            [&] { s.FontBold = true; }),
                         {[&](Cuentas &c) {
                              Fuente(s, kArial, S > 5 ? S - 2.5 : S - 1);
                              const QString linea = LineaBibliotecaDetalle(celda);
@@ -506,8 +520,8 @@ QString MensajeErrorEstilo(const ErrorEtiqueta &e, const QString &rutina, int pa
         .arg(QString::number(e.numero), e.descripcion, rutina, QString::number(paso));
 }
 
-ErrorEtiqueta ImprimirEtiqueta(const CeldaEtiqueta &celda, SuperficieEtiqueta &superficie, qint32 L, qint32 T,
-                               qint32 R, qint32 B, double S, const QString &tipo)
+ErrorEtiqueta ImprimirEtiqueta(const CeldaEtiqueta &celda, SuperficieEtiqueta &superficie, qint32 L, qint32 T, qint32 R,
+                               qint32 B, double S, const QString &tipo)
 {
     switch (celda.Estilo) {
     case 1: return ImprimirEtiquetaEstilo1(celda, superficie, L, T, R, B, S);

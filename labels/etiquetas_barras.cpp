@@ -486,8 +486,12 @@ void EtiquetasBarras::BtnImprimir_Click()
         return;
     }
     core::dialogos().RelojOcupado(false);
-    core::dialogos().Mensaje(QStringLiteral("Los datos de impresión han sido enviados a su impresora"),
-                             Botones::Aceptar, Icono::Informacion, QStringLiteral("Aviso"));
+    // A PDF file went nowhere near a printer: the user is told where it is.
+    const QString aviso = impresora->archivoPdf.isEmpty()
+                              ? QStringLiteral("Los datos de impresión han sido enviados a su impresora")
+                              : QStringLiteral("La hoja de etiquetas se guardó en el archivo PDF:") + core::vb::CRLF
+                                    + impresora->archivoPdf;
+    core::dialogos().Mensaje(aviso, Botones::Aceptar, Icono::Informacion, QStringLiteral("Aviso"));
 }
 
 ErrorEtiqueta EtiquetasBarras::ImprimirHoja(ImpresoraEtiquetas &p)

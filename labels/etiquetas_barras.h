@@ -24,6 +24,8 @@ public:
     virtual bool EndDoc(QString &error) = 0;
     /// Discards the job.
     virtual void KillDoc() = 0;
+    /// The PDF file the job writes; empty when it goes to a printer.
+    QString archivoPdf;
 };
 
 /// The window's controls as the logic reads and sets them.

@@ -159,15 +159,13 @@ void EtiquetasBarras::Form_Load()
             return;
         }
         v.MostrarImpresora(v.NombreImpresora(), v.PuertoImpresora(), QStringLiteral("Lista para imprimir"));
-    } else {
+    } else if (!v.OfreceArchivoPdf()) {
+        // A PDF file can still be printed to: only a window without one warns and cannot print.
         core::dialogos().Mensaje(
             QStringLiteral("Advertencia: No se localizó ninguna impresora instalada en esta computadora."),
             Botones::Aceptar, Icono::Critico, QStringLiteral("No se detectaron impresoras instaladas"));
-        // A PDF file can still be printed to: only a window without one cannot print.
-        if (!v.OfreceArchivoPdf()) {
-            v.setPicPrinterErrorVisible(true);
-            v.Habilitar(Boton::BtnImprimir, false);
-        }
+        v.setPicPrinterErrorVisible(true);
+        v.Habilitar(Boton::BtnImprimir, false);
     }
 
     const QString ruta = RutaConfiguracionEtiquetas();

@@ -5,6 +5,7 @@
 #include "core/literales.h"
 #include "core/vb.h"
 #include "records/sesion_records.h"
+#include "records/textos_marc.h"
 #include "records/sql_fila.h"
 
 namespace q9::records {
@@ -56,7 +57,40 @@ void EspaciaSigno(QString &r, QChar signo)
     r.replace(signo, QStringLiteral(" ") + signo);
 }
 
+bool SoloDigitos(const QString &s)
+{
+    for (const QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return !s.isEmpty();
+}
+
+bool EsRomano(const QString &s)
+{
+    if (s.isEmpty() || !QStringLiteral("IVX").contains(s[0]))
+        return false;
+    for (const QChar c : s)
+        if (!QStringLiteral("IVXLCDM").contains(c))
+            return false;
+    return RomanoANumero(s) > 0;
+}
+
 }  // namespace
+
+QString NumeracionEncabezado(const QString &texto, bool romano)
+{
+    const qsizetype punto = texto.indexOf(QLatin1Char('.'));
+    if (punto < 1 || punto > 5)
+        return {};
+    const QString candidato = texto.left(punto).trimmed();
+    if (!SoloDigitos(candidato) && !(romano && EsRomano(candidato)))
+        return {};
+    // A number with nothing after it is the heading itself ("1944.").
+    QString resto = texto.mid(punto + 1).trimmed();
+    if (!resto.isEmpty() && EsApertura(resto[0], false))
+        resto = resto.mid(1).trimmed();
+    return resto.isEmpty() ? QString() : candidato;
+}
 
 EncabezadoEnlace PreparaEncabezado(QString &datos, qint32 &numetiqueta, QString &subcampo, bool SinSeparar)
 {
@@ -84,31 +118,22 @@ EncabezadoEnlace PreparaEncabezado(QString &datos, qint32 &numetiqueta, QString 
     QString &prefijo = e.prefijo;
     QString &encabezado = e.encabezado;
     encabezado = datos;
-    const int punto = static_cast<int>(datos.indexOf(QLatin1Char('.'))) + 1;
-    bool sinNumeracion = true;
-    if (!SinSeparar && punto >= 2 && punto <= 6) {
-        const QString candidato = datos.left(punto - 1);
-        if (vb::IsNumeric(candidato) || (numetiqueta >= 700 && numetiqueta <= 719)) {
-            sinNumeracion = false;
-            prefijo = QString::number(static_cast<long long>(vb::Val(candidato)));
-            if (prefijo == QLatin1String("0") && numetiqueta > 699
-                && (candidato.startsWith(QLatin1Char('I')) || candidato.startsWith(QLatin1Char('V'))
-                    || candidato.startsWith(QLatin1Char('X'))))
-                prefijo = candidato.trimmed();
-            encabezado = datos.mid(punto).trimmed();
-            if (!encabezado.isEmpty() && EsApertura(encabezado[0], false)) {
-                prefijo += QStringLiteral(".") + encabezado[0];
-                encabezado = encabezado.mid(1).trimmed();
-            } else {
-                prefijo += QStringLiteral(".");
-            }
-        } else {
-            // A text before the full stop that is no number: no numbering, nothing dropped.
-            sinNumeracion = false;
-        }
+    const QString numeracion =
+        SinSeparar ? QString() : NumeracionEncabezado(datos, numetiqueta >= 700 && numetiqueta <= 719);
+    if (!numeracion.isEmpty()) {
+        prefijo = SoloDigitos(numeracion) ? QString::number(numeracion.toLongLong()) : numeracion;
+        encabezado = datos.mid(datos.indexOf(QLatin1Char('.')) + 1).trimmed();
+        prefijo += QLatin1Char('.');
     }
-    if (sinNumeracion && !encabezado.isEmpty() && EsApertura(encabezado[0], de245))
-        encabezado = encabezado.mid(1).trimmed();
+    // An opening character is no part of the catalogue's text, but stays in the stored
+    // one, before the marker: "(Ciudad de México)" reads back whole.
+    if (!encabezado.isEmpty() && EsApertura(encabezado[0], de245 && numeracion.isEmpty())) {
+        qsizetype fin = 1;
+        while (fin < encabezado.size() && encabezado[fin].isSpace())
+            ++fin;
+        e.apertura = encabezado.left(fin);
+        encabezado = encabezado.mid(fin).trimmed();
+    }
 
     QString cierre;
     if (!encabezado.isEmpty() && EsCierre(encabezado.back())) {
@@ -173,10 +198,12 @@ QString InsercionEncabezado(const EncabezadoEnlace &e, long long id, qint32 idpa
 QString MarcaEnlace(const EncabezadoEnlace &e, long long id, bool encontrado)
 {
     if (e.letra == QLatin1String("R"))
-        return QStringLiteral("-") + e.prefijo + QStringLiteral("@@") + QString::number(id) + e.finMarca;
+        return QStringLiteral("-") + e.prefijo + e.apertura + QStringLiteral("@@") + QString::number(id) + e.finMarca;
     if (!encontrado)
-        return e.prefijo + QStringLiteral("@@") + QString::number(id) + e.finMarca;
-    QString r = e.prefijo + QStringLiteral(" @@") + QString::number(id) + e.finMarca;
+        return e.prefijo + e.apertura + QStringLiteral("@@") + QString::number(id) + e.finMarca;
+    // A found heading has a blank before its marker; with an opening character, before
+    // that character, so that "(" and the text stay together.
+    QString r = e.prefijo + QLatin1Char(' ') + e.apertura + QStringLiteral("@@") + QString::number(id) + e.finMarca;
     if (e.numetiqueta == 245 || e.numetiqueta == 260) {
         EspaciaSigno(r, QLatin1Char(':'));
         EspaciaSigno(r, QLatin1Char(';'));

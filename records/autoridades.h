@@ -14,6 +14,13 @@ QString GeneraContenidoRef(QString &datos, qint32 &numetiqueta, QString &subcamp
 /// The catalogue letter of a tag, or with `ParaFiltro` the condition " tabla='X' ".
 QString GetTablaAutoridad(QString &etiqueta, bool ParaFiltro);
 
+/// The numbering that opens a heading ("2. México", "IV. Colección"): the trimmed text
+/// before the first "." when that "." stands at position 2 to 6, the text is a number
+/// (digits) or, with `romano`, a Roman numeral of I, V, X, L, C, D and M that begins with
+/// I, V or X, and a heading follows it. Empty when the text has no numbering: "St. John",
+/// "U.S. Army", "Li, X." and "1950." are headings whole.
+QString NumeracionEncabezado(const QString &texto, bool romano);
+
 /// A heading made ready for its catalogue: what GeneraContenidoRef looks up, adds and
 /// wraps in its marker. The tag writer's set form resolves many of them at once.
 struct EncabezadoEnlace {
@@ -23,6 +30,7 @@ struct EncabezadoEnlace {
     qint32 numetiqueta = 0;
     QString letra;       // catalogue letter, "R" for a subdivision in catalogos.referencias
     QString prefijo;     // numbering before the marker
+    QString apertura;    // the opening character the heading was typed with, and its blanks
     QString encabezado;  // the catalogue text
     QString finMarca;    // letter, "!" and the closing punctuation
     QString literal;     // the catalogue text as an SQL literal

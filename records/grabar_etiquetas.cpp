@@ -276,25 +276,24 @@ QVector<QStringList> ColumnasFilasEtiqueta(const EtiquetaPreparada &e, const QSt
     QString J;
     qint16 c = 0;
     long p = 1;
+    // Whether the current occurrence has its heading ($a) already: the next $a opens a
+    // new one, any other code continues it ("$a Lincoln, Abraham, $d 1809-1865 $x …" is
+    // one field; so is a "$6 … $a …").
+    bool conA = false;
     for (int i = 0; i < filas.size(); ++i) {
         FilaEtiqueta &f = filas[i];
         const QString &cod = f.codigo;
+        const bool esA = cod == QLatin1String("a");
         if (tag >= 600 && tag <= 739 && cod != QLatin1String("v") && cod != QLatin1String("x")
             && cod != QLatin1String("y") && cod != QLatin1String("z")) {
-            const int punto = static_cast<int>(f.texto.indexOf(QLatin1Char('.'))) + 1;
-            if (punto >= 1 && punto <= 6) {
-                const QString n = vb::Trim(f.texto.left(punto - 1));
-                if (n.isEmpty())
-                    J.clear();
-                else if (vb::IsNumeric(n))
-                    J = n;
-                else if (cod == QLatin1String("a"))
-                    J = QString::number(RomanoANumero(n));
-                else
-                    J = QString::number(c);
-            } else {
+            const QString n = NumeracionEncabezado(f.texto, esA);
+            if (!n.isEmpty())
+                J = n.front().isDigit() ? n : QString::number(RomanoANumero(n));
+            else if (c == 0 || (esA && conA))
                 J = QString::number(c + 1);
-            }
+            else
+                J = QString::number(c);
+            conA = (conA && vb::Val(J) == c) || esA;
         } else if (f.texto.startsWith(QLatin1Char('-'))) {
             J = QString::number(c);
         } else if (tag == 856 && (cod == QLatin1String("u") || cod == QLatin1String("a"))) {

@@ -16,9 +16,12 @@ namespace q9::reports {
 namespace {
 
 std::unique_ptr<core::Conexion> g_conexion;
-// The login of the open report connection is a superuser: its reports run through
-// reportes.ejecuta_reporte, which they cannot leave for the superuser's own rights.
+// The login of the open report connection is a superuser, or can become one: its reports
+// run through reportes.ejecuta_reporte, which they cannot leave for a superuser's rights.
 bool g_porElGrupo = false;
+
+// Milliseconds a report waits for a lock another session holds.
+constexpr int kEsperaBloqueoMs = 5000;
 
 void CerrarConexionReportes()
 {
@@ -27,18 +30,31 @@ void CerrarConexionReportes()
 }
 
 // The report connection's session: no write (each report also runs in a READ ONLY
-// transaction of its own), no statement past the time allowed, and a superuser login runs
-// its reports under the administrators' group rather than as itself.
+// transaction of its own), no statement past the time allowed nor a long wait for a lock,
+// and a superuser login runs its reports under the administrators' group rather than as
+// itself. A login that belongs to a superuser role, directly or through others, is one
+// too: it takes the administrators' group when it may, or else that superuser role, and
+// either way its reports go through the report function.
 bool PrepararSesion(core::Conexion &c, QString &error)
 {
     g_porElGrupo = false;
-    auto r = c.Ejecutar(QStringLiteral("SET default_transaction_read_only = on; SET statement_timeout = %1")
-                            .arg(qint64(SegundosLimiteConsulta()) * 1000));
+    auto r = c.Ejecutar(
+        QStringLiteral("SET default_transaction_read_only = on; SET statement_timeout = %1; SET lock_timeout = %2")
+            .arg(qint64(SegundosLimiteConsulta()) * 1000)
+            .arg(kEsperaBloqueoMs));
     if (r.ok)
-        r = c.Ejecutar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user"));
+        r = c.Ejecutar(QStringLiteral(
+            "SELECT s.rolsuper OR EXISTS (SELECT 1 FROM pg_catalog.pg_roles g WHERE g.rolsuper "
+            "AND pg_catalog.pg_has_role(s.oid, g.oid, 'MEMBER')), "
+            "pg_catalog.pg_has_role(s.oid, 'q9_admin', 'MEMBER'), "
+            "(SELECT g.rolname FROM pg_catalog.pg_roles g WHERE g.rolsuper "
+            "AND pg_catalog.pg_has_role(s.oid, g.oid, 'MEMBER') ORDER BY g.rolname <> 'q9_super', g.rolname LIMIT 1) "
+            "FROM pg_catalog.pg_roles s WHERE s.rolname = session_user"));
     if (r.ok && r.rs.RecordCount() > 0 && r.rs.Campo(0).toInt() == 1) {
-        r = c.Ejecutar(QStringLiteral("SET ROLE q9_admin"));
-        g_porElGrupo = r.ok;
+        g_porElGrupo = true;
+        const QString rol = r.rs.Campo(1).toInt() == 1 ? QStringLiteral("q9_admin") : r.rs.Texto(2);
+        if (!rol.isEmpty())
+            r = c.Ejecutar(QStringLiteral("SELECT pg_catalog.set_config('role', $1, false)"), {rol});
     }
     if (!r.ok)
         error = r.mensaje;
@@ -55,15 +71,15 @@ QString ArregloEnteros(const QStringList &valores)
 // superuser's own rights. Read in the report's own transaction, just before the call.
 QString FuncionReportesAlterada(core::Conexion &c, QString &error)
 {
-    const core::Conexion::Resultado r = c.Ejecutar(QStringLiteral(
-        "SELECT p.prosecdef, pg_catalog.pg_get_userbyid(p.proowner), "
-        "pg_catalog.array_to_string(p.proconfig, ', '), "
-        "(SELECT pg_catalog.string_agg(g.d, ', ' ORDER BY g.d) FROM (SELECT CASE WHEN a.grantee = 0 "
-        "THEN 'PUBLIC' ELSE pg_catalog.pg_get_userbyid(a.grantee) END || ' ' || a.privilege_type "
-        "|| CASE WHEN a.is_grantable THEN ' WITH GRANT OPTION' ELSE '' END AS d "
-        "FROM pg_catalog.aclexplode(COALESCE(p.proacl, pg_catalog.acldefault('f', p.proowner))) a) g) "
-        "FROM pg_catalog.pg_proc p "
-        "WHERE p.oid = pg_catalog.to_regprocedure('reportes.ejecuta_reporte(text,text[])')"));
+    const core::Conexion::Resultado r = c.Ejecutar(
+        QStringLiteral("SELECT p.prosecdef, pg_catalog.pg_get_userbyid(p.proowner), "
+                       "pg_catalog.array_to_string(p.proconfig, ', '), "
+                       "(SELECT pg_catalog.string_agg(g.d, ', ' ORDER BY g.d) FROM (SELECT CASE WHEN a.grantee = 0 "
+                       "THEN 'PUBLIC' ELSE pg_catalog.pg_get_userbyid(a.grantee) END || ' ' || a.privilege_type "
+                       "|| CASE WHEN a.is_grantable THEN ' WITH GRANT OPTION' ELSE '' END AS d "
+                       "FROM pg_catalog.aclexplode(COALESCE(p.proacl, pg_catalog.acldefault('f', p.proowner))) a) g) "
+                       "FROM pg_catalog.pg_proc p "
+                       "WHERE p.oid = pg_catalog.to_regprocedure('reportes.ejecuta_reporte(text,text[])')"));
     if (!r.ok) {
         error = r.mensaje;
         return {};
@@ -167,10 +183,10 @@ int adoConexionRep(const QString &cadena)
     if (c.Abrir(usada, error, core::sesion().SegundosConexion) && PrepararSesion(c, error))
         return 0;
     c.Cerrar();
-    const auto r = core::dialogos().Mensaje(QStringLiteral("Hubo un error en la conexión al servidor de base de datos.")
-                                                + core::vb::CRLF + QStringLiteral("Verifique la conexión."),
-                                            core::Botones::ReintentarCancelar, core::Icono::Critico,
-                                            QStringLiteral("QUIRVA9"));
+    const auto r =
+        core::dialogos().Mensaje(QStringLiteral("Hubo un error en la conexión al servidor de base de datos.")
+                                     + core::vb::CRLF + QStringLiteral("Verifique la conexión."),
+                                 core::Botones::ReintentarCancelar, core::Icono::Critico, QStringLiteral("QUIRVA9"));
     return r == core::Respuesta::Reintentar ? 2 : 3;
 }
 

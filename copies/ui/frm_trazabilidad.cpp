@@ -196,8 +196,9 @@ void FrmTrazabilidad::crearControles()
     lblPromedioCaptura = promedio("lblPromedioCaptura");
     lblPromedioRecepcion = promedio("lblPromedioRecepcion");
 
-    BtnGuardar = boton(PanelContenedor, "BtnGuardar", QStringLiteral("Guardar"), QRect());
-    BtnImprimir = boton(PanelContenedor, "BtnImprimir", QStringLiteral("Imprimir"), QRect());
+    // Beside "&Cerrar", below the panel: inside it they would stand over the averages.
+    BtnGuardar = boton(this, "BtnGuardar", QStringLiteral("Guardar"), QRect());
+    BtnImprimir = boton(this, "BtnImprimir", QStringLiteral("Imprimir"), QRect());
     BtnCerrar = boton(this, "BtnCerrar", QStringLiteral("&Cerrar"), QRect());
 
     WBrowser = new core::VisorHTML(this);
@@ -409,10 +410,12 @@ void FrmTrazabilidad::resizeEvent(QResizeEvent *e)
     PanelContenedor->setGeometry(tw(PanelContenedor->Left(), 960, panelAncho, panelAlto));
     FrameFiltros->setGeometry(tw(240, 120, panelAncho - 480, 1995));
     LstEjemplares->setGeometry(tw(240, 2235, panelAncho - 500, panelAlto - 3050));
-    BtnGuardar->setGeometry(tw(panelAncho - 2100, panelAlto - 600, 900, 375));
-    BtnImprimir->setGeometry(tw(panelAncho - 1100, panelAlto - 600, 900, 375));
-    // Below the panel, at its right edge.
-    BtnCerrar->setGeometry(tw(PanelContenedor->Left() + panelAncho - 1100, 960 + panelAlto + 150, 1100, 435));
+    // Below the panel, at its right edge, "&Cerrar" last.
+    const int cerrar = PanelContenedor->Left() + panelAncho - 1100;
+    const int abajo = 960 + panelAlto + 150;
+    BtnCerrar->setGeometry(tw(cerrar, abajo, 1100, 435));
+    BtnImprimir->setGeometry(tw(cerrar - 1020, abajo, 900, 435));
+    BtnGuardar->setGeometry(tw(cerrar - 2040, abajo, 900, 435));
     acomodarTotales();
 }
 
@@ -444,8 +447,12 @@ void FrmTrazabilidad::acomodarTotales()
     for (const Columna &c : columnas) {
         const int izquierda = qMax(c.izquierda, derecha + separacion);
         const int ancho = std::max({c.ancho, necesita(c.arriba), necesita(c.abajo)});
-        c.arriba->setGeometry(tw(izquierda, arriba, ancho, 255));
-        c.abajo->setGeometry(tw(izquierda, abajo, ancho, 255));
+        // The upper line ends where the lower one starts.
+        const QRect bajo = tw(izquierda, abajo, ancho, 255);
+        QRect alto = tw(izquierda, arriba, ancho, 255);
+        alto.setBottom(qMin(alto.bottom(), bajo.top() - 1));
+        c.arriba->setGeometry(alto);
+        c.abajo->setGeometry(bajo);
         derecha = izquierda + ancho;
     }
 }

@@ -162,7 +162,7 @@ void G1FI_3::ConstruirComunes(bool libro)
     auto n = [libro](const char *deLibro, const char *deRevista) { return libro ? deLibro : deRevista; };
     Titulo(m, n("lblNumAdquiL", "lblNumAdquiR"), QStringLiteral("Núm. adquisición"), 210);
     (libro ? LNumAdqui : RNumAdqui) =
-        Caja(m, n("LNumAdqui", "RNumAdqui"), tw(XCaja, 210, 2400, AltoCaja), libro ? 15 : 20);
+        Caja(m, n("LNumAdqui", "RNumAdqui"), tw(XCaja, 210, 3000, AltoCaja), LargoNumAdqui);
     (libro ? lblWarningL : lblWarningR) =
         Advertencia(m, n("lblWarningL", "lblWarningR"),
                     libro ? QStringLiteral("Solo ejemplares de revistas comienzan con 'R'")
@@ -173,8 +173,8 @@ void G1FI_3::ConstruirComunes(bool libro)
     FilaLista(m, n("lblEscuelaL", "lblEscuelaR"), QStringLiteral("Escuela"), 1320, libro ? txtLibIdEsc : txtRevIdEsc,
               n("txtLibIdEsc", "txtRevIdEsc"), libro ? LEscuela : REscuela, n("LEscuela", "REscuela"));
     FilaLista(m, n("lblColeccionL", "lblColeccionR"), libro ? QStringLiteral("Coleccion") : QStringLiteral("Colección"),
-              1740, libro ? txtLibIdCol : txtRevIdCol, n("txtLibIdCol", "txtRevIdCol"),
-              libro ? LColeccion : RColeccion, n("LColeccion", "RColeccion"));
+              1740, libro ? txtLibIdCol : txtRevIdCol, n("txtLibIdCol", "txtRevIdCol"), libro ? LColeccion : RColeccion,
+              n("LColeccion", "RColeccion"));
 }
 
 void G1FI_3::ConstruirMarcoLibros()
@@ -184,15 +184,14 @@ void G1FI_3::ConstruirMarcoLibros()
 
     Titulo(m, "lblEjemplarL", QStringLiteral("Ejemplar"), 2220);
     MEjemplar = Caja(m, "MEjemplar", tw(XCaja, 2220, 720, AltoCaja), 4, QStringLiteral("0"));
-    MEjemplar->setToolTip(QStringLiteral(
-        "El número de ejemplar se genera al momento de seleccionar la biblioteca del listado superior"));
+    MEjemplar->setToolTip(
+        QStringLiteral("El número de ejemplar se genera al momento de seleccionar la biblioteca del listado superior"));
     Titulo(m, "lblVolumenL", QStringLiteral("Volumen"), 2220, 2520, 900);
     MVolumen = Caja(m, "MVolumen", tw(3420, 2220, 900, AltoCaja), 0, QStringLiteral("0"));
     Titulo(m, "lblTomoL", QStringLiteral("Tomo"), 2220, 4440, 660);
     MTomo = Caja(m, "MTomo", tw(5100, 2220, 720, AltoCaja), 4, QStringLiteral("0"));
 
-    FilaAccesibilidad(m, "lblAccesibilidadL", 2700, chkPrestableL, "chkPrestableL", chkConsultableL,
-                      "chkConsultableL");
+    FilaAccesibilidad(m, "lblAccesibilidadL", 2700, chkPrestableL, "chkPrestableL", chkConsultableL, "chkConsultableL");
     picComplementario = GrupoTipoMaterial(m, "picComplementario", 3120, LcboTPM, "LcboTPM", chkComplementarioL,
                                           "chkComplementarioL", "lblTipoMatL");
 }
@@ -236,8 +235,7 @@ void G1FI_3::ConstruirMarcoRevistas()
     revNOTAejemplar->setTabChangesFocus(true);
     revNOTAejemplar->setEnabled(false);
 
-    FilaAccesibilidad(m, "lblAccesibilidadR", 3900, chkPrestableR, "chkPrestableR", chkConsultableR,
-                      "chkConsultableR");
+    FilaAccesibilidad(m, "lblAccesibilidadR", 3900, chkPrestableR, "chkPrestableR", chkConsultableR, "chkConsultableR");
     picComplementarioR = GrupoTipoMaterial(m, "picComplementarioR", 4320, RcboTPM, "RcboTPM", chkComplementarioR,
                                            "chkComplementarioR", "lblTipoMatR");
 }
@@ -266,8 +264,8 @@ void G1FI_3::AplicarReglas()
                          txtRevIdBib, txtRevIdEsc, txtRevIdCol})
         c->setValidator(digitos);
     for (QObject *o : std::initializer_list<QObject *>{
-             LNumAdqui,   RNumAdqui,   MEjemplar,   MTomo,       MVolumen,       revANIO,        revVOL,
-             revNUM,      revEJEMPLAR, txtLibIdBib, txtLibIdEsc, txtLibIdCol,    txtRevIdBib,    txtRevIdEsc,
+             LNumAdqui,   RNumAdqui,   MEjemplar,   MTomo,         MVolumen,      revANIO,        revVOL,
+             revNUM,      revEJEMPLAR, txtLibIdBib, txtLibIdEsc,   txtLibIdCol,   txtRevIdBib,    txtRevIdEsc,
              txtRevIdCol, LcboTPM,     RcboTPM,     chkPrestableL, chkPrestableR, revNUMespecial, List1->viewport()})
         o->installEventFilter(this);
 }
@@ -280,6 +278,9 @@ void G1FI_3::Conectar()
     connect(REscuela, &QComboBox::currentIndexChanged, this, &G1FI_3::REscuela_Click);
     connect(LColeccion, &QComboBox::currentIndexChanged, this, &G1FI_3::LColeccion_Click);
     connect(RColeccion, &QComboBox::currentIndexChanged, this, &G1FI_3::RColeccion_Click);
+    // A number refused once is not refused again until it changes.
+    for (QLineEdit *c : {LNumAdqui, RNumAdqui})
+        connect(c, &QLineEdit::textChanged, this, [this] { m_numRechazado.reset(); });
     connect(revANIO, &QLineEdit::textChanged, this, &G1FI_3::revANIO_Change);
     connect(revNUM, &QLineEdit::textChanged, this, &G1FI_3::revNUM_Change);
     connect(txtLibIdBib, &QLineEdit::textChanged, this, [this] {
@@ -291,7 +292,8 @@ void G1FI_3::Conectar()
         SeleccionaItemPorId(LEscuela, txtLibIdEsc->text());
         RevisaLeyenda(true);
     });
-    connect(txtLibIdCol, &QLineEdit::textChanged, this, [this] { SeleccionaItemPorId(LColeccion, txtLibIdCol->text()); });
+    connect(txtLibIdCol, &QLineEdit::textChanged, this,
+            [this] { SeleccionaItemPorId(LColeccion, txtLibIdCol->text()); });
     connect(txtRevIdBib, &QLineEdit::textChanged, this, [this] {
         SeleccionaItemPorId(RBiblioteca, txtRevIdBib->text());
         RevisaLeyenda(false);
@@ -300,7 +302,8 @@ void G1FI_3::Conectar()
         SeleccionaItemPorId(REscuela, txtRevIdEsc->text());
         RevisaLeyenda(false);
     });
-    connect(txtRevIdCol, &QLineEdit::textChanged, this, [this] { SeleccionaItemPorId(RColeccion, txtRevIdCol->text()); });
+    connect(txtRevIdCol, &QLineEdit::textChanged, this,
+            [this] { SeleccionaItemPorId(RColeccion, txtRevIdCol->text()); });
     connect(revNUMespecial, &QCheckBox::toggled, revNOTAejemplar, &QWidget::setEnabled);
     connect(cmdSeleccionarEjemplar, &core::MyButton::clicked, this, &G1FI_3::cmdSeleccionarEjemplar_Click);
     connect(List1, &QListWidget::itemDoubleClicked, this, &G1FI_3::cmdSeleccionarEjemplar_Click);
@@ -312,20 +315,41 @@ void G1FI_3::OrdenTabulacion()
 {
     // Both frames' fields, then the panel and the buttons: the hidden frame's fields are
     // passed over, so each frame's last field leads to List1.
-    const QList<QWidget *> orden{
-        LNumAdqui,       txtLibIdBib,   LBiblioteca,
-        txtLibIdEsc,     LEscuela,      txtLibIdCol,
-        LColeccion,      MEjemplar,     MVolumen,
-        MTomo,           chkPrestableL, chkConsultableL,
-        LcboTPM,         chkComplementarioL,
-        RNumAdqui,       txtRevIdBib,   RBiblioteca,
-        txtRevIdEsc,     REscuela,      txtRevIdCol,
-        RColeccion,      revANIO,       revVOL,
-        revNUM,          revEJEMPLAR,   revNUMespecial,
-        revNOTAejemplar, chkPrestableR, chkConsultableR,
-        RcboTPM,         chkComplementarioR,
-        List1,           cmdSeleccionarEjemplar,
-        cmdGrabar,       cmdRegresar};
+    const QList<QWidget *> orden{LNumAdqui,
+                                 txtLibIdBib,
+                                 LBiblioteca,
+                                 txtLibIdEsc,
+                                 LEscuela,
+                                 txtLibIdCol,
+                                 LColeccion,
+                                 MEjemplar,
+                                 MVolumen,
+                                 MTomo,
+                                 chkPrestableL,
+                                 chkConsultableL,
+                                 LcboTPM,
+                                 chkComplementarioL,
+                                 RNumAdqui,
+                                 txtRevIdBib,
+                                 RBiblioteca,
+                                 txtRevIdEsc,
+                                 REscuela,
+                                 txtRevIdCol,
+                                 RColeccion,
+                                 revANIO,
+                                 revVOL,
+                                 revNUM,
+                                 revEJEMPLAR,
+                                 revNUMespecial,
+                                 revNOTAejemplar,
+                                 chkPrestableR,
+                                 chkConsultableR,
+                                 RcboTPM,
+                                 chkComplementarioR,
+                                 List1,
+                                 cmdSeleccionarEjemplar,
+                                 cmdGrabar,
+                                 cmdRegresar};
     for (qsizetype i = 1; i < orden.size(); ++i)
         setTabOrder(orden.at(i - 1), orden.at(i));
 }
@@ -385,7 +409,7 @@ bool G1FI_3::eventFilter(QObject *objeto, QEvent *evento)
             const QString numero = RNumAdqui->text().trimmed();
             const int iguales = int(NumerosLista().count(numero));
             if (iguales == 0)
-                MensajeNoAsignado();
+                MensajeNoAsignado(numero);
             Tabular(iguales);
         } else if (caja == txtLibIdBib || caja == txtLibIdEsc || caja == txtLibIdCol || caja == txtRevIdBib
                    || caja == txtRevIdEsc || caja == txtRevIdCol) {
@@ -405,8 +429,7 @@ bool G1FI_3::eventFilter(QObject *objeto, QEvent *evento)
         }
         return true;
     }
-    default:
-        break;
+    default: break;
     }
     return QDialog::eventFilter(objeto, evento);
 }

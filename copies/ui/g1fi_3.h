@@ -163,8 +163,9 @@ private:
     void MostrarLeyenda(const std::optional<QString> &leyenda);
     void MarcarFormaNumero(bool esLibro, bool mal);
     void Enfocar(QWidget *control, bool seleccionarTodo);
-    /// "Use un número de los ejemplares asignados a su cuenta" ...
-    void MensajeNoAsignado();
+    /// "Use un número de los ejemplares asignados a su cuenta" ..., once for each number
+    /// typed: leaving the box again with the same number says nothing more.
+    void MensajeNoAsignado(const QString &numero);
     static qint32 IdSeleccionado(const QComboBox *lista);
     /// Enter in a box: the focus moves on `pasos` times, as Tab does.
     void Tabular(int pasos);
@@ -174,7 +175,8 @@ private:
     bool m_esLibro = true;
     bool m_enPasoNumAdqui = false;
     bool m_panelEncendido = true;
-    QString m_sedeInstitucion;  // the home-site institution code (empty: not a home site)
+    std::optional<QString> m_numRechazado;  // the accession number last refused, while it stands
+    QString m_sedeInstitucion;              // the home-site institution code (empty: not a home site)
 };
 
 }  // namespace q9::copies::ui

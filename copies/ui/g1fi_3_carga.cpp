@@ -100,22 +100,29 @@ void G1FI_3::Form_Load()
         if (asignados.size() == 1) {
             const records::EjemplarAsignado &e = asignados.first();
             m.numAdqui->setText(e.numadqui);
-            ActivaItemComboBox(m.biblioteca, e.idbiblioteca);
-            ActivaItemComboBox(m.escuela, e.idescuela);
+            qint32 idbiblioteca = e.idbiblioteca;
+            qint32 idescuela = e.idescuela;
+            // A donation comes without its school: the copy's acquisitions row has it.
+            if (idescuela == 0) {
+                const QVector<TrazaAdquisicion> trazas = TrazasAdquisicion(e.numadqui);
+                if (trazas.size() == 1) {
+                    idbiblioteca = trazas.first().idbiblioteca;
+                    idescuela = trazas.first().idescuela;
+                }
+            }
+            ActivaItemComboBox(m.biblioteca, idbiblioteca);
+            ActivaItemComboBox(m.escuela, idescuela);
         }
         break;
     }
     case 20:
-    case 21:
-        CargarListaEjemplaresAsignados();
-        break;
+    case 21: CargarListaEjemplaresAsignados(); break;
     case 22:
         panelNumAdquis->hide();
         CargarListaEjemplaresAsignados();
         CargaDatosFromListviewG1FI_0();
         break;
-    default:
-        break;
+    default: break;
     }
 
     frameEjemplarRevistas->setVisible(!m_esLibro);
@@ -226,11 +233,12 @@ void G1FI_3::CargaDatosFromListviewG1FI_0()
     const records::ListaEjemplaresEditor *lista = records::ListaEjemplaresEditorActiva();
     const QMap<QString, QString> fila = lista ? lista->FilaSeleccionada() : QMap<QString, QString>();
     if (fila.isEmpty()) {
-        core::dialogos().Mensaje(
-            QStringLiteral("Ocurrió el error: 91,") + QStringLiteral("no hay un ejemplar elegido en la lista de la ficha")
-                + CRLF + QStringLiteral("al cargar los datos del ejemplar de la ficha ")
-                + QString::number(FichaEdicion().ficha_no),
-            core::Botones::Aceptar, core::Icono::Critico, QStringLiteral("Error al cargar ejemplar"));
+        core::dialogos().Mensaje(QStringLiteral("Ocurrió el error: 91,")
+                                     + QStringLiteral("no hay un ejemplar elegido en la lista de la ficha") + CRLF
+                                     + QStringLiteral("al cargar los datos del ejemplar de la ficha ")
+                                     + QString::number(FichaEdicion().ficha_no),
+                                 core::Botones::Aceptar, core::Icono::Critico,
+                                 QStringLiteral("Error al cargar ejemplar"));
         return;
     }
     auto entero = [&fila](const char *clave) {
@@ -267,7 +275,8 @@ void G1FI_3::CargaDatosFromListviewG1FI_0()
         revNUM->setText(fila.value(QStringLiteral("revnum")).trimmed());
         revEJEMPLAR->setText(fila.value(QStringLiteral("revejemplar")).trimmed());
         const QString especial = fila.value(QStringLiteral("revnumespecial")).trimmed();
-        revNUMespecial->setChecked(especial == u'1' || especial.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
+        revNUMespecial->setChecked(especial == u'1'
+                                   || especial.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
         revNOTAejemplar->setPlainText(fila.value(QStringLiteral("revnotaejemplar")));
         complementario = esmatcomp == QLatin1String("Si") || esmatcomp == u'1';
     }
@@ -278,8 +287,8 @@ void G1FI_3::CargaDatosFromListviewG1FI_0()
     else if (libro)
         ActivaItemComboBox(LcboTPM, FichaEdicion().idtipomaterial);
 
-    MostrarLeyenda(MuestraLeyendaMetadataReferencia(m_estado.NumAdquiActual, entero("idbiblioteca"),
-                                                    entero("idescuela")));
+    MostrarLeyenda(
+        MuestraLeyendaMetadataReferencia(m_estado.NumAdquiActual, entero("idbiblioteca"), entero("idescuela")));
 }
 
 void G1FI_3::ActivaItemComboBox(QComboBox *elComboBox, qint32 queValor)

@@ -98,8 +98,8 @@ void G1FI_3::revNUM_Change()
 void G1FI_3::RevisaLeyenda(bool esLibro)
 {
     const Marco m = MarcoDe(esLibro);
-    MostrarLeyenda(MuestraLeyendaMetadataReferencia(m.numAdqui->text(), IdSeleccionado(m.biblioteca),
-                                                    IdSeleccionado(m.escuela)));
+    MostrarLeyenda(
+        MuestraLeyendaMetadataReferencia(m.numAdqui->text(), IdSeleccionado(m.biblioteca), IdSeleccionado(m.escuela)));
 }
 
 void G1FI_3::MostrarLeyenda(const std::optional<QString> &leyenda)
@@ -109,8 +109,11 @@ void G1FI_3::MostrarLeyenda(const std::optional<QString> &leyenda)
     lblMuestraMetadata->setVisible(leyenda.has_value());
 }
 
-void G1FI_3::MensajeNoAsignado()
+void G1FI_3::MensajeNoAsignado(const QString &numero)
 {
+    if (m_numRechazado == numero)
+        return;
+    m_numRechazado = numero;
     core::dialogos().Mensaje(QStringLiteral("Use un número de los ejemplares asignados a su cuenta") + CRLF
                                  + QStringLiteral("contenidos en la lista de la izquierda. --->"),
                              core::Botones::Aceptar, core::Icono::Informacion, QStringLiteral("Agregar ejemplares"));
@@ -124,7 +127,7 @@ void G1FI_3::PasoNumeroAdquisicion()
     m_enPasoNumAdqui = true;
     const QString numero = LNumAdqui->text().trimmed();
     if (!NumerosLista().contains(numero)) {
-        MensajeNoAsignado();
+        MensajeNoAsignado(numero);
     } else {
         const QVector<TrazaAdquisicion> trazas = TrazasAdquisicion(numero);
         if (trazas.isEmpty()) {

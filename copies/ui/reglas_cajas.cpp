@@ -35,7 +35,7 @@ QValidator::State ReglaAdquisicion::validate(QString &texto, int &posicion) cons
 {
     const bool descartado = Filtrar(texto, posicion, [](QChar &c) {
         const char16_t u = c.unicode();
-        if (u <= 32 || (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || u == u'-')
+        if (u <= 32 || (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || u == u'-' || u == u'.' || u == u'/')
             return true;
         if (u >= u'a' && u <= u'z') {
             c = QChar(char16_t(u - u'a' + u'A'));

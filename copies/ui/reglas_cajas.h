@@ -8,8 +8,12 @@
 
 namespace q9::copies::ui {
 
-/// Accession numbers: capitals, digits and "-" pass, small letters become capitals, control
-/// characters and the space pass unchanged; anything else is dropped with a beep.
+/// The longest accession number a copy row (and the reception) holds.
+inline constexpr int LargoNumAdqui = 20;
+
+/// Accession numbers, as the reception takes them: capitals, digits, "-", "." and "/" pass,
+/// small letters become capitals, control characters and the space pass unchanged; anything
+/// else is dropped with a beep.
 class ReglaAdquisicion final : public QValidator {
 public:
     using QValidator::QValidator;

@@ -7,11 +7,13 @@
 -- account and the superusers' group stay with the superusers, who change them with
 -- statements of their own.
 
--- A login name an account may take.
+-- A login name an account may take: never a group's name, in any letter case (the program
+-- reads the groups' names without regard to case).
 CREATE OR REPLACE FUNCTION catalogos.cuenta_revisa_nombre(login text) RETURNS void
   LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $f$
 BEGIN
-  IF login IS NULL OR login !~ '^[A-Za-z0-9_]{1,10}$' OR login ~* '^pg_' THEN
+  IF login IS NULL OR login !~ '^[A-Za-z0-9_]{1,10}$' OR login ~* '^pg_'
+     OR lower(login) IN ('q9_super', 'q9_admin', 'q9_usuario1', 'q9_usuario2') THEN
     RAISE EXCEPTION 'Nombre de usuario no válido: %', login USING ERRCODE = '42939';
   END IF;
 END
@@ -28,8 +30,9 @@ END
 $f$;
 
 -- A password as the server keeps it: a SCRAM-SHA-256 verifier the server reads as one
--- (iterations, a base64 salt, base64 stored and server keys of 32 bytes each), of at
--- least 4096 iterations, or none. Anything else the server would keep as a clear text.
+-- (iterations, a base64 salt, base64 stored and server keys of 32 bytes each), of 4096 to
+-- 100000 iterations, or none. Anything else the server would keep as a clear text; and the
+-- server computes the iterations at each login, deaf to cancel meanwhile.
 CREATE OR REPLACE FUNCTION catalogos.cuenta_revisa_verificador(verificador text) RETURNS void
   LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $f$
 DECLARE
@@ -41,25 +44,28 @@ BEGIN
     RETURN;
   END IF;
   partes := regexp_match(verificador, '^SCRAM-SHA-256[$]([0-9]{1,9}):' || b64 || '[$]' || b64 || ':' || b64 || '$');
-  IF partes IS NOT NULL AND partes[1]::integer >= 4096 THEN
+  IF partes IS NOT NULL AND partes[1]::integer BETWEEN 4096 AND 100000 THEN
     valido := length(decode(partes[2], 'base64')) > 0 AND length(decode(partes[3], 'base64')) = 32
               AND length(decode(partes[4], 'base64')) = 32;
   END IF;
   IF NOT valido THEN
-    RAISE EXCEPTION 'La contraseña debe llegar cifrada (SCRAM-SHA-256, 4096 iteraciones o más)' USING ERRCODE = '22023';
+    RAISE EXCEPTION 'La contraseña debe llegar cifrada (SCRAM-SHA-256, de 4096 a 100000 iteraciones)' USING ERRCODE = '22023';
   END IF;
 END
 $f$;
 
 -- An existing account an administrator may change: a login with no attribute beyond
 -- logging in, a member of one of the three groups below the superusers and of no other
--- role. A login of no group (another application's, or one an analysts row merely names)
--- stays with the superusers.
+-- role, that owns nothing on the server (a module account owns nothing) and that no role
+-- belongs to (its members would gain what it is given). A login of no group (another
+-- application's, or one an analysts row merely names) stays with the superusers.
 CREATE OR REPLACE FUNCTION catalogos.cuenta_revisa(login text) RETURNS void
   LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $f$
 DECLARE
   r pg_roles;
   grupos text[];
+  propios text;
+  miembros text;
 BEGIN
   SELECT * INTO r FROM pg_roles WHERE rolname = login;
   IF NOT FOUND THEN
@@ -77,6 +83,27 @@ BEGIN
   IF NOT r.rolcanlogin OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication OR r.rolbypassrls
      OR NOT grupos <@ ARRAY['q9_admin', 'q9_usuario1', 'q9_usuario2'] THEN
     RAISE EXCEPTION 'Solo un superusuario puede cambiar o eliminar al usuario %', login USING ERRCODE = '42501';
+  END IF;
+  -- What it owns in any database of the cluster (the server records every owner there),
+  -- the databases themselves included.
+  SELECT string_agg(DISTINCT CASE WHEN s.classid = 'pg_database'::regclass
+                                  THEN 'la base de datos ' || quote_ident(d.datname)
+                                  WHEN s.dbid = 0 THEN 'objetos del servidor'
+                                  ELSE 'objetos de la base de datos ' || quote_ident(b.datname) END, ', ')
+    INTO propios
+    FROM pg_shdepend s
+    LEFT JOIN pg_database d ON s.classid = 'pg_database'::regclass AND d.oid = s.objid
+    LEFT JOIN pg_database b ON b.oid = s.dbid
+   WHERE s.refclassid = 'pg_authid'::regclass AND s.refobjid = r.oid AND s.deptype = 'o';
+  IF propios IS NOT NULL THEN
+    RAISE EXCEPTION 'Solo un superusuario puede cambiar o eliminar al usuario %: es dueño de %', login, propios
+      USING ERRCODE = '42501';
+  END IF;
+  SELECT string_agg(quote_ident(u.rolname), ', ' ORDER BY u.rolname) INTO miembros
+    FROM pg_auth_members m JOIN pg_roles u ON u.oid = m.member WHERE m.roleid = r.oid;
+  IF miembros IS NOT NULL THEN
+    RAISE EXCEPTION 'Solo un superusuario puede cambiar o eliminar al usuario %: otros roles son miembros suyos (%)',
+      login, miembros USING ERRCODE = '42501';
   END IF;
 END
 $f$;

@@ -84,6 +84,24 @@ BEGIN
 END
 $$;
 
+-- The server's functions that write without a table: large objects (created, written,
+-- truncated, removed, imported; opening one is the way to write it) and messages into the
+-- write-ahead log. A READ ONLY transaction does not stop them, and the program uses none:
+-- only the superusers, whom no grant binds, keep them in this database.
+DO $$
+DECLARE
+  f regprocedure;
+BEGIN
+  FOR f IN SELECT p.oid FROM pg_proc p
+            WHERE p.pronamespace = 'pg_catalog'::regnamespace
+              AND p.proname IN ('lo_create', 'lo_creat', 'lo_from_bytea', 'lo_put', 'lo_open', 'lowrite',
+                                'lo_truncate', 'lo_truncate64', 'lo_unlink', 'lo_import',
+                                'pg_logical_emit_message') LOOP
+    EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', f);
+  END LOOP;
+END
+$$;
+
 -- Which keys: every level reads every row; the two administrative levels write any; the
 -- lower levels insert and change only their keys. A change of another key is refused
 -- (42501) rather than passed over, since the update policy sees every row.

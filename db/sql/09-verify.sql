@@ -217,8 +217,11 @@ BEGIN
     IF NOT EXISTS (SELECT 1 FROM pg_user WHERE usename = login) THEN
       RAISE EXCEPTION 'Verificación fallida [login]: pg_user no muestra %', login;
     END IF;
-    IF NOT EXISTS (SELECT 1 FROM pg_user u JOIN pg_group g ON u.usesysid = ANY (g.grolist)
-                    WHERE u.usename = login AND g.groname = 'q9_super') THEN
+    -- An existing login that is no superuser is not given q9_super (create-database.sh
+    -- says so); it keeps what it has.
+    IF (SELECT usesuper FROM pg_user WHERE usename = login)
+       AND NOT EXISTS (SELECT 1 FROM pg_user u JOIN pg_group g ON u.usesysid = ANY (g.grolist)
+                        WHERE u.usename = login AND g.groname = 'q9_super') THEN
       RAISE EXCEPTION 'Verificación fallida [login]: % no es miembro directo de q9_super', login;
     END IF;
     SELECT pg_temp.q9_decodifica(clave, pg_temp.q9_clave_vigente()) INTO t

@@ -190,6 +190,8 @@ public:
     // Copies list (g1fi_0_ejemplares.cpp).
     void InicializarListViewEjemplares(qint32 elTipoMaterial);
     void ChecaEjemplaresAsignados();
+    /// "Total Ejemplares = " and the rows of the copies list, after every fill of the list.
+    void MuestraTotalEjemplares();
     void CargaAnaliticasAsync(qint16 elTIPOmat, QTreeWidget *queListView, bool &UsarPBar, QProgressBar *quePBAR);
     void ActualizaAnaliticasItem(int elListItem, qint16 elTIPOmat, QTreeWidget *queListView);
     void ListView1_ColumnClick(int columna);

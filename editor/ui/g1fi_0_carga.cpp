@@ -99,6 +99,7 @@ void G1FI_0::Form_Load()
     // acquisitions title.
     auto fichaEnBlanco = [&](const QString &isbn) {
         records::CargaNumAdqListView(ListView1, ficha);
+        MuestraTotalEjemplares();
         cboTipoMaterial->setEnabled(false);
         AnaliticasCalculadas = false;
         cmdAnaliticas->setVisible(cboTipoMaterial->currentIndex() != 16);
@@ -248,7 +249,7 @@ void G1FI_0::Form_Load()
             pestanas(true);
             cboTipoMaterial->setEnabled(false);
             records::CargaNumAdqListView(ListView1, ficha);
-            EtTotalEjemplares->setText(QStringLiteral("Total Ejemplares = %1").arg(ListView1->topLevelItemCount()));
+            MuestraTotalEjemplares();
             cmdAnaliticas->setVisible(cboTipoMaterial->currentIndex() != 16);
             botonesFichas(false);
             CargarHoja();

@@ -85,7 +85,7 @@ void G1FI_0::cmdAgregarNumAdqui_Click()
         Bitacora(QStringLiteral("ECAP"), QStringLiteral("[") + FL(FichaEdicion()) + QStringLiteral("] ECAP terminado "),
                  FichaEdicion());
     }
-    EtTotalEjemplares->setText(QStringLiteral("Total Ejemplares = ") + QString::number(ListView1->topLevelItemCount()));
+    MuestraTotalEjemplares();
 }
 
 void G1FI_0::cmdModificarNumAdqui_Click()
@@ -151,8 +151,10 @@ void G1FI_0::BtnReasignar_Click()
     w->setProperty("EsComp", item->text(ColEsComplementario(ListView1)).toUpper() == QLatin1String("SI"));
     records::EjemplarReasignado() = false;
     shell::ui::MostrarModal(w);
-    if (records::EjemplarReasignado())
+    if (records::EjemplarReasignado()) {
         RecargaEjemplares(ListView1);
+        MuestraTotalEjemplares();
+    }
 }
 
 void G1FI_0::cmdEliminarNumAdqui_Click()
@@ -187,6 +189,7 @@ void G1FI_0::cmdEliminarNumAdqui_Click()
     if (!BorraEjemplar(f, e))
         return;
     RecargaEjemplares(ListView1);
+    MuestraTotalEjemplares();
     TerminaBorradoEjemplar(f, e);
     ChecaEjemplaresAsignados();
 }

@@ -51,6 +51,11 @@ void G1FI_0::ListView1_ItemClick()
     cmdModificarNumAdqui->setEnabled(hay);
 }
 
+void G1FI_0::MuestraTotalEjemplares()
+{
+    EtTotalEjemplares->setText(QStringLiteral("Total Ejemplares = ") + QString::number(ListView1->topLevelItemCount()));
+}
+
 void G1FI_0::ChecaEjemplaresAsignados()
 {
     const qint32 n = records::GetEjemplaresAsignados();

@@ -219,6 +219,7 @@ void G1FI_0::cmdGrabarFicha_Click()
                     if (Tab1->count() <= 2)
                         AgregarPestana(QStringLiteral("ejemplares"), QStringLiteral("Ejemplares"));
                     records::CargaNumAdqListView(ListView1, f);
+                    MuestraTotalEjemplares();
                     picBotonesEjemplares->show();
                     setCaptionHeader(QStringLiteral(" Ficha [") + QString::number(f.ficha_no)
                                      + QStringLiteral("] actualizada"));

@@ -196,11 +196,10 @@ void VistaG1ET_0::setPicPrinterErrorVisible(bool v) { w.picPrinterError->setVisi
 void VistaG1ET_0::setPanelPreviewActivo(bool v)
 {
     if (v)
-        core::AplicarEstiloPanel(w.panelPreview, QStringLiteral("Previsualización"), RGB(5, 21, 78), 13282709, -1,
-                                 -1);
+        core::AplicarEstiloPanel(w.panelPreview, QStringLiteral("Previsualización"), RGB(5, 21, 78), 13282709, -1, -1);
     else
-        core::AplicarEstiloPanel(w.panelPreview, QStringLiteral(" Previsualizacion"), RGB(128, 128, 128),
-                                 ColorBlanco, -1, -1);
+        core::AplicarEstiloPanel(w.panelPreview, QStringLiteral(" Previsualizacion"), RGB(128, 128, 128), ColorBlanco,
+                                 -1, -1);
     w.panelPreview->setEnabled(v);
 }
 
@@ -247,9 +246,9 @@ ImpresoraEtiquetas *VistaG1ET_0::AbrirImpresora(QString &error)
     w.m_impresora.reset();
     error.clear();
     if (w.ArchivoElegido()) {
-        QString ruta = core::dialogos().GuardarArchivo(QStringLiteral("Imprimir en archivo PDF"),
-                                                       QStringLiteral("etiquetas.pdf"),
-                                                       QStringLiteral("Documentos PDF (*.pdf)"));
+        QString ruta =
+            core::dialogos().GuardarArchivo(QStringLiteral("Imprimir en archivo PDF"), QStringLiteral("etiquetas.pdf"),
+                                            QStringLiteral("Documentos PDF (*.pdf)"));
         if (ruta.isEmpty())
             return nullptr;
         if (QFileInfo(ruta).suffix().isEmpty())
@@ -269,6 +268,8 @@ ImpresoraEtiquetas *VistaG1ET_0::AbrirImpresora(QString &error)
         w.m_impresora.reset();
         return nullptr;
     }
+    if (w.ArchivoElegido())
+        w.m_trabajo->archivoPdf = w.m_impresora->outputFileName();
     return w.m_trabajo.get();
 }
 

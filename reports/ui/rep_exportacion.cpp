@@ -81,16 +81,16 @@ void RepExportacion::crearControles()
                                tw(240, 1800, 2700, 255));
     lblFiltro = core::Etiqueta(this, QStringLiteral("lblFiltro"), QString(), tw(3000, 1800, 3060, 255));
 
-    fraCSV = Poner(new QGroupBox(QStringLiteral("Opciones CSV"), this), QStringLiteral("fraCSV"),
-                   tw(240, 2220, 5820, 1800));
-    chkIncluirCabecera =
-        Poner(new QCheckBox(QStringLiteral("Incluir nombres de campos como primer registro:"), fraCSV),
-              QStringLiteral("chkIncluirCabecera"), tw(120, 360, 5400, 255));
+    fraCSV =
+        Poner(new QGroupBox(QStringLiteral("Opciones CSV"), this), QStringLiteral("fraCSV"), tw(240, 2220, 5820, 1800));
+    chkIncluirCabecera = Poner(new QCheckBox(QStringLiteral("Incluir nombres de campos como primer registro:"), fraCSV),
+                               QStringLiteral("chkIncluirCabecera"), tw(120, 360, 5400, 255));
     chkIncluirCabecera->setLayoutDirection(Qt::RightToLeft);  // the caption before the box
     lblDelimitadorCampo = core::Etiqueta(fraCSV, QStringLiteral("lblDelimitadorCampo"),
                                          QStringLiteral("Delimitador de campo:"), tw(120, 780, 2400, 255));
     cmbDelimitadorCampo = Poner(new QComboBox(fraCSV), QStringLiteral("cmbDelimitadorCampo"), tw(2640, 740, 2880, 315));
-    cmbDelimitadorCampo->addItems({QStringLiteral("Coma"), QStringLiteral("Punto y coma"), QStringLiteral("Tabulación")});
+    cmbDelimitadorCampo->addItems(
+        {QStringLiteral("Coma"), QStringLiteral("Punto y coma"), QStringLiteral("Tabulación")});
     lblDelimitadorContenido = core::Etiqueta(fraCSV, QStringLiteral("lblDelimitadorContenido"),
                                              QStringLiteral("Delimitador de contenido:"), tw(120, 1200, 2400, 255));
     cmbDelimitadorContenido =
@@ -116,8 +116,8 @@ void RepExportacion::crearControles()
     lblPorcentaje = core::Etiqueta(this, QStringLiteral("lblPorcentaje"), QStringLiteral("%"),
                                    tw(240, 4140, AnchoBarraExportacion, 255));
     lblPorcentaje->setAlignment(Qt::AlignCenter);
-    lblStatus = core::Etiqueta(this, QStringLiteral("lblStatus"), QString(),
-                               tw(240, 4440, AnchoInicialBarra, AltoBarra));
+    lblStatus =
+        core::Etiqueta(this, QStringLiteral("lblStatus"), QString(), tw(240, 4440, AnchoInicialBarra, AltoBarra));
     lblStatus->setAutoFillBackground(true);
     QPalette barra = lblStatus->palette();
     barra.setColor(QPalette::Window, QColor(118, 143, 176));
@@ -151,8 +151,7 @@ void RepExportacion::Form_Load()
     mostrarRuta();
     cmbDelimitadorCampo->setCurrentIndex(0);
     cmbDelimitadorContenido->setCurrentIndex(0);
-    lblExportacion->setText(QStringLiteral("Exportar ") + QStringLiteral(" [") + s.RepTituloReporte
-                            + QLatin1Char(']'));
+    lblExportacion->setText(QStringLiteral("Exportar ") + QStringLiteral(" [") + s.RepTituloReporte + QLatin1Char(']'));
     const bool filtrado = s.RsReporte.Filtrado();
     lblFiltro->setText(filtrado ? QStringLiteral("ACTIVADO") : QStringLiteral("DESACTIVADO"));
     Gris(lblFiltro, !filtrado);
@@ -172,7 +171,8 @@ void RepExportacion::mostrarRuta()
 {
     const bool hay = !RutaArchivo.isEmpty();
     // The name after the last separator, "\" or "/".
-    const qsizetype corte = std::max(RutaArchivo.lastIndexOf(QLatin1Char('\\')), RutaArchivo.lastIndexOf(QLatin1Char('/')));
+    const qsizetype corte =
+        std::max(RutaArchivo.lastIndexOf(QLatin1Char('\\')), RutaArchivo.lastIndexOf(QLatin1Char('/')));
     lblRuta->setText(hay ? RutaArchivo.mid(corte + 1) : SinArchivo);
     Gris(lblRuta, !hay);
     cmdExportar->setEnabled(hay);
@@ -210,22 +210,31 @@ QString NombreArchivoPropuesto(const QString &titulo, const QString &extension)
     return nombre + QLatin1Char('.') + extension;
 }
 
+QString RutaDeExportacion(const QString &tituloDialogo, const QString &titulo, const QString &extension,
+                          const QString &filtro, bool *agregada)
+{
+    // The title as the file's name; the dialog opens it in the folder last used, or the home
+    // folder.
+    QString ruta = dialogos().GuardarArchivo(tituloDialogo, NombreArchivoPropuesto(titulo, extension), filtro);
+    // A name typed without an extension takes the format's.
+    const bool sinExtension = !ruta.isEmpty() && QFileInfo(ruta).suffix().isEmpty();
+    if (sinExtension)
+        ruta += QLatin1Char('.') + extension;
+    if (agregada)
+        *agregada = sinExtension;
+    return ruta;
+}
+
 void RepExportacion::cmdExplorar_Click()
 {
     const bool html = cmbFormato->currentIndex() == FormatoHTML;
     const QString extension = html ? QStringLiteral("html") : QStringLiteral("csv");
-    // The report's name with the format's extension; the dialog opens it in the folder last
-    // used, or the home folder.
-    QString nombre =
-        dialogos().GuardarArchivo(QStringLiteral("Guardar archivo en..."),
-                                  NombreArchivoPropuesto(sesionReports().RepTituloReporte, extension),
-                                  html ? QStringLiteral("HTML (*.html)") : QStringLiteral("CSV (*.csv)"));
-    // A name typed without an extension takes the format's.
-    if (!nombre.isEmpty() && QFileInfo(nombre).suffix().isEmpty())
-        nombre += QLatin1Char('.') + extension;
+    const QString nombre =
+        RutaDeExportacion(QStringLiteral("Guardar archivo en..."), sesionReports().RepTituloReporte, extension,
+                          html ? QStringLiteral("HTML (*.html)") : QStringLiteral("CSV (*.csv)"));
     if (!nombre.isEmpty() && QFileInfo::exists(nombre)
-        && dialogos().Mensaje(QStringLiteral("El nombre de archivo ya existe.  ¿Desea sobreescribirlo?"),
-                              Botones::SiNo, Icono::Pregunta, Titulo)
+        && dialogos().Mensaje(QStringLiteral("El nombre de archivo ya existe.  ¿Desea sobreescribirlo?"), Botones::SiNo,
+                              Icono::Pregunta, Titulo)
                != core::Respuesta::Si) {
         Form_Load();  // a fresh window, the declined name forgotten
         return;

@@ -61,4 +61,10 @@ private:
 /// no file name may hold as "_"; "Reporte" for a blank title.
 QString NombreArchivoPropuesto(const QString &titulo, const QString &extension);
 
+/// The save dialog of an export: it proposes `titulo` as the file name with `extension`
+/// (as above) and gives the chosen path, `extension` added to a name typed without one
+/// (then `agregada`, when given, is set); empty when cancelled.
+QString RutaDeExportacion(const QString &tituloDialogo, const QString &titulo, const QString &extension,
+                          const QString &filtro, bool *agregada = nullptr);
+
 }  // namespace q9::reports::ui

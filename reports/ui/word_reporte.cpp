@@ -7,10 +7,14 @@
 #include "core/odf.h"
 #include "core/vb.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
 
 namespace q9::reports::ui {
 
@@ -35,6 +39,7 @@ const QString EstiloTitulo = QStringLiteral("Titulo");
 const QString EstiloIzquierda = QStringLiteral("Izquierda");
 const QString EstiloTabla = QStringLiteral("Tabla");
 const QString EstiloCelda = QStringLiteral("Celda");
+const QString EstiloColumna = QStringLiteral("Columna");  // and its number, from 1
 
 void EstiloParrafo(QXmlStreamWriter &x, const QString &nombre, const QString &alineacion,
                    const std::function<void()> &letra = {})
@@ -61,6 +66,49 @@ QStringList celdasDe(const ListaReporte &lista, const QStringList &fila)
     return r;
 }
 
+// The cells name no type: the word processor sets them in its default, a 12-point serif of
+// Times' measure. Widths are measured on a large size and scaled down.
+constexpr double PuntosCelda = 12;
+constexpr int PixelesMedida = 120;
+// What a cell takes besides its text: the padding and the border on either side, and a
+// little room for the word processor's own rounding.
+constexpr double MargenCelda = 2 * 3 + 2 * 0.5 + 2;
+
+// The width in points each of the table's columns takes: what its longest value needs on one
+// line (a header may break between its words), within `anchoPagina`. When they do not all
+// fit, the narrow columns keep their width and the wide ones share what is left.
+QList<double> AnchosColumnas(const QStringList &celdas, int columnas, double anchoPagina)
+{
+    QFont letra(QStringLiteral("Liberation Serif"));
+    letra.setStyleHint(QFont::Serif);
+    letra.setPixelSize(PixelesMedida);
+    const QFontMetricsF medida(letra);
+    QList<double> necesario(columnas, 0);
+    for (qsizetype i = 0; i < celdas.size(); ++i) {
+        const QStringList partes =
+            i < columnas ? celdas[i].split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList{celdas[i]};
+        double &w = necesario[static_cast<int>(i % columnas)];
+        for (const QString &p : partes)
+            w = std::max(w, medida.horizontalAdvance(p));
+    }
+    for (double &w : necesario)
+        w = w * PuntosCelda / PixelesMedida * 1.05 + MargenCelda;
+
+    QList<int> orden(columnas);
+    std::iota(orden.begin(), orden.end(), 0);
+    std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) { return necesario[a] < necesario[b]; });
+    QList<double> anchos(columnas, 0);
+    double resto = anchoPagina;
+    for (int k = 0; k < columnas; ++k) {
+        const int c = orden[k];
+        anchos[c] = std::min(necesario[c], resto / (columnas - k));
+        resto -= anchos[c];
+    }
+    return anchos;
+}
+
+QString Puntos(double puntos) { return QString::number(puntos, 'f', 2) + QStringLiteral("pt"); }
+
 void errorWord(int numero, const QString &motivo)
 {
     dialogos().Mensaje(QStringLiteral("Ocurrió el error No. ") + QString::number(numero) + core::vb::CRLF
@@ -71,8 +119,7 @@ void errorWord(int numero, const QString &motivo)
 
 }  // namespace
 
-QStringList EncabezadoRpteWord(int items, const QString &fechaInicial, const QString &fechaFinal,
-                               const QString &fecha)
+QStringList EncabezadoRpteWord(int items, const QString &fechaInicial, const QString &fechaFinal, const QString &fecha)
 {
     QStringList lineas;
     const QString rango = TextoRangoFechas(fechaInicial, fechaFinal);
@@ -82,7 +129,7 @@ QStringList EncabezadoRpteWord(int items, const QString &fechaInicial, const QSt
 }
 
 bool ContenidoRpteWord(QByteArray &contenido, const ListaReporte &lista, const QString &titulo,
-                      const ProgresoReporte &progreso)
+                       const ProgresoReporte &progreso)
 {
     QStringList encabezados;
     for (const ColumnaReporte &c : lista.columnas)
@@ -110,6 +157,11 @@ bool ContenidoRpteWord(QByteArray &contenido, const ListaReporte &lista, const Q
         core::FuenteODF(x, cfg.WordFuente, cfg.WordFuente);
     x.writeEndElement();
 
+    const core::PaginaODF &pagina = core::CartaHorizontal;
+    const QList<double> anchos =
+        columnas > 0 ? AnchosColumnas(celdas, columnas, pagina.ancho - pagina.margenIzquierdo - pagina.margenDerecho)
+                     : QList<double>();
+
     x.writeStartElement(Office, QStringLiteral("automatic-styles"));
     EstiloParrafo(x, EstiloVacio, QStringLiteral("center"));
     EstiloParrafo(x, EstiloTitulo, QStringLiteral("center"),
@@ -120,7 +172,16 @@ bool ContenidoRpteWord(QByteArray &contenido, const ListaReporte &lista, const Q
     x.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("table"));
     x.writeEmptyElement(Style, QStringLiteral("table-properties"));
     x.writeAttribute(Table, QStringLiteral("align"), QStringLiteral("center"));
+    x.writeAttribute(Style, QStringLiteral("width"), Puntos(std::accumulate(anchos.cbegin(), anchos.cend(), 0.0)));
     x.writeEndElement();
+    for (int c = 0; c < columnas; ++c) {
+        x.writeStartElement(Style, QStringLiteral("style"));
+        x.writeAttribute(Style, QStringLiteral("name"), EstiloColumna + QString::number(c + 1));
+        x.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("table-column"));
+        x.writeEmptyElement(Style, QStringLiteral("table-column-properties"));
+        x.writeAttribute(Style, QStringLiteral("column-width"), Puntos(anchos[c]));
+        x.writeEndElement();
+    }
     x.writeStartElement(Style, QStringLiteral("style"));
     x.writeAttribute(Style, QStringLiteral("name"), EstiloCelda);
     x.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("table-cell"));
@@ -139,8 +200,10 @@ bool ContenidoRpteWord(QByteArray &contenido, const ListaReporte &lista, const Q
         x.writeStartElement(Table, QStringLiteral("table"));
         x.writeAttribute(Table, QStringLiteral("name"), QStringLiteral("Tabla1"));
         x.writeAttribute(Table, QStringLiteral("style-name"), EstiloTabla);
-        x.writeEmptyElement(Table, QStringLiteral("table-column"));
-        x.writeAttribute(Table, QStringLiteral("number-columns-repeated"), QString::number(columnas));
+        for (int c = 0; c < columnas; ++c) {
+            x.writeEmptyElement(Table, QStringLiteral("table-column"));
+            x.writeAttribute(Table, QStringLiteral("style-name"), EstiloColumna + QString::number(c + 1));
+        }
         const qsizetype filas = celdas.size() / columnas + 1;
         for (qsizetype f = 0; f < filas; ++f) {
             if (f == 0)  // the headers' row heads every page
@@ -177,8 +240,7 @@ void GenerarRpteWordFinal(const QString &ruta, const ListaReporte &lista, const 
     const core::EncabezadoODF encabezado{
         EncabezadoRpteWord(static_cast<int>(lista.filas.size()), fechaInicial, fechaFinal, core::FechaServidor(false)),
         QStringLiteral("Tahoma"), 6};
-    const QByteArray paquete =
-        core::PaqueteODF(contenido, core::EstilosODF(core::CartaHorizontal, encabezado));
+    const QByteArray paquete = core::PaqueteODF(contenido, core::EstilosODF(core::CartaHorizontal, encabezado));
     QSaveFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly)) {
         errorWord(ErrArchivo, archivo.errorString());

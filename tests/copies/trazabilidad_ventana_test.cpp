@@ -62,10 +62,7 @@ protected:
         w->BtnGenerar->click();
     }
 
-    QStringList Columna(int c) const
-    {
-        return pruebas::TextosColumna(w->LstEjemplares, c);
-    }
+    QStringList Columna(int c) const { return pruebas::TextosColumna(w->LstEjemplares, c); }
 };
 
 void Teclear(QWidget *caja, int tecla, const QString &texto)
@@ -176,15 +173,58 @@ TEST_F(TrazabilidadVentana, NumerosEnterosYTotalesSinEncimarse)
     while (!plazo.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(core::TitulosCortados(w.get()).isEmpty()) << qPrintable(core::TitulosCortados(w.get()).join('\n'));
-    const QList<QLabel *> totales = {w->lblTotalDias,          w->lblTotalEjemplares,      w->lblTotalEnvios,
-                                     w->lblTotalRecoleccion,   w->lblCapPromedioCaptura,   w->lblCapPromedioRecepcion,
-                                     w->lblPromedioCaptura,    w->lblPromedioRecepcion};
+    const QList<QLabel *> totales = {w->lblTotalDias,        w->lblTotalEjemplares,    w->lblTotalEnvios,
+                                     w->lblTotalRecoleccion, w->lblCapPromedioCaptura, w->lblCapPromedioRecepcion,
+                                     w->lblPromedioCaptura,  w->lblPromedioRecepcion};
     for (QLabel *a : totales) {
         EXPECT_EQ(a->font().pointSizeF(), w->PanelContenedor->font().pointSizeF()) << qPrintable(a->objectName());
         // On its line, clear of the others.
         for (QLabel *b : totales)
             EXPECT_TRUE(a == b || a->y() != b->y() || !a->geometry().intersects(b->geometry()))
                 << qPrintable(a->objectName() + QStringLiteral(" over ") + b->objectName());
+    }
+}
+
+// At the size the window opens, before and after a run, no visible control lies over
+// another: the buttons leave the averages' captions and values clear.
+TEST_F(TrazabilidadVentana, NadaSeEncimaAlTamanoDeApertura)
+{
+    Escenario();
+    w->show();
+    core::AjustarTitulos(w.get());
+    const QSize apertura = w->size();
+    ASSERT_EQ(apertura, QSize(core::tw(12945), core::tw(8970)));
+    // The window's own controls: named, and placed on the window or on one of its panels.
+    const QList<QWidget *> paneles{w.get(), w->PanelContenedor, w->FrameFiltros};
+    auto controles = [&] {
+        QList<QWidget *> l;
+        for (QWidget *c : w->findChildren<QWidget *>())
+            if (!paneles.contains(c) && paneles.contains(c->parentWidget()) && !c->objectName().isEmpty()
+                && !c->objectName().startsWith(QLatin1String("qt_")) && c->isVisibleTo(w.get()))
+                l << c;
+        return l;
+    };
+    auto enVentana = [&](QWidget *c) { return QRect(c->mapTo(w.get(), QPoint(0, 0)), c->size()); };
+    for (const bool corrida : {false, true}) {
+        SCOPED_TRACE(corrida ? "after a run" : "as opened");
+        if (corrida) {
+            Generar();
+            ASSERT_FALSE(w->lblPromedioCaptura->isHidden());
+            core::AjustarTitulos(w.get());
+        }
+        ASSERT_EQ(w->size(), apertura);
+        const QList<QWidget *> l = controles();
+        EXPECT_TRUE(l.contains(w->BtnGuardar) && l.contains(w->lblCapPromedioCaptura));
+        for (int i = 0; i < l.size(); ++i) {
+            // Inside the window (the header picture starts above its top edge), and clear of
+            // every other control.
+            if (l[i] != w->ImgCabecera) {
+                EXPECT_TRUE(w->rect().contains(enVentana(l[i]))) << qPrintable(l[i]->objectName());
+            }
+            for (int j = i + 1; j < l.size(); ++j)
+                EXPECT_FALSE(enVentana(l[i]).intersects(enVentana(l[j])))
+                    << qPrintable(l[i]->objectName() + QStringLiteral(" and ") + l[j]->objectName());
+        }
     }
 }
 

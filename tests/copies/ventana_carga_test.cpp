@@ -157,16 +157,49 @@ TEST_F(VentanaCopias, Modo6LlenaElMarcoConUnSoloEjemplar)
     }
 }
 
+// A donation reaches the window with its library and no school (the new-materials window
+// has none for it): the school comes from the copy's acquisitions row, as a purchase's
+// comes with it.
+TEST_F(VentanaCopias, Modo6LlenaLaEscuelaDeUnaDonacion)
+{
+    // As the demo's DEMO20002: donation 1 for library 2, received for school 3 of library 2.
+    Sql("INSERT INTO catalogos.bibliotecas (idbiblioteca, nombre) VALUES (2, 'Ciencias');"
+        "INSERT INTO catalogos.escuelas (idescuela, nombre, idbiblioteca) VALUES (3, 'Ingeniería', 2), "
+        "(4, 'Biología', 2);"
+        "INSERT INTO adquis.donaciones (iddonacion, idbiblioteca, idinstitucion) VALUES (1, 2, 1);"
+        "INSERT INTO adquis.trazabilidaddon (idejemplar, numadqui, idbiblioteca, idescuela, idfinanciamiento, "
+        "iddonacion, idenvio) VALUES (20002, 'DEMO20002', 2, 3, 2, 1, 1);"
+        "INSERT INTO adquis.ejemplaresdetalle (idejemplar, iditem, numadqui, idenvio, estado, iddonacion, "
+        "solicitudodonacion) VALUES (20002, 20002, 'DEMO20002', 1, 'DPI', 1, 'D');"
+        "INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, idejemplaradqui, numadqui, idbiblioteca, "
+        "idescuela, fecharecepciondpi, idanalistaasignado, origen, tiposoldon) VALUES (20, 20002, 'DEMO20002', 2, "
+        "3, '2026-01-05 10:00', current_user, 'Q9normal', 'D');");
+    records::EjemplaresAsignados() = {{20, 20002, "DEMO20002", "DONACION", 2, 0}};
+    records::TipoMaterialAsignado() = 1;
+    records::FichaEdicion().idtipomaterial = 1;
+    records::ModoOperacion() = 6;
+    G1FI_3 w;
+    EXPECT_EQ(w.LNumAdqui->text(), "DEMO20002");
+    EXPECT_EQ(Id(w.LBiblioteca), 2);
+    EXPECT_EQ(Id(w.LEscuela), 3);
+    EXPECT_EQ(w.txtLibIdBib->text(), "2");
+    EXPECT_EQ(w.txtLibIdEsc->text(), "3");
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
+}
+
 TEST_F(VentanaCopias, Modo22MuestraLoGuardadoYNoLasPropuestas)
 {
     Sql("INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, revanio, revvol, "
         "revnum, revejemplar) VALUES (1, 200, 13, 'R1', 3, 2019, 14, 9, 5);");
-    lista.fila = {{"idejemplar", "7"},    {"idficha", "200"},        {"ficha_no", "13"},
-                  {"no_adqui", " R77 "},  {"idbiblioteca", "3"},     {"idescuela", "31"},
-                  {"idcoleccion", "1"},   {"accesible", "2"},        {"revanio", "2019"},
-                  {"revvol", "12"},       {"revnum", "4"},           {"revejemplar", "2"},
-                  {"revnumespecial", "1"}, {"revnotaejemplar", "Suplemento"}, {"esmatcomp", "No"},
-                  {"idmatcomp", ""},      {"idtipomaterial", "15"}};
+    lista.fila = {{"idejemplar", "7"},     {"idficha", "200"},
+                  {"ficha_no", "13"},      {"no_adqui", " R77 "},
+                  {"idbiblioteca", "3"},   {"idescuela", "31"},
+                  {"idcoleccion", "1"},    {"accesible", "2"},
+                  {"revanio", "2019"},     {"revvol", "12"},
+                  {"revnum", "4"},         {"revejemplar", "2"},
+                  {"revnumespecial", "1"}, {"revnotaejemplar", "Suplemento"},
+                  {"esmatcomp", "No"},     {"idmatcomp", ""},
+                  {"idtipomaterial", "15"}};
     const auto w = Abrir(22, 200);
     EXPECT_EQ(w->RNumAdqui->text(), "R77");
     EXPECT_EQ(w->revANIO->text(), "2019");

@@ -63,7 +63,8 @@ TEST_F(VentanaCopiasExtremo, AgregaUnEjemplarAsignadoALaFichaAbierta)
     EXPECT_EQ(w->MEjemplar->text(), "1");
     w->MVolumen->setText("2a");
     w->cmdGrabar->click();
-    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{"Ejemplar agregado"}) << qPrintable(dialogosPrueba().Textos().join('\n'));
+    EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{"Ejemplar agregado"})
+        << qPrintable(dialogosPrueba().Textos().join('\n'));
     EXPECT_EQ(w->result(), QDialog::Accepted);
     EXPECT_FALSE(w->isVisible());
 
@@ -86,6 +87,66 @@ TEST_F(VentanaCopiasExtremo, AgregaUnEjemplarAsignadoALaFichaAbierta)
     EXPECT_GE(lista.rellenos, 1);
     EXPECT_TRUE(records::FichaModificada());
     delete cargada.data();
+}
+
+// A copy received by hand keeps the number the reception took (20 characters, "." and "/")
+// and is catalogued like any other, in either frame; a number refused is refused once,
+// however often the box is left with it.
+TEST_F(VentanaCopiasExtremo, UnNumeroDeRecepcionManualSeCataloga)
+{
+    struct Caso {
+        qint32 ficha;
+        QString tecleado, numero;
+    };
+    for (const Caso &c : {Caso{100, "2026/abc.0001-xy.99z", "2026/ABC.0001-XY.99Z"},
+                          Caso{200, "r2026/ab.0001-xy.99z", "R2026/AB.0001-XY.99Z"}}) {
+        SCOPED_TRACE(c.numero.toStdString());
+        const bool libro = c.ficha == 100;
+        dialogosPrueba().Limpiar();
+        // As the manual reception leaves it: no acquisitions copy behind it.
+        Sql(QStringLiteral("INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, numadqui, fecharecepciondpi, "
+                           "idanalistarecepciondpi, idanalistaasignado, origen, tiposoldon) VALUES (%1, '%2', "
+                           "'2026-01-05 10:00', 'admin', '%3', 'Q9manual', 'S')")
+                .arg(c.ficha + 1)
+                .arg(c.numero, Login()));
+        const auto w = Abrir(21, c.ficha);
+        ASSERT_EQ(w->NumerosLista(), QStringList{c.numero});
+        ASSERT_TRUE(Activa(w.get())) << "the window never became active";
+        QLineEdit *caja = libro ? w->LNumAdqui : w->RNumAdqui;
+        caja->setFocus(Qt::TabFocusReason);
+        if (libro) {
+            // A number not assigned: one box, not one more each time the box is left.
+            Teclear(caja, "2026/ABC.0001");
+            Enter(caja);
+            EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{"Agregar ejemplares"});
+            for (int i = 0; i < 3; ++i) {
+                caja->setFocus(Qt::MouseFocusReason);
+                w->MEjemplar->setFocus(Qt::MouseFocusReason);
+            }
+            EXPECT_EQ(dialogosPrueba().cajas.size(), 1);
+            caja->setFocus(Qt::MouseFocusReason);
+            caja->clear();
+        }
+        Teclear(caja, c.tecleado);
+        EXPECT_EQ(caja->text(), c.numero);
+        EXPECT_EQ(dialogosPrueba().beeps, 0);
+        Enter(caja);
+        EXPECT_EQ(dialogosPrueba().cajas.size(), libro ? 1 : 0) << qPrintable(dialogosPrueba().Textos().join('\n'));
+        (libro ? w->txtLibIdBib : w->txtRevIdBib)->setText("3");
+        dialogosPrueba().Limpiar();
+        w->cmdGrabar->click();
+        EXPECT_EQ(dialogosPrueba().Titulos(), QStringList{"Ejemplar agregado"})
+            << qPrintable(dialogosPrueba().Textos().join('\n'));
+        EXPECT_EQ(w->result(), QDialog::Accepted);
+        EXPECT_EQ(Valor("SELECT idficha || '/' || idbiblioteca || '/' || idescuela FROM analisis.ejemplares WHERE "
+                        "no_adqui = '"
+                        + c.numero + "'")
+                      .toString(),
+                  QString::number(c.ficha) + "/3/31");
+        EXPECT_EQ(Cuenta("SELECT count(*) FROM analisis.ejemplaresdetallesdpi WHERE numadqui = '" + c.numero
+                         + "' AND idficha = " + QString::number(c.ficha) + " AND fecharegistroenfichadpi IS NOT NULL"),
+                  1);
+    }
 }
 
 // A copy saved into a new blank record: the record editor opens on the new record after
@@ -133,7 +194,8 @@ TEST_F(VentanaCopiasExtremo, FichaNuevaAbreElEditorSoloDesdeNuevosMateriales)
         EXPECT_EQ(w.result(), QDialog::Accepted);
         EXPECT_EQ(editores, modo == 6 ? QStringList{"10 PEN"} : QStringList{});
         EXPECT_EQ(Valor("SELECT f.estatus FROM analisis.fichas f JOIN analisis.ejemplares e ON e.idficha = "
-                        "f.idficha WHERE e.no_adqui = '" + num + "'"),
+                        "f.idficha WHERE e.no_adqui = '"
+                        + num + "'"),
                   QVariant("PEN"));
     }
 }

@@ -7,7 +7,10 @@
 #include "copies/ui/g1fi_3.h"
 #include "core/ui/listas_ui.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QKeyEvent>
 
 #include <memory>
 
@@ -32,6 +35,32 @@ protected:
         return std::make_unique<copies::ui::G1FI_3>();
     }
 
+public:
+    /// Shows `w` and waits (5 s at most) until it is the active window, as focus moves need.
+    static bool Activa(QWidget *w)
+    {
+        w->show();
+        w->activateWindow();
+        const QDeadlineTimer plazo(5000);
+        while (!w->isActiveWindow() && !plazo.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return w->isActiveWindow();
+    }
+    /// `texto` typed into `caja`, one key at a time.
+    static void Teclear(QWidget *caja, const QString &texto)
+    {
+        for (const QChar c : texto) {
+            QKeyEvent tecla(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(caja, &tecla);
+        }
+    }
+    static void Enter(QWidget *control)
+    {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(control, &enter);
+    }
+
+protected:
     /// The id of a list's chosen item; -1 when nothing is chosen.
     static qint32 Id(const QComboBox *lista)
     {

@@ -10,8 +10,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDeadlineTimer>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,19 +24,12 @@ enum class Via { Tecleado, Pegado, Codigo };
 void Escribir(QLineEdit *caja, const QString &texto, Via via)
 {
     switch (via) {
-    case Via::Tecleado:
-        for (const QChar c : texto) {
-            QKeyEvent tecla(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(caja, &tecla);
-        }
-        break;
+    case Via::Tecleado: VentanaCopias::Teclear(caja, texto); break;
     case Via::Pegado:
         QApplication::clipboard()->setText(texto);
         caja->paste();
         break;
-    case Via::Codigo:
-        caja->setText(texto);
-        break;
+    case Via::Codigo: caja->setText(texto); break;
     }
 }
 
@@ -52,10 +43,10 @@ TEST_F(VentanaCopias, LasCajasSoloTomanLoQueSuReglaAdmite)
     };
     const QString largo = QString(25, 'a') + QString(25, '7');
     const std::vector<Caso> casos{
-        {"LNumAdqui", Via::Tecleado, "ab-1'/", "AB-1", 2},
-        {"LNumAdqui", Via::Pegado, largo, "AAAAAAAAAAAAAAA", 0},
+        {"LNumAdqui", Via::Tecleado, "ab-1'/.#", "AB-1/.", 2},
+        {"LNumAdqui", Via::Pegado, largo, "AAAAAAAAAAAAAAAAAAAA", 0},
         {"RNumAdqui", Via::Pegado, largo, "AAAAAAAAAAAAAAAAAAAA", 0},
-        {"LNumAdqui", Via::Codigo, largo, "AAAAAAAAAAAAAAA", 0},
+        {"LNumAdqui", Via::Codigo, largo, "AAAAAAAAAAAAAAAAAAAA", 0},
         {"RNumAdqui", Via::Codigo, "r-0015'", "R-0015", 1},
         {"LNumAdqui", Via::Pegado, QString::fromUtf8("añ1"), "A1", 1},
         {"MEjemplar", Via::Tecleado, "1a2b345", "1234", 0},
@@ -91,23 +82,17 @@ TEST_F(VentanaCopias, AlSalirLaCajaQuedaComoNumero)
 TEST_F(VentanaCopias, EnterAvanzaComoTab)
 {
     const auto w = Abrir(21, 100);
-    w->show();
-    w->activateWindow();
-    const QDeadlineTimer plazo(5000);
-    while (!w->isActiveWindow() && !plazo.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(w->isActiveWindow()) << "the window never became active";
+    ASSERT_TRUE(Activa(w.get())) << "the window never became active";
     struct Caso {
         QWidget *desde, *hacia;
     };
     // A number box passes its own list by; check boxes and lists jump as the Part says.
-    for (const Caso &c : {Caso{w->txtLibIdBib, w->txtLibIdEsc}, Caso{w->txtLibIdCol, w->MEjemplar},
-                          Caso{w->MEjemplar, w->MVolumen}, Caso{w->MVolumen, w->MTomo},
-                          Caso{w->chkPrestableL, w->LcboTPM}, Caso{w->LcboTPM, w->cmdGrabar}}) {
+    for (const Caso &c :
+         {Caso{w->txtLibIdBib, w->txtLibIdEsc}, Caso{w->txtLibIdCol, w->MEjemplar}, Caso{w->MEjemplar, w->MVolumen},
+          Caso{w->MVolumen, w->MTomo}, Caso{w->chkPrestableL, w->LcboTPM}, Caso{w->LcboTPM, w->cmdGrabar}}) {
         SCOPED_TRACE(c.desde->objectName().toStdString());
         c.desde->setFocus(Qt::TabFocusReason);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(c.desde, &enter);
+        Enter(c.desde);
         EXPECT_EQ(QApplication::focusWidget(), c.hacia) << qPrintable(QApplication::focusWidget()->objectName());
     }
     w->close();
@@ -125,8 +110,8 @@ TEST_F(VentanaCopias, LaFormaDelNumeroSeMarcaEnSuMarco)
         const bool libro = c.ficha == 100;
         QLineEdit *numero = libro ? w->LNumAdqui : w->RNumAdqui;
         QLabel *aviso = libro ? w->lblWarningL : w->lblWarningR;
-        EXPECT_EQ(aviso->text(), libro ? "Solo ejemplares de revistas comienzan con 'R'"
-                                       : "Para las revistas deben comenzar con 'R'");
+        EXPECT_EQ(aviso->text(),
+                  libro ? "Solo ejemplares de revistas comienzan con 'R'" : "Para las revistas deben comenzar con 'R'");
         dialogosPrueba().Limpiar();
         numero->setText(c.mal);
         w->cmdGrabar->click();
@@ -159,8 +144,7 @@ TEST_F(VentanaCopias, NumeroFueraDeRangoSeRehusaSinDecirNada)
         records::GraboEjemplarFichaNueva() = true;
         w->revNUM->setText(numero);
         w->cmdGrabar->click();
-        EXPECT_EQ(dialogosPrueba().Titulos(),
-                  pregunta ? QStringList{"Grabar ejemplar en nueva ficha"} : QStringList{});
+        EXPECT_EQ(dialogosPrueba().Titulos(), pregunta ? QStringList{"Grabar ejemplar en nueva ficha"} : QStringList{});
         EXPECT_EQ(records::GraboEjemplarFichaNueva(), !pregunta);
         EXPECT_EQ(w->result(), QDialog::Rejected);
         EXPECT_TRUE(w->cmdGrabar->isEnabled());

@@ -36,6 +36,8 @@ TEST_F(BaseNueva, SegundaEjecucionNoCambiaNada)
         GTEST_SKIP() << "sin pg_dump";
     const QString antes = Volcado();
     ASSERT_FALSE(antes.isEmpty());
+    // The script takes q9_super from the logins below the superuser that other tests make.
+    q9::pruebas::TurnoRoles turno;
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start("bash", {QStringLiteral(QUIRVA_RAIZ "/db/create-database.sh"), NombreBD()});

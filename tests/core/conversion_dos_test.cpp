@@ -93,8 +93,8 @@ TEST(ConversionDOS, LaTablaCoincideConIconv)
 
 // Exchange files in code page 850: every character written reads back the same, and an
 // outside reader of the code page (iconv) reads the same characters; the Spanish letters
-// keep the bytes of the table; the box-drawing signs and "¦" are not written, and their
-// bytes read as the Windows-1252 characters older files hold there.
+// keep the bytes of the table; "¦" and the box-drawing signs whose bytes older files used
+// for Windows-1252 characters are not written, and those bytes read as such characters.
 TEST(ConversionDOS, ArchivoDOSLeeLoQueEscribe)
 {
     QByteArray escritos;
@@ -112,12 +112,15 @@ TEST(ConversionDOS, ArchivoDOSLeeLoQueEscribe)
             caracteres.append(c);
         }
     }
-    // 128 ASCII, 128 of the code page less 29 box-drawing signs and "¦".
-    EXPECT_EQ(escritos.size(), 128 + 128 - 30);
+    // 128 ASCII, 128 of the code page less 21 box-drawing signs and "¦".
+    EXPECT_EQ(escritos.size(), 128 + 128 - 22);
     for (const LetraDOS &l : TablaLetrasDOS)
         EXPECT_EQ(ByteArchivoDOS(CaracterWindows1252(l.ansi)), l.dos) << int(l.ansi);
     for (const char *s : {"─", "│", "╬", "█", "■", "¦", "€", "—", "…", "漢"})
         EXPECT_EQ(ByteArchivoDOS(QString::fromUtf8(s)[0]), -1) << s;
+    // Bytes older exports never wrote (their letters went by the table) keep their signs.
+    EXPECT_EQ(CaracterArchivoDOS(0xC0), QChar(u'└'));
+    EXPECT_EQ(CaracterArchivoDOS(0xDA), QChar(u'┌'));
     const struct {
         int byte;
         const char *caracter;

@@ -44,14 +44,16 @@ protected:
 TEST_F(Demo, LosLoginsSeCreanTodosONinguno)
 {
     // An earlier `super` whose password is known; the other three are new. One that other
-    // databases still hold rights for is set aside under another name.
+    // databases still hold rights for is set aside under another name; a database that
+    // another test drops meanwhile is passed over.
     Sql("DO $$BEGIN CREATE ROLE super LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END$$; "
         "ALTER ROLE super PASSWORD 'conocida'");
     Sql("DO $$DECLARE r text; d text; BEGIN "
         "FOREACH r IN ARRAY ARRAY['admin', 'analista1', 'analista2'] LOOP "
         "  CONTINUE WHEN NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = r); "
         "  FOR d IN SELECT datname FROM pg_database WHERE datallowconn LOOP "
-        "    EXECUTE format('REVOKE ALL ON DATABASE %I FROM %I', d, r); END LOOP; "
+        "    BEGIN EXECUTE format('REVOKE ALL ON DATABASE %I FROM %I', d, r); "
+        "    EXCEPTION WHEN OTHERS THEN NULL; END; END LOOP; "
         "  BEGIN EXECUTE format('DROP ROLE %I', r); "
         "  EXCEPTION WHEN dependent_objects_still_exist THEN "
         "    EXECUTE format('ALTER ROLE %I RENAME TO %I', r, r || '_' || md5(random()::text)); END; "

@@ -513,6 +513,30 @@ TEST_F(ComandosEditor, AgregarEjemplarSegunElModo)
     EXPECT_EQ(modos.size(), 3);
 }
 
+// A blank record made by the copies window around one copy: its copies tab counts that copy
+// when it opens and right after the record's first save.
+TEST_F(ComandosEditor, LaPrimeraGrabacionCuentaLosEjemplares)
+{
+    Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, titulo, estatus) "
+        "VALUES (97, 31, 3, 1, 'L', 'Cascarón', 'PEN');"
+        "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, idescuela, "
+        "idcoleccion, accesible, ejemplar, volumen, tomo, idtipomaterial) VALUES (970, 97, 31, 'A970', 3, 1, 1, 3, "
+        "1, '0', 0, 1);");
+    records::DatosFicha &f = records::FichaEdicion();
+    ASSERT_EQ(records::CargarFicha(97, f), 0);
+    records::IDFichaSeleccionada() = 97;
+    auto w = Abrir(10);
+    ASSERT_EQ(w->ListView1->topLevelItemCount(), 1);
+    EXPECT_EQ(w->EtTotalEjemplares->text(), "Total Ejemplares = 1");
+    ASSERT_TRUE(w->Hoja().AsignaValorEtiquetaNum(245, "^aLa ficha completa"));
+    w->MarcarCambio();
+    w->cmdGrabarFicha_Click();
+    ASSERT_FALSE(w->cmdGrabarFicha->isEnabled()) << qPrintable(Cajas().join(" | "));
+    EXPECT_EQ(w->CaptionHeader(), " Ficha [31] actualizada");
+    EXPECT_EQ(w->ListView1->topLevelItemCount(), 1);
+    EXPECT_EQ(w->EtTotalEjemplares->text(), "Total Ejemplares = 1");
+}
+
 TEST_F(ComandosEditor, ListadoReasignarYAnaliticas)
 {
     Guardada(96, 9);

@@ -119,11 +119,11 @@ TEST(generaISO, RegistroMarc21)
     const QList<QPair<QByteArray, QByteArray>> esperado = {
         {"001", "77"},
         {"003", "MX-QUIRVA"},
-        {"040", "  \x1F"
-                "aMX-QUIRVA"},
         {"008", texto008.toLatin1()},
+        // The record's own 040 is its one 040, the exporting institution as $d.
         {"040", "  \x1F"
-                "aDLC"},
+                "aDLC\x1F"
+                "dMX-QUIRVA"},
         {"100", "1 \x1F"
                 "aP\x82rez, Ana,\x1F"
                 "d1950-"},

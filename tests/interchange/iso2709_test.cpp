@@ -158,7 +158,8 @@ TEST(Registro, EntradasDelDirectorio)
                                        "aTitulo"));
     EXPECT_EQ(r.losdatos().Campo(2), QByteArray());
 
-    // Length 1: empty field; the last character is dropped unchecked, whatever it is.
+    // Length 1: empty field, its last character dropped when no terminator follows it. A
+    // length one byte short of the terminator (the 245) is read up to the terminator.
     const auto conDirectorio = [](const QByteArray &dir, const QByteArray &datos) {
         const QByteArray lider = QByteArray::number(24 + dir.size() + datos.size()).rightJustified(5, '0') + "cam  22"
                                  + QByteArray::number(24 + dir.size()).rightJustified(5, '0') + "   4500";
@@ -169,7 +170,7 @@ TEST(Registro, EntradasDelDirectorio)
     registro r2;
     ASSERT_TRUE(r2.Datos(conDirectorio(b("001000100004245000400000\x1E"), datos)));
     EXPECT_EQ(r2.losdatos().Campo(0), QByteArray());
-    EXPECT_EQ(r2.losdatos().Campo(1), b("abc"));
+    EXPECT_EQ(r2.losdatos().Campo(1), b("abcd"));
 
     // An entry that is corrupt or that points outside the data area makes the record
     // corrupt; the note names the entry.
@@ -603,12 +604,12 @@ TEST(GeneraEtiquetasMARC, FormaDeLaCadena)
          {{"500", "  \x1F"
                   "aNota\x1F"}},
          "¦500##^aNota Ì"},
-        {"010 sin indicadores",
+        {"010 es campo de datos, con indicadores",
          {{"010", "  \x1F"
                   "a 123"},
           {"011", "  \x1F"
                   "a 123"}},
-         "¦010  ^a 123¦011##^a 123Ì"},
+         "¦010##^a 123¦011##^a 123Ì"},
         {"control", {{"001", "ab 12"}, {"005", "2000"}}, "¦001ab 12¦0052000Ì"},
     };
     for (const Caso &c : casos) {
@@ -672,10 +673,11 @@ TEST(GeneraEtiquetasMARC, RegistrosUTF8)
     Lectura l(RegistroISO(kLibro, {{"245", "10\x1F"
                                            "aCanci\xC3\xB3n \xC3\xA0 \xC3\xA9t\xC3\xA9 \xE6\xBC\xA2"}}));
     EXPECT_EQ(l.cadena(0), u("¦24510^aCanción à été 漢Ì"));
-    // The same bytes with a blank leader/09 take the single-byte road.
+    // The same bytes with a blank leader/09 are UTF-8 too: every byte above 127 makes a
+    // UTF-8 letter.
     Lectura l2(RegistroISO(kUnByte, {{"245", "10\x1F"
                                              "a\xC3\xA0"}}));
-    EXPECT_EQ(l2.cadena(0), u("¦24510^aÃáÌ"));
+    EXPECT_EQ(l2.cadena(0), u("¦24510^aàÌ"));
     // A byte that is not UTF-8 becomes U+FFFD; the letters around it stay.
     Lectura l3(RegistroISO(kLibro, {{"245", "10\x1F"
                                             "aM\xE9xico \xC3\xA9"}}));

@@ -28,6 +28,18 @@ QByteArray conTitulo(const QByteArray &lider0509, const QByteArray &titulo, cons
 
 class LectorFiel : public pruebas::ImportacionBD {
 protected:
+    // The file `ruta` read by `lector` and imported into library 5.
+    static ResultadoImportacionISO Importa(interchange::Archivo &lector, const QString &ruta)
+    {
+        lector.ElArChIvO = ruta;
+        QString mensaje;
+        bool completo = true;
+        EXPECT_TRUE(lector.ProcesarArchivo(mensaje, completo)) << ruta.toStdString();
+        OpcionesImportacionISO o;
+        o.idbiblioteca = 5;
+        return ImportaArchivoISO(&lector, o);
+    }
+
     // The 245 $a of each record stored, in file order.
     QStringList Titulos(const ResultadoImportacionISO &r)
     {
@@ -55,6 +67,53 @@ QStringList TitulosYaz(const QString &ruta)
     return t;
 }
 
+// A record of more than 99,999 bytes, as writers leave it: "99999" for its length and
+// each starting position past 99,999 cut to its last five digits. Its 245 comes last, past
+// 100,000 bytes, after 110 notes.
+QByteArray RegistroGrande()
+{
+    QList<marc::Campo> campos;
+    for (int i = 0; i < 110; ++i)
+        campos.append(marc::Campo{"500", "  \x1F"
+                                         "a" + QByteArray("Nota larga ").repeated(90)});
+    campos.append(marc::Campo{"245", "10\x1F"
+                                     "aGrande"});
+    QByteArray dir, datos;
+    for (const marc::Campo &c : campos) {
+        dir += c.tag + QByteArray::number(c.datos.size() + 1).rightJustified(4, '0')
+               + QByteArray::number(datos.size() % 100000).rightJustified(5, '0');
+        datos += c.datos + '\x1E';
+    }
+    dir += '\x1E';
+    datos += '\x1D';
+    return "99999nam  22" + QByteArray::number(24 + dir.size()).rightJustified(5, '0') + "   4500" + dir + datos;
+}
+
+// The note of a code page 850 reading whose byte `c`, at `posicion` of the 245, is a
+// control character or a box-drawing sign there (which one depends on the code page table).
+QString NotaNoTexto(char c, int posicion)
+{
+    const QChar leido = detail::TextoCampo(QByteArray(1, c), LecturaTexto::Dos).at(0);
+    return u("en la página de códigos 850, el byte %1 del campo 245 (posición %2) es %3, que no es texto")
+        .arg(QString::number(static_cast<unsigned char>(c), 16).toUpper())
+        .arg(posicion)
+        .arg(leido.unicode() < 0x100
+                 ? u("un carácter de control (U+%1)")
+                       .arg(QString::number(leido.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                 : u("un signo de recuadro («%1»)").arg(leido));
+}
+
+// Of the bytes `bytes`, the first one the code page 850 reading makes no text.
+char PrimeroNoTexto(const QByteArray &bytes)
+{
+    for (const char c : bytes) {
+        const char16_t l = detail::TextoCampo(QByteArray(1, c), LecturaTexto::Dos).at(0).unicode();
+        if ((l >= 0x80 && l < 0xA0) || (l >= 0x2500 && l < 0x25A0))
+            return c;
+    }
+    return 0;
+}
+
 }  // namespace
 
 // One file per fault. `titulos` are the records stored, in order; `notas` the import's
@@ -78,7 +137,20 @@ TEST_F(LectorFiel, CadaFallaConSuResultado)
     rota.replace(24 + 3, 4, "00x5");
     const QByteArray baseNueva = base.mid(12, 5), baseVieja = conTitulo("nam  ", "Base").mid(12, 5);
 
+    // A 245 one byte short of its terminator; a record past 99,999 bytes; bytes that one of
+    // the code page tables reads as a control character (8F) or a box-drawing sign (B3, DA).
+    QByteArray corto = conTitulo("nam  ", "Con subtitle");
+    corto.replace(24 + 3, 4, QByteArray::number(corto.mid(24 + 3, 4).toInt() - 1).rightJustified(4, '0'));
+    const QByteArray grande = RegistroGrande();
+    QByteArray grandeRoto = grande;
+    grandeRoto[grandeRoto.size() - 2] = 'x';  // the 245's terminator
+    const QByteArray cajas = "\x8F\xB3\xDA";
+    ASSERT_NE(PrimeroNoTexto(cajas), 0);
+
     const QString nota = u("Registro %1 del archivo (byte %2): ");
+    const QString utf8SinLider =
+        u("la cabecera no indica UTF-8, pero sus bytes lo son; se leyó como UTF-8; se importó.");
+    const QString ajena = u("[Ficha 1] - Con etiquetas ajenas: %1 (no es una etiqueta MARC de tres dígitos)");
     const QString dudosa = u("tiene marcas de MARC-8, pero el byte E2 del campo 245 (posición 13) es un diacrítico sin "
                              "letra; se leyó en la página de códigos 850; se importó.");
     const struct {
@@ -104,7 +176,9 @@ TEST_F(LectorFiel, CadaFallaConSuResultado)
                             "aNota \xE2"}}),
          true,
          {u("Müller")},
-         {}},
+         {nota.arg(1).arg(0)
+          + u("el byte E2 del campo 500 (posición 10) es un diacrítico sin letra al final de su subcampo; se guardó "
+              "suelto («\u00B4»); se importó.")}},
         {"marcas y senales",
          conTitulo("nam  ", "M\xE8uller \xE2 1990"),
          false,
@@ -146,19 +220,100 @@ TEST_F(LectorFiel, CadaFallaConSuResultado)
           + u("el líder dice UTF-8, pero el byte F3 del campo 245 (posición 11) no es UTF-8; los bytes que no son "
               "UTF-8 "
               "se guardaron como «\uFFFD», el resto como está; se importó.")}},
+        {"letras de MARC-8 tras una mayuscula o al principio de una palabra",
+         conTitulo("nam  ", "K\xB2"
+                            "benhavn")
+             + conTitulo("nam  ", "\xA2stergaard, Jens.") + conTitulo("nam  ", "S\xB5ther, Ola."),
+         true,
+         {u("København"), u("Østergaard, Jens."), u("Sæther, Ola.")},
+         {nota.arg(2).arg(conTitulo("nam  ", "K\xB2"
+                                             "benhavn")
+                              .size())
+          + u("el byte A2 del campo 245 (posición 5) se leyó como «Ø» de MARC-8 al principio de una palabra; en la "
+              "página de códigos 850 sería «ó»; se importó.")}},
+        {"signos de la pagina de codigos que se quedan",
+         conTitulo("nam  ", "20 m\xB2, 3 cm\xB3 y n\xBA 5") + conTitulo("nam  ", "C\xA2rdoba"),
+         false,
+         {u("20 m², 3 cm³ y nº 5"), u("Córdoba")},
+         {}},
+        {"utf8 sin la marca del lider",
+         conTitulo("nam  ", "Dvo\xC5\x99\xC3\xA1k, Anton\xC3\xADn.")
+             + conTitulo("nam  ", "Caf\xC3\xA9 communaut\xC3\xA9"),
+         false,
+         {u("Dvořák, Antonín."), u("Café communauté")},
+         {nota.arg(1).arg(0) + utf8SinLider,
+          nota.arg(2).arg(conTitulo("nam  ", "Dvo\xC5\x99\xC3\xA1k, Anton\xC3\xADn.").size()) + utf8SinLider}},
+        {"lectura que no es texto",
+         conTitulo("nam  ", "Caja " + cajas + " rota") + c,
+         false,
+         {detail::TextoCampo("Caja " + cajas + " rota", LecturaTexto::Dos), u("Tres")},
+         {nota.arg(1).arg(0) + NotaNoTexto(PrimeroNoTexto(cajas), 10 + int(cajas.indexOf(PrimeroNoTexto(cajas))))
+          + u("; se importó.")}},
+        {"diacritico sin letra al final de un subcampo",
+         conTitulo("nam  ", "Nota\xE2",
+                   {{"100", "1 \x1F"
+                            "aM\xE8uller"},
+                    {"500", "  \x1F"
+                            "afinal\xE8"}})
+             + c,
+         false,
+         {u("Nota\u00B4"), u("Tres")},
+         {nota.arg(1).arg(0)
+          + u("el byte E2 del campo 245 (posición 9) es un diacrítico sin letra al final de su subcampo; se guardó "
+              "suelto («\u00B4») (y 1 más en el registro); se importó.")}},
+        {"longitud de un byte de menos",
+         corto + c,
+         false,
+         {u("Con subtitle"), u("Tres")},
+         {nota.arg(1).arg(0)
+          + u("el directorio se queda un byte corto en el campo 245 (entrada 1); se leyó hasta su marca de fin de "
+              "campo; se importó.")}},
+        {"registro de mas de 99999 bytes",
+         grande + c,
+         false,
+         {u("Grande"), u("Tres")},
+         {nota.arg(1).arg(0)
+              + u("el registro tiene %1 bytes, más de los 99.999 que caben en su líder; se leyó hasta su marca de fin "
+                  "de registro; se importó.")
+                    .arg(grande.size()),
+          nota.arg(1).arg(0)
+              + u("el registro pasa de 99.999 bytes; 10 campo(s) que el directorio sitúa con posiciones de cinco "
+                  "cifras se leyeron en su lugar, más allá de la posición 99.999; se importó.")}},
+        {"registro de mas de 99999 bytes con un campo sin su lugar",
+         grandeRoto + c,
+         false,
+         {u("Tres")},
+         {nota.arg(1).arg(0)
+          + u("el registro pasa de 99.999 bytes, y el campo 245 (entrada 111) no termina donde lo sitúa el "
+              "directorio ni en ninguna de las posiciones 100.000 bytes más allá; no se importó.")}},
+        {"etiquetas que no son de MARC",
+         marc::RegistroISO("nam  ", {{"CAT", "  \x1F"
+                                             "aFOO"},
+                                     {"245", "10\x1F"
+                                             "aCon etiquetas ajenas"},
+                                     {"FMT", "BK"},
+                                     {"9XX", "  \x1F"
+                                             "ax"},
+                                     {"0 2", "  \x1F"
+                                             "a9780253325525"},
+                                     {"000", "x"},
+                                     {"CAT", "  \x1F"
+                                             "aBAR"}})
+             + c,
+         false,
+         {u("Con etiquetas ajenas"), u("Tres")},
+         {ajena.arg(u("se dejaron fuera 2 campos con etiqueta 'CAT'")),
+          ajena.arg(u("se dejó fuera el campo con etiqueta 'FMT'")),
+          ajena.arg(u("se dejó fuera el campo con etiqueta '9XX'")),
+          ajena.arg(u("se dejó fuera el campo con etiqueta '0 2'")),
+          ajena.arg(u("se dejó fuera el campo con etiqueta '000'"))}},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nombre);
         Sql(QStringLiteral("DELETE FROM analisis.etiquetasmarc; DELETE FROM analisis.fichas;"));
         const QString ruta = Archivo(QStringLiteral("caso.mrc"), caso.datos);
         interchange::Archivo lector;
-        lector.ElArChIvO = ruta;
-        QString mensaje;
-        bool completo = true;
-        ASSERT_TRUE(lector.ProcesarArchivo(mensaje, completo));
-        OpcionesImportacionISO o;
-        o.idbiblioteca = 5;
-        const ResultadoImportacionISO r = ImportaArchivoISO(&lector, o);
+        const ResultadoImportacionISO r = Importa(lector, ruta);
         EXPECT_EQ(r.fallidas, QStringList());
         EXPECT_EQ(Titulos(r), caso.titulos);
         EXPECT_EQ(r.errores.split(u("\r\n"), Qt::SkipEmptyParts), caso.notas);
@@ -166,4 +321,19 @@ TEST_F(LectorFiel, CadaFallaConSuResultado)
             EXPECT_EQ(TitulosYaz(ruta), caso.titulos);
         }
     }
+}
+
+// A record that is not stored has its line in the list with its position, a title and why,
+// never "[Ficha n] - " alone; the record after it is stored.
+TEST_F(LectorFiel, FichaRechazadaDicePorQue)
+{
+    const QString ruta =
+        Archivo(QStringLiteral("rechazada.mrc"), marc::RegistroISO("nam  ", {{"CAT", "  \x1F"
+                                                                                     "aSolo una etiqueta ajena"}})
+                                                     + conTitulo("nam  ", "Dos"));
+    interchange::Archivo lector;
+    const ResultadoImportacionISO r = Importa(lector, ruta);
+    EXPECT_EQ(Titulos(r), QStringList{u("Dos")});
+    EXPECT_EQ(r.fallidas, QStringList{u("[Ficha 0] - [sin titulo]: Imposible importar: operacion cancelada, pareciera "
+                                        "que la ficha esta vacia")});
 }

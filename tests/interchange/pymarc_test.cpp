@@ -78,9 +78,8 @@ QMap<QString, QStringList> lineasPropias(const QString &cadena)
             r[tag] << tag + QLatin1Char(' ') + v[i].contenido;
             continue;
         }
-        // 010 travels as a control field: its indicators are the first two characters.
-        QString ind = v[i].tag == 10 ? v[i].contenido.left(2) : v[i].indicadores;
-        QString datos = v[i].tag == 10 ? v[i].contenido.mid(2) : v[i].contenido;
+        QString ind = v[i].indicadores;
+        const QString &datos = v[i].contenido;
         ind.replace(QLatin1Char('#'), QLatin1Char(' '));
         r[tag] << tag + QLatin1Char(' ') + ind + LineaSubcampos(datos);
     }
@@ -174,18 +173,28 @@ TEST(ArchivosPymarc, ArchivosMalFormados)
     Leido indicador = leer(dir.filePath(QStringLiteral("bad_indicator.dat")));
     EXPECT_TRUE(indicador.avisos.isEmpty());
     ASSERT_EQ(indicador.cadenas.size(), 1);
-    // Its first tag is "0 2", which is no whole number: the tag vector reports it.
+    // Its first tag is "0 2", no MARC tag: the field is left out, the rest of the record kept.
+    EXPECT_FALSE(indicador.cadenas[0].contains(u("9780253325525"))) << indicador.cadenas[0].toStdString();
     QString c = indicador.cadenas[0];
     RellenaVectorMARC(c, false);
-    EXPECT_EQ(VectorMARC()[0].tag, -1);
+    EXPECT_EQ(VectorMARC()[0].tag, 24);
 
-    // A two-byte subfield code: the lengths run one byte short (the record is read to its
-    // terminator and noted), the fields are cut by position, and the code keeps its mark.
+    // A two-byte subfield code, in UTF-8 under a blank leader/09: the lengths run one byte
+    // short (the record is read to its terminator and noted), each field is read up to its
+    // terminator (noted), the code keeps its mark, and the record is read as UTF-8 (noted).
     Leido codigo = leer(dir.filePath(QStringLiteral("bad_subfield_code.dat")));
-    EXPECT_EQ(codigo.avisos, QStringList{u("Registro 1 del archivo (byte 0): la longitud declarada no coincide con el "
-                                           "fin de registro; se importó.")});
+    const QString uno = u("Registro 1 del archivo (byte 0): ");
+    EXPECT_EQ(codigo.avisos,
+              (QStringList{uno + u("la longitud declarada no coincide con el fin de registro; se importó."),
+                           uno + u("el directorio se queda un byte corto en el campo 245 (entrada 12) (y en otros 6 "
+                                   "campos); se leyó hasta su marca de fin de campo; se importó."),
+                           uno + u("la cabecera no indica UTF-8, pero sus bytes lo son; se leyó como UTF-8; se "
+                                   "importó.")}));
     ASSERT_EQ(codigo.cadenas.size(), 1);
-    EXPECT_TRUE(codigo.cadenas[0].contains(u("¦24510\r\n^áActivePerl"))) << codigo.cadenas[0].toStdString();
+    EXPECT_TRUE(codigo.cadenas[0].contains(u("¦24510\r\n^áActivePerl with ASP and ADO /\r\n^cTobias Martinsson.¦")))
+        << codigo.cadenas[0].toStdString();
+    EXPECT_TRUE(codigo.cadenas[0].contains(u("¦260##^aNew York :\r\n^bJohn Wiley & Sons,\r\n^c2000.")))
+        << codigo.cadenas[0].toStdString();
 
     Leido utf8 = leer(dir.filePath(QStringLiteral("utf8_invalid.mrc")));
     EXPECT_TRUE(utf8.avisos.isEmpty());
@@ -217,14 +226,26 @@ TEST(ArchivosPymarc, CoincidenConYazMarcdump)
         const QList<RegistroYaz> yaz = LeeLineasYaz(ruta);
         const QList<RegistroYaz> decodificados = LeeLineasYaz(ruta, {u("-f"), u("marc8"), u("-t"), u("utf8")});
         const Leido l = leer(ruta);
-        EXPECT_TRUE(l.avisos.isEmpty());
+        // UTF-8 under a blank leader/09 is read as UTF-8, and named.
+        if (ruta.endsWith(u("utf8_without_leader_flag.dat")))
+            EXPECT_EQ(l.avisos, QStringList{u("Registro 1 del archivo (byte 0): la cabecera no indica UTF-8, pero sus "
+                                              "bytes lo son; se leyó como UTF-8; se importó.")});
+        // Windows-1251 read in the code page: box-drawing signs, each record named.
+        else if (ruta.endsWith(u("1251.dat")))
+            EXPECT_EQ(l.avisos.filter(u("que no es texto")).size(), l.cadenas.size());
+        else
+            EXPECT_TRUE(l.avisos.isEmpty());
         ASSERT_EQ(l.cadenas.size(), yaz.size());
         ASSERT_EQ(decodificados.size(), yaz.size());
         for (int i = 0; i < yaz.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(l.lideres[i], yaz[i].lider);
             auto propias = lineasPropias(l.cadenas[i]);
-            auto deYaz = lineasYaz(l.lecturas[i] == LecturaTexto::Dos ? yaz[i] : decodificados[i], l.lecturas[i]);
+            // yaz-marcdump decodes MARC-8 under a blank leader/09; UTF-8 bytes as they stand.
+            const bool utf8SinLider = l.lecturas[i] == LecturaTexto::Utf8 && yaz[i].lider.size() > 9
+                                      && yaz[i].lider[9] != 'a';
+            auto deYaz = lineasYaz(l.lecturas[i] == LecturaTexto::Dos || utf8SinLider ? yaz[i] : decodificados[i],
+                                   l.lecturas[i]);
             EXPECT_EQ(volcado(propias), volcado(deYaz));
             ++comparados;
         }
@@ -233,8 +254,9 @@ TEST(ArchivosPymarc, CoincidenConYazMarcdump)
 }
 
 // Each sample file is read as its bytes are: marc8.dat as MARC-8, diacritic.dat as UTF-8
-// with its decomposed letter composed; a Cyrillic code page, UTF-8 without its leader flag
-// and a UTF-8 letter standing as a subfield code are read byte by byte, as before.
+// with its decomposed letter composed; a Cyrillic code page is read byte by byte, as
+// before; UTF-8 without its leader flag, and a UTF-8 letter standing as a subfield code,
+// as UTF-8.
 TEST(ArchivosPymarc, LecturaDeCadaArchivo)
 {
     const QDir dir(CarpetaPymarc());
@@ -245,9 +267,9 @@ TEST(ArchivosPymarc, LecturaDeCadaArchivo)
     } casos[] = {
         {"marc8.dat", LecturaTexto::Marc8, "^aDe la solitude à la communauté."},
         {"diacritic.dat", LecturaTexto::Utf8, "Eva Hemmungs Wirtén --"},
-        {"1251.dat", LecturaTexto::Dos, "¦1001#^aÈÙ³ÞÝÓ, "},
-        {"utf8_without_leader_flag.dat", LecturaTexto::Dos, nullptr},
-        {"bad_subfield_code.dat", LecturaTexto::Dos, "^áActivePerl"},
+        {"1251.dat", LecturaTexto::Dos, "¦1001#^a╚Ù³ÞÝÓ, "},
+        {"utf8_without_leader_flag.dat", LecturaTexto::Utf8, "De la solitude à la communauté."},
+        {"bad_subfield_code.dat", LecturaTexto::Utf8, "^áActivePerl"},
         {"marc.dat", LecturaTexto::Dos, nullptr},
     };
     for (const auto &c : casos) {
@@ -376,7 +398,9 @@ TEST(Marc8, ReglaFrenteAPaginaDeCodigos850)
         {"850 signos tras letras", "nam  ", dos("20 m², 3 cm³ y nº 5, don´t"), LecturaTexto::Dos,
          u("20 m², 3 cm³ y nº 5, don´t"), {}},
         {"marc8 diacritico al final", "nam  ", "M\xE8uller\x1F" "bAnd\xE2", LecturaTexto::Marc8,
-         u("Müller\r\n^bAnd\u0301"), {}},
+         u("Müller\r\n^bAnd\u00B4"),
+         nota + u("el byte E2 del campo 245 (posición 17) es un diacrítico sin letra al final de su subcampo; se "
+                  "guardó suelto («\u00B4»); se importó.")},
         {"marc8 y diacritico suelto", "nam  ", "M\xE8uller \xE2 1990", LecturaTexto::Dos, u("MÞuller Ô 1990"),
          nota + u("tiene marcas de MARC-8, pero el byte E2 del campo 245 (posición 13) es un diacrítico sin letra")
              + leido850},

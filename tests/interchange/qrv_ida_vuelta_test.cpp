@@ -104,6 +104,20 @@ const QVector<Reescritura> &Reescrituras()
                  if (r.jerarquia.toInt() > 1)
                      r.jerarquia = QStringLiteral("1");
          }},
+        {"a record's own 040 is its one 040, and names the exporting institution as $d when no $a or $d does",
+         [](Foto &f) {
+             int ultima = -1;
+             bool nombrada = false;
+             for (int i = 0; i < f.filas.size(); ++i)
+                 if (f.filas[i].tag == 40) {
+                     ultima = i;
+                     nombrada = nombrada || f.filas[i].texto == interchange::InstitucionQRV;
+                 }
+             if (ultima >= 0 && !nombrada)
+                 f.filas.insert(ultima + 1, Fila{40, f.filas[ultima].i1, f.filas[ultima].i2, QStringLiteral("d"),
+                                                 interchange::InstitucionQRV, f.filas[ultima].jerarquia,
+                                                 QString::number(f.filas[ultima].posicion.toInt() + 1)});
+         }},
         {"001 and 003 are the control block's, in place of the record's own: its number and the institution",
          [](Foto &f) {
              f.filas.prepend(Fila{3, QStringLiteral("#"), QStringLiteral("#"), QStringLiteral("a"),

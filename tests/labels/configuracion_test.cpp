@@ -141,7 +141,7 @@ TEST_F(ConfiguracionEtiquetas, SinImpresoraYPanelDeConfiguracion)
     EXPECT_TRUE(vista.picPrinterError);
     EXPECT_FALSE(vista.Habilitado(VistaEtiquetas::Boton::BtnImprimir));
     EXPECT_TRUE(hoja->HojaLista);
-    // A window that prints to a PDF file as well warns the same and still prints.
+    // A window that prints to a PDF file as well has somewhere to print: no warning.
     {
         VistaPrueba otra;
         otra.hayImpresora = false;
@@ -149,8 +149,7 @@ TEST_F(ConfiguracionEtiquetas, SinImpresoraYPanelDeConfiguracion)
         dialogosPrueba().Limpiar();
         EtiquetasBarras conArchivo(otra);
         conArchivo.Form_Load();
-        EXPECT_EQ(dialogosPrueba().Textos(),
-                  QStringList({"Advertencia: No se localizó ninguna impresora instalada en esta computadora."}));
+        EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join('|'));
         EXPECT_FALSE(otra.picPrinterError);
         EXPECT_TRUE(otra.Habilitado(VistaEtiquetas::Boton::BtnImprimir));
     }

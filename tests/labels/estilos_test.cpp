@@ -58,11 +58,12 @@ TEST(ClasificacionEnLineas, BuscaEspacioYDivision)
         QString texto, buscado;
         qint32 posicion;
     };
-    for (const Busqueda &k : {Busqueda{QString(), QStringLiteral(" "), 0}, Busqueda{QStringLiteral("ab cd"), QStringLiteral(" "), 3},
-                              Busqueda{QStringLiteral("ab\u00A0cd e"), QStringLiteral(" "), 3},
-                              Busqueda{QStringLiteral("abcd"), QStringLiteral(" "), 0},
-                              Busqueda{QStringLiteral("abcabc"), QStringLiteral("ca"), 3},
-                              Busqueda{QStringLiteral("a\u00A0b c"), QStringLiteral("c"), 5}})
+    for (const Busqueda &k :
+         {Busqueda{QString(), QStringLiteral(" "), 0}, Busqueda{QStringLiteral("ab cd"), QStringLiteral(" "), 3},
+          Busqueda{QStringLiteral("ab\u00A0cd e"), QStringLiteral(" "), 3},
+          Busqueda{QStringLiteral("abcd"), QStringLiteral(" "), 0},
+          Busqueda{QStringLiteral("abcabc"), QStringLiteral("ca"), 3},
+          Busqueda{QStringLiteral("a\u00A0b c"), QStringLiteral("c"), 5}})
         EXPECT_EQ(BuscaEspacio(k.texto, k.buscado), k.posicion) << qPrintable(k.texto);
 
     struct Division {
@@ -71,9 +72,13 @@ TEST(ClasificacionEnLineas, BuscaEspacioYDivision)
         QStringList lineas;
     };
     const Division casos[] = {
-        {QStringLiteral("p1 p2 p3 p4 p5 p6"), 5,
-         {QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3"), QStringLiteral("p4"), QStringLiteral("p5 p6")}},
-        {QStringLiteral("p1 p2 p3 p4 p5 p6"), 3, {QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3 p4 p5 p6")}},
+        {QStringLiteral("p1 p2 p3 p4 p5 p6"),
+         5,
+         {QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3"), QStringLiteral("p4"),
+          QStringLiteral("p5 p6")}},
+        {QStringLiteral("p1 p2 p3 p4 p5 p6"),
+         3,
+         {QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3 p4 p5 p6")}},
         {QStringLiteral("QA76\u00A0.9 D3"), 3, {QStringLiteral("QA76"), QStringLiteral(".9"), QStringLiteral("D3")}},
         {QStringLiteral("QA76"), 5, {QStringLiteral("QA76"), QString(), QString(), QString(), QString()}},
         {QString(), 3, {QString(), QString(), QString()}},
@@ -85,9 +90,16 @@ TEST(ClasificacionEnLineas, BuscaEspacioYDivision)
 
 TEST_F(EstilosEtiqueta, NombresYTitulos)
 {
-    const QStringList titulos = {"Simple", "Simple 2", "Amplio", "Completo", "Completo 2", "Completo 3",
-                                 "Solo código de barras", "Solo clasificación sin barras",
-                                 "Solo clasificación sin barras (con NumADQ)", "Especial para revistas"};
+    const QStringList titulos = {"Simple",
+                                 "Simple 2",
+                                 "Amplio",
+                                 "Completo",
+                                 "Completo 2",
+                                 "Completo 3",
+                                 "Solo código de barras",
+                                 "Solo clasificación sin barras",
+                                 "Solo clasificación sin barras (con NumADQ)",
+                                 "Especial para revistas"};
     for (int e = 1; e <= 10; ++e) {
         EXPECT_EQ(TituloEstilo(e), titulos[e - 1]);
         EXPECT_EQ(RutinaEstilo(e), QStringLiteral("ImprimirEtiquetaEstilo%1").arg(e));
@@ -109,13 +121,14 @@ TEST_F(EstilosEtiqueta, TextosDeCadaEstilo)
         QStringList textos;
     };
     const Caso casos[] = {
-        {"4 completo", Celda(4, seis),
-         {"p1", "p2", "p3", "p4", "p5 p6", "CIENCIAS S.", "Ej.2 V.1", "000123"}},
+        {"4 completo", Celda(4, seis), {"p1", "p2", "p3", "p4", "p5 p6", "CIENCIAS S.", "Ej.2 V.1", "000123"}},
         {"4 sin clasificación", Celda(4, QString()), {"", "", "", "", "", "CIENCIAS S.", "Ej.2 V.1", "000123"}},
-        {"8 sin detalle", Celda(8, seis, QStringLiteral("CIENCIAS S."), QString()),
+        {"8 sin detalle",
+         Celda(8, seis, QStringLiteral("CIENCIAS S."), QString()),
          {"CIENCIAS S.", "p1", "p2", "p3", "p5 p6"}},
         {"8 con detalle", Celda(8, seis), {"CIENCIAS S.", "p1", "p2", "p3", "Ej.2 V.1"}},
-        {"9 sin biblioteca ni detalle", Celda(9, seis, QString(), QString()),
+        {"9 sin biblioteca ni detalle",
+         Celda(9, seis, QString(), QString()),
          {"p1", "p2", "p3", "p4", "p5 p6  (000123)"}},
         {"9 completo", Celda(9, seis), {"p1", "p2", "p3", "CIENCIAS S.", "Ej.2 V.1  (000123)"}},
         {"5", Celda(5, seis), {"p1", "p2", "p3 p4 p5 p6", "CIENCIAS S.", "Ej.2 V.1", "000123"}},
@@ -175,39 +188,79 @@ TEST_F(EstilosEtiqueta, Estilo4LineasYFuentes)
 
 TEST_F(EstilosEtiqueta, BloqueDelNumeroYRedondeoAlPar)
 {
-    // Style 1 in a box 0-100 × 0-240: bars 3/24 → 12.5 → 12, 21/24 → 87.5 → 88, down 10 to
-    // 160. The number (Arial 13: 6 × 130 wide, 312 high) is centred on 12-88 and straddles 160.
+    // Style 1 in a box 0-1300 × 0-240: bars 3/24 → 162.5 → 162, 21/24 → 1137.5 → 1138, down 10
+    // to 160. The number (Arial 13: 6 × 130 wide, 312 high) is centred on 162-1138 and
+    // straddles 160.
     SuperficieGrabadora s(kAnchoImpresora, 15000);
-    ImprimirEtiqueta(Celda(1), s, 0, 0, 100, 240, 11, QStringLiteral("printer"));
+    ImprimirEtiqueta(Celda(1), s, 0, 0, 1300, 240, 11, QStringLiteral("printer"));
     const auto cajas = s.Cajas();
     ASSERT_GE(cajas.size(), 2);
-    EXPECT_NEAR(cajas.front().x1, 12, 1e-4);
+    EXPECT_NEAR(cajas.front().x1, 162, 1e-4);
     EXPECT_EQ(cajas.front().y1, 10);
     EXPECT_EQ(cajas.front().y2, 160);
-    // W = 75 over 127 modules; the trim is half a module.
-    EXPECT_NEAR(cajas[cajas.size() - 2].x2, 87 - 75.0 / 127 / 2, 1e-3);
+    // W = 975 over 127 modules; the trim is half a module.
+    EXPECT_NEAR(cajas[cajas.size() - 2].x2, 1137 - 975.0 / 127 / 2, 1e-3);
     // The white box behind the number: (x - 10, y) to (x + w + 10, y + h).
     const auto &blanca = cajas.back();
     EXPECT_EQ(blanca.color, ColorBlanco);
-    EXPECT_EQ(blanca.x1, -340 - 10);
+    EXPECT_EQ(blanca.x1, 260 - 10);
     EXPECT_EQ(blanca.y1, 4);
-    EXPECT_EQ(blanca.x2, -340 + 780 + 10);
+    EXPECT_EQ(blanca.x2, 260 + 780 + 10);
     EXPECT_EQ(blanca.y2, 4 + 312);
     const auto *numero = Texto(s, QStringLiteral("000123"));
     ASSERT_NE(numero, nullptr);
-    EXPECT_EQ(numero->x1, -340);
+    EXPECT_EQ(numero->x1, 260);
     EXPECT_EQ(numero->y1, 4);
     EXPECT_EQ(numero->tamano, 13);
     // The bottom line, Arial 11, centred and sitting on B.
     const auto *linea = Texto(s, QStringLiteral("CIENCIAS S. (Ej.2 V.1)"));
     ASSERT_NE(linea, nullptr);
-    EXPECT_DOUBLE_EQ(linea->x1, (100 - 22 * 110.0) / 2);
+    EXPECT_DOUBLE_EQ(linea->x1, (1300 - 22 * 110.0) / 2);
     EXPECT_DOUBLE_EQ(linea->y1, 240 - 264.0);
 
-    // An odd left edge rounds the whole sum: 1 + 12.5 = 13.5 → 14.
+    // An odd left edge rounds the whole sum: 1 + 162.5 = 163.5 → 164.
     SuperficieGrabadora impar(kAnchoImpresora, 15000);
-    ImprimirEtiqueta(Celda(1), impar, 1, 0, 101, 240, 11, QStringLiteral("printer"));
-    EXPECT_NEAR(impar.Cajas().front().x1, 14, 1e-4);
+    ImprimirEtiqueta(Celda(1), impar, 1, 0, 1301, 240, 11, QStringLiteral("printer"));
+    EXPECT_NEAR(impar.Cajas().front().x1, 164, 1e-4);
+}
+
+// A 15-character number in every style with bars, on the printer and on both previews: the
+// number and its white box stay between the label's sides, set smaller in Arial where the
+// style's span is too narrow for it (styles 3 and 5), at the style's own size where it fits.
+TEST_F(EstilosEtiqueta, NumeroLargoDentroDeLaEtiqueta)
+{
+    const QString largo = QStringLiteral("MW2026000012345");
+    struct Superficie {
+        double ancho;
+        int modo;
+        qint32 L, T, R, B;
+        double S;
+        const char *tipo;
+    } superficies[] = {{kAnchoImpresora, 1, 198, 822, 3476, 2109, 11, "printer"},
+                       {250, 3, 5, 5, 245, 155, 8, "single"},
+                       {400, 3, 4, 6, 128, 49, 3, "group"}};
+    for (const Superficie &k : superficies)
+        for (const int estilo : {1, 2, 3, 4, 5, 6, 7, 10}) {
+            SuperficieGrabadora s(k.ancho, 15000, k.modo);
+            ImprimirEtiqueta(Celda(estilo, QStringLiteral("QA76.73 C153"), QStringLiteral("CIENCIAS S."),
+                                   QStringLiteral("Ej.2 V.1"), largo),
+                             s, k.L, k.T, k.R, k.B, k.S, QString::fromLatin1(k.tipo));
+            const auto *numero = Texto(s, largo);
+            ASSERT_NE(numero, nullptr) << k.tipo << " " << estilo;
+            const double ancho = largo.size() * numero->tamano * 0.5 * (k.modo == 3 ? 4.0 / 3.0 : 20);
+            EXPECT_GE(numero->x1 - 10, k.L) << k.tipo << " " << estilo;
+            EXPECT_LE(numero->x1 + ancho + 10, k.R) << k.tipo << " " << estilo;
+            EXPECT_EQ(numero->fuente, QStringLiteral("Arial")) << k.tipo << " " << estilo;
+            const auto cajas = s.Cajas();
+            ASSERT_FALSE(cajas.isEmpty());
+            EXPECT_EQ(cajas.back().color, ColorBlanco);
+            EXPECT_GE(cajas.back().x1, k.L) << k.tipo << " " << estilo;
+            EXPECT_LE(cajas.back().x2, k.R) << k.tipo << " " << estilo;
+            if (std::string(k.tipo) == "printer") {
+                EXPECT_EQ(numero->tamano < 11 + (estilo == 5 || estilo == 6 ? 1 : 2), estilo == 3 || estilo == 5)
+                    << estilo;
+            }
+        }
 }
 
 TEST_F(EstilosEtiqueta, Estilo6SegunElLargoDelNumero)
@@ -340,14 +393,14 @@ TEST_F(EstilosEtiqueta, UnCodigoDeBarrasQueFallaSegunElEstilo)
         int paso;  // 0: handed back, not shown
         bool imprimeNumero;
     };
-    const Caso casos[] = {{1, 30, false}, {2, 30, false}, {3, 0, false}, {4, 70, true},
+    const Caso casos[] = {{1, 30, false}, {2, 30, false}, {3, 0, false},  {4, 70, true},
                           {5, 60, false}, {6, 60, false}, {7, 30, false}, {10, 0, false}};
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.estilo);
         dialogosPrueba().Limpiar();
         SuperficieGrabadora s(kAnchoImpresora, 15000);
-        const ErrorEtiqueta e =
-            Imprime(s, Celda(k.estilo, QStringLiteral("QA76 .9"), QStringLiteral("B"), QString(), QStringLiteral("Ñ-01")));
+        const ErrorEtiqueta e = Imprime(
+            s, Celda(k.estilo, QStringLiteral("QA76 .9"), QStringLiteral("B"), QString(), QStringLiteral("Ñ-01")));
         const QString descripcion = QStringLiteral("Carácter no admitido por el código 39: 'Ñ' en 'Ñ-01'");
         if (k.paso == 0) {
             EXPECT_EQ(e.numero, 5);
@@ -394,8 +447,8 @@ TEST_F(EstilosEtiqueta, DesbordamientoEnLaAritmetica)
     ImprimirEtiqueta(Celda(4), t, -2000000000, 0, 2000000000, 100, 11, QStringLiteral("printer"));
     QStringList esperados;
     for (int paso : {40, 70, 80})
-        esperados << MensajeErrorEstilo({6, QStringLiteral("Desbordamiento")}, QStringLiteral("ImprimirEtiquetaEstilo4"),
-                                        paso);
+        esperados << MensajeErrorEstilo({6, QStringLiteral("Desbordamiento")},
+                                        QStringLiteral("ImprimirEtiquetaEstilo4"), paso);
     EXPECT_EQ(dialogosPrueba().Textos(), esperados);
     EXPECT_TRUE(t.Textos().contains(QStringLiteral("000123")));
 }

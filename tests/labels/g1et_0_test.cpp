@@ -3,6 +3,7 @@
 // that a bar-code reader reads.
 #include "support/base_datos_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/herramientas_prueba.h"
 #include "support/ventana_modal.h"
 
 #include "capture/ui/txt_suggest.h"
@@ -11,6 +12,7 @@
 #include "labels/ui/g1et_0.h"
 #include "labels/ui/impresoras.h"
 #include "labels/ui/instalacion.h"
+#include "labels/pagina.h"
 #include "shell/menu.h"
 #include "shell/sesion_shell.h"
 #include "shell/ui/registro_actividades.h"
@@ -28,6 +30,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPageLayout>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -191,9 +194,12 @@ TEST_F(G1ET0Prueba, ControlesYTextos)
     EXPECT_EQ(v.logica().NumCeldas(), 30);
 
     const QList<QPair<QLineEdit *, QPair<const char *, const char *>>> cajas = {
-        {v.M1, {"11", "margen superior en mm"}},   {v.M2, {"0", "margen inferior en mm"}},
-        {v.M3, {"0", "margen izquierdo en mm"}},   {v.M4, {"5.6", "margen derecho en mm"}},
-        {v.txtSep, {"5", ""}},                     {v.Cols1, {"3", ""}},
+        {v.M1, {"11", "margen superior en mm"}},
+        {v.M2, {"0", "margen inferior en mm"}},
+        {v.M3, {"0", "margen izquierdo en mm"}},
+        {v.M4, {"5.6", "margen derecho en mm"}},
+        {v.txtSep, {"5", ""}},
+        {v.Cols1, {"3", ""}},
         {v.Fils1, {"10", ""}},
     };
     for (const auto &[caja, esperado] : cajas) {
@@ -243,17 +249,14 @@ TEST_F(G1ET0Prueba, ControlesYTextos)
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join('|'));
 }
 
-// No printer: the Part's warning, and the PDF file as the one target, ready to print; a
-// cancelled file dialog prints nothing and says nothing.
+// No printer: the PDF file is the one target, ready to print, so no warning box; a cancelled
+// file dialog prints nothing and says nothing; a written file is named in the closing box,
+// which says nothing of a printer.
 TEST_F(G1ET0Prueba, SinImpresorasSeImprimeEnUnArchivoPdf)
 {
     SinImpresoras();
     G1ET_0 v;
-    ASSERT_EQ(dialogosPrueba().cajas.size(), 1) << qPrintable(dialogosPrueba().Textos().join('|'));
-    const Caja &c = dialogosPrueba().cajas.first();
-    EXPECT_EQ(c.texto, QStringLiteral("Advertencia: No se localizó ninguna impresora instalada en esta computadora."));
-    EXPECT_EQ(c.titulo, QStringLiteral("No se detectaron impresoras instaladas"));
-    EXPECT_EQ(c.icono, Icono::Critico);
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join('|'));
     EXPECT_EQ(v.cmbImpresora->count(), 1);
     EXPECT_EQ(v.cmbImpresora->currentText(), QStringLiteral("Archivo PDF"));
     EXPECT_EQ(EstadoImpresora(v), QStringLiteral("Archivo PDF||Lista para imprimir|oculto|1"));
@@ -266,6 +269,14 @@ TEST_F(G1ET0Prueba, SinImpresorasSeImprimeEnUnArchivoPdf)
     EXPECT_EQ(dialogosPrueba().Textos(), QStringList{QStringLiteral("¿Esta lista su impresora?")});
     EXPECT_TRUE(dialogosPrueba().archivos.isEmpty());
     EXPECT_TRUE(QDir(carpeta.path()).isEmpty());
+
+    dialogosPrueba().Limpiar();
+    dialogosPrueba().archivos.enqueue(pdf());
+    v.BtnImprimir->click();
+    ASSERT_TRUE(QFile::exists(pdf()));
+    EXPECT_EQ(dialogosPrueba().Textos(),
+              QStringList({QStringLiteral("¿Esta lista su impresora?"),
+                           QStringLiteral("La hoja de etiquetas se guardó en el archivo PDF:\r\n") + pdf()}));
 }
 
 QString Ejecutar(const QString &programa, const QStringList &argumentos)
@@ -306,7 +317,8 @@ TEST_P(HojaEnCarta, TreintaEtiquetasLegibles)
         numeros << QStringLiteral("H%1").arg(i, 4, 10, QLatin1Char('0'));
     G1ET_0 v;
     EXPECT_EQ(v.cmbImpresora->currentText(), sinImpresora ? QStringLiteral("Archivo PDF") : QStringLiteral("A4"));
-    ASSERT_TRUE(v.ProcesarListaNA(QStringLiteral("'") + numeros.join(QStringLiteral("','")) + QStringLiteral("'"), true));
+    ASSERT_TRUE(
+        v.ProcesarListaNA(QStringLiteral("'") + numeros.join(QStringLiteral("','")) + QStringLiteral("'"), true));
     QStringList colocados;
     for (const labels::CeldaEtiqueta &c : v.logica().Celdas)
         colocados << c.NumAdqui;
@@ -317,9 +329,11 @@ TEST_P(HojaEnCarta, TreintaEtiquetasLegibles)
         destino += QStringLiteral(".pdf");
     }
     v.BtnImprimir->click();
-    EXPECT_EQ(dialogosPrueba().Textos(),
-              QStringList({QStringLiteral("¿Esta lista su impresora?"),
-                           QStringLiteral("Los datos de impresión han sido enviados a su impresora")}));
+    EXPECT_EQ(
+        dialogosPrueba().Textos(),
+        QStringList({QStringLiteral("¿Esta lista su impresora?"),
+                     sinImpresora ? QStringLiteral("La hoja de etiquetas se guardó en el archivo PDF:\r\n") + destino
+                                  : QStringLiteral("Los datos de impresión han sido enviados a su impresora")}));
     ASSERT_TRUE(QFile::exists(destino)) << qPrintable(destino);
 
     const QString info = Ejecutar(pdfinfo, {destino});
@@ -343,6 +357,107 @@ INSTANTIATE_TEST_SUITE_P(Destinos, HojaEnCarta, ::testing::Values(false, true),
                              return i.param ? std::string("ArchivoPdf") : std::string("ImpresoraEnA4");
                          });
 
+// A 15-character number in each style with bars, printed to the PDF file with the labels'
+// outlines: each number lies inside its label's outline, no outline has a gap where the
+// number's white box crossed it, and every bar code still scans.
+TEST_F(G1ET0Prueba, NumeroLargoDentroDeSuEtiqueta)
+{
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    ASSERT_FALSE(pdftoppm.isEmpty()) << "poppler-utils is not installed";
+    ASSERT_FALSE(zbarimg.isEmpty()) << "zbarimg (zbar-tools) is not installed";
+    SinImpresoras();
+    const QList<int> estilos{1, 2, 3, 4, 5, 6, 7, 10};
+    QStringList numeros;
+    for (int i = 0; i < estilos.size(); ++i)
+        numeros << QStringLiteral("MW") + QString::number(2026000012340LL + i);  // 15 characters
+    Sql(QStringLiteral("INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, "
+                       "ejemplar, volumen, tomo) SELECT 200 + i, 11, 101, n, 5, i, '0', 0 FROM unnest(ARRAY['")
+        + numeros.join(QStringLiteral("','")) + QStringLiteral("']) WITH ORDINALITY AS t(n, i)"));
+    G1ET_0 v;
+    v.chkBordes->setChecked(true);
+    ASSERT_TRUE(
+        v.ProcesarListaNA(QStringLiteral("'") + numeros.join(QStringLiteral("','")) + QStringLiteral("'"), true));
+    auto &celdas = v.logica().Celdas;
+    ASSERT_GE(celdas.size(), estilos.size());
+    for (int i = 0; i < estilos.size(); ++i) {
+        ASSERT_EQ(celdas[i].NumAdqui.size(), 15);
+        ASSERT_EQ(celdas[i].NumAdqui, numeros[i]);
+        celdas[i].Estilo = qint16(estilos[i]);
+    }
+    dialogosPrueba().Limpiar();
+    dialogosPrueba().archivos.enqueue(pdf());
+    v.BtnImprimir->click();
+    ASSERT_TRUE(QFile::exists(pdf())) << qPrintable(dialogosPrueba().Textos().join('|'));
+
+    // Each outline in points: the sheet's arithmetic on the PDF's printable area, whose corner
+    // is the drawing's origin.
+    labels::ParametrosPagina p{v.M1->text(),           v.M2->text(),     v.M3->text(),
+                               v.M4->text(),           v.txtSep->text(), v.Cols1->text().toInt(),
+                               v.Fils1->text().toInt()};
+    const QRectF area = labels::ui::ImpresoraPdfCarta(carpeta.filePath(QStringLiteral("medida.pdf")))
+                            ->pageLayout()
+                            .paintRect(QPageLayout::Point);
+    p.anchoImprimible = area.width() * 20;
+    p.altoImprimible = area.height() * 20;
+    const labels::PaginaEtiquetas g = labels::CalcularPagina(p);
+    ASSERT_GE(g.celdas.size(), estilos.size());
+    const auto contorno = [&](int i) {
+        const labels::CajaCelda &k = g.celdas[i];
+        return QRectF(QPointF(area.left() + k.x1 / 20.0, area.top() + k.y1 / 20.0),
+                      QPointF(area.left() + k.x2 / 20.0, area.top() + k.y2 / 20.0));
+    };
+
+    QList<PalabraPdf> palabras;
+    ASSERT_TRUE(PalabrasPdf(pdf(), palabras)) << "pdftotext is not installed";
+    for (int i = 0; i < estilos.size(); ++i) {
+        const auto w = std::find_if(palabras.cbegin(), palabras.cend(),
+                                    [&](const PalabraPdf &x) { return x.texto == numeros[i]; });
+        ASSERT_NE(w, palabras.cend()) << "style " << estilos[i];
+        EXPECT_TRUE(contorno(i).contains(QRectF(QPointF(w->x0, w->y0), QPointF(w->x1, w->y1))))
+            << "style " << estilos[i] << ": " << w->x0 << "-" << w->x1 << " in " << contorno(i).left() << "-"
+            << contorno(i).right();
+    }
+
+    // The outlines at 300 dots an inch: every dot along each side is ink (two dots either side
+    // allowed for the rounding), the corners left aside.
+    const QString png = carpeta.filePath(QStringLiteral("pagina"));
+    Ejecutar(pdftoppm, {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-aa"), QStringLiteral("no"),
+                        QStringLiteral("-aaVector"), QStringLiteral("no"), QStringLiteral("-gray"),
+                        QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf(), png});
+    const QImage pagina(png + QStringLiteral(".png"));
+    ASSERT_FALSE(pagina.isNull());
+    const double puntos = 300 / 72.0;
+    const auto tinta = [&](double x, double y, bool horizontal) {
+        for (int d = -2; d <= 2; ++d) {
+            const int px = qRound(x * puntos) + (horizontal ? 0 : d), py = qRound(y * puntos) + (horizontal ? d : 0);
+            if (pagina.valid(px, py) && qGray(pagina.pixel(px, py)) < 128)
+                return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < estilos.size(); ++i) {
+        const QRectF c = contorno(i);
+        QStringList huecos;
+        for (double x = c.left() + 2; x < c.right() - 2; x += 72.0 / 300)
+            for (const double y : {c.top(), c.bottom()})
+                if (!tinta(x, y, true))
+                    huecos << QStringLiteral("(%1, %2)").arg(x).arg(y);
+        for (double y = c.top() + 2; y < c.bottom() - 2; y += 72.0 / 300)
+            for (const double x : {c.left(), c.right()})
+                if (!tinta(x, y, false))
+                    huecos << QStringLiteral("(%1, %2)").arg(x).arg(y);
+        EXPECT_TRUE(huecos.isEmpty()) << "style " << estilos[i] << ": " << huecos.size() << " gaps, first "
+                                      << qPrintable(huecos.value(0));
+    }
+
+    QStringList leidos = Ejecutar(zbarimg, {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"),
+                                            QStringLiteral("-Scode39.enable"), png + QStringLiteral(".png")})
+                             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    leidos.sort();
+    EXPECT_EQ(leidos, numeros);
+}
+
 // A shipment window's hand-off through the registry: 31 numbers wait for "Procesar lista ->".
 TEST_F(G1ET0Prueba, EntregaDeUnaListaPorSusPropiedades)
 {
@@ -356,14 +471,17 @@ TEST_F(G1ET0Prueba, EntregaDeUnaListaPorSusPropiedades)
     w->setProperty("ListaNUMADQUIS", numeros.join(QLatin1Char(',')));
     w->setProperty("ProcesarLista", true);
     QStringList visto;
-    const bool abierta = ConVentanaModal<G1ET_0>([w] { shell::ui::MostrarModal(w); }, [&](G1ET_0 &v) {
-        QCoreApplication::processEvents();
-        visto << v.lblListInfo->text() << QString::number(v.List1->count())
-              << (v.List1->count() > 0 ? v.List1->item(0)->text() : QString())
-              << QString::number(v.logica().HayEtiquetas()) << v.property("ProcesarLista").toString()
-              << QString::number(v.cmdLista->isEnabled());
-        v.cmdRegresar->click();
-    });
+    const bool abierta =
+        ConVentanaModal<G1ET_0>([w] { shell::ui::MostrarModal(w); },
+                                [&](G1ET_0 &v) {
+                                    QCoreApplication::processEvents();
+                                    visto << v.lblListInfo->text() << QString::number(v.List1->count())
+                                          << (v.List1->count() > 0 ? v.List1->item(0)->text() : QString())
+                                          << QString::number(v.logica().HayEtiquetas())
+                                          << v.property("ProcesarLista").toString()
+                                          << QString::number(v.cmdLista->isEnabled());
+                                    v.cmdRegresar->click();
+                                });
     EXPECT_TRUE(abierta);
     EXPECT_EQ(visto.join(QLatin1Char('|')), QStringLiteral("31 registros cargados|31|N001|0|false|1"));
     // Closing wrote the settings.
@@ -416,8 +534,8 @@ TEST_F(G1ET0Prueba, EnterEnElCuadroDeEntrada)
     QWidget *entrada = v.TxtCB->txtEntrada();
     entrada->setFocus();
     QStringList visto;
-    for (const QString &tecleado : {QStringLiteral("0001"), QStringLiteral("0001"), QStringLiteral("ZZZ"),
-                                    QStringLiteral("ZZZ")}) {
+    for (const QString &tecleado :
+         {QStringLiteral("0001"), QStringLiteral("0001"), QStringLiteral("ZZZ"), QStringLiteral("ZZZ")}) {
         v.vista().setTxtCB(QString());
         for (const QChar c : tecleado)
             Tecla(entrada, c.toUpper().unicode(), QString(c));
@@ -558,7 +676,6 @@ TEST_F(G1ET0Prueba, PanelDeConfiguracion)
     EXPECT_TRUE(v.panelPreview->isEnabled());
 }
 
-
 // From the menu to the printed sheet: the dispatcher opens the window, a typed number and
 // Enter place its label, "&Imprimir" prints it and a bar-code reader reads it back.
 TEST_F(G1ET0Prueba, DelMenuALaHojaLeida)
@@ -575,21 +692,23 @@ TEST_F(G1ET0Prueba, DelMenuALaHojaLeida)
     ASSERT_EQ(shell::VentanaActividad(0, 3), QStringLiteral("G1ET_0"));
 
     QStringList visto;
-    const bool abierta = ConVentanaModal<G1ET_0>([] { shell::AbrirActividad(3); }, [&](G1ET_0 &v) {
-        QCoreApplication::processEvents();
-        QWidget *entrada = v.TxtCB->txtEntrada();
-        entrada->setFocus();
-        for (const QChar c : QStringLiteral("000123"))
-            Tecla(entrada, Qt::Key_0 + c.digitValue(), QString(c));
-        Tecla(entrada, Qt::Key_Return, QStringLiteral("\r"));
-        const labels::CeldaEtiqueta c = v.logica().Celdas.value(0);
-        visto << c.NumAdqui << c.Biblioteca << c.Clasificacion << QString::number(c.Estilo)
-              << QString::number(v.logica().CeldaActual);
-        dialogosPrueba().Limpiar();
-        v.BtnImprimir->click();
-        visto << dialogosPrueba().Textos();
-        v.cmdRegresar->click();
-    });
+    const bool abierta = ConVentanaModal<G1ET_0>([] { shell::AbrirActividad(3); },
+                                                 [&](G1ET_0 &v) {
+                                                     QCoreApplication::processEvents();
+                                                     QWidget *entrada = v.TxtCB->txtEntrada();
+                                                     entrada->setFocus();
+                                                     for (const QChar c : QStringLiteral("000123"))
+                                                         Tecla(entrada, Qt::Key_0 + c.digitValue(), QString(c));
+                                                     Tecla(entrada, Qt::Key_Return, QStringLiteral("\r"));
+                                                     const labels::CeldaEtiqueta c = v.logica().Celdas.value(0);
+                                                     visto << c.NumAdqui << c.Biblioteca << c.Clasificacion
+                                                           << QString::number(c.Estilo)
+                                                           << QString::number(v.logica().CeldaActual);
+                                                     dialogosPrueba().Limpiar();
+                                                     v.BtnImprimir->click();
+                                                     visto << dialogosPrueba().Textos();
+                                                     v.cmdRegresar->click();
+                                                 });
     EXPECT_TRUE(abierta);
     EXPECT_EQ(visto.join(QLatin1Char('|')),
               QStringLiteral("000123|CENTRAL|QA76.73 C153 2004|4|1|¿Esta lista su impresora?|"
@@ -600,11 +719,11 @@ TEST_F(G1ET0Prueba, DelMenuALaHojaLeida)
     // (the row height of a 15480-twip printable page less the top margin, over ten rows).
     const auto px = [](int twips) { return QString::number(twips * 600 / 1440); };
     const QString png = carpeta.filePath(QStringLiteral("celda"));
-    Ejecutar(pdftoppm, {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-aa"), QStringLiteral("no"),
-                        QStringLiteral("-aaVector"), QStringLiteral("no"), QStringLiteral("-gray"), QStringLiteral("-x"),
-                        px(180 - 60), QStringLiteral("-y"), px(180 + 624 - 60), QStringLiteral("-W"), px(3674 + 120),
-                        QStringLiteral("-H"), px(1485 + 60), QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf(),
-                        png});
+    Ejecutar(pdftoppm,
+             {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-aa"), QStringLiteral("no"),
+              QStringLiteral("-aaVector"), QStringLiteral("no"), QStringLiteral("-gray"), QStringLiteral("-x"),
+              px(180 - 60), QStringLiteral("-y"), px(180 + 624 - 60), QStringLiteral("-W"), px(3674 + 120),
+              QStringLiteral("-H"), px(1485 + 60), QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf(), png});
     ASSERT_TRUE(QFile::exists(png + QStringLiteral(".png")));
     EXPECT_EQ(Ejecutar(zbarimg, {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"),
                                  QStringLiteral("-Scode39.enable"), png + QStringLiteral(".png")}),

@@ -1,7 +1,8 @@
 // Rights the server holds whatever the client: an administrator's login, made by the user
 // administration, holds no CREATEROLE and cannot raise itself from SQL; the accounts'
-// functions keep to the three groups below the superusers; a superuser's account stays with
-// the superusers; and db/create-database.sh brings an older database up to date.
+// functions keep to the plain accounts of the three groups below the superusers; a
+// superuser's account stays with the superusers; no level writes a large object or the
+// write-ahead log; and db/create-database.sh brings an older database up to date.
 #include "usuarios_fixture.h"
 
 #include "support/herramientas_prueba.h"
@@ -40,6 +41,35 @@ protected:
             .toString();
     }
 
+    // Runs db/create-database.sh on the test database, with `login`/`clave` as Q9_LOGIN and
+    // Q9_PASSWORD when given; its output (stdout and stderr), the test failed unless it ends well.
+    QString CrearBase(const QString &login = {}, const QString &clave = {})
+    {
+        QProcess p;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(u("PGHOST"), Servidor().host);
+        entorno.insert(u("PGPORT"), Servidor().puerto);
+        entorno.insert(u("PGUSER"), Servidor().usuario);
+        entorno.remove(u("Q9_LOGIN"));
+        entorno.remove(u("Q9_PASSWORD"));
+        if (!login.isEmpty()) {
+            entorno.insert(u("Q9_LOGIN"), login);
+            entorno.insert(u("Q9_PASSWORD"), clave);
+        }
+        p.setProcessEnvironment(entorno);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(u("bash"), {u(QUIRVA_RAIZ "/db/create-database.sh"), NombreBD()});
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished(5000);
+            ADD_FAILURE() << "db/create-database.sh no terminó en 60 s";
+            return {};
+        }
+        const QString salida = QString::fromUtf8(p.readAll());
+        EXPECT_EQ(p.exitCode(), 0) << qPrintable(salida);
+        return salida;
+    }
+
     // Who granted `login` its own CONNECT on the database ("" when nobody).
     QString OtorganteConnect(const QString &login)
     {
@@ -57,10 +87,21 @@ protected:
 // and nothing changed.
 TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
 {
-    UsarRoles({u("q9d_adm"), u("q9d_otro"), u("q9d_sup"), u("q9d_nuevo"), u("q9d_ajeno"), u("q9d_valido")});
+    UsarRoles({u("q9d_adm"), u("q9d_otro"), u("q9d_sup"), u("q9d_nuevo"), u("q9d_ajeno"), u("q9d_valido"),
+               u("q9d_dueno"), u("q9d_duena"), u("q9d_jefe"), u("q9d_miem"), u("Q9_SUPER"), u("Q9_Admin")});
+    // A database of q9d_dueno's left by a run that stopped midway keeps its role.
+    SqlAdministrador(u("postgres"), u("DROP DATABASE IF EXISTS q9d_ajena"));
+    BorrarRol(u("q9d_dueno"));
     ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_adm"), u("Clave-adm1"), 2)).exito);
     ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_otro"), u("Clave-otro1"), 3)).exito);
     ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_sup"), u("Clave-sup1"), 1)).exito);
+    // Level-2 accounts made by the user administration and then, by a superuser, given a
+    // database, a table, and a member.
+    for (const char *login : {"q9d_dueno", "q9d_duena", "q9d_jefe"})
+        ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u(login), u("Clave-n2"), 4)).exito) << login;
+    ASSERT_TRUE(SqlAdministrador(u("postgres"), u("CREATE DATABASE q9d_ajena OWNER q9d_dueno")).isEmpty());
+    Sql(u("CREATE TABLE public.q9d_propia (a int); ALTER TABLE public.q9d_propia OWNER TO q9d_duena; "
+          "CREATE ROLE q9d_miem LOGIN; GRANT q9d_jefe TO q9d_miem"));
     EXPECT_EQ(Atributos(u("q9d_adm")), u("f,f,infinity"));
     // Another application's login on the same cluster, and a function any report may call
     // that runs what it is given.
@@ -84,6 +125,7 @@ TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
     const struct {
         core::Conexion *quien;
         const char *sql;
+        const char *razon = nullptr;  // part of the server's refusal, where it matters
     } ataques[] = {
         {&admin, "GRANT pg_execute_server_program TO q9d_adm"},
         {&admin, "GRANT pg_read_server_files TO q9d_adm"},
@@ -134,16 +176,64 @@ TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
         {&nivel1, "SELECT catalogos.cuenta_crear('q9d_nuevo', NULL, 'q9_usuario2', NULL)"},
         {&nivel1, "SELECT catalogos.cuenta_grupo('q9d_otro', 'q9_admin')"},
         {&nivel1, "SELECT * FROM reportes.ejecuta_reporte('SELECT 1', '{}') AS t(a int)"},
+        // Accounts that own something or have members, and groups' names in other cases.
+        {&admin, "SELECT catalogos.cuenta_clave('q9d_dueno', NULL)",
+         "Solo un superusuario puede cambiar o eliminar al usuario q9d_dueno: es dueño de la base de datos q9d_ajena"},
+        {&admin, "SELECT catalogos.cuenta_grupo('q9d_dueno', 'q9_admin')", "es dueño de la base de datos q9d_ajena"},
+        {&admin, "SELECT catalogos.cuenta_eliminar('q9d_dueno')", "es dueño de la base de datos q9d_ajena"},
+        {&admin, "SELECT catalogos.cuenta_renombrar('q9d_duena', 'q9d_nuevo')",
+         "Solo un superusuario puede cambiar o eliminar al usuario q9d_duena: es dueño de objetos de la base de datos"},
+        {&admin, "SELECT catalogos.cuenta_grupo('q9d_jefe', 'q9_admin')",
+         "Solo un superusuario puede cambiar o eliminar al usuario q9d_jefe: otros roles son miembros suyos "
+         "(q9d_miem)"},
+        {&admin, "SELECT catalogos.cuenta_vigencia('q9d_jefe', '2000-01-01')", "otros roles son miembros suyos"},
+        {&admin, "SELECT catalogos.cuenta_crear('Q9_SUPER', NULL, 'q9_usuario2', NULL)",
+         "Nombre de usuario no válido: Q9_SUPER"},
+        {&admin, "SELECT catalogos.cuenta_crear('Q9_Admin', NULL, 'q9_admin', NULL)",
+         "Nombre de usuario no válido: Q9_Admin"},
+        {&admin, "SELECT catalogos.cuenta_renombrar('q9d_otro', 'Q9_USUARIO2')", "Nombre de usuario no válido"},
+        // Large objects and messages into the write-ahead log, at any level.
+        {&admin, "SELECT lo_create(0)", "permission denied"},
+        {&admin, "SELECT lo_from_bytea(0, 'x')", "permission denied"},
+        {&admin, "SELECT pg_logical_emit_message(false, 'q9', 'x')", "permission denied"},
+        {&nivel1, "SELECT lo_creat(-1)", "permission denied"},
+        {&nivel1, "SELECT pg_logical_emit_message(true, 'q9', 'x'::bytea)", "permission denied"},
     };
     for (const auto &a : ataques) {
         const core::Conexion::Resultado r = a.quien->Ejecutar(QString::fromUtf8(a.sql));
         EXPECT_FALSE(r.ok) << (a.quien == &admin ? "administrador: " : "nivel 1: ") << a.sql;
+        if (a.razon) {
+            EXPECT_TRUE(r.mensaje.contains(QString::fromUtf8(a.razon))) << a.sql << "\n" << qPrintable(r.mensaje);
+        }
     }
+    // Every form of the functions that write without a table: none for any level, nor for
+    // the reports' owner.
+    const QString sinEscritura =
+        u("SELECT count(*) FILTER (WHERE has_function_privilege(g, p.oid, 'EXECUTE')) || '/' || count(DISTINCT p.oid) "
+          "FROM pg_proc p, unnest(ARRAY['q9_admin', 'q9_usuario1', 'q9_usuario2', 'q9_reportes', 'q9d_adm']) g "
+          "WHERE p.pronamespace = 'pg_catalog'::regnamespace AND p.proname IN ('lo_create', 'lo_creat', "
+          "'lo_from_bytea', 'lo_put', 'lo_open', 'lowrite', 'lo_truncate', 'lo_truncate64', 'lo_unlink', "
+          "'lo_import', 'pg_logical_emit_message')");
+    EXPECT_EQ(Valor(sinEscritura).toString(),
+              u("0/%1").arg(Valor(u("SELECT count(*) FROM pg_proc WHERE proname IN ('lo_create', 'lo_creat', "
+                                    "'lo_from_bytea', 'lo_put', 'lo_open', 'lowrite', 'lo_truncate', "
+                                    "'lo_truncate64', 'lo_unlink', 'lo_import', 'pg_logical_emit_message')"))
+                                .toString()));
+    EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_largeobject_metadata")).toInt(), 0);
+    // The accounts refused: as they were, and the member gained nothing.
+    EXPECT_EQ(Grupos(u("q9d_dueno")), u("q9_usuario2"));
+    EXPECT_EQ(Grupos(u("q9d_jefe")), u("q9_usuario2"));
+    EXPECT_EQ(Grupos(u("q9d_miem")), u("q9d_jefe"));
+    EXPECT_TRUE(Entra(u("q9d_dueno"), u("Clave-n2")));
+    ASSERT_TRUE(SqlAdministrador(u("postgres"), u("DROP DATABASE q9d_ajena")).isEmpty());
     // Verifiers of a good shape the server would still not read as one: a single iteration,
     // a stored key of 31 bytes.
+    // Nor one whose iterations would keep a server process busy at each login.
     for (const QString &v :
          {u("SCRAM-SHA-256$1:%1$%2:%2").arg(sal, llave32), u("SCRAM-SHA-256$4095:%1$%2:%2").arg(sal, llave32),
-          u("SCRAM-SHA-256$4096:%1$%2:%3").arg(sal, u("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=="), llave32)}) {
+          u("SCRAM-SHA-256$4096:%1$%2:%3").arg(sal, u("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=="), llave32),
+          u("SCRAM-SHA-256$100001:%1$%2:%2").arg(sal, llave32),
+          u("SCRAM-SHA-256$999999999:%1$%2:%2").arg(sal, llave32)}) {
         const auto r = admin.Ejecutar(u("SELECT catalogos.cuenta_crear('q9d_nuevo', $1, 'q9_usuario2', NULL)"), {v});
         EXPECT_FALSE(r.ok) << qPrintable(v);
         EXPECT_TRUE(r.mensaje.contains(u("SCRAM-SHA-256"))) << qPrintable(r.mensaje);
@@ -154,6 +244,10 @@ TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
         admin.Ejecutar(u("SELECT catalogos.cuenta_crear('q9d_valido', $1, 'q9_usuario2', NULL)"), {verificador});
     EXPECT_TRUE(valido.ok) << qPrintable(valido.mensaje);
     EXPECT_EQ(Valor(u("SELECT rolpassword FROM pg_authid WHERE rolname = 'q9d_valido'")).toString(), verificador);
+    const QString mayor = u("SCRAM-SHA-256$100000:%1$%2:%2").arg(sal, llave32);
+    const auto cambio = admin.Ejecutar(u("SELECT catalogos.cuenta_clave('q9d_valido', $1)"), {mayor});
+    EXPECT_TRUE(cambio.ok) << qPrintable(cambio.mensaje);
+    EXPECT_EQ(Valor(u("SELECT rolpassword FROM pg_authid WHERE rolname = 'q9d_valido'")).toString(), mayor);
 
     // A function a report calls runs as the report function's owner; it can neither change
     // that function nor grant it, inside a read-only transaction or outside one (where the
@@ -196,6 +290,17 @@ TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
     EXPECT_FALSE(sombra.ok);
     EXPECT_TRUE(sombra.mensaje.contains(u("solo lectura"))) << qPrintable(sombra.mensaje);
     ASSERT_TRUE(admin.Ejecutar(u("RESET search_path")).ok);
+    // Inside it, under READ ONLY, a report writes no large object and no message into the
+    // write-ahead log.
+    for (const char *escritura : {"SELECT lo_from_bytea(0, 'x')::text", "SELECT lo_create(0)::text",
+                                  "SELECT pg_logical_emit_message(false, 'q9', 'x')::text"}) {
+        ASSERT_TRUE(admin.Ejecutar(u("START TRANSACTION READ ONLY")).ok);
+        const auto r = admin.Ejecutar(u("SELECT * FROM reportes.ejecuta_reporte($1, '{}') AS t(c text)"),
+                                      {QString::fromUtf8(escritura)});
+        EXPECT_FALSE(r.ok) << escritura;
+        EXPECT_TRUE(r.mensaje.contains(u("permission denied"))) << escritura << " " << qPrintable(r.mensaje);
+        ASSERT_TRUE(admin.Ejecutar(u("ROLLBACK")).ok);
+    }
     // Inside a read-only transaction an administrator reads through it as before.
     ASSERT_TRUE(admin.Ejecutar(u("START TRANSACTION READ ONLY")).ok);
     const auto lectura = admin.Ejecutar(
@@ -207,7 +312,10 @@ TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
     EXPECT_EQ(Grupos(u("q9d_otro")), u("q9_usuario1"));
     EXPECT_EQ(Atributos(u("q9d_adm")), u("f,f,infinity"));
     EXPECT_EQ(Atributos(u("q9d_sup")), u("t,t,infinity"));
-    EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_roles WHERE rolname IN ('q9d_nuevo', 'pg_q9d')")).toInt(), 0);
+    EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_roles WHERE rolname IN ('q9d_nuevo', 'pg_q9d', 'Q9_SUPER', 'Q9_Admin', "
+                      "'Q9_USUARIO2')"))
+                  .toInt(),
+              0);
     EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid "
                       "WHERE g.rolname IN ('q9_cuentas', 'q9_reportes')"))
                   .toInt(),
@@ -303,7 +411,7 @@ TEST_F(Derechos, AdministradorLlevaLasCuentasDeBajoDelSuperusuario)
     const QStringList cajas = dialogosPrueba().Textos();
     ASSERT_EQ(cajas.size(), 1) << qPrintable(cajas.join(u(" | ")));
     EXPECT_TRUE(cajas[0].startsWith(u("No se creo el usuario\r\n"))) << qPrintable(cajas[0]);
-    EXPECT_TRUE(cajas[0].contains(u("already exists"))) << qPrintable(cajas[0]);
+    EXPECT_TRUE(cajas[0].contains(u("Nombre de usuario no válido: q9_admin"))) << qPrintable(cajas[0]);
 }
 
 // A superuser takes every account, a superuser's included: a superuser made an
@@ -339,44 +447,62 @@ TEST_F(Derechos, SuperusuarioLlevaTambienLosSuperusuarios)
 }
 
 // A database made before the accounts' functions: an administrator with CREATEROLE and a
-// CONNECT granted by the database's owner. db/create-database.sh takes the administrator's
-// CREATEROLE away (another application's login keeps its own), grants CONNECT again through
-// the accounts' owner, and the administrator's window still creates and removes accounts,
-// the older one included.
+// CONNECT granted by the database's owner, a login left in q9_super by a plain NOSUPERUSER
+// and a role granted q9_super by hand with a login in it. db/create-database.sh takes the
+// administrator's CREATEROLE away (another application's login keeps its own), takes
+// q9_super from every member below the superuser and names each (a superuser keeps it),
+// grants CONNECT again through the accounts' owner, and the administrator's window still
+// creates and removes accounts, the older one included. Its initial login is a superuser
+// in q9_super, and gets q9_super again only while it is one.
 TEST_F(Derechos, BaseDeAntesSePoneAlDia)
 {
-    UsarRoles({u("q9d_viejo"), u("q9d_ant"), u("q9d_nuevo"), u("q9d_ajeno")});
+    UsarRoles({u("q9d_viejo"), u("q9d_ant"), u("q9d_nuevo"), u("q9d_ajeno"), u("q9d_exsup"), u("q9d_puente"),
+               u("q9d_viapu"), u("q9d_ss"), u("q9d_ini")});
     Sql(u("CREATE ROLE q9d_ajeno LOGIN CREATEROLE; "
           "CREATE ROLE q9d_viejo LOGIN CREATEROLE PASSWORD 'Clave-viejo1'; GRANT q9_admin TO q9d_viejo; "
           "CREATE ROLE q9d_ant LOGIN PASSWORD 'Clave-ant1'; GRANT q9_usuario2 TO q9d_ant; "
           "GRANT CONNECT ON DATABASE \"%1\" TO q9d_viejo, q9d_ant; "
           "INSERT INTO catalogos.analistas (usuario, nombre, clave) VALUES ('q9d_viejo', 'Viejo', 'x'), "
-          "('q9d_ant', 'Anterior', 'x')")
+          "('q9d_ant', 'Anterior', 'x'); "
+          "CREATE ROLE q9d_exsup LOGIN SUPERUSER CREATEROLE; GRANT q9_super TO q9d_exsup; "
+          "ALTER ROLE q9d_exsup NOSUPERUSER; "
+          "CREATE ROLE q9d_puente; GRANT q9_super TO q9d_puente; CREATE ROLE q9d_viapu LOGIN IN ROLE q9d_puente; "
+          "CREATE ROLE q9d_ss LOGIN SUPERUSER; GRANT q9_super TO q9d_ss")
             .arg(NombreBD()));
     core::ConexionBD().Cerrar();
 
-    QProcess p;
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(u("PGHOST"), Servidor().host);
-    entorno.insert(u("PGPORT"), Servidor().puerto);
-    entorno.insert(u("PGUSER"), Servidor().usuario);
-    entorno.remove(u("Q9_LOGIN"));
-    p.setProcessEnvironment(entorno);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(u("bash"), {u(QUIRVA_RAIZ "/db/create-database.sh"), NombreBD()});
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished(5000);
-        FAIL() << "db/create-database.sh no terminó en 60 s";
-    }
-    ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
-
+    QString salida = CrearBase(u("q9d_ini"), u("Clave-ini1"));
     EXPECT_EQ(Atributos(u("q9d_viejo")), u("f,f"));
     EXPECT_EQ(Grupos(u("q9d_viejo")), u("q9_admin"));
     EXPECT_EQ(OtorganteConnect(u("q9d_viejo")), u("q9_cuentas"));
     EXPECT_EQ(OtorganteConnect(u("q9d_ant")), u("q9_cuentas"));
     // Another application's login keeps its CREATEROLE.
     EXPECT_EQ(Atributos(u("q9d_ajeno")), u("f,t"));
+    // Only the superusers stay in q9_super; the script names the others.
+    EXPECT_EQ(Atributos(u("q9d_exsup")), u("f,f"));
+    EXPECT_EQ(Grupos(u("q9d_exsup")), QString());
+    EXPECT_EQ(Grupos(u("q9d_puente")), QString());
+    EXPECT_EQ(Grupos(u("q9d_viapu")), u("q9d_puente"));
+    EXPECT_EQ(Grupos(u("q9d_ss")), u("q9_super"));
+    EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_roles r WHERE r.rolname IN ('q9d_exsup', 'q9d_viapu') "
+                      "AND pg_has_role(r.oid, 'q9_super', 'MEMBER')"))
+                  .toInt(),
+              0);
+    EXPECT_TRUE(salida.contains(u("se quitó q9_super a q9d_exsup"))) << qPrintable(salida);
+    EXPECT_TRUE(salida.contains(u("se quitó q9_super a q9d_puente"))) << qPrintable(salida);
+    EXPECT_FALSE(salida.contains(u("q9d_ss"))) << qPrintable(salida);
+    // The initial login.
+    EXPECT_EQ(Atributos(u("q9d_ini")), u("t,t,infinity"));
+    EXPECT_EQ(Grupos(u("q9d_ini")), u("q9_super"));
+    EXPECT_TRUE(Entra(u("q9d_ini"), u("Clave-ini1")));
+    // Made a plain login, it is not given q9_super again, and the script says so.
+    Sql(u("ALTER ROLE q9d_ini NOSUPERUSER"));
+    salida = CrearBase(u("q9d_ini"), u("Clave-ini1"));
+    EXPECT_EQ(Grupos(u("q9d_ini")), QString());
+    EXPECT_TRUE(salida.contains(u("se quitó q9_super a q9d_ini"))) << qPrintable(salida);
+    EXPECT_TRUE(salida.contains(u("q9d_ini ya existe y no es superusuario: no se le da q9_super")))
+        << qPrintable(salida);
+    EXPECT_EQ(Grupos(u("q9d_ss")), u("q9_super"));
 
     SesionDe(u("q9d_viejo"), u("Clave-viejo1"), u("ADMINISTRADOR"));
     ResultadoCuenta r = maintenance::CrearUsuario(Cuenta(u("q9d_nuevo"), u("Clave-nuevo1"), 4));

@@ -273,7 +273,7 @@ TEST_F(GrabarFicha, FilasDeEtiquetasYSusEnlaces)
     for (int i = 0; i < cargada.etiquetas.Filas(); ++i)
         if (cargada.etiquetas.Texto(EtqTag, i).toInt() == 650 || cargada.etiquetas.Texto(EtqTag, i).toInt() == 651)
             textos << cargada.etiquetas.Texto(EtqDatos, i).trimmed();
-    EXPECT_EQ(textos.join("|"), QString::fromUtf8("Historia|-Siglo XX|México|Ciudad de México)"));
+    EXPECT_EQ(textos.join("|"), QString::fromUtf8("Historia|-Siglo XX|México|(Ciudad de México)"));
 }
 
 TEST(SaltosDeLinea, SegunLaEtiqueta)

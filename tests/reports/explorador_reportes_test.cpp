@@ -140,10 +140,15 @@ TEST(ReportesInventario, SentenciasPorArchivoYTitulo)
         QString esperado;  // "C" for the lost-copies text
     } casos[] = {
         {"perdidos", u("/x/Inventario/EjemplaresPerdidos.xml"), true, u("Otro"), param, u("SELECT 1"), u("C")},
-        {"perdidos sin parametrizable", u("/x/EjemplaresPerdidos.xml"), true, u("Otro"), {}, u("SELECT 1"),
+        {"perdidos sin parametrizable",
+         u("/x/EjemplaresPerdidos.xml"),
+         true,
+         u("Otro"),
+         {},
+         u("SELECT 1"),
          u("SELECT 1")},
-        {"archivo en minúsculas", u("/x/ejemplaresperdidos.xml"), true, u("ejemplares perdidos"), param,
-         u("SELECT 1"), u("SELECT 1")},
+        {"archivo en minúsculas", u("/x/ejemplaresperdidos.xml"), true, u("ejemplares perdidos"), param, u("SELECT 1"),
+         u("SELECT 1")},
         {"título en tabla", u("<Reporte/>"), false, u("Ejemplares PERDIDOS"), param, u("SELECT 1"), u("C")},
         {"fichas dos veces", u("/x/TotalDeFichas.xml"), true, u("t"), param, u("SELECT [$01] OR [$01]"),
          u("SELECT IdInventario=0 OR IdInventario=0")},
@@ -151,8 +156,7 @@ TEST(ReportesInventario, SentenciasPorArchivoYTitulo)
         {"desconocido", u("/x/Otro.xml"), true, u("t"), param, u("SELECT [$01]"), u("SELECT [$01]")},
         {"total ejemplares", u("C:\\q9\\TotalDeEjemplares.xml"), true, u("t"), param, u("WHERE [$01]"),
          u("WHERE IdInventario=0  AND i.activo=true ")},
-        {"descarte en tabla", u("<Reporte/>"), false, u("DESCARTE"), param, u("x[$01]"),
-         u("x AND eb.idinventario=0")},
+        {"descarte en tabla", u("<Reporte/>"), false, u("DESCARTE"), param, u("x[$01]"), u("x AND eb.idinventario=0")},
     };
     for (const Caso &c : casos) {
         core::DocumentoXML doc;
@@ -255,9 +259,9 @@ TEST_F(CatalogoConexionBD, ConexionSoloLecturaYUnaSentencia)
             EXPECT_TRUE(enviadas.isEmpty()) << c.sql;
         }
     }
-    EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_tables WHERE schemaname = 'catalogos' AND tablename = 'colecciones'"))
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        Valor(u("SELECT count(*) FROM pg_tables WHERE schemaname = 'catalogos' AND tablename = 'colecciones'")).toInt(),
+        1);
     EXPECT_FALSE(QFile::exists(u("/tmp/q9-no")));
     // Values go bound, as typed.
     ASSERT_EQ(EjecutarConsultaReporte(u("SELECT $1::text"), {u("O'Brien?\\")}, error), Ejecucion::Ejecutada);
@@ -326,6 +330,73 @@ TEST_F(CatalogoConexionBD, ReporteDelSuperusuarioNoSaleDelGrupo)
     EXPECT_TRUE(error.contains(u("permission denied"))) << qPrintable(error);
 }
 
+// A login that is not a superuser itself but belongs to a superuser role, directly or
+// through another role, can become one: its reports run inside the report function as a
+// superuser's do, so a stored report cannot take the superuser role nor read a server file.
+TEST_F(CatalogoConexionBD, MiembroDeUnGrupoSuperusuarioEsSuperusuario)
+{
+    const q9::pruebas::TurnoRoles turno;  // roles of the whole cluster, and create-database.sh
+    Sql(u("DO $q$BEGIN CREATE ROLE q9rep_puente; EXCEPTION WHEN duplicate_object THEN NULL; END$q$; "
+          "GRANT q9_super TO q9rep_puente"));
+    const QString directo = CrearLogin(u("q9rep_sdir"), u("clave-sd"), u("q9_super"));
+    const QString porOtro = CrearLogin(u("q9rep_sind"), u("clave-si"), u("q9rep_puente"));
+    for (const QString &cadena : {directo, porOtro}) {
+        SCOPED_TRACE(cadena.section(u("UID="), 1).section(QLatin1Char(';'), 0, 0).toStdString());
+        ASSERT_EQ(adoConexionRep(cadena), 0);
+        QString error;
+        ASSERT_EQ(EjecutarConsultaReporte(u("SELECT current_user"), {}, error), Ejecucion::Ejecutada)
+            << qPrintable(error);
+        EXPECT_EQ(sesionReports().RsReporte.Texto(0, 0), u("q9_reportes"));
+        for (const char *sql :
+             {"SELECT set_config('role', 'q9_super', true)", "SELECT set_config('role', 'q9_super', false)",
+              "SELECT set_config('session_authorization', 'postgres', false)"}) {
+            EXPECT_EQ(EjecutarConsultaReporte(QString::fromUtf8(sql), {}, error), Ejecucion::Fallida) << sql;
+            EXPECT_TRUE(error.contains(u("cannot set parameter"))) << sql << " " << qPrintable(error);
+        }
+        for (const char *sql : {"SELECT pg_read_file('/etc/hostname')",
+                                "SELECT set_config('role', 'q9_super', true), pg_read_file('/etc/hostname')"}) {
+            EXPECT_EQ(EjecutarConsultaReporte(QString::fromUtf8(sql), {}, error), Ejecucion::Fallida) << sql;
+        }
+        ASSERT_EQ(EjecutarConsultaReporte(u("SELECT $1::int * 2 AS doble"), {u("21")}, error), Ejecucion::Ejecutada)
+            << qPrintable(error);
+        EXPECT_EQ(sesionReports().RsReporte.Texto(0, 0), u("42"));
+    }
+    // Left behind, the logins would stay members of a superuser role until the next
+    // db/create-database.sh: they go (their CONNECT with them).
+    ConexionReportes().Cerrar();
+    for (const char *rol : {"q9rep_sdir", "q9rep_sind", "q9rep_puente"}) {
+        EXPECT_EQ(q9::pruebas::SqlAdministrador(u("postgres"), u("DROP OWNED BY %1; DROP ROLE %1").arg(u(rol))),
+                  QString());
+    }
+}
+
+// A report waits a few seconds at most for a lock another session holds, far below the
+// statement's limit, and fails with the server's reason.
+TEST_F(CatalogoConexionBD, UnReporteNoEsperaUnBloqueo)
+{
+    QSettings().setValue(u("Reportes/SegundosConsulta"), 20);
+    core::Conexion bloqueo;
+    QString error;
+    ASSERT_TRUE(bloqueo.Abrir(CrearLogin(u("q9rep_bloq"), u("clave-b"), u("q9_usuario2")), error)) << qPrintable(error);
+    ASSERT_TRUE(bloqueo.Ejecutar(u("START TRANSACTION")).ok);
+    const auto tomado = bloqueo.Ejecutar(u("LOCK analisis.fichas IN ACCESS EXCLUSIVE MODE"));
+    ASSERT_TRUE(tomado.ok) << qPrintable(tomado.mensaje);
+    for (const bool superusuario : {true, false}) {
+        SCOPED_TRACE(superusuario ? "superusuario" : "nivel 2");
+        ASSERT_EQ(superusuario ? adoConexionRep()
+                               : adoConexionRep(CrearLogin(u("q9rep_n2"), u("clave-n2"), u("q9_usuario2"))),
+                  0);
+        QElapsedTimer reloj;
+        reloj.start();
+        EXPECT_EQ(EjecutarConsultaReporte(u("SELECT count(*) FROM analisis.fichas"), {}, error), Ejecucion::Fallida);
+        EXPECT_LT(reloj.elapsed(), 15000);
+        EXPECT_TRUE(error.contains(u("lock timeout"))) << qPrintable(error);
+    }
+    ASSERT_TRUE(bloqueo.Ejecutar(u("ROLLBACK")).ok);
+    ASSERT_EQ(EjecutarConsultaReporte(u("SELECT count(*) FROM analisis.fichas"), {}, error), Ejecucion::Ejecutada)
+        << qPrintable(error);
+}
+
 // Whatever a report tries, the next one on the same connection runs read-only as before,
 // under the same role and time limit: a superuser's report (inside the function) and a
 // USUARIO-NIVEL2 login's (as itself).
@@ -343,10 +414,14 @@ TEST_F(CatalogoConexionBD, NingunReporteCambiaLoQuePuedeElSiguiente)
         {"SELECT lo_export(lo_from_bytea(0, 'x'), '/tmp/q9-lo-export')", true, true},
         {"SELECT setval('analisis.fichas_idficha_seq', 1)", true, true},
         {"SELECT 1 AS a; SELECT set_config('default_transaction_read_only', 'off', false)", true, true},
+        {"SELECT lo_from_bytea(0, 'x')", true, true},
+        {"SELECT lo_create(0)", true, true},
+        {"SELECT pg_logical_emit_message(false, 'q9', 'x')", true, true},
+        {"SELECT set_config('lock_timeout', '0', false)", false, false},
     };
     const QString estado = u("SELECT current_setting('transaction_read_only') || current_setting("
                              "'default_transaction_read_only') || ',' || current_setting('statement_timeout') || ',' "
-                             "|| current_user");
+                             "|| current_setting('lock_timeout') || ',' || current_user");
     for (const bool superusuario : {true, false}) {
         SCOPED_TRACE(superusuario ? "superusuario" : "nivel 2");
         ASSERT_EQ(superusuario ? adoConexionRep()
@@ -368,6 +443,7 @@ TEST_F(CatalogoConexionBD, NingunReporteCambiaLoQuePuedeElSiguiente)
         }
     }
     EXPECT_FALSE(QFile::exists(u("/tmp/q9-lo-export")));
+    EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_largeobject_metadata")).toInt(), 0);
     // The function itself, whoever calls it, runs only in a read-only transaction and takes
     // one statement only.
     core::Conexion &bd = core::ConexionBD();
@@ -392,13 +468,14 @@ TEST_F(CatalogoConexionBD, FuncionDeReportesAlteradaNoEjecutaNada)
           "AS $$ BEGIN EXECUTE orden; RETURN current_user; END $$"));
     ASSERT_EQ(adoConexionRep(), 0);
     QString error;
-    for (const char *cambio : {"ALTER FUNCTION reportes.ejecuta_reporte(text,text[]) SECURITY INVOKER",
-                               "GRANT EXECUTE ON FUNCTION reportes.ejecuta_reporte(text,text[]) TO PUBLIC",
-                               "ALTER FUNCTION reportes.ejecuta_reporte(text,text[]) SET default_transaction_read_only = off",
-                               "DROP FUNCTION reportes.ejecuta_reporte(text,text[])"}) {
-        EXPECT_EQ(EjecutarConsultaReporte(u("SELECT public.q9r_ejecuta($q$%1$q$)").arg(QString::fromUtf8(cambio)), {},
-                                          error),
-                  Ejecucion::Fallida)
+    for (const char *cambio :
+         {"ALTER FUNCTION reportes.ejecuta_reporte(text,text[]) SECURITY INVOKER",
+          "GRANT EXECUTE ON FUNCTION reportes.ejecuta_reporte(text,text[]) TO PUBLIC",
+          "ALTER FUNCTION reportes.ejecuta_reporte(text,text[]) SET default_transaction_read_only = off",
+          "DROP FUNCTION reportes.ejecuta_reporte(text,text[])"}) {
+        EXPECT_EQ(
+            EjecutarConsultaReporte(u("SELECT public.q9r_ejecuta($q$%1$q$)").arg(QString::fromUtf8(cambio)), {}, error),
+            Ejecucion::Fallida)
             << cambio;
         EXPECT_TRUE(error.contains(u("read-only transaction"))) << cambio << " " << qPrintable(error);
         ASSERT_EQ(EjecutarConsultaReporte(u("SELECT current_user"), {}, error), Ejecucion::Ejecutada)
@@ -419,7 +496,8 @@ TEST_F(CatalogoConexionBD, FuncionDeReportesAlteradaNoEjecutaNada)
         Sql(u("ALTER FUNCTION reportes.ejecuta_reporte(text,text[]) %1").arg(QString::fromUtf8(a.cambio)));
         enviadas.clear();
         EXPECT_EQ(EjecutarConsultaReporte(u("SELECT 1 AS q9_uno"), {}, error), Ejecucion::Fallida) << a.cambio;
-        EXPECT_TRUE(error.startsWith(MensajeFuncionReportesAlterada.section(QLatin1Char('('), 0, 0))) << qPrintable(error);
+        EXPECT_TRUE(error.startsWith(MensajeFuncionReportesAlterada.section(QLatin1Char('('), 0, 0)))
+            << qPrintable(error);
         EXPECT_TRUE(error.contains(QString::fromUtf8(a.razon))) << qPrintable(error);
         for (const QString &e : std::as_const(enviadas)) {
             EXPECT_FALSE(e.contains(u("q9_uno")) || e.contains(u("reportes.ejecuta_reporte($1"))) << qPrintable(e);
@@ -615,12 +693,12 @@ TEST_F(ExploradorBD, EjecutaYMuestraElVisor)
     EXPECT_TRUE(w->CargarEsquemaReportes());
     Click(u("Fichas marcadas"));
     bool panelVisible = false;
-    const bool visto = q9::pruebas::ConVentanaModal<ui::RepVisualizacion>(
-        [&] { w->cmdVisualizarReporte->click(); },
-        [&](ui::RepVisualizacion &v) {
-            panelVisible = w->fraDistractor->isVisible();
-            v.accept();
-        });
+    const bool visto = q9::pruebas::ConVentanaModal<ui::RepVisualizacion>([&] { w->cmdVisualizarReporte->click(); },
+                                                                          [&](ui::RepVisualizacion &v) {
+                                                                              panelVisible =
+                                                                                  w->fraDistractor->isVisible();
+                                                                              v.accept();
+                                                                          });
     EXPECT_TRUE(visto);
     EXPECT_FALSE(panelVisible);
     EXPECT_FALSE(w->fraDistractor->isVisible());
@@ -674,7 +752,8 @@ TEST_F(ExploradorBD, RechazoRecargaYCancelar)
     EXPECT_FALSE(w->fraDistractor->isVisible());
 
     // A definition without a query runs nothing.
-    Escribir(ruta, QString(Definicion(u("Rechazado"), u("SELECT 1"))).remove(u("<sentenciaSQL>SELECT 1</sentenciaSQL>")));
+    Escribir(ruta,
+             QString(Definicion(u("Rechazado"), u("SELECT 1"))).remove(u("<sentenciaSQL>SELECT 1</sentenciaSQL>")));
     dialogosPrueba().Limpiar();
     enviadas.clear();
     EXPECT_FALSE(w->EjecutarReporte());
@@ -709,7 +788,7 @@ TEST_F(ExploradorBD, EsquemaFaltante)
                             "Visite la página de QUIRVA (https://soporte.example) para obtener o corregir el archivo."
                             "\r\n\r\nTambién verifique que los archivos plantillas de reportes se encuentren ubicados "
                             "\r\nen la ruta compartida de QUIRVA9:\r\n")
-                             + dir.path() + u("/plantillas/config/esquemarep.xsd"));
+                              + dir.path() + u("/plantillas/config/esquemarep.xsd"));
 
     // Shown, the window looks for the schema as it becomes active and closes itself.
     dialogosPrueba().Limpiar();

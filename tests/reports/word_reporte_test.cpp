@@ -13,9 +13,12 @@
 #include "reports/ui/word_reporte.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+
+#include <numeric>
 
 using namespace q9;
 using namespace q9::reports;
@@ -39,9 +42,9 @@ struct Contenido {
     struct Parrafo {
         QString estilo, texto;
     };
-    QMap<QString, QString> fuentes;                  // font-face name: its family
+    QMap<QString, QString> fuentes;                 // font-face name: its family
     QMap<QString, QMap<QString, QString>> estilos;  // style: its properties' attributes
-    QList<Parrafo> parrafos;                         // the body's, outside the table
+    QList<Parrafo> parrafos;                        // the body's, outside the table
     int columnas = 0, filasEncabezado = 0;
     QString tablaEstilo;
     QList<QStringList> filas;
@@ -79,7 +82,8 @@ Contenido Leer(const QByteArray &xml)
             continue;
         const auto a = x.attributes();
         if (x.name() == u"font-face") {
-            r.fuentes[a.value(Style, QStringLiteral("name")).toString()] = a.value(Svg, QStringLiteral("font-family")).toString();
+            r.fuentes[a.value(Style, QStringLiteral("name")).toString()] =
+                a.value(Svg, QStringLiteral("font-family")).toString();
         } else if (x.namespaceUri() == Style && x.name() == u"style") {
             estilo = a.value(Style, QStringLiteral("name")).toString();
         } else if (x.namespaceUri() == Style && x.name().endsWith(u"-properties")) {
@@ -104,6 +108,24 @@ Contenido Leer(const QByteArray &xml)
     }
     EXPECT_FALSE(x.hasError()) << qPrintable(x.errorString());
     return r;
+}
+
+// The document written at `ruta` laid out by the office suite as `pdf` beside it, and its
+// words: what is missing when a tool is not installed (the test is then skipped), else empty,
+// a failure recorded.
+QString PalabrasDelDocumento(const QString &ruta, QString &pdf, QList<q9::pruebas::PalabraPdf> &palabras,
+                             QList<QSizeF> *paginas = nullptr)
+{
+    EXPECT_TRUE(QFile::exists(ruta)) << qPrintable(dialogosPrueba().Textos().join(u("|")));
+    QString error;
+    bool falta = false;
+    pdf = q9::pruebas::ConvertirAPdf(ruta, QFileInfo(ruta).path(), error, &falta);
+    if (falta)
+        return u("soffice is not installed (scripts/dependencias.sh)");
+    EXPECT_FALSE(pdf.isEmpty()) << qPrintable(error);
+    if (!pdf.isEmpty() && !q9::pruebas::PalabrasPdf(pdf, palabras, paginas))
+        return u("pdftotext is not installed");
+    return {};
 }
 
 class WordReporte : public q9::pruebas::BaseDatosPrueba {
@@ -150,7 +172,7 @@ TEST_F(WordReporte, ResumenTituloYTablaConFilaVacia)
     EXPECT_EQ(c.filasEncabezado, 1);
     EXPECT_EQ(c.filas, QList<QStringList>({{u("Folio"), u("Nombre")},
                                            {u("12"), u("Ana")},
-                                           {u("15"), u("     ")},  // an empty cell: five blanks
+                                           {u("15"), u("     ")},      // an empty cell: five blanks
                                            {QString(), QString()}}));  // the empty last row
 }
 
@@ -232,17 +254,12 @@ TEST_F(WordReporte, PaginasApaisadasConvertidoAPdf)
     for (int i = 1; i <= 60; ++i)
         filas << QStringList{QString::number(i), u("x"), u("Nombre ") + QString::number(i)};
     ui::GenerarRpteWordFinal(ruta, Lista(filas), u("Reporte de Prueba"));
-    ASSERT_TRUE(QFile::exists(ruta)) << qPrintable(dialogosPrueba().Textos().join(u("|")));
-    QString error;
-    bool falta = false;
-    const QString pdf = q9::pruebas::ConvertirAPdf(ruta, dir.path(), error, &falta);
-    if (falta)
-        GTEST_SKIP() << "soffice is not installed (scripts/dependencias.sh)";
-    ASSERT_FALSE(pdf.isEmpty()) << qPrintable(error);
+    QString pdf;
     QList<q9::pruebas::PalabraPdf> palabras;
     QList<QSizeF> paginas;
-    if (!q9::pruebas::PalabrasPdf(pdf, palabras, &paginas))
-        GTEST_SKIP() << "pdftotext is not installed";
+    if (const QString falta = PalabrasDelDocumento(ruta, pdf, palabras, &paginas); !falta.isEmpty())
+        GTEST_SKIP() << qPrintable(falta);
+    ASSERT_FALSE(HasFailure());
     ASSERT_GE(paginas.size(), 2);  // sixty rows take more than one page
     for (const QSizeF &p : paginas)
         EXPECT_EQ(p, QSizeF(792, 612));
@@ -274,6 +291,64 @@ TEST_F(WordReporte, PaginasApaisadasConvertidoAPdf)
         }
     EXPECT_EQ(conResumen.size(), paginas.size());
     EXPECT_FALSE(palabra(u("60")).texto.isEmpty());
+}
+
+// Each column as wide as its longest value needs, within the page's 648 points between the
+// margins: with eight columns the short ones keep their widths, the title shares what is
+// left, and once the office suite lays the table out every accession number stands on one
+// line (whole in one word).
+TEST_F(WordReporte, ColumnasAlAnchoDeSuValorMasLargo)
+{
+    ListaReporte l;
+    l.columnas = {{u("No. de adquisición"), 1000}, {u("Título"), 3000}, {u("Autor"), 1500}, {u("Clasificación"), 1200},
+                  {u("Biblioteca"), 1000},         {u("Ej."), 400},     {u("Vol."), 400},   {u("Fecha"), 900}};
+    QStringList numeros;
+    for (int i = 1; i <= 6; ++i) {
+        numeros << u("2026-00000123%1").arg(i, 2, 10, QLatin1Char('0'));
+        l.filas << QStringList{numeros.last(),
+                               u("Estructuras de datos y algoritmos para la catalogación, tomo ") + QString::number(i),
+                               u("Ruiz Martínez, Ana"),
+                               u("QA76.9 .D35 R85"),
+                               u("CENTRAL"),
+                               QString::number(i),
+                               u("1"),
+                               u("2026-03-0") + QString::number(i)};
+    }
+    QByteArray xml;
+    ASSERT_TRUE(ui::ContenidoRpteWord(xml, l, u("Inventario")));
+    const Contenido c = Leer(xml);
+    ASSERT_EQ(c.columnas, 8);
+    QList<double> anchos;
+    for (int k = 1; k <= 8; ++k) {
+        const QString w = c.estilos.value(u("Columna") + QString::number(k)).value(u("style:column-width"));
+        ASSERT_TRUE(w.endsWith(u("pt"))) << k << qPrintable(w);
+        anchos << w.chopped(2).toDouble();
+    }
+    const double total = std::accumulate(anchos.cbegin(), anchos.cend(), 0.0);
+    EXPECT_NEAR(total, 648, 0.1);
+    EXPECT_EQ(c.estilos.value(c.tablaEstilo).value(u("style:width")), QString::number(total, 'f', 2) + u("pt"));
+    EXPECT_LT(anchos[5], anchos[0]);  // "Ej." against the numbers
+    EXPECT_LT(anchos[0], anchos[1]);  // the numbers against the title, which takes the rest
+    EXPECT_GT(anchos[0], 648.0 / 8);
+
+    // A narrow table keeps its own width, centred.
+    ASSERT_TRUE(ui::ContenidoRpteWord(xml, Lista({{u("12"), u("x"), u("Ana")}}), u("T")));
+    const Contenido angosta = Leer(xml);
+    EXPECT_LT(angosta.estilos.value(angosta.tablaEstilo).value(u("style:width")).chopped(2).toDouble(), 200);
+
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(u("r.odt"));
+    ui::GenerarRpteWordFinal(ruta, l, u("Inventario"));
+    QString pdf;
+    QList<q9::pruebas::PalabraPdf> palabras;
+    if (const QString falta = PalabrasDelDocumento(ruta, pdf, palabras); !falta.isEmpty())
+        GTEST_SKIP() << qPrintable(falta);
+    ASSERT_FALSE(HasFailure());
+    QStringList enteros;
+    for (const auto &p : palabras)
+        if (numeros.contains(p.texto))
+            enteros << p.texto;
+    EXPECT_EQ(enteros, numeros);
 }
 
 TEST_F(WordReporte, UnArchivoQueNoSePuedeEscribirLoDice)

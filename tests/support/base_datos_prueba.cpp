@@ -135,23 +135,36 @@ QVariant ValorAdministrador(const QString &bd, const QString &sql)
     });
 }
 
+namespace {
+
+// The session that holds the roles' turn for this program, and how many hold it.
+PGconn *g_sesionTurno = nullptr;
+int g_turnos = 0;
+
+}  // namespace
+
 TurnoRoles::TurnoRoles()
 {
     if (!ServidorPrueba::DelEntorno().disponible)
         return;
-    conexion_ = conectarAdministrador(QStringLiteral("postgres"));
+    tomado_ = true;
+    if (g_turnos++ > 0)
+        return;
+    g_sesionTurno = conectarAdministrador(QStringLiteral("postgres"));
     // Advisory locks belong to one database: every program takes this one in "postgres".
-    PGresult *r = PQexec(conexion_, "SET statement_timeout = '60s'; "
-                                    "SELECT pg_advisory_lock(hashtext('quirva-pruebas-roles'))");
+    PGresult *r = PQexec(g_sesionTurno, "SET statement_timeout = '60s'; "
+                                        "SELECT pg_advisory_lock(hashtext('quirva-pruebas-roles'))");
     const bool tomado = PQresultStatus(r) == PGRES_TUPLES_OK;
     PQclear(r);
-    EXPECT_TRUE(tomado) << PQerrorMessage(conexion_);
+    EXPECT_TRUE(tomado) << PQerrorMessage(g_sesionTurno);
 }
 
 TurnoRoles::~TurnoRoles()
 {
-    if (conexion_)
-        PQfinish(conexion_);  // ends the session and with it the lock
+    if (tomado_ && --g_turnos == 0) {
+        PQfinish(g_sesionTurno);  // ends the session and with it the lock
+        g_sesionTurno = nullptr;
+    }
 }
 
 namespace {
@@ -228,6 +241,7 @@ void BaseDatosPrueba::TearDown()
     core::ReiniciarSesion();
     dialogosPrueba().Limpiar();
     borrarBase();
+    m_turnoSuper.reset();
 }
 
 QString BaseDatosPrueba::NombreBD() { return g_nombreBD; }
@@ -288,6 +302,8 @@ QString BaseDatosPrueba::CrearLogin(const QString &login, const QString &clave, 
 {
     // Roles belong to the cluster: test programs running side by side may create or
     // grant the same one at once, so a clash is tried again.
+    if (grupo == QLatin1String("q9_super") && !m_turnoSuper)
+        m_turnoSuper = std::make_unique<TurnoRoles>();
     const QString literal = QString(login).replace(QLatin1Char('\''), QLatin1String("''"));
     const QString identificador = QString(login).replace(QLatin1Char('"'), QLatin1String("\"\""));
     const QString crear = QStringLiteral("DO $q$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "

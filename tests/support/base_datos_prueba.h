@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 struct pg_conn;  // libpq's connection
 
@@ -33,7 +34,8 @@ QString SqlAdministrador(const QString &bd, const QString &sql);
 QVariant ValorAdministrador(const QString &bd, const QString &sql);
 
 /// Held (for its lifetime) by a test that changes roles of fixed names, which the whole
-/// cluster shares: test programs running side by side take turns on them.
+/// cluster shares: test programs running side by side take turns on them. A program holds
+/// the turn once, however many of these are alive in it.
 class TurnoRoles {
 public:
     TurnoRoles();
@@ -42,7 +44,7 @@ public:
     TurnoRoles &operator=(const TurnoRoles &) = delete;
 
 private:
-    ::pg_conn *conexion_ = nullptr;
+    bool tomado_ = false;
 };
 
 class BaseDatosPrueba : public ::testing::Test {
@@ -55,7 +57,9 @@ protected:
     /// Runs SQL in the suite's database as the superuser; fails the test on error.
     void Sql(const QString &sql);
     QVariant Valor(const QString &sql);
-    /// Creates a login member of `grupo` with `clave`; returns its connection string.
+    /// Creates a login member of `grupo` with `clave`; returns its connection string. A
+    /// login of q9_super is not a superuser itself, and db/create-database.sh takes q9_super
+    /// from such a login: the test holds the roles' turn (TurnoRoles) until it ends.
     QString CrearLogin(const QString &login, const QString &clave, const QString &grupo);
 
     /// Seeds the suite's rows, the same for each of its tests, once per program run: the
@@ -64,6 +68,9 @@ protected:
     /// and `sembrar` does not run. Call it from SetUp where the rows would be seeded; what
     /// `sembrar` leaves outside the database must not matter to the tests.
     void SembrarUnaVezPorSuite(const std::function<void()> &sembrar);
+
+private:
+    std::unique_ptr<TurnoRoles> m_turnoSuper;
 };
 
 /// Drops the suite templates SembrarUnaVezPorSuite made (the program's listener calls it

@@ -30,9 +30,9 @@ TEST(EnvioFolio, FormaDelFolio)
         long long biblioteca, numero;
         const char *folio;
     };
-    for (const Caso c : {Caso{5, 12, "2019-005-0012/MUL"}, Caso{0, 3, "2019-GRAL-0003/MUL"},
-                         Caso{-1, 3, "2019-GRAL-0003/MUL"}, Caso{5, 12345, "2019-005-12345/MUL"},
-                         Caso{1234, 1, "2019-1234-0001/MUL"}})
+    for (const Caso c :
+         {Caso{5, 12, "2019-005-0012/MUL"}, Caso{0, 3, "2019-GRAL-0003/MUL"}, Caso{-1, 3, "2019-GRAL-0003/MUL"},
+          Caso{5, 12345, "2019-005-12345/MUL"}, Caso{1234, 1, "2019-1234-0001/MUL"}})
         EXPECT_EQ(FolioEnvio(2019, c.biblioteca, c.numero), QString::fromLatin1(c.folio)) << c.folio;
 }
 
@@ -46,9 +46,10 @@ TEST_F(EnvioNumeracion, FolioDelServidor)
         long long biblioteca;
         const char *folio;
     };
-    for (const Caso c : {Caso{"", 5, "2026-005-0012/MUL"}, Caso{"DELETE FROM analisis.enviosdpi", 5, "2026-005-0001/MUL"},
-                         Caso{"INSERT INTO analisis.enviosdpi (idenviodpi, idbiblioteca) VALUES (9999, 5)", 0,
-                              "2026-GRAL-10000/MUL"}}) {
+    for (const Caso c :
+         {Caso{"", 5, "2026-005-0012/MUL"}, Caso{"DELETE FROM analisis.enviosdpi", 5, "2026-005-0001/MUL"},
+          Caso{"INSERT INTO analisis.enviosdpi (idenviodpi, idbiblioteca) VALUES (9999, 5)", 0,
+               "2026-GRAL-10000/MUL"}}) {
         if (*c.antes)
             Sql(QString::fromLatin1(c.antes));
         long long anio = 0;
@@ -144,6 +145,46 @@ TEST_F(EnvioGenerar, GeneraImprimeYGuarda)
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
 }
 
+// "Grabar Reporte en Disco" proposes the shipment's listing as the name and adds ".htm" to a
+// name typed without it; such a name that is already a file is asked about before it is
+// replaced.
+TEST_F(EnvioGenerar, GrabarProponeNombreYAgregaHtm)
+{
+    Abrir();
+    Agregar({"000123", "000124"});
+    v->cmdPasoDos_Click();
+    v->cmdGenerarEnvio_Click();
+    ASSERT_EQ(v->FolioEnvio, "0012");
+    QTemporaryDir dir;
+    LimpiarCajas();
+    dialogosPrueba().archivos.enqueue(dir.filePath("listado"));
+    v->cmdGrabar_Click();
+    EXPECT_EQ(dialogosPrueba().sugeridosGuardar, QStringList{QString::fromUtf8("Listado de envío 0012.htm")});
+    EXPECT_EQ(dialogosPrueba().filtrosGuardar, QStringList{"Archivo HTML (*.htm)"});
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath("listado")));
+    QFile f(dir.filePath("listado.htm"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(core::DesdeWindows1252(f.readAll()), v->HTMLListado() + "\r\n");
+    f.close();
+
+    // Typed again without ".htm": No keeps the file, Yes replaces it.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("antes");
+    f.close();
+    for (const core::Respuesta r : {core::Respuesta::No, core::Respuesta::Si}) {
+        LimpiarCajas();
+        dialogosPrueba().archivos.enqueue(dir.filePath("listado"));
+        dialogosPrueba().respuestas.enqueue(r);
+        v->cmdGrabar_Click();
+        EXPECT_EQ(dialogosPrueba().Textos(),
+                  QStringList{QString::fromUtf8("El nombre de archivo ya existe.  ¿Desea sobreescribirlo?")});
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll() == "antes", r == core::Respuesta::No);
+        f.close();
+    }
+}
+
 // Listed copies that cannot all be marked: the shipment stands, the box says so.
 TEST_F(EnvioGenerar, MenosMarcadosQueListados)
 {
@@ -237,7 +278,8 @@ TEST_F(EnvioGenerar, DosEstaciones)
         ASSERT_TRUE(p->waitForFinished(60000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAll().constData();
     }
-    EXPECT_EQ(Texto("SELECT string_agg(idenviodpi::text, ',' ORDER BY idenviodpi) FROM analisis.enviosdpi"), "11,12,13");
+    EXPECT_EQ(Texto("SELECT string_agg(idenviodpi::text, ',' ORDER BY idenviodpi) FROM analisis.enviosdpi"),
+              "11,12,13");
     // Each copy carries its own shipment, and each shipment one copy.
     EXPECT_EQ(Texto("SELECT count(DISTINCT idenviodpi) FROM analisis.ejemplaresdetallesdpi WHERE numadqui IN "
                     "('000123','000124')"),

@@ -367,7 +367,7 @@ TEST_F(RecepcionVentana, SinPendientesYOtroProcesoEnCurso)
     workflow::ui::InstalarWorkflow();
     dialogosPrueba().Limpiar();
     EXPECT_TRUE(ConVentanaModal<workflow::ui::G1RE_1>([this] { v->cmdGestionar->click(); },
-                                                     [](workflow::ui::G1RE_1 &w) { w.cmdRegresar_Click(); }));
+                                                      [](workflow::ui::G1RE_1 &w) { w.cmdRegresar_Click(); }));
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
     QuitarVentanasWorkflow();
 
@@ -564,6 +564,71 @@ TEST_F(RecepcionVentana, RegresarCancelarYEnvioSinCopias)
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty());
     EXPECT_EQ(v->result(), QDialog::Rejected);
     EXPECT_EQ(Escrito(), QStringLiteral("0/0/0"));
+}
+
+// "Marcar todos" and an analyst chosen, in either order, enable "Asignar >>" at once.
+TEST_F(RecepcionVentana, MarcarTodosConAnalistaHabilitaAsignar)
+{
+    for (const bool analistaPrimero : {false, true}) {
+        SCOPED_TRACE(analistaPrimero ? "analyst first" : "marks first");
+        Abrir();
+        Presionar(v->cmdSeleccionarEntrega, Qt::NoModifier);
+        const int n = v->List3->count();
+        ASSERT_GT(n, 1);
+        ASSERT_FALSE(v->cmdAsignar->isEnabled());
+        const int analista = v->cboAnalistas->findText(QStringLiteral("q9t_recB"));
+        ASSERT_GE(analista, 0);
+        if (analistaPrimero) {
+            v->cboAnalistas->setCurrentIndex(analista);
+            EXPECT_FALSE(v->cmdAsignar->isEnabled());  // nothing checked yet
+            v->cmdMarcarTodos->click();
+        } else {
+            v->cmdMarcarTodos->click();
+            EXPECT_FALSE(v->cmdAsignar->isEnabled());  // no analyst yet
+            v->cboAnalistas->setCurrentIndex(analista);
+        }
+        ASSERT_TRUE(v->cmdAsignar->isEnabled());
+        v->cmdAsignar->click();
+        EXPECT_EQ(v->List4->count(), n);
+        EXPECT_EQ(v->List3->count(), 0);
+    }
+}
+
+// The manual summary as the window opens: the titles box stands beside the word "títulos"
+// of its label, never over it, and the word shows whole before the copies' label.
+TEST_F(RecepcionVentana, ResumenManualDejaVerTitulos)
+{
+    Sql("UPDATE adquis.ejemplaresdetalle SET idrecepdpi = 1");
+    dialogosPrueba().respuestas = QQueue<core::Respuesta>({core::Respuesta::Si});
+    Abrir();
+    ASSERT_TRUE(v->RecepcionManual);
+    for (const char *numero : {"Z1", "Z2"}) {
+        v->txtNumAdqui->setText(QString::fromLatin1(numero));
+        v->cmdagregarNumAdq->click();
+    }
+    ASSERT_EQ(v->ListaManualEjemplares->count(), 2) << qPrintable(dialogosPrueba().Textos().join('|'));
+    v->cmdDarRecepcionManual->click();
+    v->cmdMarcarTodos->click();
+    v->List3->setCurrentRow(0);
+    emit v->List3->itemClicked(v->List3->item(0));
+    v->cboAnalistas->setCurrentIndex(v->cboAnalistas->findText(QStringLiteral("q9t_recA")));
+    v->cmdAsignar->click();
+    ASSERT_EQ(v->List4->count(), 2);
+    v->cmdGeneraRecepcion->click();
+    ASSERT_TRUE(v->picResumen->isVisibleTo(v.get()));
+    ASSERT_TRUE(v->txtNumTitulos->isVisibleTo(v.get()));
+    ASSERT_EQ(v->lblNumTitulos->text(), QStringLiteral("     títulos"));
+
+    const QLabel *l = v->lblNumTitulos;
+    const QRect contenido = l->contentsRect().translated(l->pos());
+    const QFontMetrics fm = l->fontMetrics();
+    const QRect palabra(contenido.left() + fm.horizontalAdvance(QStringLiteral("     ")), contenido.top(),
+                        fm.horizontalAdvance(QStringLiteral("títulos")), contenido.height());
+    EXPECT_FALSE(palabra.intersects(v->txtNumTitulos->geometry()))
+        << palabra.left() << " vs the box's right " << v->txtNumTitulos->geometry().right();
+    EXPECT_LE(palabra.right(), contenido.right());
+    EXPECT_LT(palabra.right(), v->lblNumEjemplares->geometry().left());
+    EXPECT_TRUE(v->picResumen->rect().contains(l->geometry()));
 }
 
 // A library typed for one number belongs to that number alone, through to its task row.

@@ -7,6 +7,7 @@
 #include "core/ui/controles_tema.h"
 #include "core/ui/visor_html.h"
 #include "core/vb.h"
+#include "reports/ui/rep_exportacion.h"
 #include "reports/ui/reportes_ui.h"
 #include "workflow/envio.h"
 #include "workflow/envio_listado.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
@@ -130,11 +132,8 @@ void G1EN_0::cmdReporte_click()
     QString fecha;
     const EnvioExistente existente = BuscarEnvioExistente(numeros, NumEjemplaresListado);
     switch (existente.estado) {
-    case EnvioExistente::Error:
-        break;
-    case EnvioExistente::Ninguno:
-        FolioListado.clear();
-        break;
+    case EnvioExistente::Error: break;
+    case EnvioExistente::Ninguno: FolioListado.clear(); break;
     case EnvioExistente::Exacto:
         FolioListado = QString::number(existente.idenvio);
         fecha = FechaListado(existente.fecha.date());
@@ -174,8 +173,7 @@ void G1EN_0::GeneraReporteEnvioenHTML()
         escuela = GetTextFromCboList(TablaGral.Texto(QStringLiteral("escuela")), cboFiltrarxEsc);
         imprimirEscuela = !numeros.isEmpty() && EsNoDonacion(numeros.first());
     }
-    MostrarDocumento(biblioteca, escuela, QString::number(IDEnvioModificando), fechaEnvioModificando,
-                     imprimirEscuela);
+    MostrarDocumento(biblioteca, escuela, QString::number(IDEnvioModificando), fechaEnvioModificando, imprimirEscuela);
 }
 
 void G1EN_0::CargaEnvioExistente()
@@ -258,9 +256,18 @@ void G1EN_0::cmdProcesarCBarras_Click()
 
 void G1EN_0::cmdGrabar_Click()
 {
+    bool agregada = false;
     const QString ruta =
-        core::dialogos().GuardarArchivo(QString(), QString(), QStringLiteral("Archivo HTML (*.htm)"));
+        reports::ui::RutaDeExportacion(QString(), QStringLiteral("Listado de envío ") + FolioEnvio,
+                                       QStringLiteral("htm"), QStringLiteral("Archivo HTML (*.htm)"), &agregada);
     if (ruta.isEmpty())
+        return;
+    // The dialog asked before replacing the name as typed; the name with ".htm" added is
+    // asked about here.
+    if (agregada && QFileInfo::exists(ruta)
+        && core::dialogos().Mensaje(QStringLiteral("El nombre de archivo ya existe.  ¿Desea sobreescribirlo?"),
+                                    Botones::SiNo, Icono::Pregunta, QStringLiteral("Grabar Reporte en Disco"))
+               != core::Respuesta::Si)
         return;
     QFile f(ruta);
     const QByteArray datos = DocumentoComoArchivo(m_html);

@@ -120,6 +120,8 @@ public:
 
     // Step 2.
     void MuestraCantSeleccionados();
+    /// "Asignar >>" on once copies are checked and an analyst is chosen.
+    void HabilitaAsignarConMarcados();
     void List3_Click();
     void List4_Click();
     void txtSeleccion_Change();

@@ -19,6 +19,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace q9::workflow::ui {
 
 using core::Botones;
@@ -71,14 +73,33 @@ void G1RE_0::ConstruirPaso2()
     cmdGeneraRecepcion->setEnabled(false);
 }
 
+// Where the summary's titles label stands when nothing is beside it.
+static const QRect LugarTitulos = tw(240, 1500, 1800, 255);
+
+// On the manual path the titles box stands at the label's start, over the blanks that open
+// its text: the label starts further right, by what the box takes beyond those blanks, so
+// that the box never covers the word.
+static void ColocaEtiquetaTitulos(QLabel *etiqueta, const QLineEdit *caja, bool conCaja)
+{
+    QRect lugar = LugarTitulos;
+    if (conCaja) {
+        const QString texto = etiqueta->text();
+        qsizetype blancos = 0;
+        while (blancos < texto.size() && texto[blancos] == QLatin1Char(' '))
+            ++blancos;
+        const int hueco = etiqueta->fontMetrics().horizontalAdvance(texto.left(blancos));
+        lugar.setLeft(std::max(lugar.left(), caja->geometry().right() + 5 - hueco));
+    }
+    etiqueta->setGeometry(lugar);
+}
+
 void G1RE_0::ConstruirResumen()
 {
     picResumen = Poner(new core::MyFrame(panelBody1), QStringLiteral("picResumen"), tw(1680, 1500, 6600, 3300));
     picResumen->setVisible(false);
     Label4 = Etiqueta(picResumen, QStringLiteral("Label4"), QStringLiteral("Notas:"), tw(240, 480, 1200, 255));
     TxtNotas = Poner(new QLineEdit(picResumen), QStringLiteral("TxtNotas"), tw(240, 780, 6120, 315));
-    lblNumTitulos =
-        Etiqueta(picResumen, QStringLiteral("lblNumTitulos"), QStringLiteral("XXX titulos"), tw(240, 1500, 1800, 255));
+    lblNumTitulos = Etiqueta(picResumen, QStringLiteral("lblNumTitulos"), QStringLiteral("XXX titulos"), LugarTitulos);
     // The box covers the blanks that open the label's manual text.
     txtNumTitulos = Poner(new QLineEdit(QStringLiteral("0000"), picResumen), QStringLiteral("txtNumTitulos"),
                           tw(240, 1470, 540, 315));
@@ -107,6 +128,7 @@ void G1RE_0::ConectarPaso2()
     connect(List4, &QListWidget::itemChanged, this, siUsuario(&G1RE_0::List4_Click));
     connect(txtSeleccion, &QLineEdit::textChanged, this, siUsuario(&G1RE_0::txtSeleccion_Change));
     connect(cmdMarcarTodos, &core::MyButton::clicked, this, [this] { cmdMarcarTodos_Click(); });
+    connect(cboAnalistas, &QComboBox::currentIndexChanged, this, siUsuario(&G1RE_0::HabilitaAsignarConMarcados));
     connect(cmdAsignar, &core::MyButton::clicked, this, [this] { cmdAsignar_Click(); });
     connect(cmdQuitarAnalista, &core::MyButton::clicked, this, [this] { cmdQuitarAnalista_Click(); });
     connect(cmdQuitarTodos, &core::MyButton::clicked, this, [this] { cmdQuitarTodos_Click(); });
@@ -200,6 +222,18 @@ void G1RE_0::cmdMarcarTodos_Click()
         List3->item(i)->setCheckState(marcar ? Qt::Checked : Qt::Unchecked);
     m_llenando = false;
     MuestraCantSeleccionados();
+    HabilitaAsignarConMarcados();
+}
+
+void G1RE_0::HabilitaAsignarConMarcados()
+{
+    if (cboAnalistas->currentIndex() < 0)
+        return;
+    for (int i = 0; i < List3->count(); ++i)
+        if (List3->item(i)->checkState() == Qt::Checked) {
+            cmdAsignar->setEnabled(true);
+            return;
+        }
 }
 
 // Count labels under both lists.
@@ -310,6 +344,7 @@ void G1RE_0::cmdGeneraRecepcion_Click()
     if (RecepcionManual)
         txtNumTitulos->setText(t.propuestaTitulos);
     txtNumTitulos->setVisible(t.titulosVisibles);
+    ColocaEtiquetaTitulos(lblNumTitulos, txtNumTitulos, t.titulosVisibles);
     detail::ColorTexto(txtNumTitulos, detail::RojoOscuro);
     lblNumEjemplares->setText(t.etiquetaEjemplares);
     TxtNotas->clear();
