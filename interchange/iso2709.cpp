@@ -146,8 +146,10 @@ const TablaReparaciones &tablaReparaciones()
 constexpr qsizetype maximoCaracteres(qsizetype n) { return 3 * n; }
 
 // Writes the single-byte reading of `t` at `o`; returns the end of what it wrote. With
-// `duplica`, a "^" of the data is written "^^", apart from the marks.
-char16_t *escribeUnByte(char16_t *o, QByteArrayView t, bool duplica)
+// `duplica`, a "^" of the data is written "^^", apart from the marks. Without `repara`,
+// no pair of bytes is taken for a MARC-8 accent and its letter (this program's own
+// exports: their "Ô" before a vowel is that letter).
+char16_t *escribeUnByte(char16_t *o, QByteArrayView t, bool duplica, bool repara = true)
 {
     const TablaBytes &tabla = tablaBytes();
     const TablaReparaciones &reparaciones = tablaReparaciones();
@@ -183,7 +185,7 @@ char16_t *escribeUnByte(char16_t *o, QByteArrayView t, bool duplica)
             continue;
         }
         const auto &fila = reparaciones.segundo[c];
-        const char16_t letra = fila && i + 1 < n ? (*fila)[sig] : 0;
+        const char16_t letra = repara && fila && i + 1 < n ? (*fila)[sig] : 0;
         if (letra != 0) {
             *o++ = letra;
             ++i;
@@ -322,10 +324,11 @@ QChar *duplicaCircunflejos(QChar *desde, QChar *o)
 // Writes the text of one field at `o` (see detail::TextoCampo); returns the end of what it
 // wrote, at most maximoCaracteres(bytes.size()) characters on. With `duplica` (a field
 // with subfields), a "^" of the data is written "^^", apart from the marks.
-char16_t *escribeTexto(char16_t *const o0, QByteArrayView bytes, LecturaTexto lectura, bool duplica = false)
+char16_t *escribeTexto(char16_t *const o0, QByteArrayView bytes, LecturaTexto lectura, bool duplica = false,
+                       bool repara = true)
 {
     if (lectura == LecturaTexto::Dos)
-        return escribeUnByte(o0, bytes, duplica);
+        return escribeUnByte(o0, bytes, duplica, repara);
     // The runs between delimiters and terminators are decoded one by one (a MARC-8
     // subfield starts with the default sets) and composed, the subfield code apart; those
     // bytes become marks and blanks. A run never splits a UTF-8 letter, since the bytes it
@@ -1265,6 +1268,9 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje, QS
     parte(bytes(m_leidos[static_cast<size_t>(queRegistro)]), partes, false);
     const QByteArrayView lider = partes.lider;
     const LecturaTexto lectura = m_leidos[static_cast<size_t>(queRegistro)].lectura;
+    // This program's exports (leader/19 "0", blank leader/09) wrote every letter as its own
+    // code page byte: no byte pair of theirs is a MARC-8 accent to repair.
+    const bool repara = !(lider.size() > 19 && lider[19] == '0' && lider[9] != 'a');
     const QChar sep(SeparadorCampo);
 
     // The string is written in place and cut to its length at the end. Room is made before
@@ -1294,7 +1300,7 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje, QS
         escribeTag(tag);
         char16_t *const inicio = o;
         const qint64 t = numero(tag);
-        o = escribeTexto(o, bruto, lectura, t < 1 || t > 9);
+        o = escribeTexto(o, bruto, lectura, t < 1 || t > 9, repara);
         if (conIndicadores)
             for (char16_t *k = inicio; k < inicio + 2 && k < o; ++k)
                 if (*k == u' ')

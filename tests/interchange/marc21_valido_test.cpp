@@ -248,14 +248,18 @@ TEST_F(Marc21Valido, Cp850DeIdaYVuelta)
 // bytes alone would look like MARC-8 ("¡H", "ße", "õe", "µg").
 TEST_F(Marc21Valido, Cp850TodaLaPaginaYSustituciones)
 {
-    QString todos;
+    // Every character the file holds, alone and before the letters a byte pair could be
+    // taken with ("Ôa", "õn").
+    QString todos, pares;
     for (int b = 0x80; b < 0x100; ++b) {
         const QChar c = core::CaracterArchivoDOS(static_cast<unsigned char>(b));
-        if (core::ByteArchivoDOS(c) == b)
+        if (core::ByteArchivoDOS(c) == b) {
             todos += QStringLiteral("x") + c + QLatin1Char(' ');
+            pares += c + QStringLiteral("aeiouAEIOUnN ");
+        }
     }
     const QStringList textos = {u("¡¿ãëÖ—·£€çñ"), u("¡Hola! … São Paulo, Noël, Österreich"), u("¡Hola!"),
-                                u("Straße, Camões, 10 µg"), todos.trimmed()};
+                                u("Straße, Camões, 10 µg"), todos.trimmed(), pares.trimmed()};
     QStringList esperados = textos;
     esperados[0] = u("¡¿ãëÖ?·£?çñ");
     esperados[1] = u("¡Hola! ? São Paulo, Noël, Österreich");
@@ -278,7 +282,7 @@ TEST_F(Marc21Valido, Cp850TodaLaPaginaYSustituciones)
     EXPECT_EQ(r.exportadas, textos.size());
     EXPECT_EQ(r.conSustituciones, 2);
     EXPECT_EQ(r.resumen,
-              u("Se exportaron satisfactoriamente '5' fichas.\r\nEn '2' de ellas se escribieron como "
+              u("Se exportaron satisfactoriamente '6' fichas.\r\nEn '2' de ellas se escribieron como "
                 "\"?\" caracteres que el archivo no admite;\r\nvea cuáles en el registro de la exportación."));
     EXPECT_TRUE(log.contains(u(" -Ficha '1' exportada correctamente\r\n\tFicha '1': 2 caracter(es) sin equivalente en "
                                "la página de códigos 850, escrito(s) como \"?\": — €\r\n")))
