@@ -13,8 +13,9 @@
 ///   ("København" would be "K²benhavn"), a capital between a letter and a small letter
 ///   ("Sæther" would be "SÁther"). The þ (the code page's ´, often typed for an
 ///   apostrophe) is not counted; "m²", "cm³", "nº 5" stay the code page's.
-/// - Code page 850 signs (the program's exports write the Spanish letters in code page 850
-///   and other letters as Windows-1252 bytes): a byte that ANSEL leaves undefined (while
+/// - Code page 850 signs (older exports of the program wrote the Spanish letters in code
+///   page 850 and other letters as Windows-1252 bytes; its own exports, marked in leader/19,
+///   are read as code page 850 without this look): a byte that ANSEL leaves undefined (while
 ///   ANSEL is G1); a diacritic followed by a blank, a digit or punctuation; the dot above
 ///   (E7, Windows-1252 ç) right before a, o or u; í ó ú ñ of the code page (A1-A4, ANSEL
 ///   capitals) right after a small letter; Á Â (B5-B6, ANSEL small letters) right after a
