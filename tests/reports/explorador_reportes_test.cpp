@@ -383,9 +383,17 @@ TEST_F(CatalogoConexionBD, UnReporteNoEsperaUnBloqueo)
     ASSERT_TRUE(tomado.ok) << qPrintable(tomado.mensaje);
     for (const bool superusuario : {true, false}) {
         SCOPED_TRACE(superusuario ? "superusuario" : "nivel 2");
+        QSettings().setValue(u("Reportes/SegundosConsulta"), 20);
         ASSERT_EQ(superusuario ? adoConexionRep()
                                : adoConexionRep(CrearLogin(u("q9rep_n2"), u("clave-n2"), u("q9_usuario2"))),
                   0);
+        // The statement's own limit is far above the wait for a lock.
+        ASSERT_EQ(EjecutarConsultaReporte(u("SELECT current_setting('statement_timeout') || ',' || "
+                                            "current_setting('lock_timeout')"),
+                                          {}, error),
+                  Ejecucion::Ejecutada)
+            << qPrintable(error);
+        EXPECT_EQ(sesionReports().RsReporte.Texto(0, 0), u("20s,5s"));
         QElapsedTimer reloj;
         reloj.start();
         EXPECT_EQ(EjecutarConsultaReporte(u("SELECT count(*) FROM analisis.fichas"), {}, error), Ejecucion::Fallida);
