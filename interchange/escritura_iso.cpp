@@ -342,6 +342,8 @@ bool NuevaOcurrencia(const records::Arreglo2D &etiquetas, int anterior, int fila
                   <= etiquetas.Celda(records::EtqPosicion, anterior).toLongLong();
 }
 
+bool Tiene040Propio(const records::Arreglo2D &etiquetas) { return tiene040(FilasArreglo{etiquetas}); }
+
 bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &etiquetas, QIODevice &archivo,
                         const QString &lider0507, const QString &lider1718, QString &error,
                         CodificacionISO codificacion, Sustituciones *sustituidos)

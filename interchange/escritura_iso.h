@@ -43,5 +43,8 @@ const QStringList &ListaTagsExportacion();
 /// same tag: another jerarquia, or a posicion that does not grow (each occurrence of a
 /// repeated field is stored with its own positions from 1, often under the same jerarquia).
 bool NuevaOcurrencia(const records::Arreglo2D &etiquetas, int anterior, int fila);
+/// Whether a loaded record has a 040 of its own: a 040 row with some text. Both exports
+/// then write it as the record's one 040, in place of their own.
+bool Tiene040Propio(const records::Arreglo2D &etiquetas);
 
 }  // namespace q9::interchange

@@ -298,10 +298,7 @@ bool generaQRV(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice 
     QString control = sep + QStringLiteral("001") + QString::number(ficha.ficha_no) + sep + QStringLiteral("003")
                       + InstitucionQRV;
     // A record with a 040 of its own keeps it as its one 040 (its cataloguing agency).
-    bool propio040 = false;
-    for (int i = 0; i < ficha.etiquetas.Filas() && ficha.etiquetas.Columnas() >= 8 && !propio040; ++i)
-        propio040 = ficha.etiquetas.Celda(records::EtqTag, i).toInt() == 40
-                    && !core::vb::Trim(QString(textoCelda(ficha.etiquetas, records::EtqDatos, i)).remove(CRLF)).isEmpty();
+    const bool propio040 = Tiene040Propio(ficha.etiquetas);
     if (!propio040)
         control += sep + QStringLiteral("040") + InstitucionQRV;
     QString lider0507, lider1718, texto008;
