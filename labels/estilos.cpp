@@ -136,6 +136,19 @@ void Encoge(SuperficieEtiqueta &s, const QString &texto, double limite, double p
         s.FontSize -= paso;
 }
 
+/// Each text on a line of its own from (x, CurrentY) down, each one set smaller in steps of
+/// `paso` where it would reach `derecha`, the next one again at the size it started with.
+void LineasHasta(SuperficieEtiqueta &s, double x, double derecha, const QStringList &textos, double paso = 0.5)
+{
+    const double tamano = s.FontSize;
+    for (const QString &t : textos) {
+        s.FontSize = tamano;
+        Encoge(s, t, derecha - x, paso);
+        Lineas(s, x, {t});
+    }
+    s.FontSize = tamano;
+}
+
 /// The white box behind the number reaches this far past it on each side.
 constexpr qint32 kMargenBlanco = 10;
 
@@ -396,10 +409,10 @@ ErrorEtiqueta ImprimirEtiquetaEstilo6(const CeldaEtiqueta &celda, SuperficieEtiq
                              DesdeArriba(s, T, S)(c);
                              xTexto = L + c.Resta(R, L) / divisor;
                          },
-                         [&](Cuentas &) { Lineas(s, xTexto, lineas); },
+                         [&](Cuentas &) { LineasHasta(s, xTexto, R, lineas); },
                          [&](Cuentas &) {
                              Fuente(s, kArial, S - 1.5);
-                             Lineas(s, xTexto, {celda.Biblioteca, celda.Detalle});
+                             LineasHasta(s, xTexto, R, {celda.Biblioteca, celda.Detalle});
                          }},
                         n.Dibuja(
                             [&](Cuentas &c) {

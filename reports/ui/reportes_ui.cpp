@@ -4,15 +4,21 @@
 #include "core/dialogos.h"
 #include "core/ui/twips.h"
 #include "core/ui/visor_html.h"
+#include "reports/ui/anchos_columnas.h"
 #include "reports/ui/word_reporte.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 namespace q9::reports::ui {
@@ -50,6 +56,39 @@ SelectorImpresora &selector()
 {
     static SelectorImpresora s = dialogoImpresion;
     return s;
+}
+
+// True when the page's image `nombre` can be drawn: its resource is an image, or a file
+// that reads as one.
+bool dibujable(QTextDocument *pagina, const QString &nombre)
+{
+    const QVariant dato = pagina->resource(QTextDocument::ImageResource, QUrl(nombre));
+    if (dato.userType() == QMetaType::QImage)
+        return !dato.value<QImage>().isNull();
+    if (dato.userType() == QMetaType::QPixmap)
+        return !dato.value<QPixmap>().isNull();
+    if (dato.isValid())
+        return !QImage::fromData(dato.toByteArray()).isNull();
+    return !nombre.isEmpty() && !QImage(nombre).isNull();
+}
+
+// An image of the page that cannot be drawn (a missing file, a format without a reader) is
+// left out rather than printed as the broken-image sign.
+void quitarImagenesSinDibujo(QTextDocument *pagina)
+{
+    QList<int> posiciones;
+    for (QTextBlock b = pagina->begin(); b.isValid(); b = b.next())
+        for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.charFormat().isImageFormat() && !dibujable(pagina, f.charFormat().toImageFormat().name()))
+                for (int i = 0; i < f.length(); ++i)
+                    posiciones << f.position() + i;
+        }
+    QTextCursor cursor(pagina);
+    for (auto p = posiciones.crbegin(); p != posiciones.crend(); ++p) {
+        cursor.setPosition(*p);
+        cursor.deleteChar();
+    }
 }
 
 // The writers' progress: the bar when there is one; the event loop is served after each
@@ -187,8 +226,11 @@ void ImprimirRpte(const QString &titulo, QTreeWidget *lista, core::VisorHTML *na
         boton->setEnabled(false);
     CargarRpteEnNavegador(navegador, pagina);
     if (navegador) {
-        if (std::unique_ptr<QPrinter> impresora = ElegirImpresora(ventana))
+        quitarImagenesSinDibujo(navegador->document());
+        if (std::unique_ptr<QPrinter> impresora = ElegirImpresora(ventana)) {
+            AjustarTablaImpresa(navegador->document(), impresora.get());
             navegador->Imprimir(impresora.get());
+        }
         navegador->setVisible(false);
     }
     terminar(boton);

@@ -1,5 +1,7 @@
 #include "reports/ui/word_reporte.h"
 
+#include "reports/ui/anchos_columnas.h"
+
 #include "core/archivos.h"
 #include "core/basedatos.h"
 #include "core/configuracion.h"
@@ -12,7 +14,6 @@
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
-#include <algorithm>
 #include <functional>
 #include <numeric>
 
@@ -74,37 +75,22 @@ constexpr int PixelesMedida = 120;
 // little room for the word processor's own rounding.
 constexpr double MargenCelda = 2 * 3 + 2 * 0.5 + 2;
 
-// The width in points each of the table's columns takes: what its longest value needs on one
-// line (a header may break between its words), within `anchoPagina`. When they do not all
-// fit, the narrow columns keep their width and the wide ones share what is left.
-QList<double> AnchosColumnas(const QStringList &celdas, int columnas, double anchoPagina)
+// The width in points each of the table's columns takes within `anchoPagina`, by the
+// reports' rule on paper; the first `columnas` cells are the headers.
+QList<double> AnchosTabla(const QStringList &celdas, int columnas, double anchoPagina)
 {
     QFont letra(QStringLiteral("Liberation Serif"));
     letra.setStyleHint(QFont::Serif);
     letra.setPixelSize(PixelesMedida);
     const QFontMetricsF medida(letra);
-    QList<double> necesario(columnas, 0);
-    for (qsizetype i = 0; i < celdas.size(); ++i) {
-        const QStringList partes =
-            i < columnas ? celdas[i].split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList{celdas[i]};
-        double &w = necesario[static_cast<int>(i % columnas)];
-        for (const QString &p : partes)
-            w = std::max(w, medida.horizontalAdvance(p));
+    QList<MedidaColumna> medidas(columnas);
+    for (qsizetype i = 0; i < celdas.size(); ++i)
+        MedirCelda(medidas[static_cast<int>(i % columnas)], medida, celdas[i], i < columnas);
+    for (MedidaColumna &m : medidas) {
+        m.linea = m.linea * PuntosCelda / PixelesMedida * 1.05 + MargenCelda;
+        m.palabra = m.palabra * PuntosCelda / PixelesMedida * 1.05 + MargenCelda;
     }
-    for (double &w : necesario)
-        w = w * PuntosCelda / PixelesMedida * 1.05 + MargenCelda;
-
-    QList<int> orden(columnas);
-    std::iota(orden.begin(), orden.end(), 0);
-    std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) { return necesario[a] < necesario[b]; });
-    QList<double> anchos(columnas, 0);
-    double resto = anchoPagina;
-    for (int k = 0; k < columnas; ++k) {
-        const int c = orden[k];
-        anchos[c] = std::min(necesario[c], resto / (columnas - k));
-        resto -= anchos[c];
-    }
-    return anchos;
+    return AnchosColumnas(medidas, anchoPagina);
 }
 
 QString Puntos(double puntos) { return QString::number(puntos, 'f', 2) + QStringLiteral("pt"); }
@@ -136,8 +122,8 @@ bool ContenidoRpteWord(QByteArray &contenido, const ListaReporte &lista, const Q
         if (c.ancho != 0)
             encabezados << c.encabezado;
     const int columnas = static_cast<int>(encabezados.size());
-    // The cells flow one after another, as typing and moving to the next cell does: a move
-    // past the last cell adds a row, so the last item's last move leaves an empty row.
+    // The cells flow one after another, as typing and moving to the next cell does; the last
+    // row ends with the last item (filled out with empty cells when the cells run short).
     QStringList celdas = encabezados;
     const int n = static_cast<int>(lista.filas.size());
     if (progreso && !progreso(0, n))
@@ -159,7 +145,7 @@ bool ContenidoRpteWord(QByteArray &contenido, const ListaReporte &lista, const Q
 
     const core::PaginaODF &pagina = core::CartaHorizontal;
     const QList<double> anchos =
-        columnas > 0 ? AnchosColumnas(celdas, columnas, pagina.ancho - pagina.margenIzquierdo - pagina.margenDerecho)
+        columnas > 0 ? AnchosTabla(celdas, columnas, pagina.ancho - pagina.margenIzquierdo - pagina.margenDerecho)
                      : QList<double>();
 
     x.writeStartElement(Office, QStringLiteral("automatic-styles"));
@@ -204,7 +190,7 @@ bool ContenidoRpteWord(QByteArray &contenido, const ListaReporte &lista, const Q
             x.writeEmptyElement(Table, QStringLiteral("table-column"));
             x.writeAttribute(Table, QStringLiteral("style-name"), EstiloColumna + QString::number(c + 1));
         }
-        const qsizetype filas = celdas.size() / columnas + 1;
+        const qsizetype filas = (celdas.size() + columnas - 1) / columnas;
         for (qsizetype f = 0; f < filas; ++f) {
             if (f == 0)  // the headers' row heads every page
                 x.writeStartElement(Table, QStringLiteral("table-header-rows"));

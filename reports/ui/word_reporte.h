@@ -15,7 +15,8 @@ QStringList EncabezadoRpteWord(int items, const QString &fechaInicial, const QSt
 /// The document's content.xml: an empty paragraph; the title centred and bold in the
 /// configured font (WordFuente, WordTamanoFuente); an empty paragraph; then the table: the
 /// visible columns' headers, each item's cells (five blanks for an empty one) flowing cell
-/// after cell, and one empty last row. False when the list shrank (`progreso` said stop).
+/// after cell, and no row after the last item's. False when the list shrank (`progreso`
+/// said stop).
 bool ContenidoRpteWord(QByteArray &contenido, const ListaReporte &lista, const QString &titulo,
                        const ProgresoReporte &progreso = {});
 

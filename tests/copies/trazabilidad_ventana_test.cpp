@@ -2,6 +2,7 @@
 // list, totals and averages, the failure boxes, the column sort, and its list printed.
 #include "trazabilidad_fixture.h"
 
+#include "support/herramientas_prueba.h"
 #include "support/pdf_prueba.h"
 #include "support/lista_prueba.h"
 
@@ -17,10 +18,12 @@
 #include "shell/ui/ventanas_shell.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -320,6 +323,119 @@ TEST_F(TrazabilidadVentana, GuardaEImprimeLaLista)
     for (const char *t : {"Reporte de Trazabilidad de Ejemplares", "Folio Envío", "Fecha registro en Ficha", "A0001",
                           "A0002", "A0003", "B0001"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << qPrintable(texto);
+}
+
+// Long accession numbers and dates with their times, saved as a text document and printed:
+// on both papers every number, every date and every time comes out whole (a date and its
+// time may part at their blank); the document's table ends with the last copy's row; the
+// print draws the logo when it can be read and leaves it out when not (never the broken
+// image sign).
+TEST_F(TrazabilidadVentana, PapelConNumerosYFechasEnteros)
+{
+    const QStringList numeros{QStringLiteral("LIB.2024/0001.A/0042"), QStringLiteral("BK.2024/00000123"),
+                              QStringLiteral("DEMO00000052")};
+    Envio(12, QStringLiteral("2025-12-15 18:02:27"));
+    for (int i = 0; i < numeros.size(); ++i)
+        Copia(1 + i, numeros[i], 12, QStringLiteral("2025-12-01 09:15:41"), QStringLiteral("2025-12-03 10:20:33"),
+              QStringLiteral("2025-12-10 11:47:05"));
+    Generar(QDate(2025, 12, 1), QDate(2025, 12, 31));
+    ASSERT_EQ(w->LstEjemplares->topLevelItemCount(), 3);
+    const QStringList fechas{QStringLiteral("01/12/2025"), QStringLiteral("03/12/2025"), QStringLiteral("10/12/2025"),
+                             QStringLiteral("15/12/2025")};
+    const QStringList horas{QStringLiteral("09:15:41"), QStringLiteral("10:20:33"), QStringLiteral("11:47:05"),
+                            QStringLiteral("18:02:27")};
+    // Each number, date and time whole, as often as the list holds it.
+    const auto enteros = [&](const QList<q9::pruebas::PalabraPdf> &palabras) {
+        QMap<QString, int> cuenta;
+        for (const auto &p : palabras)
+            ++cuenta[p.texto];
+        for (const QString &n : numeros)
+            EXPECT_EQ(cuenta.value(n), 1) << qPrintable(n);
+        for (const QString &t : fechas + horas)
+            EXPECT_EQ(cuenta.value(t), 3) << qPrintable(t);
+    };
+
+    QTemporaryDir dir;
+    core::config().UsarWord = true;
+    dialogosPrueba().archivos.enqueue(dir.filePath(QStringLiteral("trazabilidad")));
+    dialogosPrueba().indicesFiltro.enqueue(3);
+    w->BtnGuardar->click();
+    const QString odt = dir.filePath(QStringLiteral("trazabilidad.odt"));
+    ASSERT_TRUE(QFile::exists(odt)) << qPrintable(dialogosPrueba().Textos().join(QStringLiteral("|")));
+    QByteArray xml;
+    int codigo = -1;
+    ASSERT_TRUE(q9::pruebas::Herramienta(QStringLiteral("unzip"),
+                                         {QStringLiteral("-p"), odt, QStringLiteral("content.xml")}, xml, codigo))
+        << "unzip is not installed";
+    ASSERT_EQ(codigo, 0);
+    // The number's column is the widest: it keeps its number on one line, the dates' columns
+    // wrap at their blank.
+    QMap<QString, double> anchos;
+    static const QRegularExpression columna(
+        QStringLiteral("style:name=\"(Columna[0-9])\"[^>]*>\\s*<style:table-column-properties "
+                       "style:column-width=\"([0-9.]+)pt\""));
+    for (auto it = columna.globalMatch(QString::fromUtf8(xml)); it.hasNext();) {
+        const auto m = it.next();
+        anchos[m.captured(1)] = m.captured(2).toDouble();
+    }
+    ASSERT_EQ(anchos.size(), 9) << xml.constData();
+    for (const char *fecha : {"Columna3", "Columna4", "Columna6", "Columna8"})
+        EXPECT_GT(anchos.value(QStringLiteral("Columna2")), anchos.value(QString::fromLatin1(fecha)) + 10) << fecha;
+    // The last row is the last copy's.
+    const QByteArray ultima = xml.mid(xml.lastIndexOf("<table:table-row"));
+    EXPECT_TRUE(ultima.contains(w->LstEjemplares->topLevelItem(2)->text(1).toUtf8())) << ultima.constData();
+
+    QString error;
+    bool falta = false;
+    const QString pdfOdt = q9::pruebas::ConvertirAPdf(odt, dir.path(), error, &falta);
+    if (!falta) {
+        ASSERT_FALSE(pdfOdt.isEmpty()) << qPrintable(error);
+        QList<q9::pruebas::PalabraPdf> palabras;
+        ASSERT_TRUE(q9::pruebas::PalabrasPdf(pdfOdt, palabras)) << "pdftotext is not installed";
+        SCOPED_TRACE("text document");
+        enteros(palabras);
+    }
+
+    // The print, with the shipped style sheet (its logo an SVG image, which the print cannot
+    // read), then with a PNG logo.
+    QTemporaryDir compartida;
+    QDir().mkpath(compartida.filePath(QStringLiteral("plantillas/reportes")));
+    const QString hoja = compartida.filePath(QStringLiteral("plantillas/reportes/estilo.css"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUIRVA_RAIZ "/share/plantillas/reportes/estilo.css"), hoja));
+    core::config().RutaArchivosCompartidos = compartida.path();
+    QByteArray png;
+    {
+        QImage logo(48, 48, QImage::Format_RGB32);
+        logo.fill(Qt::darkBlue);
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        logo.save(&b, "PNG");
+    }
+    const QByteArray estilo = q9::pruebas::LeerArchivo(hoja);
+    for (const bool conPng : {false, true}) {
+        SCOPED_TRACE(conPng ? "PNG logo" : "SVG logo");
+        if (conPng) {
+            QFile f(hoja);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("/*data:image/png;base64," + png.toBase64() + "*/\r\n" + estilo.mid(estilo.indexOf('\n') + 1));
+        }
+        const QString pdf = dir.filePath(conPng ? QStringLiteral("con-png.pdf") : QStringLiteral("con-svg.pdf"));
+        reports::ui::EstablecerSelectorImpresora([&](QWidget *) { return q9::pruebas::ImpresoraPdf(pdf); });
+        dialogosPrueba().Limpiar();
+        w->BtnImprimir->click();
+        EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join("\n"));
+        QList<q9::pruebas::PalabraPdf> palabras;
+        ASSERT_TRUE(q9::pruebas::PalabrasPdf(pdf, palabras)) << "pdftotext is not installed";
+        enteros(palabras);
+        QByteArray imagenes;
+        ASSERT_TRUE(
+            q9::pruebas::Herramienta(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}, imagenes, codigo))
+            << "pdfimages is not installed";
+        ASSERT_EQ(codigo, 0);
+        // Two heading lines, then one line for each image.
+        const qsizetype lineas = imagenes.trimmed().split('\n').size();
+        EXPECT_EQ(lineas - 2, conPng ? 1 : 0) << imagenes.constData();
+    }
 }
 
 TEST_F(TrazabilidadVentana, SeAbreDesdeElMenuDeControl)

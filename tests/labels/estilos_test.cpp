@@ -263,6 +263,44 @@ TEST_F(EstilosEtiqueta, NumeroLargoDentroDeLaEtiqueta)
         }
 }
 
+// Style 6 on the printer and on both previews: a serial's detail line, a long library name
+// and classification lines end inside the label, each set smaller in its own face where it
+// would reach the right side; short texts keep the style's sizes.
+TEST_F(EstilosEtiqueta, Estilo6TextosDentroDeLaEtiqueta)
+{
+    struct Superficie {
+        double ancho;
+        int modo;
+        qint32 L, T, R, B;
+        double S;
+        const char *tipo;
+    } superficies[] = {{kAnchoImpresora, 1, 198, 822, 3476, 2109, 11, "printer"},
+                       {250, 3, 5, 5, 245, 155, 8, "single"},
+                       {400, 3, 4, 6, 128, 49, 3, "group"}};
+    const QString detalle = QStringLiteral("Año 2024 V.12 No.3");
+    const QString biblioteca = QStringLiteral("HEMEROTECA CENTRAL");
+    const QString clasificacion = QStringLiteral("HEMEROGRAFIA/2024 REVISTA-MEXICANA-DE-SOCIOLOGIA V.12");
+    for (const Superficie &k : superficies) {
+        SCOPED_TRACE(k.tipo);
+        SuperficieGrabadora s(k.ancho, 15000, k.modo);
+        ImprimirEtiqueta(Celda(6, clasificacion, biblioteca, detalle), s, k.L, k.T, k.R, k.B, k.S,
+                         QString::fromLatin1(k.tipo));
+        const QStringList textos = {QStringLiteral("HEMEROGRAFIA/2024"),
+                                    QStringLiteral("REVISTA-MEXICANA-DE-SOCIOLOGIA"), QStringLiteral("V.12"),
+                                    biblioteca, detalle};
+        for (const QString &t : textos) {
+            const auto *trazo = Texto(s, t);
+            ASSERT_NE(trazo, nullptr) << qPrintable(t);
+            EXPECT_LE(trazo->x1 + t.size() * trazo->tamano * 0.5 * s.unidadesPorPunto, k.R) << qPrintable(t);
+            EXPECT_EQ(trazo->fuente,
+                      t == biblioteca || t == detalle ? QStringLiteral("Arial") : QStringLiteral("Times New Roman"));
+            EXPECT_GE(trazo->tamano, 1);
+        }
+        // The short classification line keeps the style's size.
+        EXPECT_EQ(Texto(s, QStringLiteral("V.12"))->tamano, k.S);
+    }
+}
+
 TEST_F(EstilosEtiqueta, Estilo6SegunElLargoDelNumero)
 {
     struct Caso {

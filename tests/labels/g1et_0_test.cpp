@@ -123,6 +123,25 @@ protected:
 
     QString pdf() const { return carpeta.filePath(QStringLiteral("hoja.pdf")); }
 
+    // Each label's outline in points: the sheet's arithmetic on the PDF's printable area,
+    // whose corner is the drawing's origin.
+    QList<QRectF> Contornos(const G1ET_0 &v) const
+    {
+        labels::ParametrosPagina p{v.M1->text(),           v.M2->text(),     v.M3->text(),
+                                   v.M4->text(),           v.txtSep->text(), v.Cols1->text().toInt(),
+                                   v.Fils1->text().toInt()};
+        const QRectF area = labels::ui::ImpresoraPdfCarta(carpeta.filePath(QStringLiteral("medida.pdf")))
+                                ->pageLayout()
+                                .paintRect(QPageLayout::Point);
+        p.anchoImprimible = area.width() * 20;
+        p.altoImprimible = area.height() * 20;
+        QList<QRectF> r;
+        for (const labels::CajaCelda &k : labels::CalcularPagina(p).celdas)
+            r << QRectF(QPointF(area.left() + k.x1 / 20.0, area.top() + k.y1 / 20.0),
+                        QPointF(area.left() + k.x2 / 20.0, area.top() + k.y2 / 20.0));
+        return r;
+    }
+
     QTemporaryDir carpeta;
 };
 
@@ -390,23 +409,9 @@ TEST_F(G1ET0Prueba, NumeroLargoDentroDeSuEtiqueta)
     v.BtnImprimir->click();
     ASSERT_TRUE(QFile::exists(pdf())) << qPrintable(dialogosPrueba().Textos().join('|'));
 
-    // Each outline in points: the sheet's arithmetic on the PDF's printable area, whose corner
-    // is the drawing's origin.
-    labels::ParametrosPagina p{v.M1->text(),           v.M2->text(),     v.M3->text(),
-                               v.M4->text(),           v.txtSep->text(), v.Cols1->text().toInt(),
-                               v.Fils1->text().toInt()};
-    const QRectF area = labels::ui::ImpresoraPdfCarta(carpeta.filePath(QStringLiteral("medida.pdf")))
-                            ->pageLayout()
-                            .paintRect(QPageLayout::Point);
-    p.anchoImprimible = area.width() * 20;
-    p.altoImprimible = area.height() * 20;
-    const labels::PaginaEtiquetas g = labels::CalcularPagina(p);
-    ASSERT_GE(g.celdas.size(), estilos.size());
-    const auto contorno = [&](int i) {
-        const labels::CajaCelda &k = g.celdas[i];
-        return QRectF(QPointF(area.left() + k.x1 / 20.0, area.top() + k.y1 / 20.0),
-                      QPointF(area.left() + k.x2 / 20.0, area.top() + k.y2 / 20.0));
-    };
+    const QList<QRectF> contornos = Contornos(v);
+    ASSERT_GE(contornos.size(), estilos.size());
+    const auto contorno = [&](int i) { return contornos[i]; };
 
     QList<PalabraPdf> palabras;
     ASSERT_TRUE(PalabrasPdf(pdf(), palabras)) << "pdftotext is not installed";
@@ -456,6 +461,55 @@ TEST_F(G1ET0Prueba, NumeroLargoDentroDeSuEtiqueta)
                              .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     leidos.sort();
     EXPECT_EQ(leidos, numeros);
+}
+
+// Style 6 ("Completo 3") of a serial, printed to the PDF file: every word of its detail line,
+// its library and its classification lies inside its own label's outline.
+TEST_F(G1ET0Prueba, DetalleDeRevistaDentroDeSuEtiqueta)
+{
+    SinImpresoras();
+    const QStringList numeros{QStringLiteral("R0001"), QStringLiteral("R0002")};
+    Sql(QStringLiteral("INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, "
+                       "ejemplar, volumen, tomo) VALUES (301, 11, 101, 'R0001', 5, 1, '0', 0), "
+                       "(302, 11, 101, 'R0002', 5, 2, '0', 0)"));
+    G1ET_0 v;
+    v.chkBordes->setChecked(true);
+    ASSERT_TRUE(v.ProcesarListaNA(QStringLiteral("'R0001','R0002'"), true));
+    auto &celdas = v.logica().Celdas;
+    ASSERT_GE(celdas.size(), 2);
+    for (labels::CeldaEtiqueta &c : celdas) {
+        c.Estilo = 6;
+        c.Biblioteca = QStringLiteral("HEMEROTECA");
+        c.Clasificacion = QStringLiteral("REV.SOCIOLOGIA/MX");
+        c.Detalle = QStringLiteral("Año 2024 V.12 No.3");
+    }
+    dialogosPrueba().Limpiar();
+    dialogosPrueba().archivos.enqueue(pdf());
+    v.BtnImprimir->click();
+    ASSERT_TRUE(QFile::exists(pdf())) << qPrintable(dialogosPrueba().Textos().join('|'));
+
+    const QList<QRectF> contornos = Contornos(v);
+    ASSERT_GE(contornos.size(), 2);
+    QList<PalabraPdf> palabras;
+    ASSERT_TRUE(PalabrasPdf(pdf(), palabras)) << "pdftotext is not installed";
+    for (const QString &t :
+         {QStringLiteral("Año"), QStringLiteral("2024"), QStringLiteral("V.12"), QStringLiteral("No.3"),
+          QStringLiteral("HEMEROTECA"), QStringLiteral("REV.SOCIOLOGIA/MX")}) {
+        int vistas = 0;
+        for (const PalabraPdf &w : palabras) {
+            if (w.texto != t)
+                continue;
+            const QRectF caja(QPointF(w.x0, w.y0), QPointF(w.x1, w.y1));
+            // Its own label: the one its start lies in.
+            const auto propio = std::find_if(contornos.cbegin(), contornos.cend(),
+                                             [&](const QRectF &c) { return c.contains(caja.topLeft()); });
+            ASSERT_NE(propio, contornos.cend()) << qPrintable(t);
+            EXPECT_TRUE(propio->contains(caja))
+                << qPrintable(t) << ": " << w.x0 << "-" << w.x1 << " in " << propio->left() << "-" << propio->right();
+            ++vistas;
+        }
+        EXPECT_EQ(vistas, 2) << qPrintable(t);
+    }
 }
 
 // A shipment window's hand-off through the registry: 31 numbers wait for "Procesar lista ->".

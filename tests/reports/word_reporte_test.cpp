@@ -1,6 +1,6 @@
 // The list as a word-processor document: its content.xml (paragraphs, the title's font,
-// family, size and bold, as configured, the table of visible columns with its empty last
-// row, cells flowing on when the first column is hidden, blanks kept), the .odt read with
+// family, size and bold, as configured, the table of visible columns ending with the last
+// item's row, cells flowing on when the first column is hidden, blanks kept), the .odt read with
 // unzip, its landscape pages and the title's face as the office suite lays them out, and a
 // file that cannot be written.
 #include "support/base_datos_prueba.h"
@@ -10,6 +10,7 @@
 
 #include "core/configuracion.h"
 #include "core/odf.h"
+#include "reports/ui/anchos_columnas.h"
 #include "reports/ui/word_reporte.h"
 
 #include <QFile>
@@ -146,7 +147,7 @@ protected:
 
 }  // namespace
 
-TEST_F(WordReporte, ResumenTituloYTablaConFilaVacia)
+TEST_F(WordReporte, ResumenTituloYTablaSinFilaVacia)
 {
     QByteArray xml;
     ASSERT_TRUE(ui::ContenidoRpteWord(xml, Lista({{u("12"), u("x"), u("Ana")}, {u("15"), u("y"), QString()}}),
@@ -172,8 +173,7 @@ TEST_F(WordReporte, ResumenTituloYTablaConFilaVacia)
     EXPECT_EQ(c.filasEncabezado, 1);
     EXPECT_EQ(c.filas, QList<QStringList>({{u("Folio"), u("Nombre")},
                                            {u("12"), u("Ana")},
-                                           {u("15"), u("     ")},      // an empty cell: five blanks
-                                           {QString(), QString()}}));  // the empty last row
+                                           {u("15"), u("     ")}}));  // an empty cell: five blanks
 }
 
 TEST_F(WordReporte, RangoYPrimeraColumnaOcultaCorrenLasCeldas)
@@ -190,7 +190,7 @@ TEST_F(WordReporte, RangoYPrimeraColumnaOcultaCorrenLasCeldas)
     QStringList celdas;
     for (const QStringList &f : c.filas)
         celdas << f;
-    EXPECT_EQ(celdas, QStringList({u("Nombre"), u("12"), u("Ana"), u("15"), u("Eva"), QString()}));
+    EXPECT_EQ(celdas, QStringList({u("Nombre"), u("12"), u("Ana"), u("15"), u("Eva")}));
 }
 
 // A title font that is not configured is left to the word processor; a list that shrinks
@@ -231,7 +231,7 @@ TEST_F(WordReporte, ElOdtGuardaTituloEncabezadosFilasYResumen)
     for (const char *t : {"Reporte de Prueba", "Folio", "Nombre", "12", "Ana", "15", "Eva"})
         EXPECT_TRUE(xml.contains(u(t))) << t;
     EXPECT_FALSE(xml.contains(u("Oculta")));
-    EXPECT_EQ(xml.count(u("<table:table-row")), 4);  // header, two rows, one empty
+    EXPECT_EQ(xml.count(u("<table:table-row")), 3);  // header and two rows, no empty one after
     // The summary heads every page: it lives in the page's header.
     ASSERT_TRUE(q9::pruebas::Herramienta(u("unzip"), {u("-p"), ruta, u("styles.xml")}, contenido, codigo));
     const QString estilos = QString::fromUtf8(contenido);
@@ -349,6 +349,34 @@ TEST_F(WordReporte, ColumnasAlAnchoDeSuValorMasLargo)
         if (numeros.contains(p.texto))
             enteros << p.texto;
     EXPECT_EQ(enteros, numeros);
+}
+
+// The rule on paper, in any unit: each column's line when all fit; otherwise no column below
+// its longest word nor above its line, the rest shared equally; words that do not fit either
+// share the width in their proportion.
+TEST(AnchosColumnasPapel, LineaPalabraYReparto)
+{
+    using ui::MedidaColumna;
+    struct Caso {
+        const char *nombre;
+        QList<MedidaColumna> medidas;
+        double ancho;
+        QList<double> anchos;
+    };
+    const Caso casos[] = {
+        {"all on one line", {{30, 30}, {100, 50}, {60, 20}}, 200, {30, 100, 60}},
+        {"a number keeps its word, dates wrap", {{30, 30}, {120, 120}, {100, 50}, {100, 50}}, 260, {30, 120, 55, 55}},
+        {"a short column keeps its line", {{20, 20}, {120, 120}, {100, 50}, {100, 50}}, 250, {20, 120, 55, 55}},
+        {"no word under its own width", {{80, 80}, {100, 75}, {100, 10}}, 200, {80, 75, 45}},
+        {"words too wide for the page", {{60, 60}, {200, 140}}, 100, {30, 70}},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const QList<double> r = ui::AnchosColumnas(k.medidas, k.ancho);
+        ASSERT_EQ(r.size(), k.anchos.size());
+        for (int c = 0; c < r.size(); ++c)
+            EXPECT_NEAR(r[c], k.anchos[c], 1e-6) << c;
+    }
 }
 
 TEST_F(WordReporte, UnArchivoQueNoSePuedeEscribirLoDice)
