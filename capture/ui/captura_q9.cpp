@@ -180,7 +180,6 @@ struct CapturaQ9::Fila {
            *lblSel = nullptr;
     QLineEdit *txtIndicadores = nullptr;
     QPlainTextEdit *txtTexto = nullptr;
-    int anchoSel = 0;
     ~Fila()
     {
         for (QWidget *w : std::initializer_list<QWidget *>{lblSel, lblNombre, lblF6, lblF7, lblEjemplo, lblAyuda, Fondo,
@@ -238,6 +237,7 @@ CapturaQ9::CapturaQ9(QWidget *parent) : QWidget(parent)
     f->lblF7->move(0, 12);
     f->txtIndicadores->setGeometry(8, 28, 39, 30);
     f->txtTexto->setGeometry(47, 28, 500, 30);
+    f->lblSel->setGeometry(8, 8, 0, 0);  // the template row has no click strip
     f->lblNombre->setText(QStringLiteral("000 - Etiqueta"));
     f->lblNombre->adjustSize();
 }
@@ -437,6 +437,8 @@ void CapturaQ9::Horizontal(int i, int W)
     f->lblF6->move(f6, f->lblF6->y());
     f->txtTexto->resize(W - (39 + 16), f->txtTexto->height());
     f->txtIndicadores->move(8, f->txtIndicadores->y());
+    if (i > 0)
+        f->lblSel->resize(qMax(0, ejemplo - 10), 20);
 }
 
 // Vertical places of every row: the template row at its design place, the others one
@@ -483,6 +485,11 @@ void CapturaQ9::ColocarFila(int j)
     f->lblF7->move(f->lblF7->x(), T + 4);
     f->txtIndicadores->setGeometry(8, T + 20, 39, h);
     f->txtTexto->setGeometry(47, T + 20, f->txtTexto->width(), h);
+    // The click strip and the second half of a split caption go with their row: left
+    // behind they would take the clicks meant for another row.
+    f->lblSel->move(8, T);
+    if (m_segunda && m_filaSegunda == j)
+        m_segunda->move(m_segunda->x(), T + 4);
 }
 
 // Builds the controls of row i (rows are built when they come into view, when a member
@@ -506,12 +513,12 @@ void CapturaQ9::Materializar(int i)
         PonerColor(w, QPalette::Base, fondo);
         PonerColor(w, QPalette::Text, Color(QStringLiteral("contenido/color")));
     }
-    f->anchoSel = m_filas[0]->lblEjemplo->x() - 10;
     Horizontal(i, m_picture3->width());
     EstilosNormales(i);
     if (i < m_top.size())
         ColocarFila(i);
-    f->lblSel->setGeometry(8, f->Fondo->y(), qMax(0, f->anchoSel), 20);
+    else
+        f->lblSel->move(8, f->Fondo->y());
     SincronizaFila(i);
     for (QWidget *w : std::initializer_list<QWidget *>{f->Fondo, f->lblEjemplo, f->lblAyuda, f->lblNombre,
                                                        f->txtIndicadores, f->txtTexto, f->lblSel})

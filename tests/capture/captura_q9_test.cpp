@@ -603,4 +603,149 @@ TEST_F(CapturaQ9Test, TabMuestraEnteraLaFilaDelBordeInferior)
     }
 }
 
+// Where the pointer is over w at `p` (w's own coordinates): the name of the control its
+// window finds there, the one a click at that point reaches (a content box for its page).
+QString BajoElPuntero(QWidget *w, QPoint p)
+{
+    QWidget *ventana = w->window();
+    QWidget *bajo = ventana->childAt(w->mapTo(ventana, p));
+    if (bajo && qobject_cast<QPlainTextEdit *>(bajo->parentWidget()))
+        bajo = bajo->parentWidget();
+    return bajo ? bajo->objectName() : QStringLiteral("(nada)");
+}
+
+// A click at the centre of w as the pointer gives it (to whatever lies there), then keys.
+void ClicYEscribe(QWidget *w, const QString &texto)
+{
+    QWidget *ventana = w->window();
+    const QPoint p = w->mapTo(ventana, w->rect().center());
+    QWidget *destino = ventana->childAt(p);
+    ASSERT_NE(destino, nullptr);
+    QTest::mouseClick(destino, Qt::LeftButton, Qt::NoModifier, destino->mapFrom(ventana, p));
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), texto);
+}
+
+// Over every row in view, the pointer finds that row's own controls: its click strip on
+// its header, its "Ejemplo" and "?" labels, its indicator box and its content box.
+// Returns how many rows it saw.
+int CadaFilaBajoElPuntero(CapturaQ9 &h)
+{
+    const QRect vista = h.Picture1()->rect();
+    int vistas = 0;
+    for (int i = 0; i <= h.modelo().CountEtiquetas(); ++i) {
+        QLineEdit *ind = h.txtIndicadores(i);
+        QPlainTextEdit *txt = h.txtTexto(i);
+        const QRect fila(h.Picture3()->mapTo(h.Picture1(), h.Fondo(i)->pos()),
+                         h.Picture3()->mapTo(h.Picture1(), txt->geometry().bottomRight()));
+        if (!vista.contains(fila))
+            continue;
+        ++vistas;
+        EXPECT_EQ(BajoElPuntero(ind, ind->rect().center()), ind->objectName());
+        EXPECT_EQ(BajoElPuntero(txt, txt->rect().center()), txt->objectName());
+        for (QWidget *w : {static_cast<QWidget *>(h.lblEjemplo(i)), static_cast<QWidget *>(h.lblAyuda(i))})
+            EXPECT_EQ(BajoElPuntero(w, w->rect().center()), w->objectName());
+        if (i > 0) {
+            EXPECT_EQ(BajoElPuntero(h.Fondo(i), QPoint(4, 10)), h.lblSel(i)->objectName());
+        }
+    }
+    return vistas;
+}
+
+// A click always reaches the row under the pointer, whatever laid the rows out again: F6
+// adding a row above (040 taller than the row it adds), or an editor maximised or restored
+// after its worksheet was filled before the editor was first shown (the gap between rows
+// still unset then).
+TEST_F(CapturaQ9Test, UnClicLlegaALaFilaBajoElPuntero)
+{
+    const QVector<EtiquetaDoc> formato = {{"020", "ISBN"},
+                                          {"040", "Fuente", "5"},
+                                          {"041", "Idioma"},
+                                          {"050", "Clasificación LC"},
+                                          {"082", "Dewey"},
+                                          {"090", "Local"},
+                                          {"100", "Autor"},
+                                          {"110", "Autor corporativo"},
+                                          {"130", "Título uniforme"},
+                                          {"245", "Título"},
+                                          {"260", "Publicación"},
+                                          {"300", "Descripción"},
+                                          {"600", "Materia persona"},
+                                          {"610", "Materia entidad"},
+                                          {"611", "Materia reunión"},
+                                          {"651", "Materia geográfica"},
+                                          {"650", "Materia"}};
+    struct Caso {
+        int antes, despues;  // the editor's width while the worksheet is filled, and then; 0: F6 in 020
+        const char *tag, *texto;
+    };
+    const Caso casos[] = {
+        {0, 0, "040", "X"},       {720, 1600, "041", "X"}, {720, 1600, "110", "X"},
+        {720, 1600, "600", "10"}, {1600, 720, "130", "X"},
+    };
+    hoja.reset();
+    for (const Caso &c : casos) {
+        const bool f6 = c.antes == 0;
+        SCOPED_TRACE(
+            QStringLiteral("%1 %2")
+                .arg(f6 ? QStringLiteral("F6 en 020") : QStringLiteral("%1 a %2").arg(c.antes).arg(c.despues), c.tag)
+                .toStdString());
+        AnfitrionPrueba anf;  // outlives the worksheet
+        QWidget editor;
+        auto *h = new CapturaQ9(&editor);
+        auto tamano = [&](int ancho) {  // as the editor fits its worksheet to its size
+            editor.resize(ancho, 1300);
+            h->setGeometry(6, 32, ancho - 12, 1262);
+        };
+        anf.hoja = &h->modelo();
+        h->setAnfitrion(&anf);
+        h->modelo().setEnabled(true);
+        tamano(f6 ? 720 : c.antes);
+        if (!f6) {
+            // Filled while the editor loads, before its first show.
+            h->modelo().CargarXML(DocumentoCaptura(formato));
+            QTRY_COMPARE(h->FilasSinConstruir(), 0);
+        }
+        editor.show();
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        const int titulo = 9;  // 245, whose caption is split while the row is active
+        if (!f6) {
+            h->txtTexto(titulo)->setFocus();
+            QApplication::processEvents();
+            ASSERT_NE(h->lblNombreSegunda(), nullptr);
+            tamano(c.despues);
+            EXPECT_EQ(h->lblNombreSegunda()->y(), h->lblNombre(titulo)->y());
+        } else {
+            h->modelo().CargarXML(DocumentoCaptura(formato));
+            QTRY_COMPARE(h->FilasSinConstruir(), 0);
+            h->txtTexto(0)->setFocus();
+            QApplication::processEvents();
+            QTest::keyClick(h->txtTexto(0), Qt::Key_F6);
+            QApplication::processEvents();
+            ASSERT_EQ(h->modelo().NumEtiqueta(1), 20);
+        }
+        ASSERT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join('|'));
+        EXPECT_EQ(CadaFilaBajoElPuntero(*h), h->modelo().CountEtiquetas() + 1);  // every row in view
+
+        const int n = h->modelo().CountEtiquetas();
+        int fila = 0;
+        while (fila <= n && h->modelo().NumEtiqueta(qint16(fila)) != QString(c.tag).toInt())
+            ++fila;
+        ASSERT_LE(fila, n);
+        auto campos = [&](int i) {
+            return h->modelo().ValorEtiquetaInd(qint16(i)) + '|' + h->modelo().ValorEtiqueta(qint16(i));
+        };
+        QStringList antes;
+        for (int i = 0; i <= n; ++i)
+            antes << campos(i);
+        ClicYEscribe(h->txtIndicadores(fila), c.texto);
+        EXPECT_TRUE(h->txtIndicadores(fila)->hasFocus());
+        for (int i = 0; i <= n; ++i)
+            EXPECT_EQ(campos(i), i == fila ? c.texto + antes[i] : antes[i])
+                << "row " << i << " tag " << h->modelo().NumEtiqueta(qint16(i));
+    }
+}
+
 }  // namespace
