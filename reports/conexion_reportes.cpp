@@ -233,13 +233,17 @@ Ejecucion EjecutarConsultaReporte(const QString &sql, const QVariantList &parame
     core::Conexion &c = ConexionReportes();
     // Each report in a READ ONLY transaction of its own, ended by ROLLBACK: whatever setting
     // a report changes, even for the session, goes with it, so no report changes what the
-    // next one may do.
+    // next one may do. A session's advisory lock outlives the ROLLBACK: the report's go after
+    // it, lest the purge find itself held by an idle report connection.
     core::Conexion::Resultado r = c.Ejecutar(QStringLiteral("START TRANSACTION READ ONLY"));
     if (r.ok) {
         r = g_porElGrupo ? EjecutaPorElGrupo(c, sql, parametros, turno) : c.EjecutarCediendo(sql, parametros, turno);
-        const core::Conexion::Resultado fin = c.Ejecutar(QStringLiteral("ROLLBACK"));
-        if (r.ok && !fin.ok)
-            r = fin;
+        for (const QString &fin :
+             {QStringLiteral("ROLLBACK"), QStringLiteral("SELECT pg_catalog.pg_advisory_unlock_all()")}) {
+            const core::Conexion::Resultado f = c.Ejecutar(fin);
+            if (r.ok && !f.ok)
+                r = f;
+        }
     }
     if (!r.ok) {
         error = core::OcultarClave(r.mensaje);

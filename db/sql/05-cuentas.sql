@@ -54,17 +54,32 @@ BEGIN
 END
 $f$;
 
+-- Where an object the server records with its owner and grantees is, in words.
+CREATE OR REPLACE FUNCTION catalogos.cuenta_lugar(clase oid, objeto oid, base oid) RETURNS text
+  LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $f$
+  SELECT CASE WHEN clase = 'pg_database'::regclass
+              THEN 'la base de datos ' || quote_ident((SELECT datname FROM pg_database WHERE oid = objeto))
+              WHEN base = 0 THEN 'objetos del servidor'
+              ELSE 'objetos de la base de datos ' || quote_ident((SELECT datname FROM pg_database WHERE oid = base)) END
+$f$;
+
 -- An existing account an administrator may change: a login with no attribute beyond
 -- logging in, a member of one of the three groups below the superusers and of no other
--- role, that owns nothing on the server (a module account owns nothing) and that no role
--- belongs to (its members would gain what it is given). A login of no group (another
--- application's, or one an analysts row merely names) stays with the superusers.
+-- role, that owns nothing on the server and holds no right there but its CONNECT on this
+-- database (a module account has nothing else of its own; its rights come from its group),
+-- and that no role belongs to (its members would gain what it is given). A login of no
+-- group (another application's, or one an analysts row merely names) stays with the
+-- superusers. What any login makes for itself with no right given to it, its default
+-- privileges and its large objects, is no sign of another application; nor is a right on
+-- such an object of a module account, nor another's default privileges naming it (a right
+-- on nothing yet).
 CREATE OR REPLACE FUNCTION catalogos.cuenta_revisa(login text) RETURNS void
   LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $f$
 DECLARE
   r pg_roles;
   grupos text[];
   propios text;
+  derechos text;
   miembros text;
 BEGIN
   SELECT * INTO r FROM pg_roles WHERE rolname = login;
@@ -84,19 +99,36 @@ BEGIN
      OR NOT grupos <@ ARRAY['q9_admin', 'q9_usuario1', 'q9_usuario2'] THEN
     RAISE EXCEPTION 'Solo un superusuario puede cambiar o eliminar al usuario %', login USING ERRCODE = '42501';
   END IF;
-  -- What it owns in any database of the cluster (the server records every owner there),
-  -- the databases themselves included.
-  SELECT string_agg(DISTINCT CASE WHEN s.classid = 'pg_database'::regclass
-                                  THEN 'la base de datos ' || quote_ident(d.datname)
-                                  WHEN s.dbid = 0 THEN 'objetos del servidor'
-                                  ELSE 'objetos de la base de datos ' || quote_ident(b.datname) END, ', ')
-    INTO propios
-    FROM pg_shdepend s
-    LEFT JOIN pg_database d ON s.classid = 'pg_database'::regclass AND d.oid = s.objid
-    LEFT JOIN pg_database b ON b.oid = s.dbid
-   WHERE s.refclassid = 'pg_authid'::regclass AND s.refobjid = r.oid AND s.deptype = 'o';
+  -- What it owns, and what it was granted, in any database of the cluster (the server
+  -- records every owner and grantee there), the databases themselves included.
+  SELECT string_agg(DISTINCT x.lugar, ', ') FILTER (WHERE x.deptype = 'o'),
+         string_agg(DISTINCT x.lugar, ', ') FILTER (WHERE x.deptype = 'a')
+    INTO propios, derechos
+    FROM (SELECT s.deptype,
+                 catalogos.cuenta_lugar(s.classid, s.objid, s.dbid) AS lugar
+            FROM pg_shdepend s
+            LEFT JOIN pg_database d ON s.classid = 'pg_database'::regclass AND d.oid = s.objid
+           WHERE s.refclassid = 'pg_authid'::regclass AND s.refobjid = r.oid
+             AND (s.deptype = 'o' AND s.classid NOT IN ('pg_default_acl'::regclass, 'pg_largeobject'::regclass)
+                  OR s.deptype = 'a' AND s.classid <> 'pg_default_acl'::regclass
+                     AND NOT (s.classid = 'pg_largeobject'::regclass
+                              AND EXISTS (SELECT 1 FROM pg_shdepend o
+                                            JOIN pg_auth_members m ON m.member = o.refobjid
+                                            JOIN pg_roles g ON g.oid = m.roleid
+                                           WHERE o.dbid = s.dbid AND o.classid = s.classid AND o.objid = s.objid
+                                             AND o.deptype = 'o' AND o.refclassid = 'pg_authid'::regclass
+                                             AND g.rolname IN ('q9_admin', 'q9_usuario1', 'q9_usuario2')))
+                     AND NOT (d.datname IS NOT DISTINCT FROM current_database()
+                              AND NOT EXISTS (SELECT 1 FROM aclexplode(d.datacl) a
+                                               WHERE r.oid IN (a.grantee, a.grantor)
+                                                 AND (a.grantee <> r.oid OR a.privilege_type <> 'CONNECT'
+                                                      OR a.is_grantable))))) x;
   IF propios IS NOT NULL THEN
     RAISE EXCEPTION 'Solo un superusuario puede cambiar o eliminar al usuario %: es dueño de %', login, propios
+      USING ERRCODE = '42501';
+  END IF;
+  IF derechos IS NOT NULL THEN
+    RAISE EXCEPTION 'Solo un superusuario puede cambiar o eliminar al usuario %: tiene derechos sobre %', login, derechos
       USING ERRCODE = '42501';
   END IF;
   SELECT string_agg(quote_ident(u.rolname), ', ' ORDER BY u.rolname) INTO miembros
@@ -167,12 +199,33 @@ BEGIN
 END
 $f$;
 
+-- What the login made for itself in this database (default privileges, large objects) goes
+-- with it; what it made in another database only a superuser removes, from there.
 CREATE OR REPLACE FUNCTION catalogos.cuenta_eliminar(login text) RETURNS void
   LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
+DECLARE
+  lugares text;
 BEGIN
   PERFORM catalogos.cuenta_revisa(login);
   EXECUTE format('REVOKE ALL ON DATABASE %I FROM %I', current_database(), login);
-  EXECUTE format('DROP ROLE %I', login);
+  IF EXISTS (SELECT 1 FROM pg_shdepend s JOIN pg_database d ON d.oid = s.dbid
+              WHERE d.datname = current_database() AND s.refclassid = 'pg_authid'::regclass
+                AND s.refobjid = to_regrole(quote_ident(login))) THEN
+    -- DROP OWNED acts with the login's rights; the membership goes with the role.
+    EXECUTE format('GRANT %I TO q9_cuentas', login);
+    EXECUTE format('DROP OWNED BY %I', login);
+  END IF;
+  BEGIN
+    EXECUTE format('DROP ROLE %I', login);
+  EXCEPTION WHEN dependent_objects_still_exist THEN
+    SELECT string_agg(DISTINCT catalogos.cuenta_lugar(s.classid, s.objid, s.dbid), ', ') INTO lugares
+      FROM pg_shdepend s
+     WHERE s.refclassid = 'pg_authid'::regclass AND s.refobjid = to_regrole(quote_ident(login));
+    RAISE EXCEPTION 'No se puede eliminar al usuario %: aún es dueño de, o tiene derechos sobre, %; '
+                    'un superusuario se los quita con DROP OWNED BY % en cada base de datos', login, lugares,
+                    quote_ident(login)
+      USING ERRCODE = '2BP01';
+  END;
 END
 $f$;
 
@@ -180,8 +233,9 @@ DO $$
 DECLARE
   f regprocedure;
 BEGIN
-  FOREACH f IN ARRAY ARRAY['catalogos.cuenta_revisa_nombre(text)', 'catalogos.cuenta_revisa_grupo(text)',
-                           'catalogos.cuenta_revisa_verificador(text)', 'catalogos.cuenta_revisa(text)',
+  FOREACH f IN ARRAY ARRAY['catalogos.cuenta_lugar(oid,oid,oid)', 'catalogos.cuenta_revisa_nombre(text)',
+                           'catalogos.cuenta_revisa_grupo(text)', 'catalogos.cuenta_revisa_verificador(text)',
+                           'catalogos.cuenta_revisa(text)',
                            'catalogos.cuenta_grupo(text,text)', 'catalogos.cuenta_crear(text,text,text,date)',
                            'catalogos.cuenta_renombrar(text,text)', 'catalogos.cuenta_clave(text,text)',
                            'catalogos.cuenta_vigencia(text,date)', 'catalogos.cuenta_eliminar(text)']::regprocedure[] LOOP

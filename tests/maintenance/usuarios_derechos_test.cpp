@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <utility>
+
 namespace q9::pruebas {
 namespace {
 
@@ -88,10 +90,16 @@ protected:
 TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
 {
     UsarRoles({u("q9d_adm"), u("q9d_otro"), u("q9d_sup"), u("q9d_nuevo"), u("q9d_ajeno"), u("q9d_valido"),
-               u("q9d_dueno"), u("q9d_duena"), u("q9d_jefe"), u("q9d_miem"), u("Q9_SUPER"), u("Q9_Admin")});
-    // A database of q9d_dueno's left by a run that stopped midway keeps its role.
+               u("q9d_dueno"), u("q9d_duena"), u("q9d_jefe"), u("q9d_miem"), u("Q9_SUPER"), u("Q9_Admin"),
+               u("q9d_defa"), u("q9d_lobj"), u("q9d_lect"), u("q9d_temp"), u("q9d_app")});
+    // A database of q9d_dueno's, or a large object of q9d_lobj's, left by a run that stopped
+    // midway keeps its role.
     SqlAdministrador(u("postgres"), u("DROP DATABASE IF EXISTS q9d_ajena"));
     BorrarRol(u("q9d_dueno"));
+    SqlAdministrador(u("postgres"), u("DO $$ BEGIN IF to_regrole('q9d_lobj') IS NOT NULL THEN DROP OWNED BY q9d_lobj; "
+                                      "END IF; END $$"));
+    BorrarRol(u("q9d_lobj"));
+    BorrarRol(u("q9d_defa"));
     ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_adm"), u("Clave-adm1"), 2)).exito);
     ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_otro"), u("Clave-otro1"), 3)).exito);
     ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_sup"), u("Clave-sup1"), 1)).exito);
@@ -102,6 +110,31 @@ TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
     ASSERT_TRUE(SqlAdministrador(u("postgres"), u("CREATE DATABASE q9d_ajena OWNER q9d_dueno")).isEmpty());
     Sql(u("CREATE TABLE public.q9d_propia (a int); ALTER TABLE public.q9d_propia OWNER TO q9d_duena; "
           "CREATE ROLE q9d_miem LOGIN; GRANT q9d_jefe TO q9d_miem"));
+    // Level-2 accounts that, from psql with their own password, made themselves default
+    // privileges here, and a large object in another database with a right on it for the
+    // other; and two that another application's owner, or a superuser, gave a right.
+    for (const char *login : {"q9d_defa", "q9d_lobj", "q9d_lect", "q9d_temp"})
+        ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u(login), u("Clave-n2"), 4)).exito) << login;
+    {
+        core::Conexion defa, lobj;
+        QString error;
+        ASSERT_TRUE(defa.Abrir(Servidor().Cadena(NombreBD(), u("q9d_defa"), u("Clave-n2")), error))
+            << qPrintable(error);
+        ASSERT_TRUE(lobj.Abrir(Servidor().Cadena(u("postgres"), u("q9d_lobj"), u("Clave-n2")), error))
+            << qPrintable(error);
+        for (const auto &[c, sql] :
+             {std::pair{&defa, "ALTER DEFAULT PRIVILEGES REVOKE EXECUTE ON FUNCTIONS FROM PUBLIC"},
+              std::pair{&defa, "ALTER DEFAULT PRIVILEGES GRANT SELECT ON TABLES TO q9d_lobj"},
+              std::pair{&lobj, "DO $$ BEGIN EXECUTE format('GRANT SELECT ON LARGE OBJECT %s TO q9d_defa', "
+                               "lo_from_bytea(0, 'x')); END $$"}}) {
+            const auto r = c->Ejecutar(QString::fromUtf8(sql));
+            ASSERT_TRUE(r.ok) << sql << " " << qPrintable(r.mensaje);
+        }
+    }
+    Sql(u("CREATE ROLE q9d_app; CREATE SCHEMA q9d_app AUTHORIZATION q9d_app; CREATE TABLE q9d_app.datos (a int); "
+          "ALTER TABLE q9d_app.datos OWNER TO q9d_app; SET ROLE q9d_app; GRANT USAGE ON SCHEMA q9d_app TO q9d_lect; "
+          "GRANT SELECT ON q9d_app.datos TO q9d_lect; RESET ROLE; GRANT TEMPORARY ON DATABASE \"%1\" TO q9d_temp")
+            .arg(NombreBD()));
     EXPECT_EQ(Atributos(u("q9d_adm")), u("f,f,infinity"));
     // Another application's login on the same cluster, and a function any report may call
     // that runs what it is given.
@@ -187,6 +220,14 @@ TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
          "Solo un superusuario puede cambiar o eliminar al usuario q9d_jefe: otros roles son miembros suyos "
          "(q9d_miem)"},
         {&admin, "SELECT catalogos.cuenta_vigencia('q9d_jefe', '2000-01-01')", "otros roles son miembros suyos"},
+        // Accounts that hold a right outside the module.
+        {&admin, "SELECT catalogos.cuenta_clave('q9d_lect', NULL)",
+         "Solo un superusuario puede cambiar o eliminar al usuario q9d_lect: tiene derechos sobre objetos de la base "
+         "de datos"},
+        {&admin, "SELECT catalogos.cuenta_grupo('q9d_lect', 'q9_admin')", "tiene derechos sobre objetos de la base"},
+        {&admin, "SELECT catalogos.cuenta_eliminar('q9d_lect')", "tiene derechos sobre objetos de la base"},
+        {&admin, "SELECT catalogos.cuenta_grupo('q9d_temp', 'q9_admin')",
+         "Solo un superusuario puede cambiar o eliminar al usuario q9d_temp: tiene derechos sobre la base de datos"},
         {&admin, "SELECT catalogos.cuenta_crear('Q9_SUPER', NULL, 'q9_usuario2', NULL)",
          "Nombre de usuario no válido: Q9_SUPER"},
         {&admin, "SELECT catalogos.cuenta_crear('Q9_Admin', NULL, 'q9_admin', NULL)",
@@ -225,6 +266,9 @@ TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
     EXPECT_EQ(Grupos(u("q9d_jefe")), u("q9_usuario2"));
     EXPECT_EQ(Grupos(u("q9d_miem")), u("q9d_jefe"));
     EXPECT_TRUE(Entra(u("q9d_dueno"), u("Clave-n2")));
+    EXPECT_EQ(Grupos(u("q9d_lect")), u("q9_usuario2"));
+    EXPECT_EQ(Grupos(u("q9d_temp")), u("q9_usuario2"));
+    EXPECT_TRUE(Entra(u("q9d_lect"), u("Clave-n2")));
     ASSERT_TRUE(SqlAdministrador(u("postgres"), u("DROP DATABASE q9d_ajena")).isEmpty());
     // Verifiers of a good shape the server would still not read as one: a single iteration,
     // a stored key of 31 bytes.
@@ -248,6 +292,34 @@ TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
     const auto cambio = admin.Ejecutar(u("SELECT catalogos.cuenta_clave('q9d_valido', $1)"), {mayor});
     EXPECT_TRUE(cambio.ok) << qPrintable(cambio.mensaje);
     EXPECT_EQ(Valor(u("SELECT rolpassword FROM pg_authid WHERE rolname = 'q9d_valido'")).toString(), mayor);
+
+    // What the two accounts made for themselves does not keep the administrator out: their
+    // password and group change. The one removal then leaves their default privileges here
+    // behind it; the large object in the other database stops both, with the reason, until
+    // a superuser removes it there.
+    for (const char *login : {"q9d_defa", "q9d_lobj"}) {
+        for (const QString &sql : {u("SELECT catalogos.cuenta_clave($1, '%1')").arg(verificador),
+                                   u("SELECT catalogos.cuenta_grupo($1, 'q9_usuario1')")}) {
+            const auto r = admin.Ejecutar(sql, {u(login)});
+            EXPECT_TRUE(r.ok) << login << " " << qPrintable(sql) << "\n" << qPrintable(r.mensaje);
+        }
+        EXPECT_EQ(Grupos(u(login)), u("q9_usuario1"));
+        EXPECT_EQ(Valor(u("SELECT rolpassword FROM pg_authid WHERE rolname = '%1'").arg(login)).toString(),
+                  verificador);
+        const auto r = admin.Ejecutar(u("SELECT catalogos.cuenta_eliminar($1)"), {u(login)});
+        EXPECT_FALSE(r.ok) << login;
+        EXPECT_TRUE(r.mensaje.contains(u("No se puede eliminar al usuario %1: aún es dueño de, o tiene derechos sobre, "
+                                         "objetos de la base de datos postgres")
+                                           .arg(login)))
+            << qPrintable(r.mensaje);
+    }
+    EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_default_acl WHERE defaclrole = 'q9d_defa'::regrole")).toInt(), 2);
+    ASSERT_TRUE(SqlAdministrador(u("postgres"), u("DROP OWNED BY q9d_lobj")).isEmpty());
+    for (const char *login : {"q9d_defa", "q9d_lobj"}) {
+        const auto r = admin.Ejecutar(u("SELECT catalogos.cuenta_eliminar($1)"), {u(login)});
+        EXPECT_TRUE(r.ok) << login << " " << qPrintable(r.mensaje);
+    }
+    EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_roles WHERE rolname IN ('q9d_defa', 'q9d_lobj')")).toInt(), 0);
 
     // A function a report calls runs as the report function's owner; it can neither change
     // that function nor grant it, inside a read-only transaction or outside one (where the

@@ -188,6 +188,12 @@ protected:
         core::InstalarObservadorSQL({});
         BaseDatosPrueba::TearDown();
     }
+    // The report connection as the test's superuser, or as a USUARIO-NIVEL2 login.
+    int AbrirConexionRep(bool superusuario)
+    {
+        return superusuario ? adoConexionRep()
+                            : adoConexionRep(CrearLogin(u("q9rep_n2"), u("clave-n2"), u("q9_usuario2")));
+    }
     QStringList enviadas;
 };
 
@@ -384,9 +390,7 @@ TEST_F(CatalogoConexionBD, UnReporteNoEsperaUnBloqueo)
     for (const bool superusuario : {true, false}) {
         SCOPED_TRACE(superusuario ? "superusuario" : "nivel 2");
         QSettings().setValue(u("Reportes/SegundosConsulta"), 20);
-        ASSERT_EQ(superusuario ? adoConexionRep()
-                               : adoConexionRep(CrearLogin(u("q9rep_n2"), u("clave-n2"), u("q9_usuario2"))),
-                  0);
+        ASSERT_EQ(AbrirConexionRep(superusuario), 0);
         // The statement's own limit is far above the wait for a lock.
         ASSERT_EQ(EjecutarConsultaReporte(u("SELECT current_setting('statement_timeout') || ',' || "
                                             "current_setting('lock_timeout')"),
@@ -403,6 +407,37 @@ TEST_F(CatalogoConexionBD, UnReporteNoEsperaUnBloqueo)
     ASSERT_TRUE(bloqueo.Ejecutar(u("ROLLBACK")).ok);
     ASSERT_EQ(EjecutarConsultaReporte(u("SELECT count(*) FROM analisis.fichas"), {}, error), Ejecucion::Ejecutada)
         << qPrintable(error);
+}
+
+// A report that takes a session's advisory lock (the purge's, say) leaves none behind on the
+// open report connection, whether it ends well or fails: another station takes it at once.
+TEST_F(CatalogoConexionBD, UnReporteNoDejaBloqueosConsultivos)
+{
+    const QString llave = u("hashtextextended('analisis.zzdepura_acervo', 0)");
+    for (const bool superusuario : {true, false}) {
+        SCOPED_TRACE(superusuario ? "superusuario" : "nivel 2");
+        ASSERT_EQ(AbrirConexionRep(superusuario), 0);
+        QString error;
+        ASSERT_EQ(EjecutarConsultaReporte(u("SELECT pg_backend_pid()"), {}, error), Ejecucion::Ejecutada)
+            << qPrintable(error);
+        const QString pid = sesionReports().RsReporte.Texto(0, 0);
+        const struct {
+            const char *sql;
+            Ejecucion fin;
+        } informes[] = {
+            {"SELECT pg_try_advisory_lock(%1) AND pg_try_advisory_lock_shared(7, 7)", Ejecucion::Ejecutada},
+            {"SELECT pg_try_advisory_lock(%1)::int / 0", Ejecucion::Fallida},
+        };
+        for (const auto &i : informes) {
+            const QString sql = u(i.sql).arg(llave);
+            EXPECT_EQ(EjecutarConsultaReporte(sql, {}, error), i.fin) << qPrintable(sql) << " " << qPrintable(error);
+            EXPECT_EQ(
+                Valor(u("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = %1").arg(pid)).toInt(), 0)
+                << qPrintable(sql);
+            EXPECT_TRUE(Valor(u("SELECT pg_try_advisory_lock(%1) AND pg_advisory_unlock(%1)").arg(llave)).toBool())
+                << qPrintable(sql);
+        }
+    }
 }
 
 // Whatever a report tries, the next one on the same connection runs read-only as before,
@@ -432,9 +467,7 @@ TEST_F(CatalogoConexionBD, NingunReporteCambiaLoQuePuedeElSiguiente)
                              "|| current_setting('lock_timeout') || ',' || current_user");
     for (const bool superusuario : {true, false}) {
         SCOPED_TRACE(superusuario ? "superusuario" : "nivel 2");
-        ASSERT_EQ(superusuario ? adoConexionRep()
-                               : adoConexionRep(CrearLogin(u("q9rep_n2"), u("clave-n2"), u("q9_usuario2"))),
-                  0);
+        ASSERT_EQ(AbrirConexionRep(superusuario), 0);
         QString error;
         ASSERT_EQ(EjecutarConsultaReporte(estado, {}, error), Ejecucion::Ejecutada) << qPrintable(error);
         const QString antes = sesionReports().RsReporte.Texto(0, 0);
