@@ -107,11 +107,11 @@ ResultadoExportacion ExportacionISO::Ejecutar(const ParametrosExportacion &p)
     // The entries of the mode; the typed list and the library's numbers are looked up at once.
     QVector<Entrada> entradas;
     int maximo = 0;
-    const auto porNumero = [&](const QString &lista, qsizetype limite) {
+    const auto porNumero = [&](const QString &lista) {
         const QVector<FichaExportar> ids =
             BuscaIdsFichasExportar(lista, biblioteca, p.idtipomaterial, p.idcoleccion, p.idescuela, false);
-        for (qsizetype i = 0; i < ids.size() && i < limite; ++i)
-            entradas.append(Entrada{ids[i].numero, ids[i].idficha, biblioteca});
+        for (const FichaExportar &f : ids)
+            entradas.append(Entrada{f.numero, f.idficha, biblioteca});
     };
     switch (p.modo) {
     case ModoExportacion::Todas: {
@@ -134,8 +134,9 @@ ResultadoExportacion ExportacionISO::Ejecutar(const ParametrosExportacion &p)
         if (error.isEmpty() && lista.valido())
             for (; !lista.Eof(); lista.MoveNext())
                 numeros.append(lista.Texto(QStringLiteral("ficha_no")));
-        porNumero(numeros.join(QLatin1Char(',')), n);
-        maximo = static_cast<int>(n) + 1;
+        // Every listed record goes: one saved since the count is written, not left out unnamed.
+        porNumero(numeros.join(QLatin1Char(',')));
+        maximo = static_cast<int>(entradas.size()) + 1;
         break;
     }
     case ModoExportacion::Marcadas: {
@@ -166,7 +167,7 @@ ResultadoExportacion ExportacionISO::Ejecutar(const ParametrosExportacion &p)
             aviso(QStringLiteral("La lista de fichas esta vacía"), QStringLiteral("Error en la lista de fichas"));
             return r;
         }
-        porNumero(expandida, std::numeric_limits<qsizetype>::max());
+        porNumero(expandida);
         maximo = qMax(2, static_cast<int>(entradas.size()));
         break;
     }
@@ -175,7 +176,8 @@ ResultadoExportacion ExportacionISO::Ejecutar(const ParametrosExportacion &p)
         for (qint32 k = 1; k <= p.totalIdsArchivo && k < ids.size(); ++k) {
             const long long id = vb::RedondeoBancario(vb::Val(ids[k]));
             const qint32 idficha = id > std::numeric_limits<qint32>::max() ? -1 : static_cast<qint32>(qMax(id, -1LL));
-            entradas.append(Entrada{QStringLiteral("-1"), idficha, biblioteca});
+            // Named by its id until its number is read.
+            entradas.append(Entrada{QStringLiteral("idficha ") + vb::Trim(ids[k]), idficha, biblioteca});
         }
         maximo = static_cast<int>(entradas.size()) + 1;
         break;

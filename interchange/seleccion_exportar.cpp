@@ -31,6 +31,10 @@ bool limiteRango(const QString &parte, const QString &cual, long long &valor, QS
     return true;
 }
 
+// A catalogued record: the placeholders of a save's tag backup and of an import carry
+// numbers below 1.
+const QString condicionFichaReal = QStringLiteral("f.ficha_no >0");
+
 // The material condition of the list of material type 0: every type but serials and analytics.
 const QString condicionTipo0 = QStringLiteral("((f.idtipomaterial<>15) AND (f.idtipomaterial<>16))");
 
@@ -182,13 +186,12 @@ QString FiltroEjemplaresExportar(qint32 idcoleccion, qint32 idescuela)
 QString SQLFichasBiblioteca(const QString &modo, qint32 idbiblioteca, qint32 idcoleccion, qint32 idescuela,
                             qint32 idtipomaterial)
 {
-    const bool cuenta = modo == QLatin1String("C");
-    QString sql = cuenta ? QStringLiteral("SELECT count(DISTINCT f.ficha_no)::bigint as nfichas FROM analisis.fichas f "
-                                          "LEFT JOIN analisis.ejemplares e ON f.idficha=e.idficha ")
-                         : QStringLiteral("SELECT DISTINCT f.ficha_no FROM analisis.fichas f LEFT JOIN "
-                                          "analisis.ejemplares e ON f.idficha=e.idficha ");
+    // The count and the list read the same rows: only what they give back differs.
+    QString sql = modo == QLatin1String("C") ? QStringLiteral("SELECT count(DISTINCT f.ficha_no)::bigint as nfichas")
+                                             : QStringLiteral("SELECT DISTINCT f.ficha_no");
+    sql += QStringLiteral(" FROM analisis.fichas f LEFT JOIN analisis.ejemplares e ON f.idficha=e.idficha ");
     sql += QStringLiteral(" WHERE f.idbiblioteca=") + QString::number(idbiblioteca);
-    sql += cuenta ? QStringLiteral(" AND f.ficha_no >0 ") : QStringLiteral(" AND f.ficha_no <> -1234 ");
+    sql += QStringLiteral(" AND ") + condicionFichaReal + QLatin1Char(' ');
     if (idtipomaterial == 0)
         sql += QStringLiteral(" AND ") + condicionTipo0 + QLatin1Char(' ');
     else if (idtipomaterial >= 1 && idtipomaterial <= 19)
@@ -205,8 +208,8 @@ QString SQLFichasFueraDeTipo0(qint32 idbiblioteca, qint32 idcoleccion, qint32 id
         QStringLiteral("SELECT f.idtipomaterial, t.nombre, count(DISTINCT f.ficha_no)::bigint FROM analisis.fichas f "
                        "LEFT JOIN analisis.ejemplares e ON f.idficha=e.idficha LEFT JOIN catalogos.tiposmateriales t "
                        "ON t.idtipomaterial=f.idtipomaterial WHERE f.idbiblioteca=")
-        + QString::number(idbiblioteca) + QStringLiteral(" AND f.ficha_no <> -1234 AND ") + condicionTipo0
-        + QStringLiteral(" IS NOT TRUE");
+        + QString::number(idbiblioteca) + QStringLiteral(" AND ") + condicionFichaReal + QStringLiteral(" AND ")
+        + condicionTipo0 + QStringLiteral(" IS NOT TRUE");
     const QString filtro = FiltroEjemplaresExportar(idcoleccion, idescuela);
     if (!filtro.isEmpty())
         sql += QStringLiteral(" AND ") + filtro;

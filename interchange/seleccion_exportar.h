@@ -23,7 +23,8 @@ QString ExpandeRangoFichas(const QString &rango, QString &error);
 /// The copy condition of the collection and school filters (" e.idcoleccion=n AND
 /// e.idescuela=m"), empty when neither is set.
 QString FiltroEjemplaresExportar(qint32 idcoleccion, qint32 idescuela);
-/// The SQL that counts (mode "C") or lists (any other mode) the record numbers of a library.
+/// The SQL that counts (mode "C") or lists (any other mode) the record numbers of a library:
+/// both over the same records, numbers above 0 only (never a placeholder record).
 QString SQLFichasBiblioteca(const QString &modo, qint32 idbiblioteca, qint32 idcoleccion, qint32 idescuela,
                             qint32 idtipomaterial);
 /// The SQL that counts, by material type, the record numbers of a library that the list of

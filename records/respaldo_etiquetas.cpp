@@ -11,8 +11,36 @@
 namespace q9::records {
 
 namespace {
+
 using q9::core::vb::CRLF;
+
+// The placeholder row goes once it holds no tag rows; one still holding some keeps the
+// backup of a save that has not ended.
+void BorraFichaTemporal(qint32 idTemporal)
+{
+    if (idTemporal <= 0)
+        return;
+    long filas = 0;
+    QString error;
+    EjecutarProtegido(QStringLiteral("DELETE FROM analisis.fichas f WHERE f.idficha=") + QString::number(idTemporal)
+                          + QStringLiteral(" AND f.ficha_no<0 AND NOT EXISTS (SELECT 1 FROM analisis.etiquetasmarc m "
+                                           "WHERE m.idficha=f.idficha);"),
+                      filas, error);
 }
+
+// Removes the placeholder on every way out of the end of a backup.
+class FinRespaldo {
+public:
+    explicit FinRespaldo(qint32 idTemporal) : m_id(idTemporal) {}
+    ~FinRespaldo() { BorraFichaTemporal(m_id); }
+    FinRespaldo(const FinRespaldo &) = delete;
+    FinRespaldo &operator=(const FinRespaldo &) = delete;
+
+private:
+    qint32 m_id;
+};
+
+}  // namespace
 
 qint32 almacenaTagsTemporal(const DatosFicha &ficha, QString &mensaje)
 {
@@ -47,6 +75,7 @@ qint32 almacenaTagsTemporal(const DatosFicha &ficha, QString &mensaje)
         mensaje =
             QStringLiteral("[almacenaTagsTemporal] No se pudo almacenar de manera temporal las etiquetasmarc previas")
             + CRLF + error;
+        BorraFichaTemporal(id);
         return 0;
     }
     mensaje.clear();
@@ -83,6 +112,7 @@ QString GetEtiquetasMARCnoBorrar(const DatosFicha &, qint32 idTemporal, const Ho
 bool RestauraTagsTemporal(const DatosFicha &ficha, bool restaurar, qint32 idTemporal, QString &mensaje,
                           const HojaCaptura *captura)
 {
+    const FinRespaldo fin(idTemporal);
     long filas = 0;
     QString error;
     const QString id = QString::number(ficha.idficha);
@@ -132,9 +162,6 @@ bool RestauraTagsTemporal(const DatosFicha &ficha, bool restaurar, qint32 idTemp
             + CRLF + error;
         return false;
     }
-    EjecutarProtegido(QStringLiteral("DELETE FROM analisis.fichas WHERE idficha=") + temporal
-                          + QStringLiteral(" AND ficha_no<0"),
-                      filas, error);
     return true;
 }
 

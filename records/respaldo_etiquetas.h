@@ -14,7 +14,8 @@ namespace q9::records {
 qint32 almacenaTagsTemporal(const DatosFicha &ficha, QString &mensaje);
 /// Ends a backup. Clean-up (`restaurar` false, needs the worksheet): deletes the moved
 /// rows except those of tags the worksheet does not show, which go back to the record.
-/// Restore: deletes the record's new rows and moves the old ones back.
+/// Restore: deletes the record's new rows and moves the old ones back. Whatever the
+/// outcome, the placeholder record is deleted once it holds no rows.
 bool RestauraTagsTemporal(const DatosFicha &ficha, bool restaurar, qint32 idTemporal, QString &mensaje,
                           const HojaCaptura *captura);
 /// The backed-up tags no worksheet row carries, ascending and comma-separated. `ok`

@@ -223,7 +223,8 @@ TEST_F(ExportacionRun, ArchivoDeIds)
     EXPECT_EQ(QuejasYaz(p.ruta), QByteArray());
     EXPECT_EQ(Numeros(p.ruta), (QStringList{u("3"), u("1")}));
     EXPECT_TRUE(log.contains(u("+Procesando la ficha '3'")));
-    EXPECT_TRUE(log.contains(u(" --- error: Ficha '-1' no se pudo exportar")));
+    // An id without a record is named by its id.
+    EXPECT_TRUE(log.contains(u(" --- error: Ficha 'idficha 888888' no se pudo exportar")));
 
     p.totalIdsArchivo = 0;
     r = Correr(p);
@@ -271,6 +272,46 @@ TEST_F(ExportacionRun, TodasEnAmbasCodificaciones)
         }
         for (const char *acento : {"Título uno", "Canción dos", "Árbol tres", "Núñez, José", "Educación", "Niños"})
             EXPECT_TRUE(texto.contains(u(acento))) << nombre << " " << acento;
+    }
+}
+
+// Placeholder rows left by an earlier version's saves are neither counted, listed, written
+// nor reported: a whole library's export writes each real record, and its count is theirs.
+TEST_F(ExportacionRun, TodasSinFichasTemporales)
+{
+    SembrarBibliotecasConTemporales();
+    struct Caso {
+        qint32 biblioteca;
+        QStringList numeros;
+    };
+    for (const Caso &c : {Caso{8, {u("1")}}, Caso{9, {u("1"), u("2"), u("3"), u("4"), u("5"), u("6")}}}) {
+        for (const qint32 tipo : {-1, 0, 1}) {
+            const QString contexto = QStringLiteral("bib. %1, tipo %2").arg(c.biblioteca).arg(tipo);
+            // The count and the list take the same records.
+            EXPECT_EQ(Valor(SQLFichasBiblioteca(u("C"), c.biblioteca, 0, 0, tipo)).toLongLong(), c.numeros.size())
+                << qPrintable(contexto);
+            EXPECT_EQ(
+                Valor(u("SELECT count(*) FROM (") + SQLFichasBiblioteca(u("L"), c.biblioteca, 0, 0, tipo) + u(") l"))
+                    .toLongLong(),
+                c.numeros.size())
+                << qPrintable(contexto);
+            ParametrosExportacion p = Lista(QString(), u("todas.mrc"));
+            p.modo = ModoExportacion::Todas;
+            p.idbiblioteca = c.biblioteca;
+            p.idtipomaterial = tipo;
+            dialogosPrueba().Limpiar();
+            const ResultadoExportacion r = Correr(p);
+            ASSERT_EQ(r.estado, EstadoExportacion::Terminada) << qPrintable(contexto);
+            EXPECT_EQ(r.exportadas, c.numeros.size()) << qPrintable(contexto);
+            EXPECT_EQ(r.fallidas, 0) << qPrintable(contexto) << qPrintable(log);
+            EXPECT_EQ(r.resumen, QStringLiteral("Se exportaron satisfactoriamente '%1' fichas.").arg(c.numeros.size()));
+            EXPECT_EQ(QuejasYaz(p.ruta), QByteArray()) << qPrintable(contexto);
+            QStringList numeros = Numeros(p.ruta);
+            numeros.sort();
+            EXPECT_EQ(numeros, c.numeros) << qPrintable(contexto);
+            EXPECT_FALSE(log.contains(u("-10"))) << qPrintable(log);
+            EXPECT_FALSE(Leer(p.ruta).contains("tempT"));
+        }
     }
 }
 

@@ -103,6 +103,24 @@ protected:
         Sql(sql);
     }
 
+    /// Library 8 with one record (number 1) and library 9 with six (1 to 6), each with the
+    /// empty "tempT" placeholder rows that a save of an earlier version left behind
+    /// (number -(1000 + second)), of a book and, in library 9, of a serial.
+    void SembrarBibliotecasConTemporales()
+    {
+        QString sql = QStringLiteral("INSERT INTO catalogos.bibliotecas (idbiblioteca, nombre) VALUES (8, 'Una'), "
+                                     "(9, 'Seis');");
+        Ficha(sql, 801, 1, 8, 1, QStringLiteral("Única"), Fijos(QStringLiteral("2001")));
+        for (int n = 1; n <= 6; ++n)
+            Ficha(sql, 900 + n, n, 9, 1, QStringLiteral("Seis %1").arg(n), QString());
+        sql += QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, titulo, "
+                              "autor, clasificacion, editorial, fechacaptura) VALUES "
+                              "(880, -1049, 8, 1, 'tempT', 'tempA', 'tempC', 'tempE', now()), "
+                              "(980, -1049, 9, 1, 'tempT', 'tempA', 'tempC', 'tempE', now()), "
+                              "(981, -1003, 9, 15, 'tempT', 'tempA', 'tempC', 'tempE', now());");
+        Sql(sql);
+    }
+
     QString Ruta(const QString &nombre) const { return dir.filePath(nombre); }
 
     static void Escribir(const QString &ruta, const QByteArray &datos)

@@ -248,6 +248,37 @@ TEST_F(ExportacionQRVRun, CualquierTipoDiceCuantasDejaFuera)
     }
 }
 
+// Placeholder rows left by an earlier version's saves are neither listed, written, reported
+// as failures nor counted among the records left out by their type.
+TEST_F(ExportacionQRVRun, TodaLaBibliotecaSinFichasTemporales)
+{
+    SembrarBibliotecasConTemporales();
+    struct Caso {
+        qint32 biblioteca;
+        QStringList numeros;
+    };
+    for (const Caso &c : {Caso{8, {u("1")}}, Caso{9, {u("1"), u("2"), u("3"), u("4"), u("5"), u("6")}}}) {
+        // "Cualquier tipo de material" (0) and no entry chosen (-1).
+        for (const qint32 posicion : {0, -1}) {
+            dialogosPrueba().Limpiar();
+            dialogosPrueba().respuestas.enqueue(q9::core::Respuesta::Si);
+            ParametrosExportacionQRV p = Parametros(c.biblioteca, QString());
+            p.posicionTipo = posicion;
+            const ResultadoExportacionQRV r = Correr(p);
+            ASSERT_EQ(r.estado, EstadoExportacionQRV::Terminada) << c.biblioteca << " " << posicion;
+            EXPECT_EQ(r.exportadas, c.numeros.size()) << c.biblioteca << " " << posicion;
+            EXPECT_EQ(r.fallidas, 0) << qPrintable(log);
+            EXPECT_EQ(r.fueraDeSeleccion, 0) << c.biblioteca << " " << posicion;
+            QStringList numeros = Numeros(p.ruta);
+            numeros.sort();
+            EXPECT_EQ(numeros, c.numeros);
+            EXPECT_FALSE(log.contains(u("-10"))) << qPrintable(log);
+            EXPECT_EQ(dialogosPrueba().Textos().value(1),
+                      QStringLiteral("Se exportaron satisfactoriamente '%1' fichas.").arg(c.numeros.size()));
+        }
+    }
+}
+
 // A typed list runs in its own order; numbers the library lacks are logged and counted.
 TEST_F(ExportacionQRVRun, ListaEnSuOrdenYFichasNoLocalizadas)
 {

@@ -133,7 +133,7 @@ TEST_F(SeleccionBD, SQLDeLaBiblioteca)
                 "((f.idtipomaterial<>15) AND (f.idtipomaterial<>16))  AND  e.idcoleccion=1 AND  e.idescuela=51 "));
     EXPECT_EQ(SQLFichasBiblioteca(u("L"), 5, 0, 0, -1),
               u("SELECT DISTINCT f.ficha_no FROM analisis.fichas f LEFT JOIN analisis.ejemplares e ON "
-                "f.idficha=e.idficha  WHERE f.idbiblioteca=5 AND f.ficha_no <> -1234 "));
+                "f.idficha=e.idficha  WHERE f.idbiblioteca=5 AND f.ficha_no >0 "));
     struct Caso {
         qint32 coleccion, escuela, tipo;
         qint64 cuenta;

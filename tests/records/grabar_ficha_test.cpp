@@ -7,6 +7,7 @@
 #include "records/enlaces_records.h"
 #include "records/grabar_etiquetas.h"
 #include "records/grabar_ficha.h"
+#include "records/respaldo_etiquetas.h"
 #include "records/resumen.h"
 #include "records/sesion_records.h"
 
@@ -67,6 +68,11 @@ protected:
         return f.idficha;
     }
 
+    // Placeholder records of a tag backup: a negative number or the title "tempT".
+    int temporales()
+    {
+        return Valor("SELECT count(*) FROM analisis.fichas WHERE ficha_no<0 OR titulo='tempT'").toInt();
+    }
     QString filas(qint32 id)
     {
         return Valor(QStringLiteral(
@@ -377,15 +383,28 @@ TEST_F(GrabarFicha, RespaldoDevuelveEtiquetasOcultasYNumeraPorSegundo)
                   0);
         EXPECT_EQ(IdFichaTemporal(), 0);
     }
-    // Without a hidden tag the placeholder row stays, with no rows, under its number.
+    // Without a hidden tag to keep, the placeholder goes as well.
     Sql(QStringLiteral("DELETE FROM analisis.etiquetasmarc WHERE idficha=%1 AND numetiqueta=504").arg(id));
     dialogosPrueba().ahoraFijo = QDateTime(QDate(2026, 1, 2), QTime(10, 12, 59));
     QString mensaje;
     ASSERT_TRUE(GrabarFichaenBD(f, "MODIFICACION", mensaje, 0, "", h)) << qPrintable(mensaje);
-    EXPECT_EQ(Valor("SELECT count(*) FROM analisis.fichas f WHERE ficha_no=-1059 AND NOT EXISTS (SELECT 1 FROM "
-                    "analisis.etiquetasmarc m WHERE m.idficha=f.idficha)")
-                  .toInt(),
-              1);
+    EXPECT_EQ(temporales(), 0);
+}
+
+// A backup ended by the restore gives the rows back and leaves no placeholder either.
+TEST_F(GrabarFicha, RestauracionDelRespaldoNoDejaFichaTemporal)
+{
+    HojaCapturaPrueba h = completa("Restaurada");
+    DatosFicha f;
+    const qint32 id = nueva(h, f);
+    const QString antes = filas(id);
+    QString mensaje;
+    const qint32 temporal = almacenaTagsTemporal(f, mensaje);
+    ASSERT_GT(temporal, 0) << qPrintable(mensaje);
+    EXPECT_EQ(Valor("SELECT count(*) FROM analisis.fichas WHERE titulo='tempT'").toInt(), 1);
+    EXPECT_TRUE(RestauraTagsTemporal(f, true, temporal, mensaje, nullptr)) << qPrintable(mensaje);
+    EXPECT_EQ(filas(id), antes);
+    EXPECT_EQ(temporales(), 0);
 }
 
 // A test trigger that fails one statement of a save (the 20th tag row is "Nota 15"), and
@@ -450,6 +469,7 @@ TEST_F(GrabarFichaFallida, ModificacionFallidaDejaLaFichaComoEstaba)
         EXPECT_TRUE(mensaje.contains(QString::fromUtf8(c.texto))) << qPrintable(mensaje);
         Sql("DROP TRIGGER falla ON analisis.etiquetasmarc");
         EXPECT_EQ(estado(id), antes);
+        EXPECT_EQ(temporales(), 0);
         EXPECT_EQ(IdFichaTemporal(), 0);
         EXPECT_EQ(UltimoIdEnlazado(), enlazado);
         EXPECT_FALSE(bitacora(id).contains("FMOD"));
