@@ -115,27 +115,21 @@ ResultadoExportacion ExportacionISO::Ejecutar(const ParametrosExportacion &p)
     };
     switch (p.modo) {
     case ModoExportacion::Todas: {
-        long cuenta = 0;
+        // The records themselves, not their numbers: each one listed is written or named.
         QString error;
-        core::Recordset rs = core::ExecuteSQLrs(
-            SQLFichasBiblioteca(QStringLiteral("C"), biblioteca, p.idcoleccion, p.idescuela, p.idtipomaterial), cuenta,
-            error);
-        const qint64 n = (error.isEmpty() && rs.valido() && !rs.Eof()) ? rs.Campo(0).toLongLong() : 0;
-        if (n == 0) {
+        for (const FichaExportar &f :
+             FichasDeBiblioteca(biblioteca, p.idcoleccion, p.idescuela, p.idtipomaterial, error))
+            entradas.append(Entrada{f.numero, f.idficha, biblioteca});
+        if (!error.isEmpty()) {
+            aviso(error, QStringLiteral("Error"), Icono::Critico);
+            return r;
+        }
+        if (entradas.isEmpty()) {
             aviso(QStringLiteral("No se localizaron fichas a exportar con estos criterios seleccionados.") + CRLF
                       + QStringLiteral("Por favor verifique su selección y reintente de nuevo."),
                   QStringLiteral("No hay fichas a exportar! "));
             return r;
         }
-        core::Recordset lista = core::ExecuteSQLrs(
-            SQLFichasBiblioteca(QStringLiteral("L"), biblioteca, p.idcoleccion, p.idescuela, p.idtipomaterial), cuenta,
-            error);
-        QStringList numeros;
-        if (error.isEmpty() && lista.valido())
-            for (; !lista.Eof(); lista.MoveNext())
-                numeros.append(lista.Texto(QStringLiteral("ficha_no")));
-        // Every listed record goes: one saved since the count is written, not left out unnamed.
-        porNumero(numeros.join(QLatin1Char(',')));
         maximo = static_cast<int>(entradas.size()) + 1;
         break;
     }

@@ -37,21 +37,6 @@ bool preguntaCualquierTipo()
            == core::Respuesta::Si;
 }
 
-// The record numbers of the library under the filters, joined by ",", in the order the
-// server gives them.
-QString numerosDeBiblioteca(qint32 idbiblioteca, qint32 idescuela, qint32 tipo)
-{
-    long cuenta = 0;
-    QString error;
-    core::Recordset rs = core::ExecuteSQLrs(SQLFichasBiblioteca(QStringLiteral("L"), idbiblioteca, 0, idescuela, tipo),
-                                            cuenta, error);
-    QStringList numeros;
-    if (error.isEmpty() && rs.valido())
-        for (; !rs.Eof(); rs.MoveNext())
-            numeros.append(rs.Texto(0));
-    return numeros.join(QLatin1Char(','));
-}
-
 // The records of the library (and school) that the list of "Cualquier tipo de material"
 // leaves out: how many, and of which types with how many each.
 struct FueraDeSeleccion {
@@ -123,6 +108,7 @@ ResultadoExportacionQRV ExportacionQRV::Ejecutar(const ParametrosExportacionQRV 
     // The record list: typed, or every matching record of the library. The type is the
     // entry's id; -1 (no entry chosen) sets no type condition.
     QString lista;
+    QVector<FichaExportar> deBiblioteca;  // the library's records, when no list is typed
     qint32 tipoBusqueda = 0;
     FueraDeSeleccion fuera;
     if (p.lista.trimmed().isEmpty()) {
@@ -134,7 +120,13 @@ ResultadoExportacionQRV ExportacionQRV::Ejecutar(const ParametrosExportacionQRV 
             }
             tipo = p.posicionTipo < 0 ? -1 : 0;
         }
-        lista = numerosDeBiblioteca(p.idbiblioteca, p.idescuela, tipo);
+        QString error;
+        deBiblioteca = FichasDeBiblioteca(p.idbiblioteca, 0, p.idescuela, tipo, error);
+        if (!error.isEmpty()) {
+            aviso(error, QStringLiteral("Error"), Icono::Critico);
+            r.estado = EstadoExportacionQRV::SinFichas;
+            return r;
+        }
         if (tipo == 0)
             fuera = fueraDeCualquierTipo(p.idbiblioteca, p.idescuela);
         r.fueraDeSeleccion = fuera.fichas;
@@ -150,7 +142,7 @@ ResultadoExportacionQRV ExportacionQRV::Ejecutar(const ParametrosExportacionQRV 
             return r;
         }
     }
-    if (lista.isEmpty()) {
+    if (lista.isEmpty() && deBiblioteca.isEmpty()) {
         aviso(QStringLiteral("No se encontraron fichas con los parametros seleccionados")
                   + textoFueraDeSeleccion(fuera),
               QString(), Icono::Critico);
@@ -158,7 +150,8 @@ ResultadoExportacionQRV ExportacionQRV::Ejecutar(const ParametrosExportacionQRV 
         return r;
     }
 
-    const int n = static_cast<int>(lista.count(QLatin1Char(',')) + 1);
+    const int n =
+        lista.isEmpty() ? static_cast<int>(deBiblioteca.size()) : static_cast<int>(lista.count(QLatin1Char(',')) + 1);
     if (AlIniciar)
         AlIniciar();
     if (p.ruta.isEmpty()) {
@@ -189,9 +182,10 @@ ResultadoExportacionQRV ExportacionQRV::Ejecutar(const ParametrosExportacionQRV 
     m_maximo = n > 2 ? n : 2;
     m_valor = 1;
     descarga(true);
-    // Every number looked up at once, with the codes of the one-by-one look-up.
+    // A typed list: every number looked up at once, with the codes of the one-by-one look-up.
     const QVector<FichaExportar> entradas =
-        BuscaIdsFichasExportar(lista, p.idbiblioteca, tipoBusqueda, 0, 0, p.ejemplares);
+        lista.isEmpty() ? deBiblioteca
+                        : BuscaIdsFichasExportar(lista, p.idbiblioteca, tipoBusqueda, 0, 0, p.ejemplares);
 
     const QString biblioteca = QString::number(p.idbiblioteca);
     QVector<qint32> ids;

@@ -186,9 +186,10 @@ QString FiltroEjemplaresExportar(qint32 idcoleccion, qint32 idescuela)
 QString SQLFichasBiblioteca(const QString &modo, qint32 idbiblioteca, qint32 idcoleccion, qint32 idescuela,
                             qint32 idtipomaterial)
 {
-    // The count and the list read the same rows: only what they give back differs.
-    QString sql = modo == QLatin1String("C") ? QStringLiteral("SELECT count(DISTINCT f.ficha_no)::bigint as nfichas")
-                                             : QStringLiteral("SELECT DISTINCT f.ficha_no");
+    // The count and the list read the same rows: only what they give back differs. They go by
+    // record, not by number: a number may stand for records of two material types.
+    QString sql = modo == QLatin1String("C") ? QStringLiteral("SELECT count(DISTINCT f.idficha)::bigint as nfichas")
+                                             : QStringLiteral("SELECT DISTINCT f.idficha, f.ficha_no");
     sql += QStringLiteral(" FROM analisis.fichas f LEFT JOIN analisis.ejemplares e ON f.idficha=e.idficha ");
     sql += QStringLiteral(" WHERE f.idbiblioteca=") + QString::number(idbiblioteca);
     sql += QStringLiteral(" AND ") + condicionFichaReal + QLatin1Char(' ');
@@ -205,7 +206,7 @@ QString SQLFichasBiblioteca(const QString &modo, qint32 idbiblioteca, qint32 idc
 QString SQLFichasFueraDeTipo0(qint32 idbiblioteca, qint32 idcoleccion, qint32 idescuela)
 {
     QString sql =
-        QStringLiteral("SELECT f.idtipomaterial, t.nombre, count(DISTINCT f.ficha_no)::bigint FROM analisis.fichas f "
+        QStringLiteral("SELECT f.idtipomaterial, t.nombre, count(DISTINCT f.idficha)::bigint FROM analisis.fichas f "
                        "LEFT JOIN analisis.ejemplares e ON f.idficha=e.idficha LEFT JOIN catalogos.tiposmateriales t "
                        "ON t.idtipomaterial=f.idtipomaterial WHERE f.idbiblioteca=")
         + QString::number(idbiblioteca) + QStringLiteral(" AND ") + condicionFichaReal + QStringLiteral(" AND ")
@@ -214,6 +215,26 @@ QString SQLFichasFueraDeTipo0(qint32 idbiblioteca, qint32 idcoleccion, qint32 id
     if (!filtro.isEmpty())
         sql += QStringLiteral(" AND ") + filtro;
     return sql + QStringLiteral(" GROUP BY f.idtipomaterial, t.nombre ORDER BY f.idtipomaterial");
+}
+
+QVector<FichaExportar> FichasDeBiblioteca(qint32 idbiblioteca, qint32 idcoleccion, qint32 idescuela,
+                                          qint32 idtipomaterial, QString &error)
+{
+    QVector<FichaExportar> r;
+    long cuenta = 0;
+    core::Recordset rs = core::ExecuteSQLrs(
+        QStringLiteral("SELECT l.idficha, l.ficha_no FROM (")
+            + SQLFichasBiblioteca(QStringLiteral("L"), idbiblioteca, idcoleccion, idescuela, idtipomaterial)
+            + QStringLiteral(") l ORDER BY l.ficha_no, l.idficha"),
+        cuenta, error);
+    if (!error.isEmpty() || !rs.valido()) {
+        if (error.isEmpty())
+            error = QStringLiteral("No se pudo leer la lista de fichas de la biblioteca");
+        return r;
+    }
+    for (; !rs.Eof(); rs.MoveNext())
+        r.append(FichaExportar{rs.Texto(1), rs.Campo(0).toInt()});
+    return r;
 }
 
 qint32 BuscaIdFichaExportar(const QString &lista, qint32 idbiblioteca, qint32 &posicion, QString &numero,

@@ -23,11 +23,11 @@ QString ExpandeRangoFichas(const QString &rango, QString &error);
 /// The copy condition of the collection and school filters (" e.idcoleccion=n AND
 /// e.idescuela=m"), empty when neither is set.
 QString FiltroEjemplaresExportar(qint32 idcoleccion, qint32 idescuela);
-/// The SQL that counts (mode "C") or lists (any other mode) the record numbers of a library:
-/// both over the same records, numbers above 0 only (never a placeholder record).
+/// The SQL that counts (mode "C") or lists (any other mode: idficha and ficha_no) the records
+/// of a library: both over the same records, numbers above 0 only (never a placeholder record).
 QString SQLFichasBiblioteca(const QString &modo, qint32 idbiblioteca, qint32 idcoleccion, qint32 idescuela,
                             qint32 idtipomaterial);
-/// The SQL that counts, by material type, the record numbers of a library that the list of
+/// The SQL that counts, by material type, the records of a library that the list of
 /// material type 0 leaves out (serials, analytics and records without a type), under the
 /// same collection and school filters. Rows: idtipomaterial (null for none), the type's
 /// name and the count, by idtipomaterial.
@@ -46,6 +46,10 @@ struct FichaExportar {
     QString numero;
     qint32 idficha = -1;
 };
+/// The records of a library under the export filters (the list of SQLFichasBiblioteca), by
+/// number; `error` is set when the list could not be read.
+QVector<FichaExportar> FichasDeBiblioteca(qint32 idbiblioteca, qint32 idcoleccion, qint32 idescuela,
+                                          qint32 idtipomaterial, QString &error);
 /// Every item of the number list resolved at once, in list order, with the same codes and
 /// number texts as BuscaIdFichaExportar gives position by position: the list is split once
 /// and the records are looked up in one query.

@@ -315,6 +315,34 @@ TEST_F(ExportacionRun, TodasSinFichasTemporales)
     }
 }
 
+// Two records of one library with the same number (a book and a serial) both leave in a
+// whole library's export of any type; a type that takes one of them writes that one.
+TEST_F(ExportacionRun, UnNumeroDeDosTiposSaleConCadaFicha)
+{
+    SembrarNumeroDeDosTipos();
+    struct Caso {
+        qint32 tipo;
+        QStringList titulos;
+    };
+    for (const Caso &c :
+         {Caso{-1, {u("Libro uno"), u("Revista uno")}}, Caso{0, {u("Libro uno")}}, Caso{15, {u("Revista uno")}}}) {
+        EXPECT_EQ(Valor(SQLFichasBiblioteca(u("C"), 10, 0, 0, c.tipo)).toLongLong(), c.titulos.size()) << c.tipo;
+        ParametrosExportacion p = Lista(QString(), u("dos_tipos.mrc"));
+        p.modo = ModoExportacion::Todas;
+        p.idbiblioteca = 10;
+        p.idtipomaterial = c.tipo;
+        dialogosPrueba().Limpiar();
+        const ResultadoExportacion r = Correr(p);
+        ASSERT_EQ(r.estado, EstadoExportacion::Terminada) << c.tipo;
+        EXPECT_EQ(r.exportadas, c.titulos.size()) << c.tipo;
+        EXPECT_EQ(r.fallidas, 0) << qPrintable(log);
+        EXPECT_EQ(QuejasYaz(p.ruta), QByteArray()) << c.tipo;
+        const QString texto = QString::fromUtf8(q9::pruebas::marc::YazMarcdump({u("-o"), u("line"), p.ruta}));
+        for (const QString &titulo : {u("Libro uno"), u("Revista uno")})
+            EXPECT_EQ(texto.contains(titulo), c.titulos.contains(titulo)) << c.tipo << " " << qPrintable(titulo);
+    }
+}
+
 // Records loaded in batches write the same bytes as each record loaded on its own.
 TEST_F(ExportacionRun, LotesComoLaCargaDeUnaFicha)
 {

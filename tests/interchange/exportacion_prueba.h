@@ -121,6 +121,16 @@ protected:
         Sql(sql);
     }
 
+    /// Library 10 with a book and a serial that share the number 1, as an import that keeps
+    /// the source's numbers leaves them (numbers are kept per material type).
+    void SembrarNumeroDeDosTipos()
+    {
+        QString sql = QStringLiteral("INSERT INTO catalogos.bibliotecas (idbiblioteca, nombre) VALUES (10, 'Diez');");
+        Ficha(sql, 1001, 1, 10, 1, QStringLiteral("Libro uno"), Fijos(QStringLiteral("2001")));
+        Ficha(sql, 1002, 1, 10, 15, QStringLiteral("Revista uno"), QString());
+        Sql(sql);
+    }
+
     QString Ruta(const QString &nombre) const { return dir.filePath(nombre); }
 
     static void Escribir(const QString &ruta, const QByteArray &datos)

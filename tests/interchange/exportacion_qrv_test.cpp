@@ -279,6 +279,25 @@ TEST_F(ExportacionQRVRun, TodaLaBibliotecaSinFichasTemporales)
     }
 }
 
+// A book and a serial with the same number both leave when no entry is chosen; "Cualquier
+// tipo de material" writes the book and counts the serial among those it leaves out.
+TEST_F(ExportacionQRVRun, UnNumeroDeDosTiposSaleConCadaFicha)
+{
+    SembrarNumeroDeDosTipos();
+    for (const qint32 posicion : {-1, 0}) {
+        dialogosPrueba().Limpiar();
+        dialogosPrueba().respuestas.enqueue(q9::core::Respuesta::Si);
+        ParametrosExportacionQRV p = Parametros(10, QString());
+        p.posicionTipo = posicion;
+        const ResultadoExportacionQRV r = Correr(p);
+        ASSERT_EQ(r.estado, EstadoExportacionQRV::Terminada) << posicion;
+        EXPECT_EQ(r.exportadas, posicion < 0 ? 2 : 1) << posicion;
+        EXPECT_EQ(r.fallidas, 0) << qPrintable(log);
+        EXPECT_EQ(r.fueraDeSeleccion, posicion < 0 ? 0 : 1) << posicion;
+        EXPECT_EQ(Numeros(p.ruta), posicion < 0 ? (QStringList{u("1"), u("1")}) : QStringList{u("1")}) << posicion;
+    }
+}
+
 // A typed list runs in its own order; numbers the library lacks are logged and counted.
 TEST_F(ExportacionQRVRun, ListaEnSuOrdenYFichasNoLocalizadas)
 {

@@ -128,11 +128,11 @@ class SeleccionBD : public q9::pruebas::ExportacionBD {};
 TEST_F(SeleccionBD, SQLDeLaBiblioteca)
 {
     EXPECT_EQ(SQLFichasBiblioteca(u("C"), 5, 1, 51, 0),
-              u("SELECT count(DISTINCT f.ficha_no)::bigint as nfichas FROM analisis.fichas f LEFT JOIN "
+              u("SELECT count(DISTINCT f.idficha)::bigint as nfichas FROM analisis.fichas f LEFT JOIN "
                 "analisis.ejemplares e ON f.idficha=e.idficha  WHERE f.idbiblioteca=5 AND f.ficha_no >0  AND "
                 "((f.idtipomaterial<>15) AND (f.idtipomaterial<>16))  AND  e.idcoleccion=1 AND  e.idescuela=51 "));
     EXPECT_EQ(SQLFichasBiblioteca(u("L"), 5, 0, 0, -1),
-              u("SELECT DISTINCT f.ficha_no FROM analisis.fichas f LEFT JOIN analisis.ejemplares e ON "
+              u("SELECT DISTINCT f.idficha, f.ficha_no FROM analisis.fichas f LEFT JOIN analisis.ejemplares e ON "
                 "f.idficha=e.idficha  WHERE f.idbiblioteca=5 AND f.ficha_no >0 "));
     struct Caso {
         qint32 coleccion, escuela, tipo;
