@@ -58,10 +58,11 @@ const Encabezado kEncabezados[] = {
     {710, "1#", "$aGermany.$bHeer.$b6. Armee."},
     {700, "1#", "$aMahler, Gustav,$d1860-1911.$t2. Sinfonie."},
     {600, "10", "$aGoethe, Johann Wolfgang von,$d1749-1832.$tFaust.$n1. Teil."},
-    // A numbered heading keeps its blank, new to the catalogue or found there.
+    // A numbered heading reads back as typed, new to the catalogue or found there.
     {650, "#4", "$a2. Guerra Mundial"},
     {700, "0#", "$aIV. Colección"},
     {610, "2#", "$a1. FC Köln."},
+    {651, "#0", "$a3.Puebla"},
 };
 
 QString Tag(int tag) { return QStringLiteral("%1").arg(tag, 3, 10, QLatin1Char('0')); }
@@ -223,7 +224,7 @@ TEST_F(Encabezados, CadaEncabezadoSaleEntero)
         ASSERT_GT(importada, 0);
 
         // A numbering is a heading's $a only: the catalogues hold the other subfields whole.
-        for (const char *c : {"B|3. Armee", "A|1. Teil", "T|Guerra Mundial", "A|Colección", "B|FC Köln"})
+        for (const char *c : {"B|3. Armee", "A|1. Teil", "T|Guerra Mundial", "A|Colección", "B|FC Köln", "U|Puebla"})
             EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM catalogos.autoridades WHERE tabla || '|' || "
                                            "contenido = '%1'")
                                 .arg(u(c)))
