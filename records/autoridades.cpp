@@ -118,12 +118,20 @@ EncabezadoEnlace PreparaEncabezado(QString &datos, qint32 &numetiqueta, QString 
     QString &prefijo = e.prefijo;
     QString &encabezado = e.encabezado;
     encabezado = datos;
+    // In a subject or added entry only the heading's $a is numbered: "$b 3. Armee." and
+    // "$n 1. Teil." are text of the field.
+    const bool numerable = !SinSeparar && (subcampo == QLatin1String("a") || numetiqueta < 600 || numetiqueta > 739);
     const QString numeracion =
-        SinSeparar ? QString() : NumeracionEncabezado(datos, numetiqueta >= 700 && numetiqueta <= 719);
+        numerable ? NumeracionEncabezado(datos, numetiqueta >= 700 && numetiqueta <= 719) : QString();
     if (!numeracion.isEmpty()) {
         prefijo = SoloDigitos(numeracion) ? QString::number(numeracion.toLongLong()) : numeracion;
-        encabezado = datos.mid(datos.indexOf(QLatin1Char('.')) + 1).trimmed();
-        prefijo += QLatin1Char('.');
+        // The numbering keeps the blanks typed after its ".", found heading or new.
+        const qsizetype punto = datos.indexOf(QLatin1Char('.'));
+        qsizetype fin = punto + 1;
+        while (fin < datos.size() && datos[fin].isSpace())
+            ++fin;
+        prefijo += datos.mid(punto, fin - punto);
+        encabezado = datos.mid(fin).trimmed();
     }
     // An opening character is no part of the catalogue's text, but stays in the stored
     // one, before the marker: "(Ciudad de México)" reads back whole.
@@ -202,8 +210,10 @@ QString MarcaEnlace(const EncabezadoEnlace &e, long long id, bool encontrado)
     if (!encontrado)
         return e.prefijo + e.apertura + QStringLiteral("@@") + QString::number(id) + e.finMarca;
     // A found heading has a blank before its marker; with an opening character, before
-    // that character, so that "(" and the text stay together.
-    QString r = e.prefijo + QLatin1Char(' ') + e.apertura + QStringLiteral("@@") + QString::number(id) + e.finMarca;
+    // that character, so that "(" and the text stay together. After a numbering the blank
+    // is the one typed, as for a new heading: "2. Guerra Mundial" reads back the same.
+    const QString blanco = e.prefijo.isEmpty() ? QStringLiteral(" ") : QString();
+    QString r = e.prefijo + blanco + e.apertura + QStringLiteral("@@") + QString::number(id) + e.finMarca;
     if (e.numetiqueta == 245 || e.numetiqueta == 260) {
         EspaciaSigno(r, QLatin1Char(':'));
         EspaciaSigno(r, QLatin1Char(';'));

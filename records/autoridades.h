@@ -29,7 +29,7 @@ struct EncabezadoEnlace {
     QString resultado;
     qint32 numetiqueta = 0;
     QString letra;       // catalogue letter, "R" for a subdivision in catalogos.referencias
-    QString prefijo;     // numbering before the marker
+    QString prefijo;     // numbering before the marker, with the blanks typed after its "."
     QString apertura;    // the opening character the heading was typed with, and its blanks
     QString encabezado;  // the catalogue text
     QString finMarca;    // letter, "!" and the closing punctuation

@@ -286,7 +286,8 @@ QVector<QStringList> ColumnasFilasEtiqueta(const EtiquetaPreparada &e, const QSt
         const bool esA = cod == QLatin1String("a");
         if (tag >= 600 && tag <= 739 && cod != QLatin1String("v") && cod != QLatin1String("x")
             && cod != QLatin1String("y") && cod != QLatin1String("z")) {
-            const QString n = NumeracionEncabezado(f.texto, esA);
+            // Only the heading's $a opens an occurrence by its numbering.
+            const QString n = esA ? NumeracionEncabezado(f.texto, true) : QString();
             if (!n.isEmpty())
                 J = n.front().isDigit() ? n : QString::number(RomanoANumero(n));
             else if (c == 0 || (esA && conA))

@@ -53,6 +53,16 @@ const Encabezado kEncabezados[] = {
     {650, "#7", "$aCatalogación$2fast$0(OCoLC)fst00838746"},
     {651, "#0", "$a(Ciudad de México)"},
     {100, "1#", "$a[Villars, Claude-Louis-Hector,]"},
+    // A number opening a subfield other than $a is text of the field.
+    {610, "1#", "$aGermany.$bHeer.$b3. Armee."},
+    {710, "1#", "$aGermany.$bHeer.$b6. Armee."},
+    {700, "1#", "$aMahler, Gustav,$d1860-1911.$t2. Sinfonie."},
+    {600, "10", "$aGoethe, Johann Wolfgang von,$d1749-1832.$tFaust.$n1. Teil."},
+    // A numbered heading reads back as typed, new to the catalogue or found there.
+    {650, "#4", "$a2. Guerra Mundial"},
+    {700, "0#", "$aIV. Colección"},
+    {610, "2#", "$a1. FC Köln."},
+    {651, "#0", "$a3.Puebla"},
 };
 
 QString Tag(int tag) { return QStringLiteral("%1").arg(tag, 3, 10, QLatin1Char('0')); }
@@ -122,6 +132,22 @@ protected:
         const ResultadoImportacionISO r = ImportaArchivoISO(&lector, o);
         EXPECT_EQ(r.almacenadas, 1) << qPrintable(r.errores);
         return r.idfichas.value(0);
+    }
+
+    // The record's heading fields as stored, read back: "600}^aLincoln, Abraham,^d1809-1865…",
+    // one per occurrence (a row at position 1 opens one), sorted.
+    QStringList Campos(qint32 idficha)
+    {
+        const QString filas =
+            Valor(QStringLiteral("SELECT string_agg(CASE WHEN posicion = 1 THEN '\n' || numetiqueta || '}' ELSE '' "
+                                 "END || '^' || subcampo || trim(analisis.referenciacatalogos2(contenido, idlink, "
+                                 "tabla)), '' ORDER BY idregistro) FROM analisis.etiquetasmarc WHERE idficha = %1 "
+                                 "AND (numetiqueta = 100 OR numetiqueta BETWEEN 600 AND 799)")
+                      .arg(idficha))
+                .toString();
+        QStringList campos = filas.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        campos.sort();
+        return campos;
     }
 
     qint32 Numero(qint32 idficha)
@@ -197,9 +223,27 @@ TEST_F(Encabezados, CadaEncabezadoSaleEntero)
         ASSERT_GT(hoja, 0);
         ASSERT_GT(importada, 0);
 
+        // A numbering is a heading's $a only: the catalogues hold the other subfields whole.
+        for (const char *c : {"B|3. Armee", "A|1. Teil", "T|Guerra Mundial", "A|Colección", "B|FC Köln", "U|Puebla"})
+            EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM catalogos.autoridades WHERE tabla || '|' || "
+                                           "contenido = '%1'")
+                                .arg(u(c)))
+                          .toInt(),
+                      1)
+                << c;
+        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM catalogos.autoridades WHERE contenido IN ('Armee', "
+                                       "'Teil', 'Sinfonie')"))
+                      .toInt(),
+                  0);
+
+        QStringList fuente;
+        for (const Encabezado &e : campos)
+            fuente << Tag(e.tag) + QLatin1Char('}') + Hoja(e);
+        fuente.sort();
         for (const qint32 id : {hoja, importada}) {
             SCOPED_TRACE(id == hoja ? "hoja" : "importada");
-            // Stored: one occurrence (a row at position 1) per source field.
+            // Stored: one occurrence (a row at position 1) per source field, each reading
+            // back as it came.
             for (const Encabezado &e : campos) {
                 EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc WHERE idficha = %1 "
                                                "AND numetiqueta = %2 AND posicion = 1")
@@ -210,6 +254,7 @@ TEST_F(Encabezados, CadaEncabezadoSaleEntero)
                                             [&](const Encabezado &o) { return o.tag == e.tag; })))
                     << e.subcampos;
             }
+            EXPECT_EQ(Campos(id), fuente);
             const QString vista = Vista(id);
             EXPECT_FALSE(vista.contains(QStringLiteral("@@"))) << qPrintable(vista);
             for (const Encabezado &e : campos) {

@@ -207,7 +207,7 @@ TEST_F(TagsEnLote, EscribeLasMismasFilasQueEtiquetaPorEtiqueta)
     const QString a = Escribe(Registros()[0], Forma::Lote).estado;
     for (const char *visto :
          {"|@@900A!|N|1", "|México :|N|1", "|@@902E!,|N|2", "|-@@800R!|1|2", "-@@801R!.|2|2", "u|http://b.mx|2|1",
-          "|O'Brien \\ dijo: ¿qué?", "|2. @@903U!|2|1", "|IV.@@", "|Juan Pérez|N|2"})
+          "|O'Brien \\ dijo: ¿qué?", "|2. @@903U!|2|1", "|IV. @@", "|Juan Pérez|N|2"})
         EXPECT_TRUE(a.contains(QString::fromUtf8(visto))) << visto << "\n" << qPrintable(a);
     const QString b = Escribe(Registros()[1], Forma::Lote).estado;
     EXPECT_EQ(b.count(QStringLiteral("|Subdivisión nueva|R|1|")), 1) << qPrintable(b);
