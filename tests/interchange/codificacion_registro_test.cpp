@@ -115,21 +115,6 @@ protected:
         return u("Registro %1 del archivo (byte %2): ").arg(n).arg(byte) + nota;
     }
 
-    // The 245 $a of each record stored, in file order.
-    QStringList Titulos(const ResultadoImportacionISO &r)
-    {
-        QStringList t;
-        for (const qint32 id : r.idfichas)
-            // A heading's row keeps its link in place of the text.
-            t << Valor(QStringLiteral("SELECT CASE WHEN position('@@' in contenido) > 0 THEN "
-                                      "analisis.referenciacatalogos2(contenido, idlink, tabla) ELSE contenido END FROM "
-                                      "analisis.etiquetasmarc WHERE idficha = %1 AND numetiqueta = 245 AND subcampo = "
-                                      "'a'")
-                           .arg(id))
-                     .toString();
-        return t;
-    }
-
     // The 245 $a of each record of library 5 in the ISO 2709 (UTF-8) export, as
     // yaz-marcdump reads it, and in the QRV export; sorted.
     std::pair<QStringList, QStringList> Exportados()
@@ -186,7 +171,7 @@ TEST_F(CodificacionRegistro, CadaLecturaConSuTextoYSuNota)
         const QList<Caso> &casos = lider19 == ' ' ? todos : cp850;
         const ResultadoImportacionISO r = Importar(casos, lider19);
         ASSERT_EQ(r.almacenadas, casos.size()) << qPrintable(r.errores);
-        const QStringList titulos = Titulos(r);
+        const QStringList titulos = Titulos245(r.idfichas);
         const QStringList notas = r.errores.split(u("\r\n"), Qt::SkipEmptyParts);
         QStringList esperadas, textos;
         for (int i = 0; i < casos.size(); ++i) {
