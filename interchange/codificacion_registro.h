@@ -40,8 +40,8 @@
 ///     "Ḿ"); "µ" opening a word before "g" ("10 µg"; MARC-8 "ğ", which never opens one).
 ///     They are not marks.
 ///   - Doubtful marks, counted as marks but named when the record is read as MARC-8: a
-///     letter both readings make ordinary, "ß" before a final "e" after an "o" ("große",
-///     MARC-8 "cioè"); and weak marks, Ł Ø Þ opening a word before small letters, where the
+///     letter both readings make ordinary, "ß" before such an "e" after an "o" ("große",
+///     MARC-8 "cioè", "poème"); and weak marks, Ł Ø Þ opening a word before small letters, where the
 ///     code page reads í ó ñ ("Østergaard", but "ópera").
 ///   - A record with marks and no sign is MARC-8, and is decoded as such; so is one with
 ///     weak marks, no other mark and no code page word. The first byte of it that the code
