@@ -4,6 +4,7 @@
 #include "core/conversion_dos.h"
 #include "core/dialogos.h"
 #include "interchange/cadena_marc.h"
+#include "interchange/codificacion_registro.h"
 #include "interchange/fijos008.h"
 #include "interchange/marc8.h"
 
@@ -86,46 +87,13 @@ const TablaBytes &tablaBytes()
 // The byte after a delimiter is a subfield code unless it is a blank or a control.
 inline bool esCodigo(unsigned char b) { return b > 0x20; }
 
-// Letters that MARC-8 and UTF-8 sources leave as two bytes when their bytes are read one
-// by one: first byte, second byte, the letter they stand for. The letter made is final:
-// the code page conversion does not touch it again.
-struct Reparacion {
-    unsigned char primero;
-    unsigned char segundo;
-    char16_t letra;
-};
-constexpr Reparacion kReparaciones[] = {
-    // MARC-8 combining acute accent (E2) before a vowel
-    {0xE2, 'a', u'á'},
-    {0xE2, 'e', u'é'},
-    {0xE2, 'i', u'í'},
-    {0xE2, 'o', u'ó'},
-    {0xE2, 'u', u'ú'},
-    {0xE2, 'A', u'Á'},
-    {0xE2, 'E', u'É'},
-    {0xE2, 'I', u'Í'},
-    {0xE2, 'O', u'Ó'},
-    {0xE2, 'U', u'Ú'},
-    // MARC-8 combining tilde (E4)
-    {0xE4, 'n', u'ñ'},
-    {0xE4, 0xD1, u'Ñ'},
-    {0xE4, 'N', u'Ñ'},
-    // UTF-8 letters read as two Windows-1252 characters
-    {0xC3, 0xB1, u'ñ'},
-    {0xC3, 0xB3, u'ó'},
-    {0xC3, 0xA1, u'á'},
-    {0xC3, 0xAD, u'í'},
-    {0xC3, 0xAF, u'ï'},
-    {0xC3, 0xBC, u'ü'},
-};
-
 // The repairs by first byte: segundo[b] is null for a byte that starts none, else the
 // letter for each second byte (0 where there is none).
 struct TablaReparaciones {
     std::array<std::unique_ptr<std::array<char16_t, 256>>, 256> segundo;
     TablaReparaciones()
     {
-        for (const Reparacion &r : kReparaciones) {
+        for (const codificacion::Reparacion &r : codificacion::kReparaciones) {
             auto &fila = segundo[r.primero];
             if (!fila) {
                 fila = std::make_unique<std::array<char16_t, 256>>();
@@ -194,30 +162,6 @@ char16_t *escribeUnByte(char16_t *o, QByteArrayView t, bool duplica, bool repara
         }
     }
     return o;
-}
-
-// Whether the single-byte reading makes `c` a character that is no text of a record: a C1
-// control, or a box-drawing or block sign.
-inline bool noEsTexto(char16_t c) { return (c >= 0x80 && c < 0xA0) || (c >= 0x2500 && c < 0x25A0); }
-
-// The first byte of `t` that the single-byte reading (escribeUnByte) makes a character that
-// is no text, or -1.
-qsizetype primerNoTexto(QByteArrayView t)
-{
-    const TablaBytes &tabla = tablaBytes();
-    const TablaReparaciones &reparaciones = tablaReparaciones();
-    const auto *b = reinterpret_cast<const unsigned char *>(t.data());
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const unsigned char c = b[i];
-        if (c < 0x80 || c == 0xA5)
-            continue;
-        const auto &fila = reparaciones.segundo[c];
-        if (fila && i + 1 < t.size() && (*fila)[b[i + 1]] != 0)
-            ++i;
-        else if (noEsTexto(tabla.c[c]))
-            return i;
-    }
-    return -1;
 }
 
 bool soloBlancos(QByteArrayView t)
@@ -697,105 +641,6 @@ QString parte(QByteArrayView r, Partes &p, bool revisar = true, QStringList *not
 
 }  // namespace
 
-namespace {
-
-// Whether `b` is plain ASCII without an escape: then every reading gives the same text.
-bool asciiSinEscape(QByteArrayView b)
-{
-    constexpr quint64 altos = 0x8080808080808080ULL, unos = 0x0101010101010101ULL, esc = 0x1B * unos;
-    const char *p = b.data();
-    qsizetype n = b.size();
-    for (; n >= 8; p += 8, n -= 8) {
-        quint64 w;
-        std::memcpy(&w, p, 8);
-        const quint64 x = w ^ esc;  // a zero byte where w holds ESC
-        if ((w & altos) || ((x - unos) & ~x & altos))
-            return false;
-    }
-    for (; n > 0; ++p, --n)
-        if ((static_cast<unsigned char>(*p) & 0x80) || *p == 0x1B)
-            return false;
-    return true;
-}
-
-}  // namespace
-
-namespace detail {
-
-LecturaTexto LecturaDe(QByteArrayView lider, QByteArrayView dir, QByteArrayView datos, QString &motivo)
-{
-    motivo.clear();
-    const bool utf8 = lider.size() > 9 && lider[9] == 'a';
-    // This program's exports write leader/19 "0", which MARC 21 does not have: with a
-    // blank leader/09 their text is code page 850, whatever its bytes may look like.
-    if (!utf8 && lider.size() > 19 && lider[19] == '0')
-        return LecturaTexto::Dos;
-    if (asciiSinEscape(datos))
-        return utf8 ? LecturaTexto::Utf8 : LecturaTexto::Dos;
-    // Well-formed UTF-8 as a whole needs no look at its fields. Without the leader's word,
-    // bytes above 127 that all make UTF-8 letters are UTF-8 too: neither MARC-8 nor the
-    // code page gives such runs in a record's text.
-    if (marc8::PrimerByteNoUtf8(datos) < 0 && (utf8 || !datos.contains(static_cast<char>(0x1B)))) {
-        if (!utf8)
-            motivo = QStringLiteral("la cabecera no indica UTF-8, pero sus bytes lo son; se leyó como UTF-8");
-        return LecturaTexto::Utf8;
-    }
-    Partes p{lider, dir, datos, entradasDe(dir.size()), {}};
-    p.ubica();
-    marc8::Rastreo rastreo;
-    for (qint32 i = 0; i < p.entradas; ++i) {
-        const QByteArrayView campo = p.campo(i);
-        if (!utf8) {
-            rastreo.Campo(campo, p.pieza(i, 0, 3));
-            continue;
-        }
-        const qsizetype malo = marc8::PrimerByteNoUtf8(campo);
-        if (malo >= 0) {
-            QString tag;
-            agregaWindows1252(tag, p.pieza(i, 0, 3));
-            motivo = QStringLiteral("el líder dice UTF-8, pero el byte %1 del campo %2 (posición %3) no es UTF-8; los "
-                                    "bytes que no son UTF-8 se guardaron como «\uFFFD», el resto como está")
-                         .arg(QString::number(static_cast<unsigned char>(campo[malo]), 16).toUpper(), tag)
-                         .arg(malo + 1);
-            break;
-        }
-    }
-    if (utf8)
-        return LecturaTexto::Utf8;
-    if (rastreo.EsMarc8()) {
-        motivo = rastreo.Nota();
-        return LecturaTexto::Marc8;
-    }
-    motivo = rastreo.Motivo();
-    if (!motivo.isEmpty())
-        motivo += QStringLiteral("; se leyó en la página de códigos 850");
-    // A reading with characters that are not text is never stored in silence.
-    for (qint32 i = 0; i < p.entradas; ++i) {
-        const QByteArrayView campo = p.campo(i);
-        const qsizetype k = primerNoTexto(campo);
-        if (k < 0)
-            continue;
-        const QChar c(tablaBytes().c[static_cast<unsigned char>(campo[k])]);
-        QString tag;
-        agregaWindows1252(tag, p.pieza(i, 0, 3));
-        if (!motivo.isEmpty())
-            motivo += QStringLiteral("; ");
-        motivo +=
-            QStringLiteral("en la página de códigos 850, el byte %1 del campo %2 (posición %3) es %4, que no es "
-                           "texto")
-                .arg(QString::number(static_cast<unsigned char>(campo[k]), 16).toUpper(), tag)
-                .arg(k + 1)
-                .arg(c.unicode() < 0x100
-                         ? QStringLiteral("un carácter de control (U+%1)")
-                               .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')))
-                         : QStringLiteral("un signo de recuadro («%1»)").arg(c));
-        break;
-    }
-    return LecturaTexto::Dos;
-}
-
-}  // namespace detail
-
 // --- cabecera, directorio, cdatos, registro ----------------------------------------------
 
 void cabecera::setDatos_cabecera(QByteArrayView texto)
@@ -1207,7 +1052,16 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
             motivo = cortado() + QStringLiteral(": ") + motivo;
         if (motivo.isEmpty()) {
             QString lectura;
-            leido.lectura = detail::LecturaDe(partes.lider, partes.dir, partes.datos, lectura);
+            leido.lectura = codificacion::LecturaDe(
+                partes.lider, partes.datos,
+                [&partes] {
+                    QList<codificacion::CampoRegistro> campos;
+                    campos.reserve(partes.entradas);
+                    for (qint32 i = 0; i < partes.entradas; ++i)
+                        campos.append({partes.pieza(i, 0, 3), partes.campo(i)});
+                    return campos;
+                },
+                lectura);
             m_leidos.push_back(leido);
             if (largoFalso && largo < 24 && cincoDigitos(campoLargo))
                 anota(orden, inicio,

@@ -4,22 +4,15 @@
 /// Bytes stay bytes here: lengths and positions are byte counts, and a record's text is
 /// decoded only when it becomes an internal record string (GeneraEtiquetasMARC).
 ///
-/// How a record's text is decoded is settled when it is read, from its leader/09 and its
-/// bytes:
-/// - leader/09 "a": UTF-8. A byte that is not UTF-8 becomes U+FFFD, the letters around it
-///   stay, and the record is noted.
-/// - any other leader/09, with bytes above 127 that all make UTF-8 letters (and no escape
-///   sequence): UTF-8, and the record is noted.
-/// - any other leader/09: MARC-8 or code page 850, told apart by the rule of marc8.h. MARC-8
-///   is decoded subfield by subfield from the default sets, escape sequences honoured, each
-///   diacritic joined to the letter after it and the text stored composed (NFC). Code page
-///   850 is read byte by byte: its letters converted, the MARC-8 acute accent and tilde
-///   before a vowel or n and UTF-8 letters read as two bytes repaired. A record that shows
-///   MARC-8 but cannot be decoded as such is read that way too, and noted; so is one whose
-///   code page reading holds a control character (C1) or a box-drawing sign. A MARC-8
-///   record read on weak marks alone, or with a diacritic at the end of a subfield (kept
-///   apart as its spacing form), is noted.
+/// How a record's text is decoded is settled when it is read, from its leader and its bytes
+/// (codificacion_registro.h). MARC-8 is decoded subfield by subfield from the default sets,
+/// escape sequences honoured, each diacritic joined to the letter after it and the text
+/// stored composed (NFC). Code page 850 is read byte by byte: its letters converted, and,
+/// but in this program's own exports, the MARC-8 acute accent and tilde before a vowel or n
+/// and UTF-8 letters read as two bytes repaired.
 #pragma once
+
+#include "interchange/codificacion_registro.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -32,9 +25,6 @@
 #include <vector>
 
 namespace q9::interchange {
-
-/// How the bytes of a record's fields are read: code page 850 (byte by byte), MARC-8, UTF-8.
-enum class LecturaTexto : quint8 { Dos, Marc8, Utf8 };
 
 /// The 24-byte leader, read as its ten fixed-width fields.
 class cabecera {
@@ -225,9 +215,6 @@ qint64 ValorInicial(QByteArrayView texto, bool *valido = nullptr);
 QString TextoCampo(QByteArrayView bytes, LecturaTexto lectura);
 /// The same, appended to `destino`.
 void AgregaTextoCampo(QString &destino, QByteArrayView bytes, LecturaTexto lectura);
-/// How the fields of a parsed record (`lider`, directory `dir`, data area `datos`) are
-/// read; `motivo` says why, when they cannot be read as the record claims.
-LecturaTexto LecturaDe(QByteArrayView lider, QByteArrayView dir, QByteArrayView datos, QString &motivo);
 }  // namespace detail
 
 }  // namespace q9::interchange

@@ -85,6 +85,20 @@ protected:
         f.write(datos);
         return ruta;
     }
+    /// The 245 $a of each record, in the order given; a heading's row keeps its link in
+    /// place of the text, which is the heading's.
+    QStringList Titulos245(const QList<qint32> &idfichas)
+    {
+        QStringList t;
+        for (const qint32 id : idfichas)
+            t << Valor(QStringLiteral("SELECT CASE WHEN position('@@' in contenido) > 0 THEN "
+                                      "analisis.referenciacatalogos2(contenido, idlink, tabla) ELSE contenido END FROM "
+                                      "analisis.etiquetasmarc WHERE idficha = %1 AND numetiqueta = 245 AND subcampo = "
+                                      "'a'")
+                           .arg(id))
+                     .toString();
+        return t;
+    }
     /// The idficha values a word search finds.
     static QList<int> Encontradas(const QString &palabras)
     {

@@ -41,19 +41,7 @@ protected:
     }
 
     // The 245 $a of each record stored, in file order.
-    QStringList Titulos(const ResultadoImportacionISO &r)
-    {
-        QStringList t;
-        for (const qint32 id : r.idfichas)
-            // A heading's row keeps its link in place of the text.
-            t << Valor(QStringLiteral("SELECT CASE WHEN position('@@' in contenido) > 0 THEN "
-                                      "analisis.referenciacatalogos2(contenido, idlink, tabla) ELSE contenido END FROM "
-                                      "analisis.etiquetasmarc WHERE idficha = %1 AND numetiqueta = 245 AND subcampo = "
-                                      "'a'")
-                           .arg(id))
-                     .toString();
-        return t;
-    }
+    QStringList Titulos(const ResultadoImportacionISO &r) { return Titulos245(r.idfichas); }
 };
 
 // The 245 $a of each record of `ruta` as yaz-marcdump decodes it from MARC-8, composed.
