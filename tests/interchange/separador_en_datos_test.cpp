@@ -174,14 +174,7 @@ TEST_F(SeparadorEnDatos, CadaCaminoGuardaYExportaElCaracter)
              QByteArray datos;
              for (const Caso &c : kCasos)
                  datos += RegistroUTF8(c);
-             interchange::Archivo lector;
-             lector.ElArChIvO = Archivo(u("entrada.mrc"), datos);
-             QString mensaje;
-             bool completo = true;
-             lector.ProcesarArchivo(mensaje, completo);
-             OpcionesImportacionISO o;
-             o.idbiblioteca = 5;
-             const ResultadoImportacionISO r = ImportaArchivoISO(&lector, o);
+             const ResultadoImportacionISO r = ImportarISO(datos);
              EXPECT_EQ(r.almacenadas, 3) << qPrintable(r.errores);
          }},
         {"QRV", [&] { EXPECT_EQ(ImportaArchivoQRV(Opciones(ArchivoQRVCasos(), 3)).almacenadas, 3); }},
