@@ -56,8 +56,7 @@ unsigned char ByteANSIaDOS(unsigned char b) { return tablas().ansiADos[b]; }
 namespace {
 
 // The box-drawing and block signs of code page 850 (B0-B4, B9-BC, BF-C5, C8-CE, D9-DC,
-// DF, FE), which no record holds, and "¦" (DD), which parts the fields of the record string
-// the import builds.
+// DF, FE), which no record holds, and "¦" (DD), the byte older exports wrote for "Ý".
 bool fueraDelArchivo(QChar c) { return (c.unicode() >= 0x2500 && c.unicode() <= 0x25FF) || c == u'\u00A6'; }
 
 }  // namespace

@@ -51,13 +51,12 @@ bool DecodificaT773(const QString &cadena, QString &msgError)
         return false;
     LimpiaDatosT773();
     const qsizetype desde = p + inicio.size();
-    qsizetype hasta = cadena.size();
-    for (const QChar fin : {QChar(SeparadorCampo), QChar(FinRegistro)}) {
-        const qsizetype q = cadena.indexOf(fin, desde);
-        if (q >= 0 && q < hasta)
-            hasta = q;
-    }
-    const QString texto = cadena.mid(desde, hasta - desde);
+    // The field runs to the next field or to the end mark, the string's last character: an
+    // "Ì" before that is a letter of the data.
+    qsizetype hasta = cadena.indexOf(QChar(SeparadorCampo), desde);
+    if (hasta < 0)
+        hasta = cadena.endsWith(QChar(FinRegistro)) ? cadena.size() - 1 : cadena.size();
+    const QString texto = records::RestauraSeparador(cadena.mid(desde, qMax<qsizetype>(0, hasta - desde)));
     const QVector<qsizetype> marcas = records::MarcasSubcampo(texto);
     DatosT773 &d = sesionInterchange().DatosT773;
     for (qsizetype i = 0; i < marcas.size(); ++i) {

@@ -99,7 +99,7 @@ void RellenaVectorMARC(QString &cadena, bool sinIndicadores)
     QVector<EtiquetaVectorMARC> nuevo(piezas.size() + 1);
     nuevo[0].tag = static_cast<qint16>(piezas.size());
     for (int i = 0; i < piezas.size(); ++i) {
-        const QString &p = piezas[i];
+        const QString p = records::RestauraSeparador(piezas[i]);
         const QString t = p.left(3);
         if (core::vb::Val(t) <= 0)
             continue;

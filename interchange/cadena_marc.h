@@ -3,10 +3,12 @@
 /// A record travels between the readers, the importer and the worksheet as one string:
 /// each field is "¦", a three-digit tag and its body, and the string ends with "Ì". A data
 /// field's body starts with its two indicators ("#" for blank) and marks each subfield
-/// with "^" and its code; a control field (001 to 009) has its data alone.
+/// with "^" and its code; a control field (001 to 009) has its data alone. A "¦" of a
+/// field's text travels as records::SeparadorEnTexto and is "¦" again in VectorMARC().
 #pragma once
 
 #include "interchange/sesion_interchange.h"
+#include "records/textos_marc.h"
 
 #include <QString>
 

@@ -3,6 +3,7 @@
 #include "interchange/z3950.h"
 
 #include "core/vb.h"
+#include "records/textos_marc.h"
 
 namespace q9::interchange {
 
@@ -58,14 +59,12 @@ QString PrimerContenidoTags(const QString &tags, const QString &vista)
         if (clave < 0)
             continue;
         const qsizetype inicio = clave + 4;
-        const qsizetype campo = vista.indexOf(u'¦', inicio);
-        const qsizetype final = vista.indexOf(u'Ì', inicio);
-        qsizetype fin = vista.size();
-        if (campo >= 0 && (final < 0 || campo < final))
-            fin = campo;
-        else if (final >= 0)
-            fin = final;
-        QString texto = vista.mid(inicio, fin - inicio);
+        // The field runs to the next field or to the end mark, the string's last character:
+        // an "Ì" before that is a letter of the data.
+        qsizetype fin = vista.indexOf(u'¦', inicio);
+        if (fin < 0)
+            fin = vista.endsWith(u'Ì') ? vista.size() - 1 : vista.size();
+        QString texto = records::RestauraSeparador(vista.mid(inicio, qMax<qsizetype>(0, fin - inicio)));
         // Two indicators followed by a blank, or by "^" and a subfield code.
         if (texto.size() >= 3 && texto.at(2) == u' ')
             texto.remove(0, 3);

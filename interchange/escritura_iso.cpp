@@ -398,9 +398,10 @@ bool escribeRegistro(const QString &textoControl, const Filas &filas, QIODevice 
     };
 
     // Control fields; the generated 040 carries its own subfield delimiter.
-    for (const QString &pieza : textoControl.split(QChar(SeparadorCampo))) {
+    for (QString pieza : textoControl.split(QChar(SeparadorCampo))) {
         if (core::vb::Trim(pieza).isEmpty())
             continue;
+        pieza = records::RestauraSeparador(pieza);
         Campo campo{codifica(pieza.left(3), codificacion), datos.size()};
         datos += codifica(pieza.mid(3), codificacion, sustituidos);
         if (const char r = reservado(QByteArrayView(datos).sliced(campo.inicio), pieza.left(3).toInt() < 10))
@@ -575,7 +576,7 @@ bool generaRegistro(qint32 ficha_no, qint32 idtipomaterial, const QString &fecha
         control += sep + QStringLiteral("040") + nulo + nulo
                    + QChar(separador(sesionInterchange().DelimitadorSubcampoISO, 0x1F)) + QLatin1Char('a')
                    + codigoInstitucion;
-    control += sep + QStringLiteral("008") + texto008;
+    control += sep + QStringLiteral("008") + records::ProtegeSeparador(texto008);
     return escribeRegistro(control, filas, archivo, lider0507, lider1718, error, codificacion, sustituidos,
                            propio040, codigoInstitucion);
 }

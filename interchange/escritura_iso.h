@@ -29,9 +29,9 @@ bool generaISO(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice 
                const QString &codigoInstitucion, CodificacionISO codificacion = CodificacionISO::Cp850,
                Sustituciones *sustituidos = nullptr);
 
-/// Appends one record: the control fields of `textoControl` ("¦" + tag + data for each),
-/// then the fields of the tag rows in the export order, one field per occurrence.
-/// Characters written as "?" are added to `sustituidos` (may be null).
+/// Appends one record: the control fields of `textoControl` ("¦" + tag + data for each, a
+/// "¦" of the data as records::SeparadorEnTexto), then the fields of the tag rows in the export order, one field per
+/// occurrence. Characters written as "?" are added to `sustituidos` (may be null).
 bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &etiquetas, QIODevice &archivo,
                         const QString &lider0507, const QString &lider1718, QString &error,
                         CodificacionISO codificacion = CodificacionISO::Cp850, Sustituciones *sustituidos = nullptr);

@@ -1148,13 +1148,14 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje, QS
             *o++ = core::CaracterWindows1252(static_cast<unsigned char>(c)).unicode();
     };
     // A data field's blank indicators become "#". A field with subfields (not 001-009)
-    // carries a "^" of its data as "^^".
+    // carries a "^" of its data as "^^"; a "¦" of its text is no field separator.
     const auto escribe = [&](QByteArrayView tag, QByteArrayView bruto, bool conIndicadores) {
         asegura(1 + tag.size() + maximoCaracteres(bruto.size()));
         escribeTag(tag);
         char16_t *const inicio = o;
         const qint64 t = numero(tag);
         o = escribeTexto(o, bruto, lectura, t < 1 || t > 9, repara);
+        std::replace(inicio, o, SeparadorCampo, records::SeparadorEnTexto);
         if (conIndicadores)
             for (char16_t *k = inicio; k < inicio + 2 && k < o; ++k)
                 if (*k == u' ')
@@ -1183,7 +1184,7 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje, QS
             const QString t = detail::TextoCampo(bruto, lectura);
             entrada += QStringView(t).mid(qMin<qsizetype>(5, t.size()));
             entrada = entrada.leftJustified(40, QLatin1Char(' '), true).toLower();
-            const QString fijos = Decodifica008MARC(entrada);
+            const QString fijos = records::ProtegeSeparador(Decodifica008MARC(entrada));
             asegura(4 + fijos.size());
             escribeTag(tag);
             o = std::copy_n(reinterpret_cast<const char16_t *>(fijos.constData()), fijos.size(), o);

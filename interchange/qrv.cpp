@@ -170,6 +170,14 @@ void agregaBytes(QString &destino, const char *p, qsizetype n)
     }
 }
 
+// A tag line's bytes appended to the record's tag text, where a "¦" of theirs parts no field.
+void agregaTexto(QString &tags, QByteArrayView v)
+{
+    const qsizetype desde = tags.size();
+    agregaBytes(tags, v.data(), v.size());
+    std::replace(tags.begin() + desde, tags.end(), QChar(SeparadorCampo), QChar(records::SeparadorEnTexto));
+}
+
 QString textoBytes(QByteArrayView v)
 {
     QString s;
@@ -218,7 +226,8 @@ bool SacaQRV(const QString &control, const records::Arreglo2D &tags, QString &sa
     for (const QString &pieza : control.split(QChar(SeparadorCampo))) {
         if (core::vb::Trim(pieza).isEmpty())
             continue;
-        salida += pieza.left(3) + QLatin1Char('}') + core::ConvertirANSIaDOS(sinSaltos(pieza.mid(3))) + CRLF;
+        salida += pieza.left(3) + QLatin1Char('}')
+                  + core::ConvertirANSIaDOS(sinSaltos(records::RestauraSeparador(pieza.mid(3)))) + CRLF;
     }
 
     if (!tags.EsArreglo() || tags.Columnas() < 8) {
@@ -303,7 +312,7 @@ bool generaQRV(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice 
         control += sep + QStringLiteral("040") + InstitucionQRV;
     QString lider0507, lider1718, texto008;
     if (Codifica008MARC(ficha.datosfijos, ficha.fecha1, lider0507, lider1718, texto008) || !texto008.isEmpty())
-        control += sep + QStringLiteral("008") + texto008;
+        control += sep + QStringLiteral("008") + records::ProtegeSeparador(texto008);
 
     // The whole record in memory first: a failure writes nothing of it.
     QString texto;
@@ -496,7 +505,7 @@ QString CadenaMARCdeQRV(const RegistroQRV &registro, bool version9)
     QString s;
     s.reserve(registro.tags.size() + registro.datosFijos.size() + 64);
     if (!registro.datosFijos.isEmpty())
-        s += QChar(SeparadorCampo) + QStringLiteral("008") + registro.datosFijos;
+        s += QChar(SeparadorCampo) + QStringLiteral("008") + records::ProtegeSeparador(registro.datosFijos);
     s += version9 ? sin040DeControl(registro.tags) : AcentosWin(registro.tags);
     s += QChar(FinRegistro);
     if (!version9)
@@ -704,11 +713,11 @@ LectorQRV::Evento LectorQRV::Siguiente()
             return Evento::Registro;
         } else if (clave == "VVV") {
         } else if (clave == "   ") {
-            agregaBytes(r.tags, valor.data(), valor.size());
+            agregaTexto(r.tags, valor);
         } else {
             r.tags += QChar(SeparadorCampo);
-            agregaBytes(r.tags, clave.data(), clave.size());
-            agregaBytes(r.tags, valor.data(), valor.size());
+            agregaTexto(r.tags, clave);
+            agregaTexto(r.tags, valor);
         }
     }
     m.finDado = true;

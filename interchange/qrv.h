@@ -44,7 +44,8 @@ using SustitucionesQRV = Sustituciones;
 bool generaQRV(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice &archivo, QString &error,
                SustitucionesQRV *sustituidos = nullptr);
 /// Lines 1-6 of a record (version line, control block, tag lines) appended to `salida`
-/// as text with CR LF line ends. False with `error`.
+/// as text with CR LF line ends. False with `error`. `control` is "¦" + tag + data for each
+/// control field, a "¦" of the data as records::SeparadorEnTexto.
 /// With `agencia040`, the record's own 040 rows are written as one line that names that
 /// agency in a "^d" when no "^a" or "^d" does.
 bool SacaQRV(const QString &control, const records::Arreglo2D &tags, QString &salida, QString &error,
@@ -74,7 +75,8 @@ struct RegistroQRV {
     qint32 posicion = 0;         // from 1, in file order (damaged and refused ones count)
     qint64 desplazamiento = 0;   // byte offset of its first line
     QString datosFijos;          // the last "008" value
-    QString tags;                // "¦" + key + value per tag line, continuations appended
+    QString tags;                // "¦" + key + value per tag line, continuations appended;
+                                 // a "¦" of a line as records::SeparadorEnTexto
     QString ejemplares;          // the "AAA" value
     QString numero;              // the "###" value as written (empty when absent)
     QString fechaCaptura;        // the "FFF" value as written (empty when absent)

@@ -4,6 +4,7 @@
 #include "core/dialogos.h"
 #include "core/vb.h"
 #include "interchange/ber.h"
+#include "records/textos_marc.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -361,7 +362,7 @@ QString CadenaVistaZ(const QByteArray &r)
             for (const auto &par : Acentos)
                 campo.replace(par[0], par[1]);
         }
-        vista += u'¦' + core::DesdeWindows1252(etiqueta) + campo;
+        vista += u'¦' + records::ProtegeSeparador(core::DesdeWindows1252(etiqueta) + campo);
     }
     return vista + u'Ì';
 }

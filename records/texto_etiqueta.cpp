@@ -161,7 +161,7 @@ QString GetValorTagFromCadena(QString &ListaEtiquetas, QString &Cadena)
         if (e2 < 0)
             e2 = despues.size();
         const int fin = (e1 >= 0 && e1 < e2) ? e1 : e2;
-        return vb::Trim(despues.left(fin));
+        return RestauraSeparador(vb::Trim(despues.left(fin)));
     }
     return {};
 }

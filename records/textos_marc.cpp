@@ -74,6 +74,10 @@ QString SinDuplicados(QString datos)
     return datos;
 }
 
+QString ProtegeSeparador(QString texto) { return texto.replace(QChar(u'\u00A6'), QChar(SeparadorEnTexto)); }
+
+QString RestauraSeparador(QString texto) { return texto.replace(QChar(SeparadorEnTexto), QChar(u'\u00A6')); }
+
 namespace {
 bool EsMarca(const QString &texto, qsizetype p, QChar codigo, Qt::CaseSensitivity cs)
 {

@@ -23,6 +23,14 @@ QString DuplicaCircunflejos(QString datos);
 QVector<qsizetype> MarcasSubcampo(const QString &texto);
 /// The data of a piece without marks: each "^^" one caret.
 QString SinDuplicados(QString datos);
+
+/// A "¦" of a field's text inside an internal record string, where "¦" parts the fields:
+/// a Unicode noncharacter, which no record's text holds.
+inline constexpr char16_t SeparadorEnTexto = u'\uFDD0';
+/// A field's text (its tag too) made fit for a record string: each "¦" as SeparadorEnTexto.
+QString ProtegeSeparador(QString texto);
+/// A field's text cut out of a record string: each SeparadorEnTexto a "¦" again.
+QString RestauraSeparador(QString texto);
 /// Where the first mark "^" + `codigo` stands at or after `desde`; -1 when there is none.
 qsizetype PosicionMarca(const QString &texto, QChar codigo, qsizetype desde = 0,
                         Qt::CaseSensitivity cs = Qt::CaseSensitive);

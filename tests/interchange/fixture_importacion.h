@@ -11,6 +11,8 @@
 #include "index/corrida.h"
 #include "index/pendientes.h"
 #include "index/sesion_indice.h"
+#include "interchange/importacion_iso.h"
+#include "interchange/iso2709.h"
 #include "interchange/sesion_interchange.h"
 #include "records/enlaces_records.h"
 #include "records/sesion_records.h"
@@ -75,6 +77,18 @@ protected:
         for (int i = 0; i < n; ++i)
             p += datos.mid(p, 5).toLongLong();
         return p;
+    }
+    /// Reads `datos` as a file and imports what it holds into `biblioteca`.
+    interchange::ResultadoImportacionISO ImportarISO(const QByteArray &datos, qint32 biblioteca = 5)
+    {
+        interchange::Archivo lector;
+        lector.ElArChIvO = Archivo(QStringLiteral("entrada.mrc"), datos);
+        QString mensaje;
+        bool completo = true;
+        lector.ProcesarArchivo(mensaje, completo);
+        interchange::OpcionesImportacionISO o;
+        o.idbiblioteca = biblioteca;
+        return interchange::ImportaArchivoISO(&lector, o);
     }
     /// Writes `datos` to a file of the test's folder; returns its path.
     QString Archivo(const QString &nombre, const QByteArray &datos)

@@ -96,18 +96,6 @@ const QList<std::pair<int, QString>> &FilasEsperadas()
 
 class NadaSePierde : public pruebas::ImportacionBD {
 protected:
-    // Reads `datos` as a file and imports what it holds into `biblioteca`.
-    ResultadoImportacionISO Importar(const QByteArray &datos, qint32 biblioteca = 5)
-    {
-        interchange::Archivo lector;
-        lector.ElArChIvO = Archivo(QStringLiteral("entrada.mrc"), datos);
-        QString mensaje;
-        bool completo = true;
-        lector.ProcesarArchivo(mensaje, completo);
-        OpcionesImportacionISO o;
-        o.idbiblioteca = biblioteca;
-        return ImportaArchivoISO(&lector, o);
-    }
     // The stored rows of a tag of a record, in storing order.
     QString Filas(qint32 idficha, int tag)
     {
@@ -170,9 +158,9 @@ TEST_F(NadaSePierde, CircunflejoDelDatoSeGuardaComoLoLeeYaz)
         SCOPED_TRACE(c.nombre);
         Sql(QStringLiteral("DELETE FROM analisis.etiquetasmarc; DELETE FROM analisis.fichas;"));
         const QByteArray registro = marc::RegistroISO(c.lider, CamposConCircunflejo(c.cafe));
-        const ResultadoImportacionISO r = Importar(registro
-                                                   + marc::RegistroISO("nam a", {{"245", "10\x1F"
-                                                                                         "aVecina"}}));
+        const ResultadoImportacionISO r = ImportarISO(registro
+                                                      + marc::RegistroISO("nam a", {{"245", "10\x1F"
+                                                                                            "aVecina"}}));
         ASSERT_EQ(r.almacenadas, 2) << qPrintable(r.errores);
         const qint32 id = Id(5, u("Circunflejos"));
         ExpectFilas(id, {6, 7, 10, 500, 856});
@@ -193,7 +181,7 @@ TEST_F(NadaSePierde, CircunflejoDelDatoSeGuardaComoLoLeeYaz)
 // imported again, is stored as it was.
 TEST_F(NadaSePierde, CircunflejoIgualEnHojaYExportaciones)
 {
-    ResultadoImportacionISO r = Importar(marc::RegistroISO("nam a", CamposConCircunflejo("caf\xC3\xA9")));
+    ResultadoImportacionISO r = ImportarISO(marc::RegistroISO("nam a", CamposConCircunflejo("caf\xC3\xA9")));
     ASSERT_EQ(r.almacenadas, 1) << qPrintable(r.errores);
     const qint32 id = r.idfichas.value(0);
 
@@ -240,7 +228,7 @@ TEST_F(NadaSePierde, CircunflejoIgualEnHojaYExportaciones)
         }
         QFile f(p.ruta);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        r = Importar(f.readAll(), 3);
+        r = ImportarISO(f.readAll(), 3);
         ASSERT_EQ(r.almacenadas, 1) << qPrintable(r.errores);
         ExpectFilas(r.idfichas.value(0), {500, 856});
     }
@@ -405,9 +393,9 @@ TEST_F(NadaSePierde, DosCampos008TomanElPrimero)
                                                          {"245", "10\x1F"
                                                                  "aDoble"},
                                                          {"008", Un008("2005", "fr ", "fre")}});
-    const ResultadoImportacionISO r = Importar(doble
-                                               + marc::RegistroISO("nam a", {{"245", "10\x1F"
-                                                                                     "aVecina"}}));
+    const ResultadoImportacionISO r = ImportarISO(doble
+                                                  + marc::RegistroISO("nam a", {{"245", "10\x1F"
+                                                                                        "aVecina"}}));
     ASSERT_EQ(r.almacenadas, 2) << qPrintable(r.errores);
     const qint32 id = Id(5, u("Doble"));
     EXPECT_EQ(Valor(QStringLiteral("SELECT fecha1 || '/' || lugarpub || '/' || idiomapub FROM analisis.fichas WHERE "

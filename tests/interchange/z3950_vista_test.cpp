@@ -117,7 +117,9 @@ TEST(Z3950Consulta, PrimerContenidoTags)
         {"008", "¦008nam a  910710c1991Ì", "nam a  910710c1991"},
         {"100110111700130240", ambos, "Uniforme"},
         {"100", ambos, ""},
-        {"245", "¦245Sin finalÌ¦300", "Sin final"},
+        // The end mark is the string's last character: an "Ì" before a field is data.
+        {"245", "¦245Sin finalÌ¦300", "Sin finalÌ"},
+        {"245", "¦245COSÌ FAN TUTTEÌ", "COSÌ FAN TUTTE"},
     };
     for (const auto &c : casos)
         EXPECT_EQ(PrimerContenidoTags(c.tags, c.vista), c.texto) << c.tags.toStdString() << " " << c.vista.toStdString();
