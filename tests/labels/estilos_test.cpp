@@ -224,21 +224,28 @@ TEST_F(EstilosEtiqueta, BloqueDelNumeroYRedondeoAlPar)
     EXPECT_NEAR(impar.Cajas().front().x1, 164, 1e-4);
 }
 
+namespace {
+
+// The printer and the two previews (single label, sheet), with the label box each gives.
+struct Superficie {
+    double ancho;
+    int modo;
+    qint32 L, T, R, B;
+    double S;
+    const char *tipo;
+};
+const Superficie superficies[] = {{kAnchoImpresora, 1, 198, 822, 3476, 2109, 11, "printer"},
+                                  {250, 3, 5, 5, 245, 155, 8, "single"},
+                                  {400, 3, 4, 6, 128, 49, 3, "group"}};
+
+}  // namespace
+
 // A 15-character number in every style with bars, on the printer and on both previews: the
 // number and its white box stay between the label's sides, set smaller in Arial where the
 // style's span is too narrow for it (styles 3 and 5), at the style's own size where it fits.
 TEST_F(EstilosEtiqueta, NumeroLargoDentroDeLaEtiqueta)
 {
     const QString largo = QStringLiteral("MW2026000012345");
-    struct Superficie {
-        double ancho;
-        int modo;
-        qint32 L, T, R, B;
-        double S;
-        const char *tipo;
-    } superficies[] = {{kAnchoImpresora, 1, 198, 822, 3476, 2109, 11, "printer"},
-                       {250, 3, 5, 5, 245, 155, 8, "single"},
-                       {400, 3, 4, 6, 128, 49, 3, "group"}};
     for (const Superficie &k : superficies)
         for (const int estilo : {1, 2, 3, 4, 5, 6, 7, 10}) {
             SuperficieGrabadora s(k.ancho, 15000, k.modo);
@@ -268,15 +275,6 @@ TEST_F(EstilosEtiqueta, NumeroLargoDentroDeLaEtiqueta)
 // would reach the right side; short texts keep the style's sizes.
 TEST_F(EstilosEtiqueta, Estilo6TextosDentroDeLaEtiqueta)
 {
-    struct Superficie {
-        double ancho;
-        int modo;
-        qint32 L, T, R, B;
-        double S;
-        const char *tipo;
-    } superficies[] = {{kAnchoImpresora, 1, 198, 822, 3476, 2109, 11, "printer"},
-                       {250, 3, 5, 5, 245, 155, 8, "single"},
-                       {400, 3, 4, 6, 128, 49, 3, "group"}};
     const QString detalle = QStringLiteral("Año 2024 V.12 No.3");
     const QString biblioteca = QStringLiteral("HEMEROTECA CENTRAL");
     const QString clasificacion = QStringLiteral("HEMEROGRAFIA/2024 REVISTA-MEXICANA-DE-SOCIOLOGIA V.12");
