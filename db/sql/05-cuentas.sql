@@ -64,20 +64,25 @@ CREATE OR REPLACE FUNCTION catalogos.cuenta_lugar(clase oid, objeto oid, base oi
 $f$;
 
 -- An existing account an administrator may change: a login with no attribute beyond
--- logging in, a member of one of the three groups below the superusers and of no other
--- role, that owns nothing on the server and holds no right there but its CONNECT on this
--- database (a module account has nothing else of its own; its rights come from its group),
--- and that no role belongs to (its members would gain what it is given). A login of no
--- group (another application's, or one an analysts row merely names) stays with the
+-- logging in, a member of one of the three groups below the superusers (without the right
+-- to give it to others) and of no other role, that owns nothing on the server and holds no
+-- right there but its CONNECT on this database, given by the accounts' owner (a module
+-- account has nothing else of its own; its rights come from its group), that no row policy
+-- names, and that no role belongs to (its members would gain what it is given). A login of
+-- no group (another application's, or one an analysts row merely names) stays with the
 -- superusers. What any login makes for itself with no right given to it, its default
--- privileges and its large objects, is no sign of another application; nor is a right on
--- such an object of a module account, nor another's default privileges naming it (a right
--- on nothing yet).
+-- privileges and its large objects, is no sign of another application; nor are another's
+-- default privileges naming it (a right on nothing yet), nor a right on a large object of
+-- a module account in another database (else one module login could shield another there):
+-- those stop its removal only, until a superuser takes them away. In this database no
+-- module login can make a large object, and the removal cannot take back a right on one
+-- that is not the login's own, so such a right refuses it.
 CREATE OR REPLACE FUNCTION catalogos.cuenta_revisa(login text) RETURNS void
   LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $f$
 DECLARE
   r pg_roles;
   grupos text[];
+  grupos_dados text;
   propios text;
   derechos text;
   miembros text;
@@ -99,10 +104,19 @@ BEGIN
      OR NOT grupos <@ ARRAY['q9_admin', 'q9_usuario1', 'q9_usuario2'] THEN
     RAISE EXCEPTION 'Solo un superusuario puede cambiar o eliminar al usuario %', login USING ERRCODE = '42501';
   END IF;
-  -- What it owns, and what it was granted, in any database of the cluster (the server
-  -- records every owner and grantee there), the databases themselves included.
+  -- With ADMIN OPTION the login gives its group to any role, and whoever sets its password
+  -- logs in as it.
+  SELECT string_agg(g.rolname, ', ' ORDER BY g.rolname) INTO grupos_dados
+    FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid WHERE m.member = r.oid AND m.admin_option;
+  IF grupos_dados IS NOT NULL THEN
+    RAISE EXCEPTION 'Solo un superusuario puede cambiar o eliminar al usuario %: puede dar el grupo % a otros roles (ADMIN OPTION)',
+      login, grupos_dados USING ERRCODE = '42501';
+  END IF;
+  -- What it owns, what it was granted and the row policies that name it, in any database of
+  -- the cluster (the server records every owner, grantee and role of a policy there), the
+  -- databases themselves included.
   SELECT string_agg(DISTINCT x.lugar, ', ') FILTER (WHERE x.deptype = 'o'),
-         string_agg(DISTINCT x.lugar, ', ') FILTER (WHERE x.deptype = 'a')
+         string_agg(DISTINCT x.lugar, ', ') FILTER (WHERE x.deptype <> 'o')
     INTO propios, derechos
     FROM (SELECT s.deptype,
                  catalogos.cuenta_lugar(s.classid, s.objid, s.dbid) AS lugar
@@ -110,19 +124,24 @@ BEGIN
             LEFT JOIN pg_database d ON s.classid = 'pg_database'::regclass AND d.oid = s.objid
            WHERE s.refclassid = 'pg_authid'::regclass AND s.refobjid = r.oid
              AND (s.deptype = 'o' AND s.classid NOT IN ('pg_default_acl'::regclass, 'pg_largeobject'::regclass)
-                  OR s.deptype = 'a' AND s.classid <> 'pg_default_acl'::regclass
-                     AND NOT (s.classid = 'pg_largeobject'::regclass
+                  OR s.deptype <> 'o'
+                     AND NOT (s.deptype = 'a' AND s.classid = 'pg_default_acl'::regclass)
+                     AND NOT (s.deptype = 'a' AND s.classid = 'pg_largeobject'::regclass
+                              AND s.dbid <> (SELECT oid FROM pg_database WHERE datname = current_database())
                               AND EXISTS (SELECT 1 FROM pg_shdepend o
                                             JOIN pg_auth_members m ON m.member = o.refobjid
                                             JOIN pg_roles g ON g.oid = m.roleid
                                            WHERE o.dbid = s.dbid AND o.classid = s.classid AND o.objid = s.objid
                                              AND o.deptype = 'o' AND o.refclassid = 'pg_authid'::regclass
                                              AND g.rolname IN ('q9_admin', 'q9_usuario1', 'q9_usuario2')))
-                     AND NOT (d.datname IS NOT DISTINCT FROM current_database()
+                     -- Its CONNECT here, as the accounts' functions give it: the removal
+                     -- takes back only what q9_cuentas granted.
+                     AND NOT (s.deptype = 'a' AND d.datname IS NOT DISTINCT FROM current_database()
                               AND NOT EXISTS (SELECT 1 FROM aclexplode(d.datacl) a
                                                WHERE r.oid IN (a.grantee, a.grantor)
                                                  AND (a.grantee <> r.oid OR a.privilege_type <> 'CONNECT'
-                                                      OR a.is_grantable))))) x;
+                                                      OR a.is_grantable
+                                                      OR a.grantor <> 'q9_cuentas'::regrole))))) x;
   IF propios IS NOT NULL THEN
     RAISE EXCEPTION 'Solo un superusuario puede cambiar o eliminar al usuario %: es dueño de %', login, propios
       USING ERRCODE = '42501';
@@ -200,11 +219,13 @@ END
 $f$;
 
 -- What the login made for itself in this database (default privileges, large objects) goes
--- with it; what it made in another database only a superuser removes, from there.
+-- with it; what it made in another database, or was given there (another login's large
+-- object, another login's default privileges), only a superuser removes, from there.
 CREATE OR REPLACE FUNCTION catalogos.cuenta_eliminar(login text) RETURNS void
   LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
 DECLARE
-  lugares text;
+  propios text;
+  derechos text;
 BEGIN
   PERFORM catalogos.cuenta_revisa(login);
   EXECUTE format('REVOKE ALL ON DATABASE %I FROM %I', current_database(), login);
@@ -218,12 +239,16 @@ BEGIN
   BEGIN
     EXECUTE format('DROP ROLE %I', login);
   EXCEPTION WHEN dependent_objects_still_exist THEN
-    SELECT string_agg(DISTINCT catalogos.cuenta_lugar(s.classid, s.objid, s.dbid), ', ') INTO lugares
+    SELECT string_agg(DISTINCT catalogos.cuenta_lugar(s.classid, s.objid, s.dbid), ', ') FILTER (WHERE s.deptype = 'o'),
+           string_agg(DISTINCT catalogos.cuenta_lugar(s.classid, s.objid, s.dbid), ', ') FILTER (WHERE s.deptype <> 'o')
+      INTO propios, derechos
       FROM pg_shdepend s
      WHERE s.refclassid = 'pg_authid'::regclass AND s.refobjid = to_regrole(quote_ident(login));
-    RAISE EXCEPTION 'No se puede eliminar al usuario %: aún es dueño de, o tiene derechos sobre, %; '
-                    'un superusuario se los quita con DROP OWNED BY % en cada base de datos', login, lugares,
-                    quote_ident(login)
+    RAISE EXCEPTION 'No se puede eliminar al usuario %: aún %; un superusuario se los quita con DROP OWNED BY % en cada base de datos',
+      login,
+      concat_ws(', y ', 'es dueño de ' || propios,
+                'tiene derechos sobre ' || derechos || ', que pudo darle otro usuario'),
+      quote_ident(login)
       USING ERRCODE = '2BP01';
   END;
 END

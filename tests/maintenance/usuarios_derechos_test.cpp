@@ -7,8 +7,10 @@
 
 #include "support/herramientas_prueba.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <utility>
 
@@ -111,8 +113,9 @@ TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
     Sql(u("CREATE TABLE public.q9d_propia (a int); ALTER TABLE public.q9d_propia OWNER TO q9d_duena; "
           "CREATE ROLE q9d_miem LOGIN; GRANT q9d_jefe TO q9d_miem"));
     // Level-2 accounts that, from psql with their own password, made themselves default
-    // privileges here, and a large object in another database with a right on it for the
-    // other; and two that another application's owner, or a superuser, gave a right.
+    // privileges here, and in another database a large object and default privileges with a
+    // right for the other; and two that another application's owner, or a superuser, gave a
+    // right.
     for (const char *login : {"q9d_defa", "q9d_lobj", "q9d_lect", "q9d_temp"})
         ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u(login), u("Clave-n2"), 4)).exito) << login;
     {
@@ -126,7 +129,8 @@ TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
              {std::pair{&defa, "ALTER DEFAULT PRIVILEGES REVOKE EXECUTE ON FUNCTIONS FROM PUBLIC"},
               std::pair{&defa, "ALTER DEFAULT PRIVILEGES GRANT SELECT ON TABLES TO q9d_lobj"},
               std::pair{&lobj, "DO $$ BEGIN EXECUTE format('GRANT SELECT ON LARGE OBJECT %s TO q9d_defa', "
-                               "lo_from_bytea(0, 'x')); END $$"}}) {
+                               "lo_from_bytea(0, 'x')); END $$"},
+              std::pair{&lobj, "ALTER DEFAULT PRIVILEGES GRANT SELECT ON TABLES TO q9d_defa"}}) {
             const auto r = c->Ejecutar(QString::fromUtf8(sql));
             ASSERT_TRUE(r.ok) << sql << " " << qPrintable(r.mensaje);
         }
@@ -295,9 +299,14 @@ TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
 
     // What the two accounts made for themselves does not keep the administrator out: their
     // password and group change. The one removal then leaves their default privileges here
-    // behind it; the large object in the other database stops both, with the reason, until
-    // a superuser removes it there.
-    for (const char *login : {"q9d_defa", "q9d_lobj"}) {
+    // behind it; the large object in the other database, and the rights the one gave the
+    // other there, stop both, with the reason, until a superuser removes them there.
+    const struct {
+        const char *login, *razon;
+    } bajas[] = {
+        {"q9d_defa", "aún tiene derechos sobre objetos de la base de datos postgres, que pudo darle otro usuario; "},
+        {"q9d_lobj", "aún es dueño de objetos de la base de datos postgres; "}};
+    for (const auto &[login, razon] : bajas) {
         for (const QString &sql : {u("SELECT catalogos.cuenta_clave($1, '%1')").arg(verificador),
                                    u("SELECT catalogos.cuenta_grupo($1, 'q9_usuario1')")}) {
             const auto r = admin.Ejecutar(sql, {u(login)});
@@ -308,9 +317,9 @@ TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
                   verificador);
         const auto r = admin.Ejecutar(u("SELECT catalogos.cuenta_eliminar($1)"), {u(login)});
         EXPECT_FALSE(r.ok) << login;
-        EXPECT_TRUE(r.mensaje.contains(u("No se puede eliminar al usuario %1: aún es dueño de, o tiene derechos sobre, "
-                                         "objetos de la base de datos postgres")
-                                           .arg(login)))
+        EXPECT_TRUE(r.mensaje.contains(u("No se puede eliminar al usuario %1: %2un superusuario se los quita con "
+                                         "DROP OWNED BY %1 en cada base de datos")
+                                           .arg(u(login), u(razon))))
             << qPrintable(r.mensaje);
     }
     EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_default_acl WHERE defaclrole = 'q9d_defa'::regrole")).toInt(), 2);
@@ -397,6 +406,130 @@ TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
     EXPECT_EQ(Atributos(u("q9d_ajeno")), u("f,t"));
     EXPECT_EQ(Grupos(u("q9d_ajeno")), QString());
     EXPECT_EQ(Valor(u("SELECT rolpassword FROM pg_authid WHERE rolname = 'q9d_ajeno'")).toString(), claveAjeno);
+}
+
+// What a superuser or another application arranged for a login (a membership it may give
+// on, a row policy naming it, a right on another account's large object here, a CONNECT not
+// given by the accounts' functions) refuses it to the administrator, from psql with the
+// administrator's own password, with the reason and the place; so do a temporary table, and
+// a right on one, while the session that made it lasts. Once the superuser undoes each
+// arrangement, or the session ends, the same account is changed and removed as an ordinary
+// one, which is accepted throughout.
+TEST_F(Derechos, ArreglosAjenosQuedanConElSuperusuario)
+{
+    const QStringList cuentas{u("q9d_opc2"),  u("q9d_opca"), u("q9d_polm"), u("q9d_pola"), u("q9d_lodu"),
+                              u("q9d_loder"), u("q9d_conn"), u("q9d_tmp"),  u("q9d_tmpv"), u("q9d_llana")};
+    UsarRoles(QStringList{u("q9d_adm"), u("q9d_ajeno"), u("q9d_nuevo")} + cuentas);
+    // A table of another application in the maintenance database, with its policy, left by a
+    // run that stopped midway.
+    ASSERT_TRUE(SqlAdministrador(u("postgres"), u("DROP TABLE IF EXISTS public.q9d_politica; "
+                                                  "DROP ROLE IF EXISTS q9d_ajeno, q9d_pola"))
+                    .isEmpty());
+    ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_adm"), u("Clave-adm1"), 2)).exito);
+    for (const QString &login : cuentas)
+        ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(login, u("Clave-n2"), login == u("q9d_opca") ? 2 : 4)).exito)
+            << qPrintable(login);
+    const QString bd = NombreBD();
+    Sql(u("GRANT q9_usuario2 TO q9d_opc2 WITH ADMIN OPTION; GRANT q9_admin TO q9d_opca WITH ADMIN OPTION; "
+          "CREATE POLICY q9d_pol ON catalogos.bibliotecas TO q9d_polm USING (true); "
+          "SELECT lo_from_bytea(4242, 'x'); ALTER LARGE OBJECT 4242 OWNER TO q9d_lodu; "
+          "SET ROLE q9d_lodu; GRANT SELECT ON LARGE OBJECT 4242 TO q9d_loder; RESET ROLE; "
+          "GRANT CONNECT ON DATABASE \"%1\" TO q9d_conn")
+            .arg(bd));
+    ASSERT_TRUE(SqlAdministrador(u("postgres"), u("CREATE ROLE q9d_ajeno; CREATE TABLE public.q9d_politica (a int); "
+                                                  "ALTER TABLE public.q9d_politica OWNER TO q9d_ajeno; "
+                                                  "CREATE POLICY q9d_pol ON public.q9d_politica TO q9d_pola "
+                                                  "USING (true)"))
+                    .isEmpty());
+    // A temporary table of a login's session in the maintenance database, from psql, with a
+    // right on it for another account.
+    auto temporal = std::make_unique<core::Conexion>();
+    QString error;
+    ASSERT_TRUE(temporal->Abrir(Servidor().Cadena(u("postgres"), u("q9d_tmp"), u("Clave-n2")), error))
+        << qPrintable(error);
+    const auto tabla = temporal->Ejecutar(u("CREATE TEMP TABLE q9d_t (a int); GRANT SELECT ON q9d_t TO q9d_tmpv"));
+    ASSERT_TRUE(tabla.ok) << qPrintable(tabla.mensaje);
+
+    core::Conexion admin;
+    ASSERT_TRUE(admin.Abrir(Servidor().Cadena(bd, u("q9d_adm"), u("Clave-adm1")), error)) << qPrintable(error);
+    const QString sal = u("c2FsdHNhbHRzYWx0c2FsdA==");
+    const QString verificador =
+        u("SCRAM-SHA-256$4096:%1$%2:%2").arg(sal, u("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="));
+    const QStringList llamadas{
+        u("SELECT catalogos.cuenta_clave($1, '%1')").arg(verificador),
+        u("SELECT catalogos.cuenta_grupo($1, 'q9_usuario1')"), u("SELECT catalogos.cuenta_vigencia($1, '2000-01-01')"),
+        u("SELECT catalogos.cuenta_renombrar($1, 'q9d_nuevo')"), u("SELECT catalogos.cuenta_eliminar($1)")};
+    const QString solo = u("Solo un superusuario puede cambiar o eliminar al usuario %1: ");
+    const struct {
+        const char *login;
+        QString razon;
+    } rehusadas[] = {
+        {"q9d_opc2", u("puede dar el grupo q9_usuario2 a otros roles (ADMIN OPTION)")},
+        {"q9d_opca", u("puede dar el grupo q9_admin a otros roles (ADMIN OPTION)")},
+        {"q9d_polm", u("tiene derechos sobre objetos de la base de datos %1").arg(bd)},
+        {"q9d_pola", u("tiene derechos sobre objetos de la base de datos postgres")},
+        {"q9d_loder", u("tiene derechos sobre objetos de la base de datos %1").arg(bd)},
+        {"q9d_conn", u("tiene derechos sobre la base de datos %1").arg(bd)},
+        {"q9d_tmp", u("es dueño de objetos de la base de datos postgres")},
+        {"q9d_tmpv", u("tiene derechos sobre objetos de la base de datos postgres")},
+    };
+    for (const auto &c : rehusadas) {
+        for (const QString &sql : llamadas) {
+            const auto r = admin.Ejecutar(sql, {u(c.login)});
+            EXPECT_FALSE(r.ok) << c.login << " " << qPrintable(sql);
+            EXPECT_TRUE(r.mensaje.contains(solo.arg(u(c.login)) + c.razon)) << c.login << " " << qPrintable(sql) << "\n"
+                                                                            << qPrintable(r.mensaje);
+        }
+        // Its own password still opens its session.
+        EXPECT_TRUE(Entra(u(c.login), u("Clave-n2"))) << c.login;
+    }
+    // Its group and the arrangements stay as they were.
+    EXPECT_EQ(Grupos(u("q9d_opc2")), u("q9_usuario2"));
+    EXPECT_EQ(Grupos(u("q9d_opca")), u("q9_admin"));
+    EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_auth_members WHERE admin_option "
+                      "AND member IN ('q9d_opc2'::regrole, 'q9d_opca'::regrole)"))
+                  .toInt(),
+              2);
+    EXPECT_EQ(Valor(u("SELECT array_to_string(polroles::regrole[], ',') FROM pg_policy WHERE polname = 'q9d_pol'"))
+                  .toString(),
+              u("q9d_polm"));
+    EXPECT_EQ(Valor(u("SELECT lomacl::text FROM pg_largeobject_metadata WHERE oid = 4242")).toString(),
+              u("{q9d_lodu=rw/q9d_lodu,q9d_loder=r/q9d_lodu}"));
+
+    // Ordinary accounts: each change, and the removal.
+    const auto Llana = [&](const QString &login) {
+        for (const QString &sql : llamadas) {
+            if (sql.contains(u("renombrar")))
+                continue;
+            const auto r = admin.Ejecutar(sql, {login});
+            EXPECT_TRUE(r.ok) << qPrintable(login) << " " << qPrintable(sql) << "\n" << qPrintable(r.mensaje);
+        }
+        EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_roles WHERE rolname = '%1'").arg(login)).toInt(), 0)
+            << qPrintable(login);
+    };
+    Llana(u("q9d_llana"));
+    // The owner of the large object: removed with it, and its right with it.
+    Llana(u("q9d_lodu"));
+    EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_largeobject_metadata")).toInt(), 0);
+
+    // The superuser undoes each arrangement, the session with the temporary table ends: the
+    // accounts are ordinary ones again.
+    Sql(u("REVOKE ADMIN OPTION FOR q9_usuario2 FROM q9d_opc2; REVOKE ADMIN OPTION FOR q9_admin FROM q9d_opca; "
+          "DROP POLICY q9d_pol ON catalogos.bibliotecas; REVOKE CONNECT ON DATABASE \"%1\" FROM q9d_conn")
+            .arg(bd));
+    ASSERT_TRUE(SqlAdministrador(u("postgres"), u("DROP TABLE public.q9d_politica; DROP ROLE q9d_ajeno")).isEmpty());
+    temporal.reset();
+    QElapsedTimer reloj;
+    reloj.start();
+    while (Valor(u("SELECT count(*) FROM pg_shdepend WHERE refobjid IN ('q9d_tmp'::regrole, 'q9d_tmpv'::regrole) "
+                   "AND dbid <> 0"))
+                   .toInt()
+               > 0
+           && reloj.elapsed() < 10000)
+        QThread::msleep(50);
+    for (const char *login :
+         {"q9d_opc2", "q9d_opca", "q9d_polm", "q9d_pola", "q9d_loder", "q9d_conn", "q9d_tmp", "q9d_tmpv"})
+        Llana(u(login));
 }
 
 // An administrator, through the user administration, creates a login at each level below
@@ -523,8 +656,8 @@ TEST_F(Derechos, SuperusuarioLlevaTambienLosSuperusuarios)
 // and a role granted q9_super by hand with a login in it. db/create-database.sh takes the
 // administrator's CREATEROLE away (another application's login keeps its own), takes
 // q9_super from every member below the superuser and names each (a superuser keeps it),
-// grants CONNECT again through the accounts' owner, and the administrator's window still
-// creates and removes accounts, the older one included. Its initial login is a superuser
+// grants CONNECT again through the accounts' owner, replaces an older account check, and the
+// administrator's window still creates and removes accounts, the older one included. Its initial login is a superuser
 // in q9_super, and gets q9_super again only while it is one.
 TEST_F(Derechos, BaseDeAntesSePoneAlDia)
 {
@@ -541,9 +674,19 @@ TEST_F(Derechos, BaseDeAntesSePoneAlDia)
           "CREATE ROLE q9d_puente; GRANT q9_super TO q9d_puente; CREATE ROLE q9d_viapu LOGIN IN ROLE q9d_puente; "
           "CREATE ROLE q9d_ss LOGIN SUPERUSER; GRANT q9_super TO q9d_ss")
             .arg(NombreBD()));
+    // An account check of an older version, which let every account through.
+    Sql(u("CREATE OR REPLACE FUNCTION catalogos.cuenta_revisa(login text) RETURNS void LANGUAGE plpgsql "
+          "SET search_path = pg_catalog, pg_temp AS 'BEGIN END'"));
+    const QString revisa = u("SELECT concat_ws(',', position('admin_option' IN prosrc) > 0, proowner::regrole, proacl) "
+                             "FROM pg_proc WHERE oid = 'catalogos.cuenta_revisa(text)'::regprocedure");
+    EXPECT_EQ(Valor(revisa).toString(),
+              u("f,q9_cuentas,{q9_cuentas=X/q9_cuentas,q9_super=X/q9_cuentas,q9_admin=X/q9_cuentas}"));
     core::ConexionBD().Cerrar();
 
     QString salida = CrearBase(u("q9d_ini"), u("Clave-ini1"));
+    // The check of this version replaces it, with the same owner and callers.
+    EXPECT_EQ(Valor(revisa).toString(),
+              u("t,q9_cuentas,{q9_cuentas=X/q9_cuentas,q9_super=X/q9_cuentas,q9_admin=X/q9_cuentas}"));
     EXPECT_EQ(Atributos(u("q9d_viejo")), u("f,f"));
     EXPECT_EQ(Grupos(u("q9d_viejo")), u("q9_admin"));
     EXPECT_EQ(OtorganteConnect(u("q9d_viejo")), u("q9_cuentas"));
