@@ -112,6 +112,8 @@ core::Conexion::Resultado EjecutaPorElGrupo(core::Conexion &c, const QString &sq
         return r;
     core::Conexion::Descripcion d;
     r = c.Describir(sql, int(parametros.size()), d, turno);
+    // A statement of no column (a bare SELECT, a SELECT … INTO) is described, never run:
+    // its description, with no column either, goes back for the caller to refuse.
     if (!r.ok || d.columnas.isEmpty())
         return r;
     // A column read from a table or view takes the type it has there: the description
@@ -238,6 +240,11 @@ Ejecucion EjecutarConsultaReporte(const QString &sql, const QVariantList &parame
     core::Conexion::Resultado r = c.Ejecutar(QStringLiteral("START TRANSACTION READ ONLY"));
     if (r.ok) {
         r = g_porElGrupo ? EjecutaPorElGrupo(c, sql, parametros, turno) : c.EjecutarCediendo(sql, parametros, turno);
+        // Either road: a report of no column has nothing to show, rows or not.
+        if (r.ok && r.rs.FieldCount() == 0) {
+            r.ok = false;
+            r.mensaje = MensajeReporteSinColumnas;
+        }
         for (const QString &fin :
              {QStringLiteral("ROLLBACK"), QStringLiteral("SELECT pg_catalog.pg_advisory_unlock_all()")}) {
             const core::Conexion::Resultado f = c.Ejecutar(fin);

@@ -33,6 +33,10 @@ inline const QString MensajeFuncionReportesAlterada =
     QStringLiteral("No se ejecutó el reporte: la función reportes.ejecuta_reporte fue modificada en el servidor "
                    "(%1). Avise al administrador de la base de datos.");
 
+/// A report whose statement gives no column (a bare SELECT, a SELECT … INTO): nothing to
+/// show, so the run fails rather than end as a run without rows.
+inline const QString MensajeReporteSinColumnas = QStringLiteral("La sentencia SQL del reporte no devuelve columnas.");
+
 /// False for a report text that may write: one holding "INSERT", "DELETE" or "UPDATE"
 /// anywhere, in any case, or whose first word is not SELECT, WITH, VALUES or TABLE.
 bool SentenciaPermitida(const QString &sql);
@@ -41,8 +45,8 @@ enum class Ejecucion { Ejecutada, Rechazada, Fallida };
 
 /// Runs a report's query, `parametros` bound to $1…, on ConexionReportes, calling `turno`
 /// while it waits, and keeps the rows in RsReporte. Rechazada: the text is refused and
-/// nothing is sent. Fallida: `error` holds the server's text, or MensajeFuncionReportesAlterada
-/// when a superuser's report was not run.
+/// nothing is sent. Fallida: `error` holds the server's text, MensajeFuncionReportesAlterada
+/// when a superuser's report was not run, or MensajeReporteSinColumnas.
 Ejecucion EjecutarConsultaReporte(const QString &sql, const QVariantList &parametros, QString &error,
                                   const std::function<void()> &turno = {});
 

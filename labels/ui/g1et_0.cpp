@@ -13,6 +13,7 @@
 #include "labels/ui/impresoras.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -320,16 +321,23 @@ void G1ET_0::ConstruirConfiguracion()
     lblClas = Etiqueta(p, QStringLiteral("lblClas"),
                        QStringLiteral("En caso de existir más de una clasificación, Preferir clasificación:"),
                        tw(240, 3000, 6840, 255));
+    // The classification preference and the style share the panel but are two choices:
+    // each set is a group of its own, so choosing in one leaves the other as it was.
+    auto *grupoClas = new QButtonGroup(p);
+    auto *grupoEstilo = new QButtonGroup(p);
     const char *clases[] = {"LC", "Dewey", "Local"};
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 3; ++k) {
         optClas[k] = Poner(new QRadioButton(QString::fromLatin1(clases[k]), p), QStringLiteral("optClas(%1)").arg(k),
                            tw(240 + 1200 * k, 3300, 1080, 285));
+        grupoClas->addButton(optClas[k], k);
+    }
     for (int k = 0; k < 10; ++k) {
         // Two columns, the long captions on the right.
         const int columna = k / 5, fila = k % 5;
         const int x = 240 + 2760 * columna, y = 3660 + 780 * fila;
         OptEstilo[k] = Poner(new QRadioButton(TituloEstilo(k + 1), p), QStringLiteral("OptEstilo(%1)").arg(k),
                              tw(x, y, columna == 0 ? 2640 : 4200, 270));
+        grupoEstilo->addButton(OptEstilo[k], k);
         Image1[k] = Poner(new QLabel(p), QStringLiteral("Image1(%1)").arg(k), tw(x + 240, y + 270, 1440, 480));
         Image1[k]->setAutoFillBackground(true);
         Image1[k]->setFrameStyle(QFrame::NoFrame);

@@ -8,6 +8,7 @@
 #include "labels/ui/g1et_0.h"
 #include "labels/ui/impresoras.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -22,15 +23,14 @@ namespace q9::labels::ui {
 
 namespace {
 
-// Unselects a whole group of option buttons, which their exclusivity does not allow.
+// Unselects a whole set of option buttons, which their group's exclusivity does not allow.
 template <std::size_t N> void Deseleccionar(const std::array<QRadioButton *, N> &opciones)
 {
-    for (QRadioButton *o : opciones)
-        o->setAutoExclusive(false);
+    QButtonGroup *grupo = opciones[0]->group();
+    grupo->setExclusive(false);
     for (QRadioButton *o : opciones)
         o->setChecked(false);
-    for (QRadioButton *o : opciones)
-        o->setAutoExclusive(true);
+    grupo->setExclusive(true);
 }
 
 template <std::size_t N> int Seleccionada(const std::array<QRadioButton *, N> &opciones)

@@ -46,15 +46,20 @@ void Mensaje(const QString &texto, Icono icono = Icono::Critico)
     core::dialogos().Mensaje(texto, Botones::Aceptar, icono);
 }
 
+// An account without end: no validity, or 'infinity' (which reads as no date).
+bool VigenciaIndefinida(const core::Recordset &rs)
+{
+    return rs.EsNulo(QStringLiteral("valuntil"))
+           || rs.Campo(QStringLiteral("valuntil")).typeId() != QMetaType::QDateTime;
+}
+
 // The validity as the list shows it: "Indefinida" for none and for 'infinity'.
 QString TextoVigencia(const core::Recordset &rs)
 {
-    if (rs.EsNulo(QStringLiteral("valuntil")))
+    if (VigenciaIndefinida(rs))
         return QStringLiteral("Indefinida");
-    const QVariant v = rs.Campo(QStringLiteral("valuntil"));
-    if (v.typeId() != QMetaType::QDateTime)
-        return QStringLiteral("Indefinida");
-    return core::LocaleRegional().toString(v.toDateTime().date(), QLocale::ShortFormat);
+    return core::LocaleRegional().toString(rs.Campo(QStringLiteral("valuntil")).toDateTime().date(),
+                                           QLocale::ShortFormat);
 }
 
 int filaActual(QTreeWidget *lista)
@@ -387,6 +392,10 @@ void FrmUsuarios::ListUsuarios_Click()
         const QVariant v = rs.Campo(QStringLiteral("valuntil"));
         DtpVigencia->setDate(v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : QDate(9999, 12, 31));
     }
+    // "Indefinido" as the list shows the account. The view is read-only: the date stays
+    // disabled, whatever the box's handler (or a cancelled change that unticked it) did.
+    ChkIndefinido->setChecked(VigenciaIndefinida(rs));
+    DtpVigencia->setEnabled(false);
 
     if (CmbGrupo->count() == 0)
         LlenarComboGrupos();

@@ -730,6 +730,79 @@ TEST_F(G1ET0Prueba, PanelDeConfiguracion)
     EXPECT_TRUE(v.panelPreview->isEnabled());
 }
 
+// The classification preference and the style are two choices: choosing one keeps the
+// other. Dewey then "Completo 3" places a record holding both 050 and 082 with its Dewey
+// number in style 6; a style then LC keeps that style. The settings file keeps both, and a
+// window opened again shows both.
+TEST_F(G1ET0Prueba, ClasificacionYEstiloSonDosElecciones)
+{
+    ConImpresoraPdf();
+    Sql(QStringLiteral(
+        "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, titulo, autor, clasificacion) VALUES "
+        "(12, 102, 5, 'Dos clasificaciones', 'Autor Dos', 'QA76.9');"
+        "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, subcampo, contenido) VALUES "
+        "(12, 50, 'a', 'QA76.9'), (12, 50, 'b', 'D35 2020'), (12, 82, 'a', '005.73'), (12, 82, 'b', 'C153');"
+        "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, ejemplar, "
+        "volumen, tomo) VALUES (20, 12, 102, '000900', 5, 1, '0', 0), (21, 12, 102, '000901', 5, 2, '0', 0);"
+        "INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, numadqui, idbiblioteca, idficha, ficha_no, "
+        "fecharecepciondpi, fecharegistroenfichadpi, origen) SELECT idejemplar, no_adqui, 5, 12, 102, "
+        "'2026-03-01', '2026-03-02 10:00', 'Q9normal' FROM analisis.ejemplares WHERE idficha = 12;"));
+    const auto elegidas = [](const G1ET_0 &v) {
+        QStringList r;
+        for (QRadioButton *o : v.optClas)
+            if (o->isChecked())
+                r << o->text();
+        for (QRadioButton *o : v.OptEstilo)
+            if (o->isChecked())
+                r << o->text();
+        return r.join(QLatin1Char('+'));
+    };
+    const auto colocar = [](G1ET_0 &v, const QString &numero) {
+        QWidget *entrada = v.TxtCB->txtEntrada();
+        entrada->setFocus();
+        v.vista().setTxtCB(QString());
+        for (const QChar c : numero)
+            Tecla(entrada, Qt::Key_0 + c.digitValue(), QString(c));
+        Tecla(entrada, Qt::Key_Return, QStringLiteral("\r"));
+        for (const labels::CeldaEtiqueta &c : v.logica().Celdas)
+            if (c.NumAdqui == numero)
+                return c.Clasificacion + QLatin1Char('|') + QString::number(c.Estilo);
+        return QStringLiteral("sin etiqueta");
+    };
+    {
+        G1ET_0 v;
+        v.show();
+        QCoreApplication::processEvents();
+        v.cmdConfiguracion->click();
+        EXPECT_EQ(elegidas(v), QStringLiteral("Completo"));
+        v.optClas[1]->click();
+        v.OptEstilo[5]->click();
+        EXPECT_EQ(elegidas(v), QStringLiteral("Dewey+Completo 3"));
+        EXPECT_EQ(v.Image1[5]->frameShape(), QFrame::Box);
+        v.cmdCerrarOpciones->click();
+        EXPECT_EQ(colocar(v, QStringLiteral("000900")), QStringLiteral("005.73 C153|6"));
+
+        v.cmdConfiguracion->click();
+        v.OptEstilo[0]->click();
+        v.optClas[0]->click();
+        EXPECT_EQ(elegidas(v), QStringLiteral("LC+Simple"));
+        v.cmdCerrarOpciones->click();
+        EXPECT_EQ(colocar(v, QStringLiteral("000901")), QStringLiteral("QA76.9 D35 2020|1"));
+        v.cmdConfiguracion->click();
+        v.optClas[2]->click();
+        v.OptEstilo[9]->click();
+        v.optClas[1]->click();
+        EXPECT_EQ(elegidas(v), QStringLiteral("Dewey+Especial para revistas"));
+        v.cmdRegresar->click();
+    }
+    QFile f(labels::RutaConfiguracionEtiquetas());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\"11\",\"0\",\"0\",\"5.6\",\"3\",\"10\",1,0,0,0,0,0,0,0,0,0,1,1,1\r\n"));
+    G1ET_0 otra;
+    EXPECT_EQ(elegidas(otra), QStringLiteral("Dewey+Especial para revistas"));
+    otra.close();
+}
+
 // From the menu to the printed sheet: the dispatcher opens the window, a typed number and
 // Enter place its label, "&Imprimir" prints it and a bar-code reader reads it back.
 TEST_F(G1ET0Prueba, DelMenuALaHojaLeida)

@@ -62,6 +62,17 @@ protected:
             c->setChecked(false);
         w->ChkAnalisis->setChecked(true);
     }
+    // Three accounts, open in the window: "ana" valid until 'infinity', "beto" with no
+    // validity, "carla" until 15 June 2030.
+    void TresVigencias()
+    {
+        UsarRoles({u("ana"), u("beto"), u("carla")});
+        ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("ana"), u("c-1"), 2)).exito);
+        ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("beto"), u("c-2"), 3)).exito);
+        ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("carla"), u("c-3"), 4, "100001", false)).exito);
+        Sql(u("UPDATE pg_authid SET rolvaliduntil = NULL WHERE rolname = 'beto'"));
+        Abrir();
+    }
 };
 
 TEST_F(VentanaUsuarios, EstadoTrasActivar)
@@ -195,7 +206,11 @@ TEST_F(VentanaUsuarios, CrearYEliminar)
     EXPECT_EQ(dialogosPrueba().Textos(), QStringList{u("El usuario se ha grabado satisfactoriamente")});
     EXPECT_FALSE(w->OptCrearUsuario->isChecked());
     EXPECT_FALSE(w->TxtLogin->isEnabled());
-    EXPECT_FALSE(w->ChkIndefinido->isChecked());
+    // The view shows the list's current account again, with the validity it has.
+    const QTreeWidgetItem *mostrada = w->ListUsuarios->currentItem();
+    ASSERT_TRUE(mostrada);
+    EXPECT_EQ(w->ChkIndefinido->isChecked(), mostrada->text(1) == u("Indefinida"));
+    EXPECT_FALSE(w->DtpVigencia->isEnabled());
     EXPECT_TRUE(Columna(w->ListUsuarios, 0).contains(u("ana")));
     EXPECT_EQ(w->EtNoUsuarios->text(), QString::number(w->ListUsuarios->topLevelItemCount()));
     EXPECT_FALSE(Valor(u("SELECT idbiblioteca FROM catalogos.analistas WHERE usuario = 'ana'")).isValid());
@@ -235,12 +250,7 @@ TEST_F(VentanaUsuarios, CrearYEliminar)
 // shows the account.
 TEST_F(VentanaUsuarios, ListaYCuentaMostrada)
 {
-    UsarRoles({u("ana"), u("beto"), u("carla")});
-    ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("ana"), u("c-1"), 2)).exito);
-    ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("beto"), u("c-2"), 3)).exito);
-    ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("carla"), u("c-3"), 4, "100001", false)).exito);
-    Sql(u("UPDATE pg_authid SET rolvaliduntil = NULL WHERE rolname = 'beto'"));
-    Abrir();
+    ASSERT_NO_FATAL_FAILURE(TresVigencias());
     QStringList filas;
     for (int i = 0; i < w->ListUsuarios->topLevelItemCount(); ++i)
         filas << w->ListUsuarios->topLevelItem(i)->text(0) + u("=") + w->ListUsuarios->topLevelItem(i)->text(1);
@@ -276,8 +286,51 @@ TEST_F(VentanaUsuarios, ListaYCuentaMostrada)
     EXPECT_EQ(w->IdGrupoAnterior, 2);
     w->BtnCancelar_Click();
     EXPECT_FALSE(w->OptModificarUsuario->isChecked());
-    EXPECT_FALSE(w->ChkIndefinido->isChecked());
+    EXPECT_TRUE(w->ChkIndefinido->isChecked()) << "the view shows the account again";
     EXPECT_FALSE(w->TxtLogin->isEnabled());
+}
+
+// The read-only view shows the validity the account has, as the list does, whatever was
+// shown before: "Indefinido" ticked for 'infinity' and for none, else unticked with the
+// date; the date is never editable there. A change starts from what the view showed.
+TEST_F(VentanaUsuarios, LaVistaMuestraLaVigenciaDeLaCuenta)
+{
+    ASSERT_NO_FATAL_FAILURE(TresVigencias());
+    const auto vista = [this] {
+        return QStringLiteral("%1 %2 %3")
+            .arg(w->ChkIndefinido->isChecked() ? u("indefinido") : u("fecha"),
+                 w->DtpVigencia->date().toString(Qt::ISODate), w->DtpVigencia->isEnabled() ? u("editable") : u("fija"));
+    };
+    // 'infinity' reads as the last day of 9999; no validity leaves the date as it was.
+    const struct {
+        const char *login;
+        const char *esperada;
+    } pasos[] = {
+        {"carla", "fecha 2030-06-15 fija"},    {"beto", "indefinido 2030-06-15 fija"},
+        {"ana", "indefinido 9999-12-31 fija"}, {"carla", "fecha 2030-06-15 fija"},
+        {"ana", "indefinido 9999-12-31 fija"}, {"beto", "indefinido 9999-12-31 fija"},
+    };
+    for (const auto &p : pasos) {
+        Seleccionar(*w, u(p.login));
+        EXPECT_EQ(vista(), u(p.esperada)) << p.login;
+    }
+
+    // Changing a dated account after one without end, and back.
+    Seleccionar(*w, u("carla"));
+    w->EtModificarUsuario_Click();
+    EXPECT_EQ(vista(), u("fecha 2030-06-15 editable"));
+    w->BtnCancelar_Click();
+    EXPECT_EQ(vista(), u("fecha 2030-06-15 fija"));
+    Seleccionar(*w, u("ana"));
+    w->EtModificarUsuario_Click();
+    EXPECT_EQ(vista(), u("indefinido 9999-12-31 fija"));
+    w->BtnCancelar_Click();
+    EXPECT_EQ(vista(), u("indefinido 9999-12-31 fija"));
+    // The delete option shows the account the same way.
+    w->EtEliminarUsuario_Click();
+    EXPECT_EQ(vista(), u("indefinido 9999-12-31 fija"));
+    w->BtnCancelar_Click();
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(u(" | ")));
 }
 
 // The library button opens the catalogue window modally for "analisis"; on its return the

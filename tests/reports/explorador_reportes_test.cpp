@@ -440,6 +440,43 @@ TEST_F(CatalogoConexionBD, UnReporteNoDejaBloqueosConsultivos)
     }
 }
 
+// A report whose statement gives no column fails with that reason on either road, rows or
+// not, and a SELECT … INTO makes no table: a superuser's is only described, a USUARIO-NIVEL2
+// login's is refused by its read-only transaction. The next report runs.
+TEST_F(CatalogoConexionBD, UnReporteSinColumnasFallaYNoCreaNada)
+{
+    ASSERT_GT(Valor(u("SELECT count(*) FROM catalogos.colecciones")).toInt(), 0);
+    for (const bool superusuario : {true, false}) {
+        SCOPED_TRACE(superusuario ? "superusuario" : "nivel 2");
+        ASSERT_EQ(AbrirConexionRep(superusuario), 0);
+        const struct {
+            const char *sql;
+            bool sinColumnas;  // else the server's refusal
+        } casos[] = {
+            {"SELECT", true},
+            {"SELECT FROM catalogos.colecciones", true},
+            {"WITH x AS (SELECT 1) SELECT FROM x", true},
+            {"SELECT * INTO q9_copia FROM catalogos.colecciones", superusuario},
+            {"SELECT * INTO catalogos.q9_copia FROM catalogos.colecciones", superusuario},
+            {"SELECT * INTO TEMPORARY q9_copia FROM catalogos.colecciones", superusuario},
+        };
+        for (const auto &c : casos) {
+            QString error;
+            EXPECT_EQ(EjecutarConsultaReporte(QString::fromUtf8(c.sql), {}, error), Ejecucion::Fallida) << c.sql;
+            if (c.sinColumnas)
+                EXPECT_EQ(error, MensajeReporteSinColumnas) << c.sql;
+            else
+                EXPECT_TRUE(error.contains(u("read-only transaction"))) << c.sql << " " << qPrintable(error);
+        }
+        QString error;
+        ASSERT_EQ(EjecutarConsultaReporte(u("SELECT count(*) FROM pg_class WHERE relname = 'q9_copia'"), {}, error),
+                  Ejecucion::Ejecutada)
+            << qPrintable(error);
+        EXPECT_EQ(sesionReports().RsReporte.Texto(0, 0), u("0"));
+    }
+    EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_class WHERE relname = 'q9_copia'")).toInt(), 0);
+}
+
 // Whatever a report tries, the next one on the same connection runs read-only as before,
 // under the same role and time limit: a superuser's report (inside the function) and a
 // USUARIO-NIVEL2 login's (as itself).
