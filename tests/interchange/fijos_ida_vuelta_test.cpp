@@ -10,6 +10,7 @@
 #include "core/codificacion.h"
 #include "interchange/exportacion_iso.h"
 #include "interchange/exportacion_qrv.h"
+#include "editor/datos_fijos.h"
 #include "interchange/importacion_qrv.h"
 
 #include <gtest/gtest.h>
@@ -309,4 +310,40 @@ TEST_F(FijosIdaVuelta, QRVCadaPosicionVuelveConSuCodigo)
     const ResultadoImportacionQRV importado = ImportaArchivoQRV(Opciones(archivo, kGenerados + 1));
     ASSERT_EQ(importado.almacenadas, kGenerados + 1) << qPrintable(dialogosPrueba().Textos().join('\n'));
     ComoLaPrimera(ExportaQRV(u("segunda.qrv")), primera, FechasDeEntrada());
+}
+
+// The demo records' fixed fields are as the worksheet writes them: it shows their codes,
+// and no export writes a "#" in their 008.
+TEST_F(FijosIdaVuelta, DatosDeDemostracionComoLosEscribeLaHoja)
+{
+    QFile demo(QStringLiteral(QUIRVA_RAIZ "/app/datos-demo.sql"));
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    Sql(QString::fromUtf8(demo.readAll()));
+    const QStringList fijos = Valor(QStringLiteral("SELECT string_agg(e.contenido, '|' ORDER BY f.ficha_no) FROM "
+                                                   "analisis.fichas f JOIN analisis.etiquetasmarc e ON e.idficha = "
+                                                   "f.idficha AND e.numetiqueta = 8 WHERE f.idbiblioteca = 1"))
+                                  .toString()
+                                  .split(QLatin1Char('|'));
+    ASSERT_EQ(fijos.size(), 5);
+    const auto &campos = editor::CamposCodificados();
+    for (const QString &d : fijos) {
+        SCOPED_TRACE(qPrintable(d));
+        const editor::ValoresDatosFijos v = editor::DecodificaDatosFijos(d);
+        EXPECT_EQ(editor::CodificaDatosFijos(v), d);
+        for (size_t i = 0; i < campos.size(); ++i)
+            EXPECT_GE(v.seleccion[i], 0) << qPrintable(campos[i].control);
+        EXPECT_EQ(campos[5].items.value(v.seleccion[5]), u("s  ) Fecha "));
+        EXPECT_EQ(campos[17].items.value(v.seleccion[17]), u("d  ) No catalogado en LC"));
+        EXPECT_EQ(v.lug_pub, u("mx"));
+        EXPECT_EQ(v.ilustra, QString());
+        EXPECT_EQ(v.lengua, u("spa"));
+    }
+    const QMap<QString, Salida> salida = ExportaISO(u("demo.mrc"), 1);
+    ASSERT_EQ(salida.size(), 5);
+    for (const Salida &s : salida) {
+        EXPECT_FALSE(s.f008.contains('#')) << s.f008.constData();
+        EXPECT_EQ(s.f008.mid(6, 1) + s.f008.mid(11, 4) + s.f008.mid(15, 3) + s.f008.mid(35),
+                  QByteArray("s    mx spa d"));
+        EXPECT_EQ(s.lider1718, QByteArray(" a"));
+    }
 }
