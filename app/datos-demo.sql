@@ -44,8 +44,12 @@ BEGIN
           'mx', 'spa', now()::timestamp(0), true)
   RETURNING idficha INTO f;
 
-  -- The 58-character fixed field: entry date, first year, place, illustrations, language.
-  fijos := rpad(to_char(now(), 'YYMMDD') || p_anio::text, 36, '#') || 'mx#' || 'a###' || repeat('#', 10) || 'spa' || '##';
+  -- The 58-character fixed field as the record editor writes it: a digit per coded element
+  -- (the item of its list: a new record "n", text "a", monograph "m", full level "\",
+  -- AACR2 "a", single date "s"; blank "\" or "0" for the optional ones; cataloguing source
+  -- "d"), then the first year, no second one, place, no illustrations, language.
+  fijos := '523227' || rpad(p_anio::text, 15) || repeat(' ', 15) || 'mx ' || '    ' || '2222222222' || 'spa'
+           || '26';
   INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, indicador1, indicador2, subcampo, contenido, idlink,
                                       jerarquia, posicion, etiquetasinfo, tipo, registroactivo)
   VALUES (f, 8, '#', '#', 'a', fijos, 0, NULL, 1, fijos, analisis.actualiza_tipos(8), true);

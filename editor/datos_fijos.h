@@ -8,16 +8,35 @@
 #include <QVector>
 
 #include <array>
+#include <optional>
 
 namespace q9::editor {
 
+/// What the items of a coded element stand for in MARC 21, one table used both ways: the
+/// import reads a code as its item, the exports write an item as its code.
+struct CodigosMarc {
+    bool lider = false;  // a leader position, else an 008 position
+    int posicion = 0;    // 0-based, in the leader or the 008
+    /// The code of each item, in list order: the item's own code, a blank for "\", and for
+    /// "Ninguno" the code of no code (the fill character in the 008).
+    QString codigos;
+    QChar sinSeleccion;  // written for no selection
+    /// Source codes without an item of their own, each followed by the code of its nearest
+    /// item.
+    QString cercanos;
+    int otro = 1;  // the digit of any other code: 1 ("Ninguno") or 0 (no selection)
+    /// False where the position is undefined in MARC 21: the exports write a blank there.
+    bool sale = true;
+};
+
 /// One coded element: its control's name, its 1-based position in DatosFijos, the
-/// caption beside it and its list, item by item.
+/// caption beside it, its list, item by item, and the MARC 21 codes of its items.
 struct CampoCodificado {
     QString control;
     int posicion = 0;
     QString caption;
     QStringList items;
+    CodigosMarc marc;
 };
 
 inline constexpr int NumCamposCodificados = 18;
@@ -48,6 +67,14 @@ ValoresDatosFijos DecodificaDatosFijos(const QString &datosFijos);
 /// cut to 15; country, illustration and language trimmed, padded and cut to 3, 4 and 3.
 /// `excedidos` (optional) gets the control names set past their ninth item.
 QString CodificaDatosFijos(const ValoresDatosFijos &valores, QStringList *excedidos = nullptr);
+
+/// The digit DatosFijos holds for a MARC 21 code read at the element's position: its item's
+/// number (a backslash reads as a blank), else that of its nearest item, 0 for the code of
+/// no selection, else `otro`. An item past the ninth gives "1", as the editor writes it.
+int DigitoDeCodigoMarc(const CampoCodificado &campo, QChar codigo);
+/// The MARC 21 code the exports write for a DatosFijos digit (0 to 9); none when the digit
+/// names no item of the list.
+std::optional<QChar> CodigoMarcDeDigito(const CampoCodificado &campo, int digito);
 
 /// `texto` padded with blanks on the right and cut to `largo`.
 QString AjustaTexto(const QString &texto, int largo);

@@ -541,9 +541,9 @@ bool escribeRegistro(const QString &textoControl, const Filas &filas, QIODevice 
 
 namespace {
 
-// generaISO for a record's number, material type, first date, coded fixed fields and tag rows.
+// generaISO for a record's number, material type, entry date, coded fixed fields and tag rows.
 template <class Filas>
-bool generaRegistro(qint32 ficha_no, qint32 idtipomaterial, const QString &fecha1, const QString &datosfijos,
+bool generaRegistro(qint32 ficha_no, qint32 idtipomaterial, const QDateTime &entrada, const QString &datosfijos,
                     const Filas &filas, qint32 idbiblioteca, QIODevice &archivo, QString &error,
                     const QString &codigoInstitucion, CodificacionISO codificacion, Sustituciones *sustituidos)
 {
@@ -562,10 +562,10 @@ bool generaRegistro(qint32 ficha_no, qint32 idtipomaterial, const QString &fecha
     QString nulo = sesionInterchange().CaracterIndicadorNulo.left(1);
     if (nulo.isEmpty() || nulo == QLatin1String("#"))
         nulo = QStringLiteral(" ");
-    // The date entered: the record's first date as text, "000000" when it is no date. The
-    // 008 and leader/05-07 are always there, with fill characters where a code has no entry.
+    // 008/00-05 is the date the record was entered here. The 008 and leader/05-07 are always
+    // there, with fill characters where a code has no entry.
     QString texto008;
-    Codifica008MARC21(datosfijos, fecha1, idtipomaterial, lider0507, lider1718, texto008);
+    Codifica008MARC21(datosfijos, FechaEntrada008(entrada), idtipomaterial, lider0507, lider1718, texto008);
 
     const QChar sep(SeparadorCampo);
     QString control = sep + QStringLiteral("001") + QString::number(ficha_no);
@@ -586,7 +586,7 @@ bool generaRegistro(qint32 ficha_no, qint32 idtipomaterial, const QString &fecha
 bool generaISO(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice &archivo, QString &error,
                const QString &codigoInstitucion, CodificacionISO codificacion, Sustituciones *sustituidos)
 {
-    return generaRegistro(ficha.ficha_no, ficha.idtipomaterial, ficha.fecha1, ficha.datosfijos,
+    return generaRegistro(ficha.ficha_no, ficha.idtipomaterial, ficha.fechacaptura, ficha.datosfijos,
                           FilasArreglo{ficha.etiquetas}, idbiblioteca, archivo, error, codigoInstitucion, codificacion,
                           sustituidos);
 }
@@ -594,8 +594,8 @@ bool generaISO(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice 
 bool generaISO(const FichaCruda &ficha, qint32 idbiblioteca, QIODevice &archivo, QString &error,
                const QString &codigoInstitucion, CodificacionISO codificacion, Sustituciones *sustituidos)
 {
-    return generaRegistro(ficha.ficha_no, ficha.idtipomaterial, ficha.fecha1, ficha.datosfijos, FilasCrudas{ficha},
-                          idbiblioteca, archivo, error, codigoInstitucion, codificacion, sustituidos);
+    return generaRegistro(ficha.ficha_no, ficha.idtipomaterial, ficha.fechacaptura, ficha.datosfijos,
+                          FilasCrudas{ficha}, idbiblioteca, archivo, error, codigoInstitucion, codificacion, sustituidos);
 }
 
 }  // namespace q9::interchange

@@ -176,7 +176,7 @@ void LotesISO::Pide(const QVector<qint32> &ids)
     const core::Conexion::Resultado r = core::ConexionBD().Enviar(
         QStringLiteral("SELECT ") + columnasFilas(QStringLiteral("e."))
             + QStringLiteral(
-                ",f.idficha,e.idregistro,f.ficha_no,f.idtipomaterial FROM analisis.fichas f "
+                ",f.idficha,e.idregistro,f.ficha_no,f.idtipomaterial,f.fechacaptura FROM analisis.fichas f "
                 "LEFT JOIN analisis.etiquetasmarc e ON e.idficha = f.idficha WHERE f.idficha = ANY($1::int[]) "
                 "ORDER BY f.idficha"),
         QVariantList{QVariant(lista(ids))});
@@ -244,6 +244,8 @@ bool LotesISO::Toma(QVector<FichaCruda> &crudas, QVector<DatosFicha> &cargadas, 
         FichaCruda c;
         c.ficha_no = numero(inicio, 10);
         c.idtipomaterial = numero(inicio, 11);
+        m_enUso.Mover(inicio);
+        records::FechaDeCampo(m_enUso.Campo(12), c.fechacaptura);
         c.filas = &m_enUso;
         c.orden = &m_orden;
         c.desde = inicio;
@@ -262,12 +264,6 @@ bool LotesISO::Toma(QVector<FichaCruda> &crudas, QVector<DatosFicha> &cargadas, 
         }
         porId.insert(id, c);
         inicio = fin;
-    }
-    DatosFicha anios = fichaVacia();
-    for (FichaCruda &c : porId) {
-        anios.datosfijos = c.datosfijos;
-        records::AniosDeDatosFijos(anios);
-        c.fecha1 = anios.fecha1;
     }
     crudas.reserve(ids.size());
     for (const qint32 id : ids)

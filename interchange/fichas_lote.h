@@ -22,7 +22,7 @@ bool CargaFichasLote(const QVector<qint32> &ids, QVector<records::DatosFicha> &f
 struct FichaCruda {
     qint32 ficha_no = 0;  // 0: no such record
     qint32 idtipomaterial = 0;
-    QString fecha1;
+    QDateTime fechacaptura = QDateTime(QDate(1900, 1, 1), QTime(0, 0));  // the date the record was entered
     QString datosfijos;
     const core::Recordset *filas = nullptr;
     const QVector<int> *orden = nullptr;

@@ -1179,12 +1179,10 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje, QS
             continue;
         }
         if (tag[0] == '0' && tag[1] == '0' && tag[2] == '8') {
-            QString entrada;
-            agregaWindows1252(entrada, lider.sliced(5, 5));
-            const QString t = detail::TextoCampo(bruto, lectura);
-            entrada += QStringView(t).mid(qMin<qsizetype>(5, t.size()));
-            entrada = entrada.leftJustified(40, QLatin1Char(' '), true).toLower();
-            const QString fijos = records::ProtegeSeparador(Decodifica008MARC(entrada));
+            QString textoLider;
+            agregaWindows1252(textoLider, lider);
+            const QString fijos = records::ProtegeSeparador(
+                Decodifica008MARC(Entrada008MARC(textoLider, detail::TextoCampo(bruto, lectura))));
             asegura(4 + fijos.size());
             escribeTag(tag);
             o = std::copy_n(reinterpret_cast<const char16_t *>(fijos.constData()), fijos.size(), o);

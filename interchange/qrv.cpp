@@ -311,7 +311,8 @@ bool generaQRV(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice 
     if (!propio040)
         control += sep + QStringLiteral("040") + InstitucionQRV;
     QString lider0507, lider1718, texto008;
-    if (Codifica008MARC(ficha.datosfijos, ficha.fecha1, lider0507, lider1718, texto008) || !texto008.isEmpty())
+    if (Codifica008MARC(ficha.datosfijos, FechaEntrada008(ficha.fechacaptura), lider0507, lider1718, texto008)
+        || !texto008.isEmpty())
         control += sep + QStringLiteral("008") + records::ProtegeSeparador(texto008);
 
     // The whole record in memory first: a failure writes nothing of it.

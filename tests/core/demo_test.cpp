@@ -99,9 +99,10 @@ TEST_F(Demo, LosLoginsSeCreanTodosONinguno)
     EXPECT_EQ(r.sqlstate, "42501");
 }
 
-// The demo collection: loaded twice it adds nothing the second time, and its book copies
+// The demo collection: loaded twice it adds nothing the second time, its book copies
 // carry what the copies window writes for one (a tome among them), so that modifying one
-// asks for nothing.
+// asks for nothing, and its records' fixed fields are in the record editor's layout (58
+// characters, a digit for each coded element, no "#").
 TEST_F(Demo, DatosDeDemostracionComoLosDeLaVentana)
 {
     QFile f(QStringLiteral(QUIRVA_RAIZ "/app/datos-demo.sql"));
@@ -118,6 +119,10 @@ TEST_F(Demo, DatosDeDemostracionComoLosDeLaVentana)
     EXPECT_EQ(Valor("SELECT string_agg(no_adqui, ',' ORDER BY no_adqui) FROM analisis.ejemplares "
                     "WHERE no_adqui LIKE 'DEMO%' AND (tomo IS DISTINCT FROM 0 OR ejemplar IS NULL OR volumen IS NULL "
                     "OR esmatcomp IS NULL OR idtipomaterial IS NULL OR accesible IS NULL OR idcoleccion IS NULL)")
+                  .toString(),
+              QString());
+    EXPECT_EQ(Valor("SELECT string_agg(contenido, ',') FROM analisis.etiquetasmarc WHERE numetiqueta = 8 AND "
+                    "(contenido !~ '^[0-9]{6}.{37}[0-9]{10}.{3}[0-9]{2}$' OR contenido LIKE '%#%')")
                   .toString(),
               QString());
 }

@@ -5,7 +5,11 @@
 #include "core/ui/controles_tema.h"
 #include "core/ui/twips.h"
 #include "editor/datos_fijos.h"
+#include "interchange/importacion_iso.h"
+#include "interchange/iso2709.h"
+#include "records/carga.h"
 #include "records/hoja_captura.h"
+#include "tests/interchange/registros_prueba.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace q9::pruebas {
@@ -120,6 +125,77 @@ TEST_F(FijosEditor, CodigosDeIlustracionEnLaEtiqueta300)
     EXPECT_LT(w->IlustraTIP->width(), core::tw(1900));
     EXPECT_GE(w->IlustraTIP->viewport()->width(),
               QFontMetrics(w->IlustraTIP->font()).horizontalAdvance(QStringLiteral("Códigos")));
+}
+
+// An imported record shows each code of its leader and 008 as that code's item, or as the
+// nearest item where the list has none; saved unchanged, its fixed fields stay as stored.
+TEST_F(FijosEditor, RegistroImportadoMuestraSusCodigosEnLosRenglones)
+{
+    struct Caso {
+        const char *lider1718;
+        char tipoFecha, fuente;
+        const char *nivel, *catalogacion, *itemFecha, *itemFuente;
+    };
+    const Caso casos[] = {
+        {"Ia", 's', 'd', "\\  ) Nivel completo", "a  ) Registro sigue AACR2", "s  ) Fecha ",
+         "d  ) No catalogado en LC"},
+        {"  ", 'c', ' ', "\\  ) Nivel completo", "    ) Ninguno", "c  ) Dos fechas", "\\  ) LC"},
+        {"7i", 'm', 'a', "7  ) Subnivel 7 (Catalogación preliminar)", "r  ) Registro sigue ISBN",
+         "m  ) Fechas múltiples", "a  ) NLA"},
+        {"1u", 'n', 'b', "1  ) Subnivel 1 (no examinado)", "p  ) Registro provisional", "n  ) Fecha desconocida",
+         "b  ) NLM"},
+        {"5a", 'q', 'c', "5  ) Subnivel 5 (registro parcial)", "a  ) Registro sigue AACR2", "q  ) Fecha incompleta",
+         "c  ) LC catalogación corporativa"},
+        {"za", 'r', 'n', "    ) Ninguno", "a  ) Registro sigue AACR2", "r  ) Publicación previa",
+         "n  ) Título nuevo de pub. seriada"},
+        {"Ka", 't', 'u', "7  ) Subnivel 7 (Catalogación preliminar)", "a  ) Registro sigue AACR2", "s  ) Fecha ",
+         "u  ) Se desconoce"},
+        {"ua", 'e', '|', "", "a  ) Registro sigue AACR2", "s  ) Fecha ", "    ) Ninguno"},
+        {"ua", '|', 'x', "", "a  ) Registro sigue AACR2", "    ) Ninguno", "    ) Ninguno"},
+    };
+    QByteArray datos;
+    for (const Caso &c : casos) {
+        QByteArray f008 = "820728s1982||||dcu      b   f000 0 eng d";
+        f008[6] = c.tipoFecha;
+        f008[39] = c.fuente;
+        QByteArray r = marc::RegistroISO("cam  ", {{"008", f008}, {"245", "10\037aUno"}});
+        r[17] = c.lider1718[0];
+        r[18] = c.lider1718[1];
+        datos += r;
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    interchange::Archivo lector;
+    lector.ElArChIvO = dir.filePath(QStringLiteral("otro.mrc"));
+    QFile f(lector.ElArChIvO);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(datos);
+    f.close();
+    QString mensaje;
+    bool completo = true;
+    ASSERT_TRUE(lector.ProcesarArchivo(mensaje, completo)) << qPrintable(mensaje);
+    interchange::OpcionesImportacionISO o;
+    o.idbiblioteca = 3;
+    const interchange::ResultadoImportacionISO r = interchange::ImportaArchivoISO(&lector, o);
+    ASSERT_EQ(r.idfichas.size(), qsizetype(std::size(casos))) << qPrintable(r.errores);
+
+    const auto texto = [](QComboBox *c) { return c->currentIndex() < 0 ? QString() : c->currentText(); };
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        const Caso &c = casos[i];
+        SCOPED_TRACE(std::string(c.lider1718) + " " + c.tipoFecha + " " + c.fuente);
+        records::DatosFicha &ficha = records::FichaEdicion();
+        ASSERT_EQ(records::CargarFicha(r.idfichas[int(i)], ficha), 0);
+        const QString guardado = ficha.DatosFijos();
+        auto w = Abrir(1);
+        EXPECT_EQ(texto(w->Niv_cod), QString::fromUtf8(c.nivel));
+        EXPECT_EQ(texto(w->Cat_des), QString::fromUtf8(c.catalogacion));
+        EXPECT_EQ(texto(w->Tip_fec), QString::fromUtf8(c.itemFecha));
+        EXPECT_EQ(texto(w->fue_cat), QString::fromUtf8(c.itemFuente));
+        EXPECT_EQ(w->nat_con->currentText(), QStringLiteral("b  ) Bibliografía"));
+        EXPECT_EQ(w->pub_gub->currentText(), QStringLiteral("f  ) Federal / Nacional"));
+        EXPECT_EQ(w->biogra->currentText(), QStringLiteral("\\  ) No biográfico"));
+        EXPECT_EQ(w->ConstruyeDatosFijos(), guardado);
+    }
 }
 
 }  // namespace

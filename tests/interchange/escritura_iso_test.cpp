@@ -115,7 +115,7 @@ TEST(generaISO, RegistroMarc21)
 
     QString texto008;
     QString l1, l2;
-    ASSERT_TRUE(Codifica008MARC(kFijos, u("2001"), l1, l2, texto008));
+    Codifica008MARC(kFijos, QString(), l1, l2, texto008);
     const QList<QPair<QByteArray, QByteArray>> esperado = {
         {"001", "77"},
         {"003", "MX-QUIRVA"},
@@ -184,15 +184,18 @@ TEST(generaISO, DatosFijosEInstitucion)
 
 TEST(generaISO, FechaDeEntradaEIndicadoresDel040)
 {
-    // 008/00-05 is the record's fecha1 when it reads as a date, "000000" otherwise (a
-    // year alone, or none); the record's other dates do not reach it.
+    // 008/00-05 is the date the record was entered here (its capture date), "000000" when
+    // it has none; the record's other dates do not reach it.
     struct Fecha {
-        const char *fecha1;
+        QDateTime captura;
         QByteArray esperado;
     };
-    for (const Fecha &c : {Fecha{"1993", "000000"}, Fecha{"", "000000"}, Fecha{"2019-09-07", "190907"}}) {
+    for (const Fecha &c : {Fecha{QDateTime(QDate(2019, 9, 7), QTime(14, 5, 9)), "190907"},
+                           Fecha{QDateTime(QDate(1900, 1, 1), QTime(0, 0)), "000000"}, Fecha{QDateTime(), "000000"}}) {
         DatosFicha f = ficha({}, kFijos);
-        f.fecha1 = u(c.fecha1);
+        f.fecha1 = u("2018-01-02");
+        f.fechaficha = QDateTime(QDate(2017, 3, 4), QTime(0, 0));
+        f.fechacaptura = c.captura;
         QBuffer buf;
         buf.open(QIODevice::WriteOnly);
         QString error;
@@ -200,7 +203,7 @@ TEST(generaISO, FechaDeEntradaEIndicadoresDel040)
         const Leido l = leer(buf.data());
         ASSERT_EQ(l.campos.size(), 4);
         EXPECT_EQ(l.campos[3].first, b("008"));
-        EXPECT_EQ(l.campos[3].second.left(6), c.esperado) << c.fecha1;
+        EXPECT_EQ(l.campos[3].second.left(6), c.esperado) << qPrintable(c.captura.toString());
     }
 
     // The 040's indicators follow the null-indicator option, blank for none or "#".

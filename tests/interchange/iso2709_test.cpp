@@ -623,7 +623,8 @@ TEST(GeneraEtiquetasMARC, Campo008)
 {
     const QByteArray f008 = b("840112s1962    pau      b    00010 ENG  ");
     Lectura l(RegistroISO(b("cam a"), {{"008", f008}}));
-    const QString entrada = (u("cam a") + QString::fromLatin1(f008.mid(5))).toLower();
+    // Leader/05-07 and 17-18 with the 008 from its position 05.
+    const QString entrada = u("cam  ") + QString::fromLatin1(f008.mid(5));
     EXPECT_EQ(l.cadena(0), u("¦008") + Decodifica008MARC(entrada) + u("Ì"));
     // A short 008 is padded with blanks to 40 characters.
     Lectura corto(RegistroISO(kUnByte, {{"008", b("840112s1962")}}));

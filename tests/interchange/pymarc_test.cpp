@@ -105,11 +105,7 @@ QMap<QString, QStringList> lineasYaz(const RegistroYaz &reg, LecturaTexto lectur
                             ? detail::TextoCampo(linea.mid(4), lectura)
                             : QString::fromUtf8(linea.mid(4)).normalized(QString::NormalizationForm_C);
         if (tag == "008") {
-            const QString entrada =
-                (QString::fromLatin1(reg.lider.mid(5, 5)) + texto.mid(5) + QString(40, QLatin1Char(' ')))
-                    .left(40)
-                    .toLower();
-            texto = Decodifica008MARC(entrada);
+            texto = Decodifica008MARC(Entrada008MARC(QString::fromLatin1(reg.lider), texto));
         }
         r[tagTexto] << tagTexto + QLatin1Char(' ') + texto;
     }
@@ -209,7 +205,8 @@ TEST(ArchivosPymarc, Utf8ConYSinIndicacionEnElLider)
     const Leido sin = leer(dir.filePath(QStringLiteral("utf8_without_leader_flag.dat")));
     ASSERT_EQ(con.cadenas.size(), 1);
     ASSERT_EQ(sin.cadenas.size(), 1);
-    EXPECT_NE(con.cadenas[0], sin.cadenas[0]);
+    // Leader/09 (the coding) reaches no fixed field: both read the same.
+    EXPECT_EQ(con.cadenas[0], sin.cadenas[0]);
     // Read as UTF-8, no letter is a left-over pair of bytes.
     EXPECT_FALSE(con.cadenas[0].contains(QChar(0xC3)));
 }
