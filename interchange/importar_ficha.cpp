@@ -400,7 +400,8 @@ void LlenaResumenFicha(QVector<EtiquetaVectorMARC> &vector, records::DatosFicha 
         case 110:
         case 111:
             // Relator codes, identifiers and linkage are no words of the name.
-            if (const QString nombre = records::SinSubcamposDeControl(c); !vb::Trim(nombre).isEmpty())
+            if (QString nombre = records::SinSubcamposDeControl(c), palabras = nombre;
+                !records::LimpiaCodigosSubcampo(palabras).isEmpty())
                 autor = nombre;
             break;
         case 245: {

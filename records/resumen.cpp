@@ -60,7 +60,7 @@ QString Autor(const HojaCaptura &captura)
 {
     // A relator code, an identifier or a linkage is no word of the name.
     const auto nombre = [&](qint16 tag) {
-        return vb::Trim(SinSubcamposDeControl(captura.ValorEtiquetaNum(tag)).left(400));
+        return vb::Trim(SinSubcamposDeControl(captura.ValorEtiquetaNum(tag)).remove(CRLF).left(400));
     };
     QString t = nombre(100);
     if (t.isEmpty())
@@ -69,7 +69,6 @@ QString Autor(const HojaCaptura &captura)
         t = nombre(111);
     if (t.isEmpty())
         return QStringLiteral("[sin autor]");
-    t.remove(CRLF);
     if (t.compare(QLatin1String("^a"), Qt::CaseInsensitive) == 0)
         t = QStringLiteral("[sin autor]");
     const qsizetype b = PosicionMarca(t, u'b', 1);

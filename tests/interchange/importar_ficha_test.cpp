@@ -355,6 +355,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoResumen{"SegundaFechaTrasComaC",
                     {"24510^aT", "260##^aLugar :^bEd,c1985"},
                     true, "T", "[sin autor]", "Ed", "[sin clasif.]", "", "0", "1985", ""},
+        CasoResumen{"UnAutorSoloDeControlNoCuenta", {"10010^aPrimero", "100##^0(isni)0000000039415773", "24510^aT"},
+                    true, "T", "Primero", "[sin editorial]", "[sin clasif.]", "", "0", "0", ""},
         CasoResumen{"SinIndicadoresElIsbnEsElCampo", {"245Titulo", "0200525230106"}, false, "Titulo", "[sin autor]",
                     "[sin editorial]", "[sin clasif.]", "0525230106", "0", "0", "^aTitulo"},
         CasoResumen{"FechasDel008", {"008850101m19851990mx " + QString(17, QLatin1Char(' ')) + "spa d", "24510^aT"}, true, "T",

@@ -43,6 +43,7 @@ TEST(ResumenFicha, CamposDerivadosDeLaHoja)
          "Garlini, Alberto, 1969-"},
         {20, "^a0525230106 :\r\n^c$10.", "isbn", "0525230106"},
         {20, "^z0525230106", "isbn", ""},
+        {100, "^0(isni)0000000039415773", "autor", "[sin autor]"},
     };
     for (const Caso &c : casos) {
         HojaCapturaPrueba h;
