@@ -178,4 +178,27 @@ TEST_F(IndicadoresNoAscii, UnIndicadorNoAsciiQuedaEnBlancoYSeNombra)
     }
 }
 
+// Two damaged fields of one record: one line names the first and counts the other; each
+// field keeps its ASCII indicator and its subfields.
+TEST(IndicadoresNoAsciiLector, UnaLineaPorRegistro)
+{
+    const QByteArray datos = marc::RegistroISO(
+        "nam  ", {{"245", "1\341\037aUno"}, {"650", "\260 \037aDos\037xTres"}, {"700", "1 \037aCuatro"}});
+    Archivo a;
+    QString mensaje;
+    bool completo = true;
+    QByteArray copia = datos;
+    ASSERT_TRUE(a.ProcesarArchivo(mensaje, completo, copia));
+    // (A line on the record's coding may come too: its only bytes above 127 are these.)
+    EXPECT_TRUE(
+        a.Avisos().contains(u("Registro 1 del archivo (byte 0): el campo 245 (entrada 1) trae en sus indicadores "
+                              "un byte que no es ASCII (E1) (y otros 1 campos); se leyó como indicador en "
+                              "blanco; se importó.")))
+        << qPrintable(a.Avisos().join(QLatin1Char('\n')));
+    const QString cadena = a.GeneraEtiquetasMARC(0, mensaje);
+    EXPECT_TRUE(cadena.contains(u("¦2451#^aUno¦"))) << qPrintable(cadena);
+    EXPECT_TRUE(cadena.contains(u("¦650##^aDos\r\n^xTres¦"))) << qPrintable(cadena);
+    EXPECT_TRUE(cadena.contains(u("¦7001#^aCuatro"))) << qPrintable(cadena);
+}
+
 }  // namespace
