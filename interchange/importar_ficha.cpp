@@ -12,6 +12,7 @@
 #include "records/grabar_etiquetas.h"
 #include "records/grabar_etiquetas_lote.h"
 #include "records/grabar_ficha.h"
+#include "records/resumen.h"
 #include "records/texto_etiqueta.h"
 #include "records/textos_marc.h"
 
@@ -384,8 +385,10 @@ void LlenaResumenFicha(QVector<EtiquetaVectorMARC> &vector, records::DatosFicha 
             break;
         case 20:
         case 22:
-            if (!c.isEmpty())
-                isbn = c;
+            // The number is the subfield a; a price ($c), a cancelled number ($z) or a
+            // qualifier of its own is not.
+            if (const QString a = records::IsbnDeCampo(c); !a.isEmpty())
+                isbn = a;
             break;
         case 50:
         case 82:
@@ -396,8 +399,10 @@ void LlenaResumenFicha(QVector<EtiquetaVectorMARC> &vector, records::DatosFicha 
         case 100:
         case 110:
         case 111:
-            if (!c.isEmpty())
-                autor = c;
+            // Relator codes, identifiers and linkage are no words of the name.
+            if (QString nombre = records::SinSubcamposDeControl(c), palabras = nombre;
+                !records::LimpiaCodigosSubcampo(palabras).isEmpty())
+                autor = nombre;
             break;
         case 245: {
             const bool esTitulo = conIndicadores ? records::PosicionMarca(c, u'a') >= 0 : !c.isEmpty();
@@ -411,7 +416,7 @@ void LlenaResumenFicha(QVector<EtiquetaVectorMARC> &vector, records::DatosFicha 
             if (t.contains(QLatin1Char('/')) && records::PosicionMarca(t, u'c') < 0)
                 t.replace(QLatin1Char('/'), QStringLiteral("/^c"));
             campo.contenido = t;
-            titulo = t;
+            titulo = records::SinSubcamposDeControl(t);
             break;
         }
         case 260:
@@ -501,7 +506,7 @@ void LlenaResumenFicha(QVector<EtiquetaVectorMARC> &vector, records::DatosFicha 
     ficha.autor = records::LimpiaCodigosSubcampo(autor);
     ficha.editorial = records::LimpiaCodigosSubcampo(editorial);
     ficha.clasificacion = records::LimpiaCodigosSubcampo(clasif);
-    ficha.isbn = records::LimpiaCodigosSubcampo(isbn);
+    ficha.isbn = isbn;
     ficha.fecha1 = fecha1;
     ficha.fecha2 = fecha2;
     ficha.lugarpub = lugar.left(3);

@@ -497,6 +497,51 @@ struct Partes {
             r += QStringLiteral(" (y en otros %1 campos)").arg(cuenta - 1);
         return r + QStringLiteral("; se leyó hasta su marca de fin de campo");
     }
+    // The data fields with a byte that is no ASCII character in an indicator position,
+    // named; empty when there are none. Such an indicator is read as a blank.
+    QString indicadoresRotos() const
+    {
+        const auto digito = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+        // Most fields are seen at once: a whole entry with five digits of start, whose field
+        // starts with two ASCII bytes.
+        const qint32 enteras = inicios.empty() ? qint32(qMin<qsizetype>(entradas, dir.size() / 12)) : 0;
+        const auto ascii = [&](qint32 i) {
+            const auto *q = reinterpret_cast<const unsigned char *>(dir.data()) + qsizetype(i) * 12 + 7;
+            const unsigned d0 = q[0] - '0', d1 = q[1] - '0', d2 = q[2] - '0', d3 = q[3] - '0', d4 = q[4] - '0';
+            const qint64 inicio = d0 * 10000 + d1 * 1000 + d2 * 100 + d3 * 10 + d4;
+            if (!((d0 < 10) & (d1 < 10) & (d2 < 10) & (d3 < 10) & (d4 < 10)) || inicio + 1 >= datos.size())
+                return false;
+            const char *b = datos.data() + inicio;
+            return b[0] != kFinCampo && ((b[0] | b[1]) & 0x80) == 0;
+        };
+        qint32 cuenta = 0, primero = -1;
+        unsigned char byte = 0;
+        for (qint32 i = 0; i < entradas; ++i) {
+            if (i < enteras && ascii(i))
+                continue;
+            const QByteArrayView tag = pieza(i, 0, 3);
+            if (tag.size() != 3 || !digito(tag[0]) || !digito(tag[1]) || !digito(tag[2])
+                || (tag[0] == '0' && tag[1] == '0'))
+                continue;  // a control field has no indicators; a field of another tag is left out
+            const QByteArrayView c = campo(i);
+            for (qsizetype k = 0; k < 2 && k < c.size(); ++k) {
+                if (static_cast<unsigned char>(c[k]) < 0x80)
+                    continue;
+                if (cuenta++ == 0) {
+                    primero = i;
+                    byte = static_cast<unsigned char>(c[k]);
+                }
+                break;
+            }
+        }
+        if (cuenta == 0)
+            return {};
+        QString r = falla(primero, "el campo %2 (entrada %1) trae en sus indicadores un byte que no es ASCII (")
+                    + QString::number(byte, 16).toUpper() + QLatin1Char(')');
+        if (cuenta > 1)
+            r += QStringLiteral(" (y otros %1 campos)").arg(cuenta - 1);
+        return r + QStringLiteral("; se leyó como indicador en blanco");
+    }
     // A data area past 99,999 bytes: each field is placed at the first of its possible
     // places (where its entry says, then each 100,000 bytes further) that is not before the
     // field of the entry before it and ends with its terminator; failing that, at the first
@@ -605,6 +650,8 @@ QString parte(QByteArrayView r, Partes &p, bool revisar = true, QStringList *not
             *notas << vuelta;
         if (const QString c = p.cortos(); !c.isEmpty())
             *notas << c;
+        if (const QString i = p.indicadoresRotos(); !i.isEmpty())
+            *notas << i;
     };
     QString motivo = corta(base);
     // A base address that does not end the directory: the fields are read from the
@@ -637,6 +684,26 @@ QString parte(QByteArrayView r, Partes &p, bool revisar = true, QStringList *not
     }
     anota();
     return {};
+}
+
+// A data field whose indicators hold a byte that is no ASCII character (noted when the
+// record was read): the indicators are written at `o` one byte each, that byte as a blank,
+// and `o` moves past them; the field's bytes after them are returned, without the rest of a
+// UTF-8 letter begun in them. Any other field is returned whole, and its indicators are
+// read with its text.
+QByteArrayView indicadoresLegibles(char16_t *&o, QByteArrayView campo, LecturaTexto lectura)
+{
+    const qsizetype n = qMin<qsizetype>(2, campo.size());
+    const auto byte = [&](qsizetype k) { return static_cast<unsigned char>(campo[k]); };
+    if (std::none_of(campo.begin(), campo.begin() + n, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return campo;
+    for (qsizetype k = 0; k < n; ++k)
+        *o++ = byte(k) >= 0x80 ? u' ' : char16_t(byte(k));
+    qsizetype resto = n;
+    if (lectura == LecturaTexto::Utf8 && byte(n - 1) >= 0x80)
+        while (resto < campo.size() && (byte(resto) & 0xC0) == 0x80)
+            ++resto;
+    return campo.sliced(resto);
 }
 
 }  // namespace
@@ -1154,6 +1221,8 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje, QS
         escribeTag(tag);
         char16_t *const inicio = o;
         const qint64 t = numero(tag);
+        if (conIndicadores)
+            bruto = indicadoresLegibles(o, bruto, lectura);
         o = escribeTexto(o, bruto, lectura, t < 1 || t > 9, repara);
         std::replace(inicio, o, SeparadorCampo, records::SeparadorEnTexto);
         if (conIndicadores)

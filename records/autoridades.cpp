@@ -124,13 +124,13 @@ EncabezadoEnlace PreparaEncabezado(QString &datos, qint32 &numetiqueta, QString 
     const QString numeracion =
         numerable ? NumeracionEncabezado(datos, numetiqueta >= 700 && numetiqueta <= 719) : QString();
     if (!numeracion.isEmpty()) {
-        prefijo = SoloDigitos(numeracion) ? QString::number(numeracion.toLongLong()) : numeracion;
-        // The numbering keeps the blanks typed after its ".", found heading or new.
+        // The numbering stays as typed, its digits ("01.") and the blanks after its "." too,
+        // found heading or new.
         const qsizetype punto = datos.indexOf(QLatin1Char('.'));
         qsizetype fin = punto + 1;
         while (fin < datos.size() && datos[fin].isSpace())
             ++fin;
-        prefijo += datos.mid(punto, fin - punto);
+        prefijo = datos.left(fin);
         encabezado = datos.mid(fin).trimmed();
     }
     // An opening character is no part of the catalogue's text, but stays in the stored

@@ -58,14 +58,17 @@ QString Titulo(const HojaCaptura &captura)
 
 QString Autor(const HojaCaptura &captura)
 {
-    QString t = Primeros(captura, 100, 400);
+    // A relator code, an identifier or a linkage is no word of the name.
+    const auto nombre = [&](qint16 tag) {
+        return vb::Trim(SinSubcamposDeControl(captura.ValorEtiquetaNum(tag)).remove(CRLF).left(400));
+    };
+    QString t = nombre(100);
     if (t.isEmpty())
-        t = Primeros(captura, 110, 400);
+        t = nombre(110);
     if (t.isEmpty())
-        t = Primeros(captura, 111, 400);
+        t = nombre(111);
     if (t.isEmpty())
         return QStringLiteral("[sin autor]");
-    t.remove(CRLF);
     if (t.compare(QLatin1String("^a"), Qt::CaseInsensitive) == 0)
         t = QStringLiteral("[sin autor]");
     const qsizetype b = PosicionMarca(t, u'b', 1);
@@ -123,6 +126,17 @@ QString Clasificacion(HojaCaptura &captura)
 
 }  // namespace
 
+QString IsbnDeCampo(const QString &texto)
+{
+    QString isbn = SubcampoA(texto);
+    isbn.replace(CRLF, QStringLiteral(" "));
+    isbn = vb::Trim(isbn);
+    // The colon that goes before the terms of availability ($c) is theirs.
+    if (isbn.endsWith(QLatin1Char(':')))
+        isbn = vb::Trim(isbn.chopped(1));
+    return isbn;
+}
+
 bool GrabaDatosFijosyResumen(HojaCaptura &captura, DatosFicha &ficha, const QString &fechaPrimera,
                              const QString &datosFijos, qint32 idbiblioteca, QString *error)
 {
@@ -167,7 +181,7 @@ bool GrabaDatosFijosyResumen(HojaCaptura &captura, DatosFicha &ficha, const QStr
     ficha.editorial = Editorial(captura);
     ficha.clasificacion = Clasificacion(captura);
     const bool revista = ficha.idtipomaterial == 15 || ficha.idtipomaterial == 16;
-    ficha.isbn = Limpio(vb::Trim(captura.ValorEtiquetaNum(revista ? 22 : 20)));
+    ficha.isbn = IsbnDeCampo(captura.ValorEtiquetaNum(revista ? 22 : 20));
     ficha.textofecha2() = anio2;
     const QString caja = vb::Trim(fechaPrimera);
     ficha.textofecha1() = !caja.isEmpty() && vb::IsNumeric(caja) ? caja : anio1;

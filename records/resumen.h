@@ -12,6 +12,10 @@ namespace q9::records {
 /// Rewrites the fixed-field row of an existing record (not an analytic) and fills the
 /// summary fields of `ficha`. False with `error` when the fixed-field row could not be
 /// written: then nothing of the record changed and the caller must not save.
+/// The ISBN (or ISSN) summary of a 020 (022) field text: its subfield a, trimmed, without
+/// the colon that introduces a price; empty when it has no subfield a.
+QString IsbnDeCampo(const QString &texto);
+
 bool GrabaDatosFijosyResumen(HojaCaptura &captura, DatosFicha &ficha, const QString &fechaPrimera,
                              const QString &datosFijos, qint32 idbiblioteca, QString *error = nullptr);
 

@@ -44,6 +44,39 @@ QString LimpiaCodigosSubcampo(QString &texto)
     return t;
 }
 
+namespace {
+bool EsSubcampoDeControl(QChar codigo) { return QStringLiteral("014568").contains(codigo); }
+}  // namespace
+
+QString SinSubcamposDeControl(const QString &texto)
+{
+    const QVector<qsizetype> marcas = MarcasSubcampo(texto);
+    QString r = texto.left(marcas.isEmpty() ? texto.size() : marcas.first());
+    for (qsizetype k = 0; k < marcas.size(); ++k) {
+        const qsizetype p = marcas[k], sig = k + 1 < marcas.size() ? marcas[k + 1] : texto.size();
+        if (p + 1 < texto.size() && EsSubcampoDeControl(texto[p + 1]))
+            continue;
+        r += QStringView(texto).sliced(p, sig - p);
+    }
+    return r;
+}
+
+QString SubcampoA(const QString &texto)
+{
+    const QVector<qsizetype> marcas = MarcasSubcampo(texto);
+    if (marcas.isEmpty() || marcas.first() > 0) {
+        const QString previo = SinDuplicados(texto.left(marcas.isEmpty() ? texto.size() : marcas.first()));
+        if (!vb::Trim(QString(previo).remove(CRLF)).isEmpty())
+            return previo;
+    }
+    for (qsizetype k = 0; k < marcas.size(); ++k) {
+        const qsizetype p = marcas[k], sig = k + 1 < marcas.size() ? marcas[k + 1] : texto.size();
+        if (p + 1 < texto.size() && texto[p + 1] == QLatin1Char('a'))
+            return SinDuplicados(texto.mid(p + 2, sig - p - 2));
+    }
+    return {};
+}
+
 QString DuplicaCircunflejos(QString datos)
 {
     if (datos.contains(QLatin1Char('^')))

@@ -11,6 +11,13 @@ namespace q9::records {
 /// The plain words of a field text with "^x" codes; the argument receives the result too.
 /// In a text that starts with a code, "^^" is a caret of the data.
 QString LimpiaCodigosSubcampo(QString &texto);
+/// A field text without its linkage and control subfields ($0, $1, $4, $5, $6, $8: record
+/// numbers, URIs, relator codes, linkage, field links), which are no words of a heading or
+/// title; the other subfields stay with their marks.
+QString SinSubcamposDeControl(const QString &texto);
+/// The data of a field text's subfield a (the first), without its mark; a text that does not
+/// start with a mark holds its $a up to its first mark. Empty when it has none.
+QString SubcampoA(const QString &texto);
 
 /// Whether a tag is a control field (001 to 009): its data has no subfields, and a "^" in
 /// it is a character like any other.

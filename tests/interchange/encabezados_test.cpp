@@ -63,6 +63,9 @@ const Encabezado kEncabezados[] = {
     {700, "0#", "$aIV. Colección"},
     {610, "2#", "$a1. FC Köln."},
     {651, "#0", "$a3.Puebla"},
+    // Its digits too: a leading zero is typed, not a number's.
+    {650, "#4", "$a01. Einleitung"},
+    {610, "2#", "$a007. Sektion."},
 };
 
 QString Tag(int tag) { return QStringLiteral("%1").arg(tag, 3, 10, QLatin1Char('0')); }
@@ -224,7 +227,8 @@ TEST_F(Encabezados, CadaEncabezadoSaleEntero)
         ASSERT_GT(importada, 0);
 
         // A numbering is a heading's $a only: the catalogues hold the other subfields whole.
-        for (const char *c : {"B|3. Armee", "A|1. Teil", "T|Guerra Mundial", "A|Colección", "B|FC Köln", "U|Puebla"})
+        for (const char *c : {"B|3. Armee", "A|1. Teil", "T|Guerra Mundial", "A|Colección", "B|FC Köln", "U|Puebla",
+                              "T|Einleitung", "B|Sektion"})
             EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM catalogos.autoridades WHERE tabla || '|' || "
                                            "contenido = '%1'")
                                 .arg(u(c)))

@@ -90,6 +90,18 @@ protected:
         o.idbiblioteca = biblioteca;
         return interchange::ImportaArchivoISO(&lector, o);
     }
+    /// The records of `biblioteca` in the order they were stored.
+    QList<qint32> IdsDeBiblioteca(qint32 biblioteca)
+    {
+        QList<qint32> ids;
+        for (const QString &id : Valor(QStringLiteral("SELECT string_agg(idficha::text, ',' ORDER BY ficha_no, idficha) "
+                                                      "FROM analisis.fichas WHERE idbiblioteca = %1")
+                                           .arg(biblioteca))
+                                     .toString()
+                                     .split(QLatin1Char(','), Qt::SkipEmptyParts))
+            ids << id.toInt();
+        return ids;
+    }
     /// Writes `datos` to a file of the test's folder; returns its path.
     QString Archivo(const QString &nombre, const QByteArray &datos)
     {

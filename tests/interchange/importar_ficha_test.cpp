@@ -285,7 +285,7 @@ TEST_F(ImportarFicha, TextosConApostrofoDiagonalEInterrogacion)
         Valor(QStringLiteral("SELECT editorial FROM analisis.fichas WHERE idficha=%1").arg(f.idficha)).toString(),
         raro + " Ed.");
     EXPECT_EQ(Valor(QStringLiteral("SELECT isbn FROM analisis.fichas WHERE idficha=%1").arg(f.idficha)).toString(),
-              raro.left(18).trimmed());  // 20 characters with the "^a"
+              raro.left(20).trimmed());  // the first 20 characters of its $a
     EXPECT_EQ(Valor(QStringLiteral("SELECT fecha1 FROM analisis.fichas WHERE idficha=%1").arg(f.idficha)).toInt(),
               1999);
 }
@@ -355,6 +355,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoResumen{"SegundaFechaTrasComaC",
                     {"24510^aT", "260##^aLugar :^bEd,c1985"},
                     true, "T", "[sin autor]", "Ed", "[sin clasif.]", "", "0", "1985", ""},
+        CasoResumen{"UnAutorSoloDeControlNoCuenta", {"10010^aPrimero", "100##^0(isni)0000000039415773", "24510^aT"},
+                    true, "T", "Primero", "[sin editorial]", "[sin clasif.]", "", "0", "0", ""},
+        CasoResumen{"SinIndicadoresElIsbnEsElCampo", {"245Titulo", "0200525230106"}, false, "Titulo", "[sin autor]",
+                    "[sin editorial]", "[sin clasif.]", "0525230106", "0", "0", "^aTitulo"},
         CasoResumen{"FechasDel008", {"008850101m19851990mx " + QString(17, QLatin1Char(' ')) + "spa d", "24510^aT"}, true, "T",
                     "[sin autor]", "[sin editorial]", "[sin clasif.]", "", "1985", "1990", ""}),
     [](const ::testing::TestParamInfo<CasoResumen> &i) { return std::string(i.param.nombre); });

@@ -3,6 +3,7 @@
 // nor makes a field of what follows it, whichever road the record takes (ISO 2709 and QRV
 // import, Z39.50, the worksheet); both exports write it as stored. An "Ì" inside the data
 // is no end mark either.
+#include "campos_hoja.h"
 #include "herramientas_marc.h"
 #include "importacion_qrv_prueba.h"
 #include "registros_prueba.h"
@@ -33,16 +34,11 @@
 using namespace q9;
 using namespace q9::interchange;
 namespace marc = q9::pruebas::marc;
+using q9::pruebas::CampoHoja;
 
 namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
-
-// One field as the worksheet writes it: tag, indicators ("#" for blank), text with "^x".
-struct CampoHoja {
-    int tag;
-    const char *ind, *texto;
-};
 
 // The issue's three records: each has a 245 that names it and holds a "¦" in one field.
 const struct Caso {
@@ -81,45 +77,19 @@ const struct Caso {
 };
 
 // The case's record in ISO 2709, UTF-8.
-QByteArray RegistroUTF8(const Caso &c)
-{
-    QList<marc::Campo> campos;
-    for (const CampoHoja &f : c.campos) {
-        QString datos = u(f.ind) + u(f.texto);
-        campos.append({QByteArray::number(f.tag), datos.replace(u'#', u' ').replace(u'^', QChar(0x1F)).toUtf8()});
-    }
-    return marc::RegistroISO("nam a", campos);
-}
+QByteArray RegistroUTF8(const Caso &c) { return pruebas::RegistroUTF8(c.campos); }
 
 // The three records in a QRV file of this program's version, numbered from 1.
 QByteArray ArchivoQRVCasos()
 {
-    QStringList l;
-    int n = 0;
-    for (const Caso &c : kCasos) {
-        const QString numero = QString::number(++n);
-        l << u("VVV}9.0 [{11}]") << u("001}") + numero << u("003}MX-QUIRVA") << u("040}MX-QUIRVA");
-        for (const CampoHoja &f : c.campos)
-            l << QString::number(f.tag) + u("}") + u(f.ind) + u(f.texto);
-        l << u("FFF}20240131 14:05:09") << u("AAA}") << u("TPM}1") << u("###}") + numero << u("{}");
-    }
-    return core::AWindows1252(l.join(u("\r\n")) + u("\r\n"));
+    QList<QList<CampoHoja>> registros;
+    for (const Caso &c : kCasos)
+        registros << c.campos;
+    return pruebas::ArchivoQRVDeCampos(registros);
 }
 
 class SeparadorEnDatos : public pruebas::ImportacionQRVBD {
 protected:
-    // The library's records in the order they were stored.
-    QList<qint32> Ids(qint32 biblioteca)
-    {
-        QList<qint32> ids;
-        for (const QString &id : Valor(u("SELECT string_agg(idficha::text, ',' ORDER BY ficha_no, idficha) FROM "
-                                         "analisis.fichas WHERE idbiblioteca = %1")
-                                           .arg(biblioteca))
-                                     .toString()
-                                     .split(u',', Qt::SkipEmptyParts))
-            ids << id.toInt();
-        return ids;
-    }
     // The record's rows from tag 100 on as the record store loads them, headings resolved.
     QString Filas(qint32 idficha)
     {
@@ -138,7 +108,7 @@ protected:
     // column made of the data.
     void ExpectGuardadas(qint32 biblioteca)
     {
-        const QList<qint32> ids = Ids(biblioteca);
+        const QList<qint32> ids = IdsDeBiblioteca(biblioteca);
         ASSERT_EQ(ids.size(), std::size(kCasos));
         for (qsizetype i = 0; i < ids.size(); ++i) {
             SCOPED_TRACE(kCasos[i].palabra);

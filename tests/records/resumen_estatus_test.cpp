@@ -38,6 +38,12 @@ TEST(ResumenFicha, CamposDerivadosDeLaHoja)
         {82, "^a^b5", "clasificacion", "[sin clasif.]"},
         {0, "", "clasificacion", "[sin clasif.]"},
         {20, "^a968-36-0 (rústica)", "isbn", "968-36-0 (rústica)"},
+        // Control subfields and a price are no part of a summary.
+        {100, "^6880-02^aGarlini, Alberto,\r\n^d1969-\r\n^4aut\r\n^0(isni)0000000039415773", "autor",
+         "Garlini, Alberto, 1969-"},
+        {20, "^a0525230106 :\r\n^c$10.", "isbn", "0525230106"},
+        {20, "^z0525230106", "isbn", ""},
+        {100, "^0(isni)0000000039415773", "autor", "[sin autor]"},
     };
     for (const Caso &c : casos) {
         HojaCapturaPrueba h;
