@@ -14,6 +14,9 @@
 #include "interchange/importacion_qrv.h"
 #include "interchange/qrv.h"
 #include "records/carga.h"
+#include "records/grabar_ficha.h"
+#include "records/sesion_records.h"
+#include "support/hoja_captura_prueba.h"
 
 #include <gtest/gtest.h>
 
@@ -279,4 +282,43 @@ void IdaYVuelta::Viaje(const Camino &c)
             }
         }
     }
+}
+
+// The worksheet's save links its headings and nothing else: the same look-alike texts typed
+// in a 246 and in notes are stored without a link, read back and leave the export as typed.
+TEST_F(IdaYVuelta, LaHojaGuardaLosParecidosComoTexto)
+{
+    Vaciar();
+    pruebas::HojaCapturaPrueba hoja;
+    hoja.Llenar({{100, u("1#"), u("^aAutor, Primero")},
+                 {245, u("10"), u("^aObra de la hoja")},
+                 {246, u("3#"), u("^a@@2A!")},
+                 {500, u("##"), u("^aVer @@2A! fin.")},
+                 {500, u("##"), u("^aana@@2A!ejemplo.org")},
+                 {505, u("0#"), u("^aContenido: @@2A! y más")}});
+    records::DatosFicha f;
+    f.idtipomaterial = 1;
+    records::IDBibliotecaNueva() = 5;
+    records::LimpiaDatosRevista();
+    QString mensaje;
+    ASSERT_TRUE(records::GrabarFichaenBD(f, u("NUEVA"), mensaje, 0, QString(), hoja)) << qPrintable(mensaje);
+
+    const QStringList guardados = Guardados();
+    for (const char *fila : {"100 a=Autor, Primero", "246 a=@@2A!", "500 a=Ver @@2A! fin.", "500 a=ana@@2A!ejemplo.org",
+                             "505 a=Contenido: @@2A! y más"})
+        EXPECT_EQ(guardados.count(u(fila)), 1) << fila << "\n" << qPrintable(guardados.join(QLatin1Char('\n')));
+    EXPECT_EQ(Valor(u("SELECT string_agg(numetiqueta::text, ',' ORDER BY numetiqueta) FROM analisis.etiquetasmarc "
+                      "WHERE idlink IS NOT NULL OR tabla IS NOT NULL"))
+                  .toString(),
+              u("100,245"));
+
+    if (!marc::HayYazMarcdump())
+        return;
+    const Camino &iso = kCaminos[0];
+    const QList<QStringList> registros = Registros(iso, Exportar(iso, u(iso.archivo)));
+    ASSERT_EQ(registros.size(), 1);
+    const QString todo = registros[0].join(QLatin1Char('\n'));
+    for (const char *linea : {"100 1  $a Autor, Primero", "246 3  $a @@2A!", "500    $a Ver @@2A! fin.",
+                              "500    $a ana@@2A!ejemplo.org", "505 0  $a Contenido: @@2A! y más"})
+        EXPECT_TRUE(registros[0].contains(u(linea))) << linea << "\n" << qPrintable(todo);
 }
