@@ -306,8 +306,8 @@ char reservado(QByteArrayView bytes, bool sinDelimitador = true)
 
 template <class Filas>
 bool escribeRegistro(const QString &textoControl, const Filas &filas, QIODevice &archivo, const QString &lider0507,
-                     const QString &lider1718, QString &error, CodificacionISO codificacion,
-                     Sustituciones *sustituidos, bool propio040, const QString &agencia040);
+                     const QString &lider1718, QString &error, CodificacionISO codificacion, Sustituciones *sustituidos,
+                     bool propio040, const QString &agencia040, const QString &generado040);
 
 // Whether the record has a 040 of its own with some text.
 template <class Filas>
@@ -349,12 +349,13 @@ bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &e
                         CodificacionISO codificacion, Sustituciones *sustituidos)
 {
     return escribeRegistro(textoControl, FilasArreglo{etiquetas}, archivo, lider0507, lider1718, error, codificacion,
-                           sustituidos, false, QString());
+                           sustituidos, false, QString(), QString());
 }
 
 namespace {
 
 // The position of each tag number in the export list after 008, -1 for one not written.
+// The fields themselves go in tag order.
 const std::array<qint16, 1000> &ordenTags()
 {
     static const std::array<qint16, 1000> orden = [] {
@@ -370,8 +371,8 @@ const std::array<qint16, 1000> &ordenTags()
 
 template <class Filas>
 bool escribeRegistro(const QString &textoControl, const Filas &filas, QIODevice &archivo, const QString &lider0507,
-                     const QString &lider1718, QString &error, CodificacionISO codificacion,
-                     Sustituciones *sustituidos, bool propio040, const QString &agencia040)
+                     const QString &lider1718, QString &error, CodificacionISO codificacion, Sustituciones *sustituidos,
+                     bool propio040, const QString &agencia040, const QString &generado040)
 {
     const SesionInterchange &sesion = sesionInterchange();
     const char delimitador = separador(sesion.DelimitadorSubcampoISO, 0x1F);
@@ -397,7 +398,7 @@ bool escribeRegistro(const QString &textoControl, const Filas &filas, QIODevice 
         campos.append(campo);
     };
 
-    // Control fields; the generated 040 carries its own subfield delimiter.
+    // Control fields.
     for (QString pieza : textoControl.split(QChar(SeparadorCampo))) {
         if (core::vb::Trim(pieza).isEmpty())
             continue;
@@ -410,15 +411,15 @@ bool escribeRegistro(const QString &textoControl, const Filas &filas, QIODevice 
     }
 
     // Variable fields: every occurrence (Nueva) is one field, its indicators from its
-    // first row, then delimiter, code and text of each subfield. The rows go by the
-    // tag's place in the export list, each tag's in row order.
+    // first row, then delimiter, code and text of each subfield. The rows of the tags of
+    // the export list go in tag order, each tag's in row order.
     const QStringList &lista = ListaTagsExportacion();
     const std::array<qint16, 1000> &orden = ordenTags();
-    QVarLengthArray<quint64, 64> porTag;  // place << 32 | row
+    QVarLengthArray<quint64, 64> porTag;  // tag << 32 | row
     for (int i = 0; i < filas.Filas(); ++i) {
         const int tag = filas.Tag(i);
         if (tag >= 0 && tag < 1000 && orden[tag] >= 0)
-            porTag.append(quint64(orden[tag]) << 32 | quint32(i));
+            porTag.append(quint64(tag) << 32 | quint32(i));
     }
     std::sort(porTag.begin(), porTag.end());
     static const QList<QByteArray> tagsLatin1 = [] {
@@ -434,14 +435,29 @@ bool escribeRegistro(const QString &textoControl, const Filas &filas, QIODevice 
     // $a or $d names it yet.
     const QByteArray agencia = codifica(agencia040, codificacion);
     bool agenciaNombrada = false;
+    // The export's own 040 (indicators, delimiter, "a" and the institution), in its
+    // place among the fields, for a record without one of its own.
+    bool pendiente040 = !generado040.isEmpty();
+    const auto escribe040 = [&] {
+        pendiente040 = false;
+        Campo campo{tagsLatin1[indice040], datos.size()};
+        datos += codifica(generado040, codificacion, sustituidos);
+        if (const char r = reservado(QByteArrayView(datos).sliced(campo.inicio), false))
+            return rechaza(lista[indice040], r);
+        cierra(campo);
+        return true;
+    };
     QByteArray subcampo;
     for (qsizetype j = 0; j < porTag.size();) {
-        const int k = int(porTag[j] >> 32);
+        const int tag = int(porTag[j] >> 32);
+        if (pendiente040 && tag >= 40 && !escribe040())
+            return false;
+        const int k = orden[tag];
         const bool es856 = k == indice856;
         const bool es040 = k == indice040 && propio040;
         int anterior = -1;
         Campo campo;
-        for (; j < porTag.size() && int(porTag[j] >> 32) == k; ++j) {
+        for (; j < porTag.size() && int(porTag[j] >> 32) == tag; ++j) {
             const int i = int(porTag[j] & 0xFFFFFFFF);
             char ind[2];
             subcampo.clear();
@@ -484,6 +500,8 @@ bool escribeRegistro(const QString &textoControl, const Filas &filas, QIODevice 
         if (anterior >= 0)
             cierra(campo);
     }
+    if (pendiente040 && !escribe040())
+        return false;
 
     // Directory within the widths of its digits.
     QByteArray directorio;
@@ -572,13 +590,13 @@ bool generaRegistro(qint32 ficha_no, qint32 idtipomaterial, const QDateTime &ent
     control += sep + QStringLiteral("003") + codigoInstitucion;
     // A record with a 040 of its own keeps it as its one 040 (its cataloguing agency).
     const bool propio040 = tiene040(filas);
-    if (!propio040)
-        control += sep + QStringLiteral("040") + nulo + nulo
-                   + QChar(separador(sesionInterchange().DelimitadorSubcampoISO, 0x1F)) + QLatin1Char('a')
-                   + codigoInstitucion;
+    const QString generado040 = propio040 ? QString()
+                                          : nulo + nulo
+                                                + QChar(separador(sesionInterchange().DelimitadorSubcampoISO, 0x1F))
+                                                + QLatin1Char('a') + codigoInstitucion;
     control += sep + QStringLiteral("008") + records::ProtegeSeparador(texto008);
     return escribeRegistro(control, filas, archivo, lider0507, lider1718, error, codificacion, sustituidos,
-                           propio040, codigoInstitucion);
+                           propio040, codigoInstitucion, generado040);
 }
 
 }  // namespace

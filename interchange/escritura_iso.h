@@ -16,10 +16,12 @@ enum class CodificacionISO {
     Utf8,   // UTF-8, leader/09 "a"
 };
 
-/// Writes record `ficha` to `archivo` with the control fields 001 (ficha_no), 003 and 040
-/// (institution code; indicators from CaracterIndicadorNulo, blank for none or "#") and
-/// 008 (from its DatosFijos, with fecha1 as the date entered, fill characters where a code
-/// has no entry; leader/05-07 valid codes, the type of record from the material type). False without writing: a
+/// Writes record `ficha` to `archivo` with the control fields 001 (ficha_no), 003
+/// (institution code) and 008 (from its DatosFijos, with fecha1 as the date entered, fill
+/// characters where a code has no entry; leader/05-07 valid codes, the type of record from
+/// the material type), then its fields in tag order; a record without a 040 of its own gets
+/// one with the institution code in $a (indicators from CaracterIndicadorNulo, blank for
+/// none or "#"), in its place among them. False without writing: a
 /// ficha_no below 1 (with its error text), a library id below 1 (error text untouched), a
 /// field holding a byte the format reserves (0x1D, 0x1E, 0x1F), a field or record too
 /// long for the format, or a write error (with an error text). In code page 850 a character
@@ -30,13 +32,13 @@ bool generaISO(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice 
                Sustituciones *sustituidos = nullptr);
 
 /// Appends one record: the control fields of `textoControl` ("¦" + tag + data for each, a
-/// "¦" of the data as records::SeparadorEnTexto), then the fields of the tag rows in the export order, one field per
-/// occurrence. Characters written as "?" are added to `sustituidos` (may be null).
+/// "¦" of the data as records::SeparadorEnTexto), then the fields of the tag rows of the export list in tag order,
+/// one field per occurrence. Characters written as "?" are added to `sustituidos` (may be null).
 bool EscribeRegistroISO(const QString &textoControl, const records::Arreglo2D &etiquetas, QIODevice &archivo,
                         const QString &lider0507, const QString &lider1718, QString &error,
                         CodificacionISO codificacion = CodificacionISO::Cp850, Sustituciones *sustituidos = nullptr);
 
-/// The tags written after the control fields, in this order.
+/// The tags an export writes: the control fields, then the fields after them.
 const QStringList &ListaTagsExportacion();
 
 /// Whether tag row `fila` starts a new occurrence of its field after row `anterior` of the

@@ -40,6 +40,18 @@ struct Aviso {
     Icono icono;
 };
 
+// A serial of this program's own export (leader/19 "0", leader/07 "s": the export's
+// bibliographic level of material type 15) comes back a serial, so that the analytics of the
+// file find their host in it.
+bool SerialPropio(const Archivo &archivo, qint32 p)
+{
+    const registro *r = archivo.RegistroX(p);
+    if (!r)
+        return false;
+    const QByteArrayView lider = r->cabecera().Vista();
+    return lider[19] == '0' && lider[7] == 's';
+}
+
 // One record, under its own savepoint in the open batch: analytic check, the record and its
 // log row. False when nothing of it stayed, with `motivo`; `fatal` when the connection went
 // with it. `dejadas` gets the tags of the fields left out of the record.
@@ -51,7 +63,7 @@ bool ImportaUnaFicha(const Archivo &archivo, qint32 p, const OpcionesImportacion
     records::DatosFicha &ficha = records::FichaImportacion();
     records::InicializaFicha(ficha);
     ficha.idbiblioteca = opciones.idbiblioteca;
-    ficha.idtipomaterial = 1;
+    ficha.idtipomaterial = SerialPropio(archivo, p) ? 15 : 1;
 
     // The log row goes with the RELEASE.
     core::PuntoGuardado punto(core::ConexionBD());

@@ -216,10 +216,51 @@ QString sin040DeControl(const QString &tags)
     return r;
 }
 
+// The lines of one tag's rows: one line per occurrence of the field, with its own
+// indicators. The record's own 040 is its one 040: one line, naming the exporting
+// institution (`agencia040`) as modifying agency when no $a or $d names it.
+void LineasTag(const records::Arreglo2D &tags, const QString &tag, const QVector<int> &filas, QString &salida,
+               const QString &agencia040)
+{
+    const bool es856 = tag == QLatin1String("856");
+    const bool es040 = tag == QLatin1String("040") && !agencia040.isEmpty();
+    bool agenciaNombrada = false;
+    QString texto, indicadores;
+    int anterior = -1;
+    const auto cierra = [&] {
+        if (es040 && !agenciaNombrada)
+            texto += QStringLiteral("^d") + agencia040;
+        const QString linea = lineaOcurrencia(tag, texto);
+        if (!linea.isEmpty())
+            salida += tag + QLatin1Char('}') + indicadores + linea + CRLF;
+    };
+    for (const int i : filas) {
+        QString d = core::vb::Trim(textoCelda(tags, records::EtqDatos, i));
+        if (core::vb::Trim(QString(d).remove(CRLF)).isEmpty())
+            continue;
+        const QString codigo = textoCelda(tags, records::EtqSubcampo, i);
+        if (es040 && (codigo == QLatin1String("a") || codigo == QLatin1String("d")) && d == agencia040)
+            agenciaNombrada = true;
+        if (anterior < 0 || (!es040 && NuevaOcurrencia(tags, anterior, i))) {
+            if (anterior >= 0)
+                cierra();
+            texto.clear();
+            indicadores =
+                QString(indicadorQRV(tags.Celda(records::EtqInd1, i))) + indicadorQRV(tags.Celda(records::EtqInd2, i));
+        }
+        anterior = i;
+        if (es856 && codigo == QLatin1String("u") && core::vb::Like(d.left(3), QStringLiteral("[a-zA-z]:\\")))
+            d = QStringLiteral("file:///") + d;
+        texto += QLatin1Char('^') + codigo + records::DuplicaCircunflejos(d);
+    }
+    if (anterior >= 0)
+        cierra();
+}
+
 }  // namespace
 
 bool SacaQRV(const QString &control, const records::Arreglo2D &tags, QString &salida, QString &error,
-             const QString &agencia040)
+             const QString &agencia040, const QString &generado040)
 {
     // Version line and control block: the values in code page 850.
     salida += QStringLiteral("VVV}") + VersionQRV + CRLF;
@@ -230,55 +271,26 @@ bool SacaQRV(const QString &control, const records::Arreglo2D &tags, QString &sa
                   + core::ConvertirANSIaDOS(sinSaltos(records::RestauraSeparador(pieza.mid(3)))) + CRLF;
     }
 
-    if (!tags.EsArreglo() || tags.Columnas() < 8) {
-        error.clear();
-        return true;
-    }
     // Rows of each tag, in row order, read once.
     QHash<int, QVector<int>> filasDeTag;
-    for (int i = 0; i < tags.Filas(); ++i)
+    const bool conFilas = tags.EsArreglo() && tags.Columnas() >= 8;
+    for (int i = 0; conFilas && i < tags.Filas(); ++i)
         filasDeTag[tags.Celda(records::EtqTag, i).toInt()].append(i);
 
-    // One line per occurrence of a field, with its own indicators.
+    // One line per occurrence of a field, with its own indicators. A record without a 040
+    // line of its own gets the export's, in its place.
     for (const QString &tag : tagsQRV()) {
         const auto filas = filasDeTag.constFind(tag.toInt());
-        if (filas == filasDeTag.constEnd())
+        if (tag == QLatin1String("040") && !generado040.isEmpty()) {
+            const qsizetype antes = salida.size();
+            if (filas != filasDeTag.constEnd())
+                LineasTag(tags, tag, *filas, salida, agencia040);
+            if (salida.size() == antes)
+                salida += tag + QLatin1Char('}') + generado040 + CRLF;
             continue;
-        const bool es856 = tag == QLatin1String("856");
-        // The record's own 040 is its one 040: one line, naming the exporting institution
-        // as modifying agency when no $a or $d names it.
-        const bool es040 = tag == QLatin1String("040") && !agencia040.isEmpty();
-        bool agenciaNombrada = false;
-        QString texto, indicadores;
-        int anterior = -1;
-        const auto cierra = [&] {
-            if (es040 && !agenciaNombrada)
-                texto += QStringLiteral("^d") + agencia040;
-            const QString linea = lineaOcurrencia(tag, texto);
-            if (!linea.isEmpty())
-                salida += tag + QLatin1Char('}') + indicadores + linea + CRLF;
-        };
-        for (const int i : *filas) {
-            QString d = core::vb::Trim(textoCelda(tags, records::EtqDatos, i));
-            if (core::vb::Trim(QString(d).remove(CRLF)).isEmpty())
-                continue;
-            const QString codigo = textoCelda(tags, records::EtqSubcampo, i);
-            if (es040 && (codigo == QLatin1String("a") || codigo == QLatin1String("d")) && d == agencia040)
-                agenciaNombrada = true;
-            if (anterior < 0 || (!es040 && NuevaOcurrencia(tags, anterior, i))) {
-                if (anterior >= 0)
-                    cierra();
-                texto.clear();
-                indicadores = QString(indicadorQRV(tags.Celda(records::EtqInd1, i)))
-                              + indicadorQRV(tags.Celda(records::EtqInd2, i));
-            }
-            anterior = i;
-            if (es856 && codigo == QLatin1String("u") && core::vb::Like(d.left(3), QStringLiteral("[a-zA-z]:\\")))
-                d = QStringLiteral("file:///") + d;
-            texto += QLatin1Char('^') + codigo + records::DuplicaCircunflejos(d);
         }
-        if (anterior >= 0)
-            cierra();
+        if (filas != filasDeTag.constEnd())
+            LineasTag(tags, tag, *filas, salida, agencia040);
     }
     error.clear();
     return true;
@@ -306,10 +318,9 @@ bool generaQRV(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice 
     const QChar sep(SeparadorCampo);
     QString control = sep + QStringLiteral("001") + QString::number(ficha.ficha_no) + sep + QStringLiteral("003")
                       + InstitucionQRV;
-    // A record with a 040 of its own keeps it as its one 040 (its cataloguing agency).
+    // A record with a 040 of its own keeps it as its one 040 (its cataloguing agency); any
+    // other gets the export's, a line like every field's.
     const bool propio040 = Tiene040Propio(ficha.etiquetas);
-    if (!propio040)
-        control += sep + QStringLiteral("040") + InstitucionQRV;
     QString lider0507, lider1718, texto008;
     if (Codifica008MARC(ficha.datosfijos, FechaEntrada008(ficha.fechacaptura), lider0507, lider1718, texto008)
         || !texto008.isEmpty())
@@ -318,7 +329,8 @@ bool generaQRV(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice 
     // The whole record in memory first: a failure writes nothing of it.
     QString texto;
     texto.reserve(4096);
-    if (!SacaQRV(control, ficha.etiquetas, texto, error, propio040 ? InstitucionQRV : QString()))
+    if (!SacaQRV(control, ficha.etiquetas, texto, error, propio040 ? InstitucionQRV : QString(),
+                 propio040 ? QString() : QStringLiteral("##^a") + InstitucionQRV))
         return false;
     QString ejemplares;
     if (!listaEjemplares(ficha, ejemplares)) {

@@ -47,9 +47,11 @@ bool generaQRV(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice 
 /// as text with CR LF line ends. False with `error`. `control` is "¦" + tag + data for each
 /// control field, a "¦" of the data as records::SeparadorEnTexto.
 /// With `agencia040`, the record's own 040 rows are written as one line that names that
-/// agency in a "^d" when no "^a" or "^d" does.
+/// agency in a "^d" when no "^a" or "^d" does. With `generado040` (indicators and
+/// subfields, as "##^aMX-QUIRVA"), a record that writes no 040 line of its own gets that
+/// one, in the 040's place among the tag lines.
 bool SacaQRV(const QString &control, const records::Arreglo2D &tags, QString &salida, QString &error,
-             const QString &agencia040 = QString());
+             const QString &agencia040 = QString(), const QString &generado040 = QString());
 /// The copies list of a loaded record: copies joined by ",", nine values by "|".
 QString ListaEjemplaresQRV(const records::DatosFicha &ficha);
 
@@ -87,9 +89,10 @@ struct RegistroQRV {
 /// The internal record string of a read record: "¦008" + coded text (when not empty),
 /// the tag text through AcentosWin (only for files without the version line), "Ì"; for
 /// version-9 files a CR LF before each "^" but "^a" and "^^". In a version-9 file a 040
-/// without a subfield mark is the control block's institution code ("040}MX-QUIRVA", no
-/// indicators), which the 003 carries as well: it is left out, so that a record keeps
-/// its own 040 fields, and only those, from one installation to another.
+/// without a subfield mark is the control block's institution code that earlier versions
+/// wrote ("040}MX-QUIRVA", no indicators), which the 003 carries as well: it is left out,
+/// so that a record keeps its own 040 fields, and only those, from one installation to
+/// another. The export's own 040 is now a field line ("040}##^aMX-QUIRVA") and is read.
 QString CadenaMARCdeQRV(const RegistroQRV &registro, bool version9);
 
 /// Reads a QRV file one record at a time.

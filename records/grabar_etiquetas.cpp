@@ -203,12 +203,12 @@ EtiquetaPreparada PreparaEtiqueta(const QString &etiqueta, const QString &indica
     return e;
 }
 
-QString InsercionFilasEtiqueta()
+QString InsercionFilasEtiqueta(bool conEnlace)
 {
     return QStringLiteral("INSERT INTO analisis.etiquetasmarc "
                           "(idficha,indicador1,indicador2,numetiqueta,subcampo,contenido,jerarquia,posicion")
            + (core::config().BusquedaTextoCompleto == QLatin1String("1") ? QStringLiteral(",etiquetasinfo") : QString())
-           + QStringLiteral(") VALUES ");
+           + (conEnlace ? QStringLiteral(",tabla,idlink") : QString()) + QStringLiteral(") VALUES ");
 }
 
 void LiteralesEnlace(const QString &guardado, QString &tabla, QString &idlink)
@@ -337,10 +337,14 @@ QVector<QStringList> ColumnasFilasEtiqueta(const EtiquetaPreparada &e, const QSt
             v << core::FormatoSQL(LimpiaCodigosSubcampo(fuente), 2);
         }
         if (conEnlace) {
-            // Read from the text as stored (FormatoSQL drops NULs and edge spaces).
-            contenido.remove(QChar(0));
-            QString tabla, idlink;
-            LiteralesEnlace(vb::Trim(contenido), tabla, idlink);
+            // Only a heading linked here is a link: any other text that looks like a marker
+            // ("Ver @@2A! fin.") is text, and stays so in every view and export.
+            QString tabla = QStringLiteral("NULL"), idlink = tabla;
+            if (f.enlace >= 0 && !f.trasEnlace) {
+                // Read from the text as stored (FormatoSQL drops NULs and edge spaces).
+                contenido.remove(QChar(0));
+                LiteralesEnlace(vb::Trim(contenido), tabla, idlink);
+            }
             v << tabla << idlink;
         }
         valores.append(v);
@@ -373,9 +377,9 @@ long procesayGrabaTags(const DatosFicha &ficha, const QString &etiqueta, const Q
     for (const EncabezadoEnlace &h : e.encabezados)
         enlaces.append(EnlazaEncabezado(h));
     long fallidas = 0;
-    const QStringList valores = ValoresFilasEtiqueta(e, enlaces, ficha.idficha, fallidas);
-    // The record's tipo column is refreshed once, after its last row (heading links step).
-    const QString cabeza = InsercionFilasEtiqueta();
+    const QStringList valores = ValoresFilasEtiqueta(e, enlaces, ficha.idficha, fallidas, true);
+    // The record's tipo column is refreshed once, after its last row.
+    const QString cabeza = InsercionFilasEtiqueta(true);
     for (const QString &v : valores) {
         const QString sql = cabeza + v + QLatin1Char(';');
         for (int intento = 1; intento <= 3; ++intento) {
@@ -445,18 +449,15 @@ bool EscribeEtiquetasFromCaptura(const DatosFicha &ficha, const HojaCaptura &cap
         return false;
     }
 
-    const QString id = QString::number(ficha.idficha);
-    QString sql =
-        QStringLiteral("UPDATE analisis.etiquetasmarc m SET tabla=analisis.gettableautoridad(m.contenido),"
-                       "idlink=analisis.getidautoridad(m.contenido)::integer WHERE m.idficha=")
-        + id
-        + QStringLiteral(" AND numetiqueta IN (100, 110, 111, 130, 240, 243, 245, 246, 260, 400, 410, 411, 440, "
-                         "490, 600, 610, 611, 630, 650, 651, 653, 655, 700, 710, 711, 730, 740);");
-    if (core::config().BusquedaTextoCompleto == QLatin1String("1"))
-        sql += CRLF
-               + QStringLiteral(
-                   "UPDATE analisis.etiquetasmarc SET tipo=analisis.actualiza_tipos(numetiqueta) WHERE idficha = ")
-               + id + QStringLiteral(";");
+    // Each row was written with its link (none for a text that only looks like a marker); the
+    // rows kept from before the save keep theirs.
+    if (core::config().BusquedaTextoCompleto != QLatin1String("1")) {
+        mensaje.clear();
+        return true;
+    }
+    const QString sql =
+        QStringLiteral("UPDATE analisis.etiquetasmarc SET tipo=analisis.actualiza_tipos(numetiqueta) WHERE idficha = ")
+        + QString::number(ficha.idficha) + QStringLiteral(";");
     long filas = 0;
     QString error;
     if (!core::ExecuteSQLaction(sql, filas, error)) {

@@ -25,9 +25,9 @@ struct EtiquetaPorGrabar {
 long procesayGrabaTagsLote(const DatosFicha &ficha, const QVector<EtiquetaPorGrabar> &etiquetas, bool &SinSeparar,
                            QString &error);
 
-/// procesayGrabaTagsLote with every row written already linked: tabla and idlink hold what
-/// analisis.gettableautoridad and analisis.getidautoridad read in its contenido, the values
-/// an UPDATE of the record's rows with them would set, without writing the rows twice.
+/// procesayGrabaTagsLote with every row written already linked: for a heading linked here,
+/// tabla and idlink hold what analisis.gettableautoridad and analisis.getidautoridad read in
+/// its contenido; any other row has none, whatever its text.
 long procesayGrabaTagsLoteEnlazado(const DatosFicha &ficha, const QVector<EtiquetaPorGrabar> &etiquetas,
                                    bool &SinSeparar, QString &error);
 
@@ -57,11 +57,13 @@ struct EtiquetaPreparada {
 /// piece of a tag 600-711.
 EtiquetaPreparada PreparaEtiqueta(const QString &etiqueta, const QString &indicadores, const QString &valor,
                                   bool &SinSeparar);
-/// "INSERT INTO analisis.etiquetasmarc (…) VALUES " for the word index's mode.
-QString InsercionFilasEtiqueta();
+/// "INSERT INTO analisis.etiquetasmarc (…) VALUES " for the word index's mode; with
+/// `conEnlace`, the columns end with tabla and idlink.
+QString InsercionFilasEtiqueta(bool conEnlace = false);
 /// The numbered rows of a tag as VALUES tuples, given the text of each heading
 /// (`enlaces`, "" for one that could not be linked: its row is added to `fallidas`).
-/// `conEnlace` adds each row's tabla and idlink (LiteralesEnlace of its contenido).
+/// `conEnlace` adds each row's tabla and idlink: LiteralesEnlace of its contenido for a
+/// heading linked here, NULL for any other row (a text that looks like a marker is text).
 QStringList ValoresFilasEtiqueta(const EtiquetaPreparada &e, const QStringList &enlaces, qint32 idficha,
                                  long &fallidas, bool conEnlace = false);
 /// Each row's column literals as one VALUES tuple.

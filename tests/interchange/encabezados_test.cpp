@@ -337,7 +337,7 @@ TEST_F(Encabezados, NumeracionesQueSeConservan)
 
 // 010 is a data field: its indicators stay indicators. An exported record has one 040: its
 // own, with the exporting institution as $d when it is not named there; a record without
-// one gets the export's.
+// one gets the export's, a field like any other.
 TEST_F(Encabezados, Campo010YUnSolo040)
 {
     Vaciar();
@@ -373,7 +373,7 @@ TEST_F(Encabezados, Campo010YUnSolo040)
         if (l.startsWith(QStringLiteral("040}")) || l.startsWith(QStringLiteral("VVV}")))
             de040 << l.left(4) + (l.startsWith(QStringLiteral("VVV")) ? QString() : l.mid(4));
     EXPECT_EQ(de040, QStringList({u("VVV}"), u("040}##^aDLC^beng^cDLC^dMX-QUIRVA"), u("VVV}"),
-                                  u("040}##^aMX-PRUEBA^beng^dMX-QUIRVA"), u("VVV}"), u("040}MX-QUIRVA")}));
+                                  u("040}##^aMX-PRUEBA^beng^dMX-QUIRVA"), u("VVV}"), u("040}##^aMX-QUIRVA")}));
 }
 
 }  // namespace

@@ -153,11 +153,11 @@ TEST(generaISO, DatosFijosEInstitucion)
     Leido l = leer(buf.data());
     ASSERT_GE(l.campos.size(), 4);
     EXPECT_EQ(l.campos[1], (QPair<QByteArray, QByteArray>{"003", ""}));
-    EXPECT_EQ(l.campos[2], (QPair<QByteArray, QByteArray>{"040", "__\x1F"
+    EXPECT_EQ(l.campos[3], (QPair<QByteArray, QByteArray>{"040", "__\x1F"
                                                                  "a"}));
     // No fixed fields: the 008 of an empty DatosFijos; leader/05-07 valid codes all the
     // same (a new record of language material, a monograph), 17-18 unknown.
-    EXPECT_EQ(l.campos[3], (QPair<QByteArray, QByteArray>{"008", "000000" + QByteArray(34, ' ')}));
+    EXPECT_EQ(l.campos[2], (QPair<QByteArray, QByteArray>{"008", "000000" + QByteArray(34, ' ')}));
     EXPECT_EQ(l.lider.mid(5, 3), b("nam"));
     EXPECT_EQ(l.lider.mid(17, 2), b("uu"));
     ReiniciarSesionInterchange();
@@ -168,7 +168,7 @@ TEST(generaISO, DatosFijosEInstitucion)
     ASSERT_TRUE(generaISO(ficha({}, u("01111") + QString(53, QLatin1Char('0'))), 1, buf2, error, u("X")));
     l = leer(buf2.data());
     ASSERT_EQ(l.campos.size(), 4);
-    EXPECT_EQ(l.campos[3].first, b("008"));
+    EXPECT_EQ(l.campos[2].first, b("008"));
     EXPECT_EQ(l.lider.mid(5, 3), b("nam"));
     EXPECT_EQ(l.lider.mid(17, 2), b("z "));
 
@@ -202,8 +202,8 @@ TEST(generaISO, FechaDeEntradaEIndicadoresDel040)
         ASSERT_TRUE(generaISO(f, 1, buf, error, u("X")));
         const Leido l = leer(buf.data());
         ASSERT_EQ(l.campos.size(), 4);
-        EXPECT_EQ(l.campos[3].first, b("008"));
-        EXPECT_EQ(l.campos[3].second.left(6), c.esperado) << qPrintable(c.captura.toString());
+        EXPECT_EQ(l.campos[2].first, b("008"));
+        EXPECT_EQ(l.campos[2].second.left(6), c.esperado) << qPrintable(c.captura.toString());
     }
 
     // The 040's indicators follow the null-indicator option, blank for none or "#".
@@ -218,8 +218,8 @@ TEST(generaISO, FechaDeEntradaEIndicadoresDel040)
         QString error;
         ASSERT_TRUE(generaISO(ficha({}), 1, buf, error, u("X")));
         const Leido l = leer(buf.data());
-        ASSERT_GE(l.campos.size(), 3);
-        EXPECT_EQ(l.campos[2], (QPair<QByteArray, QByteArray>{"040", c.indicadores
+        ASSERT_GE(l.campos.size(), 4);
+        EXPECT_EQ(l.campos[3], (QPair<QByteArray, QByteArray>{"040", c.indicadores
                                                                          + "\x1F"
                                                                            "aX"}))
             << c.opcion;
@@ -385,9 +385,8 @@ Preparado prepara(const QString &cadena, CodificacionISO cod)
         if (alguno)
             porTag[tag].append(linea);
     }
-    for (const QString &t : ListaTagsExportacion())
-        if (t.toInt() > 8)
-            p.lineas += porTag.value(t.toInt());
+    for (const QList<QByteArray> &lineas : porTag)
+        p.lineas += lineas;
     p.filas = tabla(filas);
     return p;
 }
@@ -454,14 +453,14 @@ TEST(generaISO, FallaEn008IndicadorNuloYEscrituraFallida)
     EXPECT_EQ(l.lider.mid(5, 3), b("nam"));
     EXPECT_EQ(l.lider.mid(17, 2), b("z "));
     ASSERT_EQ(l.campos.size(), 5);
-    EXPECT_EQ(l.campos[3].first, b("008"));
-    EXPECT_EQ(l.campos[3].second.size(), 40);
-    EXPECT_EQ(l.campos[3].second.mid(6, 1), b("|"));
+    EXPECT_EQ(l.campos[2].first, b("008"));
+    EXPECT_EQ(l.campos[2].second.size(), 40);
+    EXPECT_EQ(l.campos[2].second.mid(6, 1), b("|"));
     const QList<QPair<QByteArray, QByteArray>> esperado = {{"001", "77"},
                                                            {"003", "X"},
+                                                           l.campos[2],
                                                            {"040", "__\x1F"
                                                                    "aX"},
-                                                           l.campos[3],
                                                            {"245", "  \x1F"
                                                                    "aT"}};
     EXPECT_EQ(l.campos, esperado);

@@ -485,11 +485,12 @@ TEST_F(ExportacionQRVRun, ContenidoDelArchivo)
     const QByteArray datos = Leer(p.ruta);
     const QStringList lineas = q9::core::DesdeWindows1252(datos).split(u("\r\n"));
     ASSERT_EQ(lineas.size(), 17) << datos.constData();
-    EXPECT_EQ(lineas.mid(0, 4), (QStringList{u("VVV}9.0 [{11}]"), u("001}2"), u("003}MX-QUIRVA"), u("040}MX-QUIRVA")}));
-    EXPECT_TRUE(lineas[4].startsWith(u("008}"))) << qPrintable(lineas[4]);
-    EXPECT_EQ(lineas[4].size(), 44);
-    EXPECT_EQ(lineas.mid(5),
-              (QStringList{u("100}1#^aNúñez, José"), u("245}10^aCanción dos^cJosé Núñez."),
+    EXPECT_EQ(lineas.mid(0, 3), (QStringList{u("VVV}9.0 [{11}]"), u("001}2"), u("003}MX-QUIRVA")}));
+    EXPECT_TRUE(lineas[3].startsWith(u("008}"))) << qPrintable(lineas[3]);
+    EXPECT_EQ(lineas[3].size(), 44);
+    // A record without a 040 of its own gets the export's, a line like every field's.
+    EXPECT_EQ(lineas.mid(4),
+              (QStringList{u("040}##^aMX-QUIRVA"), u("100}1#^aNúñez, José"), u("245}10^aCanción dos^cJosé Núñez."),
                            u("500}##^aUno \\ dos € ? Tatsusabur? ?"), u("650}#4^aEducación"),
                            u("650}#4^aNiños^xHistoria"),
                            u("008}") + Fijos(u("2005")), u("FFF}20240229 08:07:06"),

@@ -118,6 +118,15 @@ const QVector<Reescritura> &Reescrituras()
                                                  interchange::InstitucionQRV, f.filas[ultima].jerarquia,
                                                  QString::number(f.filas[ultima].posicion.toInt() + 1)});
          }},
+        {"a record without a 040 gets the export's, a line like any other: blank indicators, the institution in $a",
+         [](Foto &f) {
+             auto i = f.filas.begin();
+             while (i != f.filas.end() && i->tag < 40)
+                 ++i;
+             if (i == f.filas.end() || i->tag != 40)
+                 f.filas.insert(i, Fila{40, QStringLiteral("#"), QStringLiteral("#"), QStringLiteral("a"),
+                                        interchange::InstitucionQRV, QStringLiteral("N"), QStringLiteral("1")});
+         }},
         {"001 and 003 are the control block's, in place of the record's own: its number and the institution",
          [](Foto &f) {
              f.filas.prepend(Fila{3, QStringLiteral("#"), QStringLiteral("#"), QStringLiteral("a"),

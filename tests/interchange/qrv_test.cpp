@@ -100,14 +100,15 @@ QByteArray escribe(const DatosFicha &f, bool *ok = nullptr, QString *error = nul
     return b.data();
 }
 
-// The tag lines of a written record (between the control block and the second 008).
+// The tag lines of a written record (between the control block and the second 008), the
+// export's own 040 among them.
 QList<QByteArray> lineasTags(const QByteArray &registro)
 {
     QList<QByteArray> r;
     for (const QByteArray &l : registro.split('\n')) {
         const QByteArray s = l.endsWith('\r') ? l.chopped(1) : l;
         static const QList<QByteArray> fuera = {"VVV", "001", "003", "008", "FFF", "AAA", "TPM", "###", "{}"};
-        if (!s.isEmpty() && !fuera.contains(s.left(3)) && s != "040}MX-QUIRVA")
+        if (!s.isEmpty() && !fuera.contains(s.left(3)))
             r << s;
     }
     return r;
@@ -173,6 +174,7 @@ TEST(generaQRV, OcurrenciasIndicadoresYTexto)
     const QByteArray escrito = escribe(f, &ok, nullptr, &sustituidos);
     ASSERT_TRUE(ok);
     const QList<QByteArray> esperadas = {
+        w("040}##^aMX-QUIRVA"),
         w("245}##^aTítulo / mención"),
         w("246}#1^aBlanco"),
         w("500}##^aVacíos"),
@@ -257,11 +259,11 @@ namespace {
 
 const QByteArray kVersion = "VVV}9.0 [{11}]\r\n";
 
-// The record string of the example: the control block's 040 is left out.
+// The record string of the example: its 040 is the export's, a field like any other.
 QString cadenaEjemplo()
 {
     return QChar(SeparadorCampo) + u("008") + kFijos
-           + u("¦00127¦003MX-QUIRVA¦020##^a9684112345¦24510^aManual de catalogación /\r\n^cComité "
+           + u("¦00127¦003MX-QUIRVA¦020##^a9684112345¦040##^aMX-QUIRVA¦24510^aManual de catalogación /\r\n^cComité "
                "editorial.¦260##^aMéxico :\r\n^bEditorial Ejemplo,\r\n^c2001.¦500##^aEdición revisada \\ "
                "corregida.¦650#4^aCatalogación¦650#4^aBibliotecas")
            + QChar(FinRegistro);
@@ -286,7 +288,7 @@ std::vector<CasoLectura> casosLectura()
     const QString nulo;
     return {
         {"ejemplo", leer(kGolden), 1, true,
-         u("¦00127¦003MX-QUIRVA¦040MX-QUIRVA¦020##^a9684112345¦24510^aManual de catalogación /^cComité "
+         u("¦00127¦003MX-QUIRVA¦020##^a9684112345¦040##^aMX-QUIRVA¦24510^aManual de catalogación /^cComité "
            "editorial.¦260##^aMéxico :^bEditorial Ejemplo,^c2001.¦500##^aEdición revisada \\ "
            "corregida.¦650#4^aCatalogación¦650#4^aBibliotecas"),
          cadenaEjemplo(), 1, kFecha},
@@ -308,7 +310,7 @@ std::vector<CasoLectura> casosLectura()
          QChar(SeparadorCampo) + u("00852312") + QString(53, QLatin1Char(' '))
              + u("¦0209684112345¦245Canción de árbol¦260México : Ejemplo, 1998.¦650Educación primariaÌ"),
          1, QDateTime(QDate(1998, 3, 5), QTime(10, 11, 12))},
-        // Only the control block's 040 (no subfield mark) is left out, wherever it stands;
+        // Only an earlier version's control block 040 (no subfield mark) is left out, wherever it stands;
         // the record's own 040 fields stay, and so does a 040 of a file without indicators.
         {"040 de control y 040 propios",
          kVersion + w("001}5\r\n003}MX-QUIRVA\r\n040}MX-QUIRVA\r\n040}##^aDLC^cDLC\r\n040}MX^a-QUIRVA\r\n"

@@ -102,19 +102,21 @@ protected:
         return rs.valido() && !rs.Eof() ? rs.Campo(0).toString() : QString();
     }
 
-    // Everything a write of record `id` leaves: its rows and the catalogues' rows added.
-    static QString Estado(qint32 id)
+    // Everything a write of record `id` leaves: its rows (with their links or without) and
+    // the catalogues' rows added.
+    static QString Estado(qint32 id, bool conEnlaces = true)
     {
         return Programa(
             QStringLiteral("SELECT concat_ws(E'\\n', (SELECT string_agg(concat_ws('|', idregistro, indicador1, "
                            "indicador2, numetiqueta, subcampo, contenido, coalesce(jerarquia::text, 'N'), posicion, "
-                           "etiquetasinfo, tabla, idlink, tipo), E'\\n' ORDER BY idregistro) FROM "
+                           "etiquetasinfo, %2, tipo), E'\\n' ORDER BY idregistro) FROM "
                            "analisis.etiquetasmarc WHERE idficha=%1), (SELECT string_agg(concat_ws('|', idautoridad, "
                            "contenido, tabla, apellidos, nombre), E'\\n' ORDER BY idautoridad) FROM "
                            "catalogos.autoridades WHERE idautoridad > 903), (SELECT string_agg(concat_ws('|', "
                            "idreferencia, tipo, texto, tabla, posicion, idpadre), E'\\n' ORDER BY idreferencia) FROM "
                            "catalogos.referencias WHERE idreferencia > 800))")
-                .arg(id));
+                .arg(id)
+                .arg(conEnlaces ? QStringLiteral("tabla, idlink") : QStringLiteral("'-'")));
     }
 
     QString PosicionSecuencias()
@@ -129,14 +131,16 @@ protected:
 
     struct Resultado {
         long fallidas = 0;
-        QString estado;
+        QString estado, sinEnlaces;
         qint32 ultimo = 0;
         bool sinSeparar = false;
+        int enlazadas = 0;   // rows with a link
+        int otroEnlace = 0;  // rows whose link is not what the server's readers find in its text
     };
 
     // Writes the record inside a transaction that is then rolled back, so both forms start
     // from the same catalogues and sequences.
-    enum class Forma { PorEtiqueta, Lote, LoteYEnlaces, LoteEnlazado };
+    enum class Forma { PorEtiqueta, Lote, LoteEnlazado };
 
     Resultado Escribe(const Registro &r, Forma forma, long long *sentencias = nullptr)
     {
@@ -158,13 +162,18 @@ protected:
                                : procesayGrabaTagsLote(f, r.etiquetas, res.sinSeparar, error);
             EXPECT_EQ(error.isEmpty(), res.fallidas == 0) << qPrintable(error);
         }
-        if (forma == Forma::LoteYEnlaces)
-            Programa("UPDATE analisis.etiquetasmarc m SET tabla=analisis.gettableautoridad(m.contenido), "
-                     "idlink=analisis.getidautoridad(m.contenido)::integer WHERE m.idficha=5001 RETURNING 1");
         if (sentencias)
             *sentencias = q9::core::ConexionBD().ContadorSentencias() - antes;
         res.ultimo = UltimoIdEnlazado();
         res.estado = Estado(f.idficha);
+        res.sinEnlaces = Estado(f.idficha, false);
+        res.enlazadas = Programa("SELECT count(*) FROM analisis.etiquetasmarc WHERE idficha=5001 AND (idlink IS NOT "
+                                 "NULL OR tabla IS NOT NULL)")
+                            .toInt();
+        res.otroEnlace = Programa("SELECT count(*) FROM analisis.etiquetasmarc WHERE idficha=5001 AND idlink IS NOT "
+                                  "NULL AND (idlink IS DISTINCT FROM analisis.getidautoridad(contenido) OR tabla IS "
+                                  "DISTINCT FROM analisis.gettableautoridad(contenido))")
+                             .toInt();
         return res;
     }
 };
@@ -182,16 +191,17 @@ TEST_F(TagsEnLote, EscribeLasMismasFilasQueEtiquetaPorEtiqueta)
             long long sentencias = 0;
             const Resultado lote = Escribe(r, Forma::Lote, &sentencias);
             Sql(inicio);
-            // Rows written linked are the rows an UPDATE would link afterwards.
-            const Resultado actualizadas = Escribe(r, Forma::LoteYEnlaces);
-            Sql(inicio);
             const Resultado enlazadas = Escribe(r, Forma::LoteEnlazado);
             Sql(inicio);
-            EXPECT_EQ(enlazadas.estado, actualizadas.estado);
-            EXPECT_NE(enlazadas.estado, lote.estado);
+            // Both linked forms link the same rows, each to what its marker names; the plain
+            // set form writes the same rows without links.
+            EXPECT_EQ(enlazadas.estado, uno.estado);
+            EXPECT_EQ(enlazadas.otroEnlace, 0);
+            EXPECT_EQ(uno.otroEnlace, 0);
+            EXPECT_EQ(lote.enlazadas, 0);
             EXPECT_EQ(uno.fallidas, 0);
             EXPECT_EQ(lote.fallidas, 0);
-            EXPECT_EQ(lote.estado, uno.estado);
+            EXPECT_EQ(lote.sinEnlaces, uno.sinEnlaces);
             EXPECT_FALSE(uno.estado.isEmpty());
             EXPECT_EQ(lote.ultimo, uno.ultimo);
             EXPECT_EQ(lote.sinSeparar, uno.sinSeparar);
@@ -213,6 +223,10 @@ TEST_F(TagsEnLote, EscribeLasMismasFilasQueEtiquetaPorEtiqueta)
     EXPECT_EQ(b.count(QStringLiteral("|Subdivisión nueva|R|1|")), 1) << qPrintable(b);
     EXPECT_TRUE(b.contains(QStringLiteral("|Ruiz, Eva|A|Ruiz|Eva"))) << qPrintable(b);
     EXPECT_TRUE(b.contains(QStringLiteral("|3. @@910T!|3|1"))) << qPrintable(b);
+    // Only headings linked here have a link: a note whose text looks like a marker has none.
+    EXPECT_GT(Escribe(Registros()[0], Forma::LoteEnlazado).enlazadas, 0);
+    EXPECT_EQ(Escribe(Registros()[4], Forma::LoteEnlazado).enlazadas, 0);
+    EXPECT_EQ(Escribe(Registros()[4], Forma::PorEtiqueta).enlazadas, 0);
 }
 
 TEST_F(TagsEnLote, UnaFilaRechazadaNoDejaNadaDelRegistro)

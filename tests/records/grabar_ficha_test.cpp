@@ -449,10 +449,11 @@ TEST_F(GrabarFichaFallida, ModificacionFallidaDejaLaFichaComoEstaba)
         const char *cuando;
         const char *condicion;
         const char *texto;
+        const char *textoCompleto;  // "1": the rows' word-index type is refreshed after them
     };
     const Caso casos[] = {
-        {"BEFORE INSERT", "NEW.contenido = 'Nota 15'", "Se detectaron 1 errores al actualizar etiquetas MARC"},
-        {"BEFORE UPDATE", "NEW.idficha = OLD.idficha", "falla de prueba"},
+        {"BEFORE INSERT", "NEW.contenido = 'Nota 15'", "Se detectaron 1 errores al actualizar etiquetas MARC", "0"},
+        {"BEFORE UPDATE", "NEW.idficha = OLD.idficha", "falla de prueba", "1"},
     };
     for (const Caso &c : casos) {
         HojaCapturaPrueba h = grande(QStringLiteral("Fallida %1").arg(c.cuando));
@@ -460,6 +461,7 @@ TEST_F(GrabarFichaFallida, ModificacionFallidaDejaLaFichaComoEstaba)
         const qint32 id = nueva(h, f);
         const QString antes = estado(id);
         const qint32 enlazado = UltimoIdEnlazado();
+        q9::core::config().BusquedaTextoCompleto = QString::fromLatin1(c.textoCompleto);
         falla(c.cuando, c.condicion);
         h.filas[2].texto = "^aTítulo que no debe quedar";
         dialogosPrueba().Limpiar();
@@ -467,6 +469,7 @@ TEST_F(GrabarFichaFallida, ModificacionFallidaDejaLaFichaComoEstaba)
         EXPECT_FALSE(GrabarFichaenBD(f, "MODIFICACION", mensaje, 0, "", h));
         EXPECT_TRUE(mensaje.startsWith("No se pudieron actualizar las etiquetas MARC" + CRLF)) << qPrintable(mensaje);
         EXPECT_TRUE(mensaje.contains(QString::fromUtf8(c.texto))) << qPrintable(mensaje);
+        q9::core::config().BusquedaTextoCompleto = QStringLiteral("0");
         Sql("DROP TRIGGER falla ON analisis.etiquetasmarc");
         EXPECT_EQ(estado(id), antes);
         EXPECT_EQ(temporales(), 0);
