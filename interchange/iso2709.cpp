@@ -552,6 +552,27 @@ private:
     }
 };
 
+// A record's fields in directory order, as the choice of its coding looks at them.
+codificacion::CamposRegistro camposDe(const Partes &partes)
+{
+    return [&partes] {
+        QList<codificacion::CampoRegistro> campos;
+        campos.reserve(partes.entradas);
+        for (qint32 i = 0; i < partes.entradas; ++i)
+            campos.append({partes.pieza(i, 0, 3), partes.campo(i)});
+        return campos;
+    };
+}
+
+// The line of the reader's notes on record `orden` of the source, at `byte`.
+QString lineaAviso(qint32 orden, qint64 byte, const QString &motivo, bool importado)
+{
+    return QStringLiteral("Registro %1 del archivo (byte %2): %3; %4.")
+        .arg(orden)
+        .arg(byte)
+        .arg(motivo, importado ? QStringLiteral("se importó") : QStringLiteral("no se importó"));
+}
+
 bool soloDigitos(QByteArrayView t)
 {
     return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -938,10 +959,7 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
 
     const bool conOyentes = isSignalConnected(QMetaMethod::fromSignal(&Archivo::Reading));
     const auto anota = [&](qint32 orden, qsizetype p, const QString &motivo, bool importado) {
-        m_avisos << QStringLiteral("Registro %1 del archivo (byte %2): %3; %4.")
-                        .arg(orden)
-                        .arg(p + marca)
-                        .arg(motivo, importado ? QStringLiteral("se importó") : QStringLiteral("no se importó"));
+        m_avisos << lineaAviso(orden, p + marca, motivo, importado);
     };
 
     // Records are cut by the lengths in their leaders. A record whose length ends at a
@@ -954,6 +972,7 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
     // Any other record whose length does not end at a terminator is read to the next
     // terminator and noted; one without a terminator up to the end of the source is
     // noted and left out, as is a record the parsing refuses.
+    codificacion::Eleccion eleccion;
     QByteArray junto;
     bool envuelto = false;
     qint32 orden = 0;
@@ -1033,7 +1052,9 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
             }
         }
         ++orden;
-        Leido leido{inicio, static_cast<qint32>(tam), -1};
+        Leido leido;
+        leido.desde = inicio;
+        leido.largo = static_cast<qint32>(tam);
         if (!propio.isNull()) {
             leido.propio = static_cast<qint32>(m_propios.size());
             m_propios.push_back(std::make_shared<const QByteArray>(propio));
@@ -1051,18 +1072,10 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
         if (corto && !motivo.isEmpty())
             motivo = cortado() + QStringLiteral(": ") + motivo;
         if (motivo.isEmpty()) {
+            leido.orden = orden;
             QString lectura;
-            leido.lectura = codificacion::LecturaDe(
-                partes.lider, partes.datos,
-                [&partes] {
-                    QList<codificacion::CampoRegistro> campos;
-                    campos.reserve(partes.entradas);
-                    for (qint32 i = 0; i < partes.entradas; ++i)
-                        campos.append({partes.pieza(i, 0, 3), partes.campo(i)});
-                    return campos;
-                },
-                lectura);
-            m_leidos.push_back(leido);
+            leido.evidencia = codificacion::Examina(partes.lider, partes.datos, camposDe(partes), lectura);
+            eleccion.Cuenta(leido.evidencia);
             if (largoFalso && largo < 24 && cincoDigitos(campoLargo))
                 anota(orden, inicio,
                       QStringLiteral("la longitud del registro en el líder («%1») no es válida; se leyó hasta su "
@@ -1085,6 +1098,8 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
                 anota(orden, inicio, nota, true);
             if (!lectura.isEmpty())
                 anota(orden, inicio, lectura, true);
+            leido.avisos = static_cast<qint32>(m_avisos.size());
+            m_leidos.push_back(leido);
             if (conOyentes)
                 emit Reading(QString::number(NumeroRegistros()));
         } else {
@@ -1104,11 +1119,42 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
             break;
         }
     }
+    eligeCodificacion(eleccion, marca);
     // A source with no readable record is not ISO 2709 (a cancelled reading is not judged);
     // one that did not start with a valid length is not noted either.
     if (largoInvalido && m_leidos.empty() && !m_cancelado)
         m_avisos.clear();
     return !m_leidos.empty() || m_cancelado;
+}
+
+void Archivo::eligeCodificacion(const codificacion::Eleccion &eleccion, qsizetype marca)
+{
+    QStringList avisos;
+    qsizetype hecho = 0;  // notes of m_avisos already in `avisos`
+    qint64 porElArchivo = 0;
+    for (Leido &l : m_leidos) {
+        l.lectura = eleccion.Lectura(l.evidencia);
+        if (!eleccion.Nombra(l.evidencia))
+            continue;
+        Partes partes;
+        parte(bytes(l), partes, false);
+        const QString motivo = codificacion::Motivo(camposDe(partes), l.evidencia, eleccion);
+        if (motivo.isEmpty())
+            continue;
+        if (eleccion.PorElArchivo(l.evidencia))
+            ++porElArchivo;
+        for (; hecho < l.avisos; ++hecho)
+            avisos << m_avisos[hecho];
+        avisos << lineaAviso(l.orden, l.desde + marca, motivo, true);
+    }
+    const QString cierre = eleccion.Cierre(porElArchivo);
+    if (avisos.isEmpty() && cierre.isEmpty())
+        return;
+    for (; hecho < m_avisos.size(); ++hecho)
+        avisos << m_avisos[hecho];
+    if (!cierre.isEmpty())
+        avisos << cierre;
+    m_avisos = std::move(avisos);
 }
 
 QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje, QStringList *dejadas) const
