@@ -58,8 +58,9 @@ inline bool noTexto850(unsigned char c)
     return t.no[c];
 }
 
-// Whether `b` is plain ASCII without an escape: then every reading gives the same text.
-bool asciiSinEscape(QByteArrayView b)
+}  // namespace
+
+bool AsciiSinEscape(QByteArrayView b)
 {
     constexpr quint64 altos = 0x8080808080808080ULL, unos = 0x0101010101010101ULL, esc = 0x1B * unos;
     const char *p = b.data();
@@ -76,6 +77,8 @@ bool asciiSinEscape(QByteArrayView b)
             return false;
     return true;
 }
+
+namespace {
 
 // How the spacing ANSEL letter `c`, between `antes` and `despues`, reads where its code page
 // reading does not fit. Only between ASCII bytes: the bytes of a UTF-8 letter say nothing
@@ -239,7 +242,7 @@ private:
 void Rastreo::Campo(QByteArrayView b)
 {
     ++m_campo;
-    if (asciiSinEscape(b))
+    if (AsciiSinEscape(b))
         return;
     bool g1Ansel = true;   // each subfield starts with the default sets
     qsizetype texto = 0;   // where the text of the subfield begins, after its code
@@ -361,8 +364,11 @@ void Rastreo::Campo(QByteArrayView b)
                 senala(i, j, Cedilla);
             } else {
                 anota(alto, i, j);
-                const QString par = QString(QLatin1Char(static_cast<char>(base))) + QChar(ansel.marca);
-                if (ansel.marca != 0 && base < 0x80 && par.normalized(QString::NormalizationForm_C).size() == 1) {
+                if (ansel.marca != 0 && base < 0x80
+                    && (QString(QLatin1Char(static_cast<char>(base))) + QChar(ansel.marca))
+                               .normalized(QString::NormalizationForm_C)
+                               .size()
+                           == 1) {
                     if (juzgaDiacritico(c, byte(i - 2), antes, base, byte(j + 1), j == i + 1) == Juicio::Marca) {
                         ++marcas;
                         anota(marca, i, j);
@@ -687,7 +693,7 @@ Evidencia Examina(QByteArrayView lider, QByteArrayView datos, const CamposRegist
         e.clase = Evidencia::Clase::Propia;
         return e;
     }
-    if (asciiSinEscape(datos))
+    if (AsciiSinEscape(datos))
         return e;
     // Well-formed UTF-8 as a whole needs no look at its fields.
     const bool bytesUtf8 = marc8::PrimerByteNoUtf8(datos) < 0;

@@ -127,6 +127,9 @@ inline constexpr Reparacion kReparaciones[] = {
     {0xC3, 0xBC, u'ü'},
 };
 
+/// Whether `b` is plain ASCII without an escape: then every reading gives the same text.
+bool AsciiSinEscape(QByteArrayView b);
+
 /// One field of a record: its tag and its bytes without the terminator.
 struct CampoRegistro {
     QByteArrayView tag;

@@ -113,6 +113,27 @@ const TablaReparaciones &tablaReparaciones()
 // Most characters a field's `n` bytes may become: a delimiter becomes three.
 constexpr qsizetype maximoCaracteres(qsizetype n) { return 3 * n; }
 
+constexpr quint64 kUnos = 0x0101010101010101ULL, kAltos = 0x8080808080808080ULL;
+
+inline bool hayCero(quint64 x) { return ((x - kUnos) & ~x & kAltos) != 0; }
+
+// Whether the eight bytes at `p` are plain ASCII (20-7E): each stands for itself in every
+// reading.
+inline bool ochoImprimibles(const void *p)
+{
+    quint64 w;
+    std::memcpy(&w, p, 8);
+    return (w & kAltos) == 0 && ((w - 0x20 * kUnos) & ~w & kAltos) == 0 && !hayCero(w ^ (0x7F * kUnos));
+}
+
+// The same without a "^", which a field with subfields writes twice.
+inline bool ochoSimples(const unsigned char *p)
+{
+    quint64 w;
+    std::memcpy(&w, p, 8);
+    return ochoImprimibles(p) && !hayCero(w ^ (0x5E * kUnos));
+}
+
 // Writes the single-byte reading of `t` at `o`; returns the end of what it wrote. With
 // `duplica`, a "^" of the data is written "^^", apart from the marks. Without `repara`,
 // no pair of bytes is taken for a MARC-8 accent and its letter (this program's own
@@ -124,6 +145,13 @@ char16_t *escribeUnByte(char16_t *o, QByteArrayView t, bool duplica, bool repara
     const qsizetype n = t.size();
     const auto *b = reinterpret_cast<const unsigned char *>(t.data());
     for (qsizetype i = 0; i < n; ++i) {
+        // Most bytes are plain ASCII: eight at a time while they last.
+        if (i + 8 <= n && ochoSimples(b + i)) {
+            for (int k = 0; k < 8; ++k)
+                *o++ = b[i + k];
+            i += 7;
+            continue;
+        }
         const unsigned char c = b[i];
         if (c >= 0x20 && c < 0x7F) {  // plain ASCII stays as it is
             *o++ = c;
@@ -284,19 +312,32 @@ char16_t *escribeTexto(char16_t *const o0, QByteArrayView bytes, LecturaTexto le
     const char *const fin = p + bytes.size();
     bool conCodigo = false;  // the run starts with a subfield code
     while (p < fin) {
+        // The run, and whether it is plain ASCII (20-7E), which reads as itself: nothing to
+        // compose, and a "^" only where a byte is one.
+        bool simple = true;
         const char *q = p;
-        while (q < fin && *q != kDelimitador && *q != kFinCampo && *q != kFinRegistro)
+        while (true) {
+            while (q + 8 <= fin && ochoImprimibles(q))
+                q += 8;
+            if (q == fin || *q == kDelimitador || *q == kFinCampo || *q == kFinRegistro)
+                break;
+            simple = simple && *q >= 0x20 && *q < 0x7F;
             ++q;
+        }
         QChar *const inicio = o;
-        if (lectura == LecturaTexto::Utf8) {
-            o = dec.appendToBuffer(o, QByteArrayView(p, q - p));
+        const QByteArrayView tramo(p, q - p);
+        if (simple) {
+            o = std::copy(tramo.begin(), tramo.end(), o);
+        } else if (lectura == LecturaTexto::Utf8) {
+            o = dec.appendToBuffer(o, tramo);
         } else {
             marc8.clear();
-            marc8::AgregaSubcampo(marc8, QByteArrayView(p, q - p));
+            marc8::AgregaSubcampo(marc8, tramo);
             o = std::copy(marc8.cbegin(), marc8.cend(), o);
         }
-        o = compone(conCodigo && o > inicio ? inicio + 1 : inicio, o);
-        if (duplica)
+        if (!simple)
+            o = compone(conCodigo && o > inicio ? inicio + 1 : inicio, o);
+        if (duplica && (!simple || tramo.contains('^')))
             o = duplicaCircunflejos(conCodigo && o > inicio ? inicio + 1 : inicio, o);
         if (q == fin)
             break;
