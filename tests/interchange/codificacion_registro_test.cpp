@@ -94,7 +94,9 @@ const QList<ArchivoCasos> &Archivos()
           {"\2535 %", u("±5 %"), {}},
           {"\351Capek", u("Čapek"), {}},
           {"\351Senoa", u("Šenoa"), {}},
-          {"Doktor \351Zivago", u("Doktor Živago"), {}}},
+          {"Doktor \351Zivago", u("Doktor Živago"), {}},
+          // A byte the code page reads as a box-drawing sign, and MARC-8 as "°".
+          {"25\300C", u("25°C"), {}}},
          {},
          false},
         // Code page 850 words in a file of code page 850: a byte MARC-8 has not ("Íñigo",
@@ -139,6 +141,16 @@ const QList<ArchivoCasos> &Archivos()
           {"\340\270\204\340\270\271\340\271\210\340\270\241\340\270\267\340\270\255Excel 2010", u("คู่มือExcel 2010"),
            kUtf8SinLider},
           {"10 \316\274g", u("10 μg"), kUtf8SinLider}},
+         {},
+         false},
+        // Bytes that make UTF-8 whose only letters make an odd word, in a file of UTF-8: UTF-8,
+        // named.
+        {"UTF-8 en su mayoria",
+         {{"Caf\303\251", u("Café"), {}, "nam a"},
+          {"Bo\320\271\320\275\320\260", u("Boйна"),
+           u("la cabecera no indica UTF-8 y sus bytes lo son; en UTF-8 el campo 245 tendría letras de escrituras "
+             "distintas en una palabra («Boйна»), pero los registros del archivo son UTF-8 en su mayoría; se leyó "
+             "como UTF-8; se importó.")}},
          {},
          false},
         // MARC-8 that read right before: marks decide the file, and its records whose bytes
