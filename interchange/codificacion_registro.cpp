@@ -210,7 +210,8 @@ qsizetype largoEscape(QByteArrayView b, qsizetype p)
 struct Lugar {
     qint32 campo = -1;
     qsizetype i = 0, j = 0, desde = 0;
-    quint8 tipo = 0;  // what a sign is, or whether a doubt is a weak mark
+    quint8 tipo = 0;     // what a sign is
+    bool debil = false;  // a doubt that is a weak mark
     bool hay() const { return campo >= 0; }
 };
 
@@ -226,14 +227,15 @@ class Rastreo {
 public:
     void Campo(QByteArrayView b);
 
-    int marcas = 0;   // marks only MARC-8 makes, escape sequences and bytes the code page has no text for among them
-    int escapes = 0;  // escape sequences
-    int ajenos = 0;   // ANSEL characters the code page reads as no text
-    int senales = 0;  // letters only the code page makes
-    int indefinidos = 0;                            // of them, bytes ANSEL does not have
-    int sueltos = 0;                                // diacritics at the end of their subfield
-    bool noTexto = false;                           // a byte the code page may read as no text
-    Lugar marca, senal, duda, suelto, alto, fallo;  // the first of each; alto: the first byte above 127
+    // Marks only MARC-8 makes, the escape sequences and the ANSEL characters the code page
+    // reads as no text (`ajenos`) among them.
+    int marcas = 0, escapes = 0, ajenos = 0;
+    // Letters only the code page makes, the bytes ANSEL does not have among them.
+    int senales = 0, indefinidos = 0;
+    int sueltos = 0;       // diacritics at the end of their subfield
+    bool noTexto = false;  // a byte the code page may read as no text
+    // The first of each; `alto`: the first byte above 127.
+    Lugar marca, senal, duda, suelto, alto, fallo;
 
 private:
     qint32 m_campo = -1;
@@ -248,9 +250,9 @@ void Rastreo::Campo(QByteArrayView b)
     qsizetype texto = 0;   // where the text of the subfield begins, after its code
     qsizetype inicio = 0;  // where the subfield begins
     bool conEscape = false;
-    const auto anota = [&](Lugar &l, qsizetype i, qsizetype j, quint8 tipo = 0) {
+    const auto anota = [&](Lugar &l, qsizetype i, qsizetype j, quint8 tipo = 0, bool debil = false) {
         if (!l.hay())
-            l = Lugar{m_campo, i, j, texto, tipo};
+            l = Lugar{m_campo, i, j, texto, tipo, debil};
     };
     // A subfield with escape sequences is decoded to see that the decoder knows its sets
     // and their characters.
@@ -336,7 +338,7 @@ void Rastreo::Campo(QByteArrayView b)
                 ++marcas;
                 anota(marca, i, i);
             } else if (l == Lectura::Debil) {
-                anota(duda, i, i, 1);
+                anota(duda, i, i, 0, true);
             }
             break;
         }
@@ -400,7 +402,7 @@ QString dosLecturas(const QList<CampoRegistro> &campos, const Lugar &l, LecturaT
         return lugar.arg(enDos)
                + QStringLiteral("la página de códigos 850 («%1»); en MARC-8 sería «%2» («%3»)")
                      .arg(unByte(p), enMarc8, marc8(p));
-    if (l.tipo == 1)  // a weak mark: the letter alone
+    if (l.debil)  // a weak mark: the letter alone
         return lugar.arg(enMarc8)
                + QStringLiteral("MARC-8 al principio de una palabra; en la página de códigos 850 sería «%1»")
                      .arg(enDos);

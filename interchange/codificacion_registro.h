@@ -19,8 +19,8 @@
 ///   undo it ("Amor ❤️ y poesía", "Boйна и мир", "คู่มือExcel 2010"). A record whose every
 ///   such character is odd (a combining mark opening a word, a word of letters of scripts
 ///   that never share one: a Hebrew accent after "Arista, " is the code page's "Íñ") is UTF-8
-///   only in a file whose records are mostly UTF-8; otherwise the rules below read it, and
-///   it is noted either way.
+///   only in a file with more UTF-8 records than records that count for MARC-8 or the code
+///   page; otherwise the rules below read it, and it is noted either way.
 /// - an escape sequence, which the code page never has: MARC-8; an escape sequence MARC-8
 ///   cannot decode: code page 850, noted.
 /// - a byte that is not text in one of the two: one ANSEL leaves undefined makes code page
@@ -31,13 +31,13 @@
 /// What the other records' bytes say, judged on the bytes of the fields, each subfield
 /// starting with the default sets (ASCII as G0, ANSEL as G1), as MARC-8 decoders read them:
 /// - Marks only MARC-8 makes: a diacritic (ANSEL E0-FE) followed by a letter it joins with
-///   into one precomposed letter, where the code page's reading of its byte is no text: its
-///   capital (Ó Ô Ò Õ Þ Ú Û Ù Ý) after a small letter ("CanciÔon"), or between a capital
-///   and a small letter ("MÞuller"), or opening a word before a capital that a small letter
-///   follows ("ÚCapek"); its ß after a consonant, after an "i" but in "ie", or opening a word ("trßes",
-///   "premißere", "ßa"); its õ
-///   anywhere but before an "e" after a small letter; its µ after a letter; any other
-///   diacritic byte but the dot above before a, o or u; two diacritics on one letter. A
+///   into one precomposed letter, where the code page's reading of its byte makes no word:
+///   its capital (Ó Ô Ò Õ Þ Ú Û Ù Ý) after a small letter ("CanciÔon"), or between a
+///   capital and a small letter ("MÞuller"), or opening a word before a capital that a
+///   small letter follows ("ÚCapek"); its ß after a consonant, after an "i" but in "ie", or
+///   opening a word ("trßes", "premißere", "ßa"); its õ anywhere but before an "e" after a
+///   small letter; its µ after a letter; any other diacritic byte but the dot above before
+///   a, o or u; two diacritics on one letter. A
 ///   spacing ANSEL letter where the code page's reading of its byte does not fit (a capital
 ///   or a sign after a small letter, "Mycenæ" would be "MycenÁ"; a small letter or a sign
 ///   before capitals, "ØRSTED"; a sign at the start of a word, "Œuvres"; a sign between two
@@ -79,7 +79,8 @@
 /// - a MARC-8 diacritic at the end of its subfield (it has no letter, and is kept apart);
 ///   a record with marks and signs read in the code page; a code page reading with a
 ///   control character (C1) or a box-drawing sign; the UTF-8 readings above.
-/// A record that its file's evidence reads as its own evidence does is not named.
+/// A record read as its own evidence says, or without evidence of its own in a file whose
+/// records decide, is not named.
 #pragma once
 
 #include <QByteArrayView>

@@ -181,6 +181,18 @@ const QList<ArchivoCasos> &Archivos()
           {"Dvo\351r\342ak", u("DvoÚrák"), Dos("E9", 8, "Ú", "DvoÚrák", "ř", "Dvořák")}},
          {},
          false},
+        // More records decide for MARC-8 than for the code page: a record whose letters only
+        // the code page makes is read as MARC-8 with the file, and named, and so is one that
+        // does not decide, the file's choice being contested.
+        {"mayoria de MARC-8",
+         {{"Dvo\351r\342ak", u("Dvořák"), {}},
+          {"K\262benhavn", u("København"), {}},
+          {dos("Martín"), u("MartŁn"), Marc8("A1", 9, "Ł", "MartŁn", "í", "Martín")},
+          {"\242stergaard", u("Østergaard"),
+           u("el byte A2 del campo 245 (posición 5) se leyó como «Ø» de MARC-8 al principio de una palabra; en la "
+             "página de códigos 850 sería «ó»; se importó.")}},
+         {},
+         false},
         // Ten records that do not decide: MARC-8, each named, and the list closes with their
         // count.
         {"diez registros sin nada que decida",
