@@ -71,10 +71,15 @@ int indiceDiferida(QByteArrayView tag)
 // Characters of the single-byte road: each byte as the code page 850 exports read it.
 struct TablaBytes {
     char16_t c[256];
+    bool separador[256] = {};   // the bytes read as the field separator "¦"
+    bool conSeparador = false;  // whether any is
     TablaBytes()
     {
-        for (int b = 0; b < 256; ++b)
+        for (int b = 0; b < 256; ++b) {
             c[b] = core::CaracterArchivoDOS(static_cast<unsigned char>(b)).unicode();
+            separador[b] = c[b] == SeparadorCampo;
+            conSeparador = conSeparador || separador[b];
+        }
     }
 };
 
@@ -257,6 +262,20 @@ QChar *escribeSeparador(QChar *o, const char *q, const char *fin)
     return o;
 }
 
+// Whether the text of `bytes` read as `lectura` may hold the field separator "¦": in UTF-8
+// only from its second byte A6, in the code page only from a byte the table reads so.
+bool puedeDarSeparador(QByteArrayView bytes, LecturaTexto lectura)
+{
+    if (lectura == LecturaTexto::Marc8)
+        return true;
+    if (lectura == LecturaTexto::Utf8)
+        return bytes.contains('\xA6');
+    const TablaBytes &tabla = tablaBytes();
+    return tabla.conSeparador && std::any_of(bytes.begin(), bytes.end(), [&](char c) {
+               return tabla.separador[static_cast<unsigned char>(c)];
+           });
+}
+
 // Whether composing may change a text holding `c`: a combining character, a Hangul jamo,
 // or a character past U+2000 with a canonical decomposition (the compatibility ideographs,
 // the ohm and angstrom signs, the Hangul syllables among them).
@@ -405,11 +424,14 @@ namespace {
 inline qint64 numero(QByteArrayView t, bool *valido = nullptr)
 {
     qint64 v = 0;
+    unsigned otros = 0;  // any byte that is no digit
     for (const char c : t) {
-        if (c < '0' || c > '9')
-            return detail::ValorInicial(t, valido);
-        v = v * 10 + (c - '0');
+        const unsigned d = static_cast<unsigned char>(c) - unsigned('0');
+        otros |= d > 9;
+        v = v * 10 + d;
     }
+    if (otros)
+        return detail::ValorInicial(t, valido);
     if (valido)
         *valido = !t.isEmpty();
     return v;
@@ -1242,7 +1264,8 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje, QS
         char16_t *const inicio = o;
         const qint64 t = numero(tag);
         o = escribeTexto(o, bruto, lectura, t < 1 || t > 9, repara);
-        std::replace(inicio, o, SeparadorCampo, records::SeparadorEnTexto);
+        if (puedeDarSeparador(bruto, lectura))
+            std::replace(inicio, o, SeparadorCampo, records::SeparadorEnTexto);
         if (conIndicadores)
             for (char16_t *k = inicio; k < inicio + 2 && k < o; ++k)
                 if (*k == u' ')
