@@ -21,8 +21,8 @@ constexpr unsigned char kDelimitador = 0x1F;
 inline bool minuscula(unsigned char c) { return c >= 'a' && c <= 'z'; }
 inline bool mayuscula(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 inline bool letra(unsigned char c) { return minuscula(c) || mayuscula(c); }
+inline bool digito(unsigned char c) { return c >= '0' && c <= '9'; }
 inline bool vocal(unsigned char c) { return c != 0 && std::strchr("aeiouAEIOU", c) != nullptr; }
-inline bool consonante(unsigned char c) { return letra(c) && !vocal(c) && c != 'y' && c != 'Y'; }
 
 // A tag as the list names it.
 QString etiqueta(QByteArrayView tag)
@@ -37,6 +37,48 @@ QString hex(unsigned char c) { return QString::number(c, 16).toUpper().rightJust
 
 // The character the code page conversion of older exports makes of byte `c`.
 QChar pagina850(unsigned char c) { return core::CaracterWindows1252(core::ByteDOSaANSI(c)); }
+
+// Whether the code page 850 reading makes `c` a character that is no text of a record: a
+// C1 control, or a box-drawing or block sign.
+inline bool noEsTexto(char16_t c) { return (c >= 0x80 && c < 0xA0) || (c >= 0x2500 && c < 0x25A0); }
+
+// The bytes whose code page 850 reading is no text.
+struct TablaNoTexto {
+    bool no[256] = {};
+    TablaNoTexto()
+    {
+        for (int b = 0x80; b < 0x100; ++b)
+            no[b] = noEsTexto(core::CaracterArchivoDOS(static_cast<unsigned char>(b)).unicode());
+    }
+};
+
+inline bool noTexto850(unsigned char c)
+{
+    static const TablaNoTexto t;
+    return t.no[c];
+}
+
+}  // namespace
+
+bool AsciiSinEscape(QByteArrayView b)
+{
+    constexpr quint64 altos = 0x8080808080808080ULL, unos = 0x0101010101010101ULL, esc = 0x1B * unos;
+    const char *p = b.data();
+    qsizetype n = b.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        const quint64 x = w ^ esc;  // a zero byte where w holds ESC
+        if ((w & altos) || ((x - unos) & ~x & altos))
+            return false;
+    }
+    for (; n > 0; ++p, --n)
+        if ((static_cast<unsigned char>(*p) & 0x80) || *p == 0x1B)
+            return false;
+    return true;
+}
+
+namespace {
 
 // How the spacing ANSEL letter `c`, between `antes` and `despues`, reads where its code page
 // reading does not fit. Only between ASCII bytes: the bytes of a UTF-8 letter say nothing
@@ -74,40 +116,41 @@ Lectura letraDeMarc8(QChar letraMarc8, unsigned char c, unsigned char antes, uns
     return c == 0xA1 || c == 0xA2 || c == 0xA4 ? Lectura::Debil : Lectura::Ninguna;
 }
 
-// What the code page makes of a byte that MARC-8 reads as a letter or as a diacritic on
-// its letter: nothing of a word, an ordinary letter or sign of a word that MARC-8 gives no
-// language there (a code page word), or an ordinary one where MARC-8's is ordinary too.
-enum class Palabra850 : quint8 { No, Propia, Ambas };
+// What a diacritic byte `c` that joins with its letter `base` into one precomposed letter
+// says, after `antes` (0 at the start of a subfield's text) and before `tras`, the byte
+// after its letter: a mark only MARC-8 makes, or a doubt, where the code page reads an
+// ordinary letter of a word too. `sola`: the only diacritic on its letter (two on one
+// letter are no code page text).
+enum class Juicio : quint8 { Marca, Duda };
 
-// Byte `c` after `antes2`, `antes` (0 at the start of a subfield's text), a diacritic on
-// `base`, followed by `tras`.
-Palabra850 diacritico850(unsigned char c, unsigned char antes2, unsigned char antes, unsigned char base,
-                         unsigned char tras)
+Juicio juzgaDiacritico(unsigned char c, unsigned char antes2, unsigned char antes, unsigned char base,
+                       unsigned char tras, bool sola)
 {
+    if (!sola || antes >= 0x80)
+        return Juicio::Marca;
     switch (c) {
-    case 0xE1:  // ß, or the grave
-        // German writes ß after a vowel ("ie" for an i), before a consonant or an ending
-        // "e", "en", "er", "es", "el", "em". MARC-8 puts the grave on a consonant nowhere
-        // in use, and on an "e" after a vowel only after i or o ("première", "cioè").
-        if (!minuscula(antes) || !vocal(antes) || (antes == 'i' && antes2 != 'e'))
-            return Palabra850::No;
-        if (consonante(base) && minuscula(base))
-            return Palabra850::Propia;
-        if (base == 'e' && (!letra(tras) || std::strchr("nrslm", tras) != nullptr))
-            return antes == 'o' ? Palabra850::Ambas : Palabra850::Propia;
-        return Palabra850::No;
-    case 0xE2:  // Ô, or the acute: between capital consonants ("RÔLE", "DIPLÔME")
-        return mayuscula(antes) && consonante(antes) && antes2 < 0x80 && mayuscula(base) && consonante(base)
-                   ? Palabra850::Propia
-                   : Palabra850::No;
-    case 0xE4:  // õ, or the tilde: "õe" after a small letter ("Camões")
-        return minuscula(antes) && base == 'e' ? Palabra850::Propia : Palabra850::No;
-    case 0xE5:  // Õ, or the macron: "ÕE" after a capital ("SERMÕES")
-        return mayuscula(antes) && base == 'E' ? Palabra850::Propia : Palabra850::No;
-    case 0xE6:  // µ, or the breve: "µg"; the ğ never opens a word
-        return !letra(antes) && base == 'g' ? Palabra850::Propia : Palabra850::No;
-    default: return Palabra850::No;
+    case 0xE1:  // ß, or the grave: German writes ß after a vowel ("Straße", "Preußen", an "i"
+                // only as "ie"), and MARC-8 the grave there too ("Giosuè", "cioè"); never ß
+                // after a consonant ("très") nor after an "i" alone ("première")
+        if ((antes == 'i' || antes == 'I') && antes2 != 'e' && antes2 != 'E')
+            return Juicio::Marca;
+        return vocal(antes) ? Juicio::Duda : Juicio::Marca;
+    case 0xE4:  // õ, or the tilde: "Camões", and "vẽ"
+        return minuscula(antes) && base == 'e' ? Juicio::Duda : Juicio::Marca;
+    case 0xE6:  // µ, or the breve: units open a word ("µg", "µA"); a breve seldom does
+        return letra(antes) ? Juicio::Marca : Juicio::Duda;
+    default: break;
     }
+    // The code page's capitals (Ó Ô Ò Õ Þ Ú Û Ù Ý) stand at the start of a word before
+    // small letters ("Ônibus", "Þingvellir", "Òscar") or among capitals ("RÔLE", "SERMÕES"),
+    // as MARC-8 letters may ("ŝi", "über", "VĒSTURE"); after a small letter, between a
+    // capital and a small letter, or opening a word before a capital and a small letter
+    // ("ÚCapek"), they are no word.
+    if (!core::CaracterArchivoDOS(c).isUpper() || minuscula(antes))
+        return Juicio::Marca;
+    if (minuscula(base))
+        return mayuscula(antes) ? Juicio::Marca : Juicio::Duda;
+    return !letra(antes) && minuscula(tras) ? Juicio::Marca : Juicio::Duda;
 }
 
 // The word around byte `i` of `b` (from `desde`, the start of its subfield's text): the
@@ -162,55 +205,68 @@ qsizetype largoEscape(QByteArrayView b, qsizetype p)
     return q + 1 - p;
 }
 
-}  // namespace
+// Where a byte the list may name lies: the field (its index in the record), the byte, the
+// letter a diacritic joins (the byte itself otherwise), the start of its subfield's text.
+struct Lugar {
+    qint32 campo = -1;
+    qsizetype i = 0, j = 0, desde = 0;
+    quint8 tipo = 0;     // what a sign is
+    bool debil = false;  // a doubt that is a weak mark
+    bool hay() const { return campo >= 0; }
+};
 
-void Rastreo::Campo(QByteArrayView b, QByteArrayView tag)
+// What a code page sign is, as the list says it.
+enum Senal : quint8 { NoDefinido, LetraPagina, SinLetra, Cedilla };
+const char *const kSenales[] = {"no está definido en MARC-8", "es una letra de la página de códigos 850",
+                                "es un diacrítico sin letra", "es la ç de Windows-1252"};
+
+// What the bytes of a record's fields say of MARC-8 against code page 850, field by field
+// in directory order; only counts and places, so that a record is looked at without
+// making a text. The texts are made from the places when the list names the record.
+class Rastreo {
+public:
+    void Campo(QByteArrayView b);
+
+    // Marks only MARC-8 makes, the escape sequences and the ANSEL characters the code page
+    // reads as no text (`ajenos`) among them.
+    int marcas = 0, escapes = 0, ajenos = 0;
+    // Letters only the code page makes, the bytes ANSEL does not have among them.
+    int senales = 0, indefinidos = 0;
+    int sueltos = 0;       // diacritics at the end of their subfield
+    bool noTexto = false;  // a byte the code page may read as no text
+    // The first of each; `alto`: the first byte above 127.
+    Lugar marca, senal, duda, suelto, alto, fallo;
+
+private:
+    qint32 m_campo = -1;
+};
+
+void Rastreo::Campo(QByteArrayView b)
 {
-    const auto campo = [&] { return etiqueta(tag); };
-    const auto senal = [&](qsizetype i, const char *que) {
-        if (m_senales++ == 0)
-            m_primera = QStringLiteral("el byte %1 del campo %2 (posición %3) %4")
-                            .arg(hex(static_cast<unsigned char>(b[i])), campo())
-                            .arg(i + 1)
-                            .arg(QString::fromUtf8(que));
-    };
-    // A byte the code page reads as ordinary text, with both readings: the letter alone
-    // for a weak mark, the word too for the others.
-    const auto duda = [&](qsizetype i, qsizetype j, qsizetype desde, bool debil) {
-        if (!m_primeraDuda.isEmpty())
-            return;
-        const unsigned char c = static_cast<unsigned char>(b[i]);
-        const QString leida = marc8(b.sliced(i, j - i + 1));
-        m_primeraDuda = QStringLiteral("el byte %1 del campo %2 (posición %3) se leyó como «%4» de MARC-8")
-                            .arg(hex(c), campo())
-                            .arg(i + 1)
-                            .arg(leida);
-        const QByteArrayView p = palabra(b, desde, i);
-        const QString pagina = unByte(b.sliced(i, 1));
-        m_primeraDuda +=
-            debil ? QStringLiteral(" al principio de una palabra; en la página de códigos 850 sería «%1»").arg(pagina)
-                  : QStringLiteral(" («%1»); en la página de códigos 850 sería «%2» («%3»)")
-                        .arg(marc8(p), pagina, unByte(p));
-    };
-    // Plain ASCII without an escape says nothing.
-    if (std::none_of(b.begin(), b.end(), [](char c) { return (c & 0x80) || c == kEsc; }))
+    ++m_campo;
+    if (AsciiSinEscape(b))
         return;
     bool g1Ansel = true;   // each subfield starts with the default sets
     qsizetype texto = 0;   // where the text of the subfield begins, after its code
     qsizetype inicio = 0;  // where the subfield begins
     bool conEscape = false;
+    const auto anota = [&](Lugar &l, qsizetype i, qsizetype j, quint8 tipo = 0, bool debil = false) {
+        if (!l.hay())
+            l = Lugar{m_campo, i, j, texto, tipo, debil};
+    };
     // A subfield with escape sequences is decoded to see that the decoder knows its sets
     // and their characters.
     const auto revisa = [&](qsizetype fin) {
         qsizetype parada = 0;
-        if (conEscape && !marc8::Decodificable(b.sliced(inicio, fin - inicio), &parada) && m_fallo.isEmpty())
-            m_fallo = QStringLiteral("el campo %1 no se puede decodificar como MARC-8 desde la posición %2 (secuencia "
-                                     "de escape o carácter que MARC-8 no tiene)")
-                          .arg(campo())
-                          .arg(inicio + parada + 1);
+        if (conEscape && !fallo.hay() && !marc8::Decodificable(b.sliced(inicio, fin - inicio), &parada))
+            anota(fallo, inicio + parada, inicio + parada);
     };
     const auto byte = [&](qsizetype k) {
         return k >= texto && k < b.size() ? static_cast<unsigned char>(b[k]) : static_cast<unsigned char>(0);
+    };
+    const auto senala = [&](qsizetype i, qsizetype j, Senal que) {
+        ++senales;
+        anota(senal, i, j, que);
     };
     for (qsizetype i = 0; i < b.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(b[i]);
@@ -223,8 +279,8 @@ void Rastreo::Campo(QByteArrayView b, QByteArrayView tag)
             continue;
         }
         if (c == kEsc) {
-            ++m_marcas;
-            ++m_escapes;
+            ++marcas;
+            ++escapes;
             conEscape = true;
             const qsizetype largo = largoEscape(b, i);
             if (largo == 0)
@@ -235,37 +291,54 @@ void Rastreo::Campo(QByteArrayView b, QByteArrayView tag)
             i += largo - 1;
             continue;
         }
-        if (c < 0x80 || !g1Ansel)
+        if (c < 0x80)
+            continue;
+        noTexto = noTexto || noTexto850(c);
+        if (!g1Ansel)
             continue;
         const unsigned char antes = byte(i - 1);
         const marc8::ByteAnsel ansel = marc8::Ansel(c);
+        if (ansel.clase != marc8::ClaseAnsel::Indefinido && noTexto850(c)) {
+            ++ajenos;
+            ++marcas;
+            anota(marca, i, i);
+        }
         switch (ansel.clase) {
         case marc8::ClaseAnsel::Indefinido:
-            ++m_indefinidos;
-            senal(i, "no está definido en MARC-8");
+            ++indefinidos;
+            senala(i, i, NoDefinido);
             break;
         case marc8::ClaseAnsel::Caracter: {
+            anota(alto, i, i);
             const unsigned char despues = i + 1 < b.size() ? static_cast<unsigned char>(b[i + 1]) : 0;
-            // Á Â after a capital are the code page's unless a small letter follows ("SÁther").
-            if ((c >= 0xA1 && c <= 0xA4 && minuscula(antes))
+            // í ó ú ñ after a small letter, or after a capital before a small letter
+            // ("Córdoba"); Á Â after a capital unless a small letter follows ("SÁther").
+            if ((c >= 0xA1 && c <= 0xA4 && (minuscula(antes) || (mayuscula(antes) && minuscula(despues))))
                 || ((c == 0xB5 || c == 0xB6) && mayuscula(antes) && !minuscula(despues))) {
-                senal(i, "es una letra de la página de códigos 850");
+                senala(i, i, LetraPagina);
                 break;
             }
             if (i > 0 && static_cast<unsigned char>(b[i - 1]) >= 0x80)
                 break;
-            // "¡" opening a word before a letter: MARC-8's "Ư" there is no word.
+            // ℗ © £ before a number, and ¡ opening a word: the code page's Â Ã ¹ stand before
+            // no number, and its ã opens no word.
+            if (((c == 0xC2 || c == 0xC3 || c == 0xB9) && digito(despues))
+                || (c == 0xC6 && !letra(antes) && letra(despues))) {
+                ++marcas;
+                anota(marca, i, i);
+                break;
+            }
+            // The code page's "¡" opening a word before a letter; MARC-8's "Ư" ("Ưu").
             if (c == 0xAD && !letra(antes) && letra(despues)) {
-                ++m_palabras850;
-                duda(i, i, texto, false);
+                anota(duda, i, i);
                 break;
             }
             const Lectura l = letraDeMarc8(QChar(ansel.letra), c, antes, despues);
             if (l == Lectura::Marca) {
-                ++m_marcas;
+                ++marcas;
+                anota(marca, i, i);
             } else if (l == Lectura::Debil) {
-                ++m_debiles;
-                duda(i, i, texto, true);
+                anota(duda, i, i, 0, true);
             }
             break;
         }
@@ -278,35 +351,32 @@ void Rastreo::Campo(QByteArrayView b, QByteArrayView tag)
             // The letter may come after an escape sequence to its set.
             const unsigned char base = j < b.size() ? static_cast<unsigned char>(b[j]) : 0;
             // One at the end of its subfield says nothing of the coding; it has no letter,
-            // and is kept apart (AgregaSubcampo), which the reason names.
+            // and is kept apart (AgregaSubcampo), which the list names.
             if (j == b.size() || base == kDelimitador) {
-                if (m_sueltos++ == 0)
-                    m_primerSuelto =
-                        QStringLiteral("el byte %1 del campo %2 (posición %3) es un diacrítico sin letra "
-                                       "al final de su subcampo; %4")
-                            .arg(hex(c), campo())
-                            .arg(i + 1)
-                            .arg(ansel.marca != 0
-                                     ? QStringLiteral("se guardó suelto («%1»)").arg(marc8::FormaSuelta(ansel.marca))
-                                     : QStringLiteral("se dejó fuera"));
+                ++sueltos;
+                anota(suelto, i, i);
+                anota(alto, i, i);
             } else if (base == kEsc) {
+                anota(alto, i, i);
             } else if (base < 0x80 && !letra(base)) {
-                senal(i, "es un diacrítico sin letra");
+                anota(alto, i, j);
+                senala(i, j, SinLetra);
             } else if (c == 0xE7 && j == i + 1 && (base == 'a' || base == 'o' || base == 'u')) {
-                senal(i, "es la ç de Windows-1252");
-            } else if (ansel.marca != 0 && base < 0x80) {
-                const QString par = QString(QLatin1Char(static_cast<char>(base))) + QChar(ansel.marca);
-                // Hook above and caron (the code page's Ó and Ú) count only after a small letter.
-                if (par.normalized(QString::NormalizationForm_C).size() == 1
-                    && ((c != 0xE0 && c != 0xE9) || minuscula(antes))) {
-                    const Palabra850 p =
-                        j == i + 1 ? diacritico850(c, byte(i - 2), antes, base, byte(j + 1)) : Palabra850::No;
-                    if (p == Palabra850::Propia)
-                        ++m_palabras850;
-                    else
-                        ++m_marcas;
-                    if (p != Palabra850::No)
-                        duda(i, j, texto, false);
+                anota(alto, i, j);
+                senala(i, j, Cedilla);
+            } else {
+                anota(alto, i, j);
+                if (ansel.marca != 0 && base < 0x80
+                    && (QString(QLatin1Char(static_cast<char>(base))) + QChar(ansel.marca))
+                               .normalized(QString::NormalizationForm_C)
+                               .size()
+                           == 1) {
+                    if (juzgaDiacritico(c, byte(i - 2), antes, base, byte(j + 1), j == i + 1) == Juicio::Marca) {
+                        ++marcas;
+                        anota(marca, i, j);
+                    } else {
+                        anota(duda, i, j);
+                    }
                 }
             }
             i = j - 1;
@@ -317,58 +387,67 @@ void Rastreo::Campo(QByteArrayView b, QByteArrayView tag)
     revisa(b.size());
 }
 
-QString Rastreo::Nota() const
+// --- the list's texts --------------------------------------------------------------------
+
+// The byte at `l` with its two readings, the one the record was read in first.
+QString dosLecturas(const QList<CampoRegistro> &campos, const Lugar &l, LecturaTexto leida)
 {
-    if (!EsMarc8())
-        return {};
-    QStringList partes;
-    // The code page has no escape sequences: a record with one is MARC-8 beyond doubt.
-    if (!m_primeraDuda.isEmpty() && m_escapes == 0)
-        partes << m_primeraDuda;
-    if (m_sueltos > 0)
-        partes << m_primerSuelto
-                      + (m_sueltos > 1 ? QStringLiteral(" (y %1 más en el registro)").arg(m_sueltos - 1) : QString());
-    return partes.join(QStringLiteral("; "));
+    const QByteArrayView b = campos[l.campo].bytes;
+    const QString lugar = QStringLiteral("el byte %1 del campo %2 (posición %3) se leyó como «%4» de ")
+                              .arg(hex(static_cast<unsigned char>(b[l.i])), etiqueta(campos[l.campo].tag))
+                              .arg(l.i + 1);
+    const QString enMarc8 = marc8(b.sliced(l.i, l.j - l.i + 1)), enDos = unByte(b.sliced(l.i, 1));
+    const QByteArrayView p = palabra(b, l.desde, l.i);
+    if (leida == LecturaTexto::Dos)
+        return lugar.arg(enDos)
+               + QStringLiteral("la página de códigos 850 («%1»); en MARC-8 sería «%2» («%3»)")
+                     .arg(unByte(p), enMarc8, marc8(p));
+    if (l.debil)  // a weak mark: the letter alone
+        return lugar.arg(enMarc8)
+               + QStringLiteral("MARC-8 al principio de una palabra; en la página de códigos 850 sería «%1»")
+                     .arg(enDos);
+    return lugar.arg(enMarc8)
+           + QStringLiteral("MARC-8 («%1»); en la página de códigos 850 sería «%2» («%3»)")
+                 .arg(marc8(p), enDos, unByte(p));
 }
 
-QString Rastreo::Motivo() const
+QString senalTexto(const QList<CampoRegistro> &campos, const Lugar &l)
 {
-    if (!m_fallo.isEmpty())
-        return m_fallo;
-    if (m_marcas == 0 || m_senales == 0)
+    return QStringLiteral("el byte %1 del campo %2 (posición %3) %4")
+        .arg(hex(static_cast<unsigned char>(campos[l.campo].bytes[l.i])), etiqueta(campos[l.campo].tag))
+        .arg(l.i + 1)
+        .arg(QString::fromUtf8(kSenales[l.tipo]));
+}
+
+QString sueltoTexto(const QList<CampoRegistro> &campos, const Rastreo &r)
+{
+    const unsigned char c = static_cast<unsigned char>(campos[r.suelto.campo].bytes[r.suelto.i]);
+    const char16_t marca = marc8::Ansel(c).marca;
+    return QStringLiteral("el byte %1 del campo %2 (posición %3) es un diacrítico sin letra al final de su subcampo; "
+                          "%4")
+               .arg(hex(c), etiqueta(campos[r.suelto.campo].tag))
+               .arg(r.suelto.i + 1)
+               .arg(marca != 0 ? QStringLiteral("se guardó suelto («%1»)").arg(marc8::FormaSuelta(marca))
+                               : QStringLiteral("se dejó fuera"))
+           + (r.sueltos > 1 ? QStringLiteral(" (y %1 más en el registro)").arg(r.sueltos - 1) : QString());
+}
+
+// Why a record read in the code page has marks of MARC-8 too, or why one with escape
+// sequences cannot be read as MARC-8; empty otherwise.
+QString motivoDos(const QList<CampoRegistro> &campos, const Rastreo &r)
+{
+    if (r.fallo.hay())
+        return QStringLiteral("el campo %1 no se puede decodificar como MARC-8 desde la posición %2 (secuencia de "
+                              "escape o carácter que MARC-8 no tiene)")
+            .arg(etiqueta(campos[r.fallo.campo].tag))
+            .arg(r.fallo.i + 1);
+    if (r.marcas == 0 || r.senales == 0)
         return {};
     // A byte MARC-8 does not have settles it, unless the marks outweigh the signs.
-    if (m_indefinidos > 0 && m_escapes == 0 && m_marcas <= m_senales)
+    if (r.indefinidos > 0 && r.escapes == 0 && r.marcas <= r.senales)
         return {};
-    return QStringLiteral("tiene marcas de MARC-8, pero ") + m_primera;
+    return QStringLiteral("tiene marcas de MARC-8, pero ") + senalTexto(campos, r.senal);
 }
-
-// --- the record's coding -----------------------------------------------------------------
-
-namespace {
-
-// Whether `b` is plain ASCII without an escape: then every reading gives the same text.
-bool asciiSinEscape(QByteArrayView b)
-{
-    constexpr quint64 altos = 0x8080808080808080ULL, unos = 0x0101010101010101ULL, esc = 0x1B * unos;
-    const char *p = b.data();
-    qsizetype n = b.size();
-    for (; n >= 8; p += 8, n -= 8) {
-        quint64 w;
-        std::memcpy(&w, p, 8);
-        const quint64 x = w ^ esc;  // a zero byte where w holds ESC
-        if ((w & altos) || ((x - unos) & ~x & altos))
-            return false;
-    }
-    for (; n > 0; ++p, --n)
-        if ((static_cast<unsigned char>(*p) & 0x80) || *p == 0x1B)
-            return false;
-    return true;
-}
-
-// Whether the code page 850 reading makes `c` a character that is no text of a record: a
-// C1 control, or a box-drawing or block sign.
-inline bool noEsTexto(char16_t c) { return (c >= 0x80 && c < 0xA0) || (c >= 0x2500 && c < 0x25A0); }
 
 // The first byte of `t` that the code page 850 reading makes a character that is no text,
 // or -1.
@@ -385,18 +464,40 @@ qsizetype primerNoTexto(QByteArrayView t)
                            [&](const Reparacion &r) { return r.primero == c && r.segundo == b[i + 1]; });
         if (reparada)
             ++i;
-        else if (noEsTexto(core::CaracterArchivoDOS(c).unicode()))
+        else if (noTexto850(c))
             return i;
     }
     return -1;
 }
 
+QString noTextoTexto(const QList<CampoRegistro> &campos)
+{
+    for (const CampoRegistro &c : campos) {
+        const qsizetype k = primerNoTexto(c.bytes);
+        if (k < 0)
+            continue;
+        const QChar ch = core::CaracterArchivoDOS(static_cast<unsigned char>(c.bytes[k]));
+        return QStringLiteral("en la página de códigos 850, el byte %1 del campo %2 (posición %3) es %4, que no es "
+                              "texto")
+            .arg(QString::number(static_cast<unsigned char>(c.bytes[k]), 16).toUpper(), etiqueta(c.tag))
+            .arg(k + 1)
+            .arg(ch.unicode() < 0x100
+                     ? QStringLiteral("un carácter de control (U+%1)")
+                           .arg(QString::number(ch.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                     : QStringLiteral("un signo de recuadro («%1»)").arg(ch));
+    }
+    return {};
+}
+
+// --- UTF-8 without the leader's word -------------------------------------------------------
+
 // The scripts that share words with one another in real text (Latin with Greek in units
 // and formulas, "μg"; Latin with the East Asian ones, "CD付き") count as one.
 int escritura(char32_t u)
 {
-    const QChar::Script s = QChar::script(u);
-    switch (s) {
+    if (u < 0x80)
+        return letra(static_cast<unsigned char>(u)) ? 0 : -1;
+    switch (QChar::script(u)) {
     case QChar::Script_Common:
     case QChar::Script_Inherited:
     case QChar::Script_Unknown: return -1;
@@ -407,145 +508,332 @@ int escritura(char32_t u)
     case QChar::Script_Katakana:
     case QChar::Script_Hangul:
     case QChar::Script_Bopomofo: return 0;
-    default: return static_cast<int>(s);
+    default: return static_cast<int>(QChar::script(u));
     }
 }
 
-// What a UTF-8 reading of a field's text gives that no text has: a combining mark that
-// opens a word, or a word of letters of scripts that never share one. The word and what it
-// has, or empty texts.
-std::pair<QString, QString> utf8Extrano(QByteArrayView bytes)
+inline bool esMarca(char32_t u)
 {
-    // The text between delimiters and terminators, the subfield codes left out.
-    qsizetype p = 0;
-    while (p < bytes.size()) {
-        qsizetype q = p;
-        while (q < bytes.size() && bytes[q] != char(kDelimitador) && bytes[q] != char(kFinCampo)
-               && bytes[q] != char(kFinRegistro))
-            ++q;
-        const QString t = QString::fromUtf8(bytes.sliced(p, q - p));
-        const QList<uint> u = t.toUcs4();
-        qsizetype w = 0;
-        while (w < u.size()) {
-            const auto deLaPalabra = [](uint c) {
-                const QChar::Category k = QChar::category(c);
-                return QChar::isLetterOrNumber(c) || k == QChar::Mark_NonSpacing || k == QChar::Mark_SpacingCombining
-                       || k == QChar::Mark_Enclosing;
-            };
-            if (!deLaPalabra(u[w])) {
-                ++w;
+    const QChar::Category k = QChar::category(u);
+    return k == QChar::Mark_NonSpacing || k == QChar::Mark_SpacingCombining || k == QChar::Mark_Enclosing;
+}
+
+inline bool dePalabra(char32_t u)
+{
+    if (u < 0x80)
+        return letra(static_cast<unsigned char>(u)) || digito(static_cast<unsigned char>(u));
+    return QChar::isLetterOrNumber(u) || esMarca(u);
+}
+
+// What a UTF-8 reading of a record's fields gives: whether one character reads as text (a
+// letter above 127 in a word of one script that opens with no combining mark, a sign, a
+// character of three or four bytes), and the first word that has what no text has (a
+// combining mark opening it, letters of scripts that never share a word), with the field
+// and what it has. The bytes are well-formed UTF-8. With `hastaLegible` it stops at the
+// first character that reads as text.
+struct JuicioUtf8 {
+    bool legible = false;
+    qint32 campo = -1;
+    QString palabra, que;
+};
+
+JuicioUtf8 juzgaUtf8(const QList<CampoRegistro> &campos, bool hastaLegible)
+{
+    JuicioUtf8 r;
+    for (qint32 n = 0; n < campos.size(); ++n) {
+        const auto *b = reinterpret_cast<const unsigned char *>(campos[n].bytes.data());
+        const qsizetype fin = campos[n].bytes.size();
+        // The word being read: where it starts, its first script, whether it mixes
+        // scripts, opens with a mark, has letters above 127.
+        qsizetype desde = -1;
+        int primera = -1;
+        bool mezcla = false, conMarca = false, alta = false;
+        const auto cierra = [&](qsizetype hasta) {
+            if (desde < 0)
+                return;
+            if (mezcla || conMarca) {
+                if (r.campo < 0) {
+                    r.campo = n;
+                    r.palabra = QString::fromUtf8(campos[n].bytes.sliced(desde, hasta - desde));
+                    r.que = conMarca ? QStringLiteral("una marca al principio de una palabra")
+                                     : QStringLiteral("letras de escrituras distintas en una palabra");
+                }
+            } else if (alta) {
+                r.legible = true;
+            }
+            desde = -1;
+        };
+        for (qsizetype i = 0; i < fin;) {
+            const unsigned char c = b[i];
+            if (c == kDelimitador || c == kFinCampo || c == kFinRegistro) {
+                cierra(i);
+                i += c == kDelimitador ? 2 : 1;  // the subfield code
                 continue;
             }
-            qsizetype z = w;
-            int primera = -1;
-            bool mezcla = false;
-            while (z < u.size() && deLaPalabra(u[z])) {
-                const int e = escritura(u[z]);
+            // One character, and its bytes.
+            char32_t u = c;
+            int largo = 1;
+            if (c >= 0xF0 && i + 3 < fin) {
+                u = ((c & 0x07) << 18) | ((b[i + 1] & 0x3F) << 12) | ((b[i + 2] & 0x3F) << 6) | (b[i + 3] & 0x3F);
+                largo = 4;
+            } else if (c >= 0xE0 && i + 2 < fin) {
+                u = ((c & 0x0F) << 12) | ((b[i + 1] & 0x3F) << 6) | (b[i + 2] & 0x3F);
+                largo = 3;
+            } else if (c >= 0xC0 && i + 1 < fin) {
+                u = ((c & 0x1F) << 6) | (b[i + 1] & 0x3F);
+                largo = 2;
+            } else if (c >= 0x80) {
+                u = 0xFFFD;  // a subfield code's second byte
+            }
+            // Three or four bytes are no accident of another coding.
+            if (largo > 2)
+                r.legible = true;
+            if (!dePalabra(u)) {
+                cierra(i);
+                if (u >= 0xA0 && u != 0xFFFD)
+                    r.legible = true;
+            } else {
+                if (desde < 0) {
+                    desde = i;
+                    primera = -1;
+                    mezcla = false;
+                    alta = false;
+                    conMarca = esMarca(u);
+                }
+                const int e = escritura(u);
                 if (e >= 0 && primera >= 0 && e != primera)
                     mezcla = true;
                 if (e >= 0 && primera < 0)
                     primera = e;
-                ++z;
+                alta = alta || u >= 0x80;
             }
-            const QString palabra = QString::fromUcs4(reinterpret_cast<const char32_t *>(u.constData() + w), z - w);
-            if (QChar::isMark(u[w]))
-                return {palabra, QStringLiteral("una marca al principio de una palabra")};
-            if (mezcla)
-                return {palabra, QStringLiteral("letras de escrituras distintas en una palabra")};
-            w = z;
+            i += largo;
+            if (hastaLegible && r.legible)
+                return r;
         }
-        p = q + 1;
-        if (q < bytes.size() && bytes[q] == char(kDelimitador))
-            ++p;  // the subfield code
+        cierra(fin);
+        if (hastaLegible && r.legible)
+            return r;
     }
-    return {};
+    return r;
+}
+
+// What the list says of a record with evidence `e` read as `lectura`, from its fields and
+// what they say (`r`, looked at when the reading may need it); `dudosa`: the file's choice
+// is in doubt.
+QString texto(const QList<CampoRegistro> &lista, const Rastreo &r, const Evidencia &e, LecturaTexto lectura,
+              bool dudosa)
+{
+    if (e.clase == Evidencia::Clase::Utf8 && e.liderUtf8) {
+        for (const CampoRegistro &c : lista) {
+            const qsizetype malo = marc8::PrimerByteNoUtf8(c.bytes);
+            if (malo >= 0)
+                return QStringLiteral("el líder dice UTF-8, pero el byte %1 del campo %2 (posición %3) no es UTF-8; "
+                                      "los bytes que no son UTF-8 se guardaron como «\uFFFD», el resto como está")
+                    .arg(QString::number(static_cast<unsigned char>(c.bytes[malo]), 16).toUpper(), etiqueta(c.tag))
+                    .arg(malo + 1);
+        }
+        return {};
+    }
+    if (e.clase == Evidencia::Clase::Utf8)
+        return QStringLiteral("la cabecera no indica UTF-8, pero sus bytes lo son; se leyó como UTF-8");
+    QStringList partes;  // what the list says, in order
+    if (e.utf8Dudoso) {
+        const JuicioUtf8 j = juzgaUtf8(lista, false);
+        const QString campo = j.campo >= 0 ? etiqueta(lista[j.campo].tag) : QString();
+        if (lectura == LecturaTexto::Utf8)
+            return QStringLiteral("la cabecera no indica UTF-8 y sus bytes lo son; en UTF-8 el campo %1 tendría %2 "
+                                  "(«%3»), pero los registros del archivo son UTF-8 en su mayoría; se leyó como UTF-8")
+                .arg(campo, j.que, j.palabra);
+        partes << QStringLiteral("la cabecera no indica UTF-8 y sus bytes lo son, pero en UTF-8 el campo %1 tendría %2 "
+                                 "(«%3»); no se leyó como UTF-8")
+                      .arg(campo, j.que, j.palabra);
+    }
+    const bool delArchivo = e.clase == Evidencia::Clase::Archivo;
+    if (lectura == LecturaTexto::Marc8) {
+        if (e.utf8Dudoso)
+            partes << QStringLiteral("se leyó como MARC-8");
+        // Read against its own signs, or as MARC-8 only because the file is, on doubt.
+        if (delArchivo && r.senal.hay())
+            partes << dosLecturas(lista, r.senal, lectura);
+        else if (delArchivo && dudosa && !e.marcas && (r.duda.hay() || r.alto.hay()))
+            partes << dosLecturas(lista, r.duda.hay() ? r.duda : r.alto, lectura);
+        if (r.sueltos > 0)
+            partes << sueltoTexto(lista, r);
+        return partes.join(QStringLiteral("; "));
+    }
+    bool dicho = false;  // the code page reading is said already
+    if (delArchivo && !e.senales && e.marcas && r.marca.hay()) {
+        partes << dosLecturas(lista, r.marca, lectura);
+        dicho = true;
+    } else if (delArchivo && !e.senales && dudosa && (r.duda.hay() || r.alto.hay())) {
+        partes << dosLecturas(lista, r.duda.hay() ? r.duda : r.alto, lectura);
+        dicho = true;
+    }
+    if (const QString m = motivoDos(lista, r); !m.isEmpty())
+        partes << m;
+    if (!partes.isEmpty() && !dicho)
+        partes << QStringLiteral("se leyó en la página de códigos 850");
+    // A reading with characters that are not text is never stored in silence.
+    if (const QString t = noTextoTexto(lista); !t.isEmpty())
+        partes << t;
+    return partes.join(QStringLiteral("; "));
 }
 
 }  // namespace
 
-LecturaTexto LecturaDe(QByteArrayView lider, QByteArrayView datos, const std::function<QList<CampoRegistro>()> &campos,
-                       QString &motivo)
+// --- one record ----------------------------------------------------------------------------
+
+Evidencia Examina(QByteArrayView lider, QByteArrayView datos, const CamposRegistro &campos, QString &motivo)
 {
     motivo.clear();
-    const bool utf8 = lider.size() > 9 && lider[9] == 'a';
+    Evidencia e;
+    e.liderUtf8 = lider.size() > 9 && lider[9] == 'a';
     // This program's exports write leader/19 "0", which MARC 21 does not have: with a
     // blank leader/09 their text is code page 850, whatever its bytes may look like.
-    if (!utf8 && lider.size() > 19 && lider[19] == '0')
-        return LecturaTexto::Dos;
-    if (asciiSinEscape(datos))
-        return utf8 ? LecturaTexto::Utf8 : LecturaTexto::Dos;
-    // Well-formed UTF-8 as a whole needs no look at its fields. Without the leader's word,
-    // bytes above 127 that all make UTF-8 letters are UTF-8 too (neither MARC-8 nor the code
-    // page gives such runs in a record's text), unless what they make is no text.
+    if (!e.liderUtf8 && lider.size() > 19 && lider[19] == '0') {
+        e.clase = Evidencia::Clase::Propia;
+        return e;
+    }
+    if (AsciiSinEscape(datos))
+        return e;
+    // Well-formed UTF-8 as a whole needs no look at its fields.
     const bool bytesUtf8 = marc8::PrimerByteNoUtf8(datos) < 0;
-    if (utf8 && bytesUtf8)
-        return LecturaTexto::Utf8;
+    if (e.liderUtf8) {
+        e.clase = Evidencia::Clase::Utf8;
+        if (!bytesUtf8)
+            motivo = texto(campos(), Rastreo(), e, LecturaTexto::Utf8, false);
+        return e;
+    }
     const QList<CampoRegistro> lista = campos();
-    QStringList partes;  // what the list says, in order
-    if (!utf8 && bytesUtf8 && !datos.contains(static_cast<char>(kEsc))) {
-        for (const CampoRegistro &c : lista) {
-            const auto [palabra, que] = utf8Extrano(c.bytes);
-            if (!que.isEmpty()) {
-                partes << QStringLiteral("la cabecera no indica UTF-8 y sus bytes lo son, pero en UTF-8 el campo %1 "
-                                         "tendría %2 («%3»); no se leyó como UTF-8")
-                              .arg(etiqueta(c.tag), que, palabra);
-                break;
-            }
+    // Without the leader's word, bytes above 127 that all make UTF-8 are UTF-8 when a
+    // character of them reads as text: neither MARC-8 nor the code page gives such runs.
+    if (bytesUtf8 && !datos.contains(static_cast<char>(kEsc))) {
+        const JuicioUtf8 j = juzgaUtf8(lista, true);
+        if (j.legible || j.campo < 0) {
+            e.clase = Evidencia::Clase::Utf8;
+            motivo = texto(lista, Rastreo(), e, LecturaTexto::Utf8, false);
+            return e;
         }
-        if (partes.isEmpty()) {
-            motivo = QStringLiteral("la cabecera no indica UTF-8, pero sus bytes lo son; se leyó como UTF-8");
-            return LecturaTexto::Utf8;
-        }
+        e.utf8Dudoso = true;
     }
-    Rastreo rastreo;
-    for (const CampoRegistro &c : lista) {
-        if (!utf8) {
-            rastreo.Campo(c.bytes, c.tag);
-            continue;
-        }
-        const qsizetype malo = marc8::PrimerByteNoUtf8(c.bytes);
-        if (malo >= 0) {
-            motivo = QStringLiteral("el líder dice UTF-8, pero el byte %1 del campo %2 (posición %3) no es UTF-8; los "
-                                    "bytes que no son UTF-8 se guardaron como «\uFFFD», el resto como está")
-                         .arg(QString::number(static_cast<unsigned char>(c.bytes[malo]), 16).toUpper(), etiqueta(c.tag))
-                         .arg(malo + 1);
-            break;
-        }
+    Rastreo r;
+    for (const CampoRegistro &c : lista)
+        r.Campo(c.bytes);
+    e.sueltos = r.sueltos > 0;
+    e.noTexto = r.noTexto;
+    e.marcas = r.marcas > 0;
+    e.senales = r.senales > 0;
+    const bool motivoDos =
+        r.fallo.hay()
+        || (r.marcas > 0 && r.senales > 0 && (r.indefinidos == 0 || r.escapes > 0 || r.marcas > r.senales));
+    LecturaTexto propia = LecturaTexto::Dos;
+    if (r.fallo.hay() || (r.escapes > 0 && r.senales > 0) || r.indefinidos > 0)
+        e.clase = Evidencia::Clase::Dos;
+    else if ((r.escapes > 0 || r.ajenos > 0) && r.senales == 0)
+        e.clase = Evidencia::Clase::Marc8, propia = LecturaTexto::Marc8;
+    else
+        e.clase = Evidencia::Clase::Archivo;
+    // What a reading its own bytes decide has to say is said now; the rest waits for the file.
+    if (e.clase != Evidencia::Clase::Archivo && !e.utf8Dudoso
+        && (propia == LecturaTexto::Marc8 ? e.sueltos : motivoDos || e.noTexto))
+        motivo = texto(lista, r, e, propia, false);
+    return e;
+}
+
+// --- the file ------------------------------------------------------------------------------
+
+void Eleccion::Cuenta(const Evidencia &e)
+{
+    using C = Evidencia::Clase;
+    int cuenta = 0;  // 1 for MARC-8, 2 for the code page
+    switch (e.clase) {
+    case C::Igual: break;
+    case C::Utf8: ++m_utf8; break;
+    case C::Propia:
+    case C::Dos: cuenta = 2; break;
+    case C::Marc8: cuenta = 1; break;
+    case C::Archivo: cuenta = e.senales ? 2 : e.marcas ? 1 : 0; break;
     }
-    if (utf8)
+    if (cuenta == 1)
+        ++(e.utf8Dudoso ? m_marc8Utf8 : m_marc8);
+    else if (cuenta == 2)
+        ++(e.utf8Dudoso ? m_dosUtf8 : m_dos);
+}
+
+LecturaTexto Eleccion::Lectura(const Evidencia &e) const
+{
+    using C = Evidencia::Clase;
+    // Bytes that make UTF-8 with odd words only are UTF-8 in a file mostly of UTF-8.
+    if (e.utf8Dudoso && m_utf8 > m_marc8 + m_dos)
         return LecturaTexto::Utf8;
-    const bool dudaUtf8 = !partes.isEmpty();
-    if (rastreo.EsMarc8()) {
-        if (dudaUtf8)
-            partes << QStringLiteral("se leyó como MARC-8");
-        if (const QString nota = rastreo.Nota(); !nota.isEmpty())
-            partes << nota;
-        motivo = partes.join(QStringLiteral("; "));
-        return LecturaTexto::Marc8;
+    switch (e.clase) {
+    case C::Igual: return e.liderUtf8 ? LecturaTexto::Utf8 : LecturaTexto::Dos;
+    case C::Utf8: return LecturaTexto::Utf8;
+    case C::Propia:
+    case C::Dos: return LecturaTexto::Dos;
+    case C::Marc8: return LecturaTexto::Marc8;
+    case C::Archivo: break;
     }
-    if (const QString duda = rastreo.Motivo(); !duda.isEmpty())
-        partes << duda;
-    if (!partes.isEmpty())
-        partes << QStringLiteral("se leyó en la página de códigos 850");
-    // A reading with characters that are not text is never stored in silence.
-    for (const CampoRegistro &c : lista) {
-        const qsizetype k = primerNoTexto(c.bytes);
-        if (k < 0)
-            continue;
-        const QChar ch = core::CaracterArchivoDOS(static_cast<unsigned char>(c.bytes[k]));
-        partes
-            << QStringLiteral("en la página de códigos 850, el byte %1 del campo %2 (posición %3) es %4, que no es "
-                              "texto")
-                   .arg(QString::number(static_cast<unsigned char>(c.bytes[k]), 16).toUpper(), etiqueta(c.tag))
-                   .arg(k + 1)
-                   .arg(ch.unicode() < 0x100
-                            ? QStringLiteral("un carácter de control (U+%1)")
-                                  .arg(QString::number(ch.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')))
-                            : QStringLiteral("un signo de recuadro («%1»)").arg(ch));
-        break;
-    }
-    motivo = partes.join(QStringLiteral("; "));
-    return LecturaTexto::Dos;
+    return enCodigos() ? LecturaTexto::Dos : LecturaTexto::Marc8;
+}
+
+bool Eleccion::Nombra(const Evidencia &e) const
+{
+    using C = Evidencia::Clase;
+    if (e.utf8Dudoso)
+        return true;
+    if (e.clase != C::Archivo)
+        return false;  // Examina said it
+    // Read against its own evidence, or without any in a file whose choice is in doubt.
+    if (Lectura(e) == LecturaTexto::Marc8)
+        return e.senales || e.sueltos || (Dudosa() && !e.marcas);
+    return e.marcas || e.noTexto || (Dudosa() && !e.senales);
+}
+
+bool Eleccion::PorElArchivo(const Evidencia &e) const
+{
+    if (e.clase != Evidencia::Clase::Archivo || e.utf8Dudoso || !Dudosa())
+        return false;
+    return Lectura(e) == LecturaTexto::Marc8 ? !e.marcas : !e.senales;
+}
+
+bool Eleccion::enCodigos() const { return m_dos + m_dosUtf8 > m_marc8 + m_marc8Utf8; }
+
+bool Eleccion::Dudosa() const
+{
+    const qint64 marc8 = m_marc8 + m_marc8Utf8, dos = m_dos + m_dosUtf8;
+    return (marc8 == 0 && dos == 0) || (marc8 > 0 && dos > 0);
+}
+
+QString Eleccion::Cierre(qint64 registros) const
+{
+    if (registros < 10)
+        return {};
+    const qint64 marc8 = m_marc8 + m_marc8Utf8, dos = m_dos + m_dosUtf8;
+    const QString como = enCodigos() ? QStringLiteral("la página de códigos 850") : QStringLiteral("MARC-8");
+    const QString porque =
+        marc8 == 0 && dos == 0
+            ? QStringLiteral(
+                "ningún registro del archivo decide entre MARC-8 y la página de códigos 850, y MARC 21 lee "
+                "como MARC-8 un líder con la posición 09 en blanco")
+            : QStringLiteral("%1 registros del archivo son de MARC-8 y %2 de la página de códigos 850, y el archivo se "
+                             "leyó como la mayoría")
+                  .arg(marc8)
+                  .arg(dos);
+    return QStringLiteral("%1 registros del archivo se leyeron como %2 sin que sus bytes lo decidieran: %3; arriba se "
+                          "nombra cada uno con sus dos lecturas.")
+        .arg(registros)
+        .arg(como, porque);
+}
+
+QString Motivo(const CamposRegistro &campos, const Evidencia &e, const Eleccion &eleccion)
+{
+    const QList<CampoRegistro> lista = campos();
+    Rastreo r;
+    for (const CampoRegistro &c : lista)
+        r.Campo(c.bytes);
+    return texto(lista, r, e, eleccion.Lectura(e), eleccion.Dudosa());
 }
 
 }  // namespace q9::interchange::codificacion

@@ -1,61 +1,86 @@
-/// How the text of an ISO 2709 record is read: UTF-8, MARC-8 or code page 850, chosen
-/// record by record from its leader and its bytes, and what the choice names in the
-/// import's list.
+/// How the text of the ISO 2709 records of one file is read: UTF-8, MARC-8 or code page 850,
+/// chosen once for the whole file from the evidence of all its records, with a record's own
+/// decisive bytes deciding for that record; and what the choice names in the import's list.
 ///
+/// A file comes from one system, and the same bytes are "Giosuè" in one file and "Straße"
+/// in another: no rule on a single word tells them apart. So each record is looked at once,
+/// as the reader cuts it (Examina), and what its bytes say is kept in a few bits; when the
+/// whole file has been read, the records' evidence chooses the file's coding (Eleccion),
+/// and each record is read in it unless its own bytes decide.
+///
+/// What decides for a record, whatever the file:
 /// - leader/09 "a": UTF-8. A byte that is not UTF-8 becomes U+FFFD, the letters around it
 ///   stay, and the record is noted.
-/// - leader/09 blank and leader/19 "0" (this program's own exports): code page 850,
-///   whatever its bytes may look like.
-/// - any other leader, with bytes above 127 that all make UTF-8 letters (and no escape
-///   sequence): UTF-8, and the record is noted; unless that reading puts a combining mark at
-///   the start of a word, or mixes in one word letters of scripts that never share one (a
-///   Hebrew accent after "Arista, " is the code page's "Íñ"): then it is not UTF-8, the
-///   record is noted, and the rule below decides.
-/// - the rest: MARC-8 or code page 850, judged on the bytes of the fields, each subfield
-///   starting with the default sets (ASCII as G0, ANSEL as G1), as MARC-8 decoders read
-///   them:
-///   - MARC-8 marks: an escape sequence; a combining diacritic (ANSEL E0-FE) followed by a
-///     letter it joins with into one precomposed letter, where the hook above (E0) and the
-///     caron (E9), which are the code page's Ó and Ú, count only after a small letter; a
-///     spacing ANSEL letter (æ ø œ ł đ ı ð ß, Ø Œ …) where the code page's reading of its
-///     byte does not fit: a capital or a sign after a small letter ("Mycenæ" would be
-///     "MycenÁ", "Bjørn" "Bj²rn"), a small letter or a sign before capitals ("ØRSTED"), a
-///     sign at the start of a word ("Œuvres"), a sign between two letters of a word
-///     ("København" would be "K²benhavn"), a capital between a letter and a small letter
-///     ("Sæther" would be "SÁther"). The þ (the code page's ´, often typed for an
-///     apostrophe) is not counted; "m²", "cm³", "nº 5" stay the code page's.
-///   - Code page 850 signs (older exports of the program wrote the Spanish letters in code
-///     page 850 and other letters as Windows-1252 bytes): a byte that ANSEL leaves undefined
-///     (while ANSEL is G1); a diacritic followed by a blank, a digit or punctuation; the dot
-///     above (E7, Windows-1252 ç) right before a, o or u; í ó ú ñ of the code page (A1-A4,
-///     ANSEL capitals) right after a small letter; Á Â (B5-B6, ANSEL small letters) right
-///     after a capital unless a small letter follows. A diacritic at the end of its
-///     subfield is neither: it has no letter, and is kept apart as its spacing form.
-///   - Code page words: bytes that the code page reads as an ordinary letter or sign of a
-///     word while MARC-8 would put a diacritic on a letter no language gives it there:
-///     "¡" opening a word before a letter (MARC-8 "Ư"); "ß" after a vowel before a consonant,
-///     or before an "e" that ends the word or goes on as German endings do ("Straße",
-///     "Preußens", "Maßnahmen"; MARC-8 "è", "ǹ"); "õe" and "ÕE" ("Camões", "SERMÕES";
-///     MARC-8 "ẽ", "Ē"); "Ô" between capital consonants ("RÔLE", "DIPLÔME"; MARC-8 "Ĺ",
-///     "Ḿ"); "µ" opening a word before "g" ("10 µg"; MARC-8 "ğ", which never opens one).
-///     They are not marks.
-///   - Doubtful marks, counted as marks but named when the record is read as MARC-8: a
-///     letter both readings make ordinary, "ß" before such an "e" after an "o" ("große",
-///     MARC-8 "cioè", "poème"); and weak marks, Ł Ø Þ opening a word before small letters, where the
-///     code page reads í ó ñ ("Østergaard", but "ópera").
-///   - A record with marks and no sign is MARC-8, and is decoded as such; so is one with
-///     weak marks, no other mark and no code page word. The first byte of it that the code
-///     page reads as ordinary text (a code page word, a doubtful or weak mark) is named with
-///     both readings: a strong mark elsewhere is no reason to stay silent. Only an escape
-///     sequence, which the code page never has, leaves no doubt to name.
-///   - A record without marks is code page 850, as the program's own exports and older
-///     installations write it (plain ASCII reads the same both ways). A record with marks
-///     and signs is read as code page 850 too, and named: its coding is in doubt. When one
-///     of its signs is a byte MARC-8 does not have, it cannot be MARC-8 as it stands, and it
-///     is named only when it holds an escape sequence or more marks than signs. So is a
-///     record with a subfield that the MARC-8 decoder cannot decode (a set or a character
-///     MARC-8 does not have).
-///   - A code page reading with a control character (C1) or a box-drawing sign is named.
+/// - leader/09 blank and leader/19 "0" (this program's own exports): code page 850.
+/// - any other leader, with bytes above 127 that all make UTF-8 and no escape sequence:
+///   UTF-8, noted, when the UTF-8 reading has one letter that reads as text: a letter of a
+///   word of one script (scripts that share words count as one: Latin, Greek and the East
+///   Asian ones), a sign, or any character of three or four bytes. One odd word does not
+///   undo it ("Amor ❤️ y poesía", "Boйна и мир", "คู่มือExcel 2010"). A record whose every
+///   such character is odd (a combining mark opening a word, a word of letters of scripts
+///   that never share one: a Hebrew accent after "Arista, " is the code page's "Íñ") is UTF-8
+///   only in a file with more UTF-8 records than records that count for MARC-8 or the code
+///   page; otherwise the rules below read it, and it is noted either way.
+/// - an escape sequence, which the code page never has: MARC-8; an escape sequence MARC-8
+///   cannot decode: code page 850, noted.
+/// - a byte that is not text in one of the two: one ANSEL leaves undefined makes code page
+///   850 (noted when the record also holds an escape sequence, or more MARC-8 marks than
+///   code page signs); one the code page reads as a box-drawing sign or a control (and
+///   ANSEL as a character, "°") makes MARC-8 unless the record has code page signs.
+///
+/// What the other records' bytes say, judged on the bytes of the fields, each subfield
+/// starting with the default sets (ASCII as G0, ANSEL as G1), as MARC-8 decoders read them:
+/// - Marks only MARC-8 makes: a diacritic (ANSEL E0-FE) followed by a letter it joins with
+///   into one precomposed letter, where the code page's reading of its byte makes no word:
+///   its capital (Ó Ô Ò Õ Þ Ú Û Ù Ý) after a small letter ("CanciÔon"), or between a
+///   capital and a small letter ("MÞuller"), or opening a word before a capital that a
+///   small letter follows ("ÚCapek"); its ß after a consonant, after an "i" but in "ie", or
+///   opening a word ("trßes", "premißere", "ßa"); its õ anywhere but before an "e" after a
+///   small letter; its µ after a letter; any other diacritic byte but the dot above before
+///   a, o or u; two diacritics on one letter. A
+///   spacing ANSEL letter where the code page's reading of its byte does not fit (a capital
+///   or a sign after a small letter, "Mycenæ" would be "MycenÁ"; a small letter or a sign
+///   before capitals, "ØRSTED"; a sign at the start of a word, "Œuvres"; a sign between two
+///   letters of a word, "K²benhavn"; a capital between a letter and a small letter,
+///   "SÁther"). ℗ © £ before a number (the code page's Â Ã ¹ stand before none), and ¡
+///   opening a word before a letter (the code page's ã opens none).
+/// - Letters only the code page makes: a diacritic followed by a blank, a digit or
+///   punctuation; the dot above (E7, Windows-1252 ç) right before a, o or u; í ó ú ñ of the
+///   code page (A1-A4, ANSEL capitals) right after a small letter, or after a capital
+///   before a small letter ("Córdoba"); Á Â (B5-B6, ANSEL small letters) right after a
+///   capital unless a small letter follows.
+/// - Doubts, which say nothing of the file: bytes both readings make ordinary text. A
+///   diacritic whose code page capital opens a word before a small letter ("Ônibus",
+///   "Þingvellir", "Òscar"; MARC-8 "ńibus", "ïngvellir", "ŝcar") or stands among capitals
+///   ("RÔLE", "SERMÕES", "VĒSTURE"); "ß" after a vowel ("Straße", "Preußischer",
+///   "HAUPTSTRAßE"; MARC-8 "Giosuè", "perquè", "cioè"); "õe" after a small letter ("Camões",
+///   MARC-8 "vẽ"); "µ" opening a word ("10 µg", "5 µA"); "¡" of the code page opening a
+///   word ("¡Basta", MARC-8 "Ưu"); weak marks, Ł Ø Þ opening a word before small letters,
+///   where the code page reads í ó ñ ("Østergaard", but "ópera"); and the signs both
+///   readings have as signs ("B♭", "Col·legi", "±5 %").
+///
+/// The file's choice: each record whose own bytes decide, or that has marks without signs
+/// or signs without marks (a record with both counts for the code page), counts for its
+/// coding; the file reads in the code page when more records count for it than for MARC-8,
+/// and otherwise as MARC-8, which is what MARC 21 says of a blank leader/09 (so a file
+/// whose records do not decide reads as MARC-8). This program's own exports count for the
+/// code page.
+///
+/// What the list names, one line a record:
+/// - a record read against its own evidence (signs read as MARC-8, marks read in the code
+///   page), in the file's coding, with both readings of the first byte that says so: "el
+///   byte E9 del campo 245 (posición 8) se leyó como «Ú» de la página de códigos 850
+///   («DvoÚrák»); en MARC-8 sería «ř» («Dvořák»)";
+/// - when the file's choice is itself in doubt (no record counts, or records count for
+///   both), every record read without evidence of its own, with both readings of its
+///   first doubtful byte, or else of its first byte above 127: "el byte AD del campo 245
+///   (posición 15) se leyó como «Ư» de MARC-8 («ƯBasta»); en la página de códigos 850 sería
+///   «¡» («¡Basta»)"; a file with ten or more such records closes the list with their count;
+/// - a MARC-8 diacritic at the end of its subfield (it has no letter, and is kept apart);
+///   a record with marks and signs read in the code page; a code page reading with a
+///   control character (C1) or a box-drawing sign; the UTF-8 readings above.
+/// A record read as its own evidence says, or without evidence of its own in a file whose
+/// records decide, is not named.
 #pragma once
 
 #include <QByteArrayView>
@@ -103,49 +128,70 @@ inline constexpr Reparacion kReparaciones[] = {
     {0xC3, 0xBC, u'ü'},
 };
 
+/// Whether `b` is plain ASCII without an escape: then every reading gives the same text.
+bool AsciiSinEscape(QByteArrayView b);
+
 /// One field of a record: its tag and its bytes without the terminator.
 struct CampoRegistro {
     QByteArrayView tag;
     QByteArrayView bytes;
 };
+/// A record's fields in directory order, made only when the bytes need a closer look.
+using CamposRegistro = std::function<QList<CampoRegistro>()>;
 
-/// What the bytes of a record's fields say of MARC-8 against code page 850.
-class Rastreo {
-public:
-    /// Looks at one field (its bytes without the terminator); `tag` names it in the reason.
-    void Campo(QByteArrayView bytes, QByteArrayView tag);
-    /// True when the record reads as MARC-8.
-    bool EsMarc8() const
-    {
-        return m_senales == 0 && m_fallo.isEmpty() && (m_marcas > 0 || (m_debiles > 0 && m_palabras850 == 0));
-    }
-    /// What a record read as MARC-8 has that the reading guessed or changed: bytes the code
-    /// page reads as ordinary text, or a diacritic without its letter kept apart; empty
-    /// otherwise.
-    QString Nota() const;
-    /// Why a record's coding is in doubt, or why one that claims MARC-8 cannot be read as
-    /// such; empty when it is MARC-8, or simply code page 850.
-    QString Motivo() const;
-
-private:
-    int m_marcas = 0;        // marks of MARC-8, doubtful ones included
-    int m_escapes = 0;       // of them, escape sequences
-    int m_senales = 0;       // signs of code page 850
-    int m_indefinidos = 0;   // of them, bytes ANSEL does not have
-    int m_debiles = 0;       // weak marks, apart from the marks
-    int m_palabras850 = 0;   // code page words
-    int m_sueltos = 0;       // diacritics at the end of their subfield
-    QString m_primera;       // the first sign, described
-    QString m_primeraDuda;   // the first byte the code page reads as ordinary text
-    QString m_primerSuelto;  // the first stray diacritic, described
-    QString m_fallo;         // an escape sequence that is not MARC-8, described
+/// What one record's bytes say of its coding, kept for the file's choice.
+struct Evidencia {
+    enum class Clase : quint8 {
+        Igual,    // no byte above 127 and no escape: every reading gives the same text
+        Utf8,     // UTF-8 by its leader, or by its letters
+        Propia,   // this program's own export: code page 850
+        Marc8,    // an escape sequence, or a byte the code page has no text for
+        Dos,      // a byte MARC-8 has no text for, or an escape sequence it cannot decode
+        Archivo,  // the file decides
+    };
+    Clase clase = Clase::Igual;
+    bool liderUtf8 = false;   // leader/09 "a"
+    bool utf8Dudoso = false;  // bytes that all make UTF-8, whose every letter is odd
+    bool marcas = false;      // marks only MARC-8 makes (an escape sequence among them)
+    bool senales = false;     // letters only the code page makes
+    bool sueltos = false;     // MARC-8 diacritics at the end of their subfield
+    bool noTexto = false;     // bytes the code page may read as no text
 };
 
-/// How the fields of a record are read, from its leader, its data area `datos` and its
-/// fields in directory order (`campos` is asked only when the bytes need a closer look);
-/// `motivo` is what the import's list says of the record's reading, or empty.
-LecturaTexto LecturaDe(QByteArrayView lider, QByteArrayView datos, const std::function<QList<CampoRegistro>()> &campos,
-                       QString &motivo);
+/// Looks at one record once: its leader, its data area `datos` and its fields (`campos` is
+/// asked only when the bytes need a closer look). `motivo` gets what the import's list says
+/// of a record whose own bytes decide its reading; of the others, Motivo says it once the
+/// file's coding is chosen.
+Evidencia Examina(QByteArrayView lider, QByteArrayView datos, const CamposRegistro &campos, QString &motivo);
+
+/// The file's coding, from the evidence of its records, counted as they are read.
+class Eleccion {
+public:
+    void Cuenta(const Evidencia &e);
+    /// How a record is read in this file.
+    LecturaTexto Lectura(const Evidencia &e) const;
+    /// Whether the list has something to say of a record the file decides (Motivo may still
+    /// find nothing).
+    bool Nombra(const Evidencia &e) const;
+    /// Whether the choice was made without evidence, or against some.
+    bool Dudosa() const;
+    /// Whether a record with evidence `e` is read without evidence of its own for its reading
+    /// in a file whose choice is in doubt: what the closing count counts.
+    bool PorElArchivo(const Evidencia &e) const;
+    /// The line that closes the list after `registros` records read by the file's doubtful
+    /// choice; empty below ten.
+    QString Cierre(qint64 registros) const;
+
+private:
+    bool enCodigos() const;
+    // Records counted for each coding; of them, those whose bytes also make UTF-8.
+    qint64 m_marc8 = 0, m_dos = 0, m_utf8 = 0, m_marc8Utf8 = 0, m_dosUtf8 = 0;
+};
+
+/// What the import's list says of the reading of a record with evidence `e` in a file whose
+/// coding is `eleccion`; empty when nothing. Looks at the record's fields again: asked only
+/// for records Eleccion::Nombra names.
+QString Motivo(const CamposRegistro &campos, const Evidencia &e, const Eleccion &eleccion);
 
 }  // namespace codificacion
 

@@ -66,6 +66,9 @@ bool procesaISOcomoCadena(QByteArray &cadenaISO, qint32 &idbiblioteca)
     if (cadenaISO.isEmpty() || cadenaISO.size() > MaximoTextoZ3950)
         return false;
 
+    // The received text (one record a present request) is read as a file of its own: its
+    // coding is chosen from its own bytes, MARC-8 when they do not decide, as MARC 21 reads a
+    // blank leader/09; a doubt is named in the reader's box below.
     Archivo lector;
     lector.ElArChIvO.clear();
     lector.UsarSeparadores(false);

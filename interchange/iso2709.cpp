@@ -71,10 +71,15 @@ int indiceDiferida(QByteArrayView tag)
 // Characters of the single-byte road: each byte as the code page 850 exports read it.
 struct TablaBytes {
     char16_t c[256];
+    bool separador[256] = {};   // the bytes read as the field separator "¦"
+    bool conSeparador = false;  // whether any is
     TablaBytes()
     {
-        for (int b = 0; b < 256; ++b)
+        for (int b = 0; b < 256; ++b) {
             c[b] = core::CaracterArchivoDOS(static_cast<unsigned char>(b)).unicode();
+            separador[b] = c[b] == SeparadorCampo;
+            conSeparador = conSeparador || separador[b];
+        }
     }
 };
 
@@ -113,6 +118,27 @@ const TablaReparaciones &tablaReparaciones()
 // Most characters a field's `n` bytes may become: a delimiter becomes three.
 constexpr qsizetype maximoCaracteres(qsizetype n) { return 3 * n; }
 
+constexpr quint64 kUnos = 0x0101010101010101ULL, kAltos = 0x8080808080808080ULL;
+
+inline bool hayCero(quint64 x) { return ((x - kUnos) & ~x & kAltos) != 0; }
+
+// Whether the eight bytes at `p` are plain ASCII (20-7E): each stands for itself in every
+// reading.
+inline bool ochoImprimibles(const void *p)
+{
+    quint64 w;
+    std::memcpy(&w, p, 8);
+    return (w & kAltos) == 0 && ((w - 0x20 * kUnos) & ~w & kAltos) == 0 && !hayCero(w ^ (0x7F * kUnos));
+}
+
+// The same without a "^", which a field with subfields writes twice.
+inline bool ochoSimples(const unsigned char *p)
+{
+    quint64 w;
+    std::memcpy(&w, p, 8);
+    return ochoImprimibles(p) && !hayCero(w ^ (0x5E * kUnos));
+}
+
 // Writes the single-byte reading of `t` at `o`; returns the end of what it wrote. With
 // `duplica`, a "^" of the data is written "^^", apart from the marks. Without `repara`,
 // no pair of bytes is taken for a MARC-8 accent and its letter (this program's own
@@ -124,6 +150,13 @@ char16_t *escribeUnByte(char16_t *o, QByteArrayView t, bool duplica, bool repara
     const qsizetype n = t.size();
     const auto *b = reinterpret_cast<const unsigned char *>(t.data());
     for (qsizetype i = 0; i < n; ++i) {
+        // Most bytes are plain ASCII: eight at a time while they last.
+        if (i + 8 <= n && ochoSimples(b + i)) {
+            for (int k = 0; k < 8; ++k)
+                *o++ = b[i + k];
+            i += 7;
+            continue;
+        }
         const unsigned char c = b[i];
         if (c >= 0x20 && c < 0x7F) {  // plain ASCII stays as it is
             *o++ = c;
@@ -229,6 +262,20 @@ QChar *escribeSeparador(QChar *o, const char *q, const char *fin)
     return o;
 }
 
+// Whether the text of `bytes` read as `lectura` may hold the field separator "¦": in UTF-8
+// only from its second byte A6, in the code page only from a byte the table reads so.
+bool puedeDarSeparador(QByteArrayView bytes, LecturaTexto lectura)
+{
+    if (lectura == LecturaTexto::Marc8)
+        return true;
+    if (lectura == LecturaTexto::Utf8)
+        return bytes.contains('\xA6');
+    const TablaBytes &tabla = tablaBytes();
+    return tabla.conSeparador && std::any_of(bytes.begin(), bytes.end(), [&](char c) {
+               return tabla.separador[static_cast<unsigned char>(c)];
+           });
+}
+
 // Whether composing may change a text holding `c`: a combining character, a Hangul jamo,
 // or a character past U+2000 with a canonical decomposition (the compatibility ideographs,
 // the ohm and angstrom signs, the Hangul syllables among them).
@@ -284,19 +331,32 @@ char16_t *escribeTexto(char16_t *const o0, QByteArrayView bytes, LecturaTexto le
     const char *const fin = p + bytes.size();
     bool conCodigo = false;  // the run starts with a subfield code
     while (p < fin) {
+        // The run, and whether it is plain ASCII (20-7E), which reads as itself: nothing to
+        // compose, and a "^" only where a byte is one.
+        bool simple = true;
         const char *q = p;
-        while (q < fin && *q != kDelimitador && *q != kFinCampo && *q != kFinRegistro)
+        while (true) {
+            while (q + 8 <= fin && ochoImprimibles(q))
+                q += 8;
+            if (q == fin || *q == kDelimitador || *q == kFinCampo || *q == kFinRegistro)
+                break;
+            simple = simple && *q >= 0x20 && *q < 0x7F;
             ++q;
+        }
         QChar *const inicio = o;
-        if (lectura == LecturaTexto::Utf8) {
-            o = dec.appendToBuffer(o, QByteArrayView(p, q - p));
+        const QByteArrayView tramo(p, q - p);
+        if (simple) {
+            o = std::copy(tramo.begin(), tramo.end(), o);
+        } else if (lectura == LecturaTexto::Utf8) {
+            o = dec.appendToBuffer(o, tramo);
         } else {
             marc8.clear();
-            marc8::AgregaSubcampo(marc8, QByteArrayView(p, q - p));
+            marc8::AgregaSubcampo(marc8, tramo);
             o = std::copy(marc8.cbegin(), marc8.cend(), o);
         }
-        o = compone(conCodigo && o > inicio ? inicio + 1 : inicio, o);
-        if (duplica)
+        if (!simple)
+            o = compone(conCodigo && o > inicio ? inicio + 1 : inicio, o);
+        if (duplica && (!simple || tramo.contains('^')))
             o = duplicaCircunflejos(conCodigo && o > inicio ? inicio + 1 : inicio, o);
         if (q == fin)
             break;
@@ -364,11 +424,14 @@ namespace {
 inline qint64 numero(QByteArrayView t, bool *valido = nullptr)
 {
     qint64 v = 0;
+    unsigned otros = 0;  // any byte that is no digit
     for (const char c : t) {
-        if (c < '0' || c > '9')
-            return detail::ValorInicial(t, valido);
-        v = v * 10 + (c - '0');
+        const unsigned d = static_cast<unsigned char>(c) - unsigned('0');
+        otros |= d > 9;
+        v = v * 10 + d;
     }
+    if (otros)
+        return detail::ValorInicial(t, valido);
     if (valido)
         *valido = !t.isEmpty();
     return v;
@@ -596,6 +659,27 @@ private:
         return QString::fromUtf8(texto).arg(i + 1).arg(tag);
     }
 };
+
+// A record's fields in directory order, as the choice of its coding looks at them.
+codificacion::CamposRegistro camposDe(const Partes &partes)
+{
+    return [&partes] {
+        QList<codificacion::CampoRegistro> campos;
+        campos.reserve(partes.entradas);
+        for (qint32 i = 0; i < partes.entradas; ++i)
+            campos.append({partes.pieza(i, 0, 3), partes.campo(i)});
+        return campos;
+    };
+}
+
+// The line of the reader's notes on record `orden` of the source, at `byte`.
+QString lineaAviso(qint32 orden, qint64 byte, const QString &motivo, bool importado)
+{
+    return QStringLiteral("Registro %1 del archivo (byte %2): %3; %4.")
+        .arg(orden)
+        .arg(byte)
+        .arg(motivo, importado ? QStringLiteral("se importó") : QStringLiteral("no se importó"));
+}
 
 bool soloDigitos(QByteArrayView t)
 {
@@ -1005,10 +1089,7 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
 
     const bool conOyentes = isSignalConnected(QMetaMethod::fromSignal(&Archivo::Reading));
     const auto anota = [&](qint32 orden, qsizetype p, const QString &motivo, bool importado) {
-        m_avisos << QStringLiteral("Registro %1 del archivo (byte %2): %3; %4.")
-                        .arg(orden)
-                        .arg(p + marca)
-                        .arg(motivo, importado ? QStringLiteral("se importó") : QStringLiteral("no se importó"));
+        m_avisos << lineaAviso(orden, p + marca, motivo, importado);
     };
 
     // Records are cut by the lengths in their leaders. A record whose length ends at a
@@ -1021,6 +1102,7 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
     // Any other record whose length does not end at a terminator is read to the next
     // terminator and noted; one without a terminator up to the end of the source is
     // noted and left out, as is a record the parsing refuses.
+    codificacion::Eleccion eleccion;
     QByteArray junto;
     bool envuelto = false;
     qint32 orden = 0;
@@ -1100,7 +1182,9 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
             }
         }
         ++orden;
-        Leido leido{inicio, static_cast<qint32>(tam), -1};
+        Leido leido;
+        leido.desde = inicio;
+        leido.largo = static_cast<qint32>(tam);
         if (!propio.isNull()) {
             leido.propio = static_cast<qint32>(m_propios.size());
             m_propios.push_back(std::make_shared<const QByteArray>(propio));
@@ -1118,18 +1202,10 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
         if (corto && !motivo.isEmpty())
             motivo = cortado() + QStringLiteral(": ") + motivo;
         if (motivo.isEmpty()) {
+            leido.orden = orden;
             QString lectura;
-            leido.lectura = codificacion::LecturaDe(
-                partes.lider, partes.datos,
-                [&partes] {
-                    QList<codificacion::CampoRegistro> campos;
-                    campos.reserve(partes.entradas);
-                    for (qint32 i = 0; i < partes.entradas; ++i)
-                        campos.append({partes.pieza(i, 0, 3), partes.campo(i)});
-                    return campos;
-                },
-                lectura);
-            m_leidos.push_back(leido);
+            leido.evidencia = codificacion::Examina(partes.lider, partes.datos, camposDe(partes), lectura);
+            eleccion.Cuenta(leido.evidencia);
             if (largoFalso && largo < 24 && cincoDigitos(campoLargo))
                 anota(orden, inicio,
                       QStringLiteral("la longitud del registro en el líder («%1») no es válida; se leyó hasta su "
@@ -1152,6 +1228,8 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
                 anota(orden, inicio, nota, true);
             if (!lectura.isEmpty())
                 anota(orden, inicio, lectura, true);
+            leido.avisos = static_cast<qint32>(m_avisos.size());
+            m_leidos.push_back(leido);
             if (conOyentes)
                 emit Reading(QString::number(NumeroRegistros()));
         } else {
@@ -1171,11 +1249,42 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
             break;
         }
     }
+    eligeCodificacion(eleccion, marca);
     // A source with no readable record is not ISO 2709 (a cancelled reading is not judged);
     // one that did not start with a valid length is not noted either.
     if (largoInvalido && m_leidos.empty() && !m_cancelado)
         m_avisos.clear();
     return !m_leidos.empty() || m_cancelado;
+}
+
+void Archivo::eligeCodificacion(const codificacion::Eleccion &eleccion, qsizetype marca)
+{
+    QStringList avisos;
+    qsizetype hecho = 0;  // notes of m_avisos already in `avisos`
+    qint64 porElArchivo = 0;
+    for (Leido &l : m_leidos) {
+        l.lectura = eleccion.Lectura(l.evidencia);
+        if (!eleccion.Nombra(l.evidencia))
+            continue;
+        Partes partes;
+        parte(bytes(l), partes, false);
+        const QString motivo = codificacion::Motivo(camposDe(partes), l.evidencia, eleccion);
+        if (motivo.isEmpty())
+            continue;
+        if (eleccion.PorElArchivo(l.evidencia))
+            ++porElArchivo;
+        for (; hecho < l.avisos; ++hecho)
+            avisos << m_avisos[hecho];
+        avisos << lineaAviso(l.orden, l.desde + marca, motivo, true);
+    }
+    const QString cierre = eleccion.Cierre(porElArchivo);
+    if (avisos.isEmpty() && cierre.isEmpty())
+        return;
+    for (; hecho < m_avisos.size(); ++hecho)
+        avisos << m_avisos[hecho];
+    if (!cierre.isEmpty())
+        avisos << cierre;
+    m_avisos = std::move(avisos);
 }
 
 QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje, QStringList *dejadas) const
@@ -1224,7 +1333,8 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje, QS
         if (conIndicadores)
             bruto = indicadoresLegibles(o, bruto, lectura);
         o = escribeTexto(o, bruto, lectura, t < 1 || t > 9, repara);
-        std::replace(inicio, o, SeparadorCampo, records::SeparadorEnTexto);
+        if (puedeDarSeparador(bruto, lectura))
+            std::replace(inicio, o, SeparadorCampo, records::SeparadorEnTexto);
         if (conIndicadores)
             for (char16_t *k = inicio; k < inicio + 2 && k < o; ++k)
                 if (*k == u' ')

@@ -4,10 +4,12 @@
 /// Bytes stay bytes here: lengths and positions are byte counts, and a record's text is
 /// decoded only when it becomes an internal record string (GeneraEtiquetasMARC).
 ///
-/// How a record's text is decoded is settled when it is read, from its leader and its bytes
-/// (codificacion_registro.h). MARC-8 is decoded subfield by subfield from the default sets,
-/// escape sequences honoured, each diacritic joined to the letter after it and the text
-/// stored composed (NFC). Code page 850 is read byte by byte: its letters converted, and,
+/// How a record's text is decoded is settled when the whole source has been read, from the
+/// evidence of all its records and from the record's own leader and bytes
+/// (codificacion_registro.h): the records of one file, or of one received text, are read in
+/// one coding. MARC-8 is decoded subfield by subfield from the default sets, escape
+/// sequences honoured, each diacritic joined to the letter after it and the text stored
+/// composed (NFC). Code page 850 is read byte by byte: its letters converted, and,
 /// but in this program's own exports, the MARC-8 acute accent and tilde before a vowel or n
 /// and UTF-8 letters read as two bytes repaired.
 #pragma once
@@ -173,7 +175,8 @@ public:
     /// importó." for one left out (n counts every record of the file from 1, o is the byte
     /// offset of its start in the file). The reader shows no box; the caller shows the whole
     /// list at once. A source that starts with a leader but holds no readable record keeps
-    /// its notes too, though ProcesarArchivo returns false.
+    /// its notes too, though ProcesarArchivo returns false. A source whose coding was chosen
+    /// on doubt for ten or more records ends with a line that counts them.
     const QStringList &Avisos() const { return m_avisos; }
     /// Record `queRegistro` as an internal record string; on failure an empty text, and
     /// strMensaje says why. A field whose tag is not three digits, or is 000, is left out,
@@ -191,9 +194,15 @@ private:
         qint64 desde = 0;
         qint32 largo = 0;
         qint32 propio = -1;  // index in m_propios, or -1 for a piece of the source
+        qint32 orden = 0;    // its number in the file, from 1
+        qint32 avisos = 0;   // the notes before its coding's, in m_avisos
         LecturaTexto lectura = LecturaTexto::Dos;
+        codificacion::Evidencia evidencia;
     };
     QByteArrayView bytes(const Leido &l) const;
+    // Reads every record in the coding the file's evidence chose, and puts in the notes
+    // what the choice names, each after the record's other notes.
+    void eligeCodificacion(const codificacion::Eleccion &eleccion, qsizetype marca);
 
     std::shared_ptr<const void> m_dueno;  // owns the source's bytes
     QByteArrayView m_texto;               // the source, without its byte-order mark

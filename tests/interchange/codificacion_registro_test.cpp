@@ -1,8 +1,8 @@
-// Records of other systems whose coding is guessed: code page 850 words whose bytes MARC-8
-// would read with a diacritic no language puts there, and code page 850 letters whose bytes
-// happen to form UTF-8, are stored as the code page reads them; MARC-8 records keep their
-// letters, and each guess the code page could contest is named in the import's list. Both
-// exports write what was stored.
+// The records of one file are read in one coding, chosen from the evidence of all its
+// records; a record's own decisive bytes (a UTF-8 leader or letters, an escape sequence, a
+// byte one of the two codings has no text for) decide for it. A file whose records do not
+// decide reads as MARC-8, and every record read on doubt is named in the import's list
+// with both readings. Both exports write what was stored.
 #include "fixture_importacion.h"
 #include "herramientas_marc.h"
 #include "registros_prueba.h"
@@ -30,60 +30,183 @@ QString u(const char *s) { return QString::fromUtf8(s); }
 QByteArray dos(const char *s) { return core::ACp850(u(s)); }
 
 struct Caso {
-    const char *nombre;
     QByteArray bytes;  // the 245 $a as the file holds it
     QString texto;     // as stored
     QString nota;      // the list's line of the record, after "Registro n del archivo (byte o): "
-    bool cp850;        // code page 850 text: this program's own file gives the same
+    QByteArray lider = "nam  ";
 };
 
-// The 245 $a a record holds (at byte 5 of its field); the code page's bytes of each word
-// would read in MARC-8 as "ƯBasta", "Straè", "Preuèns", "Maǹahmen", "Camẽs", "SERMĒS",
-// "RĹE", "DIPLḾE", "ğ", and in UTF-8 as "֤igo".
-const Caso kCasos[] = {
-    {"abre con ¡", dos("¡Basta ya!"), u("¡Basta ya!"), {}, true},
-    {"abre con ¡ en minusculas", dos("¡hola, amigos!"), u("¡hola, amigos!"), {}, true},
-    {"ß al final", dos("Die Straße"), u("Die Straße"), {}, true},
-    {"ß ante una terminacion", dos("Preußens"), u("Preußens"), {}, true},
-    {"ß ante una consonante", dos("Maßnahmen"), u("Maßnahmen"), {}, true},
-    {"õe", dos("Camões"), u("Camões"), {}, true},
-    {"ÕE", dos("SERMÕES"), u("SERMÕES"), {}, true},
-    {"Ô ante una consonante", dos("LE RÔLE"), u("LE RÔLE"), {}, true},
-    {"Ô entre consonantes", dos("DIPLÔME"), u("DIPLÔME"), {}, true},
-    {"µ ante g", dos("10 µg"), u("10 µg"), {}, true},
-    {"Íñ que forma UTF-8", dos("Arista, Íñigo."), u("Arista, Íñigo."),
-     u("la cabecera no indica UTF-8 y sus bytes lo son, pero en UTF-8 el campo 245 tendría una marca al principio de "
-       "una palabra («\u05A4igo»); no se leyó como UTF-8; se leyó en la página de códigos 850; se importó."),
-     true},
-    {"ÍÑ que forma UTF-8", dos("ARISTA, ÍÑIGO"), u("ARISTA, ÍÑIGO"),
-     u("la cabecera no indica UTF-8 y sus bytes lo son, pero en UTF-8 el campo 245 tendría una marca al principio de "
-       "una palabra («\u05A5IGO»); no se leyó como UTF-8; se leyó en la página de códigos 850; se importó."),
-     true},
-    // What must read as before (MARC-8 and UTF-8 bytes in octal).
-    {"MARC-8 ø entre letras", "K\262benhavn", u("København"), {}, false},
-    {"MARC-8 æ tras una mayuscula", "S\265ther, Ola.", u("Sæther, Ola."), {}, false},
-    {"MARC-8 caron y agudo", "Dvo\351r\342ak", u("Dvořák"), {}, false},
-    {"MARC-8 grave", "La premi\341ere fois, tr\341es pi\341u", u("La première fois, très più"), {}, false},
-    {"MARC-8 Ø al principio de una palabra", "\242stergaard, Jens.", u("Østergaard, Jens."),
-     u("el byte A2 del campo 245 (posición 5) se leyó como «Ø» de MARC-8 al principio de una palabra; en la página "
-       "de códigos 850 sería «ó»; se importó."),
-     false},
-    {"UTF-8 griego en una unidad", "10 \316\274g", u("10 μg"),
-     u("la cabecera no indica UTF-8, pero sus bytes lo son; se leyó como UTF-8; se importó."), false},
-    // MARC-8 chosen on a strong mark, with bytes the code page reads as a word: named.
-    {"MARC-8 con una palabra de la pagina de codigos", "Dvo\351r\342ak, \255Basta ya!", u("Dvořák, ƯBasta ya!"),
-     u("el byte AD del campo 245 (posición 15) se leyó como «Ư» de MARC-8 («ƯBasta»); en la página de códigos 850 "
-       "sería «¡» («¡Basta»); se importó."),
-     false},
-    // Both readings are words ("große", "cioè"): MARC-8, named.
-    {"ß o grave tras una o", "Die gro\341e Stadt", u("Die groè Stadt"),
-     u("el byte E1 del campo 245 (posición 12) se leyó como «è» de MARC-8 («groè»); en la página de códigos 850 "
-       "sería «ß» («große»); se importó."),
-     false},
+// The list's words for a byte read one way that the other reads otherwise: the byte, its
+// position in the 245 (from 1), the letter and the word read, and in the other reading.
+QString Marc8(const char *byte, int posicion, const char *letra, const char *palabra, const char *otra,
+              const char *otraPalabra)
+{
+    return u("el byte %1 del campo 245 (posición %2) se leyó como «%3» de MARC-8 («%4»); en la página de códigos 850 "
+             "sería «%5» («%6»); se importó.")
+        .arg(QLatin1String(byte))
+        .arg(posicion)
+        .arg(u(letra), u(palabra), u(otra), u(otraPalabra));
+}
+QString Dos(const char *byte, int posicion, const char *letra, const char *palabra, const char *otra,
+            const char *otraPalabra)
+{
+    return u("el byte %1 del campo 245 (posición %2) se leyó como «%3» de la página de códigos 850 («%4»); en MARC-8 "
+             "sería «%5» («%6»); se importó.")
+        .arg(QLatin1String(byte))
+        .arg(posicion)
+        .arg(u(letra), u(palabra), u(otra), u(otraPalabra));
+}
+const QString kUtf8SinLider = u("la cabecera no indica UTF-8, pero sus bytes lo son; se leyó como UTF-8; se importó.");
+
+struct ArchivoCasos {
+    const char *nombre;
+    QList<Caso> casos;
+    QString cierre;  // the list's last line, when the file closes it with a count
+    bool propio;     // code page 850 text: this program's own file gives the same, unnamed
 };
+
+// The 245 $a sits at byte 5 of its field ("10", delimiter, "a").
+const QList<ArchivoCasos> &Archivos()
+{
+    static const QList<ArchivoCasos> archivos = {
+        // MARC-8 of real languages, nothing deciding: MARC-8, every record named.
+        {"MARC-8 sin nada que decida",
+         {{"Carducci, Giosu\341e,", u("Carducci, Giosuè,"), Marc8("E1", 20, "è", "Giosuè,", "ß", "Giosuße,")},
+          {"Per qu\341e?", u("Per què?"), Marc8("E1", 11, "è", "què?", "ß", "quße?")},
+          {"Perqu\341e llegir", u("Perquè llegir"), Marc8("E1", 10, "è", "Perquè", "ß", "Perquße")},
+          {"Tranh v\344e", u("Tranh vẽ"), Marc8("E4", 12, "ẽ", "vẽ", "õ", "võe")},
+          {"\255u t\275", u("Ưu tư"), Marc8("AD", 5, "Ư", "Ưu", "¡", "¡u")},
+          {"LATVIJAS V\345ESTURE", u("LATVIJAS VĒSTURE"), Marc8("E5", 15, "Ē", "VĒSTURE", "Õ", "VÕESTURE")}},
+         {},
+         false},
+        // MARC-8 whose only bytes above 127 are common signs: ℗ © £ before a number, ¡ and a
+        // caron opening a word decide it; the other signs follow, unnamed.
+        {"MARC-8 de signos comunes",
+         {{"\27112.99", u("£12.99"), {}},
+          {"\3031998.", u("©1998."), {}},
+          {"\3022010.", u("℗2010."), {}},
+          {"Sonata in B\251", u("Sonata in B♭"), {}},
+          {"Prelude in C\304", u("Prelude in C♯"), {}},
+          {"\306Basta ya!", u("¡Basta ya!"), {}},
+          {"\305Y ahora?", u("¿Y ahora?"), {}},
+          {"Tver\247", u("Tverʹ"), {}},
+          {"Col\250legi", u("Col·legi"), {}},
+          {"\2535 %", u("±5 %"), {}},
+          {"\351Capek", u("Čapek"), {}},
+          {"\351Senoa", u("Šenoa"), {}},
+          {"Doktor \351Zivago", u("Doktor Živago"), {}},
+          // A byte the code page reads as a box-drawing sign, and MARC-8 as "°".
+          {"25\300C", u("25°C"), {}}},
+         {},
+         false},
+        // Code page 850 words in a file of code page 850: a byte MARC-8 has not ("Íñigo",
+        // "Müller") or a letter only the code page makes ("Martín") decides; the words whose
+        // bytes MARC-8 would read with a diacritic follow, unnamed.
+        {"pagina de codigos 850",
+         {{dos("¡Basta ya!"), u("¡Basta ya!"), {}},
+          {dos("¡hola, amigos!"), u("¡hola, amigos!"), {}},
+          {dos("Die Straße"), u("Die Straße"), {}},
+          {dos("Preußens"), u("Preußens"), {}},
+          {dos("Maßnahmen"), u("Maßnahmen"), {}},
+          {dos("Camões"), u("Camões"), {}},
+          {dos("SERMÕES"), u("SERMÕES"), {}},
+          {dos("LE RÔLE"), u("LE RÔLE"), {}},
+          {dos("DIPLÔME"), u("DIPLÔME"), {}},
+          {dos("10 µg"), u("10 µg"), {}},
+          {dos("Preußischer"), u("Preußischer"), {}},
+          {dos("Großunternehmen"), u("Großunternehmen"), {}},
+          {dos("Maßeinheiten"), u("Maßeinheiten"), {}},
+          {dos("Erschließung"), u("Erschließung"), {}},
+          {dos("HAUPTSTRAßE"), u("HAUPTSTRAßE"), {}},
+          {dos("Ônibus"), u("Ônibus"), {}},
+          {dos("Þingvellir"), u("Þingvellir"), {}},
+          {dos("5 µA"), u("5 µA"), {}},
+          {dos("Òscar"), u("Òscar"), {}},
+          {dos("Martín Núñez"), u("Martín Núñez"), {}},
+          {dos("Müller"), u("Müller"), {}},
+          {dos("Arista, Íñigo."), u("Arista, Íñigo."),
+           u("la cabecera no indica UTF-8 y sus bytes lo son, pero en UTF-8 el campo 245 tendría una marca al "
+             "principio de una palabra («\u05A4igo»); no se leyó como UTF-8; se leyó en la página de códigos 850; se "
+             "importó.")},
+          {dos("ARISTA, ÍÑIGO"), u("ARISTA, ÍÑIGO"),
+           u("la cabecera no indica UTF-8 y sus bytes lo son, pero en UTF-8 el campo 245 tendría una marca al "
+             "principio de una palabra («\u05A5IGO»); no se leyó como UTF-8; se leyó en la página de códigos 850; se "
+             "importó.")}},
+         {},
+         true},
+        // Well-formed UTF-8 under a blank leader/09 with one odd word stays UTF-8.
+        {"UTF-8 con una palabra rara",
+         {{"Amor \342\235\244\357\270\217 y poes\303\255a", u("Amor ❤️ y poesía"), kUtf8SinLider},
+          {"Bo\320\271\320\275\320\260 \320\270 \320\274\320\270\321\200", u("Boйна и мир"), kUtf8SinLider},
+          {"\340\270\204\340\270\271\340\271\210\340\270\241\340\270\267\340\270\255Excel 2010", u("คู่มือExcel 2010"),
+           kUtf8SinLider},
+          {"10 \316\274g", u("10 μg"), kUtf8SinLider}},
+         {},
+         false},
+        // Bytes that make UTF-8 whose only letters make an odd word, in a file of UTF-8: UTF-8,
+        // named.
+        {"UTF-8 en su mayoria",
+         {{"Caf\303\251", u("Café"), {}, "nam a"},
+          {"Bo\320\271\320\275\320\260", u("Boйна"),
+           u("la cabecera no indica UTF-8 y sus bytes lo son; en UTF-8 el campo 245 tendría letras de escrituras "
+             "distintas en una palabra («Boйна»), pero los registros del archivo son UTF-8 en su mayoría; se leyó "
+             "como UTF-8; se importó.")}},
+         {},
+         false},
+        // MARC-8 that read right before: marks decide the file, and its records whose bytes
+        // the code page would read as words too follow, unnamed.
+        {"MARC-8 con marcas",
+         {{"K\262benhavn", u("København"), {}},
+          {"S\265ther, Ola.", u("Sæther, Ola."), {}},
+          {"Dvo\351r\342ak", u("Dvořák"), {}},
+          {"La premi\341ere fois, tr\341es pi\341u", u("La première fois, très più"), {}},
+          {"\242stergaard, Jens.", u("Østergaard, Jens."), {}},
+          {"Dvo\351r\342ak, \255Basta ya!", u("Dvořák, ƯBasta ya!"), {}},
+          {"Die gro\341e Stadt", u("Die groè Stadt"), {}}},
+         {},
+         false},
+        // Doubtful and decisive records in one file: an escape sequence keeps its MARC-8, a
+        // UTF-8 leader its UTF-8; more records decide for the code page (bytes MARC-8 has
+        // not, a letter only the code page makes) than for MARC-8 (the escape, a mark), so
+        // the rest is read in the code page, and the choice being contested, each record
+        // read without evidence of its own, or against it, is named.
+        {"dudas y registros que deciden",
+         {{"H\033b2\033sO", u("H₂O"), {}},
+          {dos("Müller"), u("Müller"), {}},
+          {dos("Über die Brücke"), u("Über die Brücke"), {}},
+          {dos("Señor Núñez"), u("Señor Núñez"), {}},
+          {"Caf\303\251", u("Café"), {}, "nam a"},
+          {dos("Die Straße"), u("Die Straße"), Dos("E1", 13, "ß", "Straße", "è", "Straè")},
+          {"Carducci, Giosu\341e,", u("Carducci, Giosuße,"), Dos("E1", 20, "ß", "Giosuße,", "è", "Giosuè,")},
+          {"Dvo\351r\342ak", u("DvoÚrák"), Dos("E9", 8, "Ú", "DvoÚrák", "ř", "Dvořák")}},
+         {},
+         false},
+        // More records decide for MARC-8 than for the code page: a record whose letters only
+        // the code page makes is read as MARC-8 with the file, and named, and so is one that
+        // does not decide, the file's choice being contested.
+        {"mayoria de MARC-8",
+         {{"Dvo\351r\342ak", u("Dvořák"), {}},
+          {"K\262benhavn", u("København"), {}},
+          {dos("Martín"), u("MartŁn"), Marc8("A1", 9, "Ł", "MartŁn", "í", "Martín")},
+          {"\242stergaard", u("Østergaard"),
+           u("el byte A2 del campo 245 (posición 5) se leyó como «Ø» de MARC-8 al principio de una palabra; en la "
+             "página de códigos 850 sería «ó»; se importó.")}},
+         {},
+         false},
+        // Ten records that do not decide: MARC-8, each named, and the list closes with their
+        // count.
+        {"diez registros sin nada que decida",
+         QList<Caso>(10, {"Sonata in B\251", u("Sonata in B♭"), Marc8("A9", 16, "♭", "B♭", "®", "B®")}),
+         u("10 registros del archivo se leyeron como MARC-8 sin que sus bytes lo decidieran: ningún registro del "
+           "archivo decide entre MARC-8 y la página de códigos 850, y MARC 21 lee como MARC-8 un líder con la "
+           "posición 09 en blanco; arriba se nombra cada uno con sus dos lecturas."),
+         false},
+    };
+    return archivos;
+}
 
 // The case's record, of another system (leader/19 blank).
-QByteArray Registro(const Caso &c) { return marc::RegistroISO("nam  ", {{"245", "10\037a" + c.bytes}}); }
+QByteArray Registro(const Caso &c) { return marc::RegistroISO(c.lider, {{"245", "10\037a" + c.bytes}}); }
 
 class CodificacionRegistro : public pruebas::ImportacionBD {
 protected:
@@ -156,43 +279,44 @@ protected:
 
 }  // namespace
 
-// Each case from another system's file (leader/19 blank) and, for the code page 850 text,
-// from this program's own (leader/19 "0"): the stored text, the list, and both exports.
-TEST_F(CodificacionRegistro, CadaLecturaConSuTextoYSuNota)
+// Each file of other systems (leader/19 blank) and, for code page 850 text, the same file as
+// this program's own (leader/19 "0"): the stored text, the list, and both exports.
+TEST_F(CodificacionRegistro, CadaArchivoEnSuCodificacion)
 {
-    const QList<Caso> todos(std::begin(kCasos), std::end(kCasos));
-    QList<Caso> cp850;
-    for (const Caso &c : todos)
-        if (c.cp850)
-            cp850 << c;
-    for (const char lider19 : {' ', '0'}) {
-        SCOPED_TRACE(lider19 == ' ' ? "leader/19 en blanco" : "leader/19 0");
-        Sql(QStringLiteral("DELETE FROM analisis.etiquetasmarc; DELETE FROM analisis.fichas;"));
-        const QList<Caso> &casos = lider19 == ' ' ? todos : cp850;
-        const ResultadoImportacionISO r = Importar(casos, lider19);
-        ASSERT_EQ(r.almacenadas, casos.size()) << qPrintable(r.errores);
-        const QStringList titulos = Titulos245(r.idfichas);
-        const QStringList notas = r.errores.split(u("\r\n"), Qt::SkipEmptyParts);
-        QStringList esperadas, textos;
-        for (int i = 0; i < casos.size(); ++i) {
-            SCOPED_TRACE(casos[i].nombre);
-            EXPECT_EQ(titulos.value(i), casos[i].texto);
-            textos << casos[i].texto;
-            if (lider19 == ' ' && !casos[i].nota.isEmpty())
-                esperadas << Linea(casos, i + 1, casos[i].nota);
-        }
-        EXPECT_EQ(notas, esperadas);
+    for (const ArchivoCasos &a : Archivos()) {
+        for (const char lider19 : {' ', '0'}) {
+            if (lider19 == '0' && !a.propio)
+                continue;
+            SCOPED_TRACE(std::string(a.nombre) + (lider19 == ' ' ? ", leader/19 en blanco" : ", leader/19 0"));
+            Sql(QStringLiteral("DELETE FROM analisis.etiquetasmarc; DELETE FROM analisis.fichas;"));
+            const QList<Caso> &casos = a.casos;
+            const ResultadoImportacionISO r = Importar(casos, lider19);
+            ASSERT_EQ(r.almacenadas, casos.size()) << qPrintable(r.errores);
+            const QStringList titulos = Titulos245(r.idfichas);
+            const QStringList notas = r.errores.split(u("\r\n"), Qt::SkipEmptyParts);
+            QStringList esperadas, textos;
+            for (int i = 0; i < casos.size(); ++i) {
+                SCOPED_TRACE(i + 1);
+                EXPECT_EQ(titulos.value(i), casos[i].texto);
+                textos << casos[i].texto;
+                if (lider19 == ' ' && !casos[i].nota.isEmpty())
+                    esperadas << Linea(casos, i + 1, casos[i].nota);
+            }
+            if (lider19 == ' ' && !a.cierre.isEmpty())
+                esperadas << a.cierre;
+            EXPECT_EQ(notas, esperadas);
 
-        textos.sort();
-        const auto [deIso, deQrv] = Exportados();
-        if (marc::HayYazMarcdump()) {
-            EXPECT_EQ(deIso, textos);
+            textos.sort();
+            const auto [deIso, deQrv] = Exportados();
+            if (marc::HayYazMarcdump()) {
+                EXPECT_EQ(deIso, textos);
+            }
+            // The QRV file is Windows-1252: a letter it has not is written as it writes them.
+            QStringList qrv;
+            for (const QString &t : textos)
+                qrv << core::DesdeWindows1252(core::AWindows1252(t));
+            qrv.sort();
+            EXPECT_EQ(deQrv, qrv);
         }
-        // The QRV file is Windows-1252: a letter it has not is written as it writes them.
-        QStringList qrv;
-        for (const QString &t : textos)
-            qrv << core::DesdeWindows1252(core::AWindows1252(t));
-        qrv.sort();
-        EXPECT_EQ(deQrv, qrv);
     }
 }

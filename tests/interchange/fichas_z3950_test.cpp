@@ -79,6 +79,37 @@ TEST_F(FichasZ3950, RegistroCortadoSeAvisaYSeCuenta)
     EXPECT_EQ(dialogosPrueba().cajas[1].icono, q9::core::Icono::Exclamacion);
 }
 
+// Each received record is read as a file of its own: one that does not decide reads as
+// MARC-8, as MARC 21 reads a blank leader/09, and the box names the doubt with both
+// readings; one whose marks decide is stored in silence.
+TEST_F(FichasZ3950, CadaRegistroRecibidoEsSuArchivo)
+{
+    const struct {
+        QByteArray bytes;  // the 245 $a received
+        const char *titulo;
+        const char *nota;  // the reader's box, or none
+    } casos[] = {
+        {"Giosu\341e Carducci", "Giosuè Carducci",
+         "Registro 1 del archivo (byte 0): el byte E1 del campo 245 (posición 10) se leyó como «è» de MARC-8 "
+         "(«Giosuè»); en la página de códigos 850 sería «ß» («Giosuße»); se importó."},
+        {"Dvo\351r\342ak", "Dvořák", nullptr},
+    };
+    qint32 bib = 5;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.titulo);
+        dialogosPrueba().Limpiar();
+        Sql("DELETE FROM analisis.etiquetasmarc; DELETE FROM analisis.fichas WHERE estatus='Z39';");
+        QByteArray texto = marc::RegistroISO("nam  ", {{"001", "1"}, {"245", "10\037a" + c.bytes}});
+        ASSERT_TRUE(procesaISOcomoCadena(texto, bib));
+        EXPECT_EQ(Valor("SELECT titulo FROM analisis.fichas WHERE estatus='Z39'").toString(),
+                  QString::fromUtf8(c.titulo));
+        QStringList cajas{QStringLiteral("Ficha importada al acervo de manera satisfactoria")};
+        if (c.nota)
+            cajas.prepend(QString::fromUtf8(c.nota));
+        EXPECT_EQ(dialogosPrueba().Textos(), cajas);
+    }
+}
+
 TEST_F(FichasZ3950, BibliotecaCeroEsLaDeMenorId)
 {
     Sql("INSERT INTO catalogos.bibliotecas (idbiblioteca, nombre) VALUES (3, 'Tercera')");

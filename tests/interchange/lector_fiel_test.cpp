@@ -214,11 +214,7 @@ TEST_F(LectorFiel, CadaFallaConSuResultado)
              + conTitulo("nam  ", "\xA2stergaard, Jens.") + conTitulo("nam  ", "S\xB5ther, Ola."),
          true,
          {u("København"), u("Østergaard, Jens."), u("Sæther, Ola.")},
-         {nota.arg(2).arg(conTitulo("nam  ", "K\xB2"
-                                             "benhavn")
-                              .size())
-          + u("el byte A2 del campo 245 (posición 5) se leyó como «Ø» de MARC-8 al principio de una palabra; en la "
-              "página de códigos 850 sería «ó»; se importó.")}},
+         {}},
         {"signos de la pagina de codigos que se quedan",
          conTitulo("nam  ", "20 m\xB2, 3 cm\xB3 y n\xBA 5") + conTitulo("nam  ", "C\xA2rdoba"),
          false,

@@ -392,8 +392,11 @@ TEST(Marc8, ReglaFrenteAPaginaDeCodigos850)
              + leido850},
         {"marc8 solo letras", "nam  ", "Mycen\xB5, Bj\xB2rn, \xA2RSTED, BJ\xA2RN, \xA6uvres, K\xB8r\xB8kkale",
          LecturaTexto::Marc8, u("Mycenæ, Bjørn, ØRSTED, BJØRN, Œuvres, Kırıkkale"), {}},
-        {"850 signos tras letras", "nam  ", dos("20 m², 3 cm³ y nº 5, don´t"), LecturaTexto::Dos,
-         u("20 m², 3 cm³ y nº 5, don´t"), {}},
+        // Nothing decides: MARC-8, as MARC 21 reads a blank leader/09, named with both readings.
+        {"850 signos tras letras", "nam  ", dos("20 m², 3 cm³ y nº 5, don´t"), LecturaTexto::Marc8,
+         u("20 mø, 3 cmđ y nð 5, donþt"),
+         nota + u("el byte B2 del campo 245 (posición 9) se leyó como «ø» de MARC-8 («mø,»); en la página de códigos "
+                  "850 sería «²» («m²,»); se importó.")},
         {"marc8 diacritico al final", "nam  ", "M\xE8uller\x1F" "bAnd\xE2", LecturaTexto::Marc8,
          u("Müller\r\n^bAnd\u00B4"),
          nota + u("el byte E2 del campo 245 (posición 17) es un diacrítico sin letra al final de su subcampo; se "
