@@ -145,8 +145,13 @@ int DigitoDeCodigoMarc(const CampoCodificado &campo, QChar codigo)
                 item = m.codigos.indexOf(m.cercanos[i + 1]);
                 break;
             }
-    if (item >= 0)
-        return QString::number(item + 1).at(0).digitValue();
+    if (item >= 0) {
+        // The editor writes an item past the ninth by the first digit of its number.
+        qsizetype n = item + 1;
+        while (n >= 10)
+            n /= 10;
+        return int(n);
+    }
     return codigo == m.sinSeleccion ? 0 : m.otro;
 }
 

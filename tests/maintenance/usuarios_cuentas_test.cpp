@@ -118,7 +118,8 @@ TEST_F(Cuentas, FallaDelRenglonNoDejaRol)
 TEST_F(Cuentas, ModificarGrupoYContrasena)
 {
     UsarRoles({u("ana")});
-    ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("ana"), u("vieja-1"), 4)).exito);
+    const ResultadoCuenta creada = maintenance::CrearUsuario(Cuenta(u("ana"), u("vieja-1"), 4));
+    ASSERT_TRUE(creada.exito) << qPrintable(Textos(creada).join(u("\n")));
     const QVariant id = Valor(u("SELECT idanalista FROM catalogos.analistas WHERE usuario = 'ana'"));
     auto d = Cuenta(u("ana"), u("nueva-2"), 2, "110010", false);
     const ResultadoCuenta r = maintenance::ModificarUsuario(d, {u("ana"), 4, u("ana"), id});
@@ -156,7 +157,8 @@ TEST_F(Cuentas, ModificarGrupoYContrasena)
 TEST_F(Cuentas, FallaDelRenglonDeshaceElRol)
 {
     UsarRoles({u("ana"), u("ana2")});
-    ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("ana"), u("vieja-1"), 4)).exito);
+    const ResultadoCuenta creada = maintenance::CrearUsuario(Cuenta(u("ana"), u("vieja-1"), 4));
+    ASSERT_TRUE(creada.exito) << qPrintable(Textos(creada).join(u("\n")));
     const QVariant id = Valor(u("SELECT idanalista FROM catalogos.analistas WHERE usuario = 'ana'"));
     Sql(u("CREATE OR REPLACE FUNCTION catalogos.rechaza() RETURNS trigger LANGUAGE plpgsql AS "
           "$$BEGIN RAISE EXCEPTION 'rechazado'; END$$; "
