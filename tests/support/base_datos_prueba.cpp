@@ -140,6 +140,17 @@ namespace {
 // The session that holds the roles' turn for this program, and how many hold it.
 PGconn *g_sesionTurno = nullptr;
 int g_turnos = 0;
+// A turn taken while a test's database exists is kept until that database is dropped: a
+// login the test made holds CONNECT there, and the next holder could not drop it.
+bool g_turnoHastaBorrarBase = false;
+
+void soltarTurno()
+{
+    if (--g_turnos == 0) {
+        PQfinish(g_sesionTurno);  // ends the session and with it the lock
+        g_sesionTurno = nullptr;
+    }
+}
 
 }  // namespace
 
@@ -148,7 +159,12 @@ TurnoRoles::TurnoRoles()
     if (!ServidorPrueba::DelEntorno().disponible)
         return;
     tomado_ = true;
-    if (g_turnos++ > 0)
+    const bool primero = g_turnos++ == 0;
+    if (!g_nombreBD.isEmpty() && !g_turnoHastaBorrarBase) {
+        g_turnoHastaBorrarBase = true;
+        ++g_turnos;
+    }
+    if (!primero)
         return;
     g_sesionTurno = conectarAdministrador(QStringLiteral("postgres"));
     // Advisory locks belong to one database: every program takes this one in "postgres".
@@ -161,10 +177,8 @@ TurnoRoles::TurnoRoles()
 
 TurnoRoles::~TurnoRoles()
 {
-    if (tomado_ && --g_turnos == 0) {
-        PQfinish(g_sesionTurno);  // ends the session and with it the lock
-        g_sesionTurno = nullptr;
-    }
+    if (tomado_)
+        soltarTurno();
 }
 
 namespace {
@@ -242,6 +256,10 @@ void BaseDatosPrueba::TearDown()
     dialogosPrueba().Limpiar();
     borrarBase();
     m_turnoSuper.reset();
+    if (g_turnoHastaBorrarBase) {
+        g_turnoHastaBorrarBase = false;
+        soltarTurno();
+    }
 }
 
 QString BaseDatosPrueba::NombreBD() { return g_nombreBD; }

@@ -35,7 +35,8 @@ QVariant ValorAdministrador(const QString &bd, const QString &sql);
 
 /// Held (for its lifetime) by a test that changes roles of fixed names, which the whole
 /// cluster shares: test programs running side by side take turns on them. A program holds
-/// the turn once, however many of these are alive in it.
+/// the turn once, however many of these are alive in it. One taken while a test's database
+/// exists lasts until that database is dropped, with the logins' rights there.
 class TurnoRoles {
 public:
     TurnoRoles();
