@@ -322,9 +322,9 @@ bool generaQRV(const records::DatosFicha &ficha, qint32 idbiblioteca, QIODevice 
     // other gets the export's, a line like every field's.
     const bool propio040 = Tiene040Propio(ficha.etiquetas);
     QString lider0507, lider1718, texto008;
-    if (Codifica008MARC(ficha.datosfijos, FechaEntrada008(ficha.fechacaptura), lider0507, lider1718, texto008)
-        || !texto008.isEmpty())
-        control += sep + QStringLiteral("008") + records::ProtegeSeparador(texto008);
+    // The 008 is always there, with fill characters where a digit names no item.
+    Codifica008MARC(ficha.datosfijos, FechaEntrada008(ficha.fechacaptura), lider0507, lider1718, texto008);
+    control += sep + QStringLiteral("008") + records::ProtegeSeparador(texto008);
 
     // The whole record in memory first: a failure writes nothing of it.
     QString texto;
