@@ -58,6 +58,42 @@ inline bool noTexto850(unsigned char c)
     return t.no[c];
 }
 
+// Whether the code page reading repairs bytes `c` and `sig` into one letter.
+bool reparada(unsigned char c, unsigned char sig)
+{
+    return std::any_of(std::begin(kReparaciones), std::end(kReparaciones),
+                       [&](const Reparacion &r) { return r.primero == c && r.segundo == sig; });
+}
+
+// Where the text of field `b` starts for its coding: past the indicators of a data field
+// when they hold a byte above 127, which the reader stores as a blank indicator (with, in a
+// UTF-8 reading, the rest of a letter begun there); 0 otherwise. An indicator position that
+// holds the delimiter is no indicator: the text starts there.
+qsizetype trasIndicadores(QByteArrayView tag, QByteArrayView b, bool utf8)
+{
+    const bool datos =
+        tag.size() == 3 && digito(tag[0]) && digito(tag[1]) && digito(tag[2]) && !(tag[0] == '0' && tag[1] == '0');
+    if (!datos)
+        return 0;
+    qsizetype n = 0;
+    bool alto = false;
+    for (; n < 2 && n < b.size() && b[n] != static_cast<char>(kDelimitador); ++n)
+        alto = alto || static_cast<unsigned char>(b[n]) >= 0x80;
+    if (!alto)
+        return 0;
+    if (utf8 && static_cast<unsigned char>(b[n - 1]) >= 0x80)
+        while (n < b.size() && (static_cast<unsigned char>(b[n]) & 0xC0) == 0x80)
+            ++n;
+    return n;
+}
+
+// Whether some data field of `campos` holds a byte above 127 in its indicators.
+bool indicadoresAltos(const QList<CampoRegistro> &campos)
+{
+    return std::any_of(campos.begin(), campos.end(),
+                       [](const CampoRegistro &c) { return trasIndicadores(c.tag, c.bytes, false) > 0; });
+}
+
 }  // namespace
 
 bool AsciiSinEscape(QByteArrayView b)
@@ -225,7 +261,7 @@ const char *const kSenales[] = {"no está definido en MARC-8", "es una letra de 
 // making a text. The texts are made from the places when the list names the record.
 class Rastreo {
 public:
-    void Campo(QByteArrayView b);
+    void Campo(QByteArrayView tag, QByteArrayView b);
 
     // Marks only MARC-8 makes, the escape sequences and the ANSEL characters the code page
     // reads as no text (`ajenos`) among them.
@@ -241,14 +277,16 @@ private:
     qint32 m_campo = -1;
 };
 
-void Rastreo::Campo(QByteArrayView b)
+void Rastreo::Campo(QByteArrayView tag, QByteArrayView b)
 {
     ++m_campo;
     if (AsciiSinEscape(b))
         return;
-    bool g1Ansel = true;   // each subfield starts with the default sets
-    qsizetype texto = 0;   // where the text of the subfield begins, after its code
-    qsizetype inicio = 0;  // where the subfield begins
+    // Indicators the reader stores as blanks say nothing, and the list does not name them.
+    const qsizetype desde = trasIndicadores(tag, b, false);
+    bool g1Ansel = true;       // each subfield starts with the default sets
+    qsizetype texto = desde;   // where the text of the subfield begins, after its code
+    qsizetype inicio = desde;  // where the subfield begins
     bool conEscape = false;
     const auto anota = [&](Lugar &l, qsizetype i, qsizetype j, quint8 tipo = 0, bool debil = false) {
         if (!l.hay())
@@ -268,7 +306,7 @@ void Rastreo::Campo(QByteArrayView b)
         ++senales;
         anota(senal, i, j, que);
     };
-    for (qsizetype i = 0; i < b.size(); ++i) {
+    for (qsizetype i = desde; i < b.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(b[i]);
         if (c == kDelimitador) {
             revisa(i);
@@ -318,7 +356,7 @@ void Rastreo::Campo(QByteArrayView b)
                 senala(i, i, LetraPagina);
                 break;
             }
-            if (i > 0 && static_cast<unsigned char>(b[i - 1]) >= 0x80)
+            if (i > desde && static_cast<unsigned char>(b[i - 1]) >= 0x80)
                 break;
             // ℗ © £ before a number, and ¡ opening a word: the code page's Â Ã ¹ stand before
             // no number, and its ã opens no word.
@@ -365,7 +403,12 @@ void Rastreo::Campo(QByteArrayView b)
                 anota(alto, i, j);
                 senala(i, j, Cedilla);
             } else {
-                anota(alto, i, j);
+                // The code page reading repairs the MARC-8 acute before a vowel and tilde before
+                // an n into the very letter MARC-8 gives ("Misérables"): such a pair still says
+                // MARC-8, but reads alike either way, and the list does not name it.
+                const bool igual = j == i + 1 && reparada(c, base);
+                if (!igual)
+                    anota(alto, i, j);
                 if (ansel.marca != 0 && base < 0x80
                     && (QString(QLatin1Char(static_cast<char>(base))) + QChar(ansel.marca))
                                .normalized(QString::NormalizationForm_C)
@@ -373,8 +416,9 @@ void Rastreo::Campo(QByteArrayView b)
                            == 1) {
                     if (juzgaDiacritico(c, byte(i - 2), antes, base, byte(j + 1), j == i + 1) == Juicio::Marca) {
                         ++marcas;
-                        anota(marca, i, j);
-                    } else {
+                        if (!igual)
+                            anota(marca, i, j);
+                    } else if (!igual) {
                         anota(duda, i, j);
                     }
                 }
@@ -449,20 +493,16 @@ QString motivoDos(const QList<CampoRegistro> &campos, const Rastreo &r)
     return QStringLiteral("tiene marcas de MARC-8, pero ") + senalTexto(campos, r.senal);
 }
 
-// The first byte of `t` that the code page 850 reading makes a character that is no text,
-// or -1.
-qsizetype primerNoTexto(QByteArrayView t)
+// The first byte of `t` from `desde` that the code page 850 reading makes a character that
+// is no text, or -1.
+qsizetype primerNoTexto(QByteArrayView t, qsizetype desde)
 {
     const auto *b = reinterpret_cast<const unsigned char *>(t.data());
-    for (qsizetype i = 0; i < t.size(); ++i) {
+    for (qsizetype i = desde; i < t.size(); ++i) {
         const unsigned char c = b[i];
         if (c < 0x80 || c == 0xA5)
             continue;
-        const bool reparada =
-            i + 1 < t.size()
-            && std::any_of(std::begin(kReparaciones), std::end(kReparaciones),
-                           [&](const Reparacion &r) { return r.primero == c && r.segundo == b[i + 1]; });
-        if (reparada)
+        if (i + 1 < t.size() && reparada(c, b[i + 1]))
             ++i;
         else if (noTexto850(c))
             return i;
@@ -473,7 +513,7 @@ qsizetype primerNoTexto(QByteArrayView t)
 QString noTextoTexto(const QList<CampoRegistro> &campos)
 {
     for (const CampoRegistro &c : campos) {
-        const qsizetype k = primerNoTexto(c.bytes);
+        const qsizetype k = primerNoTexto(c.bytes, trasIndicadores(c.tag, c.bytes, false));
         if (k < 0)
             continue;
         const QChar ch = core::CaracterArchivoDOS(static_cast<unsigned char>(c.bytes[k]));
@@ -563,7 +603,7 @@ JuicioUtf8 juzgaUtf8(const QList<CampoRegistro> &campos, bool hastaLegible)
             }
             desde = -1;
         };
-        for (qsizetype i = 0; i < fin;) {
+        for (qsizetype i = trasIndicadores(campos[n].tag, campos[n].bytes, true); i < fin;) {
             const unsigned char c = b[i];
             if (c == kDelimitador || c == kFinCampo || c == kFinRegistro) {
                 cierra(i);
@@ -618,6 +658,40 @@ JuicioUtf8 juzgaUtf8(const QList<CampoRegistro> &campos, bool hastaLegible)
     return r;
 }
 
+// Of a record read as UTF-8 without the leader's word, the first character whose two bytes
+// MARC-8 reads as "¿" or "¡" opening a word before a letter, as a MARC-8 source writes
+// "¿Øresund?" (UTF-8 "Ţresund?") or "¡Łukasz!" ("ơukasz!"): its two readings; empty when
+// none.
+QString lecturaMarc8DeUtf8(const QList<CampoRegistro> &lista)
+{
+    for (const CampoRegistro &c : lista) {
+        const QByteArrayView b = c.bytes;
+        qsizetype texto = trasIndicadores(c.tag, b, true);  // where the subfield's text begins
+        for (qsizetype i = texto; i + 1 < b.size(); ++i) {
+            const unsigned char k = static_cast<unsigned char>(b[i]);
+            if (k == kDelimitador) {
+                texto = ++i + 1;
+                continue;
+            }
+            const char16_t signo = k >= 0xC0 ? marc8::Ansel(k).letra : 0;
+            if (signo != u'¿' && signo != u'¡')
+                continue;
+            const unsigned char antes = i > texto ? static_cast<unsigned char>(b[i - 1]) : 0;
+            const marc8::ByteAnsel sigue = marc8::Ansel(static_cast<unsigned char>(b[i + 1]));
+            if (antes >= 0x80 || letra(antes) || sigue.clase != marc8::ClaseAnsel::Caracter
+                || !QChar(sigue.letra).isLetter())
+                continue;
+            const QByteArrayView p = palabra(b, texto, i);
+            return QStringLiteral("el byte %1 del campo %2 (posición %3) se leyó como «%4» de UTF-8 («%5»); en MARC-8 "
+                                  "sería «%6» («%7»)")
+                .arg(hex(k), etiqueta(c.tag))
+                .arg(i + 1)
+                .arg(QString::fromUtf8(b.sliced(i, 2)), QString::fromUtf8(p), marc8(b.sliced(i, 2)), marc8(p));
+        }
+    }
+    return {};
+}
+
 // What the list says of a record with evidence `e` read as `lectura`, from its fields and
 // what they say (`r`, looked at when the reading may need it); `dudosa`: the file's choice
 // is in doubt.
@@ -626,8 +700,9 @@ QString texto(const QList<CampoRegistro> &lista, const Rastreo &r, const Evidenc
 {
     if (e.clase == Evidencia::Clase::Utf8 && e.liderUtf8) {
         for (const CampoRegistro &c : lista) {
-            const qsizetype malo = marc8::PrimerByteNoUtf8(c.bytes);
-            if (malo >= 0)
+            const qsizetype desde = trasIndicadores(c.tag, c.bytes, true);
+            const qsizetype malo = desde + marc8::PrimerByteNoUtf8(c.bytes.sliced(desde));
+            if (malo >= desde)
                 return QStringLiteral("el líder dice UTF-8, pero el byte %1 del campo %2 (posición %3) no es UTF-8; "
                                       "los bytes que no son UTF-8 se guardaron como «\uFFFD», el resto como está")
                     .arg(QString::number(static_cast<unsigned char>(c.bytes[malo]), 16).toUpper(), etiqueta(c.tag))
@@ -635,8 +710,11 @@ QString texto(const QList<CampoRegistro> &lista, const Rastreo &r, const Evidenc
         }
         return {};
     }
-    if (e.clase == Evidencia::Clase::Utf8)
-        return QStringLiteral("la cabecera no indica UTF-8, pero sus bytes lo son; se leyó como UTF-8");
+    if (e.clase == Evidencia::Clase::Utf8) {
+        const QString enMarc8 = lecturaMarc8DeUtf8(lista);
+        return QStringLiteral("la cabecera no indica UTF-8, pero sus bytes lo son; ")
+               + (enMarc8.isEmpty() ? QStringLiteral("se leyó como UTF-8") : enMarc8);
+    }
     QStringList partes;  // what the list says, in order
     if (e.utf8Dudoso) {
         const JuicioUtf8 j = juzgaUtf8(lista, false);
@@ -689,16 +767,18 @@ Evidencia Examina(QByteArrayView lider, QByteArrayView datos, const CamposRegist
     motivo.clear();
     Evidencia e;
     e.liderUtf8 = lider.size() > 9 && lider[9] == 'a';
+    // A record without bytes above 127 reads alike in every coding, whatever its leader, and
+    // says nothing of the file's.
+    if (AsciiSinEscape(datos))
+        return e;
     // This program's exports write leader/19 "0", which MARC 21 does not have: with a
     // blank leader/09 their text is code page 850, whatever its bytes may look like.
     if (!e.liderUtf8 && lider.size() > 19 && lider[19] == '0') {
         e.clase = Evidencia::Clase::Propia;
         return e;
     }
-    if (AsciiSinEscape(datos))
-        return e;
     // Well-formed UTF-8 as a whole needs no look at its fields.
-    const bool bytesUtf8 = marc8::PrimerByteNoUtf8(datos) < 0;
+    bool bytesUtf8 = marc8::PrimerByteNoUtf8(datos) < 0;
     if (e.liderUtf8) {
         e.clase = Evidencia::Clase::Utf8;
         if (!bytesUtf8)
@@ -706,6 +786,17 @@ Evidencia Examina(QByteArrayView lider, QByteArrayView datos, const CamposRegist
         return e;
     }
     const QList<CampoRegistro> lista = campos();
+    // Indicators above 127 are stored as blanks: the record's coding is judged without them.
+    if (indicadoresAltos(lista)) {
+        bool ascii = true;
+        bytesUtf8 = true;
+        for (const CampoRegistro &c : lista) {
+            ascii = ascii && AsciiSinEscape(c.bytes.sliced(trasIndicadores(c.tag, c.bytes, false)));
+            bytesUtf8 = bytesUtf8 && marc8::PrimerByteNoUtf8(c.bytes.sliced(trasIndicadores(c.tag, c.bytes, true))) < 0;
+        }
+        if (ascii)
+            return e;
+    }
     // Without the leader's word, bytes above 127 that all make UTF-8 are UTF-8 when a
     // character of them reads as text: neither MARC-8 nor the code page gives such runs.
     if (bytesUtf8 && !datos.contains(static_cast<char>(kEsc))) {
@@ -719,7 +810,7 @@ Evidencia Examina(QByteArrayView lider, QByteArrayView datos, const CamposRegist
     }
     Rastreo r;
     for (const CampoRegistro &c : lista)
-        r.Campo(c.bytes);
+        r.Campo(c.tag, c.bytes);
     e.sueltos = r.sueltos > 0;
     e.noTexto = r.noTexto;
     e.marcas = r.marcas > 0;
@@ -734,6 +825,9 @@ Evidencia Examina(QByteArrayView lider, QByteArrayView datos, const CamposRegist
         e.clase = Evidencia::Clase::Marc8, propia = LecturaTexto::Marc8;
     else
         e.clase = Evidencia::Clase::Archivo;
+    e.debil = e.clase == Evidencia::Clase::Dos && r.indefinidos > 0 && r.senales == r.indefinidos && r.escapes == 0
+              && !r.fallo.hay();
+    e.enDuda = e.clase == Evidencia::Clase::Archivo && !e.marcas && !e.senales && (r.duda.hay() || r.alto.hay());
     // What a reading its own bytes decide has to say is said now; the rest waits for the file.
     if (e.clase != Evidencia::Clase::Archivo && !e.utf8Dudoso
         && (propia == LecturaTexto::Marc8 ? e.sueltos : motivoDos || e.noTexto))
@@ -759,6 +853,20 @@ void Eleccion::Cuenta(const Evidencia &e)
         ++(e.utf8Dudoso ? m_marc8Utf8 : m_marc8);
     else if (cuenta == 2)
         ++(e.utf8Dudoso ? m_dosUtf8 : m_dos);
+    if (cuenta == 2 && e.debil)
+        ++m_debiles;
+    if (e.enDuda)
+        ++m_enDuda;
+}
+
+qint64 Eleccion::porMarc8() const { return m_marc8 + m_marc8Utf8; }
+
+qint64 Eleccion::porCodigos() const
+{
+    // One record whose only sign of the code page is a byte MARC-8 has no character for (a
+    // no-break space pasted in) decides no file.
+    const qint64 n = m_dos + m_dosUtf8;
+    return n == 1 && m_debiles == 1 ? 0 : n;
 }
 
 LecturaTexto Eleccion::Lectura(const Evidencia &e) const
@@ -798,25 +906,27 @@ bool Eleccion::PorElArchivo(const Evidencia &e) const
     return Lectura(e) == LecturaTexto::Marc8 ? !e.marcas : !e.senales;
 }
 
-bool Eleccion::enCodigos() const { return m_dos + m_dosUtf8 > m_marc8 + m_marc8Utf8; }
+bool Eleccion::enCodigos() const { return porCodigos() > porMarc8(); }
 
 bool Eleccion::Dudosa() const
 {
-    const qint64 marc8 = m_marc8 + m_marc8Utf8, dos = m_dos + m_dosUtf8;
-    return (marc8 == 0 && dos == 0) || (marc8 > 0 && dos > 0);
+    const qint64 marc8 = porMarc8(), dos = porCodigos();
+    return (marc8 == 0 && dos == 0) || (marc8 > 0 && dos > 0) || (enCodigos() ? dos : marc8) < m_enDuda;
 }
 
 QString Eleccion::Cierre(qint64 registros) const
 {
     if (registros < 10)
         return {};
-    const qint64 marc8 = m_marc8 + m_marc8Utf8, dos = m_dos + m_dosUtf8;
+    const qint64 marc8 = porMarc8(), dos = porCodigos();
     const QString como = enCodigos() ? QStringLiteral("la página de códigos 850") : QStringLiteral("MARC-8");
     const QString porque =
         marc8 == 0 && dos == 0
-            ? QStringLiteral(
-                "ningún registro del archivo decide entre MARC-8 y la página de códigos 850, y MARC 21 lee "
-                "como MARC-8 un líder con la posición 09 en blanco")
+            ? (m_debiles > 0 ? QStringLiteral("solo un registro del archivo tiene bytes que MARC-8 no tiene, lo que no "
+                                              "decide el archivo")
+                             : QStringLiteral("ningún registro del archivo decide entre MARC-8 y la página de códigos "
+                                              "850"))
+                  + QStringLiteral(", y MARC 21 lee como MARC-8 un líder con la posición 09 en blanco")
             : QStringLiteral("%1 registros del archivo son de MARC-8 y %2 de la página de códigos 850, y el archivo se "
                              "leyó como la mayoría")
                   .arg(marc8)
@@ -832,7 +942,7 @@ QString Motivo(const CamposRegistro &campos, const Evidencia &e, const Eleccion 
     const QList<CampoRegistro> lista = campos();
     Rastreo r;
     for (const CampoRegistro &c : lista)
-        r.Campo(c.bytes);
+        r.Campo(c.tag, c.bytes);
     return texto(lista, r, e, eleccion.Lectura(e), eleccion.Dudosa());
 }
 

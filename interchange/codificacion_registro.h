@@ -8,6 +8,9 @@
 /// whole file has been read, the records' evidence chooses the file's coding (Eleccion),
 /// and each record is read in it unless its own bytes decide.
 ///
+/// A record without bytes above 127 (indicators the reader stores as blanks left aside)
+/// reads alike in every coding and says nothing of the file's, whatever its leader.
+///
 /// What decides for a record, whatever the file:
 /// - leader/09 "a": UTF-8. A byte that is not UTF-8 becomes U+FFFD, the letters around it
 ///   stay, and the record is noted.
@@ -20,7 +23,9 @@
 ///   such character is odd (a combining mark opening a word, a word of letters of scripts
 ///   that never share one: a Hebrew accent after "Arista, " is the code page's "Íñ") is UTF-8
 ///   only in a file with more UTF-8 records than records that count for MARC-8 or the code
-///   page; otherwise the rules below read it, and it is noted either way.
+///   page; otherwise the rules below read it, and it is noted either way. A character whose
+///   two bytes MARC-8 reads as "¿" or "¡" opening a word before a letter ("¿Øresund?" is
+///   UTF-8 "Ţresund?") is noted with its MARC-8 reading too.
 /// - an escape sequence, which the code page never has: MARC-8; an escape sequence MARC-8
 ///   cannot decode: code page 850, noted.
 /// - a byte that is not text in one of the two: one ANSEL leaves undefined makes code page
@@ -63,16 +68,23 @@
 /// or signs without marks (a record with both counts for the code page), counts for its
 /// coding; the file reads in the code page when more records count for it than for MARC-8,
 /// and otherwise as MARC-8, which is what MARC 21 says of a blank leader/09 (so a file
-/// whose records do not decide reads as MARC-8). This program's own exports count for the
-/// code page.
+/// whose records do not decide reads as MARC-8). This program's own exports with bytes
+/// above 127 count for the code page. A single record whose only sign of the code page is a
+/// byte MARC-8 has no character for (a no-break space pasted in, A0) reads in the code page
+/// but counts for nothing. A MARC-8 acute before a vowel, or tilde before an n, that the code
+/// page reading repairs into the same letter counts as a mark, and is not named.
+///
+/// The choice is clear when records count for one coding only, and no fewer than the
+/// records it reads on doubt (their bytes text in both readings, with no evidence either
+/// way); otherwise it is in doubt.
 ///
 /// What the list names, one line a record:
 /// - a record read against its own evidence (signs read as MARC-8, marks read in the code
 ///   page), in the file's coding, with both readings of the first byte that says so: "el
 ///   byte E9 del campo 245 (posición 8) se leyó como «Ú» de la página de códigos 850
 ///   («DvoÚrák»); en MARC-8 sería «ř» («Dvořák»)";
-/// - when the file's choice is itself in doubt (no record counts, or records count for
-///   both), every record read without evidence of its own, with both readings of its
+/// - when the file's choice is in doubt, every record read without evidence of its own,
+///   with both readings of its
 ///   first doubtful byte, or else of its first byte above 127: "el byte AD del campo 245
 ///   (posición 15) se leyó como «Ư» de MARC-8 («ƯBasta»); en la página de códigos 850 sería
 ///   «¡» («¡Basta»)"; a file with ten or more such records closes the list with their count;
@@ -80,7 +92,8 @@
 ///   a record with marks and signs read in the code page; a code page reading with a
 ///   control character (C1) or a box-drawing sign; the UTF-8 readings above.
 /// A record read as its own evidence says, or without evidence of its own in a file whose
-/// records decide, is not named.
+/// choice is clear, is not named. Bytes in the indicators, which the reader stores as
+/// blanks (and names so), are never named here.
 #pragma once
 
 #include <QByteArrayView>
@@ -156,6 +169,8 @@ struct Evidencia {
     bool senales = false;     // letters only the code page makes
     bool sueltos = false;     // MARC-8 diacritics at the end of their subfield
     bool noTexto = false;     // bytes the code page may read as no text
+    bool debil = false;       // code page 850 only by bytes MARC-8 has no character for
+    bool enDuda = false;      // the file decides, and its bytes are text in both readings
 };
 
 /// Looks at one record once: its leader, its data area `datos` and its fields (`campos` is
@@ -173,7 +188,8 @@ public:
     /// Whether the list has something to say of a record the file decides (Motivo may still
     /// find nothing).
     bool Nombra(const Evidencia &e) const;
-    /// Whether the choice was made without evidence, or against some.
+    /// Whether the choice was made without clear evidence: no record counts, records count
+    /// for both codings, or fewer count for the one chosen than the records it reads on doubt.
     bool Dudosa() const;
     /// Whether a record with evidence `e` is read without evidence of its own for its reading
     /// in a file whose choice is in doubt: what the closing count counts.
@@ -184,8 +200,13 @@ public:
 
 private:
     bool enCodigos() const;
-    // Records counted for each coding; of them, those whose bytes also make UTF-8.
-    qint64 m_marc8 = 0, m_dos = 0, m_utf8 = 0, m_marc8Utf8 = 0, m_dosUtf8 = 0;
+    // The records that count for each coding in the file's choice.
+    qint64 porMarc8() const;
+    qint64 porCodigos() const;
+    // Records counted for each coding; of them, those whose bytes also make UTF-8; of those
+    // for the code page, the ones only by bytes MARC-8 has no character for; the records
+    // the file decides without evidence either way.
+    qint64 m_marc8 = 0, m_dos = 0, m_utf8 = 0, m_marc8Utf8 = 0, m_dosUtf8 = 0, m_debiles = 0, m_enDuda = 0;
 };
 
 /// What the import's list says of the reading of a record with evidence `e` in a file whose

@@ -2,7 +2,8 @@
 // records; a record's own decisive bytes (a UTF-8 leader or letters, an escape sequence, a
 // byte one of the two codings has no text for) decide for it. A file whose records do not
 // decide reads as MARC-8, and every record read on doubt is named in the import's list
-// with both readings. Both exports write what was stored.
+// with both readings unless the file's choice is clear. Both exports write what was
+// stored, and the ISO 2709 export comes back from an empty database the same.
 #include "fixture_importacion.h"
 #include "herramientas_marc.h"
 #include "registros_prueba.h"
@@ -34,6 +35,8 @@ struct Caso {
     QString texto;     // as stored
     QString nota;      // the list's line of the record, after "Registro n del archivo (byte o): "
     QByteArray lider = "nam  ";
+    char lider19 = ' ';  // "0": this program's own export
+    QByteArray indicadores = "10";
 };
 
 // The list's words for a byte read one way that the other reads otherwise: the byte, its
@@ -57,6 +60,16 @@ QString Dos(const char *byte, int posicion, const char *letra, const char *palab
         .arg(u(letra), u(palabra), u(otra), u(otraPalabra));
 }
 const QString kUtf8SinLider = u("la cabecera no indica UTF-8, pero sus bytes lo son; se leyó como UTF-8; se importó.");
+// The same with a letter that MARC-8 reads otherwise.
+QString Utf8(const char *byte, int posicion, const char *letra, const char *palabra, const char *otra,
+             const char *otraPalabra)
+{
+    return u("la cabecera no indica UTF-8, pero sus bytes lo son; el byte %1 del campo 245 (posición %2) se leyó como "
+             "«%3» de UTF-8 («%4»); en MARC-8 sería «%5» («%6»); se importó.")
+        .arg(QLatin1String(byte))
+        .arg(posicion)
+        .arg(u(letra), u(palabra), u(otra), u(otraPalabra));
+}
 
 struct ArchivoCasos {
     const char *nombre;
@@ -101,27 +114,28 @@ const QList<ArchivoCasos> &Archivos()
          false},
         // Code page 850 words in a file of code page 850: a byte MARC-8 has not ("Íñigo",
         // "Müller") or a letter only the code page makes ("Martín") decides; the words whose
-        // bytes MARC-8 would read with a diacritic follow, unnamed.
+        // bytes MARC-8 would read with a diacritic follow, each named, as fewer records decide
+        // than are read on doubt (this program's own file names none).
         {"pagina de codigos 850",
-         {{dos("¡Basta ya!"), u("¡Basta ya!"), {}},
-          {dos("¡hola, amigos!"), u("¡hola, amigos!"), {}},
-          {dos("Die Straße"), u("Die Straße"), {}},
-          {dos("Preußens"), u("Preußens"), {}},
-          {dos("Maßnahmen"), u("Maßnahmen"), {}},
-          {dos("Camões"), u("Camões"), {}},
-          {dos("SERMÕES"), u("SERMÕES"), {}},
-          {dos("LE RÔLE"), u("LE RÔLE"), {}},
-          {dos("DIPLÔME"), u("DIPLÔME"), {}},
-          {dos("10 µg"), u("10 µg"), {}},
-          {dos("Preußischer"), u("Preußischer"), {}},
-          {dos("Großunternehmen"), u("Großunternehmen"), {}},
-          {dos("Maßeinheiten"), u("Maßeinheiten"), {}},
-          {dos("Erschließung"), u("Erschließung"), {}},
-          {dos("HAUPTSTRAßE"), u("HAUPTSTRAßE"), {}},
-          {dos("Ônibus"), u("Ônibus"), {}},
-          {dos("Þingvellir"), u("Þingvellir"), {}},
-          {dos("5 µA"), u("5 µA"), {}},
-          {dos("Òscar"), u("Òscar"), {}},
+         {{dos("¡Basta ya!"), u("¡Basta ya!"), Dos("AD", 5, "¡", "¡Basta", "Ư", "ƯBasta")},
+          {dos("¡hola, amigos!"), u("¡hola, amigos!"), Dos("AD", 5, "¡", "¡hola,", "Ư", "Ưhola,")},
+          {dos("Die Straße"), u("Die Straße"), Dos("E1", 13, "ß", "Straße", "è", "Straè")},
+          {dos("Preußens"), u("Preußens"), Dos("E1", 9, "ß", "Preußens", "è", "Preuèns")},
+          {dos("Maßnahmen"), u("Maßnahmen"), Dos("E1", 7, "ß", "Maßnahmen", "ǹ", "Maǹahmen")},
+          {dos("Camões"), u("Camões"), Dos("E4", 8, "õ", "Camões", "ẽ", "Camẽs")},
+          {dos("SERMÕES"), u("SERMÕES"), Dos("E5", 9, "Õ", "SERMÕES", "Ē", "SERMĒS")},
+          {dos("LE RÔLE"), u("LE RÔLE"), Dos("E2", 9, "Ô", "RÔLE", "Ĺ", "RĹE")},
+          {dos("DIPLÔME"), u("DIPLÔME"), Dos("E2", 9, "Ô", "DIPLÔME", "Ḿ", "DIPLḾE")},
+          {dos("10 µg"), u("10 µg"), Dos("E6", 8, "µ", "µg", "ğ", "ğ")},
+          {dos("Preußischer"), u("Preußischer"), Dos("E1", 9, "ß", "Preußischer", "ì", "Preuìscher")},
+          {dos("Großunternehmen"), u("Großunternehmen"), Dos("E1", 8, "ß", "Großunternehmen", "ù", "Groùnternehmen")},
+          {dos("Maßeinheiten"), u("Maßeinheiten"), Dos("E1", 7, "ß", "Maßeinheiten", "è", "Maèinheiten")},
+          {dos("Erschließung"), u("Erschließung"), Dos("E1", 13, "ß", "Erschließung", "ù", "Erschlieùng")},
+          {dos("HAUPTSTRAßE"), u("HAUPTSTRAßE"), Dos("E1", 14, "ß", "HAUPTSTRAßE", "È", "HAUPTSTRAÈ")},
+          {dos("Ônibus"), u("Ônibus"), Dos("E2", 5, "Ô", "Ônibus", "ń", "ńibus")},
+          {dos("Þingvellir"), u("Þingvellir"), Dos("E8", 5, "Þ", "Þingvellir", "ï", "ïngvellir")},
+          {dos("5 µA"), u("5 µA"), Dos("E6", 7, "µ", "µA", "Ă", "Ă")},
+          {dos("Òscar"), u("Òscar"), Dos("E3", 5, "Ò", "Òscar", "ŝ", "ŝcar")},
           {dos("Martín Núñez"), u("Martín Núñez"), {}},
           {dos("Müller"), u("Müller"), {}},
           {dos("Arista, Íñigo."), u("Arista, Íñigo."),
@@ -132,7 +146,9 @@ const QList<ArchivoCasos> &Archivos()
            u("la cabecera no indica UTF-8 y sus bytes lo son, pero en UTF-8 el campo 245 tendría una marca al "
              "principio de una palabra («\u05A5IGO»); no se leyó como UTF-8; se leyó en la página de códigos 850; se "
              "importó.")}},
-         {},
+         u("19 registros del archivo se leyeron como la página de códigos 850 sin que sus bytes lo decidieran: 0 "
+           "registros del archivo son de MARC-8 y 4 de la página de códigos 850, y el archivo se leyó como la mayoría; "
+           "arriba se nombra cada uno con sus dos lecturas."),
          true},
         // Well-formed UTF-8 under a blank leader/09 with one odd word stays UTF-8.
         {"UTF-8 con una palabra rara",
@@ -201,12 +217,77 @@ const QList<ArchivoCasos> &Archivos()
            "archivo decide entre MARC-8 y la página de códigos 850, y MARC 21 lee como MARC-8 un líder con la "
            "posición 09 en blanco; arriba se nombra cada uno con sus dos lecturas."),
          false},
+        // MARC-8 that nothing decides, and one record with a byte MARC-8 has not (a no-break
+        // space pasted in): that record reads in the code page, the file as MARC-8, and each
+        // record read on doubt is named.
+        {"un byte suelto no decide el archivo",
+         {{"Carducci, Giosu\341e", u("Carducci, Giosuè"), Marc8("E1", 20, "è", "Giosuè", "ß", "Giosuße")},
+          {"Per qu\341e?", u("Per què?"), Marc8("E1", 11, "è", "què?", "ß", "quße?")},
+          {"Tranh v\344e", u("Tranh vẽ"), Marc8("E4", 12, "ẽ", "vẽ", "õ", "võe")},
+          {"LATVIJAS V\345ESTURE", u("LATVIJAS VĒSTURE"), Marc8("E5", 15, "Ē", "VĒSTURE", "Õ", "VÕESTURE")},
+          {"\255u t\275", u("Ưu tư"), Marc8("AD", 5, "Ư", "Ưu", "¡", "¡u")},
+          {"No\341e", u("Noè"), Marc8("E1", 7, "è", "Noè", "ß", "Noße")},
+          {"Po\341eme", u("Poème"), Marc8("E1", 7, "è", "Poème", "ß", "Poßeme")},
+          {"Nowak, \241ukasz", u("Nowak, Łukasz"),
+           u("el byte A1 del campo 245 (posición 12) se leyó como «Ł» de MARC-8 al principio de una palabra; en la "
+             "página de códigos 850 sería «í»; se importó.")},
+          {"Annual\240report 2019", u("Annualáreport 2019"), {}}},
+         {},
+         false},
+        // Two plain-ASCII records of this program's own export say nothing of another
+        // system's MARC-8 records beside them.
+        {"registros propios sin bytes altos",
+         {{"Registro propio uno", u("Registro propio uno"), {}, "nam  ", '0'},
+          {"Registro propio dos", u("Registro propio dos"), {}, "nam  ", '0'},
+          {"Carducci, Giosu\341e", u("Carducci, Giosuè"), Marc8("E1", 20, "è", "Giosuè", "ß", "Giosuße")},
+          {"Per qu\341e?", u("Per què?"), Marc8("E1", 11, "è", "què?", "ß", "quße?")},
+          {"Tranh v\344e", u("Tranh vẽ"), Marc8("E4", 12, "ẽ", "vẽ", "õ", "võe")},
+          {"LATVIJAS V\345ESTURE", u("LATVIJAS VĒSTURE"), Marc8("E5", 15, "Ē", "VĒSTURE", "Õ", "VÕESTURE")}},
+         {},
+         false},
+        // A MARC-8 export with marks joined to a code page 850 export of words both codings
+        // could give: fewer records decide than are read on doubt, so the file reads as
+        // MARC-8 and each doubtful record is named.
+        {"dos exportaciones juntas",
+         {{"K\262benhavn", u("København"), {}},
+          {"S\265ther, Ola.", u("Sæther, Ola."), {}},
+          {"Dvo\351r\342ak", u("Dvořák"), {}},
+          {"La premi\341ere fois, tr\341es pi\341u", u("La première fois, très più"), {}},
+          {dos("Die Straße"), u("Die Straè"), Marc8("E1", 13, "è", "Straè", "ß", "Straße")},
+          {dos("Ônibus urbanos"), u("ńibus urbanos"), Marc8("E2", 5, "ń", "ńibus", "Ô", "Ônibus")},
+          {dos("Camões"), u("Camẽs"), Marc8("E4", 8, "ẽ", "Camẽs", "õ", "Camões")},
+          {dos("Þingvellir"), u("ïngvellir"), Marc8("E8", 5, "ï", "ïngvellir", "Þ", "Þingvellir")},
+          {dos("Òscar"), u("ŝcar"), Marc8("E3", 5, "ŝ", "ŝcar", "Ò", "Òscar")},
+          {dos("10 µg"), u("10 ğ"), Marc8("E6", 8, "ğ", "ğ", "µ", "µg")},
+          {dos("São Paulo"), u("S¡o Paulo"), Marc8("C6", 6, "¡", "S¡o", "ã", "São")}},
+         {},
+         false},
+        // The list names what was stored: an indicator byte above 127 only as the blank it
+        // became; MARC-8 bytes that make UTF-8 with their MARC-8 reading too.
+        {"la lista dice lo guardado",
+         {{"Per qu\341e?", u("Per què?"), Marc8("E1", 11, "è", "què?", "ß", "quße?")},
+          {"Sin letras", u("Sin letras"),
+           u("el campo 245 (entrada 1) trae en sus indicadores un byte que no es ASCII (B2); se leyó como indicador en "
+             "blanco; se importó."),
+           "nam  ", ' ', "1\262"},
+          {"\305\242resund?", u("Ţresund?"), Utf8("C5", 5, "Ţ", "Ţresund?", "¿Ø", "¿Øresund?")},
+          {"\306\241ukasz!", u("ơukasz!"), Utf8("C6", 5, "ơ", "ơukasz!", "¡Ł", "¡Łukasz!")}},
+         {},
+         false},
+        // A MARC-8 acute that the code page reading repairs into the same letter, in a file
+        // read in the code page: stored right, and not named.
+        {"lo que la pagina de codigos repara",
+         {{dos("Müller"), u("Müller"), {}},
+          {dos("Señor Núñez"), u("Señor Núñez"), {}},
+          {"Les Mis\342erables", u("Les Misérables"), {}}},
+         {},
+         false},
     };
     return archivos;
 }
 
 // The case's record, of another system (leader/19 blank).
-QByteArray Registro(const Caso &c) { return marc::RegistroISO(c.lider, {{"245", "10\037a" + c.bytes}}); }
+QByteArray Registro(const Caso &c) { return marc::RegistroISO(c.lider, {{"245", c.indicadores + "\037a" + c.bytes}}); }
 
 class CodificacionRegistro : public pruebas::ImportacionBD {
 protected:
@@ -216,7 +297,7 @@ protected:
         QByteArray datos;
         for (const Caso &c : casos) {
             QByteArray r = Registro(c);
-            r[19] = lider19;
+            r[19] = lider19 == '0' ? '0' : c.lider19;
             datos += r;
         }
         interchange::Archivo lector;
@@ -238,20 +319,34 @@ protected:
         return u("Registro %1 del archivo (byte %2): ").arg(n).arg(byte) + nota;
     }
 
-    // The 245 $a of each record of library 5 in the ISO 2709 (UTF-8) export, as
-    // yaz-marcdump reads it, and in the QRV export; sorted.
-    std::pair<QStringList, QStringList> Exportados()
+    // Library 5 as an ISO 2709 (UTF-8) file `nombre`: its path.
+    QString ExportaISO(const QString &nombre)
     {
         ParametrosExportacion p;
         p.modo = ModoExportacion::Todas;
         p.idbiblioteca = 5;
-        p.ruta = dir.filePath(QStringLiteral("salida.mrc"));
+        p.ruta = dir.filePath(nombre);
         dialogosPrueba().respuestas << core::Respuesta::Si;
         ExportacionISO iso;
         const ResultadoExportacion e = iso.Ejecutar(p);
         EXPECT_EQ(e.fallidas, 0) << qPrintable(e.resumen);
+        return p.ruta;
+    }
+
+    static QByteArray Lee(const QString &ruta)
+    {
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+
+    // The 245 $a of each record of library 5 in the ISO 2709 (UTF-8) export `salida.mrc`, as
+    // yaz-marcdump reads it, and in the QRV export; sorted.
+    std::pair<QStringList, QStringList> Exportados()
+    {
+        const QString ruta = ExportaISO(QStringLiteral("salida.mrc"));
         QStringList deIso;
-        for (const marc::RegistroYaz &reg : marc::LeeLineasYaz(p.ruta))
+        for (const marc::RegistroYaz &reg : marc::LeeLineasYaz(ruta))
             for (const QByteArray &l : reg.campos)
                 if (l.startsWith("245 "))
                     deIso << QString::fromUtf8(l.mid(l.indexOf("$a ") + 3)).normalized(QString::NormalizationForm_C);
@@ -317,6 +412,18 @@ TEST_F(CodificacionRegistro, CadaArchivoEnSuCodificacion)
                 qrv << core::DesdeWindows1252(core::AWindows1252(t));
             qrv.sort();
             EXPECT_EQ(deQrv, qrv);
+
+            // The export into an empty database, read with no note, the same letters, and
+            // out again: the same records, leader and fixed fields included.
+            const QByteArray ida = Lee(dir.filePath(QStringLiteral("salida.mrc")));
+            Sql(QStringLiteral("DELETE FROM analisis.etiquetasmarc; DELETE FROM analisis.fichas;"));
+            const ResultadoImportacionISO vuelta = ImportarISO(ida);
+            ASSERT_EQ(vuelta.almacenadas, casos.size()) << qPrintable(vuelta.errores);
+            EXPECT_EQ(vuelta.errores, QString());
+            QStringList deVuelta = Titulos245(vuelta.idfichas);
+            deVuelta.sort();
+            EXPECT_EQ(deVuelta, textos);
+            EXPECT_EQ(Lee(ExportaISO(QStringLiteral("vuelta.mrc"))), ida);
         }
     }
 }
