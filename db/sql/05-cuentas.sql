@@ -19,12 +19,37 @@ BEGIN
 END
 $f$;
 
--- A group an administrator may give.
+-- What a role can give to other roles, itself or through the roles it belongs to (the server
+-- gives the admin option along a chain of memberships, and SET ROLE reaches every role of
+-- the chain, inherited or not): a role it holds WITH ADMIN OPTION, or any role through one
+-- with CREATEROLE or SUPERUSER. In words; NULL when nothing.
+CREATE OR REPLACE FUNCTION catalogos.cuenta_da(rol oid) RETURNS text
+  LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $f$
+  SELECT coalesce(
+    (SELECT 'puede dar cualquier rol a otros roles por medio de '
+            || string_agg(quote_ident(g.rolname) || CASE WHEN g.rolsuper THEN ' (SUPERUSER)' ELSE ' (CREATEROLE)' END,
+                          ', ' ORDER BY g.rolname)
+       FROM pg_roles g WHERE (g.rolsuper OR g.rolcreaterole) AND pg_has_role(rol, g.oid, 'MEMBER')
+     HAVING count(*) > 0),
+    (SELECT 'puede dar el grupo ' || string_agg(quote_ident(g.rolname), ', ' ORDER BY g.rolname)
+            || ' a otros roles (ADMIN OPTION)'
+       FROM pg_roles g WHERE pg_has_role(rol, g.oid, 'MEMBER WITH ADMIN OPTION')
+     HAVING count(*) > 0))
+$f$;
+
+-- A group an administrator may give: one of the three below the superusers, that gives no
+-- role to its members to give on (else whoever logs in as one of them gives it).
 CREATE OR REPLACE FUNCTION catalogos.cuenta_revisa_grupo(grupo text) RETURNS void
   LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $f$
+DECLARE
+  da text;
 BEGIN
   IF grupo IS NULL OR grupo NOT IN ('q9_admin', 'q9_usuario1', 'q9_usuario2') THEN
     RAISE EXCEPTION 'Solo un superusuario puede asignar el grupo %', grupo USING ERRCODE = '42501';
+  END IF;
+  da := catalogos.cuenta_da(to_regrole(quote_ident(grupo)));
+  IF da IS NOT NULL THEN
+    RAISE EXCEPTION 'Solo un superusuario puede asignar el grupo %: %', grupo, da USING ERRCODE = '42501';
   END IF;
 END
 $f$;
@@ -63,26 +88,29 @@ CREATE OR REPLACE FUNCTION catalogos.cuenta_lugar(clase oid, objeto oid, base oi
               ELSE 'objetos de la base de datos ' || quote_ident((SELECT datname FROM pg_database WHERE oid = base)) END
 $f$;
 
--- An existing account an administrator may change: a login with no attribute beyond
--- logging in, a member of one of the three groups below the superusers (without the right
--- to give it to others) and of no other role, that owns nothing on the server and holds no
--- right there but its CONNECT on this database, given by the accounts' owner (a module
--- account has nothing else of its own; its rights come from its group), that no row policy
--- names, and that no role belongs to (its members would gain what it is given). A login of
--- no group (another application's, or one an analysts row merely names) stays with the
--- superusers. What any login makes for itself with no right given to it, its default
--- privileges and its large objects, is no sign of another application; nor are another's
--- default privileges naming it (a right on nothing yet), nor a right on a large object of
--- a module account in another database (else one module login could shield another there):
--- those stop its removal only, until a superuser takes them away. In this database no
--- module login can make a large object, and the removal cannot take back a right on one
--- that is not the login's own, so such a right refuses it.
+-- An existing account an administrator may change: a login with the attributes these
+-- functions give it (LOGIN, INHERIT, no connection limit, none of the others; any password
+-- and validity), a member of one of the three groups below the superusers and of no other
+-- role, that can give no role to others (itself or through its group), that owns nothing on
+-- the server and holds no right there but its CONNECT on this database, given by the
+-- accounts' owner (a module account has nothing else of its own; its rights come from its
+-- group), that no row policy names, and that no role belongs to (its members would gain
+-- what it is given). A login of no group (another application's, or one an analysts row
+-- merely names) stays with the superusers. What any login makes for itself with no right
+-- given to it, its default privileges, its settings (ALTER ROLE ... SET) and its large
+-- objects in another database, is no sign of another application; nor are another's default
+-- privileges naming it (a right on nothing yet), nor a right on a large object of a module
+-- account in another database (else one module login could shield another there): those
+-- stop its removal only, until a superuser takes them away. In this database no module login
+-- can make a large object: one it owns or holds a right on came from a superuser, and
+-- refuses it (the server does not record who made an object, only its owner).
 CREATE OR REPLACE FUNCTION catalogos.cuenta_revisa(login text) RETURNS void
   LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $f$
 DECLARE
   r pg_roles;
+  esta constant oid := (SELECT oid FROM pg_database WHERE datname = current_database());
   grupos text[];
-  grupos_dados text;
+  da text;
   propios text;
   derechos text;
   miembros text;
@@ -100,17 +128,15 @@ BEGIN
     RAISE EXCEPTION 'Solo un superusuario puede cambiar o eliminar al usuario %: no pertenece a ningún grupo del módulo',
       login USING ERRCODE = '42501';
   END IF;
-  IF NOT r.rolcanlogin OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication OR r.rolbypassrls
+  IF NOT r.rolcanlogin OR NOT r.rolinherit OR r.rolconnlimit <> -1 OR r.rolcreaterole OR r.rolcreatedb
+     OR r.rolreplication OR r.rolbypassrls
      OR NOT grupos <@ ARRAY['q9_admin', 'q9_usuario1', 'q9_usuario2'] THEN
     RAISE EXCEPTION 'Solo un superusuario puede cambiar o eliminar al usuario %', login USING ERRCODE = '42501';
   END IF;
-  -- With ADMIN OPTION the login gives its group to any role, and whoever sets its password
-  -- logs in as it.
-  SELECT string_agg(g.rolname, ', ' ORDER BY g.rolname) INTO grupos_dados
-    FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid WHERE m.member = r.oid AND m.admin_option;
-  IF grupos_dados IS NOT NULL THEN
-    RAISE EXCEPTION 'Solo un superusuario puede cambiar o eliminar al usuario %: puede dar el grupo % a otros roles (ADMIN OPTION)',
-      login, grupos_dados USING ERRCODE = '42501';
+  -- A role the login can give to any role, whoever sets its password gives.
+  da := catalogos.cuenta_da(r.oid);
+  IF da IS NOT NULL THEN
+    RAISE EXCEPTION 'Solo un superusuario puede cambiar o eliminar al usuario %: %', login, da USING ERRCODE = '42501';
   END IF;
   -- What it owns, what it was granted and the row policies that name it, in any database of
   -- the cluster (the server records every owner, grantee and role of a policy there), the
@@ -123,11 +149,11 @@ BEGIN
             FROM pg_shdepend s
             LEFT JOIN pg_database d ON s.classid = 'pg_database'::regclass AND d.oid = s.objid
            WHERE s.refclassid = 'pg_authid'::regclass AND s.refobjid = r.oid
-             AND (s.deptype = 'o' AND s.classid NOT IN ('pg_default_acl'::regclass, 'pg_largeobject'::regclass)
+             AND (s.deptype = 'o' AND s.classid <> 'pg_default_acl'::regclass
+                     AND NOT (s.classid = 'pg_largeobject'::regclass AND s.dbid <> esta)
                   OR s.deptype <> 'o'
                      AND NOT (s.deptype = 'a' AND s.classid = 'pg_default_acl'::regclass)
-                     AND NOT (s.deptype = 'a' AND s.classid = 'pg_largeobject'::regclass
-                              AND s.dbid <> (SELECT oid FROM pg_database WHERE datname = current_database())
+                     AND NOT (s.deptype = 'a' AND s.classid = 'pg_largeobject'::regclass AND s.dbid <> esta
                               AND EXISTS (SELECT 1 FROM pg_shdepend o
                                             JOIN pg_auth_members m ON m.member = o.refobjid
                                             JOIN pg_roles g ON g.oid = m.roleid
@@ -218,9 +244,10 @@ BEGIN
 END
 $f$;
 
--- What the login made for itself in this database (default privileges, large objects) goes
--- with it; what it made in another database, or was given there (another login's large
--- object, another login's default privileges), only a superuser removes, from there.
+-- What the login made for itself in this database (its default privileges) goes with it,
+-- its settings with the role; what it made in another database, or was given there
+-- (another login's large object, another login's default privileges), only a superuser
+-- removes, from there.
 CREATE OR REPLACE FUNCTION catalogos.cuenta_eliminar(login text) RETURNS void
   LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
 DECLARE
@@ -258,7 +285,8 @@ DO $$
 DECLARE
   f regprocedure;
 BEGIN
-  FOREACH f IN ARRAY ARRAY['catalogos.cuenta_lugar(oid,oid,oid)', 'catalogos.cuenta_revisa_nombre(text)',
+  FOREACH f IN ARRAY ARRAY['catalogos.cuenta_lugar(oid,oid,oid)', 'catalogos.cuenta_da(oid)',
+                           'catalogos.cuenta_revisa_nombre(text)',
                            'catalogos.cuenta_revisa_grupo(text)', 'catalogos.cuenta_revisa_verificador(text)',
                            'catalogos.cuenta_revisa(text)',
                            'catalogos.cuenta_grupo(text,text)', 'catalogos.cuenta_crear(text,text,text,date)',

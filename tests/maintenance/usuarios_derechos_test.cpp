@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <utility>
@@ -72,6 +73,23 @@ protected:
         const QString salida = QString::fromUtf8(p.readAll());
         EXPECT_EQ(p.exitCode(), 0) << qPrintable(salida);
         return salida;
+    }
+
+    // What the accounts' functions could change, whole: the test's roles (every column of
+    // pg_authid, the password included), their memberships and the groups' own, the large
+    // objects of the test's database and its grants.
+    QString Estado()
+    {
+        return Valor(u("SELECT concat_ws(E'\\n', "
+                       "(SELECT string_agg(a::text, E'\\n' ORDER BY a.rolname) FROM pg_authid a "
+                       "WHERE a.rolname LIKE 'q9d\\_%'), "
+                       "(SELECT string_agg(concat_ws(' ', m.roleid::regrole, m.member::regrole, m.grantor::regrole, "
+                       "m.admin_option), E'\\n' ORDER BY 1) FROM pg_auth_members m "
+                       "WHERE m.roleid::regrole::text LIKE 'q9d\\_%' OR m.member::regrole::text ~ '^q9d?_'), "
+                       "(SELECT string_agg(concat_ws(' ', l.oid, l.lomowner::regrole, l.lomacl), E'\\n' "
+                       "ORDER BY l.oid) FROM pg_largeobject_metadata l), "
+                       "(SELECT datacl::text FROM pg_database WHERE datname = current_database()))"))
+            .toString();
     }
 
     // Who granted `login` its own CONNECT on the database ("" when nobody).
@@ -188,6 +206,7 @@ TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
         {&admin, "ALTER FUNCTION catalogos.cuenta_grupo(text, text) OWNER TO q9_admin"},
         {&admin, "DROP FUNCTION catalogos.cuenta_eliminar(text)"},
         {&admin, "CREATE OR REPLACE FUNCTION catalogos.cuenta_revisa(login text) RETURNS void LANGUAGE sql AS ''"},
+        {&admin, "CREATE OR REPLACE FUNCTION catalogos.cuenta_da(rol oid) RETURNS text LANGUAGE sql AS 'SELECT NULL'"},
         {&admin, "SELECT catalogos.cuenta_grupo('q9d_adm', 'q9_super')"},
         {&admin, "SELECT catalogos.cuenta_grupo('q9d_adm', 'pg_execute_server_program')"},
         {&admin, "SELECT catalogos.cuenta_crear('q9d_nuevo', NULL, 'pg_read_server_files', NULL)"},
@@ -409,16 +428,18 @@ TEST_F(Derechos, NingunAtaqueDesdeSqlPasa)
 }
 
 // What a superuser or another application arranged for a login (a membership it may give
-// on, a row policy naming it, a right on another account's large object here, a CONNECT not
-// given by the accounts' functions) refuses it to the administrator, from psql with the
-// administrator's own password, with the reason and the place; so do a temporary table, and
-// a right on one, while the session that made it lasts. Once the superuser undoes each
+// on, a row policy naming it, a large object of the superuser's here that it owns or holds a
+// right on, a CONNECT not given by the accounts' functions, NOINHERIT, a connection limit)
+// refuses it to the administrator, from psql with the administrator's own password, with the
+// reason and the place, and nothing changes on the server; so do a temporary table, and a
+// right on one, while the session that made it lasts. Once the superuser undoes each
 // arrangement, or the session ends, the same account is changed and removed as an ordinary
-// one, which is accepted throughout.
+// one, which is accepted throughout, and the large object stays.
 TEST_F(Derechos, ArreglosAjenosQuedanConElSuperusuario)
 {
-    const QStringList cuentas{u("q9d_opc2"),  u("q9d_opca"), u("q9d_polm"), u("q9d_pola"), u("q9d_lodu"),
-                              u("q9d_loder"), u("q9d_conn"), u("q9d_tmp"),  u("q9d_tmpv"), u("q9d_llana")};
+    const QStringList cuentas{u("q9d_opc2"), u("q9d_opca"),  u("q9d_polm"), u("q9d_pola"),
+                              u("q9d_lodu"), u("q9d_loder"), u("q9d_conn"), u("q9d_tmp"),
+                              u("q9d_tmpv"), u("q9d_inh"),   u("q9d_lim"),  u("q9d_llana")};
     UsarRoles(QStringList{u("q9d_adm"), u("q9d_ajeno"), u("q9d_nuevo")} + cuentas);
     // A table of another application in the maintenance database, with its policy, left by a
     // run that stopped midway.
@@ -434,7 +455,8 @@ TEST_F(Derechos, ArreglosAjenosQuedanConElSuperusuario)
           "CREATE POLICY q9d_pol ON catalogos.bibliotecas TO q9d_polm USING (true); "
           "SELECT lo_from_bytea(4242, 'x'); ALTER LARGE OBJECT 4242 OWNER TO q9d_lodu; "
           "SET ROLE q9d_lodu; GRANT SELECT ON LARGE OBJECT 4242 TO q9d_loder; RESET ROLE; "
-          "GRANT CONNECT ON DATABASE \"%1\" TO q9d_conn")
+          "GRANT CONNECT ON DATABASE \"%1\" TO q9d_conn; ALTER ROLE q9d_inh NOINHERIT; "
+          "ALTER ROLE q9d_lim CONNECTION LIMIT 5")
             .arg(bd));
     ASSERT_TRUE(SqlAdministrador(u("postgres"), u("CREATE ROLE q9d_ajeno; CREATE TABLE public.q9d_politica (a int); "
                                                   "ALTER TABLE public.q9d_politica OWNER TO q9d_ajeno; "
@@ -459,30 +481,34 @@ TEST_F(Derechos, ArreglosAjenosQuedanConElSuperusuario)
         u("SELECT catalogos.cuenta_clave($1, '%1')").arg(verificador),
         u("SELECT catalogos.cuenta_grupo($1, 'q9_usuario1')"), u("SELECT catalogos.cuenta_vigencia($1, '2000-01-01')"),
         u("SELECT catalogos.cuenta_renombrar($1, 'q9d_nuevo')"), u("SELECT catalogos.cuenta_eliminar($1)")};
-    const QString solo = u("Solo un superusuario puede cambiar o eliminar al usuario %1: ");
+    const QString solo = u("Solo un superusuario puede cambiar o eliminar al usuario %1");
     const struct {
         const char *login;
         QString razon;
     } rehusadas[] = {
-        {"q9d_opc2", u("puede dar el grupo q9_usuario2 a otros roles (ADMIN OPTION)")},
-        {"q9d_opca", u("puede dar el grupo q9_admin a otros roles (ADMIN OPTION)")},
-        {"q9d_polm", u("tiene derechos sobre objetos de la base de datos %1").arg(bd)},
-        {"q9d_pola", u("tiene derechos sobre objetos de la base de datos postgres")},
-        {"q9d_loder", u("tiene derechos sobre objetos de la base de datos %1").arg(bd)},
-        {"q9d_conn", u("tiene derechos sobre la base de datos %1").arg(bd)},
-        {"q9d_tmp", u("es dueño de objetos de la base de datos postgres")},
-        {"q9d_tmpv", u("tiene derechos sobre objetos de la base de datos postgres")},
+        {"q9d_opc2", u(": puede dar el grupo q9_usuario2 a otros roles (ADMIN OPTION)")},
+        {"q9d_opca", u(": puede dar el grupo q9_admin a otros roles (ADMIN OPTION)")},
+        {"q9d_polm", u(": tiene derechos sobre objetos de la base de datos %1").arg(bd)},
+        {"q9d_pola", u(": tiene derechos sobre objetos de la base de datos postgres")},
+        {"q9d_lodu", u(": es dueño de objetos de la base de datos %1").arg(bd)},
+        {"q9d_loder", u(": tiene derechos sobre objetos de la base de datos %1").arg(bd)},
+        {"q9d_conn", u(": tiene derechos sobre la base de datos %1").arg(bd)},
+        {"q9d_tmp", u(": es dueño de objetos de la base de datos postgres")},
+        {"q9d_tmpv", u(": tiene derechos sobre objetos de la base de datos postgres")},
+        {"q9d_inh", QString()},
+        {"q9d_lim", QString()},
     };
+    const QString antes = Estado();
     for (const auto &c : rehusadas) {
         for (const QString &sql : llamadas) {
             const auto r = admin.Ejecutar(sql, {u(c.login)});
             EXPECT_FALSE(r.ok) << c.login << " " << qPrintable(sql);
-            EXPECT_TRUE(r.mensaje.contains(solo.arg(u(c.login)) + c.razon)) << c.login << " " << qPrintable(sql) << "\n"
-                                                                            << qPrintable(r.mensaje);
+            EXPECT_EQ(r.mensaje, solo.arg(u(c.login)) + c.razon) << c.login << " " << qPrintable(sql);
         }
         // Its own password still opens its session.
         EXPECT_TRUE(Entra(u(c.login), u("Clave-n2"))) << c.login;
     }
+    EXPECT_EQ(Estado(), antes);
     // Its group and the arrangements stay as they were.
     EXPECT_EQ(Grupos(u("q9d_opc2")), u("q9_usuario2"));
     EXPECT_EQ(Grupos(u("q9d_opca")), u("q9_admin"));
@@ -495,6 +521,10 @@ TEST_F(Derechos, ArreglosAjenosQuedanConElSuperusuario)
               u("q9d_polm"));
     EXPECT_EQ(Valor(u("SELECT lomacl::text FROM pg_largeobject_metadata WHERE oid = 4242")).toString(),
               u("{q9d_lodu=rw/q9d_lodu,q9d_loder=r/q9d_lodu}"));
+    EXPECT_EQ(Valor(u("SELECT string_agg(concat_ws(',', rolinherit, rolconnlimit), ' ' ORDER BY rolname) "
+                      "FROM pg_roles WHERE rolname IN ('q9d_inh', 'q9d_lim')"))
+                  .toString(),
+              u("f,-1 t,5"));
 
     // Ordinary accounts: each change, and the removal.
     const auto Llana = [&](const QString &login) {
@@ -508,14 +538,13 @@ TEST_F(Derechos, ArreglosAjenosQuedanConElSuperusuario)
             << qPrintable(login);
     };
     Llana(u("q9d_llana"));
-    // The owner of the large object: removed with it, and its right with it.
-    Llana(u("q9d_lodu"));
-    EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_largeobject_metadata")).toInt(), 0);
 
     // The superuser undoes each arrangement, the session with the temporary table ends: the
     // accounts are ordinary ones again.
     Sql(u("REVOKE ADMIN OPTION FOR q9_usuario2 FROM q9d_opc2; REVOKE ADMIN OPTION FOR q9_admin FROM q9d_opca; "
-          "DROP POLICY q9d_pol ON catalogos.bibliotecas; REVOKE CONNECT ON DATABASE \"%1\" FROM q9d_conn")
+          "DROP POLICY q9d_pol ON catalogos.bibliotecas; REVOKE CONNECT ON DATABASE \"%1\" FROM q9d_conn; "
+          "ALTER LARGE OBJECT 4242 OWNER TO CURRENT_USER; REVOKE SELECT ON LARGE OBJECT 4242 FROM q9d_loder; "
+          "ALTER ROLE q9d_inh INHERIT; ALTER ROLE q9d_lim CONNECTION LIMIT -1")
             .arg(bd));
     ASSERT_TRUE(SqlAdministrador(u("postgres"), u("DROP TABLE public.q9d_politica; DROP ROLE q9d_ajeno")).isEmpty());
     temporal.reset();
@@ -527,9 +556,91 @@ TEST_F(Derechos, ArreglosAjenosQuedanConElSuperusuario)
                > 0
            && reloj.elapsed() < 10000)
         QThread::msleep(50);
-    for (const char *login :
-         {"q9d_opc2", "q9d_opca", "q9d_polm", "q9d_pola", "q9d_loder", "q9d_conn", "q9d_tmp", "q9d_tmpv"})
+    for (const char *login : {"q9d_opc2", "q9d_opca", "q9d_polm", "q9d_pola", "q9d_lodu", "q9d_loder", "q9d_conn",
+                              "q9d_tmp", "q9d_tmpv", "q9d_inh", "q9d_lim"})
         Llana(u(login));
+    // The superuser's large object stays with the superuser.
+    EXPECT_EQ(Valor(u("SELECT concat_ws(',', l.oid, l.lomowner = r.oid) FROM pg_largeobject_metadata l, "
+                      "pg_roles r WHERE r.rolname = current_user"))
+                  .toString(),
+              u("4242,t"));
+}
+
+// A role that the level-2 group lets its logins give, as a superuser arranged it on the
+// group (WITH ADMIN OPTION, directly or one membership further, or through a role with
+// CREATEROLE): from psql with the administrator's own password, every change of a level-2
+// account, a new one and a move into that group are refused, naming that role, and nothing
+// on the server changes; a level-1 account is changed as ever. Once the superuser undoes it,
+// level-2 accounts are created, changed and removed again.
+TEST_F(Derechos, LoQueDaUnGrupoQuedaConElSuperusuario)
+{
+    UsarRoles({u("q9d_adm"), u("q9d_dos"), u("q9d_uno"), u("q9d_nueva"), u("q9d_nuevo"), u("q9d_otra"),
+               u("q9d_puente"), u("q9d_crea")});
+    // The one arrangement not on a role of the test's own: taken away also if the test stops
+    // midway, or a run before it did.
+    const QString sinNivel1 = u("REVOKE q9_usuario1 FROM q9_usuario2");
+    SqlAdministrador(u("postgres"), sinNivel1);
+    const auto deshacer = qScopeGuard([&] { SqlAdministrador(u("postgres"), sinNivel1); });
+    ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_adm"), u("Clave-adm1"), 2)).exito);
+    ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_dos"), u("Clave-n2"), 4)).exito);
+    ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_uno"), u("Clave-n1"), 3)).exito);
+    core::Conexion admin;
+    QString error;
+    ASSERT_TRUE(admin.Abrir(Servidor().Cadena(NombreBD(), u("q9d_adm"), u("Clave-adm1")), error)) << qPrintable(error);
+    const QString verificador = u("SCRAM-SHA-256$4096:c2FsdHNhbHRzYWx0c2FsdA==$%1:%1")
+                                    .arg(u("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="));
+    const QStringList llamadas{
+        u("SELECT catalogos.cuenta_clave('q9d_dos', '%1')").arg(verificador),
+        u("SELECT catalogos.cuenta_grupo('q9d_dos', 'q9_usuario1')"),
+        u("SELECT catalogos.cuenta_vigencia('q9d_dos', '2000-01-01')"),
+        u("SELECT catalogos.cuenta_renombrar('q9d_dos', 'q9d_nuevo')"), u("SELECT catalogos.cuenta_eliminar('q9d_dos')")};
+    const QStringList alGrupo{u("SELECT catalogos.cuenta_crear('q9d_nueva', '%1', 'q9_usuario2', NULL)").arg(verificador),
+                              u("SELECT catalogos.cuenta_grupo('q9d_uno', 'q9_usuario2')")};
+    const struct {
+        const char *arreglo, *deshace, *da;
+    } casos[] = {
+        {"CREATE ROLE q9d_otra NOLOGIN; GRANT q9d_otra TO q9_usuario2 WITH ADMIN OPTION", "DROP ROLE q9d_otra",
+         "puede dar el grupo q9d_otra a otros roles (ADMIN OPTION)"},
+        {"GRANT q9_usuario1 TO q9_usuario2 WITH ADMIN OPTION", "REVOKE q9_usuario1 FROM q9_usuario2",
+         "puede dar el grupo q9_usuario1 a otros roles (ADMIN OPTION)"},
+        {"CREATE ROLE q9d_otra NOLOGIN; CREATE ROLE q9d_puente NOLOGIN; "
+         "GRANT q9d_otra TO q9d_puente WITH ADMIN OPTION; GRANT q9d_puente TO q9_usuario2",
+         "DROP ROLE q9d_puente, q9d_otra", "puede dar el grupo q9d_otra a otros roles (ADMIN OPTION)"},
+        {"CREATE ROLE q9d_crea NOLOGIN CREATEROLE; GRANT q9d_crea TO q9_usuario2", "DROP ROLE q9d_crea",
+         "puede dar cualquier rol a otros roles por medio de q9d_crea (CREATEROLE)"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.arreglo);
+        ASSERT_TRUE(SqlAdministrador(u("postgres"), u(c.arreglo)).isEmpty());
+        const QString antes = Estado();
+        for (const QString &sql : llamadas) {
+            const auto r = admin.Ejecutar(sql);
+            EXPECT_FALSE(r.ok) << qPrintable(sql);
+            EXPECT_EQ(r.mensaje, u("Solo un superusuario puede cambiar o eliminar al usuario q9d_dos: %1").arg(u(c.da)))
+                << qPrintable(sql);
+        }
+        for (const QString &sql : alGrupo) {
+            const auto r = admin.Ejecutar(sql);
+            EXPECT_FALSE(r.ok) << qPrintable(sql);
+            EXPECT_EQ(r.mensaje, u("Solo un superusuario puede asignar el grupo q9_usuario2: %1").arg(u(c.da)))
+                << qPrintable(sql);
+        }
+        EXPECT_EQ(Estado(), antes);
+        EXPECT_TRUE(Entra(u("q9d_dos"), u("Clave-n2")));
+        const auto nivel1 = admin.Ejecutar(u("SELECT catalogos.cuenta_vigencia('q9d_uno', '2031-01-01')"));
+        EXPECT_TRUE(nivel1.ok) << qPrintable(nivel1.mensaje);
+        ASSERT_TRUE(SqlAdministrador(u("postgres"), u(c.deshace)).isEmpty());
+    }
+
+    // The group as it was: the same calls go through, on the same accounts.
+    for (const QString &sql : alGrupo + llamadas) {
+        const auto r = admin.Ejecutar(sql.contains(u("eliminar")) ? u("SELECT catalogos.cuenta_eliminar('q9d_nuevo')")
+                                                                  : sql);
+        EXPECT_TRUE(r.ok) << qPrintable(sql) << "\n" << qPrintable(r.mensaje);
+    }
+    EXPECT_EQ(Grupos(u("q9d_nueva")), u("q9_usuario2"));
+    EXPECT_EQ(Grupos(u("q9d_uno")), u("q9_usuario2"));
+    EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_roles WHERE rolname IN ('q9d_dos', 'q9d_nuevo')")).toInt(), 0);
 }
 
 // An administrator, through the user administration, creates a login at each level below
@@ -674,10 +785,11 @@ TEST_F(Derechos, BaseDeAntesSePoneAlDia)
           "CREATE ROLE q9d_puente; GRANT q9_super TO q9d_puente; CREATE ROLE q9d_viapu LOGIN IN ROLE q9d_puente; "
           "CREATE ROLE q9d_ss LOGIN SUPERUSER; GRANT q9_super TO q9d_ss")
             .arg(NombreBD()));
-    // An account check of an older version, which let every account through.
+    // An account check of an older version, which let every account through, and had no
+    // function for what an account can give.
     Sql(u("CREATE OR REPLACE FUNCTION catalogos.cuenta_revisa(login text) RETURNS void LANGUAGE plpgsql "
-          "SET search_path = pg_catalog, pg_temp AS 'BEGIN END'"));
-    const QString revisa = u("SELECT concat_ws(',', position('admin_option' IN prosrc) > 0, proowner::regrole, proacl) "
+          "SET search_path = pg_catalog, pg_temp AS 'BEGIN END'; DROP FUNCTION catalogos.cuenta_da(oid)"));
+    const QString revisa = u("SELECT concat_ws(',', position('cuenta_da' IN prosrc) > 0, proowner::regrole, proacl) "
                              "FROM pg_proc WHERE oid = 'catalogos.cuenta_revisa(text)'::regprocedure");
     EXPECT_EQ(Valor(revisa).toString(),
               u("f,q9_cuentas,{q9_cuentas=X/q9_cuentas,q9_super=X/q9_cuentas,q9_admin=X/q9_cuentas}"));
@@ -687,6 +799,10 @@ TEST_F(Derechos, BaseDeAntesSePoneAlDia)
     // The check of this version replaces it, with the same owner and callers.
     EXPECT_EQ(Valor(revisa).toString(),
               u("t,q9_cuentas,{q9_cuentas=X/q9_cuentas,q9_super=X/q9_cuentas,q9_admin=X/q9_cuentas}"));
+    EXPECT_EQ(Valor(u("SELECT concat_ws(',', proowner::regrole, proacl) FROM pg_proc "
+                      "WHERE oid = to_regprocedure('catalogos.cuenta_da(oid)')"))
+                  .toString(),
+              u("q9_cuentas,{q9_cuentas=X/q9_cuentas,q9_super=X/q9_cuentas,q9_admin=X/q9_cuentas}"));
     EXPECT_EQ(Atributos(u("q9d_viejo")), u("f,f"));
     EXPECT_EQ(Grupos(u("q9d_viejo")), u("q9_admin"));
     EXPECT_EQ(OtorganteConnect(u("q9d_viejo")), u("q9_cuentas"));
