@@ -88,6 +88,7 @@ bool procesaISOcomoCadena(QByteArray &cadenaISO, qint32 &idbiblioteca)
     for (qint32 i = 0; i < leidas; ++i) {
         QString aviso;
         QString cadena = lector.GeneraEtiquetasMARC(i, aviso);
+        lector.AgregaFijosDelLider(i, cadena);
         QString msgError;
         if (GuardaFichaZ39(cadena, destino, msgError))
             ++guardadas;

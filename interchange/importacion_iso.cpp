@@ -60,6 +60,7 @@ bool ImportaUnaFicha(const Archivo &archivo, qint32 p, const OpcionesImportacion
 {
     QString mensaje;
     QString cadena = archivo.GeneraEtiquetasMARC(p, mensaje, &dejadas);
+    archivo.AgregaFijosDelLider(p, cadena);
     records::DatosFicha &ficha = records::FichaImportacion();
     records::InicializaFicha(ficha);
     ficha.idbiblioteca = opciones.idbiblioteca;

@@ -560,27 +560,31 @@ struct Partes {
             r += QStringLiteral(" (y en otros %1 campos)").arg(cuenta - 1);
         return r + QStringLiteral("; se leyó hasta su marca de fin de campo");
     }
-    // The data fields with a byte that is no ASCII character in an indicator position,
-    // named; empty when there are none. Such an indicator is read as a blank.
-    QString indicadoresRotos() const
+    // The data fields whose indicator positions hold what no indicator is, named, one line
+    // for each kind: a byte that is no ASCII character, a "^" (the worksheet's subfield
+    // mark), or the subfield delimiter (a field without its two indicators). Each such
+    // indicator is read as a blank (see indicadoresLegibles).
+    void indicadoresRotos(QStringList &notas) const
     {
         const auto digito = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+        const auto raro = [](char b) { return (b & 0x80) != 0 || b == '^' || b == kDelimitador; };
         // Most fields are seen at once: a whole entry with five digits of start, whose field
-        // starts with two ASCII bytes.
+        // starts with two plain ASCII bytes.
         const qint32 enteras = inicios.empty() ? qint32(qMin<qsizetype>(entradas, dir.size() / 12)) : 0;
-        const auto ascii = [&](qint32 i) {
+        const auto sanos = [&](qint32 i) {
             const auto *q = reinterpret_cast<const unsigned char *>(dir.data()) + qsizetype(i) * 12 + 7;
             const unsigned d0 = q[0] - '0', d1 = q[1] - '0', d2 = q[2] - '0', d3 = q[3] - '0', d4 = q[4] - '0';
             const qint64 inicio = d0 * 10000 + d1 * 1000 + d2 * 100 + d3 * 10 + d4;
             if (!((d0 < 10) & (d1 < 10) & (d2 < 10) & (d3 < 10) & (d4 < 10)) || inicio + 1 >= datos.size())
                 return false;
             const char *b = datos.data() + inicio;
-            return b[0] != kFinCampo && ((b[0] | b[1]) & 0x80) == 0;
+            return b[0] != kFinCampo && !raro(b[0]) && !raro(b[1]);
         };
-        qint32 cuenta = 0, primero = -1;
-        unsigned char byte = 0;
+        enum { NoAscii, Caret, Delimitador, Clases };
+        qint32 cuenta[Clases] = {}, primero[Clases] = {};
+        unsigned char byte = 0;  // the first byte that is no ASCII character
         for (qint32 i = 0; i < entradas; ++i) {
-            if (i < enteras && ascii(i))
+            if (i < enteras && sanos(i))
                 continue;
             const QByteArrayView tag = pieza(i, 0, 3);
             if (tag.size() != 3 || !digito(tag[0]) || !digito(tag[1]) || !digito(tag[2])
@@ -588,22 +592,32 @@ struct Partes {
                 continue;  // a control field has no indicators; a field of another tag is left out
             const QByteArrayView c = campo(i);
             for (qsizetype k = 0; k < 2 && k < c.size(); ++k) {
-                if (static_cast<unsigned char>(c[k]) < 0x80)
+                if (!raro(c[k]))
                     continue;
-                if (cuenta++ == 0) {
-                    primero = i;
-                    byte = static_cast<unsigned char>(c[k]);
+                const int clase = c[k] == kDelimitador ? Delimitador : c[k] == '^' ? Caret : NoAscii;
+                if (cuenta[clase]++ == 0) {
+                    primero[clase] = i;
+                    if (clase == NoAscii)
+                        byte = static_cast<unsigned char>(c[k]);
                 }
                 break;
             }
         }
-        if (cuenta == 0)
-            return {};
-        QString r = falla(primero, "el campo %2 (entrada %1) trae en sus indicadores un byte que no es ASCII (")
-                    + QString::number(byte, 16).toUpper() + QLatin1Char(')');
-        if (cuenta > 1)
-            r += QStringLiteral(" (y otros %1 campos)").arg(cuenta - 1);
-        return r + QStringLiteral("; se leyó como indicador en blanco");
+        const auto linea = [&](int clase, const QString &que, const char *como) {
+            if (cuenta[clase] == 0)
+                return;
+            QString r = falla(primero[clase], "el campo %2 (entrada %1) trae ") + que;
+            if (cuenta[clase] > 1)
+                r += QStringLiteral(" (y otros %1 campos)").arg(cuenta[clase] - 1);
+            notas << r + QString::fromUtf8(como);
+        };
+        linea(NoAscii,
+              QStringLiteral("en sus indicadores un byte que no es ASCII (") + QString::number(byte, 16).toUpper()
+                  + QLatin1Char(')'),
+              "; se leyó como indicador en blanco");
+        linea(Caret, QStringLiteral("«^» en sus indicadores"), "; se leyó como indicador en blanco");
+        linea(Delimitador, QStringLiteral("un delimitador de subcampo donde van sus indicadores"),
+              "; cada indicador que falta se leyó en blanco, y el texto del campo se conservó entero");
     }
     // A data area past 99,999 bytes: each field is placed at the first of its possible
     // places (where its entry says, then each 100,000 bytes further) that is not before the
@@ -734,8 +748,7 @@ QString parte(QByteArrayView r, Partes &p, bool revisar = true, QStringList *not
             *notas << vuelta;
         if (const QString c = p.cortos(); !c.isEmpty())
             *notas << c;
-        if (const QString i = p.indicadoresRotos(); !i.isEmpty())
-            *notas << i;
+        p.indicadoresRotos(*notas);
     };
     QString motivo = corta(base);
     // A base address that does not end the directory: the fields are read from the
@@ -770,19 +783,28 @@ QString parte(QByteArrayView r, Partes &p, bool revisar = true, QStringList *not
     return {};
 }
 
-// A data field whose indicators hold a byte that is no ASCII character (noted when the
-// record was read): the indicators are written at `o` one byte each, that byte as a blank,
-// and `o` moves past them; the field's bytes after them are returned, without the rest of a
-// UTF-8 letter begun in them. Any other field is returned whole, and its indicators are
-// read with its text.
+// A data field whose indicator positions hold a byte that is no ASCII character, a "^" or
+// the subfield delimiter (noted when the record was read): the indicators are written at
+// `o` one byte each, such a byte as a blank, and `o` moves past them; the field's bytes
+// after them are returned, without the rest of a UTF-8 letter begun in them. A delimiter
+// stands where the field's first subfield begins: each indicator from it on is a blank, and
+// the field's bytes are returned from it. Any other field is returned whole, and its
+// indicators are read with its text.
 QByteArrayView indicadoresLegibles(char16_t *&o, QByteArrayView campo, LecturaTexto lectura)
 {
     const qsizetype n = qMin<qsizetype>(2, campo.size());
     const auto byte = [&](qsizetype k) { return static_cast<unsigned char>(campo[k]); };
-    if (std::none_of(campo.begin(), campo.begin() + n, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    const auto raro = [](char c) { return static_cast<unsigned char>(c) >= 0x80 || c == '^' || c == kDelimitador; };
+    if (std::none_of(campo.begin(), campo.begin() + n, raro))
         return campo;
-    for (qsizetype k = 0; k < n; ++k)
-        *o++ = byte(k) >= 0x80 ? u' ' : char16_t(byte(k));
+    qsizetype k = 0;
+    for (; k < n && byte(k) != kDelimitador; ++k)
+        *o++ = raro(campo[k]) ? u' ' : char16_t(byte(k));
+    if (k < n) {
+        for (qsizetype j = k; j < 2; ++j)
+            *o++ = u' ';
+        return campo.sliced(k);
+    }
     qsizetype resto = n;
     if (lectura == LecturaTexto::Utf8 && byte(n - 1) >= 0x80)
         while (resto < campo.size() && (byte(resto) & 0xC0) == 0x80)
@@ -1380,6 +1402,18 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje, QS
     *o++ = FinRegistro;
     out.resize(o - base);
     return out;
+}
+
+void Archivo::AgregaFijosDelLider(qint32 queRegistro, QString &cadena) const
+{
+    const QString sep = QString(QChar(SeparadorCampo));
+    const registro *r = RegistroX(queRegistro);
+    if (!r || !cadena.startsWith(sep) || cadena.contains(sep + QStringLiteral("008")))
+        return;
+    QString textoLider;
+    agregaWindows1252(textoLider, r->cabecera().Vista());
+    cadena.prepend(sep + QStringLiteral("008")
+                   + records::ProtegeSeparador(Decodifica008MARC(Entrada008MARC(textoLider, QString()))));
 }
 
 }  // namespace q9::interchange

@@ -182,6 +182,10 @@ public:
     /// strMensaje says why. A field whose tag is not three digits, or is 000, is left out,
     /// its tag appended to `dejadas` (in directory order; blank fields are not named).
     QString GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje, QStringList *dejadas = nullptr) const;
+    /// The internal record string `cadena` of record `queRegistro`, when it holds fields but
+    /// no 008, gets one in front: the leader's codes (leader/05-07, 17-18) with the 008's own
+    /// positions blank, so that a record without an 008 is imported with them.
+    void AgregaFijosDelLider(qint32 queRegistro, QString &cadena) const;
 
 signals:
     /// After each record: the number of records read so far, in digits.

@@ -19,6 +19,7 @@
 #include <QVector>
 
 #include <limits>
+#include <utility>
 
 namespace q9::records {
 
@@ -280,6 +281,10 @@ QVector<QStringList> ColumnasFilasEtiqueta(const EtiquetaPreparada &e, const QSt
     // new one, any other code continues it ("$a Lincoln, Abraham, $d 1809-1865 $x …" is
     // one field; so is a "$6 … $a …").
     bool conA = false;
+    // Whether the current occurrence of an 856 holds a link ($u, or $a) already: only a
+    // further link opens a new one. What stands before the first link belongs to it, as in
+    // a field imported whole ("$3 … $u … $q …").
+    bool conLiga = false;
     for (int i = 0; i < filas.size(); ++i) {
         FilaEtiqueta &f = filas[i];
         const QString &cod = f.codigo;
@@ -296,10 +301,14 @@ QVector<QStringList> ColumnasFilasEtiqueta(const EtiquetaPreparada &e, const QSt
                 J = QString::number(c);
             conA = (conA && vb::Val(J) == c) || esA;
         } else if (f.texto.startsWith(QLatin1Char('-'))) {
-            J = QString::number(c);
+            // A subdivision stays in the current occurrence; a field without numbering keeps
+            // none (a "$f -" of a 998 is no occurrence 0 of its own).
+            if (!J.isEmpty() || c != 0)
+                J = QString::number(c);
         } else if (tag == 856 && (cod == QLatin1String("u") || cod == QLatin1String("a"))) {
             f.codigo = QStringLiteral("u");
-            J = QString::number(c + 1);
+            if (std::exchange(conLiga, true))
+                J = QString::number(c + 1);
         }
         const qint16 valorJ = static_cast<qint16>(vb::Val(J));
         if (valorJ != c) {

@@ -298,11 +298,15 @@ void FrmExportarISO::txtNombreArchivo_LostFocus()
         prueba.close();
         prueba.remove();
     }
-    const QString cola = ruta.right(6);
-    if (const qsizetype punto = cola.indexOf(QLatin1Char('.')); punto >= 0 && cola.size() - punto == 4)
-        ruta = ruta.left(ruta.size() - 4) + QStringLiteral(".iso");
-    if (!ruta.endsWith(QLatin1String(".ISO"), Qt::CaseInsensitive))
-        ruta += QStringLiteral(".ISO");
+    // A ".mrc" name is kept, as the browse dialog keeps it, and so written in UTF-8; any
+    // other gets ".iso" (code page 850) in place of a three-letter extension, else ".ISO".
+    if (!ruta.endsWith(QLatin1String(".mrc"), Qt::CaseInsensitive)) {
+        const QString cola = ruta.right(6);
+        if (const qsizetype punto = cola.indexOf(QLatin1Char('.')); punto >= 0 && cola.size() - punto == 4)
+            ruta = ruta.left(ruta.size() - 4) + QStringLiteral(".iso");
+        if (!ruta.endsWith(QLatin1String(".ISO"), Qt::CaseInsensitive))
+            ruta += QStringLiteral(".ISO");
+    }
     txtNombreArchivo->setText(ruta);
     abrirPaso2();
     m_revisando = false;

@@ -124,8 +124,9 @@ TEST_F(VentanaExportar, EstadoAlAbrir)
     EXPECT_TRUE(w->OptFichas[4]->isEnabledTo(w->Frame3));
 }
 
-// A typed target: a bare name goes into the user's data folder, ".mrc" becomes ".iso",
-// a name without extension gains ".ISO"; an existing file is never touched.
+// A typed target: a bare name goes into the user's data folder, ".mrc" is kept (as
+// "Examinar" keeps it), another three-letter extension becomes ".iso", a name without
+// extension gains ".ISO"; an existing file is never touched.
 TEST_F(VentanaExportar, NombreEscrito)
 {
     Abrir();
@@ -134,9 +135,10 @@ TEST_F(VentanaExportar, NombreEscrito)
     struct Caso {
         QString escrito, esperado;
     };
-    for (const Caso &c : {Caso{u("libros.mrc"), carpeta + u("/libros.iso")}, Caso{u("libros"), carpeta + u("/libros.ISO")},
-                          Caso{Ruta(u("x.mrc")), Ruta(u("x.iso"))}, Caso{Ruta(u("datos.txt")), Ruta(u("datos.iso"))},
-                          Caso{Ruta(u("a.b")), Ruta(u("a.b.ISO"))}}) {
+    for (const Caso &c :
+         {Caso{u("libros.mrc"), carpeta + u("/libros.mrc")}, Caso{u("libros"), carpeta + u("/libros.ISO")},
+          Caso{Ruta(u("x.mrc")), Ruta(u("x.mrc"))}, Caso{Ruta(u("X.MRC")), Ruta(u("X.MRC"))},
+          Caso{Ruta(u("datos.txt")), Ruta(u("datos.iso"))}, Caso{Ruta(u("a.b")), Ruta(u("a.b.ISO"))}}) {
         w->Frame2->setEnabled(false);
         dialogosPrueba().Limpiar();
         Escribir(c.escrito);
@@ -276,6 +278,47 @@ TEST_F(VentanaExportar, Exportacion)
     EXPECT_TRUE(w->lblMensaje->isHidden());
     EXPECT_EQ(Numeros(ruta), (QStringList{u("1"), u("3")}));
     EXPECT_EQ(Leer(ruta).count("  \x1f" "aMX-QUIRVA\x1e"), 2);
+}
+
+// The file's coding follows its name, typed or chosen alike: ".iso" in lower case is code
+// page 850 (leader/09 blank, "ó" as byte A2), any other UTF-8 (leader/09 "a").
+TEST_F(VentanaExportar, LaCodificacionSigueAlNombre)
+{
+    Abrir();
+    struct Caso {
+        const char *nombre;
+        bool examinar;
+        int filtro;
+        const char *archivo;
+        bool utf8;
+    } const casos[] = {
+        {"tecleado.mrc", false, 0, "tecleado.mrc", true}, {"tecleado.txt", false, 0, "tecleado.iso", false},
+        {"tecleado", false, 0, "tecleado.ISO", true},     {"elegido.mrc", true, 1, "elegido.mrc", true},
+        {"elegido", true, 2, "elegido.mrc", true},        {"elegido", true, 1, "elegido.iso", false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (c.examinar) {
+            dialogosPrueba().archivos.enqueue(Ruta(u(c.nombre)));
+            dialogosPrueba().indicesFiltro.enqueue(c.filtro);
+            w->cmdExaminar->click();
+        } else {
+            Escribir(Ruta(u(c.nombre)));
+        }
+        const QString ruta = Ruta(u(c.archivo));
+        ASSERT_EQ(w->txtNombreArchivo->text(), ruta);
+        w->CbxBibliotecas->setCurrentIndex(0);
+        Biblioteca(5);
+        w->OptFichas[2]->click();
+        w->txtListaFichas->clear();
+        w->txtListaFichas->setText(u("2"));
+        dialogosPrueba().Limpiar();
+        w->cmdExportar->click();
+        const QByteArray datos = Leer(ruta);
+        ASSERT_GT(datos.size(), 24);
+        EXPECT_EQ(datos[9], c.utf8 ? 'a' : ' ');
+        EXPECT_TRUE(datos.contains(c.utf8 ? QByteArray("Canci\xC3\xB3n dos") : QByteArray("Canci\xA2n dos")));
+    }
 }
 
 // Opened from the menu's registry and closed with "&Regresar".

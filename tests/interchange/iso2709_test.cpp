@@ -589,10 +589,11 @@ TEST(GeneraEtiquetasMARC, FormaDeLaCadena)
          {{"020", "  \x1F"
                   "c1.25"}},
          "¦020##\r\n^c1.25Ì"},
+        // No indicators: read as blanks, the field's subfields whole.
         {"sin indicadores",
          {{"245", "\x1F"
                   "aTitulo"}},
-         "¦245^aTituloÌ"},
+         "¦245##^aTituloÌ"},
         {"codigos fuera de la lista",
          {{"245", "10\x1F"
                   "aT\x1F"

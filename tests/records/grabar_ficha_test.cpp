@@ -226,9 +226,11 @@ TEST_F(GrabarFicha, FilasDeEtiquetasYSusEnlaces)
               {651, "#0", "^a(Ciudad de México)"},
               {700, "1#", "^aIV. Colección"},
               {856, "40", "^uhttp://a.mx^zVer^uhttp://b.mx"},
+              {856, "41", "^3Tabla^uhttp://c.mx^qp"},
               {500, "##", "^aNota en" + CRLF + "dos líneas"},
               {610, "2#", "^aUniversidad, Facultad"},
-              {300, "##", "^a^bTexto"}});
+              {300, "##", "^a^bTexto"},
+              {998, "##", "^b1^f-^g0"}});
     DatosFicha f;
     const qint32 id = nueva(h, f);
     EXPECT_EQ(Valor("SELECT count(*) FROM catalogos.autoridades WHERE tabla='B' AND contenido='Universidad Facultad'")
@@ -242,14 +244,17 @@ TEST_F(GrabarFicha, FilasDeEtiquetasYSusEnlaces)
               "bTexto");
     const QString r = filas(id);
     EXPECT_TRUE(r.contains("650a: @@") || r.contains("650a:@@")) << qPrintable(r);
-    // Heading, subdivision and second heading of the 650; the 856 the same; IV gives 4.
+    // Heading, subdivision and second heading of the 650; each link of an 856 its own
+    // occurrence, what stands before the first link in it; IV gives 4; a "-" of a field
+    // without occurrences is in none.
     const QString jer =
         Valor(QStringLiteral("SELECT string_agg(numetiqueta||subcampo||coalesce(jerarquia::text,'N')||'/'||posicion, "
                              "' ' ORDER BY idregistro) FROM analisis.etiquetasmarc WHERE idficha=%1 AND "
-                             "numetiqueta IN (245,260,650,700,856)")
+                             "numetiqueta IN (245,260,650,700,856,998)")
                   .arg(id))
             .toString();
-    EXPECT_EQ(jer, "245aN/1 260aN/1 260bN/2 260cN/3 650a1/1 650x1/2 650a2/1 700a4/1 856u1/1 856z1/2 856u2/1");
+    EXPECT_EQ(jer, "245aN/1 260aN/1 260bN/2 260cN/3 650a1/1 650x1/2 650a2/1 700a4/1 856u1/1 856z1/2 856u2/1 "
+                   "85631/1 856u1/2 856q1/3 998bN/1 998fN/2 998gN/3");
     EXPECT_TRUE(
         Valor(
             QStringLiteral("SELECT contenido FROM analisis.etiquetasmarc WHERE idficha=%1 AND numetiqueta=651").arg(id))
