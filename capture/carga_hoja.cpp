@@ -87,9 +87,16 @@ void SeparaOcurrencias(records::HojaCaptura &HojaCaptura, const records::DatosFi
                 p.remove(CRLF);
             return p;
         };
-        HojaCaptura.EntradaEtiqueta(r, f == 0 ? parte(f) : QStringLiteral("^") + c + parte(f));
+        // An 856's subfields before its first link belong to that link ("^3 1990-2000 ^uA ^uB"
+        // keeps its "^3" with "^uA"), as the record holds them.
+        const bool junto = tag == 856 && !partes.at(0).isEmpty()
+                           && records::MarcasSubcampo(partes.at(0)).value(0, -1) == 0;
+        const int primera = junto ? 1 : f;
+        HojaCaptura.EntradaEtiqueta(r, junto  ? parte(0) + QStringLiteral("^") + c + parte(1)
+                                       : f == 0 ? parte(f)
+                                                : QStringLiteral("^") + c + parte(f));
         qint16 k = 1;
-        for (int n = f + 1; n < partes.size(); ++n) {
+        for (int n = primera + 1; n < partes.size(); ++n) {
             HojaCaptura.InsertaEtiqueta(qint16(r + k));
             HojaCaptura.EntradaEtiquetaInd(qint16(r + k), search::ValorSubcampoFicha(ficha, tag, c, qint16(n)));
             HojaCaptura.EntradaEtiqueta(qint16(r + k), QStringLiteral("^") + c + parte(n));

@@ -167,6 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoSeparar{260, "^aMéxico ;^aBuenos Aires :^bEdit", "^aMéxico ;^aBuenos Aires :^bEdit"},
                       CasoSeparar{260, "^aMéxico^aLima", "^aMéxico|^aLima"},
                       CasoSeparar{856, "^udoc1.pdf\r\nuno^udoc2.pdf", "^udoc1.pdf\r\nuno|^udoc2.pdf"},
+                      // An 856's subfields before its first link stay with that link.
+                      CasoSeparar{856, "^32000-2001^uA^uB", "^32000-2001^uA|^uB"},
+                      CasoSeparar{856, "Sitio^uA^uB", "Sitio|^uA|^uB"},
                       CasoSeparar{502, "^aTesis^bDoctorado^bUNAM", "^aTesis|^bDoctorado|^bUNAM"},
                       CasoSeparar{502, "^aUno^aDos", "^aUno|^aDos"},
                       CasoSeparar{500, "^aUno\r\ndos^aTres", "^aUno\r\ndos|^aTres"},
