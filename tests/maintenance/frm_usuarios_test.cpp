@@ -333,6 +333,47 @@ TEST_F(VentanaUsuarios, LaVistaMuestraLaVigenciaDeLaCuenta)
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(u(" | ")));
 }
 
+// A new account starts with a date to choose, whatever the view or a change showed before:
+// after an account without end, the one created ends on the date chosen.
+TEST_F(VentanaUsuarios, CrearTrasUnaCuentaSinFinEmpiezaConFecha)
+{
+    ASSERT_NO_FATAL_FAILURE(TresVigencias());
+    UsarRoles({u("dora")});
+    const auto estado = [this] {
+        return QStringLiteral("%1 %2").arg(w->ChkIndefinido->isChecked() ? u("indefinido") : u("fecha"),
+                                           w->DtpVigencia->isEnabled() ? u("editable") : u("fija"));
+    };
+    // From a change of an account without end, straight to a creation, and back to the view.
+    Seleccionar(*w, u("beto"));
+    w->EtModificarUsuario_Click();
+    ASSERT_EQ(estado(), u("indefinido fija"));
+    w->EtCrearUsuario_Click();
+    EXPECT_EQ(estado(), u("fecha editable"));
+    w->BtnCancelar_Click();
+    EXPECT_EQ(estado(), u("indefinido fija")) << "the view shows beto again";
+
+    // From the view of an account without end.
+    Seleccionar(*w, u("ana"));
+    ASSERT_EQ(estado(), u("indefinido fija"));
+    LlenarNueva(u("dora"), u("c-4"), 3);
+    EXPECT_EQ(estado(), u("fecha editable"));
+    w->DtpVigencia->setDate(QDate(2031, 3, 20));
+    w->BtnUsuariosAceptar_Click();
+    EXPECT_EQ(dialogosPrueba().Textos(), QStringList{u("El usuario se ha grabado satisfactoriamente")});
+    EXPECT_EQ(Valor(u("SELECT to_char(rolvaliduntil, 'YYYY-MM-DD') FROM pg_roles WHERE rolname = 'dora'")).toString(),
+              u("2031-03-20"));
+    const QTreeWidgetItem *dora = w->ListUsuarios->findItems(u("dora"), Qt::MatchExactly).value(0);
+    ASSERT_TRUE(dora);
+    EXPECT_EQ(dora->text(1),
+              QLocale(QLocale::Spanish, QLocale::Mexico).toString(QDate(2031, 3, 20), QLocale::ShortFormat));
+    // Shown afterwards, each account with its own validity.
+    Seleccionar(*w, u("dora"));
+    EXPECT_EQ(estado(), u("fecha fija"));
+    EXPECT_EQ(w->DtpVigencia->date(), QDate(2031, 3, 20));
+    Seleccionar(*w, u("ana"));
+    EXPECT_EQ(estado(), u("indefinido fija"));
+}
+
 // The library button opens the catalogue window modally for "analisis"; on its return the
 // window is activated again and the library list holds the new library.
 TEST_F(VentanaUsuarios, VolverDelCatalogoRellenaLasListas)
