@@ -62,6 +62,16 @@ protected:
             c->setChecked(false);
         w->ChkAnalisis->setChecked(true);
     }
+    // The validity as the window shows it: "indefinido" or "fecha", the date when asked,
+    // and "editable" or "fija".
+    QString Vigencia(bool conFecha) const
+    {
+        QStringList t{w->ChkIndefinido->isChecked() ? u("indefinido") : u("fecha")};
+        if (conFecha)
+            t << w->DtpVigencia->date().toString(Qt::ISODate);
+        t << (w->DtpVigencia->isEnabled() ? u("editable") : u("fija"));
+        return t.join(QLatin1Char(' '));
+    }
     // Three accounts, open in the window: "ana" valid until 'infinity', "beto" with no
     // validity, "carla" until 15 June 2030.
     void TresVigencias()
@@ -296,11 +306,7 @@ TEST_F(VentanaUsuarios, ListaYCuentaMostrada)
 TEST_F(VentanaUsuarios, LaVistaMuestraLaVigenciaDeLaCuenta)
 {
     ASSERT_NO_FATAL_FAILURE(TresVigencias());
-    const auto vista = [this] {
-        return QStringLiteral("%1 %2 %3")
-            .arg(w->ChkIndefinido->isChecked() ? u("indefinido") : u("fecha"),
-                 w->DtpVigencia->date().toString(Qt::ISODate), w->DtpVigencia->isEnabled() ? u("editable") : u("fija"));
-    };
+    const auto vista = [this] { return Vigencia(true); };
     // 'infinity' reads as the last day of 9999; no validity leaves the date as it was.
     const struct {
         const char *login;
@@ -339,10 +345,7 @@ TEST_F(VentanaUsuarios, CrearTrasUnaCuentaSinFinEmpiezaConFecha)
 {
     ASSERT_NO_FATAL_FAILURE(TresVigencias());
     UsarRoles({u("dora")});
-    const auto estado = [this] {
-        return QStringLiteral("%1 %2").arg(w->ChkIndefinido->isChecked() ? u("indefinido") : u("fecha"),
-                                           w->DtpVigencia->isEnabled() ? u("editable") : u("fija"));
-    };
+    const auto estado = [this] { return Vigencia(false); };
     // From a change of an account without end, straight to a creation, and back to the view.
     Seleccionar(*w, u("beto"));
     w->EtModificarUsuario_Click();
