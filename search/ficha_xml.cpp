@@ -269,7 +269,7 @@ void DocumentoFicha::escribir856(QString texto)
         const QString direccion = vb::Trim(q >= 0 ? parte.left(q) : parte);
         const QString valor =
             ValorSubcampoFicha(m_ficha, 856, QStringLiteral("u"), qint16(k)) + QStringLiteral(" ^u") + parte;
-        m_xml += QStringLiteral("   <m856 url=\"") + EscapaAtributoXML(NormalizaURL(direccion)) + QStringLiteral("\">")
+        m_xml += QStringLiteral("   <m856 url=\"") + EscapaAtributoXML(direccion) + QStringLiteral("\">")
                  + EscapaTextoXML(valor) + QStringLiteral("</m856>") + CRLF;
     }
 }

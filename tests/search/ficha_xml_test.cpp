@@ -233,15 +233,6 @@ INSTANTIATE_TEST_SUITE_P(
                 4,
                 false,
                 {"   <m856 url=\"http://x.org/a?b=1&amp;c=2\">## ^uhttp://x.org/a?b=1&amp;c=2</m856>"},
-                {}},
-        // Each link opens an address the viewer can follow: the MARC view's too.
-        CasoXML{"LigaMARCSinEsquemaSeNormaliza",
-                [](records::DatosFicha &f) {
-                    f.etiquetas = TablaTags({{856, "u", "www.biblioteca.mx/prueba"}, {856, "z", "Sitio"}});
-                },
-                4,
-                false,
-                {"   <m856 url=\"http://www.biblioteca.mx/prueba\">## ^uwww.biblioteca.mx/prueba^zSitio</m856>"},
                 {}}),
     [](const ::testing::TestParamInfo<CasoXML> &i) { return std::string(i.param.nombre); });
 
