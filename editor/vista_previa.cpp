@@ -185,8 +185,10 @@ QString Ficha_XMLcaptura(const records::HojaCaptura &hoja, const records::DatosF
             for (const QString &p : ligas.split(QStringLiteral(" \\ "))) {
                 if (p.isEmpty())
                     continue;
-                x += Elemento(tag, EscapaTextoXML(p),
-                              QStringLiteral(" url=\"") + AtributoComillas(search::NormalizaURL(p)) + QLatin1Char('"'));
+                const search::LigaVista l = search::LeeLigaTag856(p);
+                x += Elemento(tag, EscapaTextoXML(l.texto),
+                              QStringLiteral(" url=\"") + AtributoComillas(search::NormalizaURL(l.direccion))
+                                  + QLatin1Char('"'));
             }
             continue;
         }

@@ -250,12 +250,13 @@ void DocumentoFicha::escribir856(QString texto)
     if (m_vista != XMLMARC) {
         QString ligas = records::DuplicaCircunflejos(FormateaLigasTag856(records::SinDuplicados(texto)));
         ligas.replace(CRLF, Separador);
+        // Each link shows its text and opens its address.
         for (const QString &pieza : ligas.split(Separador)) {
             if (pieza.isEmpty())
                 continue;
-            const QString esc = EscapaTextoXML(pieza);
-            m_xml += QStringLiteral("   <m856 url=\"") + NormalizaURL(esc) + QStringLiteral("\">") + esc
-                     + QStringLiteral("</m856>") + CRLF;
+            const LigaVista l = LeeLigaTag856(pieza);
+            m_xml += QStringLiteral("   <m856 url=\"") + NormalizaURL(EscapaTextoXML(l.direccion))
+                     + QStringLiteral("\">") + EscapaTextoXML(l.texto) + QStringLiteral("</m856>") + CRLF;
         }
         return;
     }

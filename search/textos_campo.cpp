@@ -166,6 +166,53 @@ QString FormateaLigasTag856(const QString &texto)
     return r;
 }
 
+namespace {
+
+// The text without a leading subfield code ("^u"); a doubled "^" is a caret of the text.
+QString sinCodigoInicial(const QString &texto)
+{
+    const QString t = vb::Trim(texto);
+    if (t.size() >= 2 && t.at(0) == QLatin1Char('^') && t.at(1) != QLatin1Char('^'))
+        return vb::Trim(t.mid(2));
+    return t;
+}
+
+// "[type{text}]address" cut into its text and address; false for anything else.
+bool cortaLiga(const QString &pieza, QString &texto, QString &direccion)
+{
+    if (!pieza.startsWith(QLatin1Char('[')))
+        return false;
+    const qsizetype abre = pieza.indexOf(QLatin1Char('{'), 1);
+    const qsizetype cierra = abre < 0 ? -1 : pieza.indexOf(QStringLiteral("}]"), abre + 1);
+    if (cierra < 0)
+        return false;
+    texto = pieza.mid(abre + 1, cierra - abre - 1);
+    direccion = pieza.mid(cierra + 2);
+    return true;
+}
+
+}  // namespace
+
+LigaVista LeeLigaTag856(const QString &pieza)
+{
+    QString texto, direccion = vb::Trim(pieza), interior, resto;
+    if (cortaLiga(direccion, interior, resto)) {
+        texto = interior;
+        direccion = vb::Trim(resto);
+        // A lone address put before links already read ("[URL{a}][{text}]a") is one of them.
+        while (cortaLiga(direccion, interior, resto)) {
+            texto = interior;
+            direccion = vb::Trim(resto);
+        }
+    }
+    LigaVista l;
+    l.direccion = sinCodigoInicial(direccion);
+    l.texto = sinCodigoInicial(texto);
+    if (l.texto == QLatin1String("_") || l.texto.isEmpty())
+        l.texto = l.direccion;
+    return l;
+}
+
 QString NormalizaURL(const QString &texto)
 {
     QString t = vb::Trim(texto);

@@ -39,6 +39,17 @@ QString FormateaLigasTag856(const QString &texto);
 /// An address the record view can open, with a web or file prefix as needed.
 QString NormalizaURL(const QString &texto);
 
+/// One link of the 856 markup as a view shows it: the link text (the address when there
+/// is none) and the address it opens, as written (`NormalizaURL` makes it navigable).
+struct LigaVista {
+    QString texto;
+    QString direccion;
+};
+/// Reads one piece "[type{link text}]address" of `FormateaLigasTag856`; a leading
+/// subfield code of the text or the address ("^y", "^u") and a link text "_" are left out.
+/// A piece without the markup is its own address.
+LigaVista LeeLigaTag856(const QString &pieza);
+
 using records::RomanoANumero;
 
 }  // namespace q9::search

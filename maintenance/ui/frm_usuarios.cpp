@@ -432,6 +432,8 @@ void FrmUsuarios::ListUsuarios_KeyUp(int tecla)
 void FrmUsuarios::OptCrearUsuario_Click()
 {
     HabilitarEdicion();
+    // A new account starts with a date, whatever validity the account shown had.
+    ChkIndefinido->setChecked(false);
     TxtNombre->clear();
     TxtLogin->clear();
     TxtContrasena->clear();

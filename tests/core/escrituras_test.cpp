@@ -1,6 +1,6 @@
 // Titles in Chinese, Japanese and Korean show in the windows' faces: every character is
-// drawn with a real glyph (never the empty box of a missing one), and the face that draws
-// them comes from a package the dependency list installs.
+// drawn with a real glyph (never the empty box of a missing one), and a package the
+// dependency list installs gives a face that holds them all.
 #include "support/herramientas_prueba.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFont>
 #include <QGlyphRun>
-#include <QRawFont>
 #include <QSet>
 #include <QTextLayout>
 
@@ -36,36 +35,51 @@ QStringList PaquetesDeLaLista()
     return {};
 }
 
-// The Debian package that holds the face `familia`, through fontconfig and dpkg.
-QString PaqueteDeLaFamilia(const QString &familia, QString &error)
+// The font files fontconfig knows that hold every one of `caracteres`.
+QStringList CarasQueCubren(const QSet<char32_t> &caracteres, QString &error)
 {
-    QString escapada;
-    for (const QChar c : familia) {
-        if (QStringLiteral("\\,:=-").contains(c))
-            escapada += QLatin1Char('\\');
-        escapada += c;
-    }
-    QByteArray archivos;
+    QStringList codigos;
+    for (const char32_t c : caracteres)
+        codigos << QString::number(quint32(c), 16);
+    codigos.sort();
+    QByteArray salida;
     int codigo = -1;
-    if (!q9::pruebas::Herramienta(QStringLiteral("fc-list"),
-                                  {QStringLiteral(":family=") + escapada, QStringLiteral("file")}, archivos, codigo)
+    if (!q9::pruebas::Herramienta(
+            QStringLiteral("fc-list"),
+            {QStringLiteral(":charset=") + codigos.join(QLatin1Char(' ')), QStringLiteral("file")}, salida, codigo)
         || codigo != 0) {
         error = QStringLiteral("fc-list no respondió");
         return {};
     }
-    const QString archivo =
-        QString::fromUtf8(archivos).section(QLatin1Char('\n'), 0, 0).section(QLatin1Char(':'), 0, 0);
-    if (archivo.isEmpty()) {
-        error = QStringLiteral("fc-list no conoce la familia ") + familia;
-        return {};
+    QStringList archivos;
+    for (const QString &linea : QString::fromUtf8(salida).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString archivo = linea.section(QLatin1Char(':'), 0, 0).trimmed();
+        if (!archivo.isEmpty() && !archivos.contains(archivo))
+            archivos << archivo;
     }
+    archivos.sort();
+    return archivos;
+}
+
+// The Debian packages that installed `archivo`, through dpkg (none for a file no package
+// installed).
+QStringList PaquetesDelArchivo(const QString &archivo)
+{
     QByteArray salida;
+    int codigo = -1;
     if (!q9::pruebas::Herramienta(QStringLiteral("dpkg"), {QStringLiteral("-S"), archivo}, salida, codigo)
-        || codigo != 0) {
-        error = QStringLiteral("ningún paquete instaló ") + archivo;
+        || codigo != 0)
         return {};
+    // "paquete[:arquitectura][, otro…]: ruta" for the file itself.
+    QStringList paquetes;
+    for (const QString &linea : QString::fromUtf8(salida).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype corte = linea.lastIndexOf(QStringLiteral(": "));
+        if (corte < 0 || linea.mid(corte + 2).trimmed() != archivo)
+            continue;
+        for (const QString &p : linea.left(corte).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            paquetes << p.trimmed().section(QLatin1Char(':'), 0, 0);
     }
-    return QString::fromUtf8(salida).section(QLatin1Char(':'), 0, 0).trimmed();
+    return paquetes;
 }
 
 }  // namespace
@@ -81,7 +95,7 @@ TEST(Escrituras, TitulosChinosJaponesesYCoreanosSeDibujan)
     QList<QFont> fuentes = {QFont()};
     for (const char *familia : {"Tahoma", "Verdana", "MS Sans Serif", "Arial", "Times New Roman", "Courier New"})
         fuentes << QFont(QString::fromLatin1(familia), 9);
-    QSet<QString> familiasCjk;
+    QSet<char32_t> caracteres;
     QStringList sinGlifo;  // "face: title" for each title drawn with a missing glyph
     for (const QFont &fuente : fuentes)
         for (const QString &titulo : titulos) {
@@ -94,24 +108,33 @@ TEST(Escrituras, TitulosChinosJaponesesYCoreanosSeDibujan)
             for (int i = 0; i < titulo.size(); ++i) {
                 if (titulo.at(i).isSpace())
                     continue;
+                caracteres << char32_t(titulo.at(i).unicode());
                 const QList<QGlyphRun> corridas = l.glyphRuns(i, 1);
                 falta = falta || corridas.isEmpty();
-                for (const QGlyphRun &g : corridas) {
+                for (const QGlyphRun &g : corridas)
                     falta = falta || g.glyphIndexes().isEmpty() || g.glyphIndexes().contains(0u);
-                    familiasCjk << g.rawFont().familyName();
-                }
             }
             if (falta)
                 sinGlifo << fuente.family() + QStringLiteral(": ") + titulo;
         }
     EXPECT_TRUE(sinGlifo.isEmpty()) << "sin glifos:\n" << qPrintable(sinGlifo.join(QLatin1Char('\n')));
-    // Every face that drew them comes from a package the list installs.
-    for (const QString &familia : familiasCjk) {
-        QString error;
-        const QString paquete = PaqueteDeLaFamilia(familia, error);
-        ASSERT_FALSE(paquete.isEmpty()) << qPrintable(error);
-        EXPECT_TRUE(paquetes.contains(paquete))
-            << qPrintable(familia + QStringLiteral(" viene de ") + paquete
-                          + QStringLiteral(", que scripts/dependencias.sh no instala"));
+    // A package the list installs gives a face that holds every character, whatever other
+    // faces the machine has (and whichever of them fontconfig picks first).
+    QString error;
+    const QStringList caras = CarasQueCubren(caracteres, error);
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+    QStringList cubren;  // "file (packages)" of each face that holds them
+    bool deLaLista = false;
+    for (const QString &cara : caras) {
+        const QStringList deCara = PaquetesDelArchivo(cara);
+        for (const QString &p : deCara)
+            deLaLista = deLaLista || paquetes.contains(p);
+        cubren << cara + QStringLiteral(" (")
+                      + (deCara.isEmpty() ? QStringLiteral("ningún paquete") : deCara.join(QStringLiteral(", ")))
+                      + QLatin1Char(')');
     }
+    EXPECT_TRUE(deLaLista) << "ningún paquete de scripts/dependencias.sh da una cara con los caracteres chinos, "
+                              "japoneses y coreanos de los títulos; los tienen: "
+                           << qPrintable(cubren.isEmpty() ? QStringLiteral("ninguna cara instalada")
+                                                          : cubren.join(QStringLiteral("; ")));
 }

@@ -3,6 +3,7 @@
 
 #include "core/sesion.h"
 #include "support/hoja_captura_prueba.h"
+#include "support/ligas_visor.h"
 #include "support/qt_gtest.h"
 #include "tests/editor/fixture_editor.h"
 #include "core/ui/visor_html.h"
@@ -113,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {QStringLiteral("<m502>Tesis--UNAM, 2001</m502>")}},
         CasoVista{"dos_ligas",
                   {{856, {}, QStringLiteral("^uhttp://a.mx\r\n^y_\r\n^qPTA\r\n^uhttp://b.mx")}},
-                  {QStringLiteral("<m856 url=\"http://a.mx\">[PTA{}] http://a.mx</m856>"),
-                   QStringLiteral("<m856 url=\"http://b.mx\">[ URL{ _}] http://b.mx</m856>")}},
+                  {QStringLiteral("<m856 url=\"http://a.mx\">http://a.mx</m856>"),
+                   QStringLiteral("<m856 url=\"http://b.mx\">http://b.mx</m856>")}},
         CasoVista{"titulo_alternativo",
                   {{245, {}, QStringLiteral("^aEl libro /^cJuan")}, {246, {}, QStringLiteral("^aOtro")}},
                   {QStringLiteral("<m245>El libro, ó, Otro /  Juan</m245>"), QStringLiteral("<m246>Otro</m246>")}},
@@ -246,6 +247,27 @@ TEST_F(VistaPreviaVentana, ElErrorDeTransformacionQuedaEnElPanelSinCaja)
     core::sesion().PlantillaFichaWeb = QString::fromUtf8(xsl.readAll());
     w->ActualizaVistaPrevia();
     EXPECT_TRUE(w->WebBrowser1->toPlainText().contains(QStringLiteral("Título")));
+}
+
+// The preview shows each link's text (its address when it has none) linked to its address.
+TEST_F(VistaPreviaVentana, CadaLigaMuestraSuTextoYAbreSuDireccion)
+{
+    QFile xsl(QStringLiteral(QUIRVA_RAIZ "/share/plantillas/vistas/fichaWeb.xsl"));
+    ASSERT_TRUE(xsl.open(QIODevice::ReadOnly));
+    core::sesion().PlantillaFichaWeb = QString::fromUtf8(xsl.readAll());
+    Ficha();
+    auto w = Abrir(1);
+    w->Hoja().AsignaValorEtiquetaNum(245, QStringLiteral("^aTítulo"));
+    ASSERT_TRUE(
+        w->Hoja().AsignaValorEtiquetaNum(856, QStringLiteral("^uhttp://www.biblioteca.mx/prueba^zSitio de prueba\r\n"
+                                                             "^uwww.biblioteca.mx/portada^yPortada^qHTML")));
+    w->ActualizaVistaPrevia();
+    EXPECT_EQ(LigasDelDocumento(w->WebBrowser1->document()),
+              (QStringList{QStringLiteral("http://www.biblioteca.mx/prueba -> http://www.biblioteca.mx/prueba"),
+                           QStringLiteral("Portada -> http://www.biblioteca.mx/portada")}));
+    const QString texto = w->WebBrowser1->toPlainText();
+    for (const char *marca : {"[URL{", "[{", "}]", "^u"})
+        EXPECT_FALSE(texto.contains(QLatin1String(marca))) << marca << "\n" << qPrintable(texto);
 }
 
 }  // namespace

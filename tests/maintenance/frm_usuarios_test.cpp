@@ -62,6 +62,16 @@ protected:
             c->setChecked(false);
         w->ChkAnalisis->setChecked(true);
     }
+    // The validity as the window shows it: "indefinido" or "fecha", the date when asked,
+    // and "editable" or "fija".
+    QString Vigencia(bool conFecha) const
+    {
+        QStringList t{w->ChkIndefinido->isChecked() ? u("indefinido") : u("fecha")};
+        if (conFecha)
+            t << w->DtpVigencia->date().toString(Qt::ISODate);
+        t << (w->DtpVigencia->isEnabled() ? u("editable") : u("fija"));
+        return t.join(QLatin1Char(' '));
+    }
     // Three accounts, open in the window: "ana" valid until 'infinity', "beto" with no
     // validity, "carla" until 15 June 2030.
     void TresVigencias()
@@ -296,11 +306,7 @@ TEST_F(VentanaUsuarios, ListaYCuentaMostrada)
 TEST_F(VentanaUsuarios, LaVistaMuestraLaVigenciaDeLaCuenta)
 {
     ASSERT_NO_FATAL_FAILURE(TresVigencias());
-    const auto vista = [this] {
-        return QStringLiteral("%1 %2 %3")
-            .arg(w->ChkIndefinido->isChecked() ? u("indefinido") : u("fecha"),
-                 w->DtpVigencia->date().toString(Qt::ISODate), w->DtpVigencia->isEnabled() ? u("editable") : u("fija"));
-    };
+    const auto vista = [this] { return Vigencia(true); };
     // 'infinity' reads as the last day of 9999; no validity leaves the date as it was.
     const struct {
         const char *login;
@@ -331,6 +337,44 @@ TEST_F(VentanaUsuarios, LaVistaMuestraLaVigenciaDeLaCuenta)
     EXPECT_EQ(vista(), u("indefinido 9999-12-31 fija"));
     w->BtnCancelar_Click();
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(u(" | ")));
+}
+
+// A new account starts with a date to choose, whatever the view or a change showed before:
+// after an account without end, the one created ends on the date chosen.
+TEST_F(VentanaUsuarios, CrearTrasUnaCuentaSinFinEmpiezaConFecha)
+{
+    ASSERT_NO_FATAL_FAILURE(TresVigencias());
+    UsarRoles({u("dora")});
+    const auto estado = [this] { return Vigencia(false); };
+    // From a change of an account without end, straight to a creation, and back to the view.
+    Seleccionar(*w, u("beto"));
+    w->EtModificarUsuario_Click();
+    ASSERT_EQ(estado(), u("indefinido fija"));
+    w->EtCrearUsuario_Click();
+    EXPECT_EQ(estado(), u("fecha editable"));
+    w->BtnCancelar_Click();
+    EXPECT_EQ(estado(), u("indefinido fija")) << "the view shows beto again";
+
+    // From the view of an account without end.
+    Seleccionar(*w, u("ana"));
+    ASSERT_EQ(estado(), u("indefinido fija"));
+    LlenarNueva(u("dora"), u("c-4"), 3);
+    EXPECT_EQ(estado(), u("fecha editable"));
+    w->DtpVigencia->setDate(QDate(2031, 3, 20));
+    w->BtnUsuariosAceptar_Click();
+    EXPECT_EQ(dialogosPrueba().Textos(), QStringList{u("El usuario se ha grabado satisfactoriamente")});
+    EXPECT_EQ(Valor(u("SELECT to_char(rolvaliduntil, 'YYYY-MM-DD') FROM pg_roles WHERE rolname = 'dora'")).toString(),
+              u("2031-03-20"));
+    const QTreeWidgetItem *dora = w->ListUsuarios->findItems(u("dora"), Qt::MatchExactly).value(0);
+    ASSERT_TRUE(dora);
+    EXPECT_EQ(dora->text(1),
+              QLocale(QLocale::Spanish, QLocale::Mexico).toString(QDate(2031, 3, 20), QLocale::ShortFormat));
+    // Shown afterwards, each account with its own validity.
+    Seleccionar(*w, u("dora"));
+    EXPECT_EQ(estado(), u("fecha fija"));
+    EXPECT_EQ(w->DtpVigencia->date(), QDate(2031, 3, 20));
+    Seleccionar(*w, u("ana"));
+    EXPECT_EQ(estado(), u("indefinido fija"));
 }
 
 // The library button opens the catalogue window modally for "analisis"; on its return the

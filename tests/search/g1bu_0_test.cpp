@@ -6,9 +6,15 @@
 #include "core/ui/controles_tema.h"
 #include "core/ui/twips.h"
 #include "core/ui/visor_html.h"
+#include "records/contexto.h"
 #include "records/estatus.h"
 #include "records/ficha.h"
+#include "records/grabar_etiquetas_lote.h"
+#include "records/grabar_ficha.h"
 #include "search/ajustes_busqueda.h"
+#include "search/vistas.h"
+#include "support/hoja_captura_prueba.h"
+#include "support/ligas_visor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -565,6 +571,74 @@ TEST_F(G1BU0, NavegacionYVistaSimple)
     ASSERT_EQ(dialogosPrueba().cajas.size(), 1);
     EXPECT_TRUE(dialogosPrueba().cajas[0].texto.contains(QStringLiteral("no está disponible")));
     EXPECT_TRUE(v.cmdModificarFicha->isEnabled());
+}
+
+// An 856 stored by the import and one typed in the worksheet: every view style shows each
+// link's text (its address when it has none) linked to its address, never the link markup.
+TEST_F(G1BU0, LigasDeRecursosElectronicosEnCadaEstilo)
+{
+    core::config().RutaArchivosCompartidos = QStringLiteral(QUIRVA_RAIZ "/share");
+    core::config().HayCarpetaCompartida = true;
+    const QString bnf = QStringLiteral("http://catalogue.bnf.fr/ark:/12148/cb45224769s");
+    const QString prueba = QStringLiteral("http://www.biblioteca.mx/prueba");
+    // The rows the import writes.
+    Ficha(120, 20, 1, 1, QStringLiteral("Catálogo importado"), QStringLiteral("Roy, Ana"));
+    records::DatosFicha importada;
+    importada.idficha = 120;
+    bool sinSeparar = false;
+    QString error;
+    ASSERT_EQ(
+        records::procesayGrabaTagsLoteEnlazado(
+            importada, {{QStringLiteral("856"), QStringLiteral("40"), QStringLiteral("^u") + bnf}}, sinSeparar, error),
+        0)
+        << qPrintable(error);
+    // The worksheet's save.
+    HojaCapturaPrueba hoja;
+    hoja.Llenar({{245, QStringLiteral("10"), QStringLiteral("^aSitio tecleado")},
+                 {856, QStringLiteral("40"), QStringLiteral("^u") + prueba + QStringLiteral("^zSitio de prueba")}});
+    records::DatosFicha tecleada;
+    tecleada.idtipomaterial = 1;
+    records::IDBibliotecaNueva() = 1;
+    records::LimpiaDatosRevista();
+    ASSERT_TRUE(records::GrabarFichaenBD(tecleada, QStringLiteral("NUEVA"), error, 0, QString(), hoja))
+        << qPrintable(error);
+    const int numeroTecleada =
+        Valor(QStringLiteral("SELECT ficha_no FROM analisis.fichas WHERE idficha = %1").arg(tecleada.idficha)).toInt();
+    ASSERT_GT(numeroTecleada, 0);
+
+    G1BU_0 &v = Ventana();
+    const struct {
+        int numero;
+        QString liga;  // as the table and web styles show it
+        QString direccion;
+    } fichas[] = {{20, bnf + QStringLiteral(" -> ") + bnf, bnf},
+                  {numeroTecleada, QStringLiteral("Sitio de prueba -> ") + prueba, prueba}};
+    for (const auto &f : fichas)
+        for (int estilo = 0; estilo <= 4; ++estilo) {
+            SCOPED_TRACE(QStringLiteral("ficha %1, estilo %2").arg(f.numero).arg(estilo).toStdString());
+            dialogosPrueba().Limpiar();
+            v.optTipoBusqueda[1]->setChecked(true);
+            v.Buscar2->setText(QString::number(f.numero));
+            v.cmdBuscarFicha_Click();
+            v.Option1[estilo]->setChecked(true);
+            v.Option1_Click(estilo);
+            EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(u'|'));
+            const QString texto = PaginaTexto();
+            const QString escrita = v.WebBrowser1->property("Tag").toString();
+            for (const QString &marca : {QStringLiteral("[URL{"), QStringLiteral("[{"), QStringLiteral("}]")}) {
+                EXPECT_FALSE(texto.contains(marca)) << qPrintable(marca) << "\n" << qPrintable(texto);
+                EXPECT_FALSE(escrita.contains(marca)) << qPrintable(marca);
+            }
+            const QStringList ligas = LigasDelDocumento(v.WebBrowser1->document());
+            if (estilo == search::VistaTabla || estilo == search::VistaPersonalizable)
+                EXPECT_EQ(ligas, QStringList{f.liga});
+            else if (estilo == search::VistaMARC)  // the field as coded, linked to its address
+                EXPECT_TRUE(ligas.size() == 1 && ligas[0].endsWith(QStringLiteral(" -> ") + f.direccion)
+                            && ligas[0].contains(QStringLiteral("^u") + f.direccion))
+                    << qPrintable(ligas.join(u'|'));
+            else  // the card and the simple view show no link
+                EXPECT_TRUE(ligas.isEmpty()) << qPrintable(ligas.join(u'|'));
+        }
 }
 
 // The capture-information panel follows the record on show.

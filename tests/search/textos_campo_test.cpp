@@ -104,6 +104,28 @@ INSTANTIATE_TEST_SUITE_P(
                       Caso{"http://x.mx\r\n_\r\nHTML", "[HTML{}]http://x.mx"},
                       Caso{"^uhttp://a^y_^qHTML^uhttp://b^yB^qPTA", "[^qHTML{^y_}]^uhttp://a \\ [PTA{}]^uhttp://b"}));
 
+// What a view shows of each link of the markup ("text -> address").
+class LeeLigaTest : public ::testing::TestWithParam<Caso> {};
+TEST_P(LeeLigaTest, TextoYDireccion)
+{
+    const LigaVista l = LeeLigaTag856(QString::fromUtf8(GetParam().entrada));
+    EXPECT_EQ(l.texto + QStringLiteral(" -> ") + l.direccion, QString::fromUtf8(GetParam().salida));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Casos, LeeLigaTest,
+    ::testing::Values(Caso{"[URL{http://catalogue.bnf.fr/ark:/12148/cb45224769s}]http://catalogue.bnf.fr/ark:/12148/"
+                           "cb45224769s",
+                           "http://catalogue.bnf.fr/ark:/12148/cb45224769s -> "
+                           "http://catalogue.bnf.fr/ark:/12148/cb45224769s"},
+                      Caso{"[{Sitio de prueba}]http://www.biblioteca.mx/prueba",
+                           "Sitio de prueba -> http://www.biblioteca.mx/prueba"},
+                      Caso{"[^qPDF{^yVer texto}]^uhttp://a.mx", "Ver texto -> http://a.mx"},
+                      Caso{"[PTA{}]^uhttp://b.mx", "http://b.mx -> http://b.mx"},
+                      Caso{"[^qHTML{^y_}]^uhttp://c.mx", "http://c.mx -> http://c.mx"},
+                      Caso{"[URL{http://d.mx}][HTML{Portada}]http://d.mx", "Portada -> http://d.mx"},
+                      Caso{"[{^^ con circunflejo}]http://e.mx", "^^ con circunflejo -> http://e.mx"},
+                      Caso{" http://f.mx ", "http://f.mx -> http://f.mx"}));
+
 class NormalizaURLTest : public ::testing::TestWithParam<Caso> {};
 TEST_P(NormalizaURLTest, DireccionNavegable)
 {
