@@ -90,29 +90,7 @@ protected:
     QString Exportar(const Camino &c, const QString &nombre)
     {
         const QString ruta = dir.filePath(nombre);
-        if (c.qrv) {
-            ParametrosExportacionQRV q;
-            q.idbiblioteca = 5;
-            q.posicionTipo = 0;
-            q.lista = Valor(u("SELECT string_agg(ficha_no::text, ',' ORDER BY ficha_no) FROM analisis.fichas WHERE "
-                              "idbiblioteca = 5"))
-                          .toString();
-            q.ruta = ruta;
-            ExportacionQRV qrv;
-            const ResultadoExportacionQRV r = qrv.Ejecutar(q);
-            EXPECT_EQ(r.fallidas, 0);
-            EXPECT_EQ(r.exportadas, Fichas());
-        } else {
-            ParametrosExportacion p;
-            p.modo = ModoExportacion::Todas;
-            p.idbiblioteca = 5;
-            p.ruta = ruta;
-            pruebas::dialogosPrueba().respuestas << core::Respuesta::Si;
-            ExportacionISO iso;
-            const ResultadoExportacion r = iso.Ejecutar(p);
-            EXPECT_EQ(r.fallidas, 0) << qPrintable(r.resumen);
-            EXPECT_EQ(r.exportadas, Fichas());
-        }
+        ExportaBiblioteca5(ruta, c.qrv);
         return ruta;
     }
 

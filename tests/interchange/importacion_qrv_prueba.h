@@ -6,6 +6,8 @@
 
 #include "copies/sesion_copias.h"
 #include "core/codificacion.h"
+#include "interchange/exportacion_iso.h"
+#include "interchange/exportacion_qrv.h"
 #include "interchange/importacion_qrv.h"
 
 #include <QDir>
@@ -93,6 +95,35 @@ protected:
         return o;
     }
     qint64 Cuenta(const QString &sql) { return Valor(sql).toLongLong(); }
+    /// Every record of library 5 exported to `ruta`, as QRV or as ISO 2709 (the export's
+    /// question answered yes); each one must leave.
+    void ExportaBiblioteca5(const QString &ruta, bool qrv)
+    {
+        const qint64 fichas = Cuenta(QStringLiteral("SELECT count(*) FROM analisis.fichas WHERE idbiblioteca = 5"));
+        if (qrv) {
+            interchange::ParametrosExportacionQRV q;
+            q.idbiblioteca = 5;
+            q.posicionTipo = 0;
+            q.lista = Valor(QStringLiteral("SELECT string_agg(ficha_no::text, ',' ORDER BY ficha_no) "
+                                           "FROM analisis.fichas WHERE idbiblioteca = 5"))
+                          .toString();
+            q.ruta = ruta;
+            interchange::ExportacionQRV exportacion;
+            const interchange::ResultadoExportacionQRV r = exportacion.Ejecutar(q);
+            EXPECT_EQ(r.fallidas, 0);
+            EXPECT_EQ(r.exportadas, fichas);
+        } else {
+            interchange::ParametrosExportacion p;
+            p.modo = interchange::ModoExportacion::Todas;
+            p.idbiblioteca = 5;
+            p.ruta = ruta;
+            dialogosPrueba().respuestas << core::Respuesta::Si;
+            interchange::ExportacionISO exportacion;
+            const interchange::ResultadoExportacion r = exportacion.Ejecutar(p);
+            EXPECT_EQ(r.fallidas, 0) << qPrintable(r.resumen);
+            EXPECT_EQ(r.exportadas, fichas) << qPrintable(r.resumen);
+        }
+    }
     /// The titles of library 5's records, by number.
     QString Titulos()
     {

@@ -88,27 +88,7 @@ protected:
     QString Exportar(const QString &nombre)
     {
         const QString ruta = dir.filePath(nombre);
-        const qint64 fichas = Cuenta(u("SELECT count(*) FROM analisis.fichas WHERE idbiblioteca = 5"));
-        if (nombre.endsWith(u(".qrv"))) {
-            ParametrosExportacionQRV q;
-            q.idbiblioteca = 5;
-            q.posicionTipo = 0;
-            q.lista = Valor(u("SELECT string_agg(ficha_no::text, ',' ORDER BY ficha_no) FROM analisis.fichas WHERE "
-                              "idbiblioteca = 5"))
-                          .toString();
-            q.ruta = ruta;
-            ExportacionQRV qrv;
-            EXPECT_EQ(qrv.Ejecutar(q).exportadas, fichas);
-        } else {
-            ParametrosExportacion p;
-            p.modo = ModoExportacion::Todas;
-            p.idbiblioteca = 5;
-            p.ruta = ruta;
-            pruebas::dialogosPrueba().respuestas << core::Respuesta::Si;
-            ExportacionISO iso;
-            const ResultadoExportacion r = iso.Ejecutar(p);
-            EXPECT_EQ(r.exportadas, fichas) << qPrintable(r.resumen);
-        }
+        ExportaBiblioteca5(ruta, nombre.endsWith(u(".qrv")));
         return ruta;
     }
 
