@@ -452,6 +452,13 @@ qint32 entradasDe(qsizetype largo)
 // from 0, each field lying some number of this many bytes past where its entry says.
 constexpr qint64 kVueltaPosiciones = 100000;
 
+// Whether an indicator position holds what no indicator is: a byte that is no ASCII
+// character, a "^" (the worksheet's subfield mark) or the subfield delimiter.
+inline bool indicadorRaro(char c)
+{
+    return static_cast<unsigned char>(c) >= 0x80 || c == '^' || c == kDelimitador;
+}
+
 struct Partes {
     QByteArrayView lider, dir, datos;
     qint32 entradas = 0;
@@ -567,7 +574,6 @@ struct Partes {
     void indicadoresRotos(QStringList &notas) const
     {
         const auto digito = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
-        const auto raro = [](char b) { return (b & 0x80) != 0 || b == '^' || b == kDelimitador; };
         // Most fields are seen at once: a whole entry with five digits of start, whose field
         // starts with two plain ASCII bytes.
         const qint32 enteras = inicios.empty() ? qint32(qMin<qsizetype>(entradas, dir.size() / 12)) : 0;
@@ -578,7 +584,7 @@ struct Partes {
             if (!((d0 < 10) & (d1 < 10) & (d2 < 10) & (d3 < 10) & (d4 < 10)) || inicio + 1 >= datos.size())
                 return false;
             const char *b = datos.data() + inicio;
-            return b[0] != kFinCampo && !raro(b[0]) && !raro(b[1]);
+            return b[0] != kFinCampo && !indicadorRaro(b[0]) && !indicadorRaro(b[1]);
         };
         enum { NoAscii, Caret, Delimitador, Clases };
         qint32 cuenta[Clases] = {}, primero[Clases] = {};
@@ -592,7 +598,7 @@ struct Partes {
                 continue;  // a control field has no indicators; a field of another tag is left out
             const QByteArrayView c = campo(i);
             for (qsizetype k = 0; k < 2 && k < c.size(); ++k) {
-                if (!raro(c[k]))
+                if (!indicadorRaro(c[k]))
                     continue;
                 const int clase = c[k] == kDelimitador ? Delimitador : c[k] == '^' ? Caret : NoAscii;
                 if (cuenta[clase]++ == 0) {
@@ -794,12 +800,11 @@ QByteArrayView indicadoresLegibles(char16_t *&o, QByteArrayView campo, LecturaTe
 {
     const qsizetype n = qMin<qsizetype>(2, campo.size());
     const auto byte = [&](qsizetype k) { return static_cast<unsigned char>(campo[k]); };
-    const auto raro = [](char c) { return static_cast<unsigned char>(c) >= 0x80 || c == '^' || c == kDelimitador; };
-    if (std::none_of(campo.begin(), campo.begin() + n, raro))
+    if (std::none_of(campo.begin(), campo.begin() + n, indicadorRaro))
         return campo;
     qsizetype k = 0;
     for (; k < n && byte(k) != kDelimitador; ++k)
-        *o++ = raro(campo[k]) ? u' ' : char16_t(byte(k));
+        *o++ = indicadorRaro(campo[k]) ? u' ' : char16_t(byte(k));
     if (k < n) {
         for (qsizetype j = k; j < 2; ++j)
             *o++ = u' ';
