@@ -92,6 +92,21 @@ protected:
             .toString();
     }
 
+    // Opens `c` as q9d_adm, an administrator the user administration makes now, from psql.
+    void ComoAdministrador(core::Conexion &c)
+    {
+        ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_adm"), u("Clave-adm1"), 2)).exito);
+        QString error;
+        ASSERT_TRUE(c.Abrir(Servidor().Cadena(NombreBD(), u("q9d_adm"), u("Clave-adm1")), error)) << qPrintable(error);
+    }
+
+    // A SCRAM verifier the accounts' functions take.
+    static QString Verificador()
+    {
+        return u("SCRAM-SHA-256$4096:c2FsdHNhbHRzYWx0c2FsdA==$%1:%1")
+            .arg(u("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="));
+    }
+
     // Who granted `login` its own CONNECT on the database ("" when nobody).
     QString OtorganteConnect(const QString &login)
     {
@@ -583,14 +598,11 @@ TEST_F(Derechos, LoQueDaUnGrupoQuedaConElSuperusuario)
         u("REVOKE q9_usuario1 FROM q9_usuario2; REVOKE pg_execute_server_program FROM q9_usuario2");
     SqlAdministrador(u("postgres"), comoEra);
     const auto deshacer = qScopeGuard([&] { SqlAdministrador(u("postgres"), comoEra); });
-    ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_adm"), u("Clave-adm1"), 2)).exito);
     ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_dos"), u("Clave-n2"), 4)).exito);
     ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_uno"), u("Clave-n1"), 3)).exito);
     core::Conexion admin;
-    QString error;
-    ASSERT_TRUE(admin.Abrir(Servidor().Cadena(NombreBD(), u("q9d_adm"), u("Clave-adm1")), error)) << qPrintable(error);
-    const QString verificador = u("SCRAM-SHA-256$4096:c2FsdHNhbHRzYWx0c2FsdA==$%1:%1")
-                                    .arg(u("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="));
+    ASSERT_NO_FATAL_FAILURE(ComoAdministrador(admin));
+    const QString verificador = Verificador();
     const QStringList llamadas{
         u("SELECT catalogos.cuenta_clave('q9d_dos', '%1')").arg(verificador),
         u("SELECT catalogos.cuenta_grupo('q9d_dos', 'q9_usuario1')"),
@@ -661,15 +673,10 @@ TEST_F(Derechos, LoQueDaUnGrupoQuedaConElSuperusuario)
 TEST_F(Derechos, UnaTransaccionAnteriorNoCambiaCuentas)
 {
     UsarRoles({u("q9d_adm"), u("q9d_dos"), u("q9d_nueva"), u("q9d_nuevo"), u("q9d_tres")});
-    const QString sinObjeto = u("SELECT lo_unlink(oid) FROM pg_largeobject_metadata WHERE oid = 4243");
-    SqlAdministrador(NombreBD(), sinObjeto);
-    ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_adm"), u("Clave-adm1"), 2)).exito);
     ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_dos"), u("Clave-n2"), 4)).exito);
     core::Conexion admin;
-    QString error;
-    ASSERT_TRUE(admin.Abrir(Servidor().Cadena(NombreBD(), u("q9d_adm"), u("Clave-adm1")), error)) << qPrintable(error);
-    const QString verificador = u("SCRAM-SHA-256$4096:c2FsdHNhbHRzYWx0c2FsdA==$%1:%1")
-                                    .arg(u("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="));
+    ASSERT_NO_FATAL_FAILURE(ComoAdministrador(admin));
+    const QString verificador = Verificador();
     const QString clave = u("SELECT catalogos.cuenta_clave('q9d_dos', '%1')").arg(verificador);
     const QString eliminar = u("SELECT catalogos.cuenta_eliminar('q9d_dos')");
     const QString anterior =
