@@ -9,6 +9,7 @@
 #include "core/vb.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <algorithm>
 #include <QRegularExpression>
 
@@ -23,11 +24,14 @@ const QString TextoSeleccioneGrupo = QStringLiteral("Por favor, seleccione un gr
 
 QString Id(const QString &nombre) { return core::EscaparIdentificador(ConexionUsuarios(), nombre); }
 
-// A role's validity as the statements write it.
+// A role's validity as a superuser's statements write it: the account works through the day
+// chosen, to its last instant in the transaction's time zone (IniciarCuenta), as the
+// accounts' functions keep it.
 QString Vigencia(const DatosCuenta &d)
 {
     return d.indefinido ? QStringLiteral("'infinity'")
-                        : QLatin1Char('\'') + d.vigencia.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+                        : QLatin1Char('\'') + d.vigencia.toString(QStringLiteral("yyyy-MM-dd"))
+                              + QStringLiteral(" 23:59:59.999999'");
 }
 
 // The password as the server keeps it: the SCRAM verifier made here, so the password
@@ -91,6 +95,22 @@ bool Paso(const QString &sql, QString &error, const QVariantList &parametros = {
     const bool ok = EjecutarSQLUsuarios(sql, &error, parametros);
     error = core::OcultarVerificador(error);
     return ok;
+}
+
+// The first statements of an account's transaction. It reads the server as it is at each
+// statement, as the accounts' functions require (a server may start its transactions
+// REPEATABLE READ or SERIALIZABLE by default); and, for a validity `d` chosen, it reads
+// dates in the offset this computer has at the end of that day, so that the day ends when
+// it ends for the user, and the list shows it so.
+bool IniciarCuenta(const DatosCuenta *d, QString &error)
+{
+    if (!Paso(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"), error))
+        return false;
+    if (!d || d->indefinido)
+        return true;
+    const int desfase = QDateTime(d->vigencia, QTime(23, 59, 59)).offsetFromUtc();
+    return Paso(QStringLiteral("SELECT set_config('TimeZone', $1, true)"), error,
+                {QString::number(desfase / 3600.0, 'f', 6)});
 }
 
 // Whether `login` is a database superuser; false when it cannot be read.
@@ -233,6 +253,8 @@ ResultadoCuenta CrearUsuario(const DatosCuenta &d)
     core::Transaccion t(ConexionUsuarios());
     if (!t.Iniciada())
         return Terminar(Fin::Cierre, ConMotivo(noCreado, t.Error()));
+    if (!IniciarCuenta(&d, error))
+        return Terminar(Fin::Cierre, ConMotivo(noCreado, error));
     if (d.grupo == 1) {
         // A superuser creates a superuser with statements of its own.
         QString password;
@@ -334,6 +356,8 @@ ResultadoCuenta ModificarUsuario(const DatosCuenta &d, const CuentaAnterior &a)
     core::Transaccion t(ConexionUsuarios());
     if (!t.Iniciada())
         return fallido(fallaAnalistas + CRLF + t.Error());
+    if (!IniciarCuenta(&d, error))
+        return fallido(fallaAnalistas + CRLF + error);
     const QString login = Id(d.login);
     const bool renombrado =
         d.login == a.login
@@ -428,6 +452,8 @@ ResultadoCuenta EliminarUsuario(const QString &login)
     core::Transaccion t(ConexionUsuarios());
     if (!t.Iniciada())
         return Terminar(Fin::Cierre, fallaRol + CRLF + t.Error());
+    if (!IniciarCuenta(nullptr, error))
+        return Terminar(Fin::Cierre, fallaRol + CRLF + error);
     // A superuser removes a superuser with statements of its own: what the database's owner
     // and the accounts' owner granted is taken back. Any other account goes through the
     // accounts' function.

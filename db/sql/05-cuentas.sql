@@ -7,6 +7,29 @@
 -- account and the superusers' group stay with the superusers, who change them with
 -- statements of their own.
 
+-- The accounts' functions decide on the server as it is when they act: ALTER ROLE, GRANT and
+-- DROP OWNED act on the roles as they are now, so their checks must read them so too. A
+-- READ COMMITTED transaction reads at each statement what is committed by then; one that
+-- keeps the snapshot of its first statement (REPEATABLE READ, SERIALIZABLE) would check the
+-- roles as they were, before a superuser's later change.
+CREATE OR REPLACE FUNCTION catalogos.cuenta_revisa_transaccion() RETURNS void
+  LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $f$
+BEGIN
+  IF current_setting('transaction_isolation') IN ('repeatable read', 'serializable') THEN
+    RAISE EXCEPTION 'Las cuentas de usuario no se cambian dentro de una transacción REPEATABLE READ o SERIALIZABLE'
+      USING ERRCODE = '25000';
+  END IF;
+END
+$f$;
+
+-- A validity as the role keeps it: the account works through the day given, so it ends at
+-- that day's last instant in the session's time zone; 'infinity' for none. In the ISO form,
+-- which VALID UNTIL reads back whatever the caller's DateStyle.
+CREATE OR REPLACE FUNCTION catalogos.cuenta_hasta(vigencia date) RETURNS text
+  LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp SET DateStyle = 'ISO, MDY' AS $f$
+  SELECT COALESCE(((vigencia + 1)::timestamptz - interval '1 microsecond')::text, 'infinity')
+$f$;
+
 -- A login name an account may take: never a group's name, in any letter case (the program
 -- reads the groups' names without regard to case).
 CREATE OR REPLACE FUNCTION catalogos.cuenta_revisa_nombre(login text) RETURNS void
@@ -22,7 +45,9 @@ $f$;
 -- What a role can give to other roles, itself or through the roles it belongs to (the server
 -- gives the admin option along a chain of memberships, and SET ROLE reaches every role of
 -- the chain, inherited or not): a role it holds WITH ADMIN OPTION, or any role through one
--- with CREATEROLE or SUPERUSER. In words; NULL when nothing.
+-- with CREATEROLE or SUPERUSER; or the server's own files and programs, through the roles
+-- that reach them, which run as the server's system user and so can make a superuser. In
+-- words; NULL when nothing.
 CREATE OR REPLACE FUNCTION catalogos.cuenta_da(rol oid) RETURNS text
   LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $f$
   SELECT coalesce(
@@ -30,6 +55,12 @@ CREATE OR REPLACE FUNCTION catalogos.cuenta_da(rol oid) RETURNS text
             || string_agg(quote_ident(g.rolname) || CASE WHEN g.rolsuper THEN ' (SUPERUSER)' ELSE ' (CREATEROLE)' END,
                           ', ' ORDER BY g.rolname)
        FROM pg_roles g WHERE (g.rolsuper OR g.rolcreaterole) AND pg_has_role(rol, g.oid, 'MEMBER')
+     HAVING count(*) > 0),
+    (SELECT 'puede usar los archivos o programas del servidor por medio de '
+            || string_agg(quote_ident(g.rolname), ', ' ORDER BY g.rolname)
+       FROM pg_roles g
+      WHERE g.rolname IN ('pg_execute_server_program', 'pg_read_server_files', 'pg_write_server_files')
+        AND pg_has_role(rol, g.oid, 'MEMBER')
      HAVING count(*) > 0),
     (SELECT 'puede dar el grupo ' || string_agg(quote_ident(g.rolname), ', ' ORDER BY g.rolname)
             || ' a otros roles (ADMIN OPTION)'
@@ -191,6 +222,7 @@ CREATE OR REPLACE FUNCTION catalogos.cuenta_grupo(login text, grupo text) RETURN
 DECLARE
   otro text;
 BEGIN
+  PERFORM catalogos.cuenta_revisa_transaccion();
   PERFORM catalogos.cuenta_revisa(login);
   PERFORM catalogos.cuenta_revisa_grupo(grupo);
   FOR otro IN SELECT g.rolname FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid
@@ -206,11 +238,12 @@ $f$;
 CREATE OR REPLACE FUNCTION catalogos.cuenta_crear(login text, verificador text, grupo text, vigencia date)
   RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
 BEGIN
+  PERFORM catalogos.cuenta_revisa_transaccion();
   PERFORM catalogos.cuenta_revisa_nombre(login);
   PERFORM catalogos.cuenta_revisa_grupo(grupo);
   PERFORM catalogos.cuenta_revisa_verificador(verificador);
   EXECUTE format('CREATE ROLE %I LOGIN NOSUPERUSER NOCREATEROLE NOCREATEDB NOREPLICATION NOBYPASSRLS '
-                 'PASSWORD %L VALID UNTIL %L', login, verificador, COALESCE(vigencia::text, 'infinity'));
+                 'PASSWORD %L VALID UNTIL %L', login, verificador, catalogos.cuenta_hasta(vigencia));
   EXECUTE format('GRANT %I TO %I', grupo, login);
   EXECUTE format('GRANT CONNECT ON DATABASE %I TO %I', current_database(), login);
 END
@@ -219,6 +252,7 @@ $f$;
 CREATE OR REPLACE FUNCTION catalogos.cuenta_renombrar(anterior text, nuevo text) RETURNS void
   LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
 BEGIN
+  PERFORM catalogos.cuenta_revisa_transaccion();
   PERFORM catalogos.cuenta_revisa(anterior);
   PERFORM catalogos.cuenta_revisa_nombre(nuevo);
   EXECUTE format('ALTER ROLE %I RENAME TO %I', anterior, nuevo);
@@ -229,18 +263,20 @@ $f$;
 CREATE OR REPLACE FUNCTION catalogos.cuenta_clave(login text, verificador text) RETURNS void
   LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
 BEGIN
+  PERFORM catalogos.cuenta_revisa_transaccion();
   PERFORM catalogos.cuenta_revisa(login);
   PERFORM catalogos.cuenta_revisa_verificador(verificador);
   EXECUTE format('ALTER ROLE %I PASSWORD %L', login, verificador);
 END
 $f$;
 
--- vigencia NULL: no end of validity.
+-- vigencia: the last day the account works, in the session's time zone; NULL: no end.
 CREATE OR REPLACE FUNCTION catalogos.cuenta_vigencia(login text, vigencia date) RETURNS void
   LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$
 BEGIN
+  PERFORM catalogos.cuenta_revisa_transaccion();
   PERFORM catalogos.cuenta_revisa(login);
-  EXECUTE format('ALTER ROLE %I VALID UNTIL %L', login, COALESCE(vigencia::text, 'infinity'));
+  EXECUTE format('ALTER ROLE %I VALID UNTIL %L', login, catalogos.cuenta_hasta(vigencia));
 END
 $f$;
 
@@ -254,6 +290,7 @@ DECLARE
   propios text;
   derechos text;
 BEGIN
+  PERFORM catalogos.cuenta_revisa_transaccion();
   PERFORM catalogos.cuenta_revisa(login);
   EXECUTE format('REVOKE ALL ON DATABASE %I FROM %I', current_database(), login);
   IF EXISTS (SELECT 1 FROM pg_shdepend s JOIN pg_database d ON d.oid = s.dbid
@@ -286,6 +323,7 @@ DECLARE
   f regprocedure;
 BEGIN
   FOREACH f IN ARRAY ARRAY['catalogos.cuenta_lugar(oid,oid,oid)', 'catalogos.cuenta_da(oid)',
+                           'catalogos.cuenta_revisa_transaccion()', 'catalogos.cuenta_hasta(date)',
                            'catalogos.cuenta_revisa_nombre(text)',
                            'catalogos.cuenta_revisa_grupo(text)', 'catalogos.cuenta_revisa_verificador(text)',
                            'catalogos.cuenta_revisa(text)',

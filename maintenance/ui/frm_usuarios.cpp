@@ -116,11 +116,13 @@ void FrmUsuarios::Construir()
     opcion(OptEliminarUsuario, EtEliminarUsuario, "OptEliminarUsuario", "EtEliminarUsuario", "Eliminar Usuario", 4080);
 
     PanelSec2 = Poner(new core::MyFrame(PanelCentral), QStringLiteral("PanelSec2"), tw(3180, 1020, 5940, 2880));
+    // Seven rows below the panel's caption, the last clear of its bottom edge.
+    constexpr int paso = 345;
     int fila = 420;
     auto campo = [&](QLineEdit *&t, const char *etiqueta, const char *nombre, const char *texto) {
         Etiqueta(PanelSec2, QString::fromLatin1(etiqueta), Texto(texto), tw(240, fila + 30, 1560, 255));
         t = Poner(new QLineEdit(PanelSec2), Texto(nombre), tw(1860, fila, 3840, 315));
-        fila += 360;
+        fila += paso;
     };
     campo(TxtNombre, "EtNombre", "TxtNombre", "Nombre Completo:");
     campo(TxtLogin, "EtLogin", "TxtLogin", "Nombre de Usuario:");
@@ -131,12 +133,12 @@ void FrmUsuarios::Construir()
     TxtConfirmar->setEchoMode(QLineEdit::Password);
     Etiqueta(PanelSec2, QStringLiteral("EtGrupo"), QStringLiteral("Grupo:"), tw(240, fila + 30, 1560, 255));
     CmbGrupo = Poner(new QComboBox(PanelSec2), QStringLiteral("CmbGrupo"), tw(1860, fila, 3840, 315));
-    fila += 360;
+    fila += paso;
     Etiqueta(PanelSec2, QStringLiteral("EtBiblioteca"), QStringLiteral("Biblioteca:"), tw(240, fila + 30, 1560, 255));
     CmbBibliotecas = Poner(new QComboBox(PanelSec2), QStringLiteral("CmbBibliotecas"), tw(1860, fila, 3360, 315));
     BtnBibliotecas =
         Poner(new core::MyButton(QStringLiteral("..."), PanelSec2), QStringLiteral("BtnBibliotecas"), tw(5280, fila, 420, 315));
-    fila += 360;
+    fila += paso;
     Etiqueta(PanelSec2, QStringLiteral("EtVigencia"), QStringLiteral("Vigencia:"), tw(240, fila + 30, 1560, 255));
     DtpVigencia = Poner(new QDateEdit(PanelSec2), QStringLiteral("DtpVigencia"), tw(1860, fila, 1800, 315));
     DtpVigencia->setCalendarPopup(true);

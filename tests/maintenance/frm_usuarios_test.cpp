@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace q9::pruebas {
@@ -375,6 +376,71 @@ TEST_F(VentanaUsuarios, CrearTrasUnaCuentaSinFinEmpiezaConFecha)
     EXPECT_EQ(w->DtpVigencia->date(), QDate(2031, 3, 20));
     Seleccionar(*w, u("ana"));
     EXPECT_EQ(estado(), u("indefinido fija"));
+}
+
+// A validity is the last day the account works: it ends at that day's last instant in this
+// computer's time zone, whatever the server's, and the list and the view show that day.
+// Today logs in; yesterday, the way to switch an account off, does not. Created and
+// changed, through the accounts' functions and through a superuser's own statements.
+TEST_F(VentanaUsuarios, LaVigenciaLlegaAlFinDelDia)
+{
+    UsarRoles({u("vsup"), u("vdos")});
+    Abrir();
+    const auto reponer = qScopeGuard([] { core::ConexionBD().Ejecutar(u("RESET TimeZone")); });
+    const QDate hoy = QDate::currentDate();
+    const struct {
+        const char *login;
+        int grupo;  // 0: a change of the account
+        const char *zona;  // the server's, for the program's session (UTC-12, UTC+14)
+        int dias;  // from today
+        bool entra;
+    } pasos[] = {
+        {"vsup", 1, "Etc/GMT+12", 0, true},  {"vdos", 4, "Etc/GMT-14", 0, true},
+        {"vsup", 0, "Etc/GMT-14", -1, false}, {"vdos", 0, "Etc/GMT+12", -1, false},
+        {"vsup", 0, "Etc/GMT+12", 0, true},  {"vdos", 0, "Etc/GMT-14", 0, true},
+    };
+    for (const auto &p : pasos) {
+        SCOPED_TRACE(std::string(p.login) + " " + p.zona + " " + std::to_string(p.dias));
+        ASSERT_TRUE(core::ConexionBD().Ejecutar(u("SET TimeZone = '%1'").arg(u(p.zona))).ok);
+        const QDate fecha = hoy.addDays(p.dias);
+        dialogosPrueba().Limpiar();
+        if (p.grupo != 0) {
+            LlenarNueva(u(p.login), u("Clave-1"), p.grupo);
+        } else {
+            Seleccionar(*w, u(p.login));
+            w->EtModificarUsuario_Click();
+        }
+        ASSERT_FALSE(w->ChkIndefinido->isChecked());
+        w->DtpVigencia->setDate(fecha);
+        w->BtnUsuariosAceptar_Click();
+        EXPECT_EQ(dialogosPrueba().Textos(), QStringList{p.grupo != 0 ? u("El usuario se ha grabado satisfactoriamente")
+                                                                      : u("El usuario se ha modificado correctamente")});
+        const QDateTime fin(fecha.addDays(1), QTime(0, 0));
+        EXPECT_EQ(Valor(u("SELECT extract(epoch FROM rolvaliduntil)::text FROM pg_roles WHERE rolname = '%1'")
+                            .arg(u(p.login)))
+                      .toString(),
+                  QString::number(fin.toSecsSinceEpoch() - 1) + u(".999999"));
+        const QTreeWidgetItem *item = w->ListUsuarios->findItems(u(p.login), Qt::MatchExactly).value(0);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->text(1), QLocale(QLocale::Spanish, QLocale::Mexico).toString(fecha, QLocale::ShortFormat));
+        Seleccionar(*w, u(p.login));
+        EXPECT_EQ(w->DtpVigencia->date(), fecha);
+        EXPECT_EQ(Entra(u(p.login), u("Clave-1")), p.entra);
+    }
+}
+
+// Every control of the three panels lies whole inside its panel, below its caption.
+TEST(VentanaUsuariosSinBase, CadaControlCabeEnSuPanel)
+{
+    FrmUsuarios v;
+    for (QWidget *panel : std::initializer_list<QWidget *>{v.PanelSec1, v.PanelSec2, v.PanelSec3}) {
+        const int borde = panel->property("BorderWidth").toInt();
+        const int arriba = panel->property("HeaderShow").toBool() ? panel->property("HeaderHeight").toInt() : borde;
+        const QRect dentro = panel->rect().adjusted(borde, arriba, -borde, -borde);
+        for (QWidget *c : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(dentro.contains(c->geometry()))
+                << qPrintable(c->objectName()) << " " << c->geometry().bottom() << " > " << dentro.bottom();
+    }
 }
 
 // The library button opens the catalogue window modally for "analisis"; on its return the

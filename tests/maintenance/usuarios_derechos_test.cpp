@@ -92,6 +92,21 @@ protected:
             .toString();
     }
 
+    // Opens `c` as q9d_adm, an administrator the user administration makes now, from psql.
+    void ComoAdministrador(core::Conexion &c)
+    {
+        ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_adm"), u("Clave-adm1"), 2)).exito);
+        QString error;
+        ASSERT_TRUE(c.Abrir(Servidor().Cadena(NombreBD(), u("q9d_adm"), u("Clave-adm1")), error)) << qPrintable(error);
+    }
+
+    // A SCRAM verifier the accounts' functions take.
+    static QString Verificador()
+    {
+        return u("SCRAM-SHA-256$4096:c2FsdHNhbHRzYWx0c2FsdA==$%1:%1")
+            .arg(u("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="));
+    }
+
     // Who granted `login` its own CONNECT on the database ("" when nobody).
     QString OtorganteConnect(const QString &login)
     {
@@ -568,27 +583,26 @@ TEST_F(Derechos, ArreglosAjenosQuedanConElSuperusuario)
 
 // A role that the level-2 group lets its logins give, as a superuser arranged it on the
 // group (WITH ADMIN OPTION, directly or one membership further, or through a role with
-// CREATEROLE): from psql with the administrator's own password, every change of a level-2
-// account, a new one and a move into that group are refused, naming that role, and nothing
-// on the server changes; a level-1 account is changed as ever. Once the superuser undoes it,
+// CREATEROLE), or a role that reaches the server's files and programs, given to the group
+// or one membership further: from psql with the administrator's own password, every change
+// of a level-2 account, a new one and a move into that group are refused, naming that role,
+// and nothing on the server changes; a level-1 account is changed as ever. Once the superuser undoes it,
 // level-2 accounts are created, changed and removed again.
 TEST_F(Derechos, LoQueDaUnGrupoQuedaConElSuperusuario)
 {
     UsarRoles({u("q9d_adm"), u("q9d_dos"), u("q9d_uno"), u("q9d_nueva"), u("q9d_nuevo"), u("q9d_otra"),
                u("q9d_puente"), u("q9d_crea")});
-    // The one arrangement not on a role of the test's own: taken away also if the test stops
+    // The two arrangements not on a role of the test's own: taken away also if the test stops
     // midway, or a run before it did.
-    const QString sinNivel1 = u("REVOKE q9_usuario1 FROM q9_usuario2");
-    SqlAdministrador(u("postgres"), sinNivel1);
-    const auto deshacer = qScopeGuard([&] { SqlAdministrador(u("postgres"), sinNivel1); });
-    ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_adm"), u("Clave-adm1"), 2)).exito);
+    const QString comoEra =
+        u("REVOKE q9_usuario1 FROM q9_usuario2; REVOKE pg_execute_server_program FROM q9_usuario2");
+    SqlAdministrador(u("postgres"), comoEra);
+    const auto deshacer = qScopeGuard([&] { SqlAdministrador(u("postgres"), comoEra); });
     ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_dos"), u("Clave-n2"), 4)).exito);
     ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_uno"), u("Clave-n1"), 3)).exito);
     core::Conexion admin;
-    QString error;
-    ASSERT_TRUE(admin.Abrir(Servidor().Cadena(NombreBD(), u("q9d_adm"), u("Clave-adm1")), error)) << qPrintable(error);
-    const QString verificador = u("SCRAM-SHA-256$4096:c2FsdHNhbHRzYWx0c2FsdA==$%1:%1")
-                                    .arg(u("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="));
+    ASSERT_NO_FATAL_FAILURE(ComoAdministrador(admin));
+    const QString verificador = Verificador();
     const QStringList llamadas{
         u("SELECT catalogos.cuenta_clave('q9d_dos', '%1')").arg(verificador),
         u("SELECT catalogos.cuenta_grupo('q9d_dos', 'q9_usuario1')"),
@@ -608,6 +622,12 @@ TEST_F(Derechos, LoQueDaUnGrupoQuedaConElSuperusuario)
          "DROP ROLE q9d_puente, q9d_otra", "puede dar el grupo q9d_otra a otros roles (ADMIN OPTION)"},
         {"CREATE ROLE q9d_crea NOLOGIN CREATEROLE; GRANT q9d_crea TO q9_usuario2", "DROP ROLE q9d_crea",
          "puede dar cualquier rol a otros roles por medio de q9d_crea (CREATEROLE)"},
+        {"GRANT pg_execute_server_program TO q9_usuario2", "REVOKE pg_execute_server_program FROM q9_usuario2",
+         "puede usar los archivos o programas del servidor por medio de pg_execute_server_program"},
+        {"CREATE ROLE q9d_puente NOLOGIN; GRANT pg_write_server_files, pg_read_server_files TO q9d_puente; "
+         "GRANT q9d_puente TO q9_usuario2",
+         "DROP ROLE q9d_puente",
+         "puede usar los archivos o programas del servidor por medio de pg_read_server_files, pg_write_server_files"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.arreglo);
@@ -641,6 +661,99 @@ TEST_F(Derechos, LoQueDaUnGrupoQuedaConElSuperusuario)
     EXPECT_EQ(Grupos(u("q9d_nueva")), u("q9_usuario2"));
     EXPECT_EQ(Grupos(u("q9d_uno")), u("q9_usuario2"));
     EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_roles WHERE rolname IN ('q9d_dos', 'q9d_nuevo')")).toInt(), 0);
+}
+
+// An administrator's transaction held open while a superuser commits a change to a level-2
+// account, each from a connection of its own as psql would use them. Through a snapshot
+// older than the change (REPEATABLE READ, SERIALIZABLE) every account function is refused,
+// with nothing changed or not, so none acts on the roles as they no longer are; in READ
+// COMMITTED, held open the same way, the call sees the change and gets the refusal a fresh
+// session gets. Nothing on the server changes. The program's own account transactions go
+// through on a server whose transactions start SERIALIZABLE.
+TEST_F(Derechos, UnaTransaccionAnteriorNoCambiaCuentas)
+{
+    UsarRoles({u("q9d_adm"), u("q9d_dos"), u("q9d_nueva"), u("q9d_nuevo"), u("q9d_tres")});
+    ASSERT_TRUE(maintenance::CrearUsuario(Cuenta(u("q9d_dos"), u("Clave-n2"), 4)).exito);
+    core::Conexion admin;
+    ASSERT_NO_FATAL_FAILURE(ComoAdministrador(admin));
+    const QString verificador = Verificador();
+    const QString clave = u("SELECT catalogos.cuenta_clave('q9d_dos', '%1')").arg(verificador);
+    const QString eliminar = u("SELECT catalogos.cuenta_eliminar('q9d_dos')");
+    const QString anterior =
+        u("Las cuentas de usuario no se cambian dentro de una transacción REPEATABLE READ o SERIALIZABLE");
+    const QString solo = u("Solo un superusuario puede cambiar o eliminar al usuario q9d_dos");
+    const QString objeto = u(": es dueño de objetos de la base de datos %1").arg(NombreBD());
+    const struct {
+        const char *nivel, *arreglo, *deshace;
+        const QString &llamada;
+        QString razon;  // of the refusal a fresh session gets
+    } casos[] = {
+        {"REPEATABLE READ", "GRANT pg_read_all_data TO q9d_dos", "REVOKE pg_read_all_data FROM q9d_dos", clave, {}},
+        {"SERIALIZABLE", "ALTER ROLE q9d_dos CREATEROLE", "ALTER ROLE q9d_dos NOCREATEROLE", clave, {}},
+        {"REPEATABLE READ", "SELECT lo_from_bytea(4243, 'x'); ALTER LARGE OBJECT 4243 OWNER TO q9d_dos",
+         "SELECT lo_unlink(4243)", eliminar, objeto},
+        {"READ COMMITTED", "GRANT pg_read_all_data TO q9d_dos", "REVOKE pg_read_all_data FROM q9d_dos", clave, {}},
+        {"READ COMMITTED", "ALTER ROLE q9d_dos CREATEROLE", "ALTER ROLE q9d_dos NOCREATEROLE", clave, {}},
+        {"READ COMMITTED", "SELECT lo_from_bytea(4243, 'x'); ALTER LARGE OBJECT 4243 OWNER TO q9d_dos",
+         "SELECT lo_unlink(4243)", eliminar, objeto},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.nivel) + ": " + c.arreglo);
+        ASSERT_TRUE(admin.Ejecutar(u("BEGIN ISOLATION LEVEL %1; SELECT 1").arg(u(c.nivel))).ok);
+        ASSERT_EQ(SqlAdministrador(NombreBD(), u(c.arreglo)), QString());
+        const QString antes = Estado();
+        auto r = admin.Ejecutar(c.llamada);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.mensaje, u(c.nivel) == u("READ COMMITTED") ? solo + c.razon : anterior);
+        EXPECT_TRUE(admin.Ejecutar(u("ROLLBACK")).ok);
+        EXPECT_EQ(Estado(), antes);
+        r = admin.Ejecutar(c.llamada);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.mensaje, solo + c.razon);
+        EXPECT_EQ(Estado(), antes);
+        ASSERT_EQ(SqlAdministrador(NombreBD(), u(c.deshace)), QString());
+    }
+    EXPECT_TRUE(Entra(u("q9d_dos"), u("Clave-n2")));
+
+    // With nothing changed, the older snapshot is refused all the same, by each function; in
+    // READ COMMITTED the same calls go through.
+    const QStringList llamadas{
+        u("SELECT catalogos.cuenta_crear('q9d_nueva', '%1', 'q9_usuario2', NULL)").arg(verificador),
+        u("SELECT catalogos.cuenta_grupo('q9d_dos', 'q9_usuario1')"), clave,
+        u("SELECT catalogos.cuenta_vigencia('q9d_dos', '2031-01-01')"),
+        u("SELECT catalogos.cuenta_renombrar('q9d_dos', 'q9d_nuevo')"),
+        u("SELECT catalogos.cuenta_eliminar('q9d_nuevo')")};
+    const QString antes = Estado();
+    for (const char *nivel : {"REPEATABLE READ", "SERIALIZABLE"})
+        for (const QString &sql : llamadas) {
+            ASSERT_TRUE(admin.Ejecutar(u("BEGIN ISOLATION LEVEL %1; SELECT 1").arg(u(nivel))).ok);
+            const auto r = admin.Ejecutar(sql);
+            EXPECT_EQ(r.mensaje, anterior) << nivel << " " << qPrintable(sql);
+            admin.Ejecutar(u("ROLLBACK"));
+        }
+    EXPECT_EQ(Estado(), antes);
+    ASSERT_TRUE(admin.Ejecutar(u("BEGIN ISOLATION LEVEL READ COMMITTED; SELECT 1")).ok);
+    for (const QString &sql : llamadas) {
+        const auto r = admin.Ejecutar(sql);
+        EXPECT_TRUE(r.ok) << qPrintable(sql) << "\n" << qPrintable(r.mensaje);
+    }
+    EXPECT_TRUE(admin.Ejecutar(u("COMMIT")).ok);
+    EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_roles WHERE rolname IN ('q9d_dos', 'q9d_nuevo')")).toInt(), 0);
+
+    // The program's own transactions, on a session whose transactions start SERIALIZABLE.
+    ASSERT_TRUE(core::ConexionBD().Ejecutar(u("SET default_transaction_isolation = 'serializable'")).ok);
+    const auto reponer =
+        qScopeGuard([] { core::ConexionBD().Ejecutar(u("RESET default_transaction_isolation")); });
+    ResultadoCuenta r = maintenance::CrearUsuario(Cuenta(u("q9d_tres"), u("Clave-n2"), 4, "000010", false));
+    EXPECT_TRUE(r.exito) << qPrintable(Avisos(r));
+    r = maintenance::ModificarUsuario(Cuenta(u("q9d_tres"), u("Clave-n3"), 3, "000010", false),
+                                      {u("q9d_tres"), 4, u("q9d_tres"), Id(u("q9d_tres"))});
+    EXPECT_TRUE(r.exito) << qPrintable(Avisos(r));
+    EXPECT_EQ(Grupos(u("q9d_tres")), u("q9_usuario1"));
+    EXPECT_TRUE(Entra(u("q9d_tres"), u("Clave-n3")));
+    r = maintenance::EliminarUsuario(u("q9d_tres"));
+    EXPECT_TRUE(r.exito) << qPrintable(Avisos(r));
+    EXPECT_EQ(Valor(u("SELECT count(*) FROM pg_roles WHERE rolname = 'q9d_tres'")).toInt(), 0);
 }
 
 // An administrator, through the user administration, creates a login at each level below
