@@ -284,6 +284,7 @@ public:
 
 private:
     bool m_porCampo;
+    Lugares m_propios;  // with m_porCampo, the field's in hand
     qint32 m_campo = -1;
 };
 
@@ -298,13 +299,14 @@ void Rastreo::Campo(QByteArrayView tag, QByteArrayView b)
     qsizetype texto = desde;   // where the text of the subfield begins, after its code
     qsizetype inicio = desde;  // where the subfield begins
     bool conEscape = false;
-    Lugares propios;  // this field's
+    if (m_porCampo)
+        m_propios = Lugares();
     const auto anota = [&](Lugar Lugares::*que, qsizetype i, qsizetype j, quint8 tipo = 0, bool debil = false) {
         const Lugar l{m_campo, i, j, texto, tipo, debil};
         if (!(this->*que).hay())
             this->*que = l;
-        if (!(propios.*que).hay())
-            propios.*que = l;
+        if (m_porCampo && !(m_propios.*que).hay())
+            m_propios.*que = l;
     };
     // A subfield with escape sequences is decoded to see that the decoder knows its sets
     // and their characters.
@@ -446,8 +448,8 @@ void Rastreo::Campo(QByteArrayView tag, QByteArrayView b)
         }
     }
     revisa(b.size());
-    if (m_porCampo && (propios.marca.hay() || propios.senal.hay() || propios.duda.hay() || propios.alto.hay()))
-        campos.append(propios);
+    if (m_porCampo && (m_propios.marca.hay() || m_propios.senal.hay() || m_propios.duda.hay() || m_propios.alto.hay()))
+        campos.append(m_propios);
 }
 
 // --- the list's texts --------------------------------------------------------------------
