@@ -72,8 +72,9 @@
 /// above 127 count for the code page. A single record whose only sign of the code page is a
 /// byte MARC-8 has no character for (a no-break space pasted in, A0) reads in the code page
 /// but counts for nothing; a code page letter of 80-9F between two letters ("Misérables",
-/// "Müller") is no such byte, and counts as any other sign. A MARC-8 acute before a vowel, or tilde before an n, that the code
-/// page reading repairs into the same letter counts as a mark, and is not named.
+/// "Müller") is no such byte, and counts as any other sign. A MARC-8 acute before a vowel,
+/// or tilde before an n, that the code page reading repairs into the same letter counts as
+/// a mark, and is not named.
 ///
 /// The choice is clear when records count for one coding only, and no fewer than the
 /// records it reads on doubt (their bytes text in both readings, with no evidence either

@@ -247,6 +247,15 @@ const QList<ArchivoCasos> &Archivos()
              "UTF-8, que son sus demás bytes, sería un espacio de no separación («Café\u00A0de»); se importó.")}},
          {},
          false},
+        // A code page letter that MARC-8 has not, at the end of a word, is a stray byte: it
+        // reads in the code page, named, and decides no file.
+        {"una letra de la pagina de codigos al final de una palabra",
+         {{dos("Café"), u("Café"),
+           u("el byte 82 del campo 245 (posición 8) se leyó como «é» de la página de códigos 850 («Café»); MARC-8 no "
+             "tiene ese byte; se importó.")},
+          {"Tranh v\344e", u("Tranh vẽ"), Marc8("E4", 12, "ẽ", "vẽ", "õ", "võe")}},
+         {},
+         false},
         // One code page letter between letters (é as 82) decides a file of words both codings
         // could give: they read in the code page, each named, as fewer records decide than are
         // read on doubt.
