@@ -251,6 +251,11 @@ struct Lugar {
     bool hay() const { return campo >= 0; }
 };
 
+// The first byte of each kind the list may name, of a record or of one of its fields.
+struct Lugares {
+    Lugar marca, senal, duda, suelto, alto, fallo;
+};
+
 // What a code page sign is, as the list says it.
 enum Senal : quint8 { NoDefinido, LetraPagina, SinLetra, Cedilla };
 const char *const kSenales[] = {"no está definido en MARC-8", "es una letra de la página de códigos 850",
@@ -259,21 +264,27 @@ const char *const kSenales[] = {"no está definido en MARC-8", "es una letra de 
 // What the bytes of a record's fields say of MARC-8 against code page 850, field by field
 // in directory order; only counts and places, so that a record is looked at without
 // making a text. The texts are made from the places when the list names the record.
-class Rastreo {
+// The record's first of each (`alto`: the first byte above 127 the two readings give
+// differently) are its Lugares; `campos` has the same for each field that holds one.
+class Rastreo : public Lugares {
 public:
+    // `porCampo`: keeps `campos`, for the list's texts.
+    explicit Rastreo(bool porCampo = false) : m_porCampo(porCampo) {}
     void Campo(QByteArrayView tag, QByteArrayView b);
 
     // Marks only MARC-8 makes, the escape sequences and the ANSEL characters the code page
     // reads as no text (`ajenos`) among them.
     int marcas = 0, escapes = 0, ajenos = 0;
-    // Letters only the code page makes, the bytes ANSEL does not have among them.
-    int senales = 0, indefinidos = 0;
+    // Letters only the code page makes, the bytes ANSEL does not have among them, and of
+    // those the code page letters of 80-9F between two letters ("Misérables", "Müller").
+    int senales = 0, indefinidos = 0, entreLetras = 0;
     int sueltos = 0;       // diacritics at the end of their subfield
     bool noTexto = false;  // a byte the code page may read as no text
-    // The first of each; `alto`: the first byte above 127.
-    Lugar marca, senal, duda, suelto, alto, fallo;
+    QList<Lugares> campos;
 
 private:
+    bool m_porCampo;
+    Lugares m_propios;  // with m_porCampo, the field's in hand
     qint32 m_campo = -1;
 };
 
@@ -288,23 +299,28 @@ void Rastreo::Campo(QByteArrayView tag, QByteArrayView b)
     qsizetype texto = desde;   // where the text of the subfield begins, after its code
     qsizetype inicio = desde;  // where the subfield begins
     bool conEscape = false;
-    const auto anota = [&](Lugar &l, qsizetype i, qsizetype j, quint8 tipo = 0, bool debil = false) {
-        if (!l.hay())
-            l = Lugar{m_campo, i, j, texto, tipo, debil};
+    if (m_porCampo)
+        m_propios = Lugares();
+    const auto anota = [&](Lugar Lugares::*que, qsizetype i, qsizetype j, quint8 tipo = 0, bool debil = false) {
+        const Lugar l{m_campo, i, j, texto, tipo, debil};
+        if (!(this->*que).hay())
+            this->*que = l;
+        if (m_porCampo && !(m_propios.*que).hay())
+            m_propios.*que = l;
     };
     // A subfield with escape sequences is decoded to see that the decoder knows its sets
     // and their characters.
     const auto revisa = [&](qsizetype fin) {
         qsizetype parada = 0;
         if (conEscape && !fallo.hay() && !marc8::Decodificable(b.sliced(inicio, fin - inicio), &parada))
-            anota(fallo, inicio + parada, inicio + parada);
+            anota(&Lugares::fallo, inicio + parada, inicio + parada);
     };
     const auto byte = [&](qsizetype k) {
         return k >= texto && k < b.size() ? static_cast<unsigned char>(b[k]) : static_cast<unsigned char>(0);
     };
     const auto senala = [&](qsizetype i, qsizetype j, Senal que) {
         ++senales;
-        anota(senal, i, j, que);
+        anota(&Lugares::senal, i, j, que);
     };
     for (qsizetype i = desde; i < b.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(b[i]);
@@ -339,15 +355,18 @@ void Rastreo::Campo(QByteArrayView tag, QByteArrayView b)
         if (ansel.clase != marc8::ClaseAnsel::Indefinido && noTexto850(c)) {
             ++ajenos;
             ++marcas;
-            anota(marca, i, i);
+            anota(&Lugares::marca, i, i);
         }
         switch (ansel.clase) {
         case marc8::ClaseAnsel::Indefinido:
             ++indefinidos;
             senala(i, i, NoDefinido);
+            if (c < 0xA0 && letra(antes) && i + 1 < b.size() && letra(static_cast<unsigned char>(b[i + 1]))
+                && core::CaracterArchivoDOS(c).isLetter())
+                ++entreLetras;
             break;
         case marc8::ClaseAnsel::Caracter: {
-            anota(alto, i, i);
+            anota(&Lugares::alto, i, i);
             const unsigned char despues = i + 1 < b.size() ? static_cast<unsigned char>(b[i + 1]) : 0;
             // í ó ú ñ after a small letter, or after a capital before a small letter
             // ("Córdoba"); Á Â after a capital unless a small letter follows ("SÁther").
@@ -363,20 +382,20 @@ void Rastreo::Campo(QByteArrayView tag, QByteArrayView b)
             if (((c == 0xC2 || c == 0xC3 || c == 0xB9) && digito(despues))
                 || (c == 0xC6 && !letra(antes) && letra(despues))) {
                 ++marcas;
-                anota(marca, i, i);
+                anota(&Lugares::marca, i, i);
                 break;
             }
             // The code page's "¡" opening a word before a letter; MARC-8's "Ư" ("Ưu").
             if (c == 0xAD && !letra(antes) && letra(despues)) {
-                anota(duda, i, i);
+                anota(&Lugares::duda, i, i);
                 break;
             }
             const Lectura l = letraDeMarc8(QChar(ansel.letra), c, antes, despues);
             if (l == Lectura::Marca) {
                 ++marcas;
-                anota(marca, i, i);
+                anota(&Lugares::marca, i, i);
             } else if (l == Lectura::Debil) {
-                anota(duda, i, i, 0, true);
+                anota(&Lugares::duda, i, i, 0, true);
             }
             break;
         }
@@ -392,15 +411,15 @@ void Rastreo::Campo(QByteArrayView tag, QByteArrayView b)
             // and is kept apart (AgregaSubcampo), which the list names.
             if (j == b.size() || base == kDelimitador) {
                 ++sueltos;
-                anota(suelto, i, i);
-                anota(alto, i, i);
+                anota(&Lugares::suelto, i, i);
+                anota(&Lugares::alto, i, i);
             } else if (base == kEsc) {
-                anota(alto, i, i);
+                anota(&Lugares::alto, i, i);
             } else if (base < 0x80 && !letra(base)) {
-                anota(alto, i, j);
+                anota(&Lugares::alto, i, j);
                 senala(i, j, SinLetra);
             } else if (c == 0xE7 && j == i + 1 && (base == 'a' || base == 'o' || base == 'u')) {
-                anota(alto, i, j);
+                anota(&Lugares::alto, i, j);
                 senala(i, j, Cedilla);
             } else {
                 // The code page reading repairs the MARC-8 acute before a vowel and tilde before
@@ -408,7 +427,7 @@ void Rastreo::Campo(QByteArrayView tag, QByteArrayView b)
                 // MARC-8, but reads alike either way, and the list does not name it.
                 const bool igual = j == i + 1 && reparada(c, base);
                 if (!igual)
-                    anota(alto, i, j);
+                    anota(&Lugares::alto, i, j);
                 if (ansel.marca != 0 && base < 0x80
                     && (QString(QLatin1Char(static_cast<char>(base))) + QChar(ansel.marca))
                                .normalized(QString::NormalizationForm_C)
@@ -417,9 +436,9 @@ void Rastreo::Campo(QByteArrayView tag, QByteArrayView b)
                     if (juzgaDiacritico(c, byte(i - 2), antes, base, byte(j + 1), j == i + 1) == Juicio::Marca) {
                         ++marcas;
                         if (!igual)
-                            anota(marca, i, j);
+                            anota(&Lugares::marca, i, j);
                     } else if (!igual) {
-                        anota(duda, i, j);
+                        anota(&Lugares::duda, i, j);
                     }
                 }
             }
@@ -429,23 +448,62 @@ void Rastreo::Campo(QByteArrayView tag, QByteArrayView b)
         }
     }
     revisa(b.size());
+    if (m_porCampo && (m_propios.marca.hay() || m_propios.senal.hay() || m_propios.duda.hay() || m_propios.alto.hay()))
+        campos.append(m_propios);
 }
 
 // --- the list's texts --------------------------------------------------------------------
 
-// The byte at `l` with its two readings, the one the record was read in first.
-QString dosLecturas(const QList<CampoRegistro> &campos, const Lugar &l, LecturaTexto leida)
+// A word read as MARC-8 or as UTF-8 (`utf8`), where a byte that neither has stands alone:
+// an A0 as the no-break space it is in the code pages of Windows, any other as U+FFFD.
+QString conSueltos(QByteArrayView p, bool utf8)
+{
+    QString r;
+    while (!p.isEmpty()) {
+        qsizetype k = utf8 ? marc8::PrimerByteNoUtf8(p) : p.indexOf('\xA0');
+        if (k < 0)
+            k = p.size();
+        r += utf8 ? QString::fromUtf8(p.first(k)) : marc8(p.first(k));
+        if (k == p.size())
+            break;
+        r += static_cast<unsigned char>(p[k]) == 0xA0 ? QChar(0x00A0) : QChar(QChar::ReplacementCharacter);
+        p = p.sliced(k + 1);
+    }
+    return r;
+}
+
+// The byte at `l` with its two readings, the one the record was read in first. The other
+// reading is MARC-8, or UTF-8 (`otraUtf8`) for a record whose bytes make UTF-8 but for
+// stray A0 bytes.
+QString dosLecturas(const QList<CampoRegistro> &campos, const Lugar &l, LecturaTexto leida, bool otraUtf8 = false)
 {
     const QByteArrayView b = campos[l.campo].bytes;
+    const unsigned char c = static_cast<unsigned char>(b[l.i]);
     const QString lugar = QStringLiteral("el byte %1 del campo %2 (posición %3) se leyó como «%4» de ")
-                              .arg(hex(static_cast<unsigned char>(b[l.i])), etiqueta(campos[l.campo].tag))
+                              .arg(hex(c), etiqueta(campos[l.campo].tag))
                               .arg(l.i + 1);
     const QString enMarc8 = marc8(b.sliced(l.i, l.j - l.i + 1)), enDos = unByte(b.sliced(l.i, 1));
     const QByteArrayView p = palabra(b, l.desde, l.i);
-    if (leida == LecturaTexto::Dos)
-        return lugar.arg(enDos)
-               + QStringLiteral("la página de códigos 850 («%1»); en MARC-8 sería «%2» («%3»)")
-                     .arg(unByte(p), enMarc8, marc8(p));
+    if (leida == LecturaTexto::Dos) {
+        const QString leido = lugar.arg(enDos) + QStringLiteral("la página de códigos 850 («%1»); ").arg(unByte(p));
+        if (c == 0xA0 && (otraUtf8 || marc8::Ansel(c).clase == marc8::ClaseAnsel::Indefinido))
+            return leido
+                   + (otraUtf8 ? QStringLiteral("en UTF-8, que son sus demás bytes, sería un espacio de no separación "
+                                                "(«%1»)")
+                               : QStringLiteral("en MARC-8, que no tiene ese byte, sería un espacio de no separación "
+                                                "(«%1»)"))
+                         .arg(conSueltos(p, otraUtf8));
+        if (otraUtf8) {
+            const int largo = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            return leido
+                   + QStringLiteral("en UTF-8 sería «%1» («%2»)")
+                         .arg(conSueltos(b.sliced(l.i, qMin<qsizetype>(largo, b.size() - l.i)), true),
+                              conSueltos(p, true));
+        }
+        if (marc8::Ansel(c).clase == marc8::ClaseAnsel::Indefinido)
+            return leido + QStringLiteral("MARC-8 no tiene ese byte");
+        return leido + QStringLiteral("en MARC-8 sería «%1» («%2»)").arg(enMarc8, marc8(p));
+    }
     if (l.debil)  // a weak mark: the letter alone
         return lugar.arg(enMarc8)
                + QStringLiteral("MARC-8 al principio de una palabra; en la página de códigos 850 sería «%1»")
@@ -453,6 +511,42 @@ QString dosLecturas(const QList<CampoRegistro> &campos, const Lugar &l, LecturaT
     return lugar.arg(enMarc8)
            + QStringLiteral("MARC-8 («%1»); en la página de códigos 850 sería «%2» («%3»)")
                  .arg(marc8(p), enDos, unByte(p));
+}
+
+// Which byte of a record's or a field's places the list names first.
+using Elige = Lugar (*)(const Lugares &);
+Lugar laMarca(const Lugares &l) { return l.marca; }
+Lugar laSenal(const Lugares &l) { return l.senal; }
+Lugar laDuda(const Lugares &l) { return l.duda.hay() ? l.duda : l.alto; }
+
+// The fields named with their two readings past the first; the others are counted.
+constexpr int kCamposNombrados = 3;
+
+// The byte `elige` picks of the record, with its two readings, then one byte of each other
+// field whose letters the two readings give differently (the one `elige` picks, or its first
+// doubt, sign, mark or byte above 127), up to kCamposNombrados; the rest are counted.
+QString lecturas(const QList<CampoRegistro> &campos, const Rastreo &r, Elige elige, LecturaTexto leida,
+                 bool otraUtf8 = false)
+{
+    const Lugar primero = elige(r);
+    QStringList partes{dosLecturas(campos, primero, leida, otraUtf8)};
+    qsizetype mas = 0;
+    for (const Lugares &c : r.campos) {
+        Lugar l = elige(c);
+        for (const Lugar &otro : {c.duda, c.senal, c.marca, c.alto})
+            if (!l.hay())
+                l = otro;
+        if (!l.hay() || l.campo == primero.campo)
+            continue;
+        if (partes.size() <= kCamposNombrados)
+            partes << dosLecturas(campos, l, leida, otraUtf8);
+        else
+            ++mas;
+    }
+    if (mas > 0)
+        partes << (mas == 1 ? QStringLiteral("las dos lecturas también difieren en otro campo")
+                            : QStringLiteral("las dos lecturas también difieren en otros %1 campos").arg(mas));
+    return partes.join(QStringLiteral("; "));
 }
 
 QString senalTexto(const QList<CampoRegistro> &campos, const Lugar &l)
@@ -694,9 +788,9 @@ QString lecturaMarc8DeUtf8(const QList<CampoRegistro> &lista)
 
 // What the list says of a record with evidence `e` read as `lectura`, from its fields and
 // what they say (`r`, looked at when the reading may need it); `dudosa`: the file's choice
-// is in doubt.
+// is in doubt; `aparte`: a record read in the code page by its stray bytes alone, named.
 QString texto(const QList<CampoRegistro> &lista, const Rastreo &r, const Evidencia &e, LecturaTexto lectura,
-              bool dudosa)
+              bool dudosa, bool aparte = false)
 {
     if (e.clase == Evidencia::Clase::Utf8 && e.liderUtf8) {
         for (const CampoRegistro &c : lista) {
@@ -733,19 +827,22 @@ QString texto(const QList<CampoRegistro> &lista, const Rastreo &r, const Evidenc
             partes << QStringLiteral("se leyó como MARC-8");
         // Read against its own signs, or as MARC-8 only because the file is, on doubt.
         if (delArchivo && r.senal.hay())
-            partes << dosLecturas(lista, r.senal, lectura);
+            partes << lecturas(lista, r, laSenal, lectura);
         else if (delArchivo && dudosa && !e.marcas && (r.duda.hay() || r.alto.hay()))
-            partes << dosLecturas(lista, r.duda.hay() ? r.duda : r.alto, lectura);
+            partes << lecturas(lista, r, laDuda, lectura);
         if (r.sueltos > 0)
             partes << sueltoTexto(lista, r);
         return partes.join(QStringLiteral("; "));
     }
     bool dicho = false;  // the code page reading is said already
-    if (delArchivo && !e.senales && e.marcas && r.marca.hay()) {
-        partes << dosLecturas(lista, r.marca, lectura);
+    if (aparte && r.senal.hay()) {
+        partes << lecturas(lista, r, laSenal, lectura, e.utf8Aparte);
+        dicho = true;
+    } else if (delArchivo && !e.senales && e.marcas && r.marca.hay()) {
+        partes << lecturas(lista, r, laMarca, lectura);
         dicho = true;
     } else if (delArchivo && !e.senales && dudosa && (r.duda.hay() || r.alto.hay())) {
-        partes << dosLecturas(lista, r.duda.hay() ? r.duda : r.alto, lectura);
+        partes << lecturas(lista, r, laDuda, lectura);
         dicho = true;
     }
     if (const QString m = motivoDos(lista, r); !m.isEmpty())
@@ -756,6 +853,26 @@ QString texto(const QList<CampoRegistro> &lista, const Rastreo &r, const Evidenc
     if (const QString t = noTextoTexto(lista); !t.isEmpty())
         partes << t;
     return partes.join(QStringLiteral("; "));
+}
+
+// Whether the bytes of `lista` above 127 make UTF-8 but for stray A0 bytes, with one UTF-8
+// character at least ("Café" and a no-break space of another code page pasted in).
+bool utf8SalvoA0(const QList<CampoRegistro> &lista)
+{
+    bool alguno = false;
+    for (const CampoRegistro &c : lista) {
+        QByteArrayView b = c.bytes.sliced(trasIndicadores(c.tag, c.bytes, true));
+        while (true) {
+            const qsizetype k = marc8::PrimerByteNoUtf8(b);
+            alguno = alguno || !AsciiSinEscape(k < 0 ? b : b.first(k));
+            if (k < 0)
+                break;
+            if (static_cast<unsigned char>(b[k]) != 0xA0)
+                return false;
+            b = b.sliced(k + 1);
+        }
+    }
+    return alguno;
 }
 
 }  // namespace
@@ -826,12 +943,15 @@ Evidencia Examina(QByteArrayView lider, QByteArrayView datos, const CamposRegist
     else
         e.clase = Evidencia::Clase::Archivo;
     e.debil = e.clase == Evidencia::Clase::Dos && r.indefinidos > 0 && r.senales == r.indefinidos && r.escapes == 0
-              && !r.fallo.hay();
+              && !r.fallo.hay() && r.entreLetras == 0;
+    e.utf8Aparte = e.debil && utf8SalvoA0(lista);
     e.enDuda = e.clase == Evidencia::Clase::Archivo && !e.marcas && !e.senales && (r.duda.hay() || r.alto.hay());
     // What a reading its own bytes decide has to say is said now; the rest waits for the file.
     if (e.clase != Evidencia::Clase::Archivo && !e.utf8Dudoso
-        && (propia == LecturaTexto::Marc8 ? e.sueltos : motivoDos || e.noTexto))
+        && (propia == LecturaTexto::Marc8 ? e.sueltos : motivoDos || e.noTexto)) {
         motivo = texto(lista, r, e, propia, false);
+        e.dicho = !motivo.isEmpty();
+    }
     return e;
 }
 
@@ -889,7 +1009,7 @@ LecturaTexto Eleccion::Lectura(const Evidencia &e) const
 bool Eleccion::Nombra(const Evidencia &e) const
 {
     using C = Evidencia::Clase;
-    if (e.utf8Dudoso)
+    if (e.utf8Dudoso || Aparte(e))
         return true;
     if (e.clase != C::Archivo)
         return false;  // Examina said it
@@ -897,6 +1017,11 @@ bool Eleccion::Nombra(const Evidencia &e) const
     if (Lectura(e) == LecturaTexto::Marc8)
         return e.senales || e.sueltos || (Dudosa() && !e.marcas);
     return e.marcas || e.noTexto || (Dudosa() && !e.senales);
+}
+
+bool Eleccion::Aparte(const Evidencia &e) const
+{
+    return e.debil && !e.utf8Dudoso && !e.dicho && (e.utf8Aparte || !enCodigos());
 }
 
 bool Eleccion::PorElArchivo(const Evidencia &e) const
@@ -940,10 +1065,10 @@ QString Eleccion::Cierre(qint64 registros) const
 QString Motivo(const CamposRegistro &campos, const Evidencia &e, const Eleccion &eleccion)
 {
     const QList<CampoRegistro> lista = campos();
-    Rastreo r;
+    Rastreo r(true);
     for (const CampoRegistro &c : lista)
         r.Campo(c.tag, c.bytes);
-    return texto(lista, r, e, eleccion.Lectura(e), eleccion.Dudosa());
+    return texto(lista, r, e, eleccion.Lectura(e), eleccion.Dudosa(), eleccion.Aparte(e));
 }
 
 }  // namespace q9::interchange::codificacion

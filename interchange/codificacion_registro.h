@@ -71,8 +71,10 @@
 /// whose records do not decide reads as MARC-8). This program's own exports with bytes
 /// above 127 count for the code page. A single record whose only sign of the code page is a
 /// byte MARC-8 has no character for (a no-break space pasted in, A0) reads in the code page
-/// but counts for nothing. A MARC-8 acute before a vowel, or tilde before an n, that the code
-/// page reading repairs into the same letter counts as a mark, and is not named.
+/// but counts for nothing; a code page letter of 80-9F between two letters ("Misérables",
+/// "Müller") is no such byte, and counts as any other sign. A MARC-8 acute before a vowel,
+/// or tilde before an n, that the code page reading repairs into the same letter counts as
+/// a mark, and is not named.
 ///
 /// The choice is clear when records count for one coding only, and no fewer than the
 /// records it reads on doubt (their bytes text in both readings, with no evidence either
@@ -84,10 +86,17 @@
 ///   byte E9 del campo 245 (posición 8) se leyó como «Ú» de la página de códigos 850
 ///   («DvoÚrák»); en MARC-8 sería «ř» («Dvořák»)";
 /// - when the file's choice is in doubt, every record read without evidence of its own,
-///   with both readings of its
-///   first doubtful byte, or else of its first byte above 127: "el byte AD del campo 245
-///   (posición 15) se leyó como «Ư» de MARC-8 («ƯBasta»); en la página de códigos 850 sería
-///   «¡» («¡Basta»)"; a file with ten or more such records closes the list with their count;
+///   with both readings of its first doubtful byte, or else of its first byte above 127:
+///   "el byte AD del campo 245 (posición 15) se leyó como «Ư» de MARC-8 («ƯBasta»); en la
+///   página de códigos 850 sería «¡» («¡Basta»)"; a file with ten or more such records
+///   closes the list with their count;
+/// - a record read in the code page by its stray bytes alone, when the file reads as MARC-8
+///   or its other bytes make UTF-8, with both readings of its first stray byte: "el byte A0
+///   del campo 245 (posición 11) se leyó como «á» de la página de códigos 850
+///   («Annualáreport»); en MARC-8, que no tiene ese byte, sería un espacio de no separación
+///   («Annual report»)";
+/// - in each of these, after the first field, one byte of each other field whose letters
+///   the two readings give differently, three fields at most, the rest counted;
 /// - a MARC-8 diacritic at the end of its subfield (it has no letter, and is kept apart);
 ///   a record with marks and signs read in the code page; a code page reading with a
 ///   control character (C1) or a box-drawing sign; the UTF-8 readings above.
@@ -170,7 +179,9 @@ struct Evidencia {
     bool sueltos = false;     // MARC-8 diacritics at the end of their subfield
     bool noTexto = false;     // bytes the code page may read as no text
     bool debil = false;       // code page 850 only by bytes MARC-8 has no character for
+    bool utf8Aparte = false;  // of those, one whose other bytes make UTF-8 but for stray A0 bytes
     bool enDuda = false;      // the file decides, and its bytes are text in both readings
+    bool dicho = false;       // named by Examina
 };
 
 /// Looks at one record once: its leader, its data area `datos` and its fields (`campos` is
@@ -188,6 +199,10 @@ public:
     /// Whether the list has something to say of a record the file decides (Motivo may still
     /// find nothing).
     bool Nombra(const Evidencia &e) const;
+    /// Whether a record read in the code page by its stray bytes alone (`debil`) is read on
+    /// doubt, and named with its other reading: the file reads as MARC-8, or its other bytes
+    /// make UTF-8.
+    bool Aparte(const Evidencia &e) const;
     /// Whether the choice was made without clear evidence: no record counts, records count
     /// for both codings, or fewer count for the one chosen than the records it reads on doubt.
     bool Dudosa() const;

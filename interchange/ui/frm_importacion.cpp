@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTextOption>
 
 namespace q9::interchange::ui {
 
@@ -109,9 +110,12 @@ FrmImportacion::FrmImportacion(QWidget *parent) : QDialog(parent)
     fraErrores->setAutoFillBackground(true);
     txtErroresFicha =
         Poner(new QPlainTextEdit(fraErrores), QStringLiteral("txtErroresFicha"), tw(120, 120, 7395, 2700));
-    txtErroresFicha->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A line of the list runs to a few hundred characters: it wraps to be read whole, a long
+    // path or word too, and nothing is left to scroll sideways.
+    txtErroresFicha->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txtErroresFicha->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     txtErroresFicha->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtErroresFicha->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtErroresFicha->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     btnCerrar = Poner(new core::MyButton(QStringLiteral("Cerrar"), fraErrores), QStringLiteral("btnCerrar"),
                       tw(6195, 2910, 1320, 375));
     fraErrores->hide();

@@ -231,9 +231,47 @@ const QList<ArchivoCasos> &Archivos()
           {"Nowak, \241ukasz", u("Nowak, Łukasz"),
            u("el byte A1 del campo 245 (posición 12) se leyó como «Ł» de MARC-8 al principio de una palabra; en la "
              "página de códigos 850 sería «í»; se importó.")},
-          {"Annual\240report 2019", u("Annualáreport 2019"), {}}},
+          {"Annual\240report 2019", u("Annualáreport 2019"),
+           u("el byte A0 del campo 245 (posición 11) se leyó como «á» de la página de códigos 850 («Annualáreport»); "
+             "en MARC-8, que no tiene ese byte, sería un espacio de no separación («Annual\u00A0report»); se "
+             "importó.")}},
          {},
          false},
+        // A record whose bytes make UTF-8 but for a stray A0 reads in the code page by that
+        // byte, and is named with its UTF-8 reading; a MARC-8 record with marks decides the
+        // file.
+        {"un byte suelto entre letras de UTF-8",
+         {{"Dvo\351r\342ak", u("Dvořák"), {}},
+          {"Caf\303\251\240de Flore", u("CafÃ®áde Flore"),
+           u("el byte A0 del campo 245 (posición 10) se leyó como «á» de la página de códigos 850 («CafÃ®áde»); en "
+             "UTF-8, que son sus demás bytes, sería un espacio de no separación («Café\u00A0de»); se importó.")}},
+         {},
+         false},
+        // A code page letter that MARC-8 has not, at the end of a word, is a stray byte: it
+        // reads in the code page, named, and decides no file.
+        {"una letra de la pagina de codigos al final de una palabra",
+         {{dos("Café"), u("Café"),
+           u("el byte 82 del campo 245 (posición 8) se leyó como «é» de la página de códigos 850 («Café»); MARC-8 no "
+             "tiene ese byte; se importó.")},
+          {"Tranh v\344e", u("Tranh vẽ"), Marc8("E4", 12, "ẽ", "vẽ", "õ", "võe")}},
+         {},
+         false},
+        // One code page letter between letters (é as 82) decides a file of words both codings
+        // could give: they read in the code page, each named, as fewer records decide than are
+        // read on doubt.
+        {"una letra de la pagina de codigos decide",
+         {{dos("Les Misérables"), u("Les Misérables"), {}},
+          {dos("Die Straße"), u("Die Straße"), Dos("E1", 13, "ß", "Straße", "è", "Straè")},
+          {dos("Ônibus urbanos"), u("Ônibus urbanos"), Dos("E2", 5, "Ô", "Ônibus", "ń", "ńibus")},
+          {"Plain record", u("Plain record"), {}},
+          {dos("Camões"), u("Camões"), Dos("E4", 8, "õ", "Camões", "ẽ", "Camẽs")},
+          {dos("Þingvellir"), u("Þingvellir"), Dos("E8", 5, "Þ", "Þingvellir", "ï", "ïngvellir")},
+          {dos("Òscar"), u("Òscar"), Dos("E3", 5, "Ò", "Òscar", "ŝ", "ŝcar")},
+          {dos("10 µg"), u("10 µg"), Dos("E6", 8, "µ", "µg", "ğ", "ğ")},
+          {dos("São Paulo"), u("São Paulo"), Dos("C6", 6, "ã", "São", "¡", "S¡o")},
+          {"Another plain record", u("Another plain record"), {}}},
+         {},
+         true},
         // Two plain-ASCII records of this program's own export say nothing of another
         // system's MARC-8 records beside them.
         {"registros propios sin bytes altos",
@@ -426,4 +464,43 @@ TEST_F(CodificacionRegistro, CadaArchivoEnSuCodificacion)
             EXPECT_EQ(Lee(ExportaISO(QStringLiteral("vuelta.mrc"))), ida);
         }
     }
+}
+
+// A record named on doubt names each field whose letters the two readings give differently,
+// four at most, and counts the rest: MARC-8 marks decide the file, a record of code page
+// signs ("Weiß,") and doubts, and one of doubts in six fields, are read as MARC-8.
+TEST_F(CodificacionRegistro, CadaCampoQueSeLeeDistinto)
+{
+    const auto clausula = [](const char *tag, int posicion, const char *letra, const char *palabra, const char *otra,
+                             const char *otraPalabra) {
+        return u("el byte E1 del campo %1 (posición %2) se leyó como «%3» de MARC-8 («%4»); en la página de códigos "
+                 "850 sería «%5» («%6»)")
+            .arg(QLatin1String(tag))
+            .arg(posicion)
+            .arg(u(letra), u(palabra), u(otra), u(otraPalabra));
+    };
+    QList<QByteArray> registros;
+    for (const char *marca : {"K\262benhavn", "S\265ther, Ola.", "Dvo\351r\342ak", "La premi\341ere fois"})
+        registros << marc::RegistroISO("nam  ", {{"245", QByteArray("10\037a") + marca}});
+    registros << marc::RegistroISO("nam  ", {{"100", "1 \037a" + dos("Weiß,")}, {"245", "10\037a" + dos("Die Straße")}})
+              << marc::RegistroISO("nam  ", {{"245", "10\037a" + dos("Die Straße")},
+                                             {"246", "3 \037a" + dos("Straßen")},
+                                             {"250", "  \037a" + dos("Preußen")},
+                                             {"500", "  \037a" + dos("Große Ausgabe")},
+                                             {"650", " 0\037a" + dos("Maße")},
+                                             {"651", " 0\037a" + dos("Fuße")}});
+    const ResultadoImportacionISO r = ImportarISO(registros.join());
+    ASSERT_EQ(r.almacenadas, 6) << qPrintable(r.errores);
+    EXPECT_EQ(Titulos245(r.idfichas).mid(4), (QStringList{u("Die Straè"), u("Die Straè")}));
+    const qsizetype quinto = registros[0].size() + registros[1].size() + registros[2].size() + registros[3].size();
+    EXPECT_EQ(r.errores.split(u("\r\n"), Qt::SkipEmptyParts),
+              (QStringList{u("Registro 5 del archivo (byte %1): ").arg(quinto)
+                               + clausula("100", 8, ",\u0300", "Wei,\u0300", "ß", "Weiß,") + u("; ")
+                               + clausula("245", 13, "è", "Straè", "ß", "Straße") + u("; se importó."),
+                           u("Registro 6 del archivo (byte %1): ").arg(quinto + registros[4].size())
+                               + clausula("245", 13, "è", "Straè", "ß", "Straße") + u("; ")
+                               + clausula("246", 9, "è", "Straèn", "ß", "Straßen") + u("; ")
+                               + clausula("250", 9, "è", "Preuèn", "ß", "Preußen") + u("; ")
+                               + clausula("500", 8, "è", "Groè", "ß", "Große")
+                               + u("; las dos lecturas también difieren en otros 2 campos; se importó.")}));
 }

@@ -1,5 +1,7 @@
 #include "fixture_importacion.h"
+#include "registros_prueba.h"
 
+#include "core/codificacion.h"
 #include "core/ui/controles_tema.h"
 #include "interchange/iso2709.h"
 #include "interchange/ui/frm_importacion.h"
@@ -17,7 +19,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <memory>
@@ -271,6 +277,36 @@ TEST_F(VentanaImportacion, RutaTecleadaSeLeeAntesDeImportarYAvisosEnLaLista)
     w->btnCerrar->click();
     EXPECT_TRUE(w->fraErrores->isHidden());
     EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.fichas")).toInt(), 2);
+}
+
+// A line of the list, of a record with doubts in two fields, wraps to the box and reads
+// whole, with nothing to scroll sideways.
+TEST_F(VentanaImportacion, CadaLineaDeLaListaSeLeeEntera)
+{
+    const QByteArray registro = pruebas::marc::RegistroISO(
+        "nam  ", {{"100", "1 \037a" + core::ACp850(QStringLiteral("Preußen, Luise"))},
+                  {"245", "10\037a" + core::ACp850(QStringLiteral("Die Straße der Preußen"))}});
+    auto w = Abrir();
+    ASSERT_TRUE(w);
+    w->show();
+    Elegir(*w, Archivo(QStringLiteral("dudas.mrc"), registro));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w->fraErrores->isHidden());
+    QPlainTextEdit *lista = w->txtErroresFicha;
+    const QString texto = lista->toPlainText();
+    EXPECT_FALSE(texto.contains(QLatin1Char('\n'))) << qPrintable(texto);
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("Registro 1 del archivo (byte 0): el byte E1 del campo 100 (posición "
+                                                "9) se leyó como «è» de MARC-8 («Preuèn,»)")))
+        << qPrintable(texto);
+    EXPECT_TRUE(texto.contains(QStringLiteral("; el byte E1 del campo 245 (posición 13) se leyó como «è» de MARC-8 "
+                                              "(«Straè»)")))
+        << qPrintable(texto);
+    const QTextLayout *renglones = lista->document()->firstBlock().layout();
+    ASSERT_NE(renglones, nullptr);
+    EXPECT_GT(renglones->lineCount(), 2);
+    for (int i = 0; i < renglones->lineCount(); ++i)
+        EXPECT_LE(renglones->lineAt(i).naturalTextWidth(), lista->viewport()->width()) << i;
+    EXPECT_EQ(lista->horizontalScrollBar()->maximum(), 0);
 }
 
 }  // namespace
