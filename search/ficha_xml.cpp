@@ -250,7 +250,7 @@ void DocumentoFicha::Etiqueta(const QString &T)
 
 // Each 856 field of the record as its rows keep it: the indicators of its first row and its
 // subfields in stored order (a line break of the data as a blank). A field ends where the
-// next row's occurrence number changes or its position does not follow on.
+// next row's occurrence number changes or its position goes back.
 struct Campo856 {
     QString indicadores;
     QVector<Subcampo> subcampos;
@@ -277,7 +277,7 @@ QVector<Campo856> campos856(const records::DatosFicha &ficha, bool conArchivo)
             continue;
         bool conJ = false, conP = false;
         const int j = numero(records::EtqJerarquia, i, conJ), p = numero(records::EtqPosicion, i, conP);
-        if (campos.isEmpty() || (conJ && hayJerarquia && j != jerarquia) || (conP && hayPosicion && p <= posicion))
+        if (campos.isEmpty() || (conJ && hayJerarquia && j != jerarquia) || (conP && hayPosicion && p < posicion))
             campos.append({vb::Trim(a.Texto(records::EtqInd1, i) + a.Texto(records::EtqInd2, i)), {}});
         hayJerarquia = conJ;
         hayPosicion = conP;

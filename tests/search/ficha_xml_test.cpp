@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                 false,
                 {"   <m856 url=\"http://x.org/a?b=1&amp;c=2\">## ^ySitio^uhttp://x.org/a?b=1&amp;c=2</m856>"},
                 {}},
-        // A field ends where the position starts again: the second field's text comes before its address.
+        // A field ends where the position goes back: the second field's text comes before its address.
         CasoXML{"LigasDeDosCamposEnMARC",
                 [](records::DatosFicha &f) {
                     f.etiquetas = TablaTags({{856, "u", "http://a.mx", "4", "0"},
