@@ -3,35 +3,29 @@
 /// that followed it.
 #pragma once
 
+#include "search/textos_campo.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 namespace q9::editor {
 
-struct Liga856 {
-    int num = 0;        // running number
-    QString url;        // ^u
-    QString desc;       // ^y
-    QString tipo;       // ^q
-    QString protocolo;  // ^2
-    /// Other subfields that followed the address, each as "^" + code + value.
-    QStringList otros;
-};
+/// A link as the shared reading of the record views gives it (`search::Liga856`).
+using search::Liga856;
 
-/// The links of an 856 text. Links are separated by " \ " or line breaks; a line that
-/// does not begin with "^" is an address. Description, type and protocol belong to the
-/// address before them; words after a blank in an address go to its description. Links
-/// with a blank address are left out (their numbers are kept by the others).
-QVector<Liga856> DecodificaTag856(const QString &texto);
+/// The links of an 856 text, read as the record views read them (`search::DecodificaTag856`):
+/// links are separated by " \ " or line breaks; a line that does not begin with "^" is an
+/// address. Description, type and protocol belong to the address before them (those
+/// before the first address to the first link); words after a blank in an address go to
+/// its description. Links with a blank address are left out (their numbers are kept by
+/// the others).
+using search::DecodificaTag856;
 
 /// The 856 text of the links: one subfield per line (CR LF between lines), "^u" first,
-/// then ^y, ^q and ^2 when not empty, then the other subfields. No links: empty.
+/// then ^y, ^q and ^2 when not empty, then the other subfields. A "^" of a value is
+/// written doubled, as data. No links: empty.
 QString CodificaTag856(const QVector<Liga856> &ligas);
-
-/// The links as the record views' link helper reads them: "^u", "^y" ("_" when empty)
-/// and "^q" ("URL" when empty) of each link, on one line.
-QString TriplesTag856(const QVector<Liga856> &ligas);
 
 /// Type codes and the options that stand for them.
 inline const QStringList TiposLiga = {QStringLiteral("PTA"), QStringLiteral("TOC"), QStringLiteral("IMG"),

@@ -179,13 +179,9 @@ QString Ficha_XMLcaptura(const records::HojaCaptura &hoja, const records::DatosF
         if (valor.trimmed().isEmpty())
             continue;
         if (num == 856) {
-            // The link helper reads each link as its address, description and type in turn.
-            QString ligas = search::FormateaLigasTag856(TriplesTag856(DecodificaTag856(valor)));
-            ligas.replace(CRLF, QStringLiteral(" \\ "));
-            for (const QString &p : ligas.split(QStringLiteral(" \\ "))) {
-                if (p.isEmpty())
-                    continue;
-                const search::LigaVista l = search::LeeLigaTag856(p);
+            // Each link, read by its subfield codes as the record views read it.
+            for (const Liga856 &liga : DecodificaTag856(valor)) {
+                const search::LigaVista l = search::VistaLiga856(liga);
                 x += Elemento(tag, EscapaTextoXML(l.texto),
                               QStringLiteral(" url=\"") + AtributoComillas(search::NormalizaURL(l.direccion))
                                   + QLatin1Char('"'));

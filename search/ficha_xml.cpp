@@ -12,6 +12,8 @@
 
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace q9::search {
 
 namespace vb = core::vb;
@@ -182,7 +184,7 @@ private:
     void emitir(const QString &valor) { m_xml += abre() + valor + cierra() + CRLF; }
     QString abre() const { return QStringLiteral("   <m") + m_digitos + QLatin1Char('>'); }
     QString cierra() const { return QStringLiteral("</m") + m_digitos + QLatin1Char('>'); }
-    void escribir856(QString texto);
+    void escribir856();
     void piezas(QString texto, const QString &indicadores);
 
     const records::DatosFicha &m_ficha;
@@ -201,6 +203,10 @@ void DocumentoFicha::Etiqueta(const QString &T)
 {
     m_digitos = T;
     m_tag = int(vb::Val(T));
+    if (m_tag == 856) {
+        escribir856();
+        return;
+    }
     if (vb::Like(T, QStringLiteral("33[0-9]")) && m_vista != XMLMARC)
         return;
     const bool encabezado = vb::Like(T, QStringLiteral("7[01][01]")) || vb::Like(T, QStringLiteral("6[0-5][013]"));
@@ -219,8 +225,13 @@ void DocumentoFicha::Etiqueta(const QString &T)
             qint16 contador = 0;
             texto = valorTag(m_ficha, T, false, true, indicadores, contador);
             const QString fecha1 = vb::Trim(m_ficha.fecha1);
-            if (m_tag == 260 && !fecha1.isEmpty() && !texto.contains(fecha1) && vb::Val(fecha1) > 0)
-                texto = vb::Trim(texto) + QStringLiteral(", ") + fecha1;
+            if (m_tag == 260 && !fecha1.isEmpty() && !texto.contains(fecha1) && vb::Val(fecha1) > 0) {
+                // Without an imprint the year stands alone; one ending in its comma takes no other.
+                const QString t = vb::Trim(texto);
+                texto = t.isEmpty()        ? fecha1
+                        : t.endsWith(u',') ? t + QLatin1Char(' ') + fecha1
+                                           : t + QStringLiteral(", ") + fecha1;
+            }
         }
         texto = vb::Trim(texto);
         if (m_vista == XMLWeb && encabezado) {
@@ -232,45 +243,95 @@ void DocumentoFicha::Etiqueta(const QString &T)
         }
     }
     indicadores = vb::Trim(indicadores);
-    if (m_tag == 856 && m_vista != XMLWeb)
-        texto.remove(QStringLiteral("file:///"), Qt::CaseInsensitive);
     if (vb::Trim(texto).isEmpty())
         return;
-    if (m_tag == 856)
-        escribir856(texto);
-    else
-        piezas(texto, indicadores);
+    piezas(texto, indicadores);
 }
 
-void DocumentoFicha::escribir856(QString texto)
+// Each 856 field of the record as its rows keep it: the indicators of its first row and its
+// subfields in stored order (a line break of the data as a blank). A field ends where the
+// next row's occurrence number changes or its position goes back.
+struct Campo856 {
+    QString indicadores;
+    QVector<Subcampo> subcampos;
+};
+
+QVector<Campo856> campos856(const records::DatosFicha &ficha, bool conArchivo)
 {
-    const QVector<qsizetype> marcas = records::MarcasSubcampo(texto);
-    if (!marcas.isEmpty())
-        texto = texto.mid(marcas.first());
-    if (m_vista != XMLMARC) {
-        QString ligas = records::DuplicaCircunflejos(FormateaLigasTag856(records::SinDuplicados(texto)));
-        ligas.replace(CRLF, Separador);
-        // Each link shows its text and opens its address.
-        for (const QString &pieza : ligas.split(Separador)) {
-            if (pieza.isEmpty())
-                continue;
-            const LigaVista l = LeeLigaTag856(pieza);
-            m_xml += QStringLiteral("   <m856 url=\"") + NormalizaURL(EscapaTextoXML(l.direccion))
-                     + QStringLiteral("\">") + EscapaTextoXML(l.texto) + QStringLiteral("</m856>") + CRLF;
-        }
-        return;
+    const records::Arreglo2D &a = ficha.etiquetas;
+    QVector<Campo856> campos;
+    if (!a.EsArreglo() || a.Columnas() < 8)
+        return campos;
+    const auto numero = [&](int columna, int fila, bool &hay) {
+        const QVariant v = a.Celda(columna, fila);
+        hay = v.isValid() && !v.isNull();
+        return hay ? v.toString().toInt(&hay) : 0;
+    };
+    bool hayJerarquia = false, hayPosicion = false;
+    int jerarquia = 0, posicion = 0;
+    for (int i = 0; i < a.Filas(); ++i) {
+        if (a.Celda(records::EtqTag, i).toInt() != 856)
+            continue;
+        QString d = vb::Trim(a.Texto(records::EtqDatos, i));
+        if (vb::Trim(QString(d).remove(CRLF)).isEmpty())
+            continue;
+        bool conJ = false, conP = false;
+        const int j = numero(records::EtqJerarquia, i, conJ), p = numero(records::EtqPosicion, i, conP);
+        if (campos.isEmpty() || (conJ && hayJerarquia && j != jerarquia) || (conP && hayPosicion && p < posicion))
+            campos.append({vb::Trim(a.Texto(records::EtqInd1, i) + a.Texto(records::EtqInd2, i)), {}});
+        hayJerarquia = conJ;
+        hayPosicion = conP;
+        jerarquia = j;
+        posicion = p;
+        const QString codigo = a.Texto(records::EtqSubcampo, i);
+        const QChar c = codigo.isEmpty() ? QChar(u' ') : codigo.at(0);
+        // A drive path opens as a file in the web view; the other views show it bare.
+        if (c.toLower() == u'u' && vb::Like(d.left(3), QStringLiteral("[a-zA-z]:\\")))
+            d = QStringLiteral("file:///") + d;
+        if (!conArchivo)
+            d.remove(QStringLiteral("file:///"), Qt::CaseInsensitive);
+        campos.last().subcampos.append({c, vb::Trim(d.replace(CRLF, QStringLiteral(" ")))});
     }
-    texto.replace(CRLF, QStringLiteral(" "));
-    const QStringList partes = records::CortaEnMarca(texto, u'u');
-    for (int k = 1; k < partes.size(); ++k) {
-        const QString &parte = partes[k];
-        const QVector<qsizetype> siguientes = records::MarcasSubcampo(parte);
-        const qsizetype q = siguientes.isEmpty() ? -1 : siguientes.first();
-        const QString direccion = vb::Trim(q >= 0 ? parte.left(q) : parte);
-        const QString valor =
-            ValorSubcampoFicha(m_ficha, 856, QStringLiteral("u"), qint16(k)) + QStringLiteral(" ^u") + parte;
-        m_xml += QStringLiteral("   <m856 url=\"") + EscapaAtributoXML(direccion) + QStringLiteral("\">")
-                 + EscapaTextoXML(valor) + QStringLiteral("</m856>") + CRLF;
+    return campos;
+}
+
+// The 856 elements, read by the subfield codes of each field. The table and web views give
+// one element per link: its text (its address when it has none), opening its address. The
+// MARC view gives each field whole, with its codes, opening its address; a field with more
+// than one address is cut before each further "^u".
+void DocumentoFicha::escribir856()
+{
+    const auto elemento = [&](const QString &direccion, const QString &texto, bool conDireccion) {
+        m_xml += QStringLiteral("   <m856")
+                 + (conDireccion ? QStringLiteral(" url=\"")
+                                       + EscapaAtributoXML(records::DuplicaCircunflejos(direccion)) + QLatin1Char('"')
+                                 : QString())
+                 + QLatin1Char('>') + EscapaTextoXML(texto) + QStringLiteral("</m856>") + CRLF;
+    };
+    for (const Campo856 &campo : campos856(m_ficha, m_vista == XMLWeb)) {
+        if (m_vista != XMLMARC) {
+            for (const Liga856 &liga : LigasTag856(campo.subcampos)) {
+                const LigaVista l = VistaLiga856(liga);
+                elemento(NormalizaURL(l.direccion), records::DuplicaCircunflejos(l.texto), true);
+            }
+            continue;
+        }
+        QVector<QVector<Subcampo>> partes(1);
+        bool conDireccion = false;
+        for (const Subcampo &s : campo.subcampos) {
+            if (s.codigo.toLower() == u'u' && std::exchange(conDireccion, true))
+                partes.append(QVector<Subcampo>());
+            partes.last().append(s);
+        }
+        for (const QVector<Subcampo> &parte : partes) {
+            QString texto;
+            for (const Subcampo &s : parte)
+                texto += QStringLiteral("^") + s.codigo + records::DuplicaCircunflejos(s.datos);
+            if (!campo.indicadores.isEmpty())
+                texto = campo.indicadores + QLatin1Char(' ') + texto;
+            const QVector<Liga856> ligas = LigasTag856(parte);
+            elemento(ligas.isEmpty() ? QString() : ligas.first().url, texto, !ligas.isEmpty());
+        }
     }
 }
 

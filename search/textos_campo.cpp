@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <utility>
+
 namespace q9::search {
 
 namespace vb = core::vb;
@@ -117,102 +119,6 @@ QString ValorSubcampoFicha(const records::DatosFicha &ficha, qint16 tag, const Q
     return {};
 }
 
-QString FormateaLigasTag856(const QString &texto)
-{
-    QString t = texto;
-    if (t.contains(QLatin1Char('^'))) {
-        for (const QString &c : {QStringLiteral("^u"), QStringLiteral("^q"), QStringLiteral("^y")})
-            t.replace(c, CRLF + c, Qt::CaseInsensitive);
-    } else {
-        t = CRLF + t;
-    }
-    const QStringList partes = t.split(CRLF);
-    QString r, u, y, q;
-    const int ultima = static_cast<int>(partes.size()) - 1;
-    for (int k = 1; k <= ultima; ++k) {
-        switch (k % 3) {
-        case 1: u = partes[k]; break;
-        case 2: y = partes[k]; break;
-        default: {
-            q = partes[k];
-            if (y == QLatin1String("_"))
-                y.clear();
-            q.remove(QLatin1Char(' '))
-                .remove(CRLF)
-                .remove(QLatin1Char('\r'))
-                .remove(QLatin1Char('\t'))
-                .remove(QChar(29));
-            q = vb::Trim(q);
-            if (q == QLatin1String("^qPTA") || q == QLatin1String("PTA")) {
-                y.clear();
-                q = QStringLiteral("PTA");
-            }
-            r += QLatin1Char('[') + vb::Trim(q) + QLatin1Char('{') + vb::Trim(y) + QStringLiteral("}]") + u;
-            u.clear();
-            y.clear();
-            q.clear();
-            if (k != ultima)
-                r += QStringLiteral(" \\ ");
-        }
-        }
-    }
-    if (!vb::Trim(u).isEmpty()) {
-        u = vb::Trim(u);
-        if (!u.contains(QLatin1String("http"), Qt::CaseInsensitive))
-            u = QStringLiteral("http://") + u;
-    }
-    if (!u.isEmpty())
-        r = QStringLiteral("[URL{") + u + QStringLiteral("}]") + (r.contains(u, Qt::CaseInsensitive) ? r : u);
-    return r;
-}
-
-namespace {
-
-// The text without a leading subfield code ("^u"); a doubled "^" is a caret of the text.
-QString sinCodigoInicial(const QString &texto)
-{
-    const QString t = vb::Trim(texto);
-    if (t.size() >= 2 && t.at(0) == QLatin1Char('^') && t.at(1) != QLatin1Char('^'))
-        return vb::Trim(t.mid(2));
-    return t;
-}
-
-// "[type{text}]address" cut into its text and address; false for anything else.
-bool cortaLiga(const QString &pieza, QString &texto, QString &direccion)
-{
-    if (!pieza.startsWith(QLatin1Char('[')))
-        return false;
-    const qsizetype abre = pieza.indexOf(QLatin1Char('{'), 1);
-    const qsizetype cierra = abre < 0 ? -1 : pieza.indexOf(QStringLiteral("}]"), abre + 1);
-    if (cierra < 0)
-        return false;
-    texto = pieza.mid(abre + 1, cierra - abre - 1);
-    direccion = pieza.mid(cierra + 2);
-    return true;
-}
-
-}  // namespace
-
-LigaVista LeeLigaTag856(const QString &pieza)
-{
-    QString texto, direccion = vb::Trim(pieza), interior, resto;
-    if (cortaLiga(direccion, interior, resto)) {
-        texto = interior;
-        direccion = vb::Trim(resto);
-        // A lone address put before links already read ("[URL{a}][{text}]a") is one of them.
-        while (cortaLiga(direccion, interior, resto)) {
-            texto = interior;
-            direccion = vb::Trim(resto);
-        }
-    }
-    LigaVista l;
-    l.direccion = sinCodigoInicial(direccion);
-    l.texto = sinCodigoInicial(texto);
-    if (l.texto == QLatin1String("_") || l.texto.isEmpty())
-        l.texto = l.direccion;
-    return l;
-}
-
 QString NormalizaURL(const QString &texto)
 {
     QString t = vb::Trim(texto);
@@ -237,6 +143,87 @@ QString NormalizaURL(const QString &texto)
     const QString carpeta = QCoreApplication::applicationDirPath();
     const bool conSeparador = carpeta.endsWith(QLatin1Char('/')) || carpeta.endsWith(QLatin1Char('\\'));
     return QStringLiteral("file://") + carpeta + (conSeparador ? QString() : QStringLiteral("/")) + t;
+}
+
+QVector<Liga856> LigasTag856(const QVector<Subcampo> &subcampos)
+{
+    QVector<Liga856> ligas;
+    QVector<Subcampo> previos;  // subfields before the first address
+    int n = 0;
+    // A subfield of a link: the first $y, $q and $2 take their places, a repeated one and any
+    // other subfield go to its others.
+    const auto agrega = [](Liga856 &l, const Subcampo &s) {
+        const QChar c = s.codigo.toLower();
+        QString *lugar = c == u'y' ? &l.desc : c == u'q' ? &l.tipo : c == u'2' ? &l.protocolo : nullptr;
+        if (lugar && lugar->isEmpty())
+            *lugar = s.datos;
+        else if (!lugar || !s.datos.isEmpty())
+            l.otros << QStringLiteral("^") + s.codigo + records::DuplicaCircunflejos(s.datos);
+    };
+    for (const Subcampo &s : subcampos) {
+        if (s.codigo.toLower() == u'u') {
+            Liga856 l;
+            l.num = ++n;
+            l.url = s.datos;
+            for (const Subcampo &p : std::exchange(previos, {}))
+                agrega(l, p);
+            ligas.append(l);
+        } else if (ligas.isEmpty()) {
+            previos.append(s);
+        } else {
+            agrega(ligas.last(), s);
+        }
+    }
+    QVector<Liga856> r;
+    for (Liga856 l : ligas) {
+        if (l.url.trimmed().isEmpty())
+            continue;
+        const qsizetype blanco = l.url.indexOf(QLatin1Char(' '));
+        if (blanco >= 0) {
+            l.desc = (l.desc + QLatin1Char(' ') + l.url.mid(blanco + 1)).trimmed();
+            l.url = l.url.left(blanco);
+        }
+        r.append(l);
+    }
+    return r;
+}
+
+QVector<Liga856> DecodificaTag856(const QString &texto)
+{
+    QString t = texto.trimmed();
+    if (t.isEmpty())
+        return {};
+    t.replace(QStringLiteral(" \\ "), QStringLiteral(" ") + CRLF);
+    if (!t.startsWith(QLatin1Char('^')))
+        t.prepend(QStringLiteral("^u"));
+    // A line that does not begin with a subfield code is an address.
+    for (qsizetype k = t.indexOf(CRLF); k >= 0; k = t.indexOf(CRLF, k + 2))
+        if (k + 2 < t.size() && t.at(k + 2) != QLatin1Char('^'))
+            t.insert(k + 2, QStringLiteral("^u"));
+    t.replace(CRLF, QStringLiteral(" "));
+    QVector<Subcampo> subcampos;
+    const QVector<qsizetype> marcas = records::MarcasSubcampo(t);
+    for (qsizetype k = 0; k < marcas.size(); ++k) {
+        const qsizetype p = marcas[k], fin = k + 1 < marcas.size() ? marcas[k + 1] : t.size();
+        const QString pieza = t.mid(p + 1, fin - p - 1);
+        if (!pieza.trimmed().isEmpty())
+            subcampos.append({pieza.at(0), records::SinDuplicados(pieza.mid(1)).trimmed()});
+    }
+    return LigasTag856(subcampos);
+}
+
+LigaVista VistaLiga856(const Liga856 &liga)
+{
+    QString tipo = liga.tipo;
+    tipo.remove(QChar(29));
+    tipo = tipo.simplified().remove(QLatin1Char(' '));
+    LigaVista v;
+    v.direccion = liga.url;
+    if (liga.desc != QLatin1String("_") && tipo != QLatin1String("PTA"))
+        v.texto = liga.desc;
+    if (v.texto.isEmpty())
+        v.texto = v.direccion;
+    return v;
 }
 
 }  // namespace q9::search

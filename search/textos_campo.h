@@ -1,5 +1,5 @@
 /// Text helpers of the record views: XML-safe text, field text without subfield codes,
-/// the indicators of a subfield occurrence, 856 link markup, addresses and Roman numerals.
+/// the indicators of a subfield occurrence, the links of an 856, addresses and Roman numerals.
 #pragma once
 
 #include "records/ficha.h"
@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace q9::search {
 
@@ -33,22 +34,46 @@ using records::LimpiaCodigosSubcampo;
 /// tag and subfield code; empty when there are fewer.
 QString ValorSubcampoFicha(const records::DatosFicha &ficha, qint16 tag, const QString &subcampo, qint16 ocurrencia);
 
-/// A tag 856 text as "[type{link text}]address" pieces joined by " \ ".
-QString FormateaLigasTag856(const QString &texto);
-
 /// An address the record view can open, with a web or file prefix as needed.
 QString NormalizaURL(const QString &texto);
 
-/// One link of the 856 markup as a view shows it: the link text (the address when there
-/// is none) and the address it opens, as written (`NormalizaURL` makes it navigable).
+/// One subfield of a field: its code and its data (a "^" of the data is one caret).
+struct Subcampo {
+    QChar codigo;
+    QString datos;
+};
+
+/// One link of an 856 field: address ($u), link text ($y), type ($q) and protocol ($2),
+/// with the other subfields that go with it, each as "^" + code + data as a field text
+/// writes it (a caret of the data doubled).
+struct Liga856 {
+    int num = 0;  // running number of the link's $u
+    QString url;
+    QString desc;
+    QString tipo;
+    QString protocolo;
+    QStringList otros;
+};
+
+/// The links of an 856, read by the codes of its subfields (in any order): each $u opens a
+/// link; $y, $q and $2 belong to the link of the $u before them, those before the first
+/// $u to the first link. A link keeps its first $y, $q and $2; a repeated one and any
+/// other subfield go to its others. Words after a blank in an address go to its text. A
+/// link whose address is blank is left out (the others keep their numbers).
+QVector<Liga856> LigasTag856(const QVector<Subcampo> &subcampos);
+
+/// The links of an 856 text as the worksheet holds it: links separated by " \ " or line
+/// breaks, a line that does not begin with a mark being an address; then as LigasTag856.
+QVector<Liga856> DecodificaTag856(const QString &texto);
+
+/// What a record view shows of a link: its text (the address when it has none) and the
+/// address it opens, as written (`NormalizaURL` makes it navigable).
 struct LigaVista {
     QString texto;
     QString direccion;
 };
-/// Reads one piece "[type{link text}]address" of `FormateaLigasTag856`; a leading
-/// subfield code of the text or the address ("^y", "^u") and a link text "_" are left out.
-/// A piece without the markup is its own address.
-LigaVista LeeLigaTag856(const QString &pieza);
+/// The link's text is its $y; a $y "_" and a link of type "PTA" have none.
+LigaVista VistaLiga856(const Liga856 &liga);
 
 using records::RomanoANumero;
 

@@ -45,7 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
                 QStringLiteral("^ua.mx\r\n^zNota\r\n^ub.mx\r\n^yPortal")},
         Caso856{"una_por_linea", QStringLiteral("^uhttp://a.mx\r\n^yUno\r\n^qPTA\r\n^2http\r\n^uhttp://b.mx\r\n^qtoc"),
                 QStringLiteral("^uhttp://a.mx\r\n^yUno\r\n^qPTA\r\n^2http\r\n^uhttp://b.mx\r\n^qtoc")},
-        Caso856{"direccion_en_blanco", QStringLiteral("^u ^yNada^ub.mx"), QStringLiteral("^ub.mx")}),
+        Caso856{"direccion_en_blanco", QStringLiteral("^u ^yNada^ub.mx"), QStringLiteral("^ub.mx")},
+        Caso856{"texto_antes_de_la_direccion", QStringLiteral("^3Parte^yTexto^ua.mx"),
+                QStringLiteral("^ua.mx\r\n^yTexto\r\n^3Parte")},
+        Caso856{"circunflejo_de_los_datos", QStringLiteral("^ua.mx/^^x^yA ^^ B"),
+                QStringLiteral("^ua.mx/^^x\r\n^yA ^^ B")}),
     [](const auto &i) { return std::string(i.param.nombre); });
 
 TEST(Liga856, LaDescripcionEsDeLaDireccionAnterior)

@@ -116,6 +116,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {{856, {}, QStringLiteral("^uhttp://a.mx\r\n^y_\r\n^qPTA\r\n^uhttp://b.mx")}},
                   {QStringLiteral("<m856 url=\"http://a.mx\">http://a.mx</m856>"),
                    QStringLiteral("<m856 url=\"http://b.mx\">http://b.mx</m856>")}},
+        // Read by the subfield codes, as the record views read them.
+        CasoVista{"ligas_por_codigo",
+                  {{856, {}, QStringLiteral("^3detail^uhttp://example.org/a^qp")},
+                   {856, {}, QStringLiteral("^yTexto antes^uhttp://example.org/c")}},
+                  {QStringLiteral("<m856 url=\"http://example.org/a\">http://example.org/a</m856>"),
+                   QStringLiteral("<m856 url=\"http://example.org/c\">Texto antes</m856>")}},
         CasoVista{"titulo_alternativo",
                   {{245, {}, QStringLiteral("^aEl libro /^cJuan")}, {246, {}, QStringLiteral("^aOtro")}},
                   {QStringLiteral("<m245>El libro, ó, Otro /  Juan</m245>"), QStringLiteral("<m246>Otro</m246>")}},

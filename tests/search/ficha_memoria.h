@@ -19,6 +19,7 @@ struct FilaTag {
     QVariant ind1 = QStringLiteral("#");
     QVariant ind2 = QStringLiteral("#");
     int jerarquia = 1;
+    int posicion = 0;  // 0: one past the row before when it has the same tag and occurrence, else 1
 };
 
 inline records::Arreglo2D TablaTags(const std::vector<FilaTag> &filas)
@@ -33,7 +34,10 @@ inline records::Arreglo2D TablaTags(const std::vector<FilaTag> &filas)
         a[records::EtqDatos][i] = QString::fromUtf8(f.datos);
         a[records::EtqContenido][i] = QString::fromUtf8(f.datos);
         a[records::EtqJerarquia][i] = f.jerarquia;
-        a[records::EtqPosicion][i] = 1;
+        const bool sigue = i > 0 && filas[i - 1].tag == f.tag && filas[i - 1].jerarquia == f.jerarquia;
+        a[records::EtqPosicion][i] = f.posicion > 0 ? f.posicion
+                                     : sigue        ? a[records::EtqPosicion][i - 1].toInt() + 1
+                                                    : 1;
     }
     return a;
 }

@@ -226,13 +226,64 @@ INSTANTIATE_TEST_SUITE_P(
                 false,
                 {"   <m240>2020 ( Vol.3, num. 4)</m240>"},
                 {"<m022>"}},
+        CasoXML{"PieSinTextoEsSoloElAnio",
+                [](records::DatosFicha &f) { f.fecha1 = QStringLiteral("2024"); },
+                3,
+                false,
+                {"   <m260>2024</m260>"},
+                {", 2024"}},
+        CasoXML{"PieConSuComaNoTomaOtra",
+                [](records::DatosFicha &f) {
+                    f.fecha1 = QStringLiteral("1998");
+                    f.etiquetas = TablaTags({{260, "a", "México :"}, {260, "b", "FCE,"}});
+                },
+                5,
+                false,
+                {"   <m260>México : FCE, 1998</m260>"},
+                {",,"}},
         CasoXML{"LigaMARCConULaUltima",
                 [](records::DatosFicha &f) {
                     f.etiquetas = TablaTags({{856, "y", "Sitio"}, {856, "u", "http://x.org/a?b=1&c=2"}});
                 },
                 4,
                 false,
-                {"   <m856 url=\"http://x.org/a?b=1&amp;c=2\">## ^uhttp://x.org/a?b=1&amp;c=2</m856>"},
+                {"   <m856 url=\"http://x.org/a?b=1&amp;c=2\">## ^ySitio^uhttp://x.org/a?b=1&amp;c=2</m856>"},
+                {}},
+        // A field ends where the position goes back: the second field's text comes before its address.
+        CasoXML{"LigasDeDosCamposEnMARC",
+                [](records::DatosFicha &f) {
+                    f.etiquetas = TablaTags({{856, "u", "http://a.mx", "4", "0"},
+                                             {856, "y", "A"},
+                                             {856, "y", "B", "4", "1", 1, 1},
+                                             {856, "u", "http://c.mx", "4", "1", 1, 2}});
+                },
+                4,
+                false,
+                {"   <m856 url=\"http://a.mx\">40 ^uhttp://a.mx^yA</m856>",
+                 "   <m856 url=\"http://c.mx\">41 ^yB^uhttp://c.mx</m856>"},
+                {}},
+        CasoXML{"LigasDeDosCamposEnTabla",
+                [](records::DatosFicha &f) {
+                    f.etiquetas = TablaTags({{856, "u", "http://a.mx"},
+                                             {856, "y", "A"},
+                                             {856, "y", "B", "#", "#", 1, 1},
+                                             {856, "u", "http://c.mx", "#", "#", 1, 2}});
+                },
+                3,
+                false,
+                {"   <m856 url=\"http://a.mx\">A</m856>", "   <m856 url=\"http://c.mx\">B</m856>"},
+                {}},
+        // Rows without occurrence numbers are one field: each address opens a link.
+        CasoXML{"LigasSinNumeracion",
+                [](records::DatosFicha &f) {
+                    f.etiquetas = TablaTags({{856, "u", "http://a.mx"}, {856, "y", "A"}, {856, "u", "http://b.mx"}});
+                    for (int i = 0; i < 3; ++i)
+                        f.etiquetas[records::EtqJerarquia][i] = f.etiquetas[records::EtqPosicion][i] = QVariant();
+                },
+                4,
+                false,
+                {"   <m856 url=\"http://a.mx\">## ^uhttp://a.mx^yA</m856>",
+                 "   <m856 url=\"http://b.mx\">## ^uhttp://b.mx</m856>"},
                 {}}),
     [](const ::testing::TestParamInfo<CasoXML> &i) { return std::string(i.param.nombre); });
 

@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 namespace q9::pruebas {
 namespace {
@@ -184,9 +185,9 @@ TEST_F(G1BU0, BusquedaAntiguaPorCampo)
         int campo;
         const char *texto;
         QList<int> ids;
-    } casos[] = {{2, "descuento", {103, 104}}, {3, "peña", {102}},       {4, "pq72", {102}},
-                 {5, "limusa", {101, 102, 103, 104, 105, 106, 107, 108}}, {6, "1998", {103}},
-                 {8, "970-10", {101}}};
+    } casos[] = {{2, "descuento", {103, 104}}, {3, "peña", {102}},
+                 {4, "pq72", {102}},           {5, "limusa", {101, 102, 103, 104, 105, 106, 107, 108}},
+                 {6, "1998", {103}},           {8, "970-10", {101}}};
     v.chkSecuencial->setChecked(true);
     for (const auto &c : casos) {
         dialogosPrueba().Limpiar();
@@ -573,24 +574,32 @@ TEST_F(G1BU0, NavegacionYVistaSimple)
     EXPECT_TRUE(v.cmdModificarFicha->isEnabled());
 }
 
-// An 856 stored by the import and one typed in the worksheet: every view style shows each
-// link's text (its address when it has none) linked to its address, never the link markup.
+// Two 856 fields stored by the import and one typed in the worksheet: the table and web
+// styles show each link's text (its address when it has none, a note is no link text)
+// linked to its own address, the MARC style each field whole linked to its address, never
+// the link markup; the imported record has no 260, and its imprint is the year alone.
 TEST_F(G1BU0, LigasDeRecursosElectronicosEnCadaEstilo)
 {
     core::config().RutaArchivosCompartidos = QStringLiteral(QUIRVA_RAIZ "/share");
     core::config().HayCarpetaCompartida = true;
-    const QString bnf = QStringLiteral("http://catalogue.bnf.fr/ark:/12148/cb45224769s");
+    const QString b = QStringLiteral("http://example.org/b"), a = QStringLiteral("http://example.org/a");
     const QString prueba = QStringLiteral("http://www.biblioteca.mx/prueba");
-    // The rows the import writes.
+    // The rows the import writes: fixed fields of 2024, two links, no 260.
+    const QString fijos =
+        QStringLiteral("240101") + QStringLiteral("2024").leftJustified(30) + QStringLiteral("mx     0000000000spa00");
     Ficha(120, 20, 1, 1, QStringLiteral("Catálogo importado"), QStringLiteral("Roy, Ana"));
     records::DatosFicha importada;
     importada.idficha = 120;
     bool sinSeparar = false;
     QString error;
-    ASSERT_EQ(
-        records::procesayGrabaTagsLoteEnlazado(
-            importada, {{QStringLiteral("856"), QStringLiteral("40"), QStringLiteral("^u") + bnf}}, sinSeparar, error),
-        0)
+    ASSERT_EQ(records::procesayGrabaTagsLoteEnlazado(importada,
+                                                     {{QStringLiteral("008"), QStringLiteral("##"), fijos},
+                                                      {QStringLiteral("856"), QStringLiteral("40"),
+                                                       QStringLiteral("^u") + b + QStringLiteral("^yTexto de la liga")},
+                                                      {QStringLiteral("856"), QStringLiteral("40"),
+                                                       QStringLiteral("^3detail^u") + a + QStringLiteral("^qp")}},
+                                                     sinSeparar, error),
+              0)
         << qPrintable(error);
     // The worksheet's save.
     HojaCapturaPrueba hoja;
@@ -609,10 +618,15 @@ TEST_F(G1BU0, LigasDeRecursosElectronicosEnCadaEstilo)
     G1BU_0 &v = Ventana();
     const struct {
         int numero;
-        QString liga;  // as the table and web styles show it
-        QString direccion;
-    } fichas[] = {{20, bnf + QStringLiteral(" -> ") + bnf, bnf},
-                  {numeroTecleada, QStringLiteral("Sitio de prueba -> ") + prueba, prueba}};
+        QStringList ligas;  // as the table and web styles show them
+        QStringList marc;
+    } fichas[] = {{20,
+                   {QStringLiteral("Texto de la liga -> ") + b, a + QStringLiteral(" -> ") + a},
+                   {QStringLiteral("40 ^u") + b + QStringLiteral("^yTexto de la liga -> ") + b,
+                    QStringLiteral("40 ^3detail^u") + a + QStringLiteral("^qp -> ") + a}},
+                  {numeroTecleada,
+                   {prueba + QStringLiteral(" -> ") + prueba},
+                   {QStringLiteral("40 ^u") + prueba + QStringLiteral("^zSitio de prueba -> ") + prueba}}};
     for (const auto &f : fichas)
         for (int estilo = 0; estilo <= 4; ++estilo) {
             SCOPED_TRACE(QStringLiteral("ficha %1, estilo %2").arg(f.numero).arg(estilo).toStdString());
@@ -630,14 +644,19 @@ TEST_F(G1BU0, LigasDeRecursosElectronicosEnCadaEstilo)
                 EXPECT_FALSE(escrita.contains(marca)) << qPrintable(marca);
             }
             const QStringList ligas = LigasDelDocumento(v.WebBrowser1->document());
-            if (estilo == search::VistaTabla || estilo == search::VistaPersonalizable)
-                EXPECT_EQ(ligas, QStringList{f.liga});
-            else if (estilo == search::VistaMARC)  // the field as coded, linked to its address
-                EXPECT_TRUE(ligas.size() == 1 && ligas[0].endsWith(QStringLiteral(" -> ") + f.direccion)
-                            && ligas[0].contains(QStringLiteral("^u") + f.direccion))
-                    << qPrintable(ligas.join(u'|'));
-            else  // the card and the simple view show no link
+            if (estilo == search::VistaTabla || estilo == search::VistaPersonalizable) {
+                EXPECT_EQ(ligas, f.ligas);
+                if (f.numero == 20) {
+                    EXPECT_TRUE(escrita.contains(
+                        QRegularExpression(QStringLiteral("Pie de imprenta</(td|dt)>\\s*<(td|dd)>2024</"))))
+                        << qPrintable(escrita);
+                }
+                EXPECT_FALSE(texto.contains(QStringLiteral(", 2024"))) << qPrintable(texto);
+            } else if (estilo == search::VistaMARC) {
+                EXPECT_EQ(ligas, f.marc);
+            } else {  // the card and the simple view show no link
                 EXPECT_TRUE(ligas.isEmpty()) << qPrintable(ligas.join(u'|'));
+            }
         }
 }
 
@@ -665,13 +684,13 @@ TEST_F(G1BU0, InformacionDeCaptura)
     v.cmdAceptarConfiguracion->click();
     EXPECT_FALSE(v.picMetadata->isHidden());
     qint16 atencion = 0;
-    EXPECT_EQ(etiquetas(), (QStringList{QStringLiteral("Registro: MONOGRAFICO"),
-                                        QStringLiteral("Estatus: ")
-                                            + records::GetDescripcionEstatus(QStringLiteral("CAP"), atencion),
-                                        QStringLiteral("Tipo: ") + records::TextoTipoMaterial(1),
-                                        QStringLiteral("Biblioteca: 2"), QStringLiteral("07/feb/2019 08:09:10"),
-                                        QStringLiteral("Analista: - - - "), QStringLiteral("--/---/-----"),
-                                        QStringLiteral("Analista: - - -")}));
+    EXPECT_EQ(
+        etiquetas(),
+        (QStringList{QStringLiteral("Registro: MONOGRAFICO"),
+                     QStringLiteral("Estatus: ") + records::GetDescripcionEstatus(QStringLiteral("CAP"), atencion),
+                     QStringLiteral("Tipo: ") + records::TextoTipoMaterial(1), QStringLiteral("Biblioteca: 2"),
+                     QStringLiteral("07/feb/2019 08:09:10"), QStringLiteral("Analista: - - - "),
+                     QStringLiteral("--/---/-----"), QStringLiteral("Analista: - - -")}));
     // Another record on show: the panel shows its history.
     v.Buscar2->setText(QStringLiteral("7"));
     v.cmdBuscarFicha_Click();
@@ -973,13 +992,17 @@ TEST_F(G1BU0, AvisosDeFichasPendientesYNuevas)
     const struct {
         core::MyButton *boton;
         QList<int> ids;
-    } botones[] = {{v.cmdPendientes, {104}}, {v.cmdPendientes1, {104}}, {v.cmdFichasNuevas, {105}},
-                   {v.cmdFichasNuevas1, {105}}, {v.cmdFichasHuecas, {103, 104, 105, 106, 108, 107}}};
+    } botones[] = {{v.cmdPendientes, {104}},
+                   {v.cmdPendientes1, {104}},
+                   {v.cmdFichasNuevas, {105}},
+                   {v.cmdFichasNuevas1, {105}},
+                   {v.cmdFichasHuecas, {103, 104, 105, 106, 108, 107}}};
     // The record on show carries the notice of its status only when that status asks for
     // attention: the pending and the new one do, the captured first record of the last list not.
     const QString avisos[] = {QStringLiteral("Ficha con pendientes de captura"),
                               QStringLiteral("Ficha con pendientes de captura"),
-                              QStringLiteral("Ficha nueva, recién creada"), QStringLiteral("Ficha nueva, recién creada"),
+                              QStringLiteral("Ficha nueva, recién creada"),
+                              QStringLiteral("Ficha nueva, recién creada"),
                               {}};
     int k = 0;
     for (const auto &b : botones) {
@@ -1283,8 +1306,7 @@ TEST_F(G1BU0, ModificarSinPoderCargarLaFicha)
             const QString donde = boton->objectName() + QLatin1Char(' ') + QString::fromUtf8(c.antes);
             EXPECT_EQ(abiertas, 0) << qPrintable(donde);
             ASSERT_EQ(dialogosPrueba().cajas.size(), 1) << qPrintable(donde);
-            EXPECT_EQ(dialogosPrueba().cajas[0].titulo,
-                      QStringLiteral("Error al recuperar la información de fichas"));
+            EXPECT_EQ(dialogosPrueba().cajas[0].titulo, QStringLiteral("Error al recuperar la información de fichas"));
             EXPECT_TRUE(dialogosPrueba().cajas[0].texto.contains(QString::fromUtf8(c.texto)))
                 << qPrintable(dialogosPrueba().cajas[0].texto);
             EXPECT_TRUE(Bitacora().isEmpty()) << qPrintable(donde);
@@ -1571,8 +1593,8 @@ TEST_F(G1BU0, NoTomaOtraEntradaMientrasTrabaja)
         const QPointF p(3, 3);
         QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonPress, p, b->mapToGlobal(p), Qt::LeftButton,
                                                        Qt::LeftButton, Qt::NoModifier));
-        QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonRelease, p, b->mapToGlobal(p),
-                                                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonRelease, p, b->mapToGlobal(p), Qt::LeftButton,
+                                                       Qt::NoButton, Qt::NoModifier));
     };
     pulsar(v.ToolCommand[2]);
     QCoreApplication::postEvent(v.Buscar, new QKeyEvent(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier));
@@ -1705,8 +1727,8 @@ TEST_F(G1BU0, TeclasEnterYEscape)
     EXPECT_EQ(v.ModoBusqueda, QStringLiteral("SECUENCIAL"));
     tecla(v.chkSecuencial, Qt::Key_Return);
     EXPECT_EQ(v.ModoBusqueda, QStringLiteral("SECUENCIAL"));
-    for (QWidget *w : {static_cast<QWidget *>(v.txtNumReg), static_cast<QWidget *>(v.cboOrdenar),
-                       static_cast<QWidget *>(&v)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(v.txtNumReg), static_cast<QWidget *>(v.cboOrdenar), static_cast<QWidget *>(&v)})
         tecla(w, Qt::Key_Escape);
     EXPECT_TRUE(v.isVisible());
     EXPECT_EQ(v.result(), int(QDialog::Rejected));

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <vector>
+
 using namespace q9::search;
 using q9::records::Arreglo2D;
 using q9::records::DatosFicha;
@@ -22,21 +24,21 @@ TEST_P(EscapaTextoXMLTest, TextoSeguroParaXML)
 {
     EXPECT_EQ(EscapaTextoXML(QString::fromUtf8(GetParam().entrada)), QString::fromUtf8(GetParam().salida));
 }
-INSTANTIATE_TEST_SUITE_P(Casos, EscapaTextoXMLTest,
-                         ::testing::Values(Caso{"Ciencia & arte", "Ciencia &amp; arte"},
-                                           Caso{"H<sup>2</sup>O", "H<sup>2</sup>O"},
-                                           Caso{"<b>'x' \"y\"</b>", "&lt;b&gt;&apos;x&apos; &quot;y&quot;&lt;/b&gt;"},
-                                           Caso{"uno\r\ndos", "uno{{ENTER}}dos"}, Caso{"   ", ""},
-                                           Caso{"  a &lt; b ", "a &amp;lt; b"},
-                                           // Characters XML cannot hold are left out; tab, LF, CR stay.
-                                           Caso{"a\x01" "b\x0B" " c\x1F\x1E\x1D", "ab c"},
-                                           Caso{"uno\tdos\nfin", "uno\tdos\nfin"},
-                                           Caso{"x\xEF\xBF\xBEy\xEF\xBF\xBF", "xy"},
-                                           // Only a <sup> that closes becomes markup.
-                                           Caso{"H<sup>2", "H&lt;sup&gt;2"},
-                                           Caso{"H2</sup>O", "H2&lt;/sup&gt;O"},
-                                           Caso{"a<sup>b<sup>c</sup>", "a&lt;sup&gt;b<sup>c</sup>"},
-                                           Caso{"</sup>x<sup>1</sup><sup>", "&lt;/sup&gt;x<sup>1</sup>&lt;sup&gt;"}));
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EscapaTextoXMLTest,
+    ::testing::Values(Caso{"Ciencia & arte", "Ciencia &amp; arte"}, Caso{"H<sup>2</sup>O", "H<sup>2</sup>O"},
+                      Caso{"<b>'x' \"y\"</b>", "&lt;b&gt;&apos;x&apos; &quot;y&quot;&lt;/b&gt;"},
+                      Caso{"uno\r\ndos", "uno{{ENTER}}dos"}, Caso{"   ", ""}, Caso{"  a &lt; b ", "a &amp;lt; b"},
+                      // Characters XML cannot hold are left out; tab, LF, CR stay.
+                      Caso{"a\x01"
+                           "b\x0B"
+                           " c\x1F\x1E\x1D",
+                           "ab c"},
+                      Caso{"uno\tdos\nfin", "uno\tdos\nfin"}, Caso{"x\xEF\xBF\xBEy\xEF\xBF\xBF", "xy"},
+                      // Only a <sup> that closes becomes markup.
+                      Caso{"H<sup>2", "H&lt;sup&gt;2"}, Caso{"H2</sup>O", "H2&lt;/sup&gt;O"},
+                      Caso{"a<sup>b<sup>c</sup>", "a&lt;sup&gt;b<sup>c</sup>"},
+                      Caso{"</sup>x<sup>1</sup><sup>", "&lt;/sup&gt;x<sup>1</sup>&lt;sup&gt;"}));
 
 TEST(SinCaracteresNoXML, SustitutosSueltos)
 {
@@ -90,41 +92,54 @@ TEST(ValorSubcampoFicha, IndicadoresDeLaOcurrencia)
     EXPECT_EQ(ValorSubcampoFicha(f, 856, "u", 1), "4");
 }
 
-class FormateaLigasTest : public ::testing::TestWithParam<Caso> {};
-TEST_P(FormateaLigasTest, MarcadoDeLigas)
+// What a view shows of each link of an 856 text ("text -> address"), read by its codes.
+struct CasoLigas {
+    const char *nombre;
+    const char *texto;
+    std::vector<const char *> ligas;
+};
+class LigasTag856Test : public ::testing::TestWithParam<CasoLigas> {};
+TEST_P(LigasTag856Test, TextoYDireccionDeCadaLiga)
 {
-    EXPECT_EQ(FormateaLigasTag856(QString::fromUtf8(GetParam().entrada)), QString::fromUtf8(GetParam().salida));
+    QStringList vistas, esperadas;
+    for (const Liga856 &l : DecodificaTag856(QString::fromUtf8(GetParam().texto))) {
+        const LigaVista v = VistaLiga856(l);
+        vistas << v.texto + QStringLiteral(" -> ") + v.direccion;
+    }
+    for (const char *l : GetParam().ligas)
+        esperadas << QString::fromUtf8(l);
+    EXPECT_EQ(vistas, esperadas);
 }
 INSTANTIATE_TEST_SUITE_P(
-    Casos, FormateaLigasTest,
-    ::testing::Values(Caso{"http://a.mx/x.pdf\r\nTexto\r\nPTA", "[PTA{}]http://a.mx/x.pdf"},
-                      Caso{"^uhttp://a.mx^yVer texto^qPDF", "[^qPDF{^yVer texto}]^uhttp://a.mx"},
-                      Caso{"^Uhttp://a.mx^YVer^Q P D F", "[^qPDF{^yVer}]^uhttp://a.mx"},
-                      Caso{"www.biblioteca.mx", "[URL{http://www.biblioteca.mx}]http://www.biblioteca.mx"},
-                      Caso{"http://x.mx\r\n_\r\nHTML", "[HTML{}]http://x.mx"},
-                      Caso{"^uhttp://a^y_^qHTML^uhttp://b^yB^qPTA", "[^qHTML{^y_}]^uhttp://a \\ [PTA{}]^uhttp://b"}));
-
-// What a view shows of each link of the markup ("text -> address").
-class LeeLigaTest : public ::testing::TestWithParam<Caso> {};
-TEST_P(LeeLigaTest, TextoYDireccion)
-{
-    const LigaVista l = LeeLigaTag856(QString::fromUtf8(GetParam().entrada));
-    EXPECT_EQ(l.texto + QStringLiteral(" -> ") + l.direccion, QString::fromUtf8(GetParam().salida));
-}
-INSTANTIATE_TEST_SUITE_P(
-    Casos, LeeLigaTest,
-    ::testing::Values(Caso{"[URL{http://catalogue.bnf.fr/ark:/12148/cb45224769s}]http://catalogue.bnf.fr/ark:/12148/"
-                           "cb45224769s",
-                           "http://catalogue.bnf.fr/ark:/12148/cb45224769s -> "
-                           "http://catalogue.bnf.fr/ark:/12148/cb45224769s"},
-                      Caso{"[{Sitio de prueba}]http://www.biblioteca.mx/prueba",
-                           "Sitio de prueba -> http://www.biblioteca.mx/prueba"},
-                      Caso{"[^qPDF{^yVer texto}]^uhttp://a.mx", "Ver texto -> http://a.mx"},
-                      Caso{"[PTA{}]^uhttp://b.mx", "http://b.mx -> http://b.mx"},
-                      Caso{"[^qHTML{^y_}]^uhttp://c.mx", "http://c.mx -> http://c.mx"},
-                      Caso{"[URL{http://d.mx}][HTML{Portada}]http://d.mx", "Portada -> http://d.mx"},
-                      Caso{"[{^^ con circunflejo}]http://e.mx", "^^ con circunflejo -> http://e.mx"},
-                      Caso{" http://f.mx ", "http://f.mx -> http://f.mx"}));
+    Casos, LigasTag856Test,
+    ::testing::Values(CasoLigas{"texto_tras_la_direccion",
+                                "^uhttp://example.org/b^yTexto de la liga",
+                                {"Texto de la liga -> http://example.org/b"}},
+                      CasoLigas{"otros_subcampos_no_son_texto",
+                                "^3detail^uhttp://example.org/a^qp",
+                                {"http://example.org/a -> http://example.org/a"}},
+                      CasoLigas{"dos_campos",
+                                "^uhttp://example.org/1^yUno\r\n^uhttp://example.org/2^yDos",
+                                {"Uno -> http://example.org/1", "Dos -> http://example.org/2"}},
+                      CasoLigas{"texto_antes_de_la_direccion",
+                                "^yTexto antes^uhttp://example.org/c",
+                                {"Texto antes -> http://example.org/c"}},
+                      CasoLigas{
+                          "texto_y_otros_en_un_registro",
+                          "^uhttp://example.org/b^yTexto de la liga\r\n^3detail^uhttp://example.org/a^qp",
+                          {"Texto de la liga -> http://example.org/b", "http://example.org/a -> http://example.org/a"}},
+                      CasoLigas{"sin_texto_y_portada",
+                                "^uhttp://a.mx^y_^qHTML^uhttp://b^yB^q P T A",
+                                {"http://a.mx -> http://a.mx", "http://b -> http://b"}},
+                      CasoLigas{"codigos_en_mayusculas", "^Uhttp://a.mx^YVer^QPDF", {"Ver -> http://a.mx"}},
+                      CasoLigas{"palabras_tras_la_direccion", "^uhttp://a.mx Ver más", {"Ver más -> http://a.mx"}},
+                      CasoLigas{"primer_texto", "^uhttp://a.mx^yUno^yOtro", {"Uno -> http://a.mx"}},
+                      CasoLigas{"circunflejo_de_los_datos",
+                                "^uhttp://e.mx/^^x^y^^ con circunflejo",
+                                {"^ con circunflejo -> http://e.mx/^x"}},
+                      CasoLigas{"direccion_sola", " www.biblioteca.mx ", {"www.biblioteca.mx -> www.biblioteca.mx"}},
+                      CasoLigas{"sin_direccion", "^yTexto^zNota", {}}),
+    [](const auto &i) { return std::string(i.param.nombre); });
 
 class NormalizaURLTest : public ::testing::TestWithParam<Caso> {};
 TEST_P(NormalizaURLTest, DireccionNavegable)
