@@ -1,6 +1,7 @@
 // A 6xx subfield without words ("-", ".", "- .", ",") is no heading: imported (ISO 2709,
 // Z39.50, QRV) or saved from the worksheet it links nothing, adds no catalogue row and
 // is stored and exported as it came; the subdivisions with words beside it link as ever.
+#include "campos_encabezado.h"
 #include "herramientas_marc.h"
 #include "importacion_qrv_prueba.h"
 #include "registros_prueba.h"
@@ -25,14 +26,8 @@ namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 
-struct Campo6xx {
-    int tag;
-    const char *indicadores;  // as the worksheet holds them ("#" blank)
-    const char *subcampos;    // "$a…$x…" as the source has them
-};
-
 // The fixture: subfields without words beside ordinary headings and subdivisions.
-const Campo6xx kCampos[] = {
+const marc::CampoEncabezado kCampos[] = {
     {600, "10", "$aPaz, Octavio$x--"},
     {610, "2#", "$aUniversidad Nacional$x,"},
     {650, "#0", "$aArte$x-"},
@@ -44,29 +39,14 @@ const Campo6xx kCampos[] = {
 
 const char *const k008 = "070508s2007    mx            000 0 spa d";
 
-QString Tag(int tag) { return QStringLiteral("%1").arg(tag, 3, 10, QLatin1Char('0')); }
-
-// "$aUno$bDos" as the worksheet's "^aUno^bDos".
-QString Hoja(const Campo6xx &c) { return u(c.subcampos).replace(QLatin1Char('$'), QLatin1Char('^')); }
-
-// yaz-marcdump's line of the field: "650  0 $a Arte $x -".
-QString LineaYaz(const Campo6xx &c)
-{
-    QString r = Tag(c.tag) + QLatin1Char(' ') + u(c.indicadores).replace(QLatin1Char('#'), QLatin1Char(' '));
-    for (const QString &p : u(c.subcampos).split(QLatin1Char('$'), Qt::SkipEmptyParts))
-        r += QStringLiteral(" $") + p.left(1) + QLatin1Char(' ') + p.mid(1);
-    return r;
-}
-
 // The source record: leader, 008, 245 and the fixture's fields.
 QByteArray Fuente()
 {
     QList<marc::Campo> campos{{"008", k008},
                               {"245", "10\x1F"
                                       "aSubdivisiones sin palabras"}};
-    for (const Campo6xx &c : kCampos)
-        campos.append({Tag(c.tag).toLatin1(),
-                       QByteArray(c.indicadores).replace('#', ' ') + QByteArray(c.subcampos).replace('$', '\x1F')});
+    for (const marc::CampoEncabezado &c : kCampos)
+        campos.append({marc::Tag(c.tag).toLatin1(), marc::Iso(c)});
     QByteArray r = marc::RegistroISO("nam a", campos);
     r.replace(17, 3, " a ");
     return r;
@@ -111,8 +91,8 @@ protected:
     {
         pruebas::HojaCapturaPrueba h;
         QVector<pruebas::HojaCapturaPrueba::Dato> filas{{245, u("10"), u("^aSubdivisiones sin palabras")}};
-        for (const Campo6xx &c : kCampos)
-            filas.append({qint16(c.tag), QString::fromLatin1(c.indicadores), Hoja(c)});
+        for (const marc::CampoEncabezado &c : kCampos)
+            filas.append({qint16(c.tag), QString::fromLatin1(c.indicadores), marc::Hoja(c)});
         h.Llenar(filas);
         records::DatosFicha &f = records::FichaEdicion();
         records::InicializaFicha(f);
@@ -242,8 +222,8 @@ TEST_F(Subdivisiones, SinPalabrasQuedanComoLlegaron)
                 campos << l;
         }
         QStringList esperados;
-        for (const Campo6xx &c : kCampos)
-            esperados << Tag(c.tag) + u'}' + u(c.indicadores) + Hoja(c);
+        for (const marc::CampoEncabezado &c : kCampos)
+            esperados << marc::Tag(c.tag) + u'}' + u(c.indicadores) + marc::Hoja(c);
         EXPECT_EQ(campos, esperados);
     }
 
@@ -262,8 +242,8 @@ TEST_F(Subdivisiones, SinPalabrasQuedanComoLlegaron)
             campos << l;
     }
     QStringList esperados;
-    for (const Campo6xx &c : kCampos)
-        esperados << LineaYaz(c);
+    for (const marc::CampoEncabezado &c : kCampos)
+        esperados << marc::LineaYaz(c);
     EXPECT_EQ(campos, esperados);
 
     // Back by each road: the same rows, catalogues and whole record.
