@@ -208,7 +208,7 @@ QString ConsultaEncabezado(const EncabezadoEnlace &e)
 QString CabezaInsercionEncabezado(bool referencia)
 {
     return referencia ? QStringLiteral("INSERT INTO catalogos.referencias (idreferencia,tipo,texto,tabla,posicion,"
-                                       "idpadre) VALUES ")
+                                      "idpadre) VALUES ")
                       : QStringLiteral("INSERT INTO catalogos.autoridades (idautoridad,contenido,tabla,apellidos,"
                                        "nombre) VALUES ");
 }
@@ -218,8 +218,8 @@ QString ValoresEncabezado(const EncabezadoEnlace &e, long long id, qint32 idpadr
     if (e.letra == QLatin1String("R"))
         return QStringLiteral("(") + QString::number(id) + QStringLiteral(",'-',") + e.literal
                + QStringLiteral(",'R',1,") + QString::number(idpadre) + QStringLiteral(")");
-    return QStringLiteral("(") + QString::number(id) + QStringLiteral(",") + e.literal + QStringLiteral(",'") + e.letra
-           + QStringLiteral("',") + e.apellidos + QStringLiteral(",") + e.nombre + QStringLiteral(")");
+    return QStringLiteral("(") + QString::number(id) + QStringLiteral(",") + e.literal + QStringLiteral(",'")
+           + e.letra + QStringLiteral("',") + e.apellidos + QStringLiteral(",") + e.nombre + QStringLiteral(")");
 }
 
 QString InsercionEncabezado(const EncabezadoEnlace &e, long long id, qint32 idpadre)

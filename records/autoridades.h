@@ -8,8 +8,8 @@ namespace q9::records {
 
 /// The text to store for one subfield occurrence: the heading found in (or added to) its
 /// catalogue, as a marker wrapped in its numbering and closing punctuation. "" when
-/// nothing could be linked; a text without a letter or a digit ("-", ".") as it came. `datos` and `subcampo` come back
-/// trimmed. Moves UltimoIdEnlazado.
+/// nothing could be linked; a text without a letter or a digit ("-", ".") as it came.
+/// `datos` and `subcampo` come back trimmed. Moves UltimoIdEnlazado.
 QString GeneraContenidoRef(QString &datos, qint32 &numetiqueta, QString &subcampo, bool &SinSeparar);
 /// The catalogue letter of a tag, or with `ParaFiltro` the condition " tabla='X' ".
 QString GetTablaAutoridad(QString &etiqueta, bool ParaFiltro);

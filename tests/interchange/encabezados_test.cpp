@@ -100,7 +100,8 @@ protected:
     qint32 Importa(const QString &titulo, const QList<Encabezado> &campos, QList<marc::Campo> extra = {})
     {
         QList<marc::Campo> c{{"245", "10\x1F"
-                                     "a" + titulo.toUtf8()}};
+                                     "a"
+                                         + titulo.toUtf8()}};
         for (const Encabezado &e : campos)
             c.append({Tag(e.tag).toLatin1(), Iso(e)});
         c += extra;
@@ -320,17 +321,9 @@ TEST_F(Encabezados, NumeracionesQueSeConservan)
 TEST_F(Encabezados, Campo010YUnSolo040)
 {
     Vaciar();
-    const qint32 propio = Importa(u("Con 040"), {},
-                                  {{"010", "1 \x1F"
-                                           "a   85012345 "},
-                                   {"040", "  \x1F"
-                                           "aDLC\x1F"
-                                           "beng\x1F"
-                                           "cDLC"}});
-    const qint32 nombrado = Importa(u("Con 040 nombrado"), {},
-                                    {{"040", "  \x1F"
-                                             "aMX-PRUEBA\x1F"
-                                             "beng"}});
+    const qint32 propio =
+        Importa(u("Con 040"), {}, {{"010", "1 \x1F" "a   85012345 "}, {"040", "  \x1F" "aDLC\x1F" "beng\x1F" "cDLC"}});
+    const qint32 nombrado = Importa(u("Con 040 nombrado"), {}, {{"040", "  \x1F" "aMX-PRUEBA\x1F" "beng"}});
     const qint32 sinPropio = Importa(u("Sin 040"), {});
     EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(indicador1 || indicador2 || subcampo || '=' || contenido, '|') "
                                    "FROM analisis.etiquetasmarc WHERE idficha = %1 AND numetiqueta = 10")
