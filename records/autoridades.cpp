@@ -75,6 +75,21 @@ bool EsRomano(const QString &s)
     return RomanoANumero(s) > 0;
 }
 
+// Whether a heading holds a word: a letter or a digit of any script.
+bool TienePalabras(const QString &s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        char32_t c = s[i].unicode();
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(s[i], s[i + 1]);
+            ++i;
+        }
+        if (QChar::isLetterOrNumber(c))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 QString NumeracionEncabezado(const QString &texto, bool romano)
@@ -105,6 +120,7 @@ EncabezadoEnlace PreparaEncabezado(QString &datos, qint32 &numetiqueta, QString 
     }
     e.enCatalogo = true;
     e.numetiqueta = numetiqueta;
+    const QString comoLlego = datos;
 
     if (datos.startsWith(QLatin1Char('-'))) {
         e.letra = QStringLiteral("R");
@@ -153,6 +169,15 @@ EncabezadoEnlace PreparaEncabezado(QString &datos, qint32 &numetiqueta, QString 
             cierre = QStringLiteral(" ;");
     } else {
         encabezado = encabezado.trimmed();
+    }
+    // A text without words ("-", ".") is no heading: no catalogue row, no marker, the text
+    // as it came.
+    if (!TienePalabras(encabezado)) {
+        datos = comoLlego;
+        EncabezadoEnlace texto;
+        texto.resultado = comoLlego;
+        texto.sinPalabras = true;
+        return texto;
     }
     e.finMarca = e.letra + QStringLiteral("!") + cierre;
     e.literal = core::FormatoSQL(encabezado, 2);

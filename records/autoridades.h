@@ -8,8 +8,8 @@ namespace q9::records {
 
 /// The text to store for one subfield occurrence: the heading found in (or added to) its
 /// catalogue, as a marker wrapped in its numbering and closing punctuation. "" when
-/// nothing could be linked. `datos` and `subcampo` come back trimmed. Moves
-/// UltimoIdEnlazado.
+/// nothing could be linked; a text without a letter or a digit ("-", ".") as it came.
+/// `datos` and `subcampo` come back trimmed. Moves UltimoIdEnlazado.
 QString GeneraContenidoRef(QString &datos, qint32 &numetiqueta, QString &subcampo, bool &SinSeparar);
 /// The catalogue letter of a tag, or with `ParaFiltro` the condition " tabla='X' ".
 QString GetTablaAutoridad(QString &etiqueta, bool ParaFiltro);
@@ -26,6 +26,8 @@ QString NumeracionEncabezado(const QString &texto, bool romano);
 struct EncabezadoEnlace {
     /// False: no look-up; `resultado` is the whole answer ("" for nothing to link).
     bool enCatalogo = false;
+    /// A text without a letter or a digit ("-", "."): `resultado` is that text, unlinked.
+    bool sinPalabras = false;
     QString resultado;
     qint32 numetiqueta = 0;
     QString letra;       // catalogue letter, "R" for a subdivision in catalogos.referencias
@@ -39,7 +41,8 @@ struct EncabezadoEnlace {
 };
 
 /// The first steps of GeneraContenidoRef: trims `datos` and `subcampo` (a subdivision's
-/// `datos` also loses its "-") and cuts the heading into numbering, text and closing.
+/// `datos` also loses its "-") and cuts the heading into numbering, text and closing. A
+/// heading left without a letter or a digit links nothing: `datos` stays as it came.
 EncabezadoEnlace PreparaEncabezado(QString &datos, qint32 &numetiqueta, QString &subcampo, bool SinSeparar);
 /// The look-up and, for a heading not found, the new row of GeneraContenidoRef: the text
 /// to store, "" when nothing could be linked. Moves UltimoIdEnlazado.

@@ -175,6 +175,7 @@ EtiquetaPreparada PreparaEtiqueta(const QString &etiqueta, const QString &indica
                 codigo = QStringLiteral("a");
             }
         }
+        const QString comoLlego = enlazar.trimmed();
         if (!ConComas(tag)) {
             enlazar = vb::Trim(enlazar.remove(QLatin1Char(',')));
             LimpiaCodigosSubcampo(enlazar);
@@ -186,6 +187,9 @@ EtiquetaPreparada PreparaEtiqueta(const QString &etiqueta, const QString &indica
         const bool hayTexto = !vb::Trim(enlazar).isEmpty();
         const EncabezadoEnlace h = PreparaEncabezado(enlazar, numero, sub, SinSeparar);
         FilaEtiqueta fila{codigo, h.resultado, fuente};
+        // A text without words ("-", ".", ",") is no heading: it is stored as it came.
+        if (h.sinPalabras || (!hayTexto && !comoLlego.isEmpty()))
+            fila.texto = comoLlego;
         if (h.enCatalogo) {
             fila.enlace = static_cast<int>(e.encabezados.size());
             e.encabezados.append(h);

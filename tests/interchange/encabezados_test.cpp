@@ -3,6 +3,7 @@
 // a full stop is no numbering, the subfields of one field stay one field, an opening
 // bracket stays in the text. And the small ones: 010 keeps its indicators, and an exported
 // record has one 040.
+#include "campos_encabezado.h"
 #include "fixture_importacion.h"
 #include "herramientas_marc.h"
 #include "registros_prueba.h"
@@ -31,11 +32,11 @@ namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 
-struct Encabezado {
-    int tag;
-    const char *indicadores;  // as the worksheet holds them ("#" blank)
-    const char *subcampos;    // "$a…$d…" as the source has them
-};
+using Encabezado = marc::CampoEncabezado;
+using marc::Hoja;
+using marc::Iso;
+using marc::LineaYaz;
+using marc::Tag;
 
 // The faults seen in real records, and the examples the record store must keep.
 const Encabezado kEncabezados[] = {
@@ -67,27 +68,6 @@ const Encabezado kEncabezados[] = {
     {650, "#4", "$a01. Einleitung"},
     {610, "2#", "$a007. Sektion."},
 };
-
-QString Tag(int tag) { return QStringLiteral("%1").arg(tag, 3, 10, QLatin1Char('0')); }
-
-// "$aUno$bDos" as the worksheet's "^aUno^bDos".
-QString Hoja(const Encabezado &e) { return u(e.subcampos).replace(QLatin1Char('$'), QLatin1Char('^')); }
-
-// The field in ISO 2709: indicators and subfields with their delimiters.
-QByteArray Iso(const Encabezado &e)
-{
-    return QByteArray(e.indicadores).replace('#', ' ') + QByteArray(e.subcampos).replace('$', '\x1F');
-}
-
-// yaz-marcdump's line of the field: "600 10 $a Lincoln, Abraham, $d 1809-1865 …".
-QString LineaYaz(const Encabezado &e)
-{
-    QString r = Tag(e.tag) + QLatin1Char(' ') + u(e.indicadores).replace(QLatin1Char('#'), QLatin1Char(' '));
-    const QStringList partes = u(e.subcampos).split(QLatin1Char('$'), Qt::SkipEmptyParts);
-    for (const QString &p : partes)
-        r += QStringLiteral(" $") + p.left(1) + QLatin1Char(' ') + p.mid(1);
-    return r;
-}
 
 class Encabezados : public pruebas::ImportacionBD {
 protected:

@@ -328,6 +328,58 @@ TEST_F(GrabarFicha, EnlaceDeAutoridadNuevaYEncontrada)
     EXPECT_EQ(liga("x", 1000, "a"), "");
 }
 
+// A text without a letter or a digit is no heading: it comes back as it came, trimmed,
+// with no look-up, no catalogue row and the last link untouched. A heading with one, in
+// any script, links.
+TEST_F(GrabarFicha, TextoSinPalabrasNoSeEnlaza)
+{
+    struct Caso {
+        QString datos;
+        qint32 tag;
+        QString sub;
+        QString esperado;  // "" when it must link
+    };
+    const Caso casos[] = {
+        {" - ", 650, "x", "-"},
+        {".", 650, "x", "."},
+        {"-", 650, "a", "-"},
+        {"- .", 651, "v", "- ."},
+        {"--", 600, "x", "--"},
+        {"(.)", 651, "a", "(.)"},
+        {"2. .", 650, "a", "2. ."},
+        {"/", 245, "a", "/"},
+        {"...", 100, "a", "..."},
+        {"-Siglo XX", 650, "x", ""},
+        {QString::fromUtf8("Ωμέγα"), 650, "a", ""},
+        {"1984.", 650, "y", ""},
+        {QString::fromUtf8("𝔄rte"), 650, "a", ""},
+        {QString::fromUtf8("-𝔄"), 650, "x", ""},
+    };
+    const auto filasCatalogos = [this] {
+        return Valor("SELECT (SELECT count(*) FROM catalogos.autoridades) + (SELECT count(*) FROM "
+                     "catalogos.referencias)")
+            .toInt();
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(qPrintable(c.datos));
+        UltimoIdEnlazado() = 77;
+        const int antes = filasCatalogos();
+        QString datos = c.datos, sub = c.sub;
+        qint32 tag = c.tag;
+        bool sinSeparar = false;
+        const QString r = GeneraContenidoRef(datos, tag, sub, sinSeparar);
+        if (!c.esperado.isEmpty()) {
+            EXPECT_EQ(r, c.esperado);
+            EXPECT_EQ(datos, c.esperado);
+            EXPECT_EQ(UltimoIdEnlazado(), 77);
+            EXPECT_EQ(filasCatalogos(), antes);
+        } else {
+            EXPECT_TRUE(r.contains("@@")) << qPrintable(r);
+            EXPECT_NE(UltimoIdEnlazado(), 77);
+        }
+    }
+}
+
 TEST_F(GrabarFicha, ChoqueDeLlaveSeReintenta)
 {
     // Refuses the first `n` inserts of the record with the primary key's clash.
