@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QFrame>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,9 +96,20 @@ int AnchoTexto(const QFont &f, const QString &t) { return QFontMetrics(f).size(0
 // Height of a text wrapped at its words in `ancho` pixels.
 int AltoTexto(const QFont &f, const QString &t, int ancho)
 {
-    return QFontMetrics(f)
-        .boundingRect(QRect(0, 0, qMax(1, ancho), 1 << 20), Qt::AlignLeft | Qt::TextWordWrap, t)
-        .height();
+    const QFontMetrics fm(f);
+    if (fm.horizontalAdvance(t) <= ancho)
+        return fm.height();
+    return fm.boundingRect(QRect(0, 0, qMax(1, ancho), 1 << 20), Qt::AlignLeft | Qt::TextWordWrap, t).height();
+}
+
+// Width of a hint label: the hints keep the rows' one font.
+int AnchoPista(const QString &pista)
+{
+    static QHash<QString, int> anchos;
+    auto it = anchos.constFind(pista);
+    if (it == anchos.constEnd())
+        it = anchos.insert(pista, AnchoTexto(FuenteFila(), pista));
+    return *it;
 }
 
 void PonerColor(QWidget *w, QPalette::ColorRole rol, const QColor &c)
@@ -433,7 +445,9 @@ void CapturaQ9::PonerCaption(int i)
 
 QString CapturaQ9::TextoCaption(int i) const { return i < m_captions.size() ? m_captions[i] : m_modelo.Caption(i); }
 
-QFont CapturaQ9::FuenteCaption() const
+QFont CapturaQ9::FuenteCaption() const { return m_fuenteCaption; }
+
+void CapturaQ9::MideFuenteCaption()
 {
     // Measured in the wider of its two styles, so that entering a row does not move the rows.
     const Fuente normal = m_modelo.BanderasEstilo(QStringLiteral("cabecera/mensaje"));
@@ -441,20 +455,29 @@ QFont CapturaQ9::FuenteCaption() const
     QFont f = FuenteFila();
     f.setBold(normal.negrita || activo.negrita);
     f.setItalic(normal.cursiva || activo.cursiva);
-    return f;
+    if (f != m_fuenteCaption)
+        m_anchosCaption.clear();
+    m_fuenteCaption = f;
+}
+
+int CapturaQ9::AnchoEnCaption(const QString &texto) const
+{
+    auto it = m_anchosCaption.constFind(texto);
+    if (it == m_anchosCaption.constEnd())
+        it = m_anchosCaption.insert(texto, AnchoTexto(m_fuenteCaption, texto));
+    return *it;
 }
 
 int CapturaQ9::AnchoCaption(qint16 tag, int W) const
 {
     // The hints stand right-aligned before the "Ejemplo" label; the caption ends clear of them.
     const int ejemplo = W - 101;
-    const QFont pista = FuenteFila();
     const QString f7 = PistaF7(tag);
     int fin = ejemplo - 3;
     if (!f7.isEmpty())
-        fin -= AnchoTexto(pista, f7);
+        fin -= AnchoPista(f7);
     if (MuestraF6(tag))
-        fin -= (f7.isEmpty() ? 0 : 20) + AnchoTexto(pista, kPistaF6);
+        fin -= (f7.isEmpty() ? 0 : 20) + AnchoPista(kPistaF6);
     if (!f7.isEmpty() || MuestraF6(tag))
         fin -= 6;
     else
@@ -477,8 +500,7 @@ bool CapturaQ9::PartesCaption(int i, QString &primera, QString &segunda) const
 
 bool CapturaQ9::SegundaAlLado(int i, const QString &primera, const QString &segunda, int W) const
 {
-    const QFont f = FuenteCaption();
-    return AnchoTexto(f, primera) + 1 + AnchoTexto(f, segunda) <= AnchoCaption(m_modelo.Definicion(i).numero, W);
+    return AnchoEnCaption(primera) + 1 + AnchoEnCaption(segunda) <= AnchoCaption(m_modelo.Definicion(i).numero, W);
 }
 
 int CapturaQ9::AltoExtraCaption(int i, int W) const
@@ -488,12 +510,12 @@ int CapturaQ9::AltoExtraCaption(int i, int W) const
     const QString texto = TextoCaption(i);
     QString primera, segunda;
     const bool partida = PartesCaption(i, primera, segunda);
-    if (AnchoTexto(f, texto) <= ancho && (!partida || SegundaAlLado(i, primera, segunda, W)))
+    if (AnchoEnCaption(texto) <= ancho && (!partida || SegundaAlLado(i, primera, segunda, W)))
         return 0;
     int alto = AltoTexto(f, texto, ancho);
     if (partida && !SegundaAlLado(i, primera, segunda, W))
         alto = qMax(alto, AltoTexto(f, primera, ancho) + AltoTexto(f, segunda, ancho));
-    return qMax(0, alto - AltoTexto(f, QStringLiteral("Aj"), ancho));
+    return qMax(0, alto - QFontMetrics(f).height());
 }
 
 void CapturaQ9::AjustaCaption(int i, int W)
@@ -526,11 +548,11 @@ void CapturaQ9::PonerPistas(int i)
     const QString f7 = PistaF7(tag);
     f->lblF7->setText(f7);
     f->lblF7->adjustSize();
-    f->lblF7->resize(AnchoTexto(f->lblF7->font(), f7), f->lblF7->height());
+    f->lblF7->resize(AnchoPista(f7), f->lblF7->height());
     f->lblF7->setVisible(!f7.isEmpty());
     f->lblF6->setText(kPistaF6);
     f->lblF6->adjustSize();
-    f->lblF6->resize(AnchoTexto(f->lblF6->font(), kPistaF6), f->lblF6->height());
+    f->lblF6->resize(AnchoPista(kPistaF6), f->lblF6->height());
     f->lblF6->setVisible(MuestraF6(tag));
 }
 
@@ -562,6 +584,7 @@ void CapturaQ9::ColocarFilas(double alto, bool redondear)
     m_top.resize(n);
     m_alto.resize(n);
     m_extra.resize(n);
+    MideFuenteCaption();
     const int W = m_picture3->width();
     auto altura = [&](int i) { return R(alto * double(m_modelo.Definicion(i).lineas)); };
     Fila *p = m_filas[0];
@@ -756,6 +779,7 @@ void CapturaQ9::Reconstruir()
     for (int i = 0; i <= creadas; ++i)
         m_captions[i] = m_modelo.Caption(i);
     Nombrar(0);
+    MideFuenteCaption();
     PonerCaption(0);
     EstilosNormales(0);
     const QFont contenido = FuenteContenido(false);

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -101,6 +102,9 @@ private:
     QString TextoCaption(int i) const;
     /// The caption's font as it is measured: the wider of its normal and active styles.
     QFont FuenteCaption() const;
+    void MideFuenteCaption();
+    /// One-line width of a text in the captions' font (kept while the font stays).
+    int AnchoEnCaption(const QString &texto) const;
     /// Width of a row's caption in a sheet W wide: up to the "Ejemplo" label, or clear of
     /// the row's hints when it shows them.
     int AnchoCaption(qint16 tag, int W) const;
@@ -147,8 +151,10 @@ private:
     QScrollBar *m_scroll = nullptr;
     QVector<Fila *> m_filas;     // null: a row whose controls are not built yet
     QVector<int> m_top, m_alto;  // every row's top and box height
-    QVector<int> m_extra;        // every row's header growth for a caption on several lines
-    QStringList m_captions;      // every row's caption as built
+    QFont m_fuenteCaption;       // the captions' font as they are measured
+    mutable QHash<QString, int> m_anchosCaption;
+    QVector<int> m_extra;    // every row's header growth for a caption on several lines
+    QStringList m_captions;  // every row's caption as built
     QTimer *m_creador = nullptr;
     QLabel *m_segunda = nullptr;
     int m_filaSegunda = -1;
