@@ -114,11 +114,7 @@ TEST_F(DisposicionVentana, RuedaSobreElEncabezadoDesplazaLaHoja)
 // every row caption of the worksheet reads whole beside its hints.
 TEST_F(DisposicionVentana, BotonesDeCadaPaginaTrasGrabar)
 {
-    Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, titulo, estatus) "
-        "VALUES (97, 31, 3, 1, 'L', 'Cascarón', 'PEN');"
-        "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, idescuela, "
-        "idcoleccion, accesible, ejemplar, volumen, tomo, idtipomaterial) VALUES (970, 97, 31, 'A970', 3, 1, 1, 3, "
-        "1, '0', 0, 1);");
+    CascaronConEjemplar();
     DiccionarioDeLaBase();
     ASSERT_EQ(records::CargarFicha(97, records::FichaEdicion()), 0);
     records::IDFichaSeleccionada() = 97;
