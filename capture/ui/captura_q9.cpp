@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QFrame>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +76,40 @@ QString PistaF7(qint16 tag)
     case 856: return QStringLiteral("F7: Recursos digitales");
     default: return {};
     }
+}
+
+const QString kPistaF6 = QStringLiteral("F6: Repetir");
+
+bool MuestraF6(qint16 tag) { return tag < 100 || tag > 400; }
+
+// The font of a row's labels.
+QFont FuenteFila()
+{
+    QFont verdana(QStringLiteral("Verdana"));
+    verdana.setPointSizeF(8.25);
+    return verdana;
+}
+
+// Width of a text on one line, as its label is sized.
+int AnchoTexto(const QFont &f, const QString &t) { return QFontMetrics(f).size(0, t).width(); }
+
+// Height of a text wrapped at its words in `ancho` pixels.
+int AltoTexto(const QFont &f, const QString &t, int ancho)
+{
+    const QFontMetrics fm(f);
+    if (fm.horizontalAdvance(t) <= ancho)
+        return fm.height();
+    return fm.boundingRect(QRect(0, 0, qMax(1, ancho), 1 << 20), Qt::AlignLeft | Qt::TextWordWrap, t).height();
+}
+
+// Width of a hint label: the hints keep the rows' one font.
+int AnchoPista(const QString &pista)
+{
+    static QHash<QString, int> anchos;
+    auto it = anchos.constFind(pista);
+    if (it == anchos.constEnd())
+        it = anchos.insert(pista, AnchoTexto(FuenteFila(), pista));
+    return *it;
 }
 
 void PonerColor(QWidget *w, QPalette::ColorRole rol, const QColor &c)
@@ -253,8 +288,7 @@ CapturaQ9::~CapturaQ9()
 CapturaQ9::Fila *CapturaQ9::CrearFila(int i)
 {
     auto *f = new Fila;
-    QFont verdana(QStringLiteral("Verdana"));
-    verdana.setPointSizeF(8.25);
+    const QFont verdana = FuenteFila();
     f->Fondo = new QFrame(m_picture3);
     f->Fondo->setAutoFillBackground(true);
     f->Fondo->resize(100, 33);
@@ -275,6 +309,7 @@ CapturaQ9::Fila *CapturaQ9::CrearFila(int i)
     f->lblAyuda->setAlignment(Qt::AlignCenter);
     f->lblAyuda->setFrameShape(QFrame::Box);
     f->lblNombre = etiqueta(true);
+    f->lblNombre->setWordWrap(true);
     f->lblF6 = etiqueta(true);
     f->lblF7 = etiqueta(true);
     for (QLabel *l : {f->lblF6, f->lblF7})
@@ -404,9 +439,106 @@ QFont CapturaQ9::FuenteContenido(bool redondear) const
 // whose controls come later shows the caption of that moment.
 void CapturaQ9::PonerCaption(int i)
 {
+    m_filas[i]->lblNombre->setText(TextoCaption(i));
+    AjustaCaption(i, m_picture3->width());
+}
+
+QString CapturaQ9::TextoCaption(int i) const { return i < m_captions.size() ? m_captions[i] : m_modelo.Caption(i); }
+
+QFont CapturaQ9::FuenteCaption() const { return m_fuenteCaption; }
+
+void CapturaQ9::MideFuenteCaption()
+{
+    // Measured in the wider of its two styles, so that entering a row does not move the rows.
+    const Fuente normal = m_modelo.BanderasEstilo(QStringLiteral("cabecera/mensaje"));
+    const Fuente activo = m_modelo.BanderasEstilo(QStringLiteral("activo/mensaje"));
+    QFont f = FuenteFila();
+    f.setBold(normal.negrita || activo.negrita);
+    f.setItalic(normal.cursiva || activo.cursiva);
+    if (f != m_fuenteCaption)
+        m_anchosCaption.clear();
+    m_fuenteCaption = f;
+}
+
+int CapturaQ9::AnchoEnCaption(const QString &texto) const
+{
+    auto it = m_anchosCaption.constFind(texto);
+    if (it == m_anchosCaption.constEnd())
+        it = m_anchosCaption.insert(texto, AnchoTexto(m_fuenteCaption, texto));
+    return *it;
+}
+
+int CapturaQ9::AnchoCaption(qint16 tag, int W) const
+{
+    // The hints stand right-aligned before the "Ejemplo" label; the caption ends clear of them.
+    const int ejemplo = W - 101;
+    const QString f7 = PistaF7(tag);
+    int fin = ejemplo - 3;
+    if (!f7.isEmpty())
+        fin -= AnchoPista(f7);
+    if (MuestraF6(tag))
+        fin -= (f7.isEmpty() ? 0 : 20) + AnchoPista(kPistaF6);
+    if (!f7.isEmpty() || MuestraF6(tag))
+        fin -= 6;
+    else
+        fin = ejemplo;
+    return qMax(40, fin - 12);
+}
+
+bool CapturaQ9::PartesCaption(int i, QString &primera, QString &segunda) const
+{
+    const DefinicionEtiqueta &d = m_modelo.Definicion(i);
+    const QString sep = SeparadorPartido(d.numero);
+    if (sep.isEmpty())
+        return false;
+    const int p = int(d.mensaje.indexOf(sep));
+    primera = QString::number(d.numero).rightJustified(3, QLatin1Char('0')) + QStringLiteral(" - ")
+              + (p < 0 ? QString() : d.mensaje.left(p + 1));
+    segunda = p < 0 ? d.mensaje : d.mensaje.mid(p + 1);
+    return true;
+}
+
+bool CapturaQ9::SegundaAlLado(int i, const QString &primera, const QString &segunda, int W) const
+{
+    return AnchoEnCaption(primera) + 1 + AnchoEnCaption(segunda) <= AnchoCaption(m_modelo.Definicion(i).numero, W);
+}
+
+int CapturaQ9::AltoExtraCaption(int i, int W) const
+{
+    const QFont f = FuenteCaption();
+    const int ancho = AnchoCaption(m_modelo.Definicion(i).numero, W);
+    const QString texto = TextoCaption(i);
+    QString primera, segunda;
+    const bool partida = PartesCaption(i, primera, segunda);
+    if (AnchoEnCaption(texto) <= ancho && (!partida || SegundaAlLado(i, primera, segunda, W)))
+        return 0;
+    int alto = AltoTexto(f, texto, ancho);
+    if (partida && !SegundaAlLado(i, primera, segunda, W))
+        alto = qMax(alto, AltoTexto(f, primera, ancho) + AltoTexto(f, segunda, ancho));
+    return qMax(0, alto - QFontMetrics(f).height());
+}
+
+void CapturaQ9::AjustaCaption(int i, int W)
+{
     QLabel *l = m_filas[i]->lblNombre;
-    l->setText(i < m_captions.size() ? m_captions[i] : m_modelo.Caption(i));
-    l->adjustSize();
+    const int ancho = AnchoCaption(m_modelo.Definicion(i).numero, W);
+    l->resize(ancho, AltoTexto(FuenteCaption(), l->text(), ancho));
+    if (m_segunda && m_filaSegunda == i)
+        ColocaSegunda();
+}
+
+void CapturaQ9::ColocaSegunda()
+{
+    const Fila *f = m_filas[m_filaSegunda];
+    const int W = m_picture3->width();
+    const int ancho = AnchoCaption(m_modelo.Definicion(m_filaSegunda).numero, W);
+    const QFont fu = FuenteCaption();
+    if (SegundaAlLado(m_filaSegunda, f->lblNombre->text(), m_segunda->text(), W))
+        m_segunda->setGeometry(f->lblNombre->x() + AnchoTexto(fu, f->lblNombre->text()) + 1, f->lblNombre->y(),
+                               AnchoTexto(fu, m_segunda->text()), f->lblNombre->height());
+    else
+        m_segunda->setGeometry(f->lblNombre->x(), f->lblNombre->y() + f->lblNombre->height(), ancho,
+                               AltoTexto(fu, m_segunda->text(), ancho));
 }
 
 void CapturaQ9::PonerPistas(int i)
@@ -416,11 +548,12 @@ void CapturaQ9::PonerPistas(int i)
     const QString f7 = PistaF7(tag);
     f->lblF7->setText(f7);
     f->lblF7->adjustSize();
+    f->lblF7->resize(AnchoPista(f7), f->lblF7->height());
     f->lblF7->setVisible(!f7.isEmpty());
-    const bool f6 = tag < 100 || tag > 400;
-    f->lblF6->setText(QStringLiteral("F6: Repetir"));
+    f->lblF6->setText(kPistaF6);
     f->lblF6->adjustSize();
-    f->lblF6->setVisible(f6);
+    f->lblF6->resize(AnchoPista(kPistaF6), f->lblF6->height());
+    f->lblF6->setVisible(MuestraF6(tag));
 }
 
 void CapturaQ9::Horizontal(int i, int W)
@@ -428,7 +561,7 @@ void CapturaQ9::Horizontal(int i, int W)
     Fila *f = m_filas[i];
     const int ejemplo = W - 101;
     f->Fondo->resize(W - 16, f->Fondo->height());
-    f->lblNombre->resize(ejemplo, f->lblNombre->height());
+    AjustaCaption(i, W);
     f->lblAyuda->setGeometry(W - 29, f->lblAyuda->y(), 21, 21);
     f->lblEjemplo->setGeometry(ejemplo, f->lblEjemplo->y(), 73, 22);
     f->lblF7->move(ejemplo - 3 - f->lblF7->width(), f->lblF7->y());
@@ -438,7 +571,7 @@ void CapturaQ9::Horizontal(int i, int W)
     f->txtTexto->resize(W - (39 + 16), f->txtTexto->height());
     f->txtIndicadores->move(8, f->txtIndicadores->y());
     if (i > 0)
-        f->lblSel->resize(qMax(0, ejemplo - 10), 20);
+        f->lblSel->resize(qMax(0, ejemplo - 10), 20 + (i < m_extra.size() ? m_extra[i] : 0));
 }
 
 // Vertical places of every row: the template row at its design place, the others one
@@ -450,13 +583,18 @@ void CapturaQ9::ColocarFilas(double alto, bool redondear)
     const int n = int(m_filas.size());
     m_top.resize(n);
     m_alto.resize(n);
+    m_extra.resize(n);
+    MideFuenteCaption();
+    const int W = m_picture3->width();
     auto altura = [&](int i) { return R(alto * double(m_modelo.Definicion(i).lineas)); };
     Fila *p = m_filas[0];
     m_alto[0] = altura(0);
     m_top[0] = p->Fondo->y();
-    p->txtTexto->resize(p->txtTexto->width(), m_alto[0]);
-    p->txtIndicadores->resize(39, m_alto[0]);
-    p->txtTexto->move(p->txtIndicadores->x() + p->txtIndicadores->width(), p->txtTexto->y());
+    m_extra[0] = AltoExtraCaption(0, W);
+    p->Fondo->resize(p->Fondo->width(), 33 + m_extra[0]);
+    p->txtIndicadores->setGeometry(p->txtIndicadores->x(), m_top[0] + 20 + m_extra[0], 39, m_alto[0]);
+    p->txtTexto->setGeometry(p->txtIndicadores->x() + p->txtIndicadores->width(), p->txtIndicadores->y(),
+                             p->txtTexto->width(), m_alto[0]);
     double d = p->txtTexto->y() + p->txtTexto->height() + sep;
     if (redondear)
         d = R(d);
@@ -464,9 +602,10 @@ void CapturaQ9::ColocarFilas(double alto, bool redondear)
         const int T = R(d);
         m_top[j] = T;
         m_alto[j] = altura(j);
+        m_extra[j] = AltoExtraCaption(j, W);
         if (m_filas[j])
             ColocarFila(j);
-        d = T + 20 + m_alto[j] + sep;
+        d = T + 20 + m_extra[j] + m_alto[j] + sep;
         if (redondear)
             d = R(d);
     }
@@ -476,20 +615,20 @@ void CapturaQ9::ColocarFilas(double alto, bool redondear)
 void CapturaQ9::ColocarFila(int j)
 {
     Fila *f = m_filas[j];
-    const int T = m_top[j], h = m_alto[j];
-    f->Fondo->move(8, T);
+    const int T = m_top[j], h = m_alto[j], cajas = T + 20 + m_extra[j];
+    f->Fondo->setGeometry(8, T, f->Fondo->width(), 33 + m_extra[j]);
     f->lblEjemplo->move(f->lblEjemplo->x(), T);
     f->lblAyuda->move(f->lblAyuda->x(), T);
     f->lblNombre->move(12, T + 4);
     f->lblF6->move(f->lblF6->x(), T + 4);
     f->lblF7->move(f->lblF7->x(), T + 4);
-    f->txtIndicadores->setGeometry(8, T + 20, 39, h);
-    f->txtTexto->setGeometry(47, T + 20, f->txtTexto->width(), h);
+    f->txtIndicadores->setGeometry(8, cajas, 39, h);
+    f->txtTexto->setGeometry(47, cajas, f->txtTexto->width(), h);
     // The click strip and the second half of a split caption go with their row: left
     // behind they would take the clicks meant for another row.
-    f->lblSel->move(8, T);
+    f->lblSel->setGeometry(8, T, f->lblSel->width(), 20 + m_extra[j]);
     if (m_segunda && m_filaSegunda == j)
-        m_segunda->move(m_segunda->x(), T + 4);
+        ColocaSegunda();
 }
 
 // Builds the controls of row i (rows are built when they come into view, when a member
@@ -548,7 +687,7 @@ void CapturaQ9::MaterializarVisibles()
             continue;
         if (m_top[i] > abajo)
             break;
-        if (m_top[i] + 20 + m_alto[i] >= arriba)
+        if (m_top[i] + 20 + m_extra[i] + m_alto[i] >= arriba)
             Materializar(i);
     }
     for (int i = 1; i < m_filas.size(); ++i)
@@ -640,6 +779,7 @@ void CapturaQ9::Reconstruir()
     for (int i = 0; i <= creadas; ++i)
         m_captions[i] = m_modelo.Caption(i);
     Nombrar(0);
+    MideFuenteCaption();
     PonerCaption(0);
     EstilosNormales(0);
     const QFont contenido = FuenteContenido(false);
@@ -671,6 +811,7 @@ void CapturaQ9::FilaInsertada(int pos)
     m_captions.insert(pos, m_modelo.Caption(pos));
     m_top.insert(pos, 0);
     m_alto.insert(pos, 0);
+    m_extra.insert(pos, 0);
     for (int i = pos + 1; i < m_filas.size(); ++i)
         if (m_filas[i])
             Nombrar(i);
@@ -827,13 +968,10 @@ void CapturaQ9::Entrar(int i)
         return;
     MostrarFila(f);
     // Split caption of the title, edition, series and imprint rows.
-    const DefinicionEtiqueta &d = m_modelo.Definicion(i);
-    const QString sep = SeparadorPartido(d.numero);
-    if (!sep.isEmpty()) {
-        const QString tres = QString::number(d.numero).rightJustified(3, QLatin1Char('0')) + QStringLiteral(" - ");
-        const int p = int(d.mensaje.indexOf(sep));
-        f->lblNombre->setText(tres + (p < 0 ? QString() : d.mensaje.left(p + 1)));
-        f->lblNombre->adjustSize();
+    QString primera, segunda;
+    if (PartesCaption(i, primera, segunda)) {
+        f->lblNombre->setText(primera);
+        AjustaCaption(i, m_picture3->width());
         if (m_segunda)
             return;  // another split row is still open: the caption keeps its first half
         m_segunda = new QLabel(m_picture3);
@@ -841,12 +979,12 @@ void CapturaQ9::Entrar(int i)
         m_segunda->setFont(f->lblNombre->font());
         PonerBanderas(m_segunda, m_modelo.BanderasEstilo(QStringLiteral("activo/mensaje")));
         PonerColor(m_segunda, QPalette::WindowText, Color(QStringLiteral("activo/mensaje/color")));
-        m_segunda->setText(p < 0 ? d.mensaje : d.mensaje.mid(p + 1));
-        m_segunda->adjustSize();
-        m_segunda->move(f->lblNombre->x() + f->lblNombre->width() + 1, f->lblNombre->y());
+        m_segunda->setWordWrap(true);
+        m_segunda->setText(segunda);
+        m_filaSegunda = i;
+        ColocaSegunda();
         m_segunda->show();
         m_segunda->raise();
-        m_filaSegunda = i;
     }
     EstilosActivos(i);
     if (!m_modelo.ValorEtiqueta(qint16(i)).isEmpty()) {
@@ -864,10 +1002,10 @@ void CapturaQ9::SalirVisual(int i)
         return;
     if (m_segunda && m_filaSegunda == i) {
         f->lblNombre->setText(f->lblNombre->text() + m_segunda->text());
-        f->lblNombre->adjustSize();
         delete m_segunda;
         m_segunda = nullptr;
         m_filaSegunda = -1;
+        AjustaCaption(i, m_picture3->width());
     }
     EstilosNormales(i);
     PonerColor(f->txtTexto, QPalette::Base, ColorWindows(kBlanco, palette()));

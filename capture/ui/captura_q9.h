@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -98,6 +99,25 @@ private:
     int AltoVisible() const;
     void Nombrar(int i);
     void PonerCaption(int i);
+    QString TextoCaption(int i) const;
+    /// The caption's font as it is measured: the wider of its normal and active styles.
+    QFont FuenteCaption() const;
+    void MideFuenteCaption();
+    /// One-line width of a text in the captions' font (kept while the font stays).
+    int AnchoEnCaption(const QString &texto) const;
+    /// Width of a row's caption in a sheet W wide: up to the "Ejemplo" label, or clear of
+    /// the row's hints when it shows them.
+    int AnchoCaption(qint16 tag, int W) const;
+    /// The two halves of the caption of a row whose caption splits while it is edited.
+    bool PartesCaption(int i, QString &primera, QString &segunda) const;
+    bool SegundaAlLado(int i, const QString &primera, const QString &segunda, int W) const;
+    /// Pixels that row i's header grows by so that its caption, wrapped at its words,
+    /// reads whole (0 when it fits on its line).
+    int AltoExtraCaption(int i, int W) const;
+    /// Sizes row i's caption to its width and to the lines its text takes.
+    void AjustaCaption(int i, int W);
+    /// Places the second half of a split caption beside the first, or below when it does not fit.
+    void ColocaSegunda();
     void PonerPistas(int i);
     void Horizontal(int i, int W);
     void ColocarFilas(double alto, bool redondear);
@@ -131,7 +151,10 @@ private:
     QScrollBar *m_scroll = nullptr;
     QVector<Fila *> m_filas;     // null: a row whose controls are not built yet
     QVector<int> m_top, m_alto;  // every row's top and box height
-    QStringList m_captions;      // every row's caption as built
+    QFont m_fuenteCaption;       // the captions' font as they are measured
+    mutable QHash<QString, int> m_anchosCaption;
+    QVector<int> m_extra;    // every row's header growth for a caption on several lines
+    QStringList m_captions;  // every row's caption as built
     QTimer *m_creador = nullptr;
     QLabel *m_segunda = nullptr;
     int m_filaSegunda = -1;

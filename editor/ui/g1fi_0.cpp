@@ -95,6 +95,7 @@ G1FI_0::G1FI_0(QWidget *dueno) : QDialog(dueno)
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     TamanoTwips(13860, 7890);
     ConstruirControles();
+    m_ordenCreacion = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     ConectarControles();
     ConectarComandos();
     m_listaPublicada = std::make_unique<records::ListaEjemplaresArbol>(ListView1);

@@ -319,7 +319,8 @@ private:
 
     std::array<QPointer<comboEXPAND>, 18> m_combosExpand{};
     bool m_contandoAnaliticas = false;
-    int m_anchoTwips = 13860;  // the window's size in twips as last set
+    QList<QWidget *> m_ordenCreacion;  // the window's own controls in the order they were built
+    int m_anchoTwips = 13860;          // the window's size in twips as last set
     int m_altoTwips = 7890;
 };
 

@@ -131,8 +131,10 @@ void G1FI_0::ResizeFormWithPreview()
     Izq(Check1, anchoPagina - Ancho(Check1) - 90);
     Arriba(Check1, Arriba(lblStatusBar));
     Ancho(Label8, anchoPagina - Izq(Label8));
-    // The side panel becomes a strip with the record buttons beside the worksheet.
+    // The side panel becomes a strip with the record buttons beside the worksheet, over the
+    // header panel's free part.
     panelOpciones->setGeometry(tw(anchoPagina + 300, altoEncabezado - 1300, anchoEncabezado * 2 / 5 - 200, 1300));
+    panelOpciones->raise();
     picBotonesFichas->setGeometry(tw(50, 400, Ancho(panelOpciones) - 300, 800));
     cmdGrabarFicha->move(tw(120), tw(30));
     cmdBorrarFicha->move(tw(1920), tw(30));
@@ -145,11 +147,13 @@ void G1FI_0::ResizeFormWithPreview()
 void G1FI_0::MouseWheel(int MouseKeys, int Rotation, int Xpos, int Ypos)
 {
     (void)MouseKeys;
-    // Controls in creation order; labels and pictures have no window of their own.
+    // Controls in creation order (the window's own as built: raising the side panel over
+    // the header does not change it); labels and pictures have no window of their own.
     std::function<bool(QWidget *)> recorrer = [&](QWidget *padre) {
-        for (QObject *o : padre->children()) {
-            auto *c = qobject_cast<QWidget *>(o);
-            if (!c || c->isWindow())
+        const QList<QWidget *> hijos =
+            padre == this ? m_ordenCreacion : padre->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (QWidget *c : hijos) {
+            if (c->isWindow())
                 continue;
             if (!qobject_cast<QLabel *>(c) && c->isVisible() && core::PuntoEnVentana(c, Xpos, Ypos)) {
                 if (c->objectName().toLower() == QLatin1String("panelheader1") || qobject_cast<QLineEdit *>(c)

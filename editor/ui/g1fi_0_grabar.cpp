@@ -220,10 +220,12 @@ void G1FI_0::cmdGrabarFicha_Click()
                         AgregarPestana(QStringLiteral("ejemplares"), QStringLiteral("Ejemplares"));
                     records::CargaNumAdqListView(ListView1, f);
                     MuestraTotalEjemplares();
-                    picBotonesEjemplares->show();
                     setCaptionHeader(QStringLiteral(" Ficha [") + QString::number(f.ficha_no)
                                      + QStringLiteral("] actualizada"));
+                    // The copy buttons come with the copies tab now there; the worksheet
+                    // shown keeps its own buttons.
                     SeleccionarPestana(2);
+                    MostrarPestanaSeleccionada();
                     TituloSinCambio(f.idficha);
                 }
             }

@@ -167,6 +167,56 @@ TEST_F(CapturaQ9Test, PistasF6YF7)
     EXPECT_EQ(hoja->lblNombre(0)->text(), "630 - Título uniforme");
 }
 
+// A caption too long for the room its row's hints leave wraps at its words, and the row's
+// header grows by the lines it takes; captions that fit keep the rows where they were.
+TEST_F(CapturaQ9Test, CaptionLargaSePartePorPalabras)
+{
+    const QString largo = "Asientos secundarios bajo autor por asamblea, conferencia, congreso, etc.";
+    Cargar({{"245", "Título"},
+            {"711", largo},
+            {"440", "Serie / Mención de serie bajo autor por asamblea o congreso"},
+            {"500", "Nota"}});
+    auto cabe = [&](QLabel *l) {
+        const QRect t = l->fontMetrics().boundingRect(QRect(0, 0, l->width(), 1000), Qt::TextWordWrap, l->text());
+        EXPECT_LE(t.width(), l->width()) << qPrintable(l->text());
+        EXPECT_LE(t.height(), l->height()) << qPrintable(l->text());
+    };
+    auto libre = [&](int i, QLabel *l) {
+        for (QLabel *pista : {hoja->lblF6(i), hoja->lblF7(i)})
+            if (pista->isVisibleTo(hoja.get())) {
+                EXPECT_FALSE(l->geometry().intersects(pista->geometry())) << qPrintable(l->text());
+            }
+        EXPECT_GE(hoja->txtTexto(i)->y(), l->geometry().bottom()) << qPrintable(l->text());
+    };
+    hoja->resize(1100, 400);
+    const int arribaAncha = hoja->Fondo(3)->y();
+    EXPECT_EQ(hoja->txtTexto(1)->y(), hoja->Fondo(1)->y() + 20);
+    for (int ancho : {1100, 380}) {
+        hoja->resize(ancho, 400);
+        for (int i = 0; i < 4; ++i) {
+            cabe(hoja->lblNombre(i));
+            libre(i, hoja->lblNombre(i));
+            EXPECT_EQ(hoja->lblNombre(i)->y(), hoja->lblF6(i)->y());
+        }
+        EXPECT_TRUE(hoja->lblNombre(1)->text().startsWith("711 - ")) << qPrintable(hoja->lblNombre(1)->text());
+        EXPECT_EQ(hoja->Fondo(2)->y(), hoja->txtTexto(1)->y() + hoja->txtTexto(1)->height() + 10);
+        // The split caption of the series row, while it is edited, reads whole too.
+        Enfocar(2);
+        ASSERT_NE(hoja->lblNombreSegunda(), nullptr);
+        cabe(hoja->lblNombreSegunda());
+        libre(2, hoja->lblNombreSegunda());
+        const QLabel *primera = hoja->lblNombre(2), *segunda = hoja->lblNombreSegunda();
+        EXPECT_TRUE(segunda->y() > primera->geometry().bottom()
+                    || segunda->x() >= primera->x() + primera->fontMetrics().horizontalAdvance(primera->text()));
+        Enfocar(3);
+    }
+    // Narrow, the long caption takes more than one line; wide again, every row is back.
+    EXPECT_GT(hoja->txtTexto(1)->y(), hoja->Fondo(1)->y() + 20);
+    hoja->resize(1100, 400);
+    EXPECT_EQ(hoja->txtTexto(1)->y(), hoja->Fondo(1)->y() + 20);
+    EXPECT_EQ(hoja->Fondo(3)->y(), arribaAncha);
+}
+
 TEST_F(CapturaQ9Test, DeshabilitadaPintaLasCajasDeGris)
 {
     Cargar({{"245", "Título"}, {"300", "Descr"}});

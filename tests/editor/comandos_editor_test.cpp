@@ -517,11 +517,7 @@ TEST_F(ComandosEditor, AgregarEjemplarSegunElModo)
 // when it opens and right after the record's first save.
 TEST_F(ComandosEditor, LaPrimeraGrabacionCuentaLosEjemplares)
 {
-    Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, titulo, estatus) "
-        "VALUES (97, 31, 3, 1, 'L', 'Cascarón', 'PEN');"
-        "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, idescuela, "
-        "idcoleccion, accesible, ejemplar, volumen, tomo, idtipomaterial) VALUES (970, 97, 31, 'A970', 3, 1, 1, 3, "
-        "1, '0', 0, 1);");
+    CascaronConEjemplar();
     records::DatosFicha &f = records::FichaEdicion();
     ASSERT_EQ(records::CargarFicha(97, f), 0);
     records::IDFichaSeleccionada() = 97;

@@ -5,11 +5,18 @@
 #include "core/ui/controles_tema.h"
 #include "core/ui/twips.h"
 #include "core/ui/visor_html.h"
+#include "records/carga.h"
 #include "records/hoja_captura.h"
 #include "tests/editor/fixture_editor.h"
 
-#include <QScopeGuard>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QTabBar>
+#include <QTreeWidget>
 
 namespace q9::pruebas {
 namespace {
@@ -98,6 +105,99 @@ TEST_F(DisposicionVentana, RuedaSobreElEncabezadoDesplazaLaHoja)
     const QPoint opciones = w->panelOpciones->mapToGlobal(QPoint(5, 5));
     w->MouseWheel(0, -120, opciones.x(), opciones.y());
     EXPECT_EQ(h.ScrollValue(), 0);
+    w->close();
+}
+
+// After the first save of a blank record the editor has its three tabs: at a laptop's
+// 1366 × 768 and at a larger size, each page shows its own buttons, every one of them
+// whole inside the window and the first thing under its own centre; with the preview on,
+// every row caption of the worksheet reads whole beside its hints.
+TEST_F(DisposicionVentana, BotonesDeCadaPaginaTrasGrabar)
+{
+    CascaronConEjemplar();
+    DiccionarioDeLaBase();
+    ASSERT_EQ(records::CargarFicha(97, records::FichaEdicion()), 0);
+    records::IDFichaSeleccionada() = 97;
+    auto w = Abrir(10);
+    w->show();
+    w->SeleccionarPestana(2);
+    ASSERT_TRUE(w->Hoja().AsignaValorEtiquetaNum(245, "^aLa ficha completa"));
+    w->MarcarCambio();
+    w->cmdGrabarFicha_Click();
+    ASSERT_EQ(w->CaptionHeader(), " Ficha [31] actualizada") << qPrintable(dialogosPrueba().Textos().join(" | "));
+    ASSERT_EQ(w->Tab1->count(), 3);
+    EXPECT_EQ(w->PestanaSeleccionada(), 2);
+
+    const std::function<int()> anchoPantalla = G1FI_0::AnchoPantallaTwips();
+    const auto restaura = qScopeGuard([&] { G1FI_0::AnchoPantallaTwips() = anchoPantalla; });
+    auto botones = [&](const QString &donde) {
+        QApplication::processEvents();
+        QList<QAbstractButton *> visibles;
+        for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+            if (b->isVisibleTo(w.get()))
+                visibles << b;
+        EXPECT_FALSE(visibles.isEmpty()) << qPrintable(donde);
+        for (int i = 0; i < visibles.size(); ++i) {
+            QAbstractButton *b = visibles[i];
+            const QRect r(b->mapTo(w.get(), QPoint(0, 0)), b->size());
+            EXPECT_TRUE(w->rect().contains(r)) << qPrintable(donde + " " + b->objectName());
+            QWidget *encima = w->childAt(r.center());
+            EXPECT_TRUE(encima == b || b->isAncestorOf(encima))
+                << qPrintable(donde + " " + b->objectName() + " under " + (encima ? encima->objectName() : "none"));
+            for (int j = i + 1; j < visibles.size(); ++j) {
+                const QRect s(visibles[j]->mapTo(w.get(), QPoint(0, 0)), visibles[j]->size());
+                EXPECT_FALSE(r.intersects(s))
+                    << qPrintable(donde + " " + b->objectName() + " / " + visibles[j]->objectName());
+            }
+        }
+        return visibles;
+    };
+    // Right after the save, on the worksheet page.
+    const QList<QAbstractButton *> tras = botones("tras grabar");
+    EXPECT_TRUE(tras.contains(w->cmdGrabarFicha));
+    EXPECT_FALSE(tras.contains(w->cmdAgregarNumAdqui));
+    const QSize tamanos[] = {{1366, 768}, {1920, 1080}};
+    for (const QSize &t : tamanos) {
+        G1FI_0::AnchoPantallaTwips() = [t] { return core::aTwips(t.width()); };
+        w->resize(t);
+        const QString tam = QStringLiteral("%1x%2 ").arg(t.width()).arg(t.height());
+        for (int p = 1; p <= 3; ++p) {
+            w->SeleccionarPestana(p);
+            const QList<QAbstractButton *> b = botones(tam + w->Tab1->tabText(p - 1));
+            EXPECT_EQ(b.contains(w->cmdGrabarFicha), p != 3) << p;
+            EXPECT_EQ(b.contains(w->cmdAgregarNumAdqui), p == 3) << p;
+        }
+        w->SeleccionarPestana(2);
+        w->Check1->setChecked(true);
+        EXPECT_TRUE(botones(tam + "vista previa").contains(w->cmdGrabarFicha));
+        // The strip of record buttons lies over the header panel; the wheel over it still
+        // leaves the worksheet alone.
+        records::HojaCaptura &h = w->Hoja();
+        const int antes = h.ScrollValue();
+        const QPoint tira = w->panelOpciones->mapToGlobal(QPoint(5, 5));
+        w->MouseWheel(0, -120, tira.x(), tira.y());
+        EXPECT_EQ(h.ScrollValue(), antes);
+        // Each caption has its whole text in its own width, clear of the row's hints.
+        capture::CapturaQ9 *hoja = w->Captura1;
+        int conPistas = 0;
+        for (int i = 0; i <= w->Hoja().CountEtiquetas(); ++i) {
+            QLabel *nombre = hoja->lblNombre(i);
+            const QRect n = nombre->geometry();
+            const QFontMetrics fm(nombre->font());
+            const QRect texto = fm.boundingRect(QRect(0, 0, n.width(), 1000), Qt::TextWordWrap, nombre->text());
+            EXPECT_LE(texto.width(), n.width()) << qPrintable(tam + nombre->text());
+            EXPECT_LE(texto.height(), n.height()) << qPrintable(tam + nombre->text());
+            for (QLabel *pista : {hoja->lblF6(i), hoja->lblF7(i)})
+                if (pista->isVisibleTo(hoja)) {
+                    ++conPistas;
+                    EXPECT_FALSE(n.intersects(pista->geometry())) << qPrintable(tam + nombre->text());
+                    EXPECT_GE(hoja->txtTexto(i)->y(), pista->geometry().bottom()) << qPrintable(tam + nombre->text());
+                }
+            EXPECT_GE(hoja->txtTexto(i)->y(), n.bottom()) << qPrintable(tam + nombre->text());
+        }
+        EXPECT_GT(conPistas, 0);
+        w->Check1->setChecked(false);
+    }
     w->close();
 }
 

@@ -57,6 +57,17 @@ protected:
         return f;
     }
 
+    /// The blank record 97 (number 31, library 3) that the copies window makes around one
+    /// copy, A970.
+    void CascaronConEjemplar()
+    {
+        Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, titulo, estatus) "
+            "VALUES (97, 31, 3, 1, 'L', 'Cascarón', 'PEN');"
+            "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, idescuela, "
+            "idcoleccion, accesible, ejemplar, volumen, tomo, idtipomaterial) VALUES (970, 97, 31, 'A970', 3, 1, 1, 3, "
+            "1, '0', 0, 1);");
+    }
+
     /// Loads the editor in `modo`, as an opener does.
     static std::unique_ptr<editor::ui::G1FI_0> Abrir(int modo)
     {
