@@ -9,6 +9,7 @@
 #include "interchange/marc8.h"
 
 #include <QCoreApplication>
+#include <QtEndian>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaMethod>
@@ -22,6 +23,10 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <sys/mman.h>
 #include <sys/sendfile.h>
@@ -54,18 +59,11 @@ struct TablaDiferidas {
     }
 };
 
-int indiceDiferida(QByteArrayView tag)
+// `tag` is the number of a three-digit tag.
+int indiceDiferida(qint64 tag)
 {
     static const TablaDiferidas tabla;
-    if (tag.size() != 3)
-        return -1;
-    int n = 0;
-    for (const char c : tag) {
-        if (c < '0' || c > '9')
-            return -1;
-        n = n * 10 + (c - '0');
-    }
-    return tabla.slot[n];
+    return tabla.slot[tag];
 }
 
 // Characters of the single-byte road: each byte as the code page 850 exports read it.
@@ -128,7 +126,27 @@ inline bool ochoImprimibles(const void *p)
 {
     quint64 w;
     std::memcpy(&w, p, 8);
-    return (w & kAltos) == 0 && ((w - 0x20 * kUnos) & ~w & kAltos) == 0 && !hayCero(w ^ (0x7F * kUnos));
+    // Each byte's high bit: set plus 60 (20 and more), clear plus 1 (not 7F), clear as it is
+    // (ASCII). A byte that fails clears its own bit; only such a byte carries into the next.
+    return ((w + 0x60 * kUnos) & ~(w + kUnos) & ~w & kAltos) == kAltos;
+}
+
+// Writes the `n` bytes at `p` at `o`, each as the character of its own code; returns the end.
+inline char16_t *ensancha(char16_t *o, const char *p, qsizetype n)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(p);
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i cero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + i), _mm_unpacklo_epi8(v, cero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + i + 8), _mm_unpackhi_epi8(v, cero));
+    }
+#endif
+    for (; i < n; ++i)
+        o[i] = b[i];
+    return o + n;
 }
 
 // The same without a "^", which a field with subfields writes twice.
@@ -152,8 +170,7 @@ char16_t *escribeUnByte(char16_t *o, QByteArrayView t, bool duplica, bool repara
     for (qsizetype i = 0; i < n; ++i) {
         // Most bytes are plain ASCII: eight at a time while they last.
         if (i + 8 <= n && ochoSimples(b + i)) {
-            for (int k = 0; k < 8; ++k)
-                *o++ = b[i + k];
+            o = ensancha(o, t.data() + i, 8);
             i += 7;
             continue;
         }
@@ -287,14 +304,44 @@ inline bool componible(QChar c)
                || (u >= 0x2000 && c.decompositionTag() == QChar::Canonical));
 }
 
-// Composes (NFC) the text written from `desde` to `o`; returns its new end. Text that
-// composing cannot change is left alone.
+// Whether composing may change `c` itself (a character of its own canonical decomposition
+// past U+02FF, such as U+0958, or half of one past U+FFFF) or join it to another.
+inline bool cambiable(QChar c)
+{
+    return c.unicode() >= 0x300 && (c.isSurrogate() || componible(c) || c.decompositionTag() == QChar::Canonical);
+}
+
+// Composes (NFC) the text written from `desde` to `o` when it holds a character composing
+// may change (componible); returns its new end. Composing never reaches across the start of
+// a plain ASCII character (it has no mark and is the second part of no pair), so only each
+// stretch from the ASCII character before a character it may change (its possible base) to
+// the next ASCII character is composed, and the text around it stays as it is.
 QChar *compone(QChar *desde, QChar *o)
 {
     if (std::none_of(desde, o, componible))
         return o;
-    const QString compuesto = QStringView(desde, o).toString().normalized(QString::NormalizationForm_C);
-    return std::copy(compuesto.cbegin(), compuesto.cend(), desde);
+    const auto ascii = [](const QChar *c) { return c->unicode() < 0x80; };
+    for (QChar *p = desde;;) {
+        QChar *const k = std::find_if(p, o, cambiable);
+        if (k == o)
+            return o;
+        QChar *inicio = k;
+        while (inicio > p && !ascii(inicio - 1))
+            --inicio;
+        if (inicio > p)
+            --inicio;
+        QChar *fin = k + 1;
+        while (fin < o && !ascii(fin))
+            ++fin;
+        const QString compuesto = QStringView(inicio, fin).toString().normalized(QString::NormalizationForm_C);
+        const qsizetype cambio = compuesto.size() - (fin - inicio);
+        if (cambio != 0) {
+            std::memmove(fin + cambio, fin, size_t(o - fin) * sizeof(QChar));
+            o += cambio;
+        }
+        std::copy(compuesto.cbegin(), compuesto.cend(), inicio);
+        p = fin + cambio;
+    }
 }
 
 // Each "^" from `desde` to `o` doubled; returns the new end.
@@ -346,7 +393,7 @@ char16_t *escribeTexto(char16_t *const o0, QByteArrayView bytes, LecturaTexto le
         QChar *const inicio = o;
         const QByteArrayView tramo(p, q - p);
         if (simple) {
-            o = std::copy(tramo.begin(), tramo.end(), o);
+            o = reinterpret_cast<QChar *>(ensancha(reinterpret_cast<char16_t *>(o), tramo.data(), tramo.size()));
         } else if (lectura == LecturaTexto::Utf8) {
             o = dec.appendToBuffer(o, tramo);
         } else {
@@ -419,21 +466,48 @@ QString TextoCampo(QByteArrayView bytes, LecturaTexto lectura)
 
 namespace {
 
+// The value of the `N` bytes at `p` when they are all digits, else -1; without a branch
+// per digit.
+template <size_t... K> inline qint64 digitosEn(const unsigned char *p, std::index_sequence<K...>)
+{
+    const unsigned d[] = {unsigned(p[K] - '0')...};
+    qint64 v = 0;
+    ((v = v * 10 + d[K]), ...);
+    return ((d[K] < 10) & ...) ? v : -1;
+}
+template <int N> inline qint64 digitos(const char *p)
+{
+    return digitosEn(reinterpret_cast<const unsigned char *>(p), std::make_index_sequence<N>());
+}
+
+// The length and starting position of a whole directory entry at `e` (tag, four digits,
+// five digits), all nine digits read at once; false when one is no digit.
+inline bool entradaEntera(const char *e, qint64 &largo, qint64 &inicio)
+{
+    constexpr quint64 kDigitos = 0x3030303030303030ULL, kAltas = 0xF0F0F0F0F0F0F0F0ULL;
+    const quint64 w = qFromLittleEndian<quint64>(e + 3);  // the length and four of the position
+    const unsigned ultimo = static_cast<unsigned char>(e[11]) - unsigned('0');
+    // A byte is a digit when it and the same plus 6 both fall in 30-3F (a carry comes only
+    // from a byte that fails already).
+    if ((w & kAltas) != kDigitos || ((w + 0x0606060606060606ULL) & kAltas) != kDigitos || ultimo > 9)
+        return false;
+    quint64 x = w - kDigitos;                             // one digit a byte, the first lowest
+    x = ((x * 10) + (x >> 8)) & 0x00FF00FF00FF00FFULL;    // two digits a 16-bit lane
+    x = ((x * 100) + (x >> 16)) & 0x0000FFFF0000FFFFULL;  // four digits a 32-bit lane
+    largo = static_cast<qint64>(x & 0xFFFFFFFFU);
+    inicio = static_cast<qint64>(x >> 32) * 10 + ultimo;
+    return true;
+}
+
 // A number of fixed width: the plain digits of a well-formed record at once, anything else
 // the way the leading digits of a text are read.
 inline qint64 numero(QByteArrayView t, bool *valido = nullptr)
 {
-    qint64 v = 0;
-    unsigned otros = 0;  // any byte that is no digit
-    for (const char c : t) {
-        const unsigned d = static_cast<unsigned char>(c) - unsigned('0');
-        otros |= d > 9;
-        v = v * 10 + d;
-    }
-    if (otros)
+    const qint64 v = t.size() == 5 ? digitos<5>(t.data()) : t.size() == 4 ? digitos<4>(t.data()) : -1;
+    if (v < 0)
         return detail::ValorInicial(t, valido);
     if (valido)
-        *valido = !t.isEmpty();
+        *valido = true;
     return v;
 }
 
@@ -454,10 +528,17 @@ constexpr qint64 kVueltaPosiciones = 100000;
 
 // Whether an indicator position holds what no indicator is: a byte that is no ASCII
 // character, a "^" (the worksheet's subfield mark) or the subfield delimiter.
-inline bool indicadorRaro(char c)
-{
-    return static_cast<unsigned char>(c) >= 0x80 || c == '^' || c == kDelimitador;
-}
+struct TablaRaros {
+    bool raro[256] = {};
+    constexpr TablaRaros()
+    {
+        for (int b = 0; b < 256; ++b)
+            raro[b] = b >= 0x80 || b == '^' || b == kDelimitador;
+    }
+};
+constexpr TablaRaros kRaros;
+
+inline bool indicadorRaro(char c) { return kRaros.raro[static_cast<unsigned char>(c)]; }
 
 struct Partes {
     QByteArrayView lider, dir, datos;
@@ -483,9 +564,12 @@ struct Partes {
         const qsizetype desde = qsizetype(n) * 12;
         if (n < 0 || n >= entradas || datos.isEmpty() || desde + 7 >= dir.size())
             return false;
-        bool conLargo = false, conInicio = false;
-        largo = numero(dir.sliced(desde + 3, 4), &conLargo);
-        inicio = numero(dir.sliced(desde + 7, qMin<qsizetype>(5, dir.size() - desde - 7)), &conInicio);
+        bool conLargo = true, conInicio = true;
+        // A whole entry of nine digits at once; anything else piece by piece.
+        if (desde + 12 > dir.size() || !entradaEntera(dir.data() + desde, largo, inicio)) {
+            largo = numero(dir.sliced(desde + 3, 4), &conLargo);
+            inicio = numero(dir.sliced(desde + 7, qMin<qsizetype>(5, dir.size() - desde - 7)), &conInicio);
+        }
         if (!inicios.empty())
             inicio = inicios[static_cast<size_t>(n)];
         if (validos) {
@@ -578,10 +662,8 @@ struct Partes {
         // starts with two plain ASCII bytes.
         const qint32 enteras = inicios.empty() ? qint32(qMin<qsizetype>(entradas, dir.size() / 12)) : 0;
         const auto sanos = [&](qint32 i) {
-            const auto *q = reinterpret_cast<const unsigned char *>(dir.data()) + qsizetype(i) * 12 + 7;
-            const unsigned d0 = q[0] - '0', d1 = q[1] - '0', d2 = q[2] - '0', d3 = q[3] - '0', d4 = q[4] - '0';
-            const qint64 inicio = d0 * 10000 + d1 * 1000 + d2 * 100 + d3 * 10 + d4;
-            if (!((d0 < 10) & (d1 < 10) & (d2 < 10) & (d3 < 10) & (d4 < 10)) || inicio + 1 >= datos.size())
+            const qint64 inicio = digitos<5>(dir.data() + qsizetype(i) * 12 + 7);
+            if (inicio < 0 || inicio + 1 >= datos.size())
                 return false;
             const char *b = datos.data() + inicio;
             return b[0] != kFinCampo && !indicadorRaro(b[0]) && !indicadorRaro(b[1]);
@@ -610,20 +692,23 @@ struct Partes {
             }
         }
         const auto linea = [&](int clase, const QString &que, const char *como) {
-            if (cuenta[clase] == 0)
-                return;
             QString r = falla(primero[clase], "el campo %2 (entrada %1) trae ") + que;
             if (cuenta[clase] > 1)
                 r += QStringLiteral(" (y otros %1 campos)").arg(cuenta[clase] - 1);
             notas << r + QString::fromUtf8(como);
         };
-        linea(NoAscii,
-              QStringLiteral("en sus indicadores un byte que no es ASCII (") + QString::number(byte, 16).toUpper()
-                  + QLatin1Char(')'),
-              "; se leyó como indicador en blanco");
-        linea(Caret, QStringLiteral("«^» en sus indicadores"), "; se leyó como indicador en blanco");
-        linea(Delimitador, QStringLiteral("un delimitador de subcampo donde van sus indicadores"),
-              "; cada indicador que falta se leyó en blanco, y el texto del campo se conservó entero");
+        if (cuenta[NoAscii] + cuenta[Caret] + cuenta[Delimitador] == 0)
+            return;
+        if (cuenta[NoAscii] > 0)
+            linea(NoAscii,
+                  QStringLiteral("en sus indicadores un byte que no es ASCII (") + QString::number(byte, 16).toUpper()
+                      + QLatin1Char(')'),
+                  "; se leyó como indicador en blanco");
+        if (cuenta[Caret] > 0)
+            linea(Caret, QStringLiteral("«^» en sus indicadores"), "; se leyó como indicador en blanco");
+        if (cuenta[Delimitador] > 0)
+            linea(Delimitador, QStringLiteral("un delimitador de subcampo donde van sus indicadores"),
+                  "; cada indicador que falta se leyó en blanco, y el texto del campo se conservó entero");
     }
     // A data area past 99,999 bytes: each field is placed at the first of its possible
     // places (where its entry says, then each 100,000 bytes further) that is not before the
@@ -800,7 +885,7 @@ QByteArrayView indicadoresLegibles(char16_t *&o, QByteArrayView campo, LecturaTe
 {
     const qsizetype n = qMin<qsizetype>(2, campo.size());
     const auto byte = [&](qsizetype k) { return static_cast<unsigned char>(campo[k]); };
-    if (std::none_of(campo.begin(), campo.begin() + n, indicadorRaro))
+    if ((n < 1 || !indicadorRaro(campo[0])) && (n < 2 || !indicadorRaro(campo[1])))
         return campo;
     qsizetype k = 0;
     for (; k < n && byte(k) != kDelimitador; ++k)
@@ -1048,9 +1133,6 @@ qsizetype siguienteRegistro(QByteArrayView t, qsizetype p, qsizetype hasta)
             return k;
     return -1;
 }
-
-// Whether `tag` is a MARC tag: three digits, not 000.
-bool esEtiquetaMarc(QByteArrayView tag) { return tag.size() == 3 && soloDigitos(tag) && tag != "000"; }
 
 const QString kCortado =
     QStringLiteral("el registro queda cortado al final del archivo, sin su marca de fin de registro");
@@ -1345,21 +1427,19 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje, QS
             o = base + usado;
         }
     };
-    const auto escribeTag = [&](QByteArrayView tag) {
+    const auto escribeTag = [&](QByteArrayView tag) {  // three digits
         *o++ = sep.unicode();
-        for (const char c : tag)
-            *o++ = core::CaracterWindows1252(static_cast<unsigned char>(c)).unicode();
+        o = ensancha(o, tag.data(), tag.size());
     };
-    // A data field's blank indicators become "#". A field with subfields (not 001-009)
-    // carries a "^" of its data as "^^"; a "¦" of its text is no field separator.
+    // A data field (010 on, with indicators and subfields) has its blank indicators as "#"
+    // and a "^" of its data as "^^"; a "¦" of any text is no field separator.
     const auto escribe = [&](QByteArrayView tag, QByteArrayView bruto, bool conIndicadores) {
         asegura(1 + tag.size() + maximoCaracteres(bruto.size()));
         escribeTag(tag);
         char16_t *const inicio = o;
-        const qint64 t = numero(tag);
         if (conIndicadores)
             bruto = indicadoresLegibles(o, bruto, lectura);
-        o = escribeTexto(o, bruto, lectura, t < 1 || t > 9, repara);
+        o = escribeTexto(o, bruto, lectura, conIndicadores, repara);
         if (puedeDarSeparador(bruto, lectura))
             std::replace(inicio, o, SeparadorCampo, records::SeparadorEnTexto);
         if (conIndicadores)
@@ -1376,7 +1456,8 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje, QS
         const QByteArrayView tag = partes.pieza(i, 0, 3);
         // A tag that is not three digits (another system's own, a damaged one) or is 000
         // has no place among MARC fields: the field is left out, and named.
-        if (!esEtiquetaMarc(tag)) {
+        const qint64 numeroTag = tag.size() == 3 ? digitos<3>(tag.data()) : -1;
+        if (numeroTag <= 0) {
             if (dejadas) {
                 QString t;
                 agregaWindows1252(t, tag);
@@ -1384,7 +1465,7 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje, QS
             }
             continue;
         }
-        if (tag[0] == '0' && tag[1] == '0' && tag[2] == '8') {
+        if (numeroTag == 8) {
             QString textoLider;
             agregaWindows1252(textoLider, lider);
             const QString fijos = records::ProtegeSeparador(
@@ -1394,11 +1475,11 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje, QS
             o = std::copy_n(reinterpret_cast<const char16_t *>(fijos.constData()), fijos.size(), o);
             continue;
         }
-        const int d = indiceDiferida(tag);
+        const int d = indiceDiferida(numeroTag);
         if (d >= 0)
             diferidos.append({static_cast<qint8>(d), i});
         else
-            escribe(tag, bruto, numero(tag) > 9);
+            escribe(tag, bruto, numeroTag > 9);
     }
     std::stable_sort(diferidos.begin(), diferidos.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
