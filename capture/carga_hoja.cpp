@@ -63,11 +63,60 @@ void LlenaCapturaConFicha(records::HojaCaptura &HojaCaptura, records::DatosFicha
     HojaCaptura.LockEtiquetas(true);
 }
 
+namespace {
+
+// An 856 row cut where the record's own fields begin, when its subfields are the record's 856
+// rows one for one: a field whose text stands before its link ("^yTexto^uA") keeps it, rather
+// than giving it to the link before. Within a field each further link starts a row, as the
+// save numbers it. Gives the rows added; -1, leaving the row to the cut at each link, when
+// they do not match.
+int SeparaCampos856(records::HojaCaptura &HojaCaptura, qint16 r, const QString &texto,
+                     const records::DatosFicha &ficha)
+{
+    const QVector<search::Fila856> filas = search::Filas856(ficha);
+    const QVector<qsizetype> marcas = records::MarcasSubcampo(texto);
+    if (filas.size() != marcas.size() || marcas.isEmpty() || marcas.first() != 0)
+        return -1;
+    const records::Arreglo2D &a = ficha.etiquetas;
+    const auto esLiga = [&](int k) { return a.Texto(records::EtqSubcampo, filas[k].fila).toLower() == u"u"; };
+    QVector<int> inicios{0};
+    bool conLiga = esLiga(0);
+    for (int k = 1; k < filas.size(); ++k) {
+        if (filas[k].abre || (esLiga(k) && conLiga)) {
+            inicios.append(k);
+            conLiga = false;
+        }
+        conLiga = conLiga || esLiga(k);
+    }
+    if (inicios.size() < 2)
+        return 0;
+    const auto pieza = [&](int n) {
+        const qsizetype desde = marcas[inicios[n]];
+        const qsizetype hasta = n + 1 < inicios.size() ? marcas[inicios[n + 1]] : texto.size();
+        return texto.mid(desde, hasta - desde);
+    };
+    HojaCaptura.EntradaEtiqueta(r, pieza(0));
+    for (int n = 1; n < inicios.size(); ++n) {
+        const int i = filas[inicios[n]].fila;
+        HojaCaptura.InsertaEtiqueta(qint16(r + n));
+        HojaCaptura.EntradaEtiquetaInd(qint16(r + n), core::vb::Trim(a.Texto(records::EtqInd1, i)
+                                                                     + a.Texto(records::EtqInd2, i)));
+        HojaCaptura.EntradaEtiqueta(qint16(r + n), pieza(n));
+    }
+    return int(inicios.size()) - 1;
+}
+
+}  // namespace
+
 void SeparaOcurrencias(records::HojaCaptura &HojaCaptura, const records::DatosFicha &ficha)
 {
     for (qint16 r = 0; r <= HojaCaptura.CountEtiquetas(); ++r) {
         const qint16 tag = HojaCaptura.NumEtiqueta(r);
         const QString texto = HojaCaptura.ValorEtiqueta(r);
+        if (const int nuevas = tag == 856 ? SeparaCampos856(HojaCaptura, r, texto, ficha) : -1; nuevas >= 0) {
+            r = qint16(r + nuevas);
+            continue;
+        }
         if (tag == 260 && texto.indexOf(QLatin1String(";^a"), 2) >= 0)
             continue;
         QString c = QStringLiteral("a");

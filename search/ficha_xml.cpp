@@ -260,29 +260,11 @@ QVector<Campo856> campos856(const records::DatosFicha &ficha, bool conArchivo)
 {
     const records::Arreglo2D &a = ficha.etiquetas;
     QVector<Campo856> campos;
-    if (!a.EsArreglo() || a.Columnas() < 8)
-        return campos;
-    const auto numero = [&](int columna, int fila, bool &hay) {
-        const QVariant v = a.Celda(columna, fila);
-        hay = v.isValid() && !v.isNull();
-        return hay ? v.toString().toInt(&hay) : 0;
-    };
-    bool hayJerarquia = false, hayPosicion = false;
-    int jerarquia = 0, posicion = 0;
-    for (int i = 0; i < a.Filas(); ++i) {
-        if (a.Celda(records::EtqTag, i).toInt() != 856)
-            continue;
-        QString d = vb::Trim(a.Texto(records::EtqDatos, i));
-        if (vb::Trim(QString(d).remove(CRLF)).isEmpty())
-            continue;
-        bool conJ = false, conP = false;
-        const int j = numero(records::EtqJerarquia, i, conJ), p = numero(records::EtqPosicion, i, conP);
-        if (campos.isEmpty() || (conJ && hayJerarquia && j != jerarquia) || (conP && hayPosicion && p < posicion))
+    for (const Fila856 &f : Filas856(ficha)) {
+        const int i = f.fila;
+        if (f.abre)
             campos.append({vb::Trim(a.Texto(records::EtqInd1, i) + a.Texto(records::EtqInd2, i)), {}});
-        hayJerarquia = conJ;
-        hayPosicion = conP;
-        jerarquia = j;
-        posicion = p;
+        QString d = vb::Trim(a.Texto(records::EtqDatos, i));
         const QString codigo = a.Texto(records::EtqSubcampo, i);
         const QChar c = codigo.isEmpty() ? QChar(u' ') : codigo.at(0);
         // A drive path opens as a file in the web view; the other views show it bare.

@@ -119,6 +119,36 @@ QString ValorSubcampoFicha(const records::DatosFicha &ficha, qint16 tag, const Q
     return {};
 }
 
+QVector<Fila856> Filas856(const records::DatosFicha &ficha)
+{
+    const records::Arreglo2D &a = ficha.etiquetas;
+    QVector<Fila856> filas;
+    if (!a.EsArreglo() || a.Columnas() < 8)
+        return filas;
+    const auto numero = [&](int columna, int fila, bool &hay) {
+        const QVariant v = a.Celda(columna, fila);
+        hay = v.isValid() && !v.isNull();
+        return hay ? v.toString().toInt(&hay) : 0;
+    };
+    bool hayJerarquia = false, hayPosicion = false;
+    int jerarquia = 0, posicion = 0;
+    for (int i = 0; i < a.Filas(); ++i) {
+        if (a.Celda(records::EtqTag, i).toInt() != 856)
+            continue;
+        if (vb::Trim(vb::Trim(a.Texto(records::EtqDatos, i)).remove(vb::CRLF)).isEmpty())
+            continue;
+        bool conJ = false, conP = false;
+        const int j = numero(records::EtqJerarquia, i, conJ), p = numero(records::EtqPosicion, i, conP);
+        filas.append({i, filas.isEmpty() || (conJ && hayJerarquia && j != jerarquia)
+                             || (conP && hayPosicion && p < posicion)});
+        hayJerarquia = conJ;
+        hayPosicion = conP;
+        jerarquia = j;
+        posicion = p;
+    }
+    return filas;
+}
+
 QString NormalizaURL(const QString &texto)
 {
     QString t = vb::Trim(texto);

@@ -30,6 +30,15 @@ QString EscapaTextoXML(const QString &texto);
 
 using records::LimpiaCodigosSubcampo;
 
+/// A stored 856 row that holds data (in the record's order) and whether it opens a field of
+/// its own: the first row, and each row whose occurrence number changes or whose position
+/// goes back.
+struct Fila856 {
+    int fila = 0;
+    bool abre = false;
+};
+QVector<Fila856> Filas856(const records::DatosFicha &ficha);
+
 /// The indicators (ind1 + ind2, trimmed) of the n-th row of the record's tags with that
 /// tag and subfield code; empty when there are fewer.
 QString ValorSubcampoFicha(const records::DatosFicha &ficha, qint16 tag, const QString &subcampo, qint16 ocurrencia);

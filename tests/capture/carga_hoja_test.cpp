@@ -77,6 +77,36 @@ TEST_F(CargaHoja, LaMateriaRepetidaSeParteConSusIndicadores)
         EXPECT_TRUE(f.bloqueada) << f.numero;
 }
 
+TEST_F(CargaHoja, CadaCampo856EnSuFila)
+{
+    // Three 856 fields numbered as the store numbers them: what stands before a field's link
+    // (a label, a link text) stays on that field's row, not on the link before it.
+    const std::vector<FilaTag> campos{{856, "u", "http://example.org/b", "4", "0", 1, 1},
+                                      {856, "y", "Texto de la liga", "4", "0", 1, 2},
+                                      {856, "3", "detail", "4", "1", 2, 1},
+                                      {856, "u", "http://example.org/a", "4", "1", 2, 2},
+                                      {856, "q", "p", "4", "1", 2, 3},
+                                      {856, "y", "Texto antes", "4", "2", 3, 1},
+                                      {856, "u", "http://example.org/c", "4", "2", 3, 2},
+                                      {856, "u", "http://example.org/d", "4", "2", 3, 3}};
+    ficha.tags() = Tabla(campos);
+    capture::CargaInicial(hoja, ficha, QStringLiteral("856,245"));
+    EXPECT_EQ(Filas(), QStringList({"856|40|^uhttp://example.org/b^yTexto de la liga",
+                                    "856|41|^3detail^uhttp://example.org/a^qp",
+                                    "856|42|^yTexto antes^uhttp://example.org/c", "856|42|^uhttp://example.org/d",
+                                    "245||"}));
+
+    // Rows numbered alike (or not numbered) are read as before: each further link starts a row.
+    std::vector<FilaTag> sinNumeros = campos;
+    for (FilaTag &f : sinNumeros)
+        f.jerarquia = f.posicion = 1;
+    ficha.tags() = Tabla(sinNumeros);
+    capture::CargaInicial(hoja, ficha, QStringLiteral("856"));
+    EXPECT_EQ(Filas(), QStringList({"856|40|^uhttp://example.org/b^yTexto de la liga^3detail",
+                                    "856|41|^uhttp://example.org/a^qp^yTexto antes",
+                                    "856|42|^uhttp://example.org/c", "856|42|^uhttp://example.org/d"}));
+}
+
 TEST_F(CargaHoja, SinListaUsaLaDelFormatoEnUso)
 {
     core::config().EtiquetasFormatoActual = QStringLiteral("100,245");
