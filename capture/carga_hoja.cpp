@@ -77,8 +77,7 @@ int SeparaCampos856(records::HojaCaptura &HojaCaptura, qint16 r, const QString &
     const QVector<qsizetype> marcas = records::MarcasSubcampo(texto);
     if (filas.size() != marcas.size() || marcas.isEmpty() || marcas.first() != 0)
         return -1;
-    const records::Arreglo2D &a = ficha.etiquetas;
-    const auto esLiga = [&](int k) { return a.Texto(records::EtqSubcampo, filas[k].fila).toLower() == u"u"; };
+    const auto esLiga = [&](int k) { return filas[k].codigo.toLower() == u'u'; };
     QVector<int> inicios{0};
     bool conLiga = esLiga(0);
     for (int k = 1; k < filas.size(); ++k) {
@@ -97,10 +96,8 @@ int SeparaCampos856(records::HojaCaptura &HojaCaptura, qint16 r, const QString &
     };
     HojaCaptura.EntradaEtiqueta(r, pieza(0));
     for (int n = 1; n < inicios.size(); ++n) {
-        const int i = filas[inicios[n]].fila;
         HojaCaptura.InsertaEtiqueta(qint16(r + n));
-        HojaCaptura.EntradaEtiquetaInd(qint16(r + n), core::vb::Trim(a.Texto(records::EtqInd1, i)
-                                                                     + a.Texto(records::EtqInd2, i)));
+        HojaCaptura.EntradaEtiquetaInd(qint16(r + n), filas[inicios[n]].indicadores);
         HojaCaptura.EntradaEtiqueta(qint16(r + n), pieza(n));
     }
     return int(inicios.size()) - 1;

@@ -261,12 +261,10 @@ QVector<Campo856> campos856(const records::DatosFicha &ficha, bool conArchivo)
     const records::Arreglo2D &a = ficha.etiquetas;
     QVector<Campo856> campos;
     for (const Fila856 &f : Filas856(ficha)) {
-        const int i = f.fila;
         if (f.abre)
-            campos.append({vb::Trim(a.Texto(records::EtqInd1, i) + a.Texto(records::EtqInd2, i)), {}});
-        QString d = vb::Trim(a.Texto(records::EtqDatos, i));
-        const QString codigo = a.Texto(records::EtqSubcampo, i);
-        const QChar c = codigo.isEmpty() ? QChar(u' ') : codigo.at(0);
+            campos.append({f.indicadores, {}});
+        QString d = vb::Trim(a.Texto(records::EtqDatos, f.fila));
+        const QChar c = f.codigo;
         // A drive path opens as a file in the web view; the other views show it bare.
         if (c.toLower() == u'u' && vb::Like(d.left(3), QStringLiteral("[a-zA-z]:\\")))
             d = QStringLiteral("file:///") + d;

@@ -139,8 +139,10 @@ QVector<Fila856> Filas856(const records::DatosFicha &ficha)
             continue;
         bool conJ = false, conP = false;
         const int j = numero(records::EtqJerarquia, i, conJ), p = numero(records::EtqPosicion, i, conP);
-        filas.append({i, filas.isEmpty() || (conJ && hayJerarquia && j != jerarquia)
-                             || (conP && hayPosicion && p < posicion)});
+        const QString codigo = a.Texto(records::EtqSubcampo, i);
+        filas.append({i, codigo.isEmpty() ? QChar(u' ') : codigo.at(0),
+                      vb::Trim(a.Texto(records::EtqInd1, i) + a.Texto(records::EtqInd2, i)),
+                      filas.isEmpty() || (conJ && hayJerarquia && j != jerarquia) || (conP && hayPosicion && p < posicion)});
         hayJerarquia = conJ;
         hayPosicion = conP;
         jerarquia = j;

@@ -30,11 +30,13 @@ QString EscapaTextoXML(const QString &texto);
 
 using records::LimpiaCodigosSubcampo;
 
-/// A stored 856 row that holds data (in the record's order) and whether it opens a field of
-/// its own: the first row, and each row whose occurrence number changes or whose position
-/// goes back.
+/// A stored 856 row that holds data (in the record's order), its subfield code and its
+/// indicators (ind1 + ind2, trimmed), and whether it opens a field of its own: the first
+/// row, and each row whose occurrence number changes or whose position goes back.
 struct Fila856 {
     int fila = 0;
+    QChar codigo;  // a blank when the row has none
+    QString indicadores;
     bool abre = false;
 };
 QVector<Fila856> Filas856(const records::DatosFicha &ficha);

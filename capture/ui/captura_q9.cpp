@@ -532,13 +532,12 @@ void CapturaQ9::ColocaSegunda()
     const Fila *f = m_filas[m_filaSegunda];
     const int W = m_picture3->width();
     const int ancho = AnchoCaption(m_modelo.Definicion(m_filaSegunda).numero, W);
-    const QFont fu = FuenteCaption();
     if (SegundaAlLado(m_filaSegunda, f->lblNombre->text(), m_segunda->text(), W))
-        m_segunda->setGeometry(f->lblNombre->x() + AnchoTexto(fu, f->lblNombre->text()) + 1, f->lblNombre->y(),
-                               AnchoTexto(fu, m_segunda->text()), f->lblNombre->height());
+        m_segunda->setGeometry(f->lblNombre->x() + AnchoEnCaption(f->lblNombre->text()) + 1, f->lblNombre->y(),
+                               AnchoEnCaption(m_segunda->text()), f->lblNombre->height());
     else
         m_segunda->setGeometry(f->lblNombre->x(), f->lblNombre->y() + f->lblNombre->height(), ancho,
-                               AltoTexto(fu, m_segunda->text(), ancho));
+                               AltoTexto(FuenteCaption(), m_segunda->text(), ancho));
 }
 
 void CapturaQ9::PonerPistas(int i)
