@@ -19,12 +19,24 @@ programa=$construccion/app/quirva9
 demo=$construccion/app/quirva9-demo
 
 # It builds only what it runs, the program and the demo-login tool, and not even that when
-# the checkout is as it was at the last build here (same commit, same changed files with
-# the same sizes and times): the build tool alone takes seconds to find nothing to do.
+# the sources are as they were at the last build here: the build tool alone takes seconds
+# to find nothing to do. A clone says it through git (same commit, same changed files with
+# the same sizes and times); a copy without git (an archive) through every file's path,
+# size and time, build folders left out.
 estado_fuentes() {
-  git rev-parse HEAD 2>/dev/null || return 1
-  git status --porcelain=v1 -z --untracked-files=all 2>/dev/null | tr '\0' '\n' | cut -c4- |
-    xargs -r -d '\n' stat -c '%n %s %Y' 2>/dev/null || true
+  if [[ -e .git ]]; then
+    git rev-parse HEAD 2>/dev/null || return 1
+    git status --porcelain=v1 -z --untracked-files=all 2>/dev/null | tr '\0' '\n' | cut -c4- |
+      xargs -r -d '\n' stat -c '%n %s %Y' 2>/dev/null || true
+  else
+    local poda=(-path ./build)
+    case $construccion in
+      "$raiz"/*) poda+=(-o -path "./${construccion#"$raiz"/}") ;;
+      /*) ;;
+      *) poda+=(-o -path "./${construccion#./}") ;;
+    esac
+    find . \( "${poda[@]}" \) -prune -o ! -type d -printf '%p %s %T@\n' | LC_ALL=C sort
+  fi
 }
 marca=$construccion/.run-fuentes
 estado=$(estado_fuentes | md5sum | cut -d' ' -f1) || estado=

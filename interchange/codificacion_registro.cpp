@@ -789,8 +789,8 @@ QString lecturaMarc8DeUtf8(const QList<CampoRegistro> &lista)
 // What the list says of a record with evidence `e` read as `lectura`, from its fields and
 // what they say (`r`, looked at when the reading may need it); `dudosa`: the file's choice
 // is in doubt; `aparte`: a record read in the code page by its stray bytes alone, named.
-QString texto(const QList<CampoRegistro> &lista, const Rastreo &r, const Evidencia &e, LecturaTexto lectura,
-              bool dudosa, bool aparte = false)
+QString redacta(const QList<CampoRegistro> &lista, const Rastreo &r, const Evidencia &e, LecturaTexto lectura,
+                bool dudosa, bool aparte)
 {
     if (e.clase == Evidencia::Clase::Utf8 && e.liderUtf8) {
         for (const CampoRegistro &c : lista) {
@@ -853,6 +853,27 @@ QString texto(const QList<CampoRegistro> &lista, const Rastreo &r, const Evidenc
     if (const QString t = noTextoTexto(lista); !t.isEmpty())
         partes << t;
     return partes.join(QStringLiteral("; "));
+}
+
+// A line of the list with each character that shows nothing (a control or format character,
+// as MARC-8's non-sort marks U+0098 and U+009C) named by its code, so that the line reads.
+QString legible(const QString &linea)
+{
+    QString r;
+    r.reserve(linea.size());
+    for (const QChar c : linea) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            r += QStringLiteral("U+") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        else
+            r += c;
+    }
+    return r;
+}
+
+QString texto(const QList<CampoRegistro> &lista, const Rastreo &r, const Evidencia &e, LecturaTexto lectura,
+              bool dudosa, bool aparte = false)
+{
+    return legible(redacta(lista, r, e, lectura, dudosa, aparte));
 }
 
 // Whether the bytes of `lista` above 127 make UTF-8 but for stray A0 bytes, with one UTF-8

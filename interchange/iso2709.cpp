@@ -511,6 +511,22 @@ inline qint64 numero(QByteArrayView t, bool *valido = nullptr)
     return v;
 }
 
+// A directory entry's number: its bytes must all be digits (a blank, a sign or any other
+// byte makes it no number, as it is for yaz-marcdump); `valido` says whether it is one.
+inline qint64 cifras(QByteArrayView t, bool *valido)
+{
+    qint64 v = 0;
+    for (const char c : t) {
+        if (c < '0' || c > '9') {
+            *valido = false;
+            return 0;
+        }
+        v = v * 10 + (c - '0');
+    }
+    *valido = !t.isEmpty();
+    return v;
+}
+
 // Entries of a directory text of `largo` bytes: its length over 12, an exact half to the
 // even neighbour, so that 12n + 1 bytes give n entries.
 qint32 entradasDe(qsizetype largo)
@@ -567,8 +583,8 @@ struct Partes {
         bool conLargo = true, conInicio = true;
         // A whole entry of nine digits at once; anything else piece by piece.
         if (desde + 12 > dir.size() || !entradaEntera(dir.data() + desde, largo, inicio)) {
-            largo = numero(dir.sliced(desde + 3, 4), &conLargo);
-            inicio = numero(dir.sliced(desde + 7, qMin<qsizetype>(5, dir.size() - desde - 7)), &conInicio);
+            largo = cifras(dir.sliced(desde + 3, 4), &conLargo);
+            inicio = cifras(dir.sliced(desde + 7, qMin<qsizetype>(5, dir.size() - desde - 7)), &conInicio);
         }
         if (!inicios.empty())
             inicio = inicios[static_cast<size_t>(n)];

@@ -75,21 +75,6 @@ bool EsRomano(const QString &s)
     return RomanoANumero(s) > 0;
 }
 
-// Whether a heading holds a word: a letter or a digit of any script.
-bool TienePalabras(const QString &s)
-{
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        char32_t c = s[i].unicode();
-        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(s[i], s[i + 1]);
-            ++i;
-        }
-        if (QChar::isLetterOrNumber(c))
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 QString NumeracionEncabezado(const QString &texto, bool romano)

@@ -140,6 +140,20 @@ QStringList CortaEnMarca(const QString &texto, QChar codigo, Qt::CaseSensitivity
     return partes;
 }
 
+bool TienePalabras(QStringView s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        char32_t c = s[i].unicode();
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(s[i], s[i + 1]);
+            ++i;
+        }
+        if (QChar::isLetterOrNumber(c))
+            return true;
+    }
+    return false;
+}
+
 qint16 RomanoANumero(const QString &texto)
 {
     if (vb::Trim(texto).isEmpty())

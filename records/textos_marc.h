@@ -45,6 +45,9 @@ qsizetype PosicionMarca(const QString &texto, QChar codigo, qsizetype desde = 0,
 /// a "^^" is data and never cuts.
 QStringList CortaEnMarca(const QString &texto, QChar codigo, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
+/// Whether a text holds a word: a letter or a digit of any script.
+bool TienePalabras(QStringView texto);
+
 /// The value of a Roman numeral; -1 for a blank text, one that does not begin with a
 /// numeral letter, or a value beyond 32767.
 qint16 RomanoANumero(const QString &texto);

@@ -53,6 +53,36 @@ QString valorTag(const records::DatosFicha &ficha, const QString &lista, bool co
     return r;
 }
 
+// A subject's field text with codes, each subdivision ($v, $x, $y, $z) without the "-"
+// (and its blanks) that opens its text before its words ("^x-Historia" and "^x - Historia"
+// show "^xHistoria"). A hyphen inside a text ("1939-1945") stays, and so does a subdivision
+// of hyphens alone ("^x-").
+QString sinGuionDeSubdivision(const QString &texto)
+{
+    const QVector<qsizetype> marcas = records::MarcasSubcampo(texto);
+    QString r;
+    qsizetype copiado = 0;
+    for (qsizetype k = 0; k < marcas.size(); ++k) {
+        const qsizetype m = marcas[k];
+        if (m + 1 >= texto.size() || !QStringView(u"vxyzVXYZ").contains(texto[m + 1]))
+            continue;
+        const qsizetype fin = k + 1 < marcas.size() ? marcas[k + 1] : texto.size();
+        const qsizetype datos = m + 2;
+        qsizetype tras = datos;
+        while (tras < fin && texto[tras] == QLatin1Char(' '))
+            ++tras;
+        if (tras == fin || texto[tras] != QLatin1Char('-'))
+            continue;
+        while (tras < fin && (texto[tras] == QLatin1Char('-') || texto[tras] == QLatin1Char(' ')))
+            ++tras;
+        if (!records::TienePalabras(QStringView(texto).sliced(tras, fin - tras)))
+            continue;
+        r += QStringView(texto).sliced(copiado, datos - copiado);
+        copiado = tras;
+    }
+    return copiado == 0 ? texto : r + texto.sliced(copiado);
+}
+
 QString valorTag(const records::DatosFicha &ficha, const QString &lista, bool conCodigos)
 {
     QString indicadores;
@@ -415,7 +445,7 @@ void DocumentoFicha::piezas(QString texto, const QString &indicadores)
             } else {
                 pieza.remove(CRLF);
                 if (tag == 650 || tag == 651)
-                    pieza.remove(QLatin1Char('-'));
+                    pieza = sinGuionDeSubdivision(pieza);
                 const QStringList partes =
                     records::CortaEnMarca(vb::Trim(EscapaTextoXML(pieza)), u'a', Qt::CaseInsensitive);
                 for (int k = 1; k < partes.size(); ++k)

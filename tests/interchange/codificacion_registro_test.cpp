@@ -272,6 +272,14 @@ const QList<ArchivoCasos> &Archivos()
           {"Another plain record", u("Another plain record"), {}}},
          {},
          true},
+        // ê (88) and ë (89) are MARC-8's non-sort marks: a code page file whose only letters
+        // of 80-9F they are reads as MARC-8, nothing deciding, and stores the two marks; the
+        // list names the mark, which shows nothing, by its code.
+        {"e con circunflejo y con dieresis",
+         {{dos("Crêpes de Noël"), u("Cr\u0098pes de No\u009Cl"),
+           Marc8("88", 7, "U+0098", "CrU+0098pes", "ê", "Crêpes")}},
+         {},
+         false},
         // Two plain-ASCII records of this program's own export say nothing of another
         // system's MARC-8 records beside them.
         {"registros propios sin bytes altos",

@@ -197,6 +197,34 @@ TEST(Registro, EntradasDelDirectorio)
     }
 }
 
+// A digit of the 245's directory entry turned into another byte, at each of the nine number
+// positions: the record is refused and named at every one, never stored with a field cut
+// from the wrong bytes; a good record after it is read.
+TEST(ProcesarArchivo, EntradaConUnByteQueNoEsCifra)
+{
+    const QByteArray bueno = RegistroISO(kUnByte, {{"001", "1D6"},
+                                                   {"008", "200101s2020    mx            000 0 spa d"},
+                                                   {"245", "10\x1F"
+                                                           "aTitulo del libro"}});
+    const qsizetype entrada = 24 + 2 * 12;  // the 245's entry
+    ASSERT_EQ(bueno.mid(entrada, 3), b("245"));
+    for (int k = 3; k < 12; ++k) {
+        for (const char raro : {':', ' '}) {
+            QByteArray malo = bueno;
+            malo[entrada + k] = raro;
+            SCOPED_TRACE(malo.mid(entrada, 12).toStdString());
+            Lectura l(malo + bueno);
+            ASSERT_TRUE(l.resultado);
+            const char *que = k < 7 ? "una longitud válida" : "una posición inicial válida";
+            EXPECT_EQ(l.avisos, QStringList{u("Registro 1 del archivo (byte 0): la entrada 3 del directorio "
+                                              "(etiqueta 245) no tiene ")
+                                            + u(que) + u("; no se importó.")});
+            ASSERT_EQ(l.archivo.NumeroRegistros(), 1);
+            EXPECT_TRUE(l.cadena(0).contains(u("^aTitulo del libro"))) << l.cadena(0).toStdString();
+        }
+    }
+}
+
 TEST(Registro, TresMilEntradas)
 {
     QList<Campo> campos;

@@ -42,6 +42,31 @@ TEST_F(Cuentas, CadenaDerechosDejaVaciaLaContrasena)
     }
 }
 
+// The end of a validity day is that day's own 23:59:59.999999 in the session's zone, also
+// where midnight comes twice (Havana's clocks go back at 01:00 to 00:00 on 3 November 2030)
+// or never (they jump from 00:00 to 01:00 on 10 March 2030), or where the clocks go back
+// to 23:00 (São Paulo, 17 February 2018); NULL is no end.
+TEST_F(Cuentas, LaVigenciaTerminaEnSuPropioDia)
+{
+    const struct {
+        const char *zona, *dia, *fin;
+    } casos[] = {{"America/Havana", "2030-11-02", "2030-11-02 23:59:59.999999-04"},
+                 {"America/Havana", "2030-03-09", "2030-03-09 23:59:59.999999-05"},
+                 {"America/Havana", "2030-03-10", "2030-03-10 23:59:59.999999-04"},
+                 {"America/Sao_Paulo", "2018-02-17", "2018-02-17 23:59:59.999999-03"},
+                 {"Europe/Madrid", "2030-06-15", "2030-06-15 23:59:59.999999+02"},
+                 {"-6.000000", "2030-06-15", "2030-06-15 23:59:59.999999-06"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.zona);
+        Sql(QStringLiteral("SET TimeZone = '%1'").arg(QLatin1String(c.zona)));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT catalogos.cuenta_hasta('%1')").arg(QLatin1String(c.dia))).toString(),
+                  QLatin1String(c.fin))
+            << c.dia;
+    }
+    EXPECT_EQ(Valor(u("SELECT catalogos.cuenta_hasta(NULL)")).toString(), u("infinity"));
+    Sql(u("RESET TimeZone"));
+}
+
 // "ana", administrator, only Análisis, no end of validity: the role, its group, a SCRAM
 // verifier, the rights string, and a login through the program's own login window.
 TEST_F(Cuentas, CrearAdministradorEntraConSuNivel)

@@ -40,6 +40,22 @@ records::DatosFicha fichaBase()
     return f;
 }
 
+// Subjects as cataloguers give them: year spans inside the texts, a subdivision imported
+// bare and one typed in the worksheet with its "-", and a subdivision of a "-" alone.
+void temasConAnios(records::DatosFicha &f)
+{
+    f.etiquetas = TablaTags({{650, "a", "World War, 1939-1945", "#", "0"},
+                             {650, "x", "Campaigns", "#", "0"},
+                             {650, "a", "World War, 1939-1945", "#", "0", 2},
+                             {650, "x", "-Campaigns", "#", "0", 2},
+                             {650, "y", "- La guerra-relámpago", "#", "0", 2},
+                             {650, "a", "Arte", "#", "4", 3},
+                             {650, "x", "-", "#", "4", 3},
+                             {651, "a", "Mexico", "#", "0"},
+                             {651, "x", "History", "#", "0"},
+                             {651, "y", "1810-1821", "#", "0"}});
+}
+
 class FichaXML : public ::testing::TestWithParam<CasoXML> {
 protected:
     void SetUp() override
@@ -192,8 +208,25 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 4,
                 false,
-                {"   <m650>#4 ^aRealismo mágico</m650>", "   <m650>17 ^aHistoriaSiglo XX</m650>"},
-                {"Historia-"}},
+                {"   <m650>#4 ^aRealismo mágico</m650>", "   <m650>17 ^aHistoria-Siglo XX</m650>"},
+                {"HistoriaSiglo"}},
+        // Headings with year spans, a worksheet subdivision ("-Campaigns") and a subdivision
+        // of a "-" alone: the MARC view drops only the "-" that opens a subdivision's words.
+        CasoXML{"TemasConAniosEnMARC", temasConAnios, 4, false,
+                {"   <m650>#0 ^aWorld War, 1939-1945^xCampaigns</m650>",
+                 "   <m650>#0 ^aWorld War, 1939-1945^xCampaigns^yLa guerra-relámpago</m650>",
+                 "   <m650>#4 ^aArte^x-</m650>", "   <m651>#0 ^aMexico^xHistory^y1810-1821</m651>"},
+                {"19391945", "18101821", "^x-Campaigns"}},
+        CasoXML{"TemasConAniosEnTabla", temasConAnios, 3, false,
+                {"   <m650>1. World War, 1939-1945-Campaigns. 2. World War, 1939-1945-Campaigns- La "
+                 "guerra-relámpago. 3. Arte-.</m650>",
+                 "   <m651>4. Mexico-History-1810-1821.</m651>"},
+                {"19391945", "18101821"}},
+        CasoXML{"TemasConAniosEnWeb", temasConAnios, 5, false,
+                {"   <m650>1. World War, 1939-1945-Campaigns. 2. World War, 1939-1945-Campaigns- La "
+                 "guerra-relámpago. 3. Arte-.</m650>",
+                 "   <m651>4. Mexico-History-1810-1821.</m651>"},
+                {"19391945", "18101821"}},
         CasoXML{"ContenidoEnMARCTerminaConSuEtiqueta",
                 [](records::DatosFicha &f) {
                     f.etiquetas = TablaTags({{505, "a", "Uno", "0"}, {505, "a", "Dos", "0"}});
