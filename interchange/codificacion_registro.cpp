@@ -857,15 +857,25 @@ QString redacta(const QList<CampoRegistro> &lista, const Rastreo &r, const Evide
 
 // A line of the list with each character that shows nothing (a control or format character,
 // as MARC-8's non-sort marks U+0098 and U+009C) named by its code, so that the line reads.
+bool invisible(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+        return true;
+    return u >= 0xAD && c.category() == QChar::Other_Format;
+}
+
 QString legible(const QString &linea)
 {
-    QString r;
-    r.reserve(linea.size());
-    for (const QChar c : linea) {
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-            r += QStringLiteral("U+") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    const auto primero = std::find_if(linea.cbegin(), linea.cend(), invisible);
+    if (primero == linea.cend())
+        return linea;
+    QString r = linea.first(primero - linea.cbegin());
+    for (auto c = primero; c != linea.cend(); ++c) {
+        if (invisible(*c))
+            r += QStringLiteral("U+") + QString::number(c->unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
         else
-            r += c;
+            r += *c;
     }
     return r;
 }

@@ -513,7 +513,7 @@ inline qint64 numero(QByteArrayView t, bool *valido = nullptr)
 
 // A directory entry's number: its bytes must all be digits (a blank, a sign or any other
 // byte makes it no number, as it is for yaz-marcdump); `valido` says whether it is one.
-inline qint64 cifras(QByteArrayView t, bool *valido)
+[[gnu::cold, gnu::noinline]] qint64 cifras(QByteArrayView t, bool *valido)
 {
     qint64 v = 0;
     for (const char c : t) {
