@@ -34,6 +34,11 @@ QString etiqueta(QByteArrayView tag)
 }
 
 QString hex(unsigned char c) { return QString::number(c, 16).toUpper().rightJustified(2, QLatin1Char('0')); }
+// A character named by its code point ("U+0098").
+QString codigoUnicode(QChar c)
+{
+    return QStringLiteral("U+") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
 
 // The character the code page conversion of older exports makes of byte `c`.
 QChar pagina850(unsigned char c) { return core::CaracterWindows1252(core::ByteDOSaANSI(c)); }
@@ -616,8 +621,7 @@ QString noTextoTexto(const QList<CampoRegistro> &campos)
             .arg(QString::number(static_cast<unsigned char>(c.bytes[k]), 16).toUpper(), etiqueta(c.tag))
             .arg(k + 1)
             .arg(ch.unicode() < 0x100
-                     ? QStringLiteral("un carácter de control (U+%1)")
-                           .arg(QString::number(ch.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                     ? QStringLiteral("un carácter de control (%1)").arg(codigoUnicode(ch))
                      : QStringLiteral("un signo de recuadro («%1»)").arg(ch));
     }
     return {};
@@ -855,8 +859,8 @@ QString redacta(const QList<CampoRegistro> &lista, const Rastreo &r, const Evide
     return partes.join(QStringLiteral("; "));
 }
 
-// A line of the list with each character that shows nothing (a control or format character,
-// as MARC-8's non-sort marks U+0098 and U+009C) named by its code, so that the line reads.
+// Whether a character shows nothing: a control or format character, as MARC-8's non-sort
+// marks U+0098 and U+009C.
 bool invisible(QChar c)
 {
     const char16_t u = c.unicode();
@@ -865,6 +869,8 @@ bool invisible(QChar c)
     return u >= 0xAD && c.category() == QChar::Other_Format;
 }
 
+// A line of the list with each character that shows nothing named by its code, so that the
+// line reads.
 QString legible(const QString &linea)
 {
     const auto primero = std::find_if(linea.cbegin(), linea.cend(), invisible);
@@ -873,7 +879,7 @@ QString legible(const QString &linea)
     QString r = linea.first(primero - linea.cbegin());
     for (auto c = primero; c != linea.cend(); ++c) {
         if (invisible(*c))
-            r += QStringLiteral("U+") + QString::number(c->unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+            r += codigoUnicode(*c);
         else
             r += *c;
     }

@@ -511,20 +511,17 @@ inline qint64 numero(QByteArrayView t, bool *valido = nullptr)
     return v;
 }
 
+bool soloDigitos(QByteArrayView t)
+{
+    return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // A directory entry's number: its bytes must all be digits (a blank, a sign or any other
 // byte makes it no number, as it is for yaz-marcdump); `valido` says whether it is one.
 [[gnu::cold, gnu::noinline]] qint64 cifras(QByteArrayView t, bool *valido)
 {
-    qint64 v = 0;
-    for (const char c : t) {
-        if (c < '0' || c > '9') {
-            *valido = false;
-            return 0;
-        }
-        v = v * 10 + (c - '0');
-    }
-    *valido = !t.isEmpty();
-    return v;
+    *valido = !t.isEmpty() && soloDigitos(t);
+    return *valido ? detail::ValorInicial(t) : 0;
 }
 
 // Entries of a directory text of `largo` bytes: its length over 12, an exact half to the
@@ -800,11 +797,6 @@ QString lineaAviso(qint32 orden, qint64 byte, const QString &motivo, bool import
         .arg(orden)
         .arg(byte)
         .arg(motivo, importado ? QStringLiteral("se importó") : QStringLiteral("no se importó"));
-}
-
-bool soloDigitos(QByteArrayView t)
-{
-    return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Where the directory that starts at byte 24 of `r` ends: the field terminator after its
