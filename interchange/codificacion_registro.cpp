@@ -869,27 +869,10 @@ bool invisible(QChar c)
     return u >= 0xAD && c.category() == QChar::Other_Format;
 }
 
-// A line of the list with each character that shows nothing named by its code, so that the
-// line reads.
-QString legible(const QString &linea)
-{
-    const auto primero = std::find_if(linea.cbegin(), linea.cend(), invisible);
-    if (primero == linea.cend())
-        return linea;
-    QString r = linea.first(primero - linea.cbegin());
-    for (auto c = primero; c != linea.cend(); ++c) {
-        if (invisible(*c))
-            r += codigoUnicode(*c);
-        else
-            r += *c;
-    }
-    return r;
-}
-
 QString texto(const QList<CampoRegistro> &lista, const Rastreo &r, const Evidencia &e, LecturaTexto lectura,
               bool dudosa, bool aparte = false)
 {
-    return legible(redacta(lista, r, e, lectura, dudosa, aparte));
+    return Legible(redacta(lista, r, e, lectura, dudosa, aparte));
 }
 
 // Whether the bytes of `lista` above 127 make UTF-8 but for stray A0 bytes, with one UTF-8
@@ -1106,6 +1089,21 @@ QString Motivo(const CamposRegistro &campos, const Evidencia &e, const Eleccion 
     for (const CampoRegistro &c : lista)
         r.Campo(c.tag, c.bytes);
     return texto(lista, r, e, eleccion.Lectura(e), eleccion.Dudosa(), eleccion.Aparte(e));
+}
+
+QString Legible(const QString &linea)
+{
+    const auto primero = std::find_if(linea.cbegin(), linea.cend(), invisible);
+    if (primero == linea.cend())
+        return linea;
+    QString r = linea.first(primero - linea.cbegin());
+    for (auto c = primero; c != linea.cend(); ++c) {
+        if (invisible(*c))
+            r += codigoUnicode(*c);
+        else
+            r += *c;
+    }
+    return r;
 }
 
 }  // namespace q9::interchange::codificacion

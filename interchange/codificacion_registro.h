@@ -229,6 +229,10 @@ private:
 /// for records Eleccion::Nombra names.
 QString Motivo(const CamposRegistro &campos, const Evidencia &e, const Eleccion &eleccion);
 
+/// A line of the import's list with each character that shows nothing (a control or format
+/// character) named by its code ("U+001E"), so that the line reads.
+QString Legible(const QString &linea);
+
 }  // namespace codificacion
 
 }  // namespace q9::interchange

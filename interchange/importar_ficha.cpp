@@ -477,7 +477,9 @@ void LlenaResumenFicha(QVector<EtiquetaVectorMARC> &vector, records::DatosFicha 
     if (autor.isEmpty())
         autor = QStringLiteral("[sin autor]");
 
-    QString editorial = fuenteEditorial.left(300);
+    // The reader breaks the line before each subfield code: the publisher is read as the
+    // worksheet reads it, without the breaks, so none is left at the cut before "^c".
+    QString editorial = fuenteEditorial.remove(CRLF).left(300);
     const qsizetype pb = records::PosicionMarca(editorial, u'b');
     if (pb >= 0) {
         editorial = editorial.mid(pb);

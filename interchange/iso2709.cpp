@@ -647,22 +647,37 @@ struct Partes {
         }
         return true;
     }
-    // The fields whose length is one byte short, named; empty when there are none.
-    QString cortos() const
+    // The fields that do not end with their terminator where the directory says, one line
+    // for each kind: a length one byte short (read up to the terminator after it), and a
+    // field without a terminator (some writers leave it out and count only the text; its
+    // last byte is read as the terminator, since an overwritten terminator looks the same).
+    // The record terminator ending the last field is no loss.
+    void finesDeCampo(QStringList &notas) const
     {
-        qint32 cuenta = 0, primero = -1;
+        qint32 cortos = 0, primerCorto = -1, sinFin = 0, primeroSinFin = -1;
         for (qint32 i = 0; i < entradas; ++i) {
             qint64 inicio = 0, largo = 0;
-            if (tramo(i, inicio, largo) && inicio >= 0 && largo > 0 && inicio + largo <= datos.size()
-                && corto(inicio, largo) && cuenta++ == 0)
-                primero = i;
+            if (!tramo(i, inicio, largo) || inicio < 0 || largo <= 0 || inicio + largo > datos.size())
+                continue;
+            const char ultimo = datos[inicio + largo - 1];
+            if (ultimo == kFinCampo || ultimo == kFinRegistro)
+                continue;
+            if (corto(inicio, largo)) {
+                if (cortos++ == 0)
+                    primerCorto = i;
+            } else if (sinFin++ == 0) {
+                primeroSinFin = i;
+            }
         }
-        if (cuenta == 0)
-            return {};
-        QString r = falla(primero, "el directorio se queda un byte corto en el campo %2 (entrada %1)");
-        if (cuenta > 1)
-            r += QStringLiteral(" (y en otros %1 campos)").arg(cuenta - 1);
-        return r + QStringLiteral("; se leyó hasta su marca de fin de campo");
+        const auto otros = [](qint32 cuenta) {
+            return cuenta > 1 ? QStringLiteral(" (y en otros %1 campos)").arg(cuenta - 1) : QString();
+        };
+        if (cortos > 0)
+            notas << falla(primerCorto, "el directorio se queda un byte corto en el campo %2 (entrada %1)")
+                         + otros(cortos) + QStringLiteral("; se leyó hasta su marca de fin de campo");
+        if (sinFin > 0)
+            notas << falla(primeroSinFin, "falta la marca de fin de campo en el campo %2 (entrada %1)") + otros(sinFin)
+                         + QStringLiteral("; su último byte se leyó como esa marca y no se importó");
     }
     // The data fields whose indicator positions hold what no indicator is, named, one line
     // for each kind: a byte that is no ASCII character, a "^" (the worksheet's subfield
@@ -796,7 +811,7 @@ QString lineaAviso(qint32 orden, qint64 byte, const QString &motivo, bool import
     return QStringLiteral("Registro %1 del archivo (byte %2): %3; %4.")
         .arg(orden)
         .arg(byte)
-        .arg(motivo, importado ? QStringLiteral("se importó") : QStringLiteral("no se importó"));
+        .arg(codificacion::Legible(motivo), importado ? QStringLiteral("se importó") : QStringLiteral("no se importó"));
 }
 
 // Where the directory that starts at byte 24 of `r` ends: the field terminator after its
@@ -845,8 +860,7 @@ QString parte(QByteArrayView r, Partes &p, bool revisar = true, QStringList *not
             return;
         if (!vuelta.isEmpty())
             *notas << vuelta;
-        if (const QString c = p.cortos(); !c.isEmpty())
-            *notas << c;
+        p.finesDeCampo(*notas);
         p.indicadoresRotos(*notas);
     };
     QString motivo = corta(base);

@@ -18,6 +18,26 @@ namespace q9::maintenance {
 using core::Icono;
 using core::vb::CRLF;
 
+int DesfaseFinDeDia(const QDate &dia, const QTimeZone &zona)
+{
+    // The day ends where the next one begins: at the earliest instant the clock reads the
+    // next day's midnight (where clocks go back at midnight it reads it twice), or, where
+    // midnight is skipped, at the next day's first instant.
+    const QDate siguiente = dia.addDays(1);
+    const QDateTime medianoche(siguiente, QTime(0, 0), QTimeZone::utc());
+    QDateTime inicio;
+    for (const QDate &d : {dia, siguiente}) {
+        const int desfase = zona.offsetFromUtc(QDateTime(d, QTime(12, 0), zona));
+        const QDateTime m = medianoche.addSecs(-desfase);
+        if (zona.offsetFromUtc(m) == desfase && (!inicio.isValid() || m < inicio))
+            inicio = m;
+    }
+    if (!inicio.isValid())
+        inicio = siguiente.startOfDay(zona);
+    // The offset at which a clock reads the day's 23:59:59.999 at its last instant.
+    return int(-QDateTime(dia, QTime(23, 59, 59, 999), QTimeZone::utc()).msecsTo(inicio.addMSecs(-1)) / 1000);
+}
+
 namespace {
 
 const QString TextoSeleccioneGrupo = QStringLiteral("Por favor, seleccione un grupo de la lista");
@@ -108,7 +128,7 @@ bool IniciarCuenta(const DatosCuenta *d, QString &error)
         return false;
     if (!d || d->indefinido)
         return true;
-    const int desfase = QDateTime(d->vigencia, QTime(23, 59, 59)).offsetFromUtc();
+    const int desfase = DesfaseFinDeDia(d->vigencia, QTimeZone::systemTimeZone());
     return Paso(QStringLiteral("SELECT set_config('TimeZone', $1, true)"), error,
                 {QString::number(desfase / 3600.0, 'f', 6)});
 }

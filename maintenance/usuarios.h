@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 #include <QVariant>
 
 #include <array>
@@ -52,6 +53,12 @@ using Modulos = std::array<bool, NumModulos>;
 QString CadenaDerechos(qint16 grupo, const Modulos &modulos, QString *error = nullptr);
 /// The module digits of a rights string already unscrambled: the text after its last comma.
 QString DigitosModulos(const QString &derechos);
+
+/// The offset from UTC, in seconds, at which a clock reading `dia`'s 23:59:59.999 shows
+/// that day's last instant in `zona` (the instant before the next day's first one): the
+/// day's own offset, or, where the clock skips from 23:00 to midnight, the offset after the
+/// change. An account's transaction reads dates in it, so the day ends when it ends there.
+int DesfaseFinDeDia(const QDate &dia, const QTimeZone &zona);
 
 /// A login the accounts accept: 1-10 letters without accent, digits or underscores.
 bool LoginValido(const QString &login);

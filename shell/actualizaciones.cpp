@@ -759,7 +759,8 @@ bool ActualizarEstructurasBD()
     soloSuperusuario(!c.ActualizarMaterial, [] { mostrarDistractor(4); });
     soloSuperusuario(!c.Actualizar260, [] { mostrarDistractor(5); });
 
-    // 17 to 19. Normalisations found by the data, for any user.
+    // 17 to 19. Normalisations found by the data, for any user; then the publishers that an
+    // earlier import stored with a line break.
     paso(17);
     if (hayFilas(QStringLiteral("SELECT * FROM analisis.etiquetasmarc WHERE numetiqueta=8 AND etiquetasinfo ISNULL "
                                 "LIMIT 1;")))
@@ -770,6 +771,9 @@ bool ActualizarEstructurasBD()
     if (hayFilas(QStringLiteral("SELECT idficha FROM analisis.etiquetasmarc WHERE position('[<ENTER>]' in "
                                 "etiquetasinfo) > 0 LIMIT 1")))
         mostrarDistractor(8);
+    if (hayFilas(QStringLiteral("SELECT idficha FROM analisis.fichas WHERE strpos(editorial, chr(13)) > 0 OR "
+                                "strpos(editorial, chr(10)) > 0 LIMIT 1")))
+        mostrarDistractor(9);
 
     // 20. Configuration loaded again.
     paso(20);

@@ -69,6 +69,10 @@ QString sentenciaModo(int modo)
                               "0; \r\nUPDATE catalogos.autoridades SET contenido = replace(contenido, '[<ENTER>]', '') "
                               "WHERE idautoridad IN \r\n(SELECT idautoridad FROM catalogos.autoridades WHERE "
                               "position('[<ENTER>]' in contenido) > 0);");
+    case 9:
+        // An earlier import left the line break before "^c" at the end of the publisher.
+        return QStringLiteral("UPDATE analisis.fichas SET editorial = trim(translate(editorial, chr(13) || chr(10), "
+                              "'')) WHERE strpos(editorial, chr(13)) > 0 OR strpos(editorial, chr(10)) > 0;");
     default: return {};
     }
 }
@@ -256,6 +260,7 @@ QString MensajeFalloModo(int modo)
     case 5: return QStringLiteral("No se actualizó el campo de editorial en la tabla Fichas");
     case 6: return QStringLiteral("No se actualizaron los datos fijos en etiquetasinfo");
     case 7: return QStringLiteral("No se actualizó el campo etiquetasinfo (editorial)");
+    case 9: return QStringLiteral("No se quitaron los saltos de línea del campo editorial en la tabla fichas");
     default: return {};
     }
 }

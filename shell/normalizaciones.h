@@ -14,7 +14,7 @@ struct AvanceActualizacion {
     std::function<void(const QString &texto)> estatus;
 };
 
-/// Runs normalisation mode `modo` (1 to 8): its statements, and for modes 1 to 5 the key
+/// Runs normalisation mode `modo` (1 to 9): its statements, and for modes 1 to 5 the key
 /// and session flag that record it. Failures are shown in a box.
 void EjecutarModoActualizacion(int modo, const AvanceActualizacion &avance);
 

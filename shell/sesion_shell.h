@@ -72,7 +72,7 @@ struct SesionShell {
     QString cadenaConexionPrevia;
 
     // Structure upgrades
-    /// Normalisation run of the update window, set before each showing (1 to 8).
+    /// Normalisation run of the update window, set before each showing (1 to 9).
     int ModoActualizacion = 0;
     /// Second reference to the session's connection, taken by the upgrade chain; the
     /// program has one connection holder, so it names that holder.

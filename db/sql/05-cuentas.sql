@@ -23,13 +23,16 @@ END
 $f$;
 
 -- A validity as the role keeps it: the account works through the day given, so it ends at
--- that day's last instant in the session's time zone, its own 23:59:59.999999 (not the
--- next day's midnight less a microsecond: where clocks go back at midnight, that midnight
--- comes twice, and the later one is an hour into the next day); 'infinity' for none. In
--- the ISO form, which VALID UNTIL reads back whatever the caller's DateStyle.
+-- that day's last instant in the session's time zone: the earlier of its own 23:59:59.999999
+-- and the next day's midnight less a microsecond. Where clocks go back at midnight, that
+-- midnight comes twice and the later one is an hour into the next day; where they skip from
+-- 23:00 to midnight, the day has no 23:59:59.999999, and the server reads that time with the
+-- offset before the change, an hour into the next day. 'infinity' for none. In the ISO
+-- form, which VALID UNTIL reads back whatever the caller's DateStyle.
 CREATE OR REPLACE FUNCTION catalogos.cuenta_hasta(vigencia date) RETURNS text
   LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp SET DateStyle = 'ISO, MDY' AS $f$
-  SELECT COALESCE((vigencia + time '23:59:59.999999')::timestamptz::text, 'infinity')
+  SELECT COALESCE(least((vigencia + time '23:59:59.999999')::timestamptz,
+                        (vigencia + 1)::timestamptz - interval '1 microsecond')::text, 'infinity')
 $f$;
 
 -- A login name an account may take: never a group's name, in any letter case (the program

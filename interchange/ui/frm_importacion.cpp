@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -239,7 +240,9 @@ void FrmImportacion::cmdExaminar_Click()
 bool FrmImportacion::LeerArchivo(const QString &ruta)
 {
     txtErroresFicha->clear();
-    m_archivoLeido.clear();
+    m_archivoLeido = {};
+    // Size and time are taken before the reading, so a change made while it reads shows.
+    const QFileInfo info(ruta);
     Elarchi->ElArChIvO = ruta;
     Elarchi->UsarSeparadores(false);
     QString mensaje;
@@ -252,7 +255,7 @@ bool FrmImportacion::LeerArchivo(const QString &ruta)
     m_leyendo = false;
     core::dialogos().RelojOcupado(false);
     if (leido && Elarchi->NumeroRegistros() > 0) {
-        m_archivoLeido = ruta;
+        m_archivoLeido = {ruta, info.size(), info.lastModified()};
         PonerNumero(QString::number(Elarchi->NumeroRegistros()));
         cmdImportar->setEnabled(true);
         lblWarning->setText(TextoPrecaucion);
@@ -273,6 +276,14 @@ bool FrmImportacion::LeerArchivo(const QString &ruta)
     }
     PonerErrores(Elarchi->Avisos().join(CRLF));
     return false;
+}
+
+bool FrmImportacion::YaLeido(const QString &ruta) const
+{
+    if (m_archivoLeido.ruta.isEmpty() || ruta != m_archivoLeido.ruta)
+        return false;
+    const QFileInfo info(ruta);
+    return info.exists() && info.size() == m_archivoLeido.tamano && info.lastModified() == m_archivoLeido.hora;
 }
 
 void FrmImportacion::cmdImportar_Click()
@@ -296,8 +307,9 @@ void FrmImportacion::cmdImportar_Click()
         cmdImportar->setEnabled(true);
         return;
     }
-    // A path typed by hand is read before it is imported.
-    if (!ruta.isEmpty() && ruta != m_archivoLeido) {
+    // A path typed by hand is read before it is imported, and so is a file changed since
+    // its reading or already imported.
+    if (!ruta.isEmpty() && !YaLeido(ruta)) {
         const bool leido = LeerArchivo(ruta);
         if (!leido || m_cerrarAlTerminar) {
             CerrarSiPedido();
@@ -356,6 +368,7 @@ void FrmImportacion::cmdImportar_Click()
     const ResultadoImportacionISO r = ImportaArchivoISO(ruta.isEmpty() ? nullptr : Elarchi, opciones, enlaces);
     m_importando = false;
     core::dialogos().RelojOcupado(false);
+    m_archivoLeido = {};
     if (r.fallaFatal) {
         cmdImportar->setEnabled(true);
         PonerErrores(r.errores);

@@ -2,6 +2,7 @@
 /// and the options; import. The run itself is ImportaArchivoISO.
 #pragma once
 
+#include <QDateTime>
 #include <QDialog>
 
 class QCheckBox;
@@ -87,7 +88,16 @@ private:
     void CerrarSiPedido();
     void Cerrar();
 
-    QString m_archivoLeido;
+    /// The file the reader holds: its path, and its size and time when it was read.
+    struct ArchivoLeido {
+        QString ruta;
+        qint64 tamano = -1;
+        QDateTime hora;
+    };
+    /// True when `ruta` is the file the reader holds, unchanged since it was read.
+    bool YaLeido(const QString &ruta) const;
+
+    ArchivoLeido m_archivoLeido;
     bool m_importando = false;
     bool m_leyendo = false;
     bool m_detener = false;

@@ -279,6 +279,51 @@ TEST_F(VentanaImportacion, RutaTecleadaSeLeeAntesDeImportarYAvisosEnLaLista)
     EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.fichas")).toInt(), 2);
 }
 
+// The same path typed again after an import, or a chosen file written again before
+// "Importar": what is imported is the file as it is then.
+TEST_F(VentanaImportacion, UnArchivoYaImportadoOCambiadoSeLeeDeNuevo)
+{
+    const auto lote = [](std::initializer_list<const char *> titulos) {
+        QByteArray datos;
+        for (const char *t : titulos)
+            datos += pruebas::marc::RegistroISO("nam a", {{"245", QByteArray("00\037a") + t}});
+        return datos;
+    };
+    const auto titulos = [this] {
+        QStringList t = Titulos245(IdsDeBiblioteca(5));
+        t.sort();
+        return t.join(QLatin1Char(','));
+    };
+    auto w = Abrir();
+    ASSERT_TRUE(w);
+    Biblioteca(*w, 5);
+    const QString ruta = Archivo(QStringLiteral("lote.mrc"), lote({"Primero"}));
+    w->txtARchivo->setText(ruta);
+    dialogosPrueba().Limpiar();
+    w->cmdImportar->click();
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1) << qPrintable(dialogosPrueba().Textos().join(QLatin1Char('|')));
+    EXPECT_EQ(PrimeraLinea(dialogosPrueba().cajas[0].texto), Resumen(1, 1, 0));
+
+    // Other records under the same name, typed again.
+    Archivo(QStringLiteral("lote.mrc"), lote({"Segundo", "Tercero"}));
+    w->txtARchivo->setText(ruta);
+    dialogosPrueba().Limpiar();
+    w->cmdImportar->click();
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1) << qPrintable(dialogosPrueba().Textos().join(QLatin1Char('|')));
+    EXPECT_EQ(PrimeraLinea(dialogosPrueba().cajas[0].texto), Resumen(2, 2, 0));
+    EXPECT_EQ(titulos(), QStringLiteral("Primero,Segundo,Tercero"));
+
+    // Chosen through "...", then corrected on disk before "Importar".
+    Elegir(*w, Archivo(QStringLiteral("lote.mrc"), lote({"Cuarto"})));
+    EXPECT_EQ(w->lblNumero->text(), QStringLiteral("1"));
+    Archivo(QStringLiteral("lote.mrc"), lote({"Quinto", "Sexto"}));
+    dialogosPrueba().Limpiar();
+    w->cmdImportar->click();
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1) << qPrintable(dialogosPrueba().Textos().join(QLatin1Char('|')));
+    EXPECT_EQ(PrimeraLinea(dialogosPrueba().cajas[0].texto), Resumen(2, 2, 0));
+    EXPECT_EQ(titulos(), QStringLiteral("Primero,Quinto,Segundo,Sexto,Tercero"));
+}
+
 // A line of the list, of a record with doubts in two fields, wraps to the box and reads
 // whole, with nothing to scroll sideways.
 TEST_F(VentanaImportacion, CadaLineaDeLaListaSeLeeEntera)

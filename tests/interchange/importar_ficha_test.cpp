@@ -352,6 +352,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoResumen{"Editorial260YFechas",
                     {"24510^aT", "260##^aMéxico :^bCasa editora,^c1990", "260##^bOtra,^c2000"},
                     true, "T", "[sin autor]", "Casa editora", "[sin clasif.]", "", "1990", "0", ""},
+        // As the reader gives it: a line break before each code after the first.
+        CasoResumen{"Editorial260ConSaltosDelLector",
+                    {"24510^aT", "260##^aMadrid :\r\n^bEditorial,\r\n^c2020."},
+                    true, "T", "[sin autor]", "Editorial", "[sin clasif.]", "", "2020", "0", ""},
         CasoResumen{"SegundaFechaTrasComaC",
                     {"24510^aT", "260##^aLugar :^bEd,c1985"},
                     true, "T", "[sin autor]", "Ed", "[sin clasif.]", "", "0", "1985", ""},

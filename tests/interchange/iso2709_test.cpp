@@ -225,6 +225,70 @@ TEST(ProcesarArchivo, EntradaConUnByteQueNoEsCifra)
     }
 }
 
+// A writer that leaves out a field's terminator and counts only its text: the field is read
+// as before, without its last byte (an overwritten terminator looks the same), and the list
+// names the record and its field; a record with no such field has no line.
+TEST(ProcesarArchivo, CampoSinMarcaDeFinDeCampo)
+{
+    struct Dato {
+        QByteArray tag, texto;
+        bool conFin;
+    };
+    const auto registroDe = [](const QList<Dato> &campos) {
+        QByteArray dir, datos;
+        for (const Dato &c : campos) {
+            const QByteArray d = c.texto + (c.conFin ? "\x1E" : "");
+            dir += c.tag + QByteArray::number(d.size()).rightJustified(4, '0')
+                   + QByteArray::number(datos.size()).rightJustified(5, '0');
+            datos += d;
+        }
+        dir += '\x1E';
+        datos += '\x1D';
+        const qsizetype base = 24 + dir.size();
+        return QByteArray::number(base + datos.size()).rightJustified(5, '0') + kUnByte + "22"
+               + QByteArray::number(base).rightJustified(5, '0') + "   4500" + dir + datos;
+    };
+    const auto campos = [](bool titulo, bool resto) {
+        return QList<Dato>{{"001", "1D6", resto},
+                           {"245",
+                            "10\x1F"
+                            "aTitulo sin fin de campo",
+                            titulo},
+                           {"650",
+                            " 0\x1F"
+                            "aPruebas.",
+                            resto}};
+    };
+    const QByteArray uno = registroDe(campos(false, true)), todos = registroDe(campos(false, false)),
+                     bueno = registroDe(campos(true, true));
+    Lectura l(uno + todos + bueno);
+    ASSERT_TRUE(l.resultado);
+    ASSERT_EQ(l.archivo.NumeroRegistros(), 3);
+    EXPECT_EQ(
+        l.avisos,
+        (QStringList{u("Registro 1 del archivo (byte 0): falta la marca de fin de campo en el campo 245 (entrada "
+                       "2); su último byte se leyó como esa marca y no se importó; se importó."),
+                     u("Registro 2 del archivo (byte %1): falta la marca de fin de campo en el campo 001 (entrada "
+                       "1) (y en otros 2 campos); su último byte se leyó como esa marca y no se importó; se "
+                       "importó.")
+                         .arg(uno.size())}));
+    // The text stored is what it was: each such field without its last byte.
+    EXPECT_EQ(l.cadena(0), u("¦0011D6¦24510^aTitulo sin fin de camp¦650#0^aPruebas.Ì"));
+    EXPECT_EQ(l.cadena(1), u("¦0011D¦24510^aTitulo sin fin de camp¦650#0^aPruebasÌ"));
+    EXPECT_EQ(l.cadena(2), u("¦0011D6¦24510^aTitulo sin fin de campo¦650#0^aPruebas.Ì"));
+
+    // A terminator inside the directory, as a tag's first byte, is named by its code.
+    const QByteArray datos = b("abcd\x1E"
+                               "efgh\x1E\x1D");
+    const QByteArray dir = b("001000500000\x1E"
+                             "50000800005\x1E");
+    const QByteArray roto = QByteArray::number(24 + dir.size() + datos.size()).rightJustified(5, '0') + "cam  22"
+                            + QByteArray::number(24 + dir.size()).rightJustified(5, '0') + "   4500" + dir + datos;
+    Lectura r(roto + bueno);
+    EXPECT_EQ(r.avisos, QStringList{u("Registro 1 del archivo (byte 0): el directorio sitúa el campo U+001E50 (entrada "
+                                      "2) fuera del registro; no se importó.")});
+}
+
 TEST(Registro, TresMilEntradas)
 {
     QList<Campo> campos;

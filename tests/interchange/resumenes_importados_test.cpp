@@ -1,7 +1,8 @@
-// A record's summaries (title, author, ISBN: what lists and reports show) hold the words of
-// its fields, not their linkage and control subfields ($0 $1 $4 $5 $6 $8), and the ISBN is
-// the number of 020 $a, not the price of $c or a cancelled $z; by every road a record takes
-// into the catalogue: ISO 2709, QRV and Z39.50 imports, and the worksheet's save.
+// A record's summaries (title, author, ISBN, publisher: what lists and reports show) hold the
+// words of its fields, not their linkage and control subfields ($0 $1 $4 $5 $6 $8), nor the
+// line breaks between subfields; the ISBN is the number of 020 $a, not the price of $c or a
+// cancelled $z; by every road a record takes into the catalogue: ISO 2709, QRV and Z39.50
+// imports, and the worksheet's save.
 #include "campos_hoja.h"
 #include "importacion_qrv_prueba.h"
 
@@ -29,29 +30,34 @@ QString u(const char *s) { return QString::fromUtf8(s); }
 const struct Caso {
     const char *nombre;
     QList<CampoHoja> campos;
-    const char *titulo, *autor, *isbn;  // the summaries stored
+    const char *titulo, *autor, *isbn, *editorial;  // the summaries stored
 } kCasos[] = {
     {"enlace 880",
      {{20, "##", "^a4473012345"},
       {100, "1#", "^6880-02^aSen, Soshitsu,^d1923-"},
-      {245, "10", "^6880-01^aNihon no chasho :^bzusetsu."}},
+      {245, "10", "^6880-01^aNihon no chasho :^bzusetsu."},
+      {260, "##", "^aMadrid :^bEditorial,^c2020."}},
      "Nihon no chasho : zusetsu.",
      "Sen, Soshitsu, 1923-",
-     "4473012345"},
+     "4473012345",
+     "Editorial"},
     {"relator e identificadores",
      {{20, "##", "^a0525230106^c$10."},
       {100, "1#", "^aGarlini, Alberto,^d1969-^eauteur^4aut^0(FrPBN)15600778^0(isni)0000000039415773"},
       {245, "10", "^aIl fratello"}},
      "Il fratello",
      "Garlini, Alberto, 1969- auteur",
-     "0525230106"},
+     "0525230106",
+     ""},
     {"uri, institución y vínculo",
      {{20, "##", "^a9681603641 :^c120 pesos^5MX-QUIRVA"},
       {100, "1#", "^aPaz, Octavio,^d1914-1998.^1http://www.wikidata.org/entity/Q25369"},
-      {245, "10", "^8 1.1^aEl laberinto de la soledad"}},
+      {245, "10", "^8 1.1^aEl laberinto de la soledad"},
+      {260, "##", "^aMéxico :^bFondo de Cultura Económica"}},
      "El laberinto de la soledad",
      "Paz, Octavio, 1914-1998.",
-     "9681603641"},
+     "9681603641",
+     "Fondo de Cultura Económica"},
     // A cancelled number is no ISBN of the record; the number of its $a stays as typed.
     {"isbn cancelado",
      {{20, "##", "^a968-36-0 (rústica)^c$5.00"},
@@ -60,7 +66,8 @@ const struct Caso {
       {245, "10", "^aPedro Páramo"}},
      "Pedro Páramo",
      "Rulfo, Juan.",
-     "968-36-0 (rústica)"},
+     "968-36-0 (rústica)",
+     ""},
 };
 
 // The records of the cases, in the table's order.
@@ -130,11 +137,14 @@ TEST_F(ResumenesImportados, SinSubcamposDeControlPorCadaCamino)
         SCOPED_TRACE(camino);
         Sql(u("DELETE FROM analisis.etiquetasmarc; DELETE FROM analisis.fichas;"));
         guardar();
+        // Without a 260 the imports keep the placeholder, and the worksheet's save none.
         QStringList esperados;
         for (const Caso &c : kCasos)
-            esperados << u(c.titulo) + u(" | ") + u(c.autor) + u(" | ") + u(c.isbn);
+            esperados << u(c.titulo) + u(" | ") + u(c.autor) + u(" | ") + u(c.isbn) + u(" | ") + u(c.editorial);
         EXPECT_EQ(Valor(u("SELECT string_agg(coalesce(titulo, '') || ' | ' || coalesce(autor, '') || ' | ' || "
-                          "coalesce(isbn, ''), E'\\n' ORDER BY ficha_no) FROM analisis.fichas WHERE idbiblioteca = 5"))
+                          "coalesce(isbn, '') || ' | ' || replace(coalesce(editorial, ''), '[sin editorial]', ''), "
+                          "E'\\n' ORDER BY ficha_no) FROM "
+                          "analisis.fichas WHERE idbiblioteca = 5"))
                       .toString()
                       .split(u'\n'),
                   esperados);

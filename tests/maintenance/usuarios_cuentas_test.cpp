@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimeZone>
 
 namespace q9::pruebas {
 namespace {
@@ -54,6 +55,12 @@ TEST_F(Cuentas, LaVigenciaTerminaEnSuPropioDia)
                  {"America/Havana", "2030-03-09", "2030-03-09 23:59:59.999999-05"},
                  {"America/Havana", "2030-03-10", "2030-03-10 23:59:59.999999-04"},
                  {"America/Sao_Paulo", "2018-02-17", "2018-02-17 23:59:59.999999-03"},
+                 // Its clock skips from 23:00 to midnight: the day has no 23:xx.
+                 {"America/Nuuk", "2031-03-29", "2031-03-29 22:59:59.999999-02"},
+                 {"America/Nuuk", "2031-03-28", "2031-03-28 23:59:59.999999-02"},
+                 {"America/Nuuk", "2031-03-30", "2031-03-30 23:59:59.999999-01"},
+                 {"America/Nuuk", "2031-10-25", "2031-10-25 23:59:59.999999-02"},
+                 {"America/Scoresbysund", "2031-03-29", "2031-03-29 22:59:59.999999-02"},
                  {"Europe/Madrid", "2030-06-15", "2030-06-15 23:59:59.999999+02"},
                  {"-6.000000", "2030-06-15", "2030-06-15 23:59:59.999999-06"}};
     for (const auto &c : casos) {
@@ -64,6 +71,38 @@ TEST_F(Cuentas, LaVigenciaTerminaEnSuPropioDia)
             << c.dia;
     }
     EXPECT_EQ(Valor(u("SELECT catalogos.cuenta_hasta(NULL)")).toString(), u("infinity"));
+    Sql(u("RESET TimeZone"));
+}
+
+// The offset the program reads an account's dates in: with it, the validity ends at the
+// instant it ends in the computer's zone.
+TEST_F(Cuentas, ElDesfaseDelProgramaTerminaElDiaDondeTermina)
+{
+    const struct {
+        const char *zona, *dia;
+        int desfase;
+    } casos[] = {{"America/Nuuk", "2031-03-29", -3600},     {"America/Nuuk", "2031-03-28", -7200},
+                 {"America/Nuuk", "2031-10-25", -7200},     {"America/Havana", "2030-03-09", -18000},
+                 {"America/Havana", "2030-11-02", -14400},  {"America/Sao_Paulo", "2018-02-17", -10800},
+                 {"Europe/Madrid", "2030-06-15", 7200},     {"Asia/Kathmandu", "2030-06-15", 20700}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.zona) + " " + c.dia);
+        const QTimeZone zona(QByteArray(c.zona));
+        ASSERT_TRUE(zona.isValid());
+        const int desfase = maintenance::DesfaseFinDeDia(QDate::fromString(QLatin1String(c.dia), Qt::ISODate), zona);
+        EXPECT_EQ(desfase, c.desfase);
+        // As the program sends it, then the same day ended in the zone by name.
+        Sql(QStringLiteral("SELECT set_config('TimeZone', '%1', false)").arg(desfase / 3600.0, 0, 'f', 6));
+        const QString programa =
+            Valor(QStringLiteral("SELECT catalogos.cuenta_hasta('%1')").arg(QLatin1String(c.dia))).toString();
+        Sql(QStringLiteral("SET TimeZone = '%1'").arg(QLatin1String(c.zona)));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT ('%1'::timestamptz = catalogos.cuenta_hasta('%2')::timestamptz)::int")
+                            .arg(programa, QLatin1String(c.dia)))
+                      .toInt(),
+                  1)
+            << qPrintable(programa);
+        EXPECT_TRUE(programa.startsWith(QLatin1String(c.dia) + u(" 23:59:59.999999"))) << qPrintable(programa);
+    }
     Sql(u("RESET TimeZone"));
 }
 

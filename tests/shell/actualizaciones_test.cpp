@@ -438,3 +438,32 @@ TEST_F(Actualizaciones, PlantillasDesdeLosArchivosDelPrograma)
 
 }  // namespace
 }  // namespace q9::pruebas
+
+namespace q9::pruebas {
+namespace {
+
+// A publisher that an import stored with the line break before "^c" is mended at the next
+// start, by any user; a start that finds none sends no update.
+TEST_F(Actualizaciones, EditorialConSaltoDeLineaSeCorrigeUnaVez)
+{
+    AbrirBaseNueva(QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, "
+                                  "editorial) VALUES (1, 1, 1, 1, 'Editorial' || chr(13)), (2, 2, 1, 1, 'Casa "
+                                  "Editora ' || chr(13)), (3, 3, 1, 1, 'Trillas'), (4, 4, 1, 1, "
+                                  "'  Con blancos  '), (5, 5, 1, 1, '');"),
+                   QStringLiteral("USUARIO-NIVEL2"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(shell::ActualizarEstructurasBD());
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty())
+        << qPrintable(dialogosPrueba().Textos().join(QStringLiteral("\n--\n")));
+    EXPECT_EQ(Sql1(QStringLiteral("SELECT string_agg(idficha || '=' || editorial, '|' ORDER BY idficha) FROM "
+                                  "analisis.fichas")),
+              QStringLiteral("1=Editorial|2=Casa Editora|3=Trillas|4=  Con blancos  |5="));
+
+    Observar();
+    EXPECT_TRUE(shell::ActualizarEstructurasBD());
+    core::InstalarObservadorSQL({});
+    EXPECT_FALSE(Enviado(QStringLiteral("UPDATE analisis.fichas SET editorial")));
+}
+
+}  // namespace
+}  // namespace q9::pruebas
