@@ -116,6 +116,7 @@ public:
     void Form_KeyDown(int codigo);
     void AcomodaResize();
     void AcomodaTodo();
+    void AcomodaColumnaComandos();
     void optTipoBusqueda_Click(int Index);
     void cmdConfigBusqueda_Click();
     void cmdAceptarConfiguracion_Click();

@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace q9::search::ui {
 
@@ -201,14 +202,25 @@ void G1BU_0::construir()
     txtPendiente->hide();
     picMetadata = control<QWidget>(picDisplay, QStringLiteral("picMetadata"), tw(9100, 30, 2540, 4800));
     for (int i = 0; i < 8; ++i) {
-        lblMetadata[i] = etiqueta(picMetadata, QStringLiteral("lblMetadata(%1)").arg(i), {},
-                                  tw(60, 60 + i * 560 + (i >= 4 ? 300 : 0) + (i >= 6 ? 300 : 0), 2400, 500));
+        lblMetadata[i] = etiqueta(picMetadata, QStringLiteral("lblMetadata(%1)").arg(i), {}, tw(60, 0, 2400, 240));
         lblMetadata[i]->setWordWrap(true);
     }
-    etiqueta(picMetadata, QStringLiteral("lblCaptura"), QStringLiteral("Captura de registro:"),
-             tw(60, 2300, 2400, 240));
-    etiqueta(picMetadata, QStringLiteral("lblUltimaModificacion"), QStringLiteral("Ultima modificación:"),
-             tw(60, 3460, 2400, 240));
+    QLabel *lblCaptura = etiqueta(picMetadata, QStringLiteral("lblCaptura"), QStringLiteral("Captura de registro:"),
+                                  tw(60, 0, 2400, 240));
+    QLabel *lblUltimaModificacion = etiqueta(picMetadata, QStringLiteral("lblUltimaModificacion"),
+                                             QStringLiteral("Ultima modificación:"), tw(60, 0, 2400, 240));
+    // One under another, each as high as its wrapped text, so that a long status or name
+    // pushes the next line down instead of running over it; the panel is as high as the view.
+    auto *historial = new QVBoxLayout(picMetadata);
+    historial->setContentsMargins(tw(60), tw(60), tw(60), 0);
+    historial->setSpacing(tw(60));
+    for (QLabel *l : {lblMetadata[0], lblMetadata[1], lblMetadata[2], lblMetadata[3], lblCaptura, lblMetadata[4],
+                      lblMetadata[5], lblUltimaModificacion, lblMetadata[6], lblMetadata[7]}) {
+        if (l == lblCaptura || l == lblUltimaModificacion)
+            historial->addSpacing(tw(120));
+        historial->addWidget(l);
+    }
+    historial->addStretch();
     picMetadata->hide();
     const char *barra[] = {"&Inicio", "&Anterior", "&Siguiente", "&Final"};
     for (int i = 0; i < 4; ++i)
@@ -511,24 +523,51 @@ void G1BU_0::AcomodaResize()
         panelComandos1->setGeometry(panelBuscar->geometry());
     Image1->resize(tw(W + 200), Image1->height());
     Image2->resize(tw(W + 200), tw(H));
-    picBotones->move(panelComandos1->width() - tw(2100), picBotones->y());
-    cmdRegresar->move(panelComandos1->width() - tw(2100), panelComandos1->height() - tw(980));
+    // picBotones and cmdRegresar: with the rest of their column, in AcomodaTodo.
     cmdRegresar2->move(panelBuscar->width() - tw(2100), panelBuscar->height() - tw(980));
     for (QWidget *c : {picFalsa, picFichasPendientes, picFichasNuevas})
         c->move((panelBuscar->width() - c->width()) / 2, c->y());
     AcomodaTodo();
 }
 
+// The command column at the right of the results area: the action buttons at its top,
+// "Regresar" near its bottom, and beside them the marked badge, the count of marked records
+// and "Desmarcar fichas". It is placed on every change of the area, the switches of the
+// expand buttons included, so nothing of it is left outside the area or over the view.
+void G1BU_0::AcomodaColumnaComandos()
+{
+    const int x = panelComandos1->width() - tw(2100);
+    picBotones->move(x, picBotones->y());
+    cmdRegresar->move(x, panelComandos1->height() - tw(980));
+    // The badge stands at the view's top right corner, just left of the column.
+    picMarcada->move(x - tw(800), picMarcada->y());
+    // The count and its button go together just above "Regresar" when the column has room
+    // for them below its last action button; at the smallest heights the count keeps that
+    // place and the button goes just below "Regresar".
+    const int separacion = tw(60);
+    const int finBotones = picBotones->y() + picBotones->childrenRect().bottom() + 1;
+    const int alto = LblFichasM->height() + cmdDesmarcarFichas->height() + 2 * separacion;
+    if (cmdRegresar->y() - finBotones >= alto + separacion) {
+        cmdDesmarcarFichas->move(x, cmdRegresar->y() - separacion - cmdDesmarcarFichas->height());
+        LblFichasM->move(x, cmdDesmarcarFichas->y() - separacion - LblFichasM->height());
+    } else {
+        LblFichasM->move(x, finBotones + qMax(0, cmdRegresar->y() - finBotones - LblFichasM->height()) / 2);
+        cmdDesmarcarFichas->move(x, cmdRegresar->y() + cmdRegresar->height() + separacion);
+    }
+}
+
 void G1BU_0::AcomodaTodo()
 {
     panelConfiguracion->move(panelBuscar->width() - panelConfiguracion->width() + tw(100), panelConfiguracion->y());
+    AcomodaColumnaComandos();
     // Below the browse bar, which sits under the panel's header.
     picDisplay->resize(qMax(tw(600), panelComandos1->width() - tw(2400)),
                        qMax(tw(600), panelComandos1->height() - tw(480) - (picDisplay->y() - tw(360))));
     const bool metadatos = !picMetadata->isHidden();
     const int ancho = picDisplay->width() - (metadatos ? tw(2600) : tw(60));
     WebBrowser1->setGeometry(tw(30), tw(30), qMax(tw(300), ancho), qMax(tw(300), picDisplay->height() - tw(500)));
-    picMetadata->move(picDisplay->width() - picMetadata->width() - tw(30), tw(30));
+    picMetadata->setGeometry(picDisplay->width() - picMetadata->width() - tw(30), tw(30), picMetadata->width(),
+                             WebBrowser1->height());
     const int y = WebBrowser1->y() + WebBrowser1->height() + tw(60);
     txtTipoMaterial->setGeometry(tw(30), y, qMax(tw(300), WebBrowser1->width() - tw(850)), txtTipoMaterial->height());
     txtPendiente->move(picDisplay->width() - tw(300) - txtPendiente->width(), y);

@@ -806,6 +806,118 @@ TEST_F(G1BU0, Marcas)
     EXPECT_EQ(records::NumFichasMarcadas(), 0);
 }
 
+// The visible controls drawn on `panel` (its own children, and the buttons of the
+// transparent column `picBotones`) whose rectangles meet that of `c`, by name.
+QStringList Encimados(const QWidget *panel, const QWidget *picBotones, const QWidget *c)
+{
+    QList<const QWidget *> dibujados;
+    for (const QWidget *h : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (h != picBotones)
+            dibujados << h;
+    for (const QWidget *h : picBotones->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        dibujados << h;
+    const QRect propio(c->mapTo(panel, QPoint()), c->size());
+    QStringList encima;
+    for (const QWidget *d : dibujados)
+        if (d != c && d->isVisibleTo(panel) && QRect(d->mapTo(panel, QPoint()), d->size()).intersects(propio))
+            encima << d->objectName();
+    return encima;
+}
+
+// The count of marked records and "Desmarcar fichas" stay whole in the command column, with
+// "Regresar", at the default size, just above it, large and maximised, in either place of the
+// results area and after a resize in the other one; the badge stays beside the column.
+TEST_F(G1BU0, ColumnaDeComandosEnteraATodoTamano)
+{
+    G1BU_0 &v = Ventana();
+    v.show();
+    Palabras(QStringLiteral("descuento"));
+    ASSERT_EQ(v.TotalRegistros, 2);
+    v.cmdMarcar->click();
+    ASSERT_FALSE(v.cmdDesmarcarFichas->isHidden());
+    ASSERT_FALSE(v.picMarcada->isHidden());
+    auto revisar = [&v](const char *caso) {
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(
+            QStringLiteral("%1 a %2x%3").arg(QLatin1String(caso)).arg(v.width()).arg(v.height()).toStdString());
+        const QRect panel = v.panelComandos1->rect();
+        ASSERT_TRUE(v.rect().contains(v.panelComandos1->geometry()));
+        const int finBotones = v.picBotones->y() + v.picBotones->childrenRect().bottom() + 1;
+        for (const QWidget *c :
+             std::initializer_list<const QWidget *>{v.LblFichasM, v.cmdDesmarcarFichas, v.cmdRegresar}) {
+            EXPECT_TRUE(c->isVisibleTo(&v)) << qPrintable(c->objectName());
+            EXPECT_TRUE(panel.contains(c->geometry())) << qPrintable(c->objectName());
+            EXPECT_EQ(c->x(), v.picBotones->x()) << qPrintable(c->objectName());
+            EXPECT_GE(c->y(), finBotones) << qPrintable(c->objectName());
+            EXPECT_EQ(Encimados(v.panelComandos1, v.picBotones, c), QStringList()) << qPrintable(c->objectName());
+        }
+        EXPECT_TRUE(panel.contains(v.picMarcada->geometry()));
+        const int hueco = v.picBotones->x() - v.picMarcada->geometry().right();
+        EXPECT_GT(hueco, 0);
+        EXPECT_LT(hueco, core::tw(300));
+    };
+    const QSize inicial = v.size();
+    revisar("abajo");
+    for (const QSize &medida : {inicial + QSize(0, 25), inicial + QSize(0, 60), QSize(1920, 1080), inicial}) {
+        v.resize(medida);
+        revisar("abajo");
+        v.cmdExpandir2->click();
+        revisar("arriba");
+        v.resize(medida + QSize(10, 10));
+        revisar("arriba");
+        v.cmdExpandir2->click();
+        revisar("abajo tras crecer arriba");
+    }
+    v.showMaximized();
+    revisar("maximizada");
+    v.showNormal();
+    v.resize(inicial);
+    revisar("normal");
+    // The count and the button leave together when the list is emptied.
+    dialogosPrueba().respuestas << core::Respuesta::Si;
+    v.cmdDesmarcarFichas->click();
+    EXPECT_TRUE(v.cmdDesmarcarFichas->isHidden());
+    EXPECT_TRUE(v.LblFichasM->isHidden());
+}
+
+// The capture history shows every line whole, each below the one before, within the view's
+// height, at the default size and large.
+TEST_F(G1BU0, InformacionDeCapturaEnteraATodoTamano)
+{
+    Sql(QStringLiteral("INSERT INTO analisis.productividad (analista, fecha, operacion, idinterno) VALUES "
+                       "('mfernandez', '2021-03-05 10:20:30', 'FN', 107), "
+                       "('lsanchezba', '2021-04-01 09:00:00', 'FMOD', 107);"));
+    G1BU_0 &v = Ventana();
+    v.show();
+    v.optTipoBusqueda[1]->setChecked(true);
+    v.Buscar2->setText(QStringLiteral("7"));
+    v.cmdBuscarFicha_Click();
+    ASSERT_EQ(Ids(), QList<int>{107});
+    v.chkMetadata->setChecked(true);
+    ASSERT_FALSE(v.picMetadata->isHidden());
+    ASSERT_EQ(v.lblMetadata[7]->text(), QStringLiteral("Analista: lsanchezba"));
+    QList<const QLabel *> lineas;
+    for (const char *nombre :
+         {"lblMetadata(0)", "lblMetadata(1)", "lblMetadata(2)", "lblMetadata(3)", "lblCaptura", "lblMetadata(4)",
+          "lblMetadata(5)", "lblUltimaModificacion", "lblMetadata(6)", "lblMetadata(7)"})
+        lineas << v.picMetadata->findChild<QLabel *>(QLatin1String(nombre));
+    ASSERT_FALSE(lineas.contains(nullptr));
+    for (const QSize &medida : {v.size(), QSize(1920, 1080)}) {
+        v.resize(medida);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(medida.width());
+        EXPECT_TRUE(v.picDisplay->rect().contains(v.picMetadata->geometry()));
+        EXPECT_LE(v.picMetadata->geometry().bottom(), v.WebBrowser1->geometry().bottom());
+        int abajo = 0;
+        for (const QLabel *l : lineas) {
+            EXPECT_TRUE(v.picMetadata->rect().contains(l->geometry())) << qPrintable(l->objectName());
+            EXPECT_GE(l->height(), l->heightForWidth(l->width())) << qPrintable(l->objectName());
+            EXPECT_GE(l->y(), abajo) << qPrintable(l->objectName());
+            abajo = l->geometry().bottom() + 1;
+        }
+    }
+}
+
 // The marked list stays on show through a change of mode until another search fills the
 // result; a deleted record leaves the list, whoever deleted it.
 TEST_F(G1BU0, MarcasTrasCambiosDeModoYBorrados)
