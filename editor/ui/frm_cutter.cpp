@@ -21,13 +21,20 @@ namespace q9::editor::ui {
 
 using core::tw;
 
+namespace {
+
+// The window's width as it opens, in twips.
+constexpr int AnchoInicial = 12315;
+
+}  // namespace
+
 FrmCUTTER::FrmCUTTER(QWidget *dueno) : QDialog(dueno)
 {
     setObjectName(QStringLiteral("FrmCUTTER"));
     setWindowTitle(QStringLiteral("Verificación de cutter's"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    resize(tw(12315), tw(7605));
+    resize(tw(AnchoInicial), tw(7605));
 
     panel1 = new core::MyFrame(this);
     panel1->setObjectName(QStringLiteral("panel1"));
@@ -157,16 +164,24 @@ void FrmCUTTER::resizeEvent(QResizeEvent *e)
 
 void FrmCUTTER::Form_Resize()
 {
-    const int W = core::aTwips(width()), H = core::aTwips(height());
-    if (W < 8900 || H < 3500) {
-        resize(tw(qMax(W, 8900)), tw(qMax(H, 3500)));
+    // The least size is compared in pixels: a window brought to it measures a few twips
+    // short of it and must still be laid out.
+    if (width() < tw(8900) || height() < tw(3500)) {
+        resize(qMax(width(), tw(8900)), qMax(height(), tw(3500)));
         return;
     }
+    const int W = core::aTwips(width()), H = core::aTwips(height());
+    cmdRegresar->move(tw(W - core::aTwips(cmdRegresar->width()) - 1000), cmdCambiar->y());
+    // Narrower than the window's own width, the change button keeps its distance from the
+    // return button and the search box gives up the width, so that the row stays whole.
+    const int recorte = qMax(0, AnchoInicial - W);
+    cmdCambiar->move(tw(6480 - recorte), cmdCambiar->y());
+    txtBusqueda->resize(tw(4800 - recorte), txtBusqueda->height());
+    panel1->resize(tw(W - 750), tw(H - 1200));
+    // The browser takes the panel's width as it is now laid out.
     const int anchoLista = core::aTwips(lstResultados->width());
     if (anchoLista * 1.2 < W)
         WebBrowser1->resize(tw(core::aTwips(panel1->width()) - anchoLista - 900), WebBrowser1->height());
-    cmdRegresar->move(tw(W - core::aTwips(cmdRegresar->width()) - 1000), cmdCambiar->y());
-    panel1->resize(tw(W - 750), tw(H - 1200));
     const int altoBrowser = H - 1200 - 1250;
     WebBrowser1->resize(WebBrowser1->width(), tw(altoBrowser));
     lstResultados->resize(lstResultados->width(), tw(altoBrowser));

@@ -27,43 +27,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <cmath>
-
 namespace q9::editor::ui {
 
 using core::tw;
-
-namespace {
-
-// The "creando" link lies on the same word of the header's caption, in the caption's font
-// and colour, so that the two read as one underlined word whatever the desktop's fonts.
-// The layout puts the link's left edge at half the header plus the link's width less 245
-// twips; the width is chosen so that the link's right-aligned text ends where the word of
-// the centred caption ends, at any header width.
-void PonerLigaSobreTitulo(const core::MyFrame *encabezado, QLabel *liga)
-{
-    const QString palabra = liga->text();
-    const qsizetype p = encabezado->Caption.lastIndexOf(palabra);
-    if (p < 0)
-        return;
-    QFont fuente = encabezado->Fuente();
-    fuente.setUnderline(true);
-    const QFontMetricsF fm(fuente);
-    const double titulo = fm.horizontalAdvance(encabezado->Caption);
-    const double antes = fm.horizontalAdvance(encabezado->Caption.left(p));
-    const double ancho = fm.horizontalAdvance(palabra);
-    const double margen = 245 / 15.0;
-    const int w = qMax(int(std::ceil(ancho)), qRound((antes + ancho - titulo / 2 + margen) / 2));
-    liga->setFont(fuente);
-    liga->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette paleta = liga->palette();
-    paleta.setColor(QPalette::WindowText, core::ColorVB(encabezado->ForeColor, paleta));
-    liga->setPalette(paleta);
-    const int alto = encabezado->HeaderShow ? encabezado->HeaderHeight : liga->height();
-    liga->setGeometry(int(std::floor(encabezado->width() / 2.0 + w - margen + 0.5)), 0, w, alto);
-}
-
-}  // namespace
 using detail::Boton;
 using detail::Control;
 using detail::Etiqueta;
@@ -118,7 +84,7 @@ void G1FI_0::setCaptionHeader(const QString &texto)
     panelHeader1->Caption = texto;
     panelHeader1->update();
     if (lblFichaCreando)
-        PonerLigaSobreTitulo(panelHeader1, lblFichaCreando);
+        ColocarLigaCreando();
 }
 
 QString G1FI_0::TagHeader() const { return panelHeader1->property("Tag").toString(); }

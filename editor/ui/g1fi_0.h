@@ -224,6 +224,9 @@ public:
     // Layout and mouse wheel (g1fi_0_disposicion.cpp).
     void Form_Resize();
     void ResizeFormWithPreview();
+    /// Lays the "creando" link on the same word of the header's caption, where the caption
+    /// is drawn now; every layout and every change of the caption calls it.
+    void ColocarLigaCreando();
     Q_INVOKABLE void MouseWheel(int MouseKeys, int Rotation, int Xpos, int Ypos);
     void Captura1Scroll(int Rotation);
     /// Window size in twips, and the screen width the layout reads (a seam for tests).

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QtMath>
 #include <QTreeWidget>
 
 namespace q9::editor::ui {
@@ -100,7 +101,7 @@ void G1FI_0::Form_Resize()
     Izq(frameFijosOpcionales, izquierdaMarco + 400);
     Izq(IlustraTIP, izquierdaMarco + Ancho(frameFijosBasicos) - 1600);
     Izq(picEjemplaresAsignados, anchoEncabezado - (Ancho(picEjemplaresAsignados) + 200));
-    Izq(lblFichaCreando, anchoEncabezado / 2 + Ancho(lblFichaCreando) - 245);
+    ColocarLigaCreando();
     Izq(cmdFormatos, anchoPagina - Ancho(cmdFormatos) - 90);
     Ancho(Label8, anchoPagina - Izq(Label8));
     Arriba(EtTotalEjemplares, Alto(ListView1) + 700);
@@ -141,7 +142,44 @@ void G1FI_0::ResizeFormWithPreview()
     cmdCerrar->move(tw(Ancho(picBotonesFichas) - Ancho(cmdCerrar) + 200), tw(430));
     WebBrowser1->setGeometry(tw(Izq(panelOpciones) - 200, 780, Ancho(panelOpciones) - 50, altoPagina - 1800));
     WebBrowser1->setVisible(true);
+    ColocarLigaCreando();
     AjustandoVistaPrevia = false;
+}
+
+// The link is the caption's own word, laid over it in the caption's font and colour, so
+// that the two read as one underlined word. It is measured where the header draws its
+// caption, so it stays on the word whatever the desktop's fonts, the header's width and
+// the layout in use.
+void G1FI_0::ColocarLigaCreando()
+{
+    const QString palabra = lblFichaCreando->text();
+    const QString &titulo = panelHeader1->Caption;
+    const qsizetype p = titulo.lastIndexOf(palabra);
+    if (p < 0)
+        return;
+    QFont fuente = panelHeader1->Fuente();
+    fuente.setUnderline(true);
+    const QFontMetricsF fm(fuente);
+    // Where the caption starts: centred in the header (its offset counted), or at the side
+    // of the strip its alignment gives.
+    const QRect r = panelHeader1->RectTitulo();
+    const double ancho = fm.horizontalAdvance(titulo);
+    const int lado = panelHeader1->CaptionAlignment >= 0 && panelHeader1->CaptionAlignment <= 8
+                         ? panelHeader1->CaptionAlignment % 3
+                         : 1;
+    const double inicio = lado == 1   ? (panelHeader1->width() + panelHeader1->CaptionOffset - ancho) / 2
+                          : lado == 2 ? r.right() + 1 - ancho
+                                      : r.left();
+    const double izquierda = inicio + fm.horizontalAdvance(titulo.left(p));
+    lblFichaCreando->setFont(fuente);
+    lblFichaCreando->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblFichaCreando->setIndent(0);
+    lblFichaCreando->setMargin(0);
+    QPalette paleta = lblFichaCreando->palette();
+    paleta.setColor(QPalette::WindowText, core::ColorVB(panelHeader1->ForeColor, paleta));
+    lblFichaCreando->setPalette(paleta);
+    const int alto = panelHeader1->HeaderShow ? panelHeader1->HeaderHeight : lblFichaCreando->height();
+    lblFichaCreando->setGeometry(qRound(izquierda), 0, qCeil(fm.horizontalAdvance(palabra)), alto);
 }
 
 void G1FI_0::MouseWheel(int MouseKeys, int Rotation, int Xpos, int Ypos)

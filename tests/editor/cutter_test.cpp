@@ -4,12 +4,14 @@
 #include "editor/ui/frm_cutter.h"
 
 #include "core/ui/controles_tema.h"
+#include "core/ui/twips.h"
 #include "core/ui/visor_html.h"
 #include "records/hoja_captura.h"
 #include "support/hoja_captura_prueba.h"
 #include "tests/editor/fixture_editor.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QListWidget>
@@ -121,6 +123,37 @@ TEST_F(CutterBD, VentanaBuscaYEscribeEnLaFilaDeF7)
 
 namespace q9::pruebas {
 namespace {
+
+// Resized down to its least size, up and back, the window keeps its row of search box and
+// buttons whole and apart, and its list and browser whole inside the panel.
+TEST_F(CutterBD, FilaYPanelEnterosACualquierTamano)
+{
+    ui::FrmCUTTER d;
+    d.show();
+    const QSize tamanos[] = {{1, 1}, {1600, 1000}, {700, 300}, {821, 507}};
+    for (const QSize &t : tamanos) {
+        d.resize(t);
+        // The least size comes back as a second resize.
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        const QString en = QStringLiteral("%1x%2").arg(d.width()).arg(d.height());
+        EXPECT_GE(d.width(), core::tw(8900) - 1) << qPrintable(en);
+        const QList<QWidget *> fila = {d.Label2, d.txtBusqueda, d.cmdCambiar, d.cmdRegresar};
+        for (int i = 0; i < fila.size(); ++i) {
+            EXPECT_TRUE(d.rect().contains(fila[i]->geometry())) << qPrintable(en + " " + fila[i]->objectName());
+            for (int j = i + 1; j < fila.size(); ++j)
+                EXPECT_FALSE(fila[i]->geometry().intersects(fila[j]->geometry()))
+                    << qPrintable(en + " " + fila[i]->objectName() + " / " + fila[j]->objectName());
+        }
+        EXPECT_TRUE(d.rect().contains(d.panel1->geometry())) << qPrintable(en);
+        for (QWidget *c : {static_cast<QWidget *>(d.lstResultados), static_cast<QWidget *>(d.WebBrowser1)})
+            EXPECT_TRUE(d.panel1->rect().contains(c->geometry())) << qPrintable(en + " " + c->objectName());
+        EXPECT_FALSE(d.lstResultados->geometry().intersects(d.WebBrowser1->geometry())) << qPrintable(en);
+    }
+    // At its own size the row is as designed.
+    EXPECT_EQ(d.cmdCambiar->x(), core::tw(6480));
+    EXPECT_EQ(d.txtBusqueda->width(), core::tw(4800));
+}
 
 TEST_F(CutterBD, F7EnLaSegundaFilaDe082EscribeEsaFila)
 {

@@ -5,6 +5,7 @@
 #include "core/ui/controles_tema.h"
 #include "core/ui/twips.h"
 #include "core/ui/visor_html.h"
+#include "editor/ui/etiqueta_liga.h"
 #include "records/carga.h"
 #include "records/hoja_captura.h"
 #include "tests/editor/fixture_editor.h"
@@ -105,6 +106,64 @@ TEST_F(DisposicionVentana, RuedaSobreElEncabezadoDesplazaLaHoja)
     const QPoint opciones = w->panelOpciones->mapToGlobal(QPoint(5, 5));
     w->MouseWheel(0, -120, opciones.x(), opciones.y());
     EXPECT_EQ(h.ScrollValue(), 0);
+    w->close();
+}
+
+// The "creando" link of a new record lies on the caption's own word "[creando]", as the
+// header draws its centred caption, and clear of the caption's other words: at the default
+// size, after a resize, with the preview on (also resized and maximised) and off again.
+TEST_F(DisposicionVentana, LigaCreandoSobreSuPalabraEnCadaDisposicion)
+{
+    Ficha();
+    auto w = Abrir(2);
+    const std::function<int()> anchoPantalla = G1FI_0::AnchoPantallaTwips();
+    const auto restaura = qScopeGuard([&] { G1FI_0::AnchoPantallaTwips() = anchoPantalla; });
+    G1FI_0::AnchoPantallaTwips() = [] { return 24000; };
+    w->show();
+    w->SeleccionarPestana(2);
+    ASSERT_EQ(w->CaptionHeader(), QStringLiteral(" Captura de nueva ficha [creando]"));
+    auto sobreSuPalabra = [&](const char *donde) {
+        QApplication::processEvents();
+        const QString titulo = w->CaptionHeader();
+        const QFontMetricsF fm(w->panelHeader1->Fuente());
+        // The caption is centred in the header.
+        const double inicio = (w->panelHeader1->width() - fm.horizontalAdvance(titulo)) / 2;
+        const qsizetype corchete = titulo.indexOf(QLatin1Char('['));
+        const double antes = inicio + fm.horizontalAdvance(titulo.left(corchete - 1));  // end of "ficha"
+        const double abre = inicio + fm.horizontalAdvance(titulo.left(corchete));
+        const double palabra = abre + fm.horizontalAdvance(QStringLiteral("["));
+        const double cierra = inicio + fm.horizontalAdvance(titulo);
+        const QRect liga = w->lblFichaCreando->geometry();
+        const QString en = QStringLiteral("%1: link %2..%3, \"[creando]\" %4..%5, header %6")
+                               .arg(QLatin1String(donde))
+                               .arg(liga.left())
+                               .arg(liga.right() + 1)
+                               .arg(abre)
+                               .arg(cierra)
+                               .arg(w->panelHeader1->width());
+        EXPECT_TRUE(w->lblFichaCreando->isVisibleTo(w.get())) << qPrintable(en);
+        // Over "creando" itself, within a pixel, and never over "ficha" nor past "]".
+        EXPECT_NEAR(liga.left(), palabra, 1.0) << qPrintable(en);
+        EXPECT_NEAR(liga.right() + 1, cierra - fm.horizontalAdvance(QStringLiteral("]")), 1.5) << qPrintable(en);
+        EXPECT_GE(liga.left(), antes) << qPrintable(en);
+        EXPECT_LE(liga.right() + 1, cierra + 1) << qPrintable(en);
+        EXPECT_EQ(liga.top(), 0) << qPrintable(en);
+        EXPECT_LE(liga.height(), w->panelHeader1->HeaderHeight) << qPrintable(en);
+    };
+    sobreSuPalabra("default size");
+    w->resize(1400, 900);
+    sobreSuPalabra("resized");
+    w->Check1->setChecked(true);
+    ASSERT_TRUE(w->WebBrowser1->isVisibleTo(w.get()));
+    sobreSuPalabra("preview");
+    w->resize(1500, 950);
+    sobreSuPalabra("preview, resized");
+    w->showMaximized();
+    sobreSuPalabra("preview, maximised");
+    w->Check1->setChecked(false);
+    sobreSuPalabra("preview off");
+    w->showMaximized();
+    sobreSuPalabra("maximised");
     w->close();
 }
 
