@@ -409,6 +409,9 @@ void FrmTrazabilidad::resizeEvent(QResizeEvent *e)
     const int panelAlto = alto - 1700;
     PanelContenedor->setGeometry(tw(PanelContenedor->Left(), 960, panelAncho, panelAlto));
     FrameFiltros->setGeometry(tw(240, 120, panelAncho - 480, 1995));
+    // "&Generar" stays where it was drawn, or comes left with the panel's right edge on a
+    // window narrower than drawn, so that it is never cut.
+    BtnGenerar->move(tw(qMin(9960, panelAncho - 480 - 1400 - 240)), tw(1380));
     LstEjemplares->setGeometry(tw(240, 2235, panelAncho - 500, panelAlto - 3050));
     // Below the panel, at its right edge, "&Cerrar" last.
     const int cerrar = PanelContenedor->Left() + panelAncho - 1100;

@@ -188,9 +188,11 @@ TEST_F(TrazabilidadVentana, NumerosEnterosYTotalesSinEncimarse)
     }
 }
 
-// At the size the window opens, before and after a run, no visible control lies over
-// another: the buttons leave the averages' captions and values clear.
-TEST_F(TrazabilidadVentana, NadaSeEncimaAlTamanoDeApertura)
+// At the size the window opens and at larger ones, before and after a run, every visible
+// control is whole and none lies over another: the buttons leave the averages' captions and
+// values clear, and "&Generar" stays in the filter panel. At the narrowest width the window
+// keeps, "&Generar" is still whole there, clear of the filters beside it.
+TEST_F(TrazabilidadVentana, NadaSeEncimaNiSeCortaAlCrecer)
 {
     Escenario();
     w->show();
@@ -199,34 +201,71 @@ TEST_F(TrazabilidadVentana, NadaSeEncimaAlTamanoDeApertura)
     ASSERT_EQ(apertura, QSize(core::tw(12945), core::tw(8970)));
     // The window's own controls: named, and placed on the window or on one of its panels.
     const QList<QWidget *> paneles{w.get(), w->PanelContenedor, w->FrameFiltros};
-    auto controles = [&] {
+    auto controles = [&](const QWidget *panel) {
         QList<QWidget *> l;
         for (QWidget *c : w->findChildren<QWidget *>())
             if (!paneles.contains(c) && paneles.contains(c->parentWidget()) && !c->objectName().isEmpty()
-                && !c->objectName().startsWith(QLatin1String("qt_")) && c->isVisibleTo(w.get()))
+                && !c->objectName().startsWith(QLatin1String("qt_")) && c->isVisibleTo(w.get())
+                && (!panel || c->parentWidget() == panel))
                 l << c;
         return l;
     };
     auto enVentana = [&](QWidget *c) { return QRect(c->mapTo(w.get(), QPoint(0, 0)), c->size()); };
-    for (const bool corrida : {false, true}) {
-        SCOPED_TRACE(corrida ? "after a run" : "as opened");
-        if (corrida) {
-            Generar();
-            ASSERT_FALSE(w->lblPromedioCaptura->isHidden());
-            core::AjustarTitulos(w.get());
-        }
-        ASSERT_EQ(w->size(), apertura);
-        const QList<QWidget *> l = controles();
-        EXPECT_TRUE(l.contains(w->BtnGuardar) && l.contains(w->lblCapPromedioCaptura));
-        for (int i = 0; i < l.size(); ++i) {
-            // Inside the window (the header picture starts above its top edge), and clear of
-            // every other control.
-            if (l[i] != w->ImgCabecera) {
-                EXPECT_TRUE(w->rect().contains(enVentana(l[i]))) << qPrintable(l[i]->objectName());
+    auto asentar = [] {
+        QDeadlineTimer plazo(200);
+        while (!plazo.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    const struct {
+        const char *nombre;
+        QSize tamano;
+        bool todos;  // every control, or "&Generar" only
+    } casos[] = {{"as opened", apertura, true},
+                 {"larger", apertura + QSize(400, 300), true},
+                 {"maximised", QSize(1920, 1080), true},
+                 {"narrowest", QSize(core::tw(9540), apertura.height()), false}};
+    bool corrida = false;
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        w->resize(caso.tamano);
+        asentar();
+        ASSERT_EQ(w->size(), caso.tamano);
+        for (const bool despues : {false, true}) {
+            SCOPED_TRACE(despues ? "after a run" : "before a run");
+            if (despues && !corrida) {
+                Generar();
+                ASSERT_FALSE(w->lblPromedioCaptura->isHidden());
+                corrida = true;
             }
-            for (int j = i + 1; j < l.size(); ++j)
-                EXPECT_FALSE(enVentana(l[i]).intersects(enVentana(l[j])))
-                    << qPrintable(l[i]->objectName() + QStringLiteral(" and ") + l[j]->objectName());
+            core::AjustarTitulos(w.get());
+            asentar();
+            const QList<QWidget *> l = controles(nullptr);
+            EXPECT_TRUE(l.contains(w->BtnGuardar) && l.contains(w->lblCapPromedioCaptura) && l.contains(w->BtnGenerar));
+            // "&Generar" whole in its panel and clear of the other filters.
+            EXPECT_TRUE(w->FrameFiltros->rect().contains(w->BtnGenerar->geometry()))
+                << qPrintable(QStringLiteral("%1,%2 %3x%4 in a panel %5 wide")
+                                  .arg(w->BtnGenerar->x())
+                                  .arg(w->BtnGenerar->y())
+                                  .arg(w->BtnGenerar->width())
+                                  .arg(w->BtnGenerar->height())
+                                  .arg(w->FrameFiltros->width()));
+            for (QWidget *c : controles(w->FrameFiltros))
+                EXPECT_TRUE(c == w->BtnGenerar || !c->geometry().intersects(w->BtnGenerar->geometry()))
+                    << qPrintable(c->objectName());
+            if (!caso.todos)
+                continue;
+            for (int i = 0; i < l.size(); ++i) {
+                // Inside the window (the header picture starts above its top edge) and inside
+                // its panel, and clear of every other control.
+                if (l[i] != w->ImgCabecera) {
+                    EXPECT_TRUE(w->rect().contains(enVentana(l[i]))) << qPrintable(l[i]->objectName());
+                    EXPECT_TRUE(l[i]->parentWidget()->rect().contains(l[i]->geometry()))
+                        << qPrintable(l[i]->objectName());
+                }
+                for (int j = i + 1; j < l.size(); ++j)
+                    EXPECT_FALSE(enVentana(l[i]).intersects(enVentana(l[j])))
+                        << qPrintable(l[i]->objectName() + QStringLiteral(" and ") + l[j]->objectName());
+            }
         }
     }
 }
