@@ -39,6 +39,16 @@ RecordsetReporte &Rs() { return sesionReports().RsReporte; }
 
 QString Miles(int n, const char *formato) { return core::vb::FormatNumero(n, QString::fromLatin1(formato)); }
 
+// The side column's design places in twips: the information, navigation and actions panels,
+// top to bottom, with the information panel's description box and first row of figures.
+constexpr int TopeInformacion = 240, AltoInformacion = 3600;
+constexpr int TopeNavegacion = 3960, AltoNavegacion = 2520;
+constexpr int TopeAcciones = 6600, AltoAcciones = 1320;
+constexpr int AltoDescripcion = 1320, TopeCifras = 1920;
+// What each can give up on a panel too short for the column: the navigation panel its empty
+// strip below the page-size list, the description box all but one line.
+constexpr int SobraNavegacion = 495, SobraDescripcion = 1035;
+
 }  // namespace
 
 RepVisualizacion::RepVisualizacion(QWidget *parent) : QDialog(parent)
@@ -129,29 +139,35 @@ void RepVisualizacion::construir()
 
     const int xLado = 13335 - 240 - 3255;
     fraInformacion = panel(fraPanelCentral, "fraInformacion", QStringLiteral("Información del reporte"),
-                           tw(xLado, 240, 3255, 3600));
+                           tw(xLado, TopeInformacion, 3255, AltoInformacion));
     lblDescripcion = etiqueta(fraInformacion, "lblDescripcion", QStringLiteral("[Descripción de reporte]"),
-                              tw(120, 480, 3015, 1320));
+                              tw(120, 480, 3015, AltoDescripcion));
     lblDescripcion->setWordWrap(true);
     lblDescripcion->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    lblTotalRegistrosEstatico = etiqueta(fraInformacion, "lblTotalRegistrosEstatico", QStringLiteral("Total de registros:"),
-                                         tw(120, 1920, 1800, 285));
-    lblTotalRegistros = etiqueta(fraInformacion, "lblTotalRegistros", QStringLiteral("---"), tw(1980, 1920, 1155, 285));
-    lblFiltroEstatico = etiqueta(fraInformacion, "lblFiltroEstatico", QStringLiteral("Filtro:"), tw(120, 2280, 1800, 285));
-    lblFiltro = etiqueta(fraInformacion, "lblFiltro", QStringLiteral("Inactivo"), tw(1980, 2280, 1155, 285));
+    lblTotalRegistrosEstatico = etiqueta(fraInformacion, "lblTotalRegistrosEstatico",
+                                         QStringLiteral("Total de registros:"), tw(120, TopeCifras, 1800, 285));
+    lblTotalRegistros =
+        etiqueta(fraInformacion, "lblTotalRegistros", QStringLiteral("---"), tw(1980, TopeCifras, 1155, 285));
+    lblFiltroEstatico =
+        etiqueta(fraInformacion, "lblFiltroEstatico", QStringLiteral("Filtro:"), tw(120, TopeCifras + 360, 1800, 285));
+    lblFiltro =
+        etiqueta(fraInformacion, "lblFiltro", QStringLiteral("Inactivo"), tw(1980, TopeCifras + 360, 1155, 285));
     lblFiltro->setEnabled(false);
-    lblRegConFiltroEstatico = etiqueta(fraInformacion, "lblRegConFiltroEstatico", QStringLiteral("Registros con filtro:"),
-                                       tw(120, 2640, 1800, 285));
+    lblRegConFiltroEstatico = etiqueta(fraInformacion, "lblRegConFiltroEstatico",
+                                       QStringLiteral("Registros con filtro:"), tw(120, TopeCifras + 720, 1800, 285));
     lblRegConFiltroEstatico->setEnabled(false);
-    lblRegConFiltro = etiqueta(fraInformacion, "lblRegConFiltro", QStringLiteral("N/A"), tw(1980, 2640, 1155, 285));
+    lblRegConFiltro =
+        etiqueta(fraInformacion, "lblRegConFiltro", QStringLiteral("N/A"), tw(1980, TopeCifras + 720, 1155, 285));
     lblRegConFiltro->setEnabled(false);
-    Label4 = etiqueta(fraInformacion, "Label4", QStringLiteral("Autoajustar columnas:"), tw(120, 3000, 1800, 285));
+    Label4 = etiqueta(fraInformacion, "Label4", QStringLiteral("Autoajustar columnas:"),
+                      tw(120, TopeCifras + 1080, 1800, 285));
     chkAutoajustarCols = new QCheckBox(fraInformacion);
     chkAutoajustarCols->setObjectName(QStringLiteral("chkAutoajustarCols"));
-    chkAutoajustarCols->setGeometry(tw(1980, 3000, 300, 285));
+    chkAutoajustarCols->setGeometry(tw(1980, TopeCifras + 1080, 300, 285));
     chkAutoajustarCols->setChecked(true);
 
-    fraNavegacion = panel(fraPanelCentral, "fraNavegacion", QStringLiteral("Navegación"), tw(xLado, 3960, 3255, 2520));
+    fraNavegacion = panel(fraPanelCentral, "fraNavegacion", QStringLiteral("Navegación"),
+                          tw(xLado, TopeNavegacion, 3255, AltoNavegacion));
     lblPagina = etiqueta(fraNavegacion, "lblPagina", QStringLiteral("Página:"), tw(120, 540, 900, 285));
     txtPaginaActual = new QLineEdit(fraNavegacion);
     txtPaginaActual->setObjectName(QStringLiteral("txtPaginaActual"));
@@ -176,9 +192,11 @@ void RepVisualizacion::construir()
     lblNumRegistros->hide();
     connect(cmbPaginado, &QComboBox::activated, this, [this] { elegirPaginado(); });
 
-    fraFiltrado = panel(fraPanelCentral, "fraFiltrado", QStringLiteral("Acciones"), tw(xLado, 6600, 3255, 1320));
+    fraFiltrado =
+        panel(fraPanelCentral, "fraFiltrado", QStringLiteral("Acciones"), tw(xLado, TopeAcciones, 3255, AltoAcciones));
     cmdFiltrado = boton(fraFiltrado, QStringLiteral("cmdFiltrado"), QStringLiteral("Filtrar"), tw(240, 600, 1275, 435));
-    cmdExportar = boton(fraFiltrado, QStringLiteral("cmdExportar"), QStringLiteral("Exportar"), tw(1740, 600, 1275, 435));
+    cmdExportar =
+        boton(fraFiltrado, QStringLiteral("cmdExportar"), QStringLiteral("Exportar"), tw(1740, 600, 1275, 435));
     connect(cmdFiltrado, &QAbstractButton::clicked, this, [this] {
         RepFiltrado f(this);
         f.exec();
@@ -449,6 +467,7 @@ void RepVisualizacion::acomodarControles()
     for (QWidget *w : {static_cast<QWidget *>(fraNavegacion), static_cast<QWidget *>(fraFiltrado),
                        static_cast<QWidget *>(fraInformacion)})
         w->move(tw(panelAncho - 240) - w->width(), w->y());
+    acomodarColumnaLateral(panelAlto);
     sqrNoResultados->setGeometry(MSHFlexGrid1->x(), MSHFlexGrid1->y(), tw(panelAncho - 3960), tw(panelAlto - 480));
     const int cajaAncho = aTwips(sqrNoResultados->width());
     const int cajaAlto = aTwips(sqrNoResultados->height());
@@ -458,6 +477,34 @@ void RepVisualizacion::acomodarControles()
     lblNoResultados->setGeometry(tw((cajaAncho - la) / 2, (cajaAlto - lh) / 2, la, lh));
     cmdRegresar->move(tw(ancho - 1920), tw(alto - 435));
     ajustarColumnas(chkAutoajustarCols->isChecked());
+}
+
+// The side panels keep their design places while the central panel holds them. A shorter
+// panel (a window maximised on a small screen, or made low by hand) would cut the actions
+// panel at its bottom: the column then closes up from the bottom, first the navigation
+// panel's empty strip, then the description box, so that the three panels stay whole, apart
+// and in order.
+void RepVisualizacion::acomodarColumnaLateral(int panelAlto)
+{
+    const int falta = qMax(0, TopeAcciones + AltoAcciones + 240 - panelAlto);
+    const int menosNavegacion = qMin(falta, SobraNavegacion);
+    const int menosDescripcion = qMin(falta - menosNavegacion, SobraDescripcion);
+    fraInformacion->setGeometry(fraInformacion->x(), tw(TopeInformacion), fraInformacion->width(),
+                                tw(AltoInformacion - menosDescripcion));
+    lblDescripcion->resize(lblDescripcion->width(), tw(AltoDescripcion - menosDescripcion));
+    const QList<QWidget *> cifras = {lblTotalRegistrosEstatico,
+                                     lblTotalRegistros,
+                                     lblFiltroEstatico,
+                                     lblFiltro,
+                                     lblRegConFiltroEstatico,
+                                     lblRegConFiltro,
+                                     Label4,
+                                     chkAutoajustarCols};
+    for (int i = 0; i < cifras.size(); ++i)
+        cifras[i]->move(cifras[i]->x(), tw(TopeCifras + (i / 2) * 360 - menosDescripcion));
+    fraNavegacion->setGeometry(fraNavegacion->x(), tw(TopeNavegacion - menosDescripcion), fraNavegacion->width(),
+                               tw(AltoNavegacion - menosNavegacion));
+    fraFiltrado->move(fraFiltrado->x(), tw(TopeAcciones - menosDescripcion - menosNavegacion));
 }
 
 void RepVisualizacion::resizeEvent(QResizeEvent *e)

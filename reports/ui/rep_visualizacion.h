@@ -64,6 +64,7 @@ private:
     void aplicarColoresReporte();
     void colorearPagina();
     void acomodarControles();
+    void acomodarColumnaLateral(int panelAlto);
     void elegirPaginado();
     void navegar(int boton);
     void mostrarPagina(int pagina, int porPagina);

@@ -542,6 +542,61 @@ TEST_F(Visualizacion, AcomodoDesdeElTamanoMinimo)
     v.close();
 }
 
+// The side column at every size the layout serves, down to its least (12000 × 9000 twips is
+// a window maximised on an 800 × 600 screen), and maximised: the three panels whole inside
+// the central panel, in order, clear of one another and of the grid, each with its controls
+// whole; at the design size and above, at their design places.
+TEST_F(Visualizacion, ColumnaLateralEnteraATodoTamano)
+{
+    Resultado(QStringLiteral("SELECT n AS \"Numero\" FROM generate_series(1, 3) n"));
+    Visor v;
+    v.show();
+    auto *panel = Control<QWidget>(v, "fraPanelCentral");
+    const QList<QWidget *> columna = {Control<QWidget>(v, "fraInformacion"), Control<QWidget>(v, "fraNavegacion"),
+                                      Control<QWidget>(v, "fraFiltrado")};
+    const auto revisar = [&](bool deDiseno) {
+        const QRect dentro(QPoint(0, 0), panel->size());
+        for (int i = 0; i < columna.size(); ++i) {
+            QWidget *f = columna[i];
+            SCOPED_TRACE(f->objectName().toStdString());
+            EXPECT_TRUE(dentro.contains(f->geometry()));
+            EXPECT_FALSE(f->geometry().intersects(Grid(v)->geometry()));
+            if (i > 0) {
+                EXPECT_LT(columna[i - 1]->geometry().bottom(), f->y());
+            }
+            for (QWidget *c : f->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (c->isVisibleTo(f)) {
+                    EXPECT_TRUE(QRect(QPoint(0, 0), f->size()).contains(c->geometry())) << qPrintable(c->objectName());
+                }
+            }
+        }
+        if (deDiseno) {
+            EXPECT_EQ(columna[0]->geometry().top(), core::tw(240));
+            EXPECT_EQ(columna[1]->geometry().top(), core::tw(3960));
+            EXPECT_EQ(columna[2]->geometry().top(), core::tw(6600));
+            EXPECT_EQ(columna[2]->height(), core::tw(1320));
+        }
+        EXPECT_TRUE(QRect(QPoint(0, 0), v.size()).contains(Control<QWidget>(v, "cmdRegresar")->geometry()));
+    };
+    const struct {
+        int ancho, alto;
+        bool deDiseno;
+    } tamanos[] = {
+        {14280, 10455, true}, {24000, 16000, true}, {12000, 9000, false}, {9000, 8310, false}, {14280, 10455, true}};
+    for (const auto &t : tamanos) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(t.ancho).arg(t.alto).toStdString());
+        Acomodar(v, t.ancho, t.alto);
+        revisar(t.deDiseno);
+    }
+    // Maximised, the layout runs at once, on whatever screen the platform gives.
+    v.showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(v.isMaximized());
+    SCOPED_TRACE("maximizada");
+    revisar(panel->height() >= core::tw(6600 + 1320 + 240));
+    v.close();
+}
+
 // "Autoajustar columnas" on the shipped "Fichas capturadas", the grid narrower than the
 // definition's widths and wider: the columns fit the grid (no horizontal scroll bar), with
 // the numbers, dates, times and the grid's captions whole; the text columns give the room.
