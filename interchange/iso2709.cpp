@@ -789,7 +789,7 @@ private:
     {
         QString tag;
         agregaWindows1252(tag, pieza(i, 0, 3));
-        return QString::fromUtf8(texto).arg(i + 1).arg(tag);
+        return QString::fromUtf8(texto).arg(i + 1).arg(codificacion::Legible(tag));
     }
 };
 
@@ -811,7 +811,7 @@ QString lineaAviso(qint32 orden, qint64 byte, const QString &motivo, bool import
     return QStringLiteral("Registro %1 del archivo (byte %2): %3; %4.")
         .arg(orden)
         .arg(byte)
-        .arg(codificacion::Legible(motivo), importado ? QStringLiteral("se importó") : QStringLiteral("no se importó"));
+        .arg(motivo, importado ? QStringLiteral("se importó") : QStringLiteral("no se importó"));
 }
 
 // Where the directory that starts at byte 24 of `r` ends: the field terminator after its
@@ -842,7 +842,8 @@ QString parte(QByteArrayView r, Partes &p, bool revisar = true, QStringList *not
     if (!valida || base < 24) {
         QString texto;
         agregaWindows1252(texto, r.sliced(12, 5));
-        return QStringLiteral("la dirección base de los datos del líder («%1») no es válida").arg(texto);
+        return QStringLiteral("la dirección base de los datos del líder («%1») no es válida")
+            .arg(codificacion::Legible(texto));
     }
     if (base > r.size())
         return QStringLiteral("la dirección base de los datos (%1) pasa del fin del registro, de %2 bytes")
@@ -870,7 +871,7 @@ QString parte(QByteArrayView r, Partes &p, bool revisar = true, QStringList *not
         const qsizetype fin = finDirectorio(r);
         if (fin == 24 && p.entradas == 0)
             return {};  // no directory either way
-        const QString declarada = QString::fromLatin1(r.sliced(12, 5));
+        const QString declarada = codificacion::Legible(QString::fromLatin1(r.sliced(12, 5)));
         if (fin > 24 && corta(fin + 1).isEmpty() && p.revisa().isEmpty() && p.camposCerrados()) {
             if (notas)
                 *notas << QStringLiteral("la dirección base de los datos del líder (%1) no cierra el directorio; "
@@ -1341,7 +1342,7 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
                 anota(orden, inicio,
                       QStringLiteral("la longitud del registro en el líder («%1») no es válida; se leyó hasta su "
                                      "marca de fin de registro")
-                          .arg(QString::fromLatin1(campoLargo)),
+                          .arg(codificacion::Legible(QString::fromLatin1(campoLargo))),
                       true);
             else if (largoFalso && bytes(leido).size() > 99999)
                 anota(orden, inicio,
