@@ -103,17 +103,24 @@ TEST_F(SentenciasServidor, BusquedasPorPalabrasYSusRespaldos)
         }
 }
 
-TEST_F(SentenciasServidor, BusquedaCombinada)
+// The combined search's many forms, one test for each filter, so that each ends well inside
+// the time a test is given.
+class SentenciasServidorPorFiltro : public SentenciasServidor, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SentenciasServidorPorFiltro, BusquedaCombinada)
 {
-    const QList<FiltrosBusqueda> filtros = Filtros();
-    for (int fi = 0; fi < filtros.size(); ++fi)
-        for (const QString &t : Textos())
-            for (int c1 = 0; c1 < 12; ++c1)
-                for (int c2 = 0; c2 < 12; c2 += 3)
-                    for (int conector = -1; conector < 3; ++conector)
-                        Corre(SQLBusquedaMixta(t, c1, QStringLiteral("roja"), c2, conector, filtros[fi]),
-                              QStringLiteral("%1 / %2 / %3 / %4 / filtros %5").arg(t).arg(c1).arg(c2).arg(conector).arg(fi));
+    const int fi = GetParam();
+    const FiltrosBusqueda filtro = Filtros().value(fi);
+    for (const QString &t : Textos())
+        for (int c1 = 0; c1 < 12; ++c1)
+            for (int c2 = 0; c2 < 12; c2 += 3)
+                for (int conector = -1; conector < 3; ++conector)
+                    Corre(
+                        SQLBusquedaMixta(t, c1, QStringLiteral("roja"), c2, conector, filtro),
+                        QStringLiteral("%1 / %2 / %3 / %4 / filtros %5").arg(t).arg(c1).arg(c2).arg(conector).arg(fi));
 }
+
+INSTANTIATE_TEST_SUITE_P(CadaFiltro, SentenciasServidorPorFiltro, ::testing::Range(0, int(Filtros().size())));
 
 TEST_F(SentenciasServidor, BusquedasAntiguas)
 {
