@@ -771,8 +771,8 @@ bool ActualizarEstructurasBD()
     if (hayFilas(QStringLiteral("SELECT idficha FROM analisis.etiquetasmarc WHERE position('[<ENTER>]' in "
                                 "etiquetasinfo) > 0 LIMIT 1")))
         mostrarDistractor(8);
-    if (hayFilas(QStringLiteral("SELECT idficha FROM analisis.fichas WHERE strpos(editorial, chr(13)) > 0 OR "
-                                "strpos(editorial, chr(10)) > 0 LIMIT 1")))
+    if (hayFilas(QStringLiteral("SELECT idficha FROM analisis.fichas WHERE ") + CondicionEditorialConSalto
+                 + QStringLiteral(" LIMIT 1")))
         mostrarDistractor(9);
 
     // 20. Configuration loaded again.

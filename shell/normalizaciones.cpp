@@ -72,7 +72,8 @@ QString sentenciaModo(int modo)
     case 9:
         // An earlier import left the line break before "^c" at the end of the publisher.
         return QStringLiteral("UPDATE analisis.fichas SET editorial = trim(translate(editorial, chr(13) || chr(10), "
-                              "'')) WHERE strpos(editorial, chr(13)) > 0 OR strpos(editorial, chr(10)) > 0;");
+                              "'')) WHERE ")
+               + CondicionEditorialConSalto + QLatin1Char(';');
     default: return {};
     }
 }

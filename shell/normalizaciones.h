@@ -14,6 +14,11 @@ struct AvanceActualizacion {
     std::function<void(const QString &texto)> estatus;
 };
 
+/// The publishers that an earlier import stored with a line break: the condition that finds
+/// them, both for the start-up's check and for mode 9, which mends them.
+inline const QString CondicionEditorialConSalto =
+    QStringLiteral("strpos(editorial, chr(13)) > 0 OR strpos(editorial, chr(10)) > 0");
+
 /// Runs normalisation mode `modo` (1 to 9): its statements, and for modes 1 to 5 the key
 /// and session flag that record it. Failures are shown in a box.
 void EjecutarModoActualizacion(int modo, const AvanceActualizacion &avance);

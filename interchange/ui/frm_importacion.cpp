@@ -243,6 +243,8 @@ bool FrmImportacion::LeerArchivo(const QString &ruta)
     m_archivoLeido = {};
     // Size and time are taken before the reading, so a change made while it reads shows.
     const QFileInfo info(ruta);
+    const qint64 tamano = info.size();
+    const QDateTime hora = info.lastModified();
     Elarchi->ElArChIvO = ruta;
     Elarchi->UsarSeparadores(false);
     QString mensaje;
@@ -255,7 +257,7 @@ bool FrmImportacion::LeerArchivo(const QString &ruta)
     m_leyendo = false;
     core::dialogos().RelojOcupado(false);
     if (leido && Elarchi->NumeroRegistros() > 0) {
-        m_archivoLeido = {ruta, info.size(), info.lastModified()};
+        m_archivoLeido = {ruta, tamano, hora};
         PonerNumero(QString::number(Elarchi->NumeroRegistros()));
         cmdImportar->setEnabled(true);
         lblWarning->setText(TextoPrecaucion);
