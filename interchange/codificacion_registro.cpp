@@ -24,15 +24,6 @@ inline bool letra(unsigned char c) { return minuscula(c) || mayuscula(c); }
 inline bool digito(unsigned char c) { return c >= '0' && c <= '9'; }
 inline bool vocal(unsigned char c) { return c != 0 && std::strchr("aeiouAEIOU", c) != nullptr; }
 
-// A tag as the list names it.
-QString etiqueta(QByteArrayView tag)
-{
-    QString r;
-    for (const char c : tag)
-        r += core::CaracterWindows1252(static_cast<unsigned char>(c));
-    return r;
-}
-
 QString hex(unsigned char c) { return QString::number(c, 16).toUpper().rightJustified(2, QLatin1Char('0')); }
 // A character named by its code point ("U+0098").
 QString codigoUnicode(QChar c)
@@ -485,7 +476,7 @@ QString dosLecturas(const QList<CampoRegistro> &campos, const Lugar &l, LecturaT
     const QByteArrayView b = campos[l.campo].bytes;
     const unsigned char c = static_cast<unsigned char>(b[l.i]);
     const QString lugar = QStringLiteral("el byte %1 del campo %2 (posición %3) se leyó como «%4» de ")
-                              .arg(hex(c), etiqueta(campos[l.campo].tag))
+                              .arg(hex(c), Etiqueta(campos[l.campo].tag))
                               .arg(l.i + 1);
     const QString enMarc8 = marc8(b.sliced(l.i, l.j - l.i + 1)), enDos = unByte(b.sliced(l.i, 1));
     const QByteArrayView p = palabra(b, l.desde, l.i);
@@ -557,7 +548,7 @@ QString lecturas(const QList<CampoRegistro> &campos, const Rastreo &r, Elige eli
 QString senalTexto(const QList<CampoRegistro> &campos, const Lugar &l)
 {
     return QStringLiteral("el byte %1 del campo %2 (posición %3) %4")
-        .arg(hex(static_cast<unsigned char>(campos[l.campo].bytes[l.i])), etiqueta(campos[l.campo].tag))
+        .arg(hex(static_cast<unsigned char>(campos[l.campo].bytes[l.i])), Etiqueta(campos[l.campo].tag))
         .arg(l.i + 1)
         .arg(QString::fromUtf8(kSenales[l.tipo]));
 }
@@ -568,7 +559,7 @@ QString sueltoTexto(const QList<CampoRegistro> &campos, const Rastreo &r)
     const char16_t marca = marc8::Ansel(c).marca;
     return QStringLiteral("el byte %1 del campo %2 (posición %3) es un diacrítico sin letra al final de su subcampo; "
                           "%4")
-               .arg(hex(c), etiqueta(campos[r.suelto.campo].tag))
+               .arg(hex(c), Etiqueta(campos[r.suelto.campo].tag))
                .arg(r.suelto.i + 1)
                .arg(marca != 0 ? QStringLiteral("se guardó suelto («%1»)").arg(marc8::FormaSuelta(marca))
                                : QStringLiteral("se dejó fuera"))
@@ -582,7 +573,7 @@ QString motivoDos(const QList<CampoRegistro> &campos, const Rastreo &r)
     if (r.fallo.hay())
         return QStringLiteral("el campo %1 no se puede decodificar como MARC-8 desde la posición %2 (secuencia de "
                               "escape o carácter que MARC-8 no tiene)")
-            .arg(etiqueta(campos[r.fallo.campo].tag))
+            .arg(Etiqueta(campos[r.fallo.campo].tag))
             .arg(r.fallo.i + 1);
     if (r.marcas == 0 || r.senales == 0)
         return {};
@@ -618,11 +609,10 @@ QString noTextoTexto(const QList<CampoRegistro> &campos)
         const QChar ch = core::CaracterArchivoDOS(static_cast<unsigned char>(c.bytes[k]));
         return QStringLiteral("en la página de códigos 850, el byte %1 del campo %2 (posición %3) es %4, que no es "
                               "texto")
-            .arg(QString::number(static_cast<unsigned char>(c.bytes[k]), 16).toUpper(), etiqueta(c.tag))
+            .arg(QString::number(static_cast<unsigned char>(c.bytes[k]), 16).toUpper(), Etiqueta(c.tag))
             .arg(k + 1)
-            .arg(ch.unicode() < 0x100
-                     ? QStringLiteral("un carácter de control (%1)").arg(codigoUnicode(ch))
-                     : QStringLiteral("un signo de recuadro («%1»)").arg(ch));
+            .arg(ch.unicode() < 0x100 ? QStringLiteral("un carácter de control (%1)").arg(codigoUnicode(ch))
+                                      : QStringLiteral("un signo de recuadro («%1»)").arg(ch));
     }
     return {};
 }
@@ -782,7 +772,7 @@ QString lecturaMarc8DeUtf8(const QList<CampoRegistro> &lista)
             const QByteArrayView p = palabra(b, texto, i);
             return QStringLiteral("el byte %1 del campo %2 (posición %3) se leyó como «%4» de UTF-8 («%5»); en MARC-8 "
                                   "sería «%6» («%7»)")
-                .arg(hex(k), etiqueta(c.tag))
+                .arg(hex(k), Etiqueta(c.tag))
                 .arg(i + 1)
                 .arg(QString::fromUtf8(b.sliced(i, 2)), QString::fromUtf8(p), marc8(b.sliced(i, 2)), marc8(p));
         }
@@ -803,7 +793,7 @@ QString redacta(const QList<CampoRegistro> &lista, const Rastreo &r, const Evide
             if (malo >= desde)
                 return QStringLiteral("el líder dice UTF-8, pero el byte %1 del campo %2 (posición %3) no es UTF-8; "
                                       "los bytes que no son UTF-8 se guardaron como «\uFFFD», el resto como está")
-                    .arg(QString::number(static_cast<unsigned char>(c.bytes[malo]), 16).toUpper(), etiqueta(c.tag))
+                    .arg(QString::number(static_cast<unsigned char>(c.bytes[malo]), 16).toUpper(), Etiqueta(c.tag))
                     .arg(malo + 1);
         }
         return {};
@@ -816,7 +806,7 @@ QString redacta(const QList<CampoRegistro> &lista, const Rastreo &r, const Evide
     QStringList partes;  // what the list says, in order
     if (e.utf8Dudoso) {
         const JuicioUtf8 j = juzgaUtf8(lista, false);
-        const QString campo = j.campo >= 0 ? etiqueta(lista[j.campo].tag) : QString();
+        const QString campo = j.campo >= 0 ? Etiqueta(lista[j.campo].tag) : QString();
         if (lectura == LecturaTexto::Utf8)
             return QStringLiteral("la cabecera no indica UTF-8 y sus bytes lo son; en UTF-8 el campo %1 tendría %2 "
                                   "(«%3»), pero los registros del archivo son UTF-8 en su mayoría; se leyó como UTF-8")
@@ -1089,6 +1079,21 @@ QString Motivo(const CamposRegistro &campos, const Evidencia &e, const Eleccion 
     for (const CampoRegistro &c : lista)
         r.Campo(c.tag, c.bytes);
     return texto(lista, r, e, eleccion.Lectura(e), eleccion.Dudosa(), eleccion.Aparte(e));
+}
+
+QString Etiqueta(QByteArrayView tag)
+{
+    QString r;
+    for (const char b : tag) {
+        const auto c = static_cast<unsigned char>(b);
+        if (c >= 0x80)
+            r += QLatin1Char('<') + hex(c) + QLatin1Char('>');
+        else if (invisible(QChar(c)))
+            r += codigoUnicode(QChar(c));
+        else
+            r += QLatin1Char(static_cast<char>(c));
+    }
+    return r;
 }
 
 QString Legible(const QString &linea)

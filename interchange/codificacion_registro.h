@@ -229,6 +229,11 @@ private:
 /// for records Eleccion::Nombra names.
 QString Motivo(const CamposRegistro &campos, const Evidencia &e, const Eleccion &eleccion);
 
+/// A tag as a line of the import's list quotes it: a tag is three ASCII characters, so a
+/// control character is named by its code ("U+001D") and a byte that is no ASCII character by
+/// its value ("<85>"), whatever the record's coding.
+QString Etiqueta(QByteArrayView tag);
+
 /// A line of the import's list with each character that shows nothing (a control or format
 /// character) named by its code ("U+001E"), so that the line reads.
 QString Legible(const QString &linea);

@@ -300,8 +300,7 @@ inline bool componible(QChar c)
 {
     const char16_t u = c.unicode();
     return u >= 0x300
-           && (c.isMark() || (u >= 0x1100 && u < 0x1200)
-               || (u >= 0x2000 && c.decompositionTag() == QChar::Canonical));
+           && (c.isMark() || (u >= 0x1100 && u < 0x1200) || (u >= 0x2000 && c.decompositionTag() == QChar::Canonical));
 }
 
 // Whether composing may change `c` itself (a character of its own canonical decomposition
@@ -458,7 +457,6 @@ QString TextoCampo(QByteArrayView bytes, LecturaTexto lectura)
     AgregaTextoCampo(r, bytes, lectura);
     return r;
 }
-
 
 }  // namespace detail
 
@@ -651,7 +649,8 @@ struct Partes {
     // for each kind: a length one byte short (read up to the terminator after it), and a
     // field without a terminator (some writers leave it out and count only the text; its
     // last byte is read as the terminator, since an overwritten terminator looks the same).
-    // The record terminator ending the last field is no loss.
+    // The record terminator ending the last field is no loss, and neither is a length that
+    // runs past a terminator inside the field (its bytes are all read).
     void finesDeCampo(QStringList &notas) const
     {
         qint32 cortos = 0, primerCorto = -1, sinFin = 0, primeroSinFin = -1;
@@ -665,18 +664,17 @@ struct Partes {
             if (corto(inicio, largo)) {
                 if (cortos++ == 0)
                     primerCorto = i;
-            } else if (sinFin++ == 0) {
+            } else if (!datos.sliced(inicio, largo - 1).contains(kFinCampo) && sinFin++ == 0) {
                 primeroSinFin = i;
             }
         }
-        const auto otros = [](qint32 cuenta) {
-            return cuenta > 1 ? QStringLiteral(" (y en otros %1 campos)").arg(cuenta - 1) : QString();
-        };
         if (cortos > 0)
             notas << falla(primerCorto, "el directorio se queda un byte corto en el campo %2 (entrada %1)")
-                         + otros(cortos) + QStringLiteral("; se leyó hasta su marca de fin de campo");
+                         + otrosCampos(cortos, " (y en otro campo)", " (y en otros %1 campos)")
+                         + QStringLiteral("; se leyó hasta su marca de fin de campo");
         if (sinFin > 0)
-            notas << falla(primeroSinFin, "falta la marca de fin de campo en el campo %2 (entrada %1)") + otros(sinFin)
+            notas << falla(primeroSinFin, "falta la marca de fin de campo en el campo %2 (entrada %1)")
+                         + otrosCampos(sinFin, " (y en otro campo)", " (y en otros %1 campos)")
                          + QStringLiteral("; su último byte se leyó como esa marca y no se importó");
     }
     // The data fields whose indicator positions hold what no indicator is, named, one line
@@ -720,10 +718,9 @@ struct Partes {
             }
         }
         const auto linea = [&](int clase, const QString &que, const char *como) {
-            QString r = falla(primero[clase], "el campo %2 (entrada %1) trae ") + que;
-            if (cuenta[clase] > 1)
-                r += QStringLiteral(" (y otros %1 campos)").arg(cuenta[clase] - 1);
-            notas << r + QString::fromUtf8(como);
+            notas << falla(primero[clase], "el campo %2 (entrada %1) trae ") + que
+                         + otrosCampos(cuenta[clase], " (y otro campo)", " (y otros %1 campos)")
+                         + QString::fromUtf8(como);
         };
         if (cuenta[NoAscii] + cuenta[Caret] + cuenta[Delimitador] == 0)
             return;
@@ -741,25 +738,32 @@ struct Partes {
     // A data area past 99,999 bytes: each field is placed at the first of its possible
     // places (where its entry says, then each 100,000 bytes further) that is not before the
     // field of the entry before it and ends with its terminator; failing that, at the first
-    // that ends with its terminator. The reason when a field has no such place (the record
-    // is refused); `nota` names fields placed past 99,999.
+    // that ends with its terminator. A field that ends with none at any of them (its
+    // terminator left out, or its length past it) is placed as in a smaller record, where
+    // its place is the directory's: at the first place not before the field before it where
+    // a field begins (after a terminator, or where the field before it ends). The reason
+    // when a field has no such place (the record is refused); `nota` names fields placed
+    // past 99,999.
     QString ubica(QString *nota = nullptr)
     {
         inicios.clear();
         if (datos.size() <= kVueltaPosiciones)
             return {};
         std::vector<qint64> r(static_cast<size_t>(entradas), 0);
-        qint64 previo = 0;
+        qint64 previo = 0, finPrevio = 0;
         qint32 movidos = 0;
         for (qint32 i = 0; i < entradas; ++i) {
             qint64 inicio = 0, largo = 0;
             bool validos[2] = {false, false};
             if (!tramo(i, inicio, largo, validos) || !validos[0] || !validos[1] || largo <= 0 || inicio < 0)
                 return {};  // revisa names it
-            qint64 elegido = -1, cualquiera = -1;
+            qint64 elegido = -1, cualquiera = -1, abierto = -1;
             for (qint64 c = inicio; c + largo <= datos.size(); c += kVueltaPosiciones) {
-                if (!cerrado(c, largo))
+                if (!cerrado(c, largo)) {
+                    if (abierto < 0 && c >= previo && (c == finPrevio || (c > 0 && datos[c - 1] == kFinCampo)))
+                        abierto = c;
                     continue;
+                }
                 if (cualquiera < 0)
                     cualquiera = c;
                 if (c >= previo) {
@@ -768,13 +772,14 @@ struct Partes {
                 }
             }
             if (elegido < 0)
-                elegido = cualquiera;
+                elegido = cualquiera >= 0 ? cualquiera : abierto;
             if (elegido < 0)
                 return falla(i, "el registro pasa de 99.999 bytes, y el campo %2 (entrada %1) no termina donde "
                                 "lo sitúa el directorio ni en ninguna de las posiciones 100.000 bytes más allá");
             if (elegido != inicio)
                 ++movidos;
             r[static_cast<size_t>(i)] = previo = elegido;
+            finPrevio = elegido + largo;
         }
         inicios = std::move(r);
         if (movidos > 0 && nota)
@@ -785,11 +790,17 @@ struct Partes {
     }
 
 private:
+    // What a line adds of the fields after the first it names: `uno` for one more, `varios`
+    // (with %1) for more; nothing for none.
+    static QString otrosCampos(qint32 cuenta, const char *uno, const char *varios)
+    {
+        if (cuenta <= 1)
+            return {};
+        return cuenta == 2 ? QString::fromUtf8(uno) : QString::fromUtf8(varios).arg(cuenta - 1);
+    }
     QString falla(qint32 i, const char *texto) const
     {
-        QString tag;
-        agregaWindows1252(tag, pieza(i, 0, 3));
-        return QString::fromUtf8(texto).arg(i + 1).arg(codificacion::Legible(tag));
+        return QString::fromUtf8(texto).arg(i + 1).arg(codificacion::Etiqueta(pieza(i, 0, 3)));
     }
 };
 
@@ -1481,11 +1492,8 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje, QS
         // has no place among MARC fields: the field is left out, and named.
         const qint64 numeroTag = tag.size() == 3 ? digitos<3>(tag.data()) : -1;
         if (numeroTag <= 0) {
-            if (dejadas) {
-                QString t;
-                agregaWindows1252(t, tag);
-                *dejadas << t;
-            }
+            if (dejadas)
+                *dejadas << codificacion::Etiqueta(tag);
             continue;
         }
         if (numeroTag == 8) {

@@ -180,7 +180,8 @@ public:
     const QStringList &Avisos() const { return m_avisos; }
     /// Record `queRegistro` as an internal record string; on failure an empty text, and
     /// strMensaje says why. A field whose tag is not three digits, or is 000, is left out,
-    /// its tag appended to `dejadas` (in directory order; blank fields are not named).
+    /// its tag appended to `dejadas` as the list quotes it (codificacion::Etiqueta; in directory
+    /// order; blank fields are not named).
     QString GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje, QStringList *dejadas = nullptr) const;
     /// The internal record string `cadena` of record `queRegistro`, when it holds fields but
     /// no 008, gets one in front: the leader's codes (leader/05-07, 17-18) with the 008's own

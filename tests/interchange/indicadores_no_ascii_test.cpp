@@ -192,7 +192,7 @@ TEST(IndicadoresNoAsciiLector, UnaLineaPorRegistro)
     // (A line on the record's coding may come too: its only bytes above 127 are these.)
     EXPECT_TRUE(
         a.Avisos().contains(u("Registro 1 del archivo (byte 0): el campo 245 (entrada 1) trae en sus indicadores "
-                              "un byte que no es ASCII (E1) (y otros 1 campos); se leyó como indicador en "
+                              "un byte que no es ASCII (E1) (y otro campo); se leyó como indicador en "
                               "blanco; se importó.")))
         << qPrintable(a.Avisos().join(QLatin1Char('\n')));
     const QString cadena = a.GeneraEtiquetasMARC(0, mensaje);

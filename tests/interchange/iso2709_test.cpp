@@ -233,12 +233,13 @@ TEST(ProcesarArchivo, CampoSinMarcaDeFinDeCampo)
     struct Dato {
         QByteArray tag, texto;
         bool conFin;
+        int deMas = 0;  // bytes the directory's length gives beyond the field's
     };
     const auto registroDe = [](const QList<Dato> &campos) {
         QByteArray dir, datos;
         for (const Dato &c : campos) {
             const QByteArray d = c.texto + (c.conFin ? "\x1E" : "");
-            dir += c.tag + QByteArray::number(d.size()).rightJustified(4, '0')
+            dir += c.tag + QByteArray::number(d.size() + c.deMas).rightJustified(4, '0')
                    + QByteArray::number(datos.size()).rightJustified(5, '0');
             datos += d;
         }
@@ -287,6 +288,107 @@ TEST(ProcesarArchivo, CampoSinMarcaDeFinDeCampo)
     Lectura r(roto + bueno);
     EXPECT_EQ(r.avisos, QStringList{u("Registro 1 del archivo (byte 0): el directorio sitúa el campo U+001E50 (entrada "
                                       "2) fuera del registro; no se importó.")});
+
+    // Only a field with no terminator in its span has lost a byte. A length that runs one or
+    // two bytes past the terminator (the span's last byte is the next field's first) is read
+    // as before and named by no line; a length one byte short keeps its own line.
+    const auto conLargo = [&](qsizetype campo, int deMas, bool conFin = true) {
+        QList<Dato> c = campos(true, true);
+        c[campo].deMas = deMas;
+        c[campo].conFin = conFin;
+        return c;
+    };
+    QList<Dato> dosSinFin = campos(false, true);
+    dosSinFin[2].conFin = false;
+    const struct {
+        const char *nombre;
+        QList<Dato> campos;
+        QString aviso, cadena;
+    } casos[] = {
+        {"un byte de mas", conLargo(1, 1), {}, u("¦0011D6¦24510^aTitulo sin fin de campo ¦650#0^aPruebas.Ì")},
+        {"dos bytes de mas", conLargo(1, 2), {}, u("¦0011D6¦24510^aTitulo sin fin de campo  ¦650#0^aPruebas.Ì")},
+        {"el 001 con un byte de mas",
+         conLargo(0, 1),
+         {},
+         u("¦0011D6 ¦24510^aTitulo sin fin de campo¦650#0^aPruebas.Ì")},
+        {"un byte de menos", conLargo(1, -1),
+         u("el directorio se queda un byte corto en el campo 245 (entrada 2); se leyó hasta su marca de fin de campo"),
+         u("¦0011D6¦24510^aTitulo sin fin de campo¦650#0^aPruebas.Ì")},
+        {"sin su marca", conLargo(1, 0, false),
+         u("falta la marca de fin de campo en el campo 245 (entrada 2); su último byte se leyó como esa marca y no "
+           "se importó"),
+         u("¦0011D6¦24510^aTitulo sin fin de camp¦650#0^aPruebas.Ì")},
+        {"dos campos sin su marca", dosSinFin,
+         u("falta la marca de fin de campo en el campo 245 (entrada 2) (y en otro campo); su último byte se leyó "
+           "como esa marca y no se importó"),
+         u("¦0011D6¦24510^aTitulo sin fin de camp¦650#0^aPruebasÌ")},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Lectura x(registroDe(caso.campos) + bueno);
+        ASSERT_EQ(x.archivo.NumeroRegistros(), 2);
+        EXPECT_EQ(x.avisos, caso.aviso.isEmpty() ? QStringList()
+                                                 : QStringList{u("Registro 1 del archivo (byte 0): ") + caso.aviso
+                                                               + u("; se importó.")});
+        EXPECT_EQ(x.cadena(0), caso.cadena);
+        EXPECT_EQ(x.cadena(1), l.cadena(2));
+    }
+}
+
+// A record whose 245 has no terminator (its writer counted only the text) is read alike at
+// 99,999 bytes and past them, where positions have five digits: the 245 without its last
+// byte, named; the fields after it in their places.
+TEST(ProcesarArchivo, RegistroGrandeConCampoSinMarca)
+{
+    // The record of `total` bytes, as writers leave one past 99,999: "99999" for its length and
+    // each position cut to its last five digits.
+    const auto registro = [](qsizetype total) {
+        QList<std::pair<QByteArray, QByteArray>> campos{{"001", "1D6\x1E"},
+                                                        {"245", "10\x1F"
+                                                                "aTitulo sin fin de campo"}};
+        for (int i = 0; i < 85; ++i)
+            campos.append({"500", "  \x1F"
+                                  "a" + QByteArray("Nota larga ").repeated(100)
+                                      + "\x1E"});
+        campos.emplace_back("650", " 0\x1F"
+                                   "aPruebas.\x1E");
+        const qsizetype base = 24 + 12 * campos.size() + 1;
+        qsizetype largo = base + 1;
+        for (const auto &c : campos)
+            largo += c.second.size();
+        campos[2].second.insert(4, QByteArray(total - largo, 'x'));
+        QByteArray dir, datos;
+        for (const auto &[tag, d] : campos) {
+            dir += tag + QByteArray::number(d.size()).rightJustified(4, '0')
+                   + QByteArray::number(datos.size() % 100000).rightJustified(5, '0');
+            datos += d;
+        }
+        return QByteArray::number(qMin<qsizetype>(total, 99999)).rightJustified(5, '0') + kUnByte + "22"
+               + QByteArray::number(base).rightJustified(5, '0') + "   4500" + dir + "\x1E" + datos + "\x1D";
+    };
+    const QString falta = u("falta la marca de fin de campo en el campo 245 (entrada 2); su último byte se leyó como "
+                            "esa marca y no se importó");
+    QString leida;
+    for (const qsizetype total : {99999, 100600}) {
+        SCOPED_TRACE(total);
+        const QByteArray r = registro(total);
+        ASSERT_EQ(r.size(), total);
+        Lectura l(r + tresRegistros());
+        ASSERT_EQ(l.archivo.NumeroRegistros(), 4);
+        // The filler aside, both read the same fields.
+        const QString cadena = l.cadena(0).remove(QLatin1Char('x'));
+        EXPECT_TRUE(cadena.startsWith(u("¦0011D6¦24510^aTitulo sin fin de camp¦650#0^aPruebas.¦500##^a")))
+            << cadena.left(80).toStdString();
+        EXPECT_EQ(cadena.count(u("¦500##^a")), 85);
+        if (leida.isEmpty())
+            leida = cadena;
+        EXPECT_EQ(cadena, leida);
+        const QString linea = u("Registro 1 del archivo (byte 0): ") + falta + u("; se importó.");
+        EXPECT_TRUE(l.avisos.contains(linea)) << l.avisos.join(u("\n")).toStdString();
+        if (total < 100000) {
+            EXPECT_EQ(l.avisos, QStringList{linea});
+        }
+    }
 }
 
 TEST(Registro, TresMilEntradas)

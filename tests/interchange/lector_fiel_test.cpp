@@ -130,8 +130,12 @@ TEST_F(LectorFiel, CadaFallaConSuResultado)
     QByteArray corto = conTitulo("nam  ", "Con subtitle");
     corto.replace(24 + 3, 4, QByteArray::number(corto.mid(24 + 3, 4).toInt() - 1).rightJustified(4, '0'));
     const QByteArray grande = RegistroGrande();
-    QByteArray grandeRoto = grande;
-    grandeRoto[grandeRoto.size() - 2] = 'x';  // the 245's terminator
+    // Its 245 without its terminator (read as in a smaller record), and its 245 placed three
+    // bytes on, where no field begins at any of its places (the record refused).
+    QByteArray grandeSinFin = grande, grandeRoto = grande;
+    grandeSinFin[grandeSinFin.size() - 2] = 'x';
+    const qsizetype inicio245 = 24 + 110 * 12 + 7;
+    grandeRoto.replace(inicio245, 5, QByteArray::number(grande.mid(inicio245, 5).toInt() + 3).rightJustified(5, '0'));
     const QByteArray cajas = "\x8F\xB3\xDA";
     ASSERT_NE(PrimeroNoTexto(cajas), 0);
 
@@ -141,6 +145,15 @@ TEST_F(LectorFiel, CadaFallaConSuResultado)
     const QString ajena = u("[Ficha 1] - Con etiquetas ajenas: %1 (no es una etiqueta MARC de tres dígitos)");
     const QString dudosa = u("tiene marcas de MARC-8, pero el byte E2 del campo 245 (posición 13) es un diacrítico sin "
                              "letra; se leyó en la página de códigos 850; se importó.");
+    // The notes of the record past 99,999 bytes read whole.
+    const QStringList notasGrande{
+        nota.arg(1).arg(0)
+            + u("el registro tiene %1 bytes, más de los 99.999 que caben en su líder; se leyó hasta su marca de fin de "
+                "registro; se importó.")
+                  .arg(grande.size()),
+        nota.arg(1).arg(0)
+            + u("el registro pasa de 99.999 bytes; 10 campo(s) que el directorio sitúa con posiciones de cinco cifras "
+                "se leyeron en su lugar, más allá de la posición 99.999; se importó.")};
     const struct {
         const char *nombre;
         QByteArray datos;
@@ -252,17 +265,15 @@ TEST_F(LectorFiel, CadaFallaConSuResultado)
          {nota.arg(1).arg(0)
           + u("el directorio se queda un byte corto en el campo 245 (entrada 1); se leyó hasta su marca de fin de "
               "campo; se importó.")}},
-        {"registro de mas de 99999 bytes",
-         grande + c,
+        {"registro de mas de 99999 bytes", grande + c, false, {u("Grande"), u("Tres")}, notasGrande},
+        {"registro de mas de 99999 bytes con un campo sin su marca",
+         grandeSinFin + c,
          false,
          {u("Grande"), u("Tres")},
-         {nota.arg(1).arg(0)
-              + u("el registro tiene %1 bytes, más de los 99.999 que caben en su líder; se leyó hasta su marca de fin "
-                  "de registro; se importó.")
-                    .arg(grande.size()),
-          nota.arg(1).arg(0)
-              + u("el registro pasa de 99.999 bytes; 10 campo(s) que el directorio sitúa con posiciones de cinco "
-                  "cifras se leyeron en su lugar, más allá de la posición 99.999; se importó.")}},
+         notasGrande
+             + QStringList{nota.arg(1).arg(0)
+                           + u("falta la marca de fin de campo en el campo 245 (entrada 111); su último byte se leyó "
+                               "como esa marca y no se importó; se importó.")}},
         {"registro de mas de 99999 bytes con un campo sin su lugar",
          grandeRoto + c,
          false,
@@ -320,4 +331,72 @@ TEST_F(LectorFiel, FichaRechazadaDicePorQue)
     EXPECT_EQ(Titulos(r), QStringList{u("Dos")});
     EXPECT_EQ(r.fallidas, QStringList{u("[Ficha 0] - [sin titulo]: Imposible importar: operacion cancelada, pareciera "
                                         "que la ficha esta vacia")});
+}
+
+// A tag is three ASCII characters: every line that quotes one, the reader's and the
+// importer's, names a control character of it by its code and any other byte by its value,
+// whatever the record's coding.
+TEST_F(LectorFiel, EtiquetaConBytesAjenosSeNombraPorSuCodigo)
+{
+    const struct {
+        QByteArray lider0509, tag;
+        const char *nombrada;
+    } casos[] = {
+        {"nam  ",
+         "5\x1D"
+         "0",
+         "5U+001D0"},
+        {"nam  ",
+         "5\x1F"
+         "0",
+         "5U+001F0"},
+        {"nam  ",
+         QByteArray("5\0"
+                    "0",
+                    3),
+         "5U+00000"},
+        {"nam  ",
+         "5\x7F"
+         "0",
+         "5U+007F0"},
+        {"nam  ",
+         "5\x85"
+         "0",
+         "5<85>0"},
+        {"nam  ",
+         "5\x81"
+         "0",
+         "5<81>0"},
+        {"nam  ",
+         "5\x1E"
+         "0",
+         "5U+001E0"},
+        {"nam a", "5\xC3\xA9", "5<C3><A9>"},
+        {"nam  ", "5\xC3\xA9", "5<C3><A9>"},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombrada);
+        Sql(QStringLiteral("DELETE FROM analisis.etiquetasmarc; DELETE FROM analisis.fichas;"));
+        // The field of that tag without its terminator, so that the reader names it too.
+        QByteArray registro = conTitulo(caso.lider0509, "Texto",
+                                        {{caso.tag, "  \x1F"
+                                                    "aNota"}});
+        const qsizetype entrada = 24 + 12;
+        ASSERT_EQ(registro.mid(entrada, 3), caso.tag);
+        registro.replace(entrada + 3, 4, "0008");
+        registro.remove(registro.size() - 2, 1);
+        registro.replace(0, 5, QByteArray::number(registro.size()).rightJustified(5, '0'));
+        const QString ruta = Archivo(QStringLiteral("etiqueta.mrc"), registro + conTitulo("nam  ", "Dos"));
+        interchange::Archivo lector;
+        const ResultadoImportacionISO r = Importa(lector, ruta);
+        EXPECT_EQ(Titulos(r), (QStringList{u("Texto"), u("Dos")}));
+        const QString q = u(caso.nombrada);
+        EXPECT_EQ(r.errores.split(u("\r\n"), Qt::SkipEmptyParts),
+                  (QStringList{u("Registro 1 del archivo (byte 0): falta la marca de fin de campo en el campo %1 "
+                                 "(entrada 2); su último byte se leyó como esa marca y no se importó; se importó.")
+                                   .arg(q),
+                               u("[Ficha 1] - Texto: se dejó fuera el campo con etiqueta '%1' (no es una etiqueta "
+                                 "MARC de tres dígitos)")
+                                   .arg(q)}));
+    }
 }

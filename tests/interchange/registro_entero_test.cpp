@@ -65,9 +65,9 @@ const QList<Caso> &Casos()
           Campo("246", "1^aUn indicador"), Campo("500", "~1^aInd con caret"), Campo("500", "~~^aDos carets")},
          {u("245    $a Sin indicadores"), u("246 1  $a Un indicador"), u("500  1 $a Ind con caret"),
           u("500    $a Dos carets")},
-         {u("el campo 500 (entrada 4) trae «^» en sus indicadores (y otros 1 campos); se leyó como indicador en "
+         {u("el campo 500 (entrada 4) trae «^» en sus indicadores (y otro campo); se leyó como indicador en "
             "blanco; se importó."),
-          u("el campo 245 (entrada 2) trae un delimitador de subcampo donde van sus indicadores (y otros 1 campos); "
+          u("el campo 245 (entrada 2) trae un delimitador de subcampo donde van sus indicadores (y otro campo); "
             "cada indicador que falta se leyó en blanco, y el texto del campo se conservó entero; se importó.")}},
     };
     return casos;
