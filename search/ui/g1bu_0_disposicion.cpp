@@ -52,6 +52,31 @@ QComboBox *combo(QWidget *padre, const QString &nombre, const QRect &r, const QS
     return c;
 }
 
+// The height the text of `l` takes in `fuente`, its lines wrapped at `ancho`; -1 when a word
+// is wider than that.
+int AltoEnvuelto(const QLabel *l, const QFont &fuente, int ancho)
+{
+    const QRect r = QFontMetrics(fuente).boundingRect(QRect(0, 0, ancho, 100000),
+                                                      int(l->alignment()) | Qt::TextWordWrap, l->text());
+    return r.width() <= ancho ? r.height() : -1;
+}
+
+// `f` one step smaller: half a point, or a pixel for a font sized in pixels; false at the least.
+bool FuenteMenor(QFont &f)
+{
+    if (f.pointSizeF() > 0) {
+        if (f.pointSizeF() < 1.5)
+            return false;
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+        return true;
+    }
+    if (f.pixelSize() > 1) {
+        f.setPixelSize(f.pixelSize() - 1);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void G1BU_0::construir()
@@ -263,6 +288,7 @@ void G1BU_0::construir()
     TxtMarcada = etiqueta(picMarcada, QStringLiteral("TxtMarcada"), QStringLiteral("0"), tw(60, 80, 480, 240));
     LblFichasM = etiqueta(panelComandos1, QStringLiteral("LblFichasM"), QStringLiteral("0 Fichas marcadas"),
                           tw(12000, 5150, 1965, 240));
+    LblFichasM->setWordWrap(true);  // a long count takes more lines of the column, see AcomodaColumnaComandos
     cmdDesmarcarFichas = boton(panelComandos1, QStringLiteral("cmdDesmarcarFichas"), QStringLiteral("Desmarcar fichas"),
                                tw(12000, 5400, 1900, 380));
     cmdDesmarcarFichas->hide();
@@ -533,7 +559,8 @@ void G1BU_0::AcomodaResize()
 // The command column at the right of the results area: the action buttons at its top,
 // "Regresar" near its bottom, and beside them the marked badge, the count of marked records
 // and "Desmarcar fichas". It is placed on every change of the area, the switches of the
-// expand buttons included, so nothing of it is left outside the area or over the view.
+// expand buttons included, and of the count, so nothing of it is left outside the area,
+// over the view or cut.
 void G1BU_0::AcomodaColumnaComandos()
 {
     const int x = panelComandos1->width() - tw(2100);
@@ -541,18 +568,33 @@ void G1BU_0::AcomodaColumnaComandos()
     cmdRegresar->move(x, panelComandos1->height() - tw(980));
     // The badge stands at the view's top right corner, just left of the column.
     picMarcada->move(x - tw(800), picMarcada->y());
-    // The count and its button go together just above "Regresar" when the column has room
-    // for them below its last action button; at the smallest heights the count keeps that
-    // place and the button goes just below "Regresar".
+    // The count is as wide as the column and as high as its text, which wraps in the window's
+    // font. The count and its button go together just above "Regresar" when the column has
+    // room for them below its last action button; at the smallest heights the count keeps
+    // the room between that button and "Regresar", its font made smaller until its lines fit
+    // there, and the button goes just below "Regresar".
     const int separacion = tw(60);
     const int finBotones = picBotones->y() + picBotones->childrenRect().bottom() + 1;
-    const int alto = LblFichasM->height() + cmdDesmarcarFichas->height() + 2 * separacion;
-    if (cmdRegresar->y() - finBotones >= alto + separacion) {
+    const int hueco = cmdRegresar->y() - finBotones;
+    const int ancho = picBotones->width();
+    QFont letra = panelComandos1->font();
+    int alto = AltoEnvuelto(LblFichasM, letra, ancho);
+    if (alto >= 0 && hueco >= alto + cmdDesmarcarFichas->height() + 3 * separacion) {
         cmdDesmarcarFichas->move(x, cmdRegresar->y() - separacion - cmdDesmarcarFichas->height());
-        LblFichasM->move(x, cmdDesmarcarFichas->y() - separacion - LblFichasM->height());
+        LblFichasM->setGeometry(x, cmdDesmarcarFichas->y() - separacion - alto, ancho, alto);
     } else {
-        LblFichasM->move(x, finBotones + qMax(0, cmdRegresar->y() - finBotones - LblFichasM->height()) / 2);
+        while ((alto < 0 || alto > hueco) && FuenteMenor(letra))
+            alto = AltoEnvuelto(LblFichasM, letra, ancho);
+        alto = qMax(alto, 0);
+        LblFichasM->setGeometry(x, finBotones + qMax(0, hueco - alto) / 2, ancho, alto);
         cmdDesmarcarFichas->move(x, cmdRegresar->y() + cmdRegresar->height() + separacion);
+    }
+    // The window's own font is inherited again once the count fits in it.
+    if (letra == panelComandos1->font()) {
+        if (LblFichasM->testAttribute(Qt::WA_SetFont))
+            LblFichasM->setFont(QFont());
+    } else if (LblFichasM->font() != letra) {
+        LblFichasM->setFont(letra);
     }
 }
 

@@ -824,22 +824,36 @@ QStringList Encimados(const QWidget *panel, const QWidget *picBotones, const QWi
     return encima;
 }
 
+// Pixels that the text of `l` lacks in its rectangle, in its own font and wrapped as the
+// label wraps it: the height its lines need beyond the rectangle, or the width of a line
+// (a word, when it wraps) beyond it; 0 or less when it fits.
+int TextoFaltante(const QLabel *l)
+{
+    const QRect caja = l->contentsRect();
+    const QRect necesita = QFontMetrics(l->font()).boundingRect(
+        QRect(0, 0, caja.width(), 100000), int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0), l->text());
+    return qMax(necesita.width() - caja.width(), necesita.height() - caja.height());
+}
+
 // The count of marked records and "Desmarcar fichas" stay whole in the command column, with
 // "Regresar", at the default size, just above it, large and maximised, in either place of the
-// results area and after a resize in the other one; the badge stays beside the column.
+// results area and after a resize in the other one; the badge stays beside the column. The
+// count reads whole for one to tens of thousands of marked records, in the window's font
+// wherever the column has room for the count above its button.
 TEST_F(G1BU0, ColumnaDeComandosEnteraATodoTamano)
 {
     G1BU_0 &v = Ventana();
     v.show();
     Palabras(QStringLiteral("descuento"));
     ASSERT_EQ(v.TotalRegistros, 2);
-    v.cmdMarcar->click();
-    ASSERT_FALSE(v.cmdDesmarcarFichas->isHidden());
-    ASSERT_FALSE(v.picMarcada->isHidden());
     auto revisar = [&v](const char *caso) {
         QCoreApplication::processEvents();
-        SCOPED_TRACE(
-            QStringLiteral("%1 a %2x%3").arg(QLatin1String(caso)).arg(v.width()).arg(v.height()).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1 a %2x%3, %4")
+                         .arg(QLatin1String(caso))
+                         .arg(v.width())
+                         .arg(v.height())
+                         .arg(v.LblFichasM->text())
+                         .toStdString());
         const QRect panel = v.panelComandos1->rect();
         ASSERT_TRUE(v.rect().contains(v.panelComandos1->geometry()));
         const int finBotones = v.picBotones->y() + v.picBotones->childrenRect().bottom() + 1;
@@ -848,8 +862,13 @@ TEST_F(G1BU0, ColumnaDeComandosEnteraATodoTamano)
             EXPECT_TRUE(c->isVisibleTo(&v)) << qPrintable(c->objectName());
             EXPECT_TRUE(panel.contains(c->geometry())) << qPrintable(c->objectName());
             EXPECT_EQ(c->x(), v.picBotones->x()) << qPrintable(c->objectName());
+            EXPECT_LE(c->geometry().right(), v.picBotones->geometry().right()) << qPrintable(c->objectName());
             EXPECT_GE(c->y(), finBotones) << qPrintable(c->objectName());
             EXPECT_EQ(Encimados(v.panelComandos1, v.picBotones, c), QStringList()) << qPrintable(c->objectName());
+        }
+        EXPECT_LE(TextoFaltante(v.LblFichasM), 0);
+        if (v.cmdDesmarcarFichas->y() < v.cmdRegresar->y()) {
+            EXPECT_EQ(v.LblFichasM->font().toString(), v.panelComandos1->font().toString());
         }
         EXPECT_TRUE(panel.contains(v.picMarcada->geometry()));
         const int hueco = v.picBotones->x() - v.picMarcada->geometry().right();
@@ -857,22 +876,33 @@ TEST_F(G1BU0, ColumnaDeComandosEnteraATodoTamano)
         EXPECT_LT(hueco, core::tw(300));
     };
     const QSize inicial = v.size();
-    revisar("abajo");
-    for (const QSize &medida : {inicial + QSize(0, 25), inicial + QSize(0, 60), QSize(1920, 1080), inicial}) {
-        v.resize(medida);
+    for (int cuenta : {1, 12, 123, 12345}) {
+        // The record on show marked last, after others that need not exist to be counted.
+        search::LimpiarFichasMarcadas();
+        v.picMarcada->hide();
+        for (int i = 1; i < cuenta; ++i)
+            search::marcarFichas(900000 + i, 1, 900000 + i);
+        v.cmdMarcar->click();
+        ASSERT_EQ(v.LblFichasM->text(), QStringLiteral("%1 ficha(s) marcada(s)").arg(cuenta));
+        ASSERT_FALSE(v.cmdDesmarcarFichas->isHidden());
+        ASSERT_FALSE(v.picMarcada->isHidden());
         revisar("abajo");
-        v.cmdExpandir2->click();
-        revisar("arriba");
-        v.resize(medida + QSize(10, 10));
-        revisar("arriba");
-        v.cmdExpandir2->click();
-        revisar("abajo tras crecer arriba");
+        for (const QSize &medida : {inicial + QSize(0, 25), inicial + QSize(0, 60), QSize(1920, 1080), inicial}) {
+            v.resize(medida);
+            revisar("abajo");
+            v.cmdExpandir2->click();
+            revisar("arriba");
+            v.resize(medida + QSize(10, 10));
+            revisar("arriba");
+            v.cmdExpandir2->click();
+            revisar("abajo tras crecer arriba");
+        }
+        v.showMaximized();
+        revisar("maximizada");
+        v.showNormal();
+        v.resize(inicial);
+        revisar("normal");
     }
-    v.showMaximized();
-    revisar("maximizada");
-    v.showNormal();
-    v.resize(inicial);
-    revisar("normal");
     // The count and the button leave together when the list is emptied.
     dialogosPrueba().respuestas << core::Respuesta::Si;
     v.cmdDesmarcarFichas->click();
