@@ -26,6 +26,9 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <iterator>
+#include <utility>
+
 namespace q9::reports::ui {
 
 using core::tw;
@@ -39,15 +42,58 @@ RecordsetReporte &Rs() { return sesionReports().RsReporte; }
 
 QString Miles(int n, const char *formato) { return core::vb::FormatNumero(n, QString::fromLatin1(formato)); }
 
+// The window's client area at its design size, and the least it can be made: the narrowest
+// the layout serves, and the lowest at which the side column, closed up all it can, and
+// "Regresar" stay whole (494 px, which a 1024 × 600 screen holds beside a taskbar).
+constexpr int AnchoDiseno = 14280, AltoDiseno = 10455;
+constexpr int AnchoMinimo = 9000;
+// What a frame adds to the client area, allowed for before the window is shown and its own
+// frame is known: the borders, and the title bar with them.
+constexpr int MarcoAncho = 120, MarcoAlto = 510;
+
 // The side column's design places in twips: the information, navigation and actions panels,
 // top to bottom, with the information panel's description box and first row of figures.
 constexpr int TopeInformacion = 240, AltoInformacion = 3600;
 constexpr int TopeNavegacion = 3960, AltoNavegacion = 2520;
 constexpr int TopeAcciones = 6600, AltoAcciones = 1320;
-constexpr int AltoDescripcion = 1320, TopeCifras = 1920;
-// What each can give up on a panel too short for the column: the navigation panel its empty
-// strip below the page-size list, the description box all but one line.
-constexpr int SobraNavegacion = 495, SobraDescripcion = 1035;
+constexpr int AltoDescripcion = 1320, TopeCifras = 1920, AltoRenglon = 285;
+// The column with the margin below it.
+constexpr int AltoColumna = TopeAcciones + AltoAcciones + 240;
+
+// Where the column gives up room on a central panel too short for it, in the order it gives
+// it up. A fold takes up to `cuanto` twips at `donde` (a height in the central panel): what
+// lies below moves up, and what spans it (only the description box) grows shorter.
+struct Pliegue {
+    int donde, cuanto;
+};
+constexpr Pliegue Pliegues[] = {
+    // The navigation panel's empty strip below the page-size list.
+    {TopeNavegacion + AltoNavegacion - 495, 495},
+    // The description box, down to one line.
+    {TopeInformacion + 480 + AltoRenglon, AltoDescripcion - AltoRenglon},
+    // Part of the blanks between the figures' rows and below them.
+    {TopeInformacion + TopeCifras + AltoRenglon, 60},
+    {TopeInformacion + TopeCifras + 360 + AltoRenglon, 60},
+    {TopeInformacion + TopeCifras + 720 + AltoRenglon, 60},
+    {TopeInformacion + AltoInformacion - 195, 195},
+    // Part of the blanks between the navigation panel's rows: below the page box, below the
+    // buttons.
+    {TopeNavegacion + 825, 120},
+    {TopeNavegacion + 1395, 120},
+    // Part of the blanks above and below the action buttons.
+    {TopeAcciones + 360, 120},
+    {TopeAcciones + AltoAcciones - 165, 165},
+};
+constexpr int AltoColumnaPlegada()
+{
+    int alto = AltoColumna;
+    for (const Pliegue &p : Pliegues)
+        alto -= p.cuanto;
+    return alto;
+}
+// The central panel is the window's height less 1680.
+constexpr int AltoMinimo = AltoColumnaPlegada() + 1680;
+static_assert(tw(AltoMinimo) + tw(MarcoAlto) <= 600 - 48, "the least window fits a 1024 x 600 screen with a taskbar");
 
 }  // namespace
 
@@ -77,13 +123,17 @@ void RepVisualizacion::construir()
     setWindowTitle(QStringLiteral("Visualizador de reportes"));
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
-    resize(tw(14280), tw(10455));
+    setMinimumSize(tw(AnchoMinimo), tw(AltoMinimo));
+    resize(tw(AnchoDiseno), tw(AltoDiseno));
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(118, 143, 176));
     setPalette(p);
-    if (const QScreen *s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    if (const QScreen *s = QGuiApplication::primaryScreen()) {
+        const QRect lugar = LugarInicial(s->availableGeometry());
+        resize(lugar.size());
+        move(lugar.topLeft());
+    }
 
     auto etiqueta = [](QWidget *padre, const char *nombre, const QString &texto, const QRect &r) {
         auto *l = new QLabel(texto, padre);
@@ -197,6 +247,13 @@ void RepVisualizacion::construir()
     cmdFiltrado = boton(fraFiltrado, QStringLiteral("cmdFiltrado"), QStringLiteral("Filtrar"), tw(240, 600, 1275, 435));
     cmdExportar =
         boton(fraFiltrado, QStringLiteral("cmdExportar"), QStringLiteral("Exportar"), tw(1740, 600, 1275, 435));
+    for (QWidget *f : {static_cast<QWidget *>(fraInformacion), static_cast<QWidget *>(fraNavegacion),
+                       static_cast<QWidget *>(fraFiltrado)}) {
+        const int base = aTwips(f->y());
+        m_columnaDiseno.append({f, 0, base, aTwips(f->height())});
+        for (QWidget *c : f->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            m_columnaDiseno.append({c, base, base + aTwips(c->y()), aTwips(c->height())});
+    }
     connect(cmdFiltrado, &QAbstractButton::clicked, this, [this] {
         RepFiltrado f(this);
         f.exec();
@@ -458,7 +515,7 @@ void RepVisualizacion::acomodarControles()
 {
     const int ancho = aTwips(width());
     const int alto = aTwips(height());
-    if (!m_ventanaCargada || ancho < 9000 || alto < 8310)
+    if (!m_ventanaCargada || ancho < AnchoMinimo || alto < AltoMinimo)
         return;
     const int panelAncho = ancho - 945;
     const int panelAlto = alto - 1680;
@@ -481,30 +538,44 @@ void RepVisualizacion::acomodarControles()
 
 // The side panels keep their design places while the central panel holds them. A shorter
 // panel (a window maximised on a small screen, or made low by hand) would cut the actions
-// panel at its bottom: the column then closes up from the bottom, first the navigation
-// panel's empty strip, then the description box, so that the three panels stay whole, apart
-// and in order.
+// panel at its bottom: the column then closes up from the bottom, fold by fold, so that the
+// three panels stay whole, apart and in order down to the window's least height.
 void RepVisualizacion::acomodarColumnaLateral(int panelAlto)
 {
-    const int falta = qMax(0, TopeAcciones + AltoAcciones + 240 - panelAlto);
-    const int menosNavegacion = qMin(falta, SobraNavegacion);
-    const int menosDescripcion = qMin(falta - menosNavegacion, SobraDescripcion);
-    fraInformacion->setGeometry(fraInformacion->x(), tw(TopeInformacion), fraInformacion->width(),
-                                tw(AltoInformacion - menosDescripcion));
-    lblDescripcion->resize(lblDescripcion->width(), tw(AltoDescripcion - menosDescripcion));
-    const QList<QWidget *> cifras = {lblTotalRegistrosEstatico,
-                                     lblTotalRegistros,
-                                     lblFiltroEstatico,
-                                     lblFiltro,
-                                     lblRegConFiltroEstatico,
-                                     lblRegConFiltro,
-                                     Label4,
-                                     chkAutoajustarCols};
-    for (int i = 0; i < cifras.size(); ++i)
-        cifras[i]->move(cifras[i]->x(), tw(TopeCifras + (i / 2) * 360 - menosDescripcion));
-    fraNavegacion->setGeometry(fraNavegacion->x(), tw(TopeNavegacion - menosDescripcion), fraNavegacion->width(),
-                               tw(AltoNavegacion - menosNavegacion));
-    fraFiltrado->move(fraFiltrado->x(), tw(TopeAcciones - menosDescripcion - menosNavegacion));
+    int falta = qMax(0, AltoColumna - panelAlto);
+    int tomado[std::size(Pliegues)];
+    for (std::size_t i = 0; i < std::size(Pliegues); ++i) {
+        tomado[i] = qMin(falta, Pliegues[i].cuanto);
+        falta -= tomado[i];
+    }
+    // A height of the design column, with what the folds above it have taken.
+    const auto plegar = [&](int y) {
+        int r = y;
+        for (std::size_t i = 0; i < std::size(Pliegues); ++i)
+            r -= qMin(tomado[i], qMax(0, y - Pliegues[i].donde));
+        return r;
+    };
+    for (const LugarColumna &l : std::as_const(m_columnaDiseno)) {
+        const int tope = plegar(l.tope);
+        l.control->setGeometry(l.control->x(), tw(tope - plegar(l.base)), l.control->width(),
+                               tw(plegar(l.tope + l.alto) - tope));
+    }
+}
+
+QRect RepVisualizacion::LugarInicial(const QRect &libre)
+{
+    const QSize marco(tw(MarcoAncho), tw(MarcoAlto));
+    const QSize tamano = QSize(tw(AnchoDiseno), tw(AltoDiseno))
+                             .boundedTo(libre.size() - marco)
+                             .expandedTo(QSize(tw(AnchoMinimo), tw(AltoMinimo)));
+    QRect lugar(QPoint(0, 0), tamano);
+    lugar.moveCenter(libre.center());
+    // A frame that would cross the area's right or bottom edge comes back inside; one larger
+    // than the area keeps to its top-left corner.
+    const QSize fuera = tamano + marco;
+    lugar.moveTopLeft({qMax(libre.left(), qMin(lugar.left(), libre.right() + 1 - fuera.width())),
+                       qMax(libre.top(), qMin(lugar.top(), libre.bottom() + 1 - fuera.height()))});
+    return lugar;
 }
 
 void RepVisualizacion::resizeEvent(QResizeEvent *e)

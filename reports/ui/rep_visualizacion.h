@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 
 #include <memory>
 
@@ -38,6 +39,11 @@ public:
 
     int exec() override;
     bool Cargada() const { return m_ventanaCargada; }
+
+    /// Where the window opens in a screen's free area `libre`: the top-left corner of its
+    /// frame, and the size of its client area. The design size, centred, where it fits with
+    /// a frame; otherwise what fits of it, not below the window's least size, inside the area.
+    static QRect LugarInicial(const QRect &libre);
 
     /// The filter window's expression made (or, empty or with `aplicar` false, cleared as)
     /// the result's filter; the pages, totals and navigation follow.
@@ -86,6 +92,14 @@ private:
     qint64 m_colorFilaPar = 16777215;
     qint64 m_colorFilaImpar = 16777215;
     bool m_ventanaCargada = false;
+    // The side column's panels and their controls at their design places, in twips from the
+    // central panel's top: the top of the control's panel (0 for a panel), its own top and
+    // its height.
+    struct LugarColumna {
+        QWidget *control;
+        int base, tope, alto;
+    };
+    QList<LugarColumna> m_columnaDiseno;
 
     QLabel *lblEncabezado = nullptr;
     QLabel *imgCabecera = nullptr;

@@ -24,10 +24,13 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -524,28 +527,36 @@ TEST_F(Visualizacion, MenuSoloConElBotonDerechoYSubmenusSegunLaDefinicion)
 
 namespace {
 
-// The layout follows the window once the resize timer ticks, and only from 9000 × 8310 twips.
+// The layout follows the window once the resize timer ticks. The window goes no smaller than
+// its least size, 9000 × 7410 twips, and is laid out there too.
 TEST_F(Visualizacion, AcomodoDesdeElTamanoMinimo)
 {
     Resultado(QStringLiteral("SELECT n AS \"Numero\" FROM generate_series(1, 3) n"));
     Visor v;
     v.show();
     auto *panel = Control<QWidget>(v, "fraPanelCentral");
-    const auto acomodar = [&](int anchoTw, int altoTw) { Acomodar(v, anchoTw, altoTw); };
-    acomodar(15000, 11000);
-    EXPECT_EQ(panel->width(), core::tw(15000 - 945));
-    EXPECT_EQ(panel->height(), core::tw(11000 - 1680));
-    EXPECT_EQ(Grid(v)->width(), core::tw(15000 - 945 - 3960));
-    const QSize antes = panel->size();
-    acomodar(8900, 10000);
-    EXPECT_EQ(panel->size(), antes);
+    EXPECT_EQ(v.minimumSize(), QSize(core::tw(9000), core::tw(7410)));
+    const struct {
+        int anchoPedido, altoPedido, ancho, alto;
+    } casos[] = {
+        {15000, 11000, 15000, 11000}, {8900, 10000, 9000, 10000}, {14280, 6450, 14280, 7410}, {6000, 4000, 9000, 7410}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.anchoPedido).arg(c.altoPedido).toStdString());
+        Acomodar(v, c.anchoPedido, c.altoPedido);
+        EXPECT_EQ(v.size(), QSize(core::tw(c.ancho), core::tw(c.alto)));
+        EXPECT_EQ(panel->size(), QSize(core::tw(c.ancho - 945), core::tw(c.alto - 1680)));
+        EXPECT_EQ(Grid(v)->size(), QSize(core::tw(c.ancho - 945 - 3960), core::tw(c.alto - 1680 - 480)));
+    }
     v.close();
 }
 
-// The side column at every size the layout serves, down to its least (12000 × 9000 twips is
-// a window maximised on an 800 × 600 screen), and maximised: the three panels whole inside
-// the central panel, in order, clear of one another and of the grid, each with its controls
-// whole; at the design size and above, at their design places.
+// The side column and "Regresar" at every size the window allows: as it opens on the
+// platform's screen and on a 1024 × 600 screen with a taskbar, its least, asked lower than its
+// least (952 × 430 px), its design size and larger, and maximised. The three panels whole
+// inside the central panel, in order, clear of the grid, each with its controls whole, at
+// their heights (the description box down to one line) and clear of one another; "Filtrar",
+// "Exportar" and "Regresar" whole inside the window and over no other control. At the design
+// size and above, the panels at their design places.
 TEST_F(Visualizacion, ColumnaLateralEnteraATodoTamano)
 {
     Resultado(QStringLiteral("SELECT n AS \"Numero\" FROM generate_series(1, 3) n"));
@@ -554,6 +565,17 @@ TEST_F(Visualizacion, ColumnaLateralEnteraATodoTamano)
     auto *panel = Control<QWidget>(v, "fraPanelCentral");
     const QList<QWidget *> columna = {Control<QWidget>(v, "fraInformacion"), Control<QWidget>(v, "fraNavegacion"),
                                       Control<QWidget>(v, "fraFiltrado")};
+    // The visible controls beside `w` that it overlaps.
+    const auto encima = [](QWidget *w) {
+        QStringList otros;
+        for (QWidget *o : w->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (o != w && o->isVisibleTo(w->parentWidget()) && o->geometry().intersects(w->geometry()))
+                otros << o->objectName();
+        }
+        return otros.join(QLatin1Char(' '));
+    };
+    // Each control's design height, which it keeps: only the description box gives up lines.
+    QHash<QWidget *, int> alturas;
     const auto revisar = [&](bool deDiseno) {
         const QRect dentro(QPoint(0, 0), panel->size());
         for (int i = 0; i < columna.size(); ++i) {
@@ -567,6 +589,14 @@ TEST_F(Visualizacion, ColumnaLateralEnteraATodoTamano)
             for (QWidget *c : f->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
                 if (c->isVisibleTo(f)) {
                     EXPECT_TRUE(QRect(QPoint(0, 0), f->size()).contains(c->geometry())) << qPrintable(c->objectName());
+                    EXPECT_EQ(encima(c), "") << qPrintable(c->objectName());
+                }
+                if (deDiseno && !alturas.contains(c))
+                    alturas[c] = c->height();
+                if (c->objectName() == QLatin1String("lblDescripcion")) {
+                    EXPECT_GE(c->height(), core::tw(285));
+                } else if (alturas.contains(c)) {
+                    EXPECT_EQ(c->height(), alturas[c]) << qPrintable(c->objectName());
                 }
             }
         }
@@ -576,13 +606,30 @@ TEST_F(Visualizacion, ColumnaLateralEnteraATodoTamano)
             EXPECT_EQ(columna[2]->geometry().top(), core::tw(6600));
             EXPECT_EQ(columna[2]->height(), core::tw(1320));
         }
-        EXPECT_TRUE(QRect(QPoint(0, 0), v.size()).contains(Control<QWidget>(v, "cmdRegresar")->geometry()));
+        for (const char *nombre : {"cmdFiltrado", "cmdExportar", "cmdRegresar"}) {
+            auto *b = Control<QWidget>(v, nombre);
+            EXPECT_TRUE(b->isVisible()) << nombre;
+            EXPECT_TRUE(v.rect().contains(QRect(b->mapTo(&v, QPoint(0, 0)), b->size()))) << nombre;
+            EXPECT_EQ(encima(b), "") << nombre;
+        }
     };
+    {
+        SCOPED_TRACE("como abre");
+        Acomodar(v, core::aTwips(v.width()), core::aTwips(v.height()));
+        revisar(v.size() == QSize(core::tw(14280), core::tw(10455)));
+    }
+    const QSize pantallaChica = Visor::LugarInicial(QRect(0, 0, 1024, 600 - 40)).size();
     const struct {
         int ancho, alto;
         bool deDiseno;
-    } tamanos[] = {
-        {14280, 10455, true}, {24000, 16000, true}, {12000, 9000, false}, {9000, 8310, false}, {14280, 10455, true}};
+    } tamanos[] = {{14280, 10455, true},
+                   {24000, 16000, true},
+                   {12000, 9000, false},
+                   {9000, 8310, false},
+                   {core::aTwips(pantallaChica.width()), core::aTwips(pantallaChica.height()), false},
+                   {9000, 7410, false},
+                   {14280, 6450, false},
+                   {14280, 10455, true}};
     for (const auto &t : tamanos) {
         SCOPED_TRACE(QStringLiteral("%1 x %2").arg(t.ancho).arg(t.alto).toStdString());
         Acomodar(v, t.ancho, t.alto);
@@ -594,6 +641,46 @@ TEST_F(Visualizacion, ColumnaLateralEnteraATodoTamano)
     ASSERT_TRUE(v.isMaximized());
     SCOPED_TRACE("maximizada");
     revisar(panel->height() >= core::tw(6600 + 1320 + 240));
+    v.close();
+}
+
+// Where the viewer opens in a screen's free area: at its design size (952 × 697 px) and its
+// old place, centred, where that fits with a frame (8 × 34 px allowed for it); otherwise
+// smaller and inside the area, down to its least size (600 × 494 px), which a screen lower
+// still gets from the area's top. On the platform's own screen it opens so.
+TEST_F(Visualizacion, AbreDentroDelAreaLibreDeLaPantalla)
+{
+    const QSize diseno(952, 697);
+    const struct {
+        const char *pantalla;
+        QRect libre, lugar;
+    } casos[] = {
+        {"1920 x 1080, barra abajo", {0, 0, 1920, 1040}, {QPoint(484, 171), diseno}},
+        {"1280 x 1024, segunda pantalla", {1920, 0, 1280, 984}, {QPoint(2084, 143), diseno}},
+        {"1366 x 768, barra abajo", {0, 0, 1366, 728}, {207, 0, 952, 694}},
+        {"1024 x 600, barra abajo", {0, 0, 1024, 560}, {36, 0, 952, 526}},
+        {"1024 x 600, barra arriba", {0, 32, 1024, 568}, {36, 32, 952, 534}},
+        {"1024 x 600, barra a la izquierda", {48, 0, 976, 600}, {60, 0, 952, 566}},
+        {"800 x 600", {0, 0, 800, 600}, {0, 0, 792, 566}},
+        {"640 x 480", {0, 0, 640, 480}, {0, 0, 632, 494}},
+    };
+    const auto texto = [](const QRect &r) {
+        return QStringLiteral("%1, %2: %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.pantalla);
+        EXPECT_EQ(texto(Visor::LugarInicial(c.libre)), texto(c.lugar));
+    }
+
+    Resultado(QStringLiteral("SELECT n AS \"Numero\" FROM generate_series(1, 3) n"));
+    const QRect libre = QGuiApplication::primaryScreen()->availableGeometry();
+    Visor v;
+    const QRect lugar = Visor::LugarInicial(libre);
+    EXPECT_EQ(v.size(), lugar.size());
+    EXPECT_EQ(v.pos(), lugar.topLeft());
+    v.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(libre.contains(v.frameGeometry()));
     v.close();
 }
 
