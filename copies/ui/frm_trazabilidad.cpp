@@ -394,15 +394,40 @@ void FrmTrazabilidad::BtnImprimir_Click()
     reports::ui::ImprimirRpte(TituloReporte, LstEjemplares, WBrowser, BtnCerrar, this);
 }
 
+int FrmTrazabilidad::AnchoMinimo() const
+{
+    // The filter panel holds its rightmost filter with the margin it keeps on its left;
+    // "&Generar" comes left with the panel's edge and is left out. The outer panel holds the
+    // totals with the same margin.
+    int filtros = 0;
+    for (const QWidget *c : FrameFiltros->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (c != BtnGenerar && !c->isWindow())
+            filtros = qMax(filtros, core::aTwips(c->geometry().right() + 1));
+    const int panel = qMax(filtros + 240 + 480, m_derechaTotales + 240);
+    // In whole pixels, so that a window of that width keeps it.
+    return (panel + 850 + 14) / 15 * 15;
+}
+
+// Narrower or lower than its least size, the window takes its opening width (or its least
+// width, when that is larger) and its least height; returns whether it had to.
+bool FrmTrazabilidad::tamanoMinimo()
+{
+    const int ancho = core::aTwips(width());
+    const int alto = core::aTwips(height());
+    const int minimo = AnchoMinimo();
+    if (ancho >= minimo && alto >= 8970)
+        return false;
+    resize(tw(ancho < minimo ? qMax(12945, minimo) : ancho), tw(qMax(alto, 8970)));
+    return true;
+}
+
 void FrmTrazabilidad::resizeEvent(QResizeEvent *e)
 {
     QDialog::resizeEvent(e);
-    int ancho = core::aTwips(width());
-    int alto = core::aTwips(height());
-    if (ancho < 9540 || alto < 8970) {
-        resize(tw(ancho < 9540 ? 12945 : ancho), tw(alto < 8970 ? 8970 : alto));
+    if (tamanoMinimo())
         return;
-    }
+    const int ancho = core::aTwips(width());
+    const int alto = core::aTwips(height());
     ImgCabecera->setGeometry(tw(0, -120, ancho, 1020));
     ImgCabecera->setPixmap(shell::ui::Cabecera(ImgCabecera->size()));
     const int panelAncho = ancho - 850;
@@ -424,7 +449,9 @@ void FrmTrazabilidad::resizeEvent(QResizeEvent *e)
 
 void FrmTrazabilidad::acomodarTotales()
 {
-    const int abajo = core::aTwips(PanelContenedor->height()) - 250;
+    // Two lines, the lower one ending 120 above the panel's bottom border.
+    constexpr int linea = 255;
+    const int abajo = core::aTwips(PanelContenedor->height()) - 120 - linea;
     const int arriba = abajo - 250;
     // Four columns of two lines: the totals, then the averages' captions and values. Each
     // column starts where it was drawn, or later when the one before it needs more room, and
@@ -451,13 +478,16 @@ void FrmTrazabilidad::acomodarTotales()
         const int izquierda = qMax(c.izquierda, derecha + separacion);
         const int ancho = std::max({c.ancho, necesita(c.arriba), necesita(c.abajo)});
         // The upper line ends where the lower one starts.
-        const QRect bajo = tw(izquierda, abajo, ancho, 255);
-        QRect alto = tw(izquierda, arriba, ancho, 255);
+        const QRect bajo = tw(izquierda, abajo, ancho, linea);
+        QRect alto = tw(izquierda, arriba, ancho, linea);
         alto.setBottom(qMin(alto.bottom(), bajo.top() - 1));
         c.arriba->setGeometry(alto);
         c.abajo->setGeometry(bajo);
         derecha = izquierda + ancho;
     }
+    m_derechaTotales = derecha;
+    // Totals grown past the window's width widen it.
+    tamanoMinimo();
 }
 
 void FrmTrazabilidad::closeEvent(QCloseEvent *e)

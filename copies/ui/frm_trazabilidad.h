@@ -42,6 +42,10 @@ public:
     /// Hidden view the list is printed through.
     core::VisorHTML *WBrowser;
 
+    /// The least width the window keeps, in twips: the filter panel holds every filter whole,
+    /// and the outer panel both lines of totals as they read now.
+    int AnchoMinimo() const;
+
     /// The report title of the saved and printed list.
     static const QString TituloReporte;
 
@@ -68,8 +72,11 @@ private:
     void habilitarBotones(bool habilitar);
     void mostrar(const ResultadoTrazabilidad &r);
     void acomodarTotales();
+    bool tamanoMinimo();
 
     bool m_ocupado = false;
+    /// Where the lines of totals end, in twips of the outer panel.
+    int m_derechaTotales = 0;
 };
 
 /// Registers "FrmTrazabilidad" with the activity windows.

@@ -188,83 +188,120 @@ TEST_F(TrazabilidadVentana, NumerosEnterosYTotalesSinEncimarse)
     }
 }
 
-// At the size the window opens and at larger ones, before and after a run, every visible
-// control is whole and none lies over another: the buttons leave the averages' captions and
-// values clear, and "&Generar" stays in the filter panel. At the narrowest width the window
-// keeps, "&Generar" is still whole there, clear of the filters beside it.
+// At every width the window keeps, from its least width to a maximised one, before and after
+// a run, every visible control is whole inside its panel, clear of the panel's border and
+// caption, and none lies over another: every filter in the filter panel, "&Generar" beside
+// them, both lines of totals above the bottom border of theirs, the buttons below it. A
+// width below the least one (700 px, or a pixel short) gives the window its opening width;
+// a run whose totals outgrow the least width widens the window.
 TEST_F(TrazabilidadVentana, NadaSeEncimaNiSeCortaAlCrecer)
 {
     Escenario();
-    w->show();
-    core::AjustarTitulos(w.get());
-    const QSize apertura = w->size();
-    ASSERT_EQ(apertura, QSize(core::tw(12945), core::tw(8970)));
-    // The window's own controls: named, and placed on the window or on one of its panels.
-    const QList<QWidget *> paneles{w.get(), w->PanelContenedor, w->FrameFiltros};
-    auto controles = [&](const QWidget *panel) {
-        QList<QWidget *> l;
-        for (QWidget *c : w->findChildren<QWidget *>())
-            if (!paneles.contains(c) && paneles.contains(c->parentWidget()) && !c->objectName().isEmpty()
-                && !c->objectName().startsWith(QLatin1String("qt_")) && c->isVisibleTo(w.get())
-                && (!panel || c->parentWidget() == panel))
-                l << c;
-        return l;
-    };
-    auto enVentana = [&](QWidget *c) { return QRect(c->mapTo(w.get(), QPoint(0, 0)), c->size()); };
-    auto asentar = [] {
-        QDeadlineTimer plazo(200);
-        while (!plazo.hasExpired())
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-    };
-    const struct {
-        const char *nombre;
-        QSize tamano;
-        bool todos;  // every control, or "&Generar" only
-    } casos[] = {{"as opened", apertura, true},
-                 {"larger", apertura + QSize(400, 300), true},
-                 {"maximised", QSize(1920, 1080), true},
-                 {"narrowest", QSize(core::tw(9540), apertura.height()), false}};
-    bool corrida = false;
-    for (const auto &caso : casos) {
-        SCOPED_TRACE(caso.nombre);
-        w->resize(caso.tamano);
-        asentar();
-        ASSERT_EQ(w->size(), caso.tamano);
-        for (const bool despues : {false, true}) {
-            SCOPED_TRACE(despues ? "after a run" : "before a run");
-            if (despues && !corrida) {
-                Generar();
-                ASSERT_FALSE(w->lblPromedioCaptura->isHidden());
-                corrida = true;
-            }
+    // In the window's font the totals need the most room; in a small one the filters do.
+    for (const int puntos : {0, 6}) {
+        SCOPED_TRACE(puntos ? "small font" : "window's font");
+        if (puntos) {
+            w = std::make_unique<FrmTrazabilidad>();
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            QFont f = w->font();
+            f.setPointSize(puntos);
+            w->setFont(f);
+        }
+        w->show();
+        core::AjustarTitulos(w.get());
+        const QSize apertura = w->size();
+        ASSERT_EQ(apertura, QSize(core::tw(12945), core::tw(8970)));
+        // The window's own controls: named, and placed on the window or on one of its panels.
+        const QList<QWidget *> paneles{w.get(), w->PanelContenedor, w->FrameFiltros};
+        auto controles = [&] {
+            QList<QWidget *> l;
+            for (QWidget *c : w->findChildren<QWidget *>())
+                if (!paneles.contains(c) && paneles.contains(c->parentWidget()) && !c->objectName().isEmpty()
+                    && !c->objectName().startsWith(QLatin1String("qt_")) && c->isVisibleTo(w.get()))
+                    l << c;
+            return l;
+        };
+        // Where a control may lie: the window, or a panel inside its border and below its header.
+        auto interior = [](const QWidget *padre) {
+            const auto *panel = qobject_cast<const core::MyFrame *>(padre);
+            if (!panel)
+                return padre->rect();
+            const int borde = panel->BorderWidth;
+            return panel->rect().adjusted(borde, panel->HeaderShow ? panel->HeaderHeight : borde, -borde, -borde);
+        };
+        auto enVentana = [&](QWidget *c) { return QRect(c->mapTo(w.get(), QPoint(0, 0)), c->size()); };
+        auto asentar = [&] {
             core::AjustarTitulos(w.get());
-            asentar();
-            const QList<QWidget *> l = controles(nullptr);
-            EXPECT_TRUE(l.contains(w->BtnGuardar) && l.contains(w->lblCapPromedioCaptura) && l.contains(w->BtnGenerar));
-            // "&Generar" whole in its panel and clear of the other filters.
-            EXPECT_TRUE(w->FrameFiltros->rect().contains(w->BtnGenerar->geometry()))
-                << qPrintable(QStringLiteral("%1,%2 %3x%4 in a panel %5 wide")
-                                  .arg(w->BtnGenerar->x())
-                                  .arg(w->BtnGenerar->y())
-                                  .arg(w->BtnGenerar->width())
-                                  .arg(w->BtnGenerar->height())
-                                  .arg(w->FrameFiltros->width()));
-            for (QWidget *c : controles(w->FrameFiltros))
-                EXPECT_TRUE(c == w->BtnGenerar || !c->geometry().intersects(w->BtnGenerar->geometry()))
-                    << qPrintable(c->objectName());
-            if (!caso.todos)
-                continue;
+            QDeadlineTimer plazo(200);
+            while (!plazo.hasExpired())
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+        };
+        auto comprobar = [&](bool despues) {
+            const QList<QWidget *> l = controles();
+            // The filters at the right end, the lower line of totals and the buttons among them.
+            const QWidgetList esperados = QWidgetList()
+                                          << w->ChkFolio << w->TxtFolio << w->BtnGenerar << w->lblTotalEjemplares
+                                          << w->lblCapPromedioRecepcion << w->BtnGuardar;
+            for (QWidget *c : esperados)
+                EXPECT_TRUE(l.contains(c)) << qPrintable(c->objectName());
+            EXPECT_EQ(l.contains(w->lblPromedioRecepcion), despues);
             for (int i = 0; i < l.size(); ++i) {
-                // Inside the window (the header picture starts above its top edge) and inside
-                // its panel, and clear of every other control.
+                // Inside the window (the header picture starts above its top edge) and inside its
+                // panel, and clear of every other control.
                 if (l[i] != w->ImgCabecera) {
                     EXPECT_TRUE(w->rect().contains(enVentana(l[i]))) << qPrintable(l[i]->objectName());
-                    EXPECT_TRUE(l[i]->parentWidget()->rect().contains(l[i]->geometry()))
-                        << qPrintable(l[i]->objectName());
+                    const QRect g = l[i]->geometry(), dentro = interior(l[i]->parentWidget());
+                    EXPECT_TRUE(dentro.contains(g)) << qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6,%7 %8x%9")
+                                                                      .arg(l[i]->objectName())
+                                                                      .arg(g.x())
+                                                                      .arg(g.y())
+                                                                      .arg(g.width())
+                                                                      .arg(g.height())
+                                                                      .arg(dentro.x())
+                                                                      .arg(dentro.y())
+                                                                      .arg(dentro.width())
+                                                                      .arg(dentro.height()));
                 }
                 for (int j = i + 1; j < l.size(); ++j)
                     EXPECT_FALSE(enVentana(l[i]).intersects(enVentana(l[j])))
                         << qPrintable(l[i]->objectName() + QStringLiteral(" and ") + l[j]->objectName());
+            }
+            EXPECT_TRUE(core::TitulosCortados(w.get()).isEmpty())
+                << qPrintable(core::TitulosCortados(w.get()).join('\n'));
+        };
+        const int alto = apertura.height();
+        for (const bool despues : {false, true}) {
+            SCOPED_TRACE(despues ? "after a run" : "before a run");
+            if (despues) {
+                SCOPED_TRACE("run at the least width");
+                w->resize(core::tw(w->AnchoMinimo()), alto);
+                asentar();
+                ASSERT_EQ(w->width(), core::tw(w->AnchoMinimo()));
+                Generar();
+                ASSERT_FALSE(w->lblPromedioCaptura->isHidden());
+                asentar();
+                EXPECT_GE(w->width(), core::tw(w->AnchoMinimo()));
+                comprobar(despues);
+            }
+            // The least width fits a 1024-pixel screen, frame and all.
+            const int minimo = core::tw(w->AnchoMinimo());
+            ASSERT_LE(minimo, 1000);
+            const QSize corto(qMax(apertura.width(), minimo), alto);
+            const struct {
+                const char *nombre;
+                QSize pedido, tamano;
+            } casos[] = {{"as opened", apertura, apertura},
+                         {"larger", apertura + QSize(400, 300), apertura + QSize(400, 300)},
+                         {"maximised", QSize(1920, 1080), QSize(1920, 1080)},
+                         {"least width", QSize(minimo, alto), QSize(minimo, alto)},
+                         {"700 px", QSize(700, alto), corto},
+                         {"a pixel short of the least width", QSize(minimo - 1, alto), corto}};
+            for (const auto &caso : casos) {
+                SCOPED_TRACE(caso.nombre);
+                w->resize(caso.pedido);
+                asentar();
+                ASSERT_EQ(w->size(), caso.tamano);
+                comprobar(despues);
             }
         }
     }
