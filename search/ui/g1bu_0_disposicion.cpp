@@ -566,8 +566,11 @@ void G1BU_0::AcomodaColumnaComandos()
     const int x = panelComandos1->width() - tw(2100);
     picBotones->move(x, picBotones->y());
     cmdRegresar->move(x, panelComandos1->height() - tw(980));
-    // The badge stands at the view's top right corner, just left of the column.
-    picMarcada->move(x - tw(800), picMarcada->y());
+    // The badge stands at the view's top right corner, just left of the column, and holds its
+    // number whole: a number wider than its design box widens the badge to the left.
+    const int numero = qMax(tw(480), TxtMarcada->fontMetrics().horizontalAdvance(TxtMarcada->text()) + 1);
+    TxtMarcada->resize(numero, TxtMarcada->height());
+    picMarcada->setGeometry(x - tw(200) - numero - tw(120), picMarcada->y(), numero + tw(120), picMarcada->height());
     // The count is as wide as the column and as high as its text, which wraps in the window's
     // font. The count and its button go together just above "Regresar" when the column has
     // room for them below its last action button; at the smallest heights the count keeps

@@ -837,8 +837,8 @@ int TextoFaltante(const QLabel *l)
 
 // The count of marked records and "Desmarcar fichas" stay whole in the command column, with
 // "Regresar", at the default size, just above it, large and maximised, in either place of the
-// results area and after a resize in the other one; the badge stays beside the column. The
-// count reads whole for one to tens of thousands of marked records, in the window's font
+// results area and after a resize in the other one; the badge stays beside the column with its
+// number whole. The count reads whole for one to tens of thousands of marked records, in the window's font
 // wherever the column has room for the count above its button.
 TEST_F(G1BU0, ColumnaDeComandosEnteraATodoTamano)
 {
@@ -871,6 +871,8 @@ TEST_F(G1BU0, ColumnaDeComandosEnteraATodoTamano)
             EXPECT_EQ(v.LblFichasM->font().toString(), v.panelComandos1->font().toString());
         }
         EXPECT_TRUE(panel.contains(v.picMarcada->geometry()));
+        EXPECT_TRUE(v.picMarcada->rect().contains(v.TxtMarcada->geometry()));
+        EXPECT_LE(TextoFaltante(v.TxtMarcada), 0);
         const int hueco = v.picBotones->x() - v.picMarcada->geometry().right();
         EXPECT_GT(hueco, 0);
         EXPECT_LT(hueco, core::tw(300));
