@@ -21,6 +21,7 @@
 #include <QMetaProperty>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
@@ -32,6 +33,10 @@ using core::tw;
 namespace {
 // The system counts a window's height with its title bar and borders.
 constexpr int MarcoTwips = 510;
+// Times a build's height is set again after the window system changed it: more than the
+// sizes one build asks for, so every late one is undone, and few enough to leave alone a
+// window system that keeps imposing a size of its own.
+constexpr int ReafirmacionesMaximas = 20;
 }  // namespace
 
 frmSecundario::frmSecundario()
@@ -96,7 +101,8 @@ frmSecundario::frmSecundario()
     tmrAnimacionSec->setInterval(2);
     connect(tmrAnimacionSec, &QTimer::timeout, this, &frmSecundario::tmrAnimacionSec_Timer);
 
-    // Load.
+    // Load. The window opens at the height of its designed panels.
+    ponerAltura(alturaDiseno());
     SesionShell &s = sesionShell();
     if (!s.PantallaSecundariaUbicada) {
         if (const QScreen *p = QGuiApplication::primaryScreen()) {
@@ -111,6 +117,36 @@ frmSecundario::frmSecundario()
 frmSecundario::~frmSecundario() = default;
 
 int frmSecundario::alturaVentana() const { return height() + tw(MarcoTwips); }
+
+int frmSecundario::alturaDiseno() const { return fraPanelCentral->y() + fraPanelCentral->height() + tw(1000); }
+
+void frmSecundario::ponerAltura(int altura)
+{
+    const int h = altura - tw(MarcoTwips);
+    setFixedHeight(h);
+    // A size the window system applied late leaves the window off its fixed height.
+    if (height() != h)
+        resize(width(), h);
+}
+
+void frmSecundario::reafirmarAltura()
+{
+    if (m_descargada || !isVisible() || tmrAnimacionSec->isActive() || alturaVentana() == alturaDiseno()
+        || m_reafirmaciones >= ReafirmacionesMaximas)
+        return;
+    ++m_reafirmaciones;
+    ponerAltura(alturaDiseno());
+}
+
+void frmSecundario::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    // The window has a fixed size, which the user cannot change: a size the window system
+    // applies late (one shown before, or an earlier step of the animation) gives way to the
+    // design height once the pending events have run.
+    if (isVisible() && !tmrAnimacionSec->isActive() && alturaVentana() != alturaDiseno())
+        QTimer::singleShot(0, this, &frmSecundario::reafirmarAltura);
+}
 
 core::MyButton *frmSecundario::crearBoton(int indice)
 {
@@ -174,8 +210,12 @@ void frmSecundario::modificarPantallaSecundaria()
     for (int i = 1; i <= n; ++i)
         setTabOrder(cmdOpcionActividad[i - 1], cmdOpcionActividad[i]);
     const int p = BotonesCargados;
+    m_reafirmaciones = 0;
     if (n > 4 || p > 4)
         AjustarAlturaPaneles(qMax(n, 4) - qMax(p, 4), true);
+    // With no animation to run, the window takes its height at once.
+    if (!tmrAnimacionSec->isActive())
+        ponerAltura(alturaDiseno());
     BotonesCargados = n;
     lblDescripcion->setText(s.DescripcionOpciones.value(g));
     labelInfo->setText(lblOpcion->text());
@@ -207,14 +247,16 @@ void frmSecundario::tmrAnimacionSec_Timer()
     if (PasoAnimacion > 9) {
         PasoAnimacion = 0;
         tmrAnimacionSec->stop();
+        ponerAltura(alturaDiseno());
         return;
     }
     QCoreApplication::processEvents();
     if (PasoAnimacion == 0)
-        IncrementoAltura =
-            qRound((fraPanelCentral->y() + fraPanelCentral->height() + tw(1000) - alturaVentana()) / 10.0);
-    setFixedHeight(height() + IncrementoAltura);
+        AlturaInicioAnimacion = alturaVentana();
     ++PasoAnimacion;
+    // Each step is a tenth of the way from where the animation began, whatever height the
+    // window system reported meanwhile; the tenth ends on the design height exactly.
+    ponerAltura(AlturaInicioAnimacion + (alturaDiseno() - AlturaInicioAnimacion) * PasoAnimacion / 10);
 }
 
 void frmSecundario::cmdOpcionActividad_Click(int indice)

@@ -48,11 +48,15 @@ public:
     int BotonesCargados = 0;
     bool OcupadoAbriendoActividad = false;
     int PasoAnimacion = 0;
-    int IncrementoAltura = 0;
+    /// Window height (as `alturaVentana`) where the running animation began, in pixels.
+    int AlturaInicioAnimacion = 0;
 
     bool descargada() const { return m_descargada; }
     /// Height as the system counts it (title bar and borders included), in pixels.
     int alturaVentana() const;
+    /// The height the window takes for the current panels: the central panel's bottom plus
+    /// 1000 twips, counted as `alturaVentana`.
+    int alturaDiseno() const;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -60,11 +64,16 @@ protected:
     void keyReleaseEvent(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void changeEvent(QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     core::MyButton *crearBoton(int indice);
     void mostrarDescripcion(int indice);
+    void ponerAltura(int altura);
+    void reafirmarAltura();
     bool m_descargada = false;
+    /// Times the height went back to the design since the last build.
+    int m_reafirmaciones = 0;
 };
 
 }  // namespace q9::shell::ui

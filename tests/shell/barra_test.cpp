@@ -124,7 +124,7 @@ TEST_F(Barra, CtrlTAbreElSegundoGrupoConSieteActividades)
     for (int i = 0; i < 11; ++i)
         sec->tmrAnimacionSec_Timer();
     EXPECT_FALSE(sec->tmrAnimacionSec->isActive());
-    EXPECT_NEAR(sec->alturaVentana(), sec->fraPanelCentral->y() + sec->fraPanelCentral->height() + core::tw(1000), 10);
+    EXPECT_EQ(sec->alturaVentana(), sec->fraPanelCentral->y() + sec->fraPanelCentral->height() + core::tw(1000));
 
     // Back to a group of five: the panels shrink again.
     barra->menuOpcion_Click(0);
