@@ -476,7 +476,7 @@ QString dosLecturas(const QList<CampoRegistro> &campos, const Lugar &l, LecturaT
     const QByteArrayView b = campos[l.campo].bytes;
     const unsigned char c = static_cast<unsigned char>(b[l.i]);
     const QString lugar = QStringLiteral("el byte %1 del campo %2 (posición %3) se leyó como «%4» de ")
-                              .arg(hex(c), Etiqueta(campos[l.campo].tag))
+                              .arg(hex(c), Cita(campos[l.campo].tag))
                               .arg(l.i + 1);
     const QString enMarc8 = marc8(b.sliced(l.i, l.j - l.i + 1)), enDos = unByte(b.sliced(l.i, 1));
     const QByteArrayView p = palabra(b, l.desde, l.i);
@@ -548,7 +548,7 @@ QString lecturas(const QList<CampoRegistro> &campos, const Rastreo &r, Elige eli
 QString senalTexto(const QList<CampoRegistro> &campos, const Lugar &l)
 {
     return QStringLiteral("el byte %1 del campo %2 (posición %3) %4")
-        .arg(hex(static_cast<unsigned char>(campos[l.campo].bytes[l.i])), Etiqueta(campos[l.campo].tag))
+        .arg(hex(static_cast<unsigned char>(campos[l.campo].bytes[l.i])), Cita(campos[l.campo].tag))
         .arg(l.i + 1)
         .arg(QString::fromUtf8(kSenales[l.tipo]));
 }
@@ -559,7 +559,7 @@ QString sueltoTexto(const QList<CampoRegistro> &campos, const Rastreo &r)
     const char16_t marca = marc8::Ansel(c).marca;
     return QStringLiteral("el byte %1 del campo %2 (posición %3) es un diacrítico sin letra al final de su subcampo; "
                           "%4")
-               .arg(hex(c), Etiqueta(campos[r.suelto.campo].tag))
+               .arg(hex(c), Cita(campos[r.suelto.campo].tag))
                .arg(r.suelto.i + 1)
                .arg(marca != 0 ? QStringLiteral("se guardó suelto («%1»)").arg(marc8::FormaSuelta(marca))
                                : QStringLiteral("se dejó fuera"))
@@ -573,7 +573,7 @@ QString motivoDos(const QList<CampoRegistro> &campos, const Rastreo &r)
     if (r.fallo.hay())
         return QStringLiteral("el campo %1 no se puede decodificar como MARC-8 desde la posición %2 (secuencia de "
                               "escape o carácter que MARC-8 no tiene)")
-            .arg(Etiqueta(campos[r.fallo.campo].tag))
+            .arg(Cita(campos[r.fallo.campo].tag))
             .arg(r.fallo.i + 1);
     if (r.marcas == 0 || r.senales == 0)
         return {};
@@ -609,7 +609,7 @@ QString noTextoTexto(const QList<CampoRegistro> &campos)
         const QChar ch = core::CaracterArchivoDOS(static_cast<unsigned char>(c.bytes[k]));
         return QStringLiteral("en la página de códigos 850, el byte %1 del campo %2 (posición %3) es %4, que no es "
                               "texto")
-            .arg(QString::number(static_cast<unsigned char>(c.bytes[k]), 16).toUpper(), Etiqueta(c.tag))
+            .arg(QString::number(static_cast<unsigned char>(c.bytes[k]), 16).toUpper(), Cita(c.tag))
             .arg(k + 1)
             .arg(ch.unicode() < 0x100 ? QStringLiteral("un carácter de control (%1)").arg(codigoUnicode(ch))
                                       : QStringLiteral("un signo de recuadro («%1»)").arg(ch));
@@ -772,7 +772,7 @@ QString lecturaMarc8DeUtf8(const QList<CampoRegistro> &lista)
             const QByteArrayView p = palabra(b, texto, i);
             return QStringLiteral("el byte %1 del campo %2 (posición %3) se leyó como «%4» de UTF-8 («%5»); en MARC-8 "
                                   "sería «%6» («%7»)")
-                .arg(hex(k), Etiqueta(c.tag))
+                .arg(hex(k), Cita(c.tag))
                 .arg(i + 1)
                 .arg(QString::fromUtf8(b.sliced(i, 2)), QString::fromUtf8(p), marc8(b.sliced(i, 2)), marc8(p));
         }
@@ -793,7 +793,7 @@ QString redacta(const QList<CampoRegistro> &lista, const Rastreo &r, const Evide
             if (malo >= desde)
                 return QStringLiteral("el líder dice UTF-8, pero el byte %1 del campo %2 (posición %3) no es UTF-8; "
                                       "los bytes que no son UTF-8 se guardaron como «\uFFFD», el resto como está")
-                    .arg(QString::number(static_cast<unsigned char>(c.bytes[malo]), 16).toUpper(), Etiqueta(c.tag))
+                    .arg(QString::number(static_cast<unsigned char>(c.bytes[malo]), 16).toUpper(), Cita(c.tag))
                     .arg(malo + 1);
         }
         return {};
@@ -806,7 +806,7 @@ QString redacta(const QList<CampoRegistro> &lista, const Rastreo &r, const Evide
     QStringList partes;  // what the list says, in order
     if (e.utf8Dudoso) {
         const JuicioUtf8 j = juzgaUtf8(lista, false);
-        const QString campo = j.campo >= 0 ? Etiqueta(lista[j.campo].tag) : QString();
+        const QString campo = j.campo >= 0 ? Cita(lista[j.campo].tag) : QString();
         if (lectura == LecturaTexto::Utf8)
             return QStringLiteral("la cabecera no indica UTF-8 y sus bytes lo son; en UTF-8 el campo %1 tendría %2 "
                                   "(«%3»), pero los registros del archivo son UTF-8 en su mayoría; se leyó como UTF-8")
@@ -1081,17 +1081,16 @@ QString Motivo(const CamposRegistro &campos, const Evidencia &e, const Eleccion 
     return texto(lista, r, e, eleccion.Lectura(e), eleccion.Dudosa(), eleccion.Aparte(e));
 }
 
-QString Etiqueta(QByteArrayView tag)
+QString Cita(QByteArrayView bytes)
 {
     QString r;
-    for (const char b : tag) {
+    r.reserve(bytes.size());
+    for (const char b : bytes) {
         const auto c = static_cast<unsigned char>(b);
-        if (c >= 0x80)
-            r += QLatin1Char('<') + hex(c) + QLatin1Char('>');
-        else if (invisible(QChar(c)))
-            r += codigoUnicode(QChar(c));
+        if (c >= 0x20 && c < 0x7F)
+            r += QLatin1Char(b);
         else
-            r += QLatin1Char(static_cast<char>(c));
+            r += QLatin1Char('<') + hex(c) + QLatin1Char('>');
     }
     return r;
 }

@@ -229,10 +229,11 @@ private:
 /// for records Eleccion::Nombra names.
 QString Motivo(const CamposRegistro &campos, const Evidencia &e, const Eleccion &eleccion);
 
-/// A tag as a line of the import's list quotes it: a tag is three ASCII characters, so a
-/// control character is named by its code ("U+001D") and a byte that is no ASCII character by
-/// its value ("<85>"), whatever the record's coding.
-QString Etiqueta(QByteArrayView tag);
+/// A tag, or a piece of the leader, as a line of the import's list quotes it: they are
+/// printable ASCII characters, so every other byte (a control character, a byte from 80 up)
+/// is named by its value in angle brackets ("5<1D>0", "5<85>0"), whatever the record's
+/// coding.
+QString Cita(QByteArrayView bytes);
 
 /// A line of the import's list with each character that shows nothing (a control or format
 /// character) named by its code ("U+001E"), so that the line reads.

@@ -557,6 +557,9 @@ struct Partes {
     // The fields' true starting positions, for a data area past 99,999 bytes (see ubica);
     // empty when the directory's are read as they stand.
     std::vector<qint64> inicios;
+    // For each field whose length runs past its terminator (see acota), the bytes read of it,
+    // up to that terminator; -1 for the others. Empty when no field runs past its terminator.
+    std::vector<qint64> hastaMarca;
 
     // A piece of entry n; empty outside the directory or past its end.
     QByteArrayView pieza(qint32 n, int desde, int ancho) const
@@ -602,15 +605,63 @@ struct Partes {
         return inicio + largo < datos.size() && ultimo != kFinCampo && ultimo != kFinRegistro
                && datos[inicio + largo] == kFinCampo;
     }
+    // Whether field n's length runs past its terminator (see acota).
+    bool pasado(qint32 n) const { return !hastaMarca.empty() && hastaMarca[static_cast<size_t>(n)] >= 0; }
+    // Marks the fields whose directory length runs past their terminator: a field terminator
+    // stands in the field's span before its last byte, and the next field in the data (the
+    // entry with the next starting position; after the last field, the record terminator)
+    // begins right after it. Such a field is read up to that terminator, and a span that runs
+    // past the record's end does not make the record corrupt.
+    void acota()
+    {
+        hastaMarca.clear();
+        const qint64 n = datos.size();
+        if (entradas <= 0 || n == 0)
+            return;
+        // The valid entries' starts, and the distinct starts in the data's order.
+        QVarLengthArray<qint64, 128> inicio(entradas), largo(entradas), orden;
+        bool ordenados = true;
+        for (qint32 i = 0; i < entradas; ++i) {
+            bool validos[2] = {false, false};
+            qint64 &s = inicio[i], &l = largo[i];
+            if (!tramo(i, s, l, validos) || !validos[0] || !validos[1] || l <= 0 || s < 0 || s >= n) {
+                s = -1;
+                continue;
+            }
+            if (!orden.isEmpty() && s < orden.back())
+                ordenados = false;
+            if (orden.isEmpty() || s != orden.back())
+                orden.append(s);
+        }
+        if (!ordenados) {
+            std::sort(orden.begin(), orden.end());
+            orden.erase(std::unique(orden.begin(), orden.end()), orden.end());
+        }
+        const qint64 finRegistro = datos[n - 1] == kFinRegistro ? n - 1 : -1;
+        for (qint32 i = 0; i < entradas; ++i) {
+            const qint64 s = inicio[i];
+            if (s < 0)
+                continue;
+            const auto k = std::upper_bound(orden.cbegin(), orden.cend(), s);
+            const qint64 siguiente = k == orden.cend() ? finRegistro : *k;
+            if (siguiente <= s || siguiente >= s + largo[i] || datos[siguiente - 1] != kFinCampo)
+                continue;
+            if (hastaMarca.empty())
+                hastaMarca.assign(static_cast<size_t>(entradas), -1);
+            hastaMarca[static_cast<size_t>(i)] = siguiente - 1 - s;
+        }
+    }
     // Field n without its terminator, for a record whose entries have been checked. A field
-    // one byte short is read up to its terminator; one whose first byte is the terminator
-    // of the field before it (its entry starts a byte early, after a field longer than its
-    // length) from the byte after.
+    // whose length runs past its terminator, or is one byte short of it, is read up to it;
+    // one whose first byte is the terminator of the field before it (its entry starts a byte
+    // early, after a field longer than its length) from the byte after.
     QByteArrayView campo(qint32 n) const
     {
         qint64 inicio = 0, largo = 0;
         if (!tramo(n, inicio, largo))
             return {};
+        if (pasado(n))
+            return datos.sliced(inicio, hastaMarca[static_cast<size_t>(n)]);
         if (!corto(inicio, largo))
             return datos.sliced(inicio, largo - 1);
         return datos[inicio] == kFinCampo ? datos.sliced(inicio + 1, largo - 1) : datos.sliced(inicio, largo);
@@ -629,34 +680,44 @@ struct Partes {
                 return falla(i, "la entrada %1 del directorio (etiqueta %2) no tiene una longitud válida");
             if (!validos[1] || inicio < 0)
                 return falla(i, "la entrada %1 del directorio (etiqueta %2) no tiene una posición inicial válida");
-            if (inicio + largo > datos.size())
+            if (inicio + largo > datos.size() && !pasado(i))
                 return falla(i, "el directorio sitúa el campo %2 (entrada %1) fuera del registro");
         }
         return {};
     }
     // Whether every field ends with its field terminator, where the directory says (or one
-    // byte after).
+    // byte after, or inside a length that runs past it).
     bool camposCerrados() const
     {
         for (qint32 i = 0; i < entradas; ++i) {
             qint64 inicio = 0, largo = 0;
-            if (tramo(i, inicio, largo) && !cerrado(inicio, largo))
+            if (tramo(i, inicio, largo) && !pasado(i) && !cerrado(inicio, largo))
                 return false;
         }
         return true;
     }
     // The fields that do not end with their terminator where the directory says, one line
-    // for each kind: a length one byte short (read up to the terminator after it), and a
-    // field without a terminator (some writers leave it out and count only the text; its
-    // last byte is read as the terminator, since an overwritten terminator looks the same).
-    // The record terminator ending the last field is no loss, and neither is a length that
-    // runs past a terminator inside the field (its bytes are all read).
+    // for each kind: a length one byte short (read up to the terminator after it), a length
+    // that runs past the terminator into the next field (read up to the terminator), and a
+    // field without a terminator (some writers leave it out and count only the text; its last
+    // byte is read as the terminator, since an overwritten terminator looks the same). The
+    // record terminator ending the last field is no loss.
     void finesDeCampo(QStringList &notas) const
     {
-        qint32 cortos = 0, primerCorto = -1, sinFin = 0, primeroSinFin = -1;
+        qint32 cortos = 0, primerCorto = -1, pasados = 0, primerPasado = -1, sinFin = 0, primeroSinFin = -1;
+        qint64 deMas = 0;  // the bytes past its terminator of the first field that runs past it
         for (qint32 i = 0; i < entradas; ++i) {
             qint64 inicio = 0, largo = 0;
-            if (!tramo(i, inicio, largo) || inicio < 0 || largo <= 0 || inicio + largo > datos.size())
+            if (!tramo(i, inicio, largo) || inicio < 0 || largo <= 0)
+                continue;
+            if (pasado(i)) {
+                if (pasados++ == 0) {
+                    primerPasado = i;
+                    deMas = largo - 1 - hastaMarca[static_cast<size_t>(i)];
+                }
+                continue;
+            }
+            if (inicio + largo > datos.size())
                 continue;
             const char ultimo = datos[inicio + largo - 1];
             if (ultimo == kFinCampo || ultimo == kFinRegistro)
@@ -664,7 +725,7 @@ struct Partes {
             if (corto(inicio, largo)) {
                 if (cortos++ == 0)
                     primerCorto = i;
-            } else if (!datos.sliced(inicio, largo - 1).contains(kFinCampo) && sinFin++ == 0) {
+            } else if (sinFin++ == 0) {
                 primeroSinFin = i;
             }
         }
@@ -672,10 +733,16 @@ struct Partes {
             notas << falla(primerCorto, "el directorio se queda un byte corto en el campo %2 (entrada %1)")
                          + otrosCampos(cortos, " (y en otro campo)", " (y en otros %1 campos)")
                          + QStringLiteral("; se leyó hasta su marca de fin de campo");
+        if (pasados > 0)
+            notas << falla(primerPasado, "el directorio da al campo %2 (entrada %1) ")
+                         + (deMas == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(deMas))
+                         + QStringLiteral(" más allá de su marca de fin de campo")
+                         + otrosCampos(pasados, " (y en otro campo)", " (y en otros %1 campos)")
+                         + QStringLiteral("; se leyó hasta esa marca");
         if (sinFin > 0)
             notas << falla(primeroSinFin, "falta la marca de fin de campo en el campo %2 (entrada %1)")
                          + otrosCampos(sinFin, " (y en otro campo)", " (y en otros %1 campos)")
-                         + QStringLiteral("; su último byte se leyó como esa marca y no se importó");
+                         + QStringLiteral("; su último byte se leyó como esa marca y ese byte se perdió");
     }
     // The data fields whose indicator positions hold what no indicator is, named, one line
     // for each kind: a byte that is no ASCII character, a "^" (the worksheet's subfield
@@ -735,20 +802,22 @@ struct Partes {
             linea(Delimitador, QStringLiteral("un delimitador de subcampo donde van sus indicadores"),
                   "; cada indicador que falta se leyó en blanco, y el texto del campo se conservó entero");
     }
-    // A data area past 99,999 bytes: each field is placed at the first of its possible
-    // places (where its entry says, then each 100,000 bytes further) that is not before the
-    // field of the entry before it and ends with its terminator; failing that, at the first
-    // that ends with its terminator. A field that ends with none at any of them (its
-    // terminator left out, or its length past it) is placed as in a smaller record, where
-    // its place is the directory's: at the first place not before the field before it where
-    // a field begins (after a terminator, or where the field before it ends). The reason
-    // when a field has no such place (the record is refused); `nota` names fields placed
-    // past 99,999.
+    // A data area past 99,999 bytes: each field is placed at one of its possible places
+    // (where its entry says, then each 100,000 bytes further) where a field can begin: at the
+    // data's start, right after a field terminator, or where the field of the entry before it
+    // ends; and not before that field's end, unless right after a terminator inside it (that
+    // field then runs past its terminator). Of those places, the first that ends with its
+    // terminator, else the first. The reason when a field has no such place (the record is
+    // refused); `nota` names fields placed past 99,999.
     QString ubica(QString *nota = nullptr)
     {
         inicios.clear();
-        if (datos.size() <= kVueltaPosiciones)
+        const qint64 n = datos.size();
+        if (n <= kVueltaPosiciones)
             return {};
+        // A last field may run past the record's end into the record terminator, its own
+        // terminator right before it (see acota).
+        const bool cierraAlFinal = n >= 2 && datos[n - 1] == kFinRegistro && datos[n - 2] == kFinCampo;
         std::vector<qint64> r(static_cast<size_t>(entradas), 0);
         qint64 previo = 0, finPrevio = 0;
         qint32 movidos = 0;
@@ -757,22 +826,23 @@ struct Partes {
             bool validos[2] = {false, false};
             if (!tramo(i, inicio, largo, validos) || !validos[0] || !validos[1] || largo <= 0 || inicio < 0)
                 return {};  // revisa names it
-            qint64 elegido = -1, cualquiera = -1, abierto = -1;
-            for (qint64 c = inicio; c + largo <= datos.size(); c += kVueltaPosiciones) {
-                if (!cerrado(c, largo)) {
-                    if (abierto < 0 && c >= previo && (c == finPrevio || (c > 0 && datos[c - 1] == kFinCampo)))
-                        abierto = c;
+            qint64 elegido = -1, primero = -1;
+            for (qint64 c = inicio; c < n; c += kVueltaPosiciones) {
+                const bool entero = c + largo <= n;
+                if (!entero && !(cierraAlFinal && c <= n - 2))
+                    break;
+                const bool trasMarca = c == 0 || datos[c - 1] == kFinCampo;
+                if (!(trasMarca || c == finPrevio) || (c < finPrevio && !(trasMarca && c >= previo)))
                     continue;
-                }
-                if (cualquiera < 0)
-                    cualquiera = c;
-                if (c >= previo) {
+                if (primero < 0)
+                    primero = c;
+                if (entero && cerrado(c, largo)) {
                     elegido = c;
                     break;
                 }
             }
             if (elegido < 0)
-                elegido = cualquiera >= 0 ? cualquiera : abierto;
+                elegido = primero;
             if (elegido < 0)
                 return falla(i, "el registro pasa de 99.999 bytes, y el campo %2 (entrada %1) no termina donde "
                                 "lo sitúa el directorio ni en ninguna de las posiciones 100.000 bytes más allá");
@@ -800,7 +870,7 @@ private:
     }
     QString falla(qint32 i, const char *texto) const
     {
-        return QString::fromUtf8(texto).arg(i + 1).arg(codificacion::Etiqueta(pieza(i, 0, 3)));
+        return QString::fromUtf8(texto).arg(i + 1).arg(codificacion::Cita(pieza(i, 0, 3)));
     }
 };
 
@@ -851,10 +921,8 @@ QString parte(QByteArrayView r, Partes &p, bool revisar = true, QStringList *not
     const qint64 base = numero(r.sliced(12, 5), &valida);
     // The base address must fall between the leader's end and the record's end.
     if (!valida || base < 24) {
-        QString texto;
-        agregaWindows1252(texto, r.sliced(12, 5));
         return QStringLiteral("la dirección base de los datos del líder («%1») no es válida")
-            .arg(codificacion::Legible(texto));
+            .arg(codificacion::Cita(r.sliced(12, 5)));
     }
     if (base > r.size())
         return QStringLiteral("la dirección base de los datos (%1) pasa del fin del registro, de %2 bytes")
@@ -865,7 +933,9 @@ QString parte(QByteArrayView r, Partes &p, bool revisar = true, QStringList *not
         p.dir = r.sliced(24, b - 24);
         p.datos = r.sliced(b);
         p.entradas = entradasDe(p.dir.size());
-        return p.ubica(&vuelta);
+        QString motivo = p.ubica(&vuelta);
+        p.acota();
+        return motivo;
     };
     const auto anota = [&] {
         if (!notas)
@@ -882,7 +952,7 @@ QString parte(QByteArrayView r, Partes &p, bool revisar = true, QStringList *not
         const qsizetype fin = finDirectorio(r);
         if (fin == 24 && p.entradas == 0)
             return {};  // no directory either way
-        const QString declarada = codificacion::Legible(QString::fromLatin1(r.sliced(12, 5)));
+        const QString declarada = codificacion::Cita(r.sliced(12, 5));
         if (fin > 24 && corta(fin + 1).isEmpty() && p.revisa().isEmpty() && p.camposCerrados()) {
             if (notas)
                 *notas << QStringLiteral("la dirección base de los datos del líder (%1) no cierra el directorio; "
@@ -891,7 +961,7 @@ QString parte(QByteArrayView r, Partes &p, bool revisar = true, QStringList *not
             anota();
             return {};
         }
-        p = Partes{p.lider, {}, {}, 0, {}};
+        p = Partes{p.lider, {}, {}, 0, {}, {}};
         return QStringLiteral("la dirección base de los datos del líder (%1) no cierra el directorio, y sus campos "
                               "no se pueden leer desde el fin del directorio")
             .arg(declarada);
@@ -901,7 +971,7 @@ QString parte(QByteArrayView r, Partes &p, bool revisar = true, QStringList *not
     if (motivo.isEmpty())
         motivo = p.revisa();
     if (!motivo.isEmpty()) {
-        p = Partes{p.lider, {}, {}, 0, {}};
+        p = Partes{p.lider, {}, {}, 0, {}, {}};
         return motivo;
     }
     anota();
@@ -949,7 +1019,7 @@ void cabecera::setDatos_cabecera(QByteArrayView texto)
 
 QByteArrayView directorio::pieza(qint32 n, int desde, int ancho) const
 {
-    return Partes{{}, m_texto, {}, m_num, {}}.pieza(n, desde, ancho);
+    return Partes{{}, m_texto, {}, m_num, {}, {}}.pieza(n, desde, ancho);
 }
 
 QList<QByteArray> directorio::Todas_Longitudes() const
@@ -983,7 +1053,10 @@ void directorio::leeEnSitio(QByteArrayView d)
     m_num = entradasDe(d.size());
 }
 
-QByteArrayView cdatos::CampoVista(qint32 n) const { return Partes{{}, m_dir, m_datos, m_num, m_inicios}.campo(n); }
+QByteArrayView cdatos::CampoVista(qint32 n) const
+{
+    return Partes{{}, m_dir, m_datos, m_num, m_inicios, m_hastaMarca}.campo(n);
+}
 
 bool cdatos::Poner_datos(const QByteArray &dat, const directorio &dir)
 {
@@ -992,22 +1065,28 @@ bool cdatos::Poner_datos(const QByteArray &dat, const directorio &dir)
     m_dir = todo.first(dir.Texto().size());
     m_datos = todo.sliced(dir.Texto().size());
     m_num = dir.numCampos();
-    Partes p{{}, m_dir, m_datos, m_num, {}};
-    if (p.ubica().isEmpty() && p.revisa().isEmpty()) {
+    Partes p{{}, m_dir, m_datos, m_num, {}, {}};
+    const QString motivo = p.ubica();
+    p.acota();
+    if (motivo.isEmpty() && p.revisa().isEmpty()) {
         m_inicios = std::move(p.inicios);
+        m_hastaMarca = std::move(p.hastaMarca);
         return true;
     }
     m_num = 0;
     m_inicios.clear();
+    m_hastaMarca.clear();
     return false;
 }
 
-void cdatos::leeEnSitio(QByteArrayView dat, QByteArrayView dir, qint32 entradas, std::vector<qint64> inicios)
+void cdatos::leeEnSitio(QByteArrayView dat, QByteArrayView dir, qint32 entradas, std::vector<qint64> inicios,
+                        std::vector<qint64> hastaMarca)
 {
     m_datos = dat;
     m_dir = dir;
     m_num = entradas;
     m_inicios = std::move(inicios);
+    m_hastaMarca = std::move(hastaMarca);
 }
 
 bool registro::Datos(QByteArrayView r)
@@ -1024,7 +1103,7 @@ bool registro::Datos(std::shared_ptr<const void> dueno, QByteArrayView r)
     Partes p;
     m_motivo = parte(r, p);
     m_directorio.leeEnSitio(p.dir);
-    m_losdatos.leeEnSitio(p.datos, p.dir, p.entradas, std::move(p.inicios));
+    m_losdatos.leeEnSitio(p.datos, p.dir, p.entradas, std::move(p.inicios), std::move(p.hastaMarca));
     return m_motivo.isEmpty();
 }
 
@@ -1353,7 +1432,7 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
                 anota(orden, inicio,
                       QStringLiteral("la longitud del registro en el líder («%1») no es válida; se leyó hasta su "
                                      "marca de fin de registro")
-                          .arg(codificacion::Legible(QString::fromLatin1(campoLargo))),
+                          .arg(codificacion::Cita(campoLargo)),
                       true);
             else if (largoFalso && bytes(leido).size() > 99999)
                 anota(orden, inicio,
@@ -1493,7 +1572,7 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje, QS
         const qint64 numeroTag = tag.size() == 3 ? digitos<3>(tag.data()) : -1;
         if (numeroTag <= 0) {
             if (dejadas)
-                *dejadas << codificacion::Etiqueta(tag);
+                *dejadas << codificacion::Cita(tag);
             continue;
         }
         if (numeroTag == 8) {

@@ -101,19 +101,21 @@ public:
     /// Cuts the fields out of the data area `dat` by the directory's starting positions
     /// and lengths. False when an entry is corrupt or points outside the data area: then
     /// no field is kept. A length one byte short of the field's terminator is read up to
-    /// it; past 99,999 bytes, where five digits start again from 0, each field is read
-    /// where it truly starts.
+    /// it, and so is a length that runs past it into the next field; past 99,999 bytes,
+    /// where five digits start again from 0, each field is read where it truly starts.
     bool Poner_datos(const QByteArray &dat, const directorio &dir);
 
 private:
     friend class registro;
     // Takes fields already checked, in bytes the record keeps alive.
-    void leeEnSitio(QByteArrayView dat, QByteArrayView dir, qint32 entradas, std::vector<qint64> inicios);
+    void leeEnSitio(QByteArrayView dat, QByteArrayView dir, qint32 entradas, std::vector<qint64> inicios,
+                    std::vector<qint64> hastaMarca);
 
     QByteArray m_propio;  // data area and directory when they were given on their own
     QByteArrayView m_datos, m_dir;
     qint32 m_num = 0;
     std::vector<qint64> m_inicios;  // the fields' true starts past 99,999 bytes, or empty
+    std::vector<qint64> m_hastaMarca;  // the bytes read of fields longer than their terminator, or empty
 };
 
 /// One record: leader, directory and fields.
@@ -170,7 +172,8 @@ public:
     /// What the last reading noted of single records, in file order, one text each:
     /// "Registro n del archivo (byte o): <motivo>; se importó." for a record kept in spite
     /// of a fault (read to its terminator, cut short before the next record, its fields read
-    /// from the directory's end, a field length one byte short, fields past 99,999 bytes
+    /// from the directory's end, a field length one byte short or past its terminator, a field without
+    /// its terminator, fields past 99,999 bytes
     /// read in their place) or whose reading was guessed or changed (see above), "…; no se
     /// importó." for one left out (n counts every record of the file from 1, o is the byte
     /// offset of its start in the file). The reader shows no box; the caller shows the whole
@@ -180,7 +183,7 @@ public:
     const QStringList &Avisos() const { return m_avisos; }
     /// Record `queRegistro` as an internal record string; on failure an empty text, and
     /// strMensaje says why. A field whose tag is not three digits, or is 000, is left out,
-    /// its tag appended to `dejadas` as the list quotes it (codificacion::Etiqueta; in directory
+    /// its tag appended to `dejadas` as the list quotes it (codificacion::Cita; in directory
     /// order; blank fields are not named).
     QString GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje, QStringList *dejadas = nullptr) const;
     /// The internal record string `cadena` of record `queRegistro`, when it holds fields but

@@ -3,6 +3,7 @@
 #include "interchange/iso2709.h"
 #include "support/dialogos_prueba.h"
 #include "support/qt_gtest.h"
+#include "herramientas_marc.h"
 #include "registros_prueba.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 using namespace q9::interchange;
 using q9::pruebas::dialogosPrueba;
 using q9::pruebas::marc::Campo;
+using q9::pruebas::marc::CampoCrudo;
+using q9::pruebas::marc::RegistroCrudo;
 using q9::pruebas::marc::RegistroISO;
 
 namespace {
@@ -132,6 +135,13 @@ TEST(Registro, LargosLimiteYDireccionBase)
     for (const Caso c :
          {Caso{"abcde", "la dirección base de los datos del líder («abcde») no es válida"},
           Caso{"00010", "la dirección base de los datos del líder («00010») no es válida"},
+          // A byte that is no printable ASCII character, by its value.
+          Caso{"00\x1F"
+               "85",
+               "la dirección base de los datos del líder («00<1F>85») no es válida"},
+          Caso{"1\xC3\xA9"
+               "00",
+               "la dirección base de los datos del líder («1<C3><A9>00») no es válida"},
           Caso{"99937", "la dirección base de los datos (99937) pasa del fin del registro, de 44 bytes"}}) {
         registro r;
         QByteArray t = RegistroISO(kUnByte, {{"245", "10\x1F"
@@ -187,7 +197,8 @@ TEST(Registro, EntradasDelDirectorio)
              Caso{"0010001000042450002abcde\x1E",
                   "la entrada 2 del directorio (etiqueta 245) no tiene una posición inicial válida"},
              Caso{"001000100004245000200020\x1E", "el directorio sitúa el campo 245 (entrada 2) fuera del registro"},
-             Caso{"001000100004245000800005\x1E", "el directorio sitúa el campo 245 (entrada 2) fuera del registro"},
+             // Past the record's end, with no terminator where the next field begins.
+             Caso{"001000100004245001300000\x1E", "el directorio sitúa el campo 245 (entrada 2) fuera del registro"},
          }) {
         SCOPED_TRACE(c.directorio);
         registro r3;
@@ -195,6 +206,11 @@ TEST(Registro, EntradasDelDirectorio)
         EXPECT_EQ(r3.Motivo(), u(c.motivo)) << c.directorio;
         EXPECT_EQ(r3.losdatos().Num_campos(), 0);
     }
+    // The last field's length past the record's end, its terminator right before the record
+    // terminator: read up to it.
+    registro r4;
+    ASSERT_TRUE(r4.Datos(conDirectorio(b("001000100004245000800005\x1E"), datos)));
+    EXPECT_EQ(r4.losdatos().Campo(1), b("efgh"));
 }
 
 // A digit of the 245's directory entry turned into another byte, at each of the nine number
@@ -268,9 +284,9 @@ TEST(ProcesarArchivo, CampoSinMarcaDeFinDeCampo)
     EXPECT_EQ(
         l.avisos,
         (QStringList{u("Registro 1 del archivo (byte 0): falta la marca de fin de campo en el campo 245 (entrada "
-                       "2); su último byte se leyó como esa marca y no se importó; se importó."),
+                       "2); su último byte se leyó como esa marca y ese byte se perdió; se importó."),
                      u("Registro 2 del archivo (byte %1): falta la marca de fin de campo en el campo 001 (entrada "
-                       "1) (y en otros 2 campos); su último byte se leyó como esa marca y no se importó; se "
+                       "1) (y en otros 2 campos); su último byte se leyó como esa marca y ese byte se perdió; se "
                        "importó.")
                          .arg(uno.size())}));
     // The text stored is what it was: each such field without its last byte.
@@ -282,16 +298,15 @@ TEST(ProcesarArchivo, CampoSinMarcaDeFinDeCampo)
     const QByteArray datos = b("abcd\x1E"
                                "efgh\x1E\x1D");
     const QByteArray dir = b("001000500000\x1E"
-                             "50000800005\x1E");
+                             "50000800020\x1E");
     const QByteArray roto = QByteArray::number(24 + dir.size() + datos.size()).rightJustified(5, '0') + "cam  22"
                             + QByteArray::number(24 + dir.size()).rightJustified(5, '0') + "   4500" + dir + datos;
     Lectura r(roto + bueno);
-    EXPECT_EQ(r.avisos, QStringList{u("Registro 1 del archivo (byte 0): el directorio sitúa el campo U+001E50 (entrada "
+    EXPECT_EQ(r.avisos, QStringList{u("Registro 1 del archivo (byte 0): el directorio sitúa el campo <1E>50 (entrada "
                                       "2) fuera del registro; no se importó.")});
 
-    // Only a field with no terminator in its span has lost a byte. A length that runs one or
-    // two bytes past the terminator (the span's last byte is the next field's first) is read
-    // as before and named by no line; a length one byte short keeps its own line.
+    // A length one byte short keeps its own line; a field without its terminator loses its
+    // last byte (the lengths that run past a terminator: CampoMasLargoQueSuMarca).
     const auto conLargo = [&](qsizetype campo, int deMas, bool conFin = true) {
         QList<Dato> c = campos(true, true);
         c[campo].deMas = deMas;
@@ -305,22 +320,16 @@ TEST(ProcesarArchivo, CampoSinMarcaDeFinDeCampo)
         QList<Dato> campos;
         QString aviso, cadena;
     } casos[] = {
-        {"un byte de mas", conLargo(1, 1), {}, u("¦0011D6¦24510^aTitulo sin fin de campo ¦650#0^aPruebas.Ì")},
-        {"dos bytes de mas", conLargo(1, 2), {}, u("¦0011D6¦24510^aTitulo sin fin de campo  ¦650#0^aPruebas.Ì")},
-        {"el 001 con un byte de mas",
-         conLargo(0, 1),
-         {},
-         u("¦0011D6 ¦24510^aTitulo sin fin de campo¦650#0^aPruebas.Ì")},
         {"un byte de menos", conLargo(1, -1),
          u("el directorio se queda un byte corto en el campo 245 (entrada 2); se leyó hasta su marca de fin de campo"),
          u("¦0011D6¦24510^aTitulo sin fin de campo¦650#0^aPruebas.Ì")},
         {"sin su marca", conLargo(1, 0, false),
-         u("falta la marca de fin de campo en el campo 245 (entrada 2); su último byte se leyó como esa marca y no "
-           "se importó"),
+         u("falta la marca de fin de campo en el campo 245 (entrada 2); su último byte se leyó como esa marca y "
+           "ese byte se perdió"),
          u("¦0011D6¦24510^aTitulo sin fin de camp¦650#0^aPruebas.Ì")},
         {"dos campos sin su marca", dosSinFin,
          u("falta la marca de fin de campo en el campo 245 (entrada 2) (y en otro campo); su último byte se leyó "
-           "como esa marca y no se importó"),
+           "como esa marca y ese byte se perdió"),
          u("¦0011D6¦24510^aTitulo sin fin de camp¦650#0^aPruebasÌ")},
     };
     for (const auto &caso : casos) {
@@ -367,7 +376,7 @@ TEST(ProcesarArchivo, RegistroGrandeConCampoSinMarca)
                + QByteArray::number(base).rightJustified(5, '0') + "   4500" + dir + "\x1E" + datos + "\x1D";
     };
     const QString falta = u("falta la marca de fin de campo en el campo 245 (entrada 2); su último byte se leyó como "
-                            "esa marca y no se importó");
+                            "esa marca y ese byte se perdió");
     QString leida;
     for (const qsizetype total : {99999, 100600}) {
         SCOPED_TRACE(total);
@@ -389,6 +398,257 @@ TEST(ProcesarArchivo, RegistroGrandeConCampoSinMarca)
             EXPECT_EQ(l.avisos, QStringList{linea});
         }
     }
+}
+
+// A directory length that runs past the field's terminator, where the next field in the data
+// begins right after that terminator (after the last field, the record terminator), is read
+// up to the terminator, nothing after it, and named; the record is kept even where the
+// length runs past the record's end. yaz-marcdump too reads such a field only to its
+// terminator. A terminator inside a field whose length ends at its own is no such field.
+TEST(ProcesarArchivo, CampoMasLargoQueSuMarca)
+{
+    const QList<CampoCrudo> campos{{"001", "W14L11\x1E"},
+                                   {"008", "200101s2020    mx            000 0 spa d\x1E"},
+                                   {"245", "10\x1F"
+                                           "aTitulo del libro\x1E"},
+                                   {"500", "  \x1F"
+                                           "aNota\x1E"},
+                                   {"650", " 0\x1F"
+                                           "aPruebas.\x1E"}};
+    // The record with each field `i` of `deMas` given `n` bytes more in the directory.
+    const auto conLargos = [&](const QList<std::pair<int, int>> &deMas, QList<CampoCrudo> c = {}) {
+        if (c.isEmpty())
+            c = campos;
+        for (const auto &[i, n] : deMas)
+            c[i].largo = c[i].bytes.size() + n;
+        return RegistroCrudo(kUnByte, c);
+    };
+    const QByteArray bueno = RegistroCrudo(kUnByte, campos);
+    const QString cadenaBuena = Lectura(bueno).cadena(0);
+    ASSERT_TRUE(cadenaBuena.startsWith(u("¦001W14L11¦008"))) << cadenaBuena.toStdString();
+    const auto linea = [](const char *tag, int entrada, int bytes, const char *otros = "") {
+        return u("Registro 1 del archivo (byte 0): el directorio da al campo %1 (entrada %2) %3 más allá de su marca "
+                 "de fin de campo%4; se leyó hasta esa marca; se importó.")
+            .arg(u(tag))
+            .arg(entrada)
+            .arg(bytes == 1 ? u("1 byte") : u("%1 bytes").arg(bytes), u(otros));
+    };
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("largo.mrc"));
+    const auto yaz = [&](const QByteArray &registro) {
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(registro);
+        f.close();
+        return q9::pruebas::marc::Advertencias(ruta);
+    };
+
+    // The 001, a middle field and the last one, by 1, 2, 5 and 9 bytes: past the record's
+    // end for the last field from 2 bytes on.
+    const struct {
+        int campo;
+        const char *tag;
+    } enCampo[] = {{0, "001"}, {2, "245"}, {4, "650"}};
+    for (const auto &c : enCampo) {
+        for (const int n : {1, 2, 5, 9}) {
+            SCOPED_TRACE(std::string(c.tag) + " +" + std::to_string(n));
+            const QByteArray r = conLargos({{c.campo, n}});
+            Lectura l(r + bueno);
+            ASSERT_EQ(l.archivo.NumeroRegistros(), 2);
+            EXPECT_EQ(l.avisos, QStringList{linea(c.tag, c.campo + 1, n)});
+            EXPECT_EQ(l.cadena(0), cadenaBuena);
+            EXPECT_EQ(l.cadena(1), cadenaBuena);
+            const bool dentro = c.campo < 4 || n == 1;
+            if (dentro && q9::pruebas::marc::HayYazMarcdump()) {
+                EXPECT_TRUE(yaz(r).startsWith("Separator but not at end of field")) << yaz(r).toStdString();
+            }
+        }
+    }
+
+    // Several fields, and a directory whose entries are not in the data's order (the 245 and
+    // the 500 swapped: the next field in the data is still the 500).
+    QByteArray desordenado = conLargos({{2, 9}});
+    const qsizetype e245 = 24 + 2 * 12, e500 = 24 + 3 * 12;
+    const QByteArray entrada245 = desordenado.mid(e245, 12);
+    desordenado.replace(e245, 12, desordenado.mid(e500, 12));
+    desordenado.replace(e500, 12, entrada245);
+    // A terminator inside the 245's text, its length ending at its own; and a 500 whose text
+    // holds a terminator but which has none at its end (its length its text's).
+    QList<CampoCrudo> dentro = campos;
+    dentro[2].bytes = "10\x1F"
+                      "aTitulo\x1E"
+                      "del libro\x1E";
+    QList<CampoCrudo> sinFin = campos;
+    sinFin[3].bytes = "  \x1F"
+                      "aNota\x1E"
+                      "con marca";
+    const struct {
+        const char *nombre;
+        QByteArray registro;
+        QStringList avisos;
+        QString cadena;
+    } casos[] = {
+        {"dos campos", conLargos({{2, 9}, {4, 2}}), {linea("245", 3, 9, " (y en otro campo)")}, cadenaBuena},
+        {"tres campos",
+         conLargos({{0, 2}, {2, 1}, {3, 5}}),
+         {linea("001", 1, 2, " (y en otros 2 campos)")},
+         cadenaBuena},
+        {"directorio fuera de orden", desordenado, {linea("245", 4, 9)}, cadenaBuena},
+        {"una marca dentro del texto", RegistroCrudo(kUnByte, dentro), {}, cadenaBuena},
+        {"una marca dentro de un campo sin la suya",
+         RegistroCrudo(kUnByte, sinFin),
+         {u("Registro 1 del archivo (byte 0): falta la marca de fin de campo en el campo 500 (entrada 4); su último "
+            "byte se leyó como esa marca y ese byte se perdió; se importó.")},
+         QString(cadenaBuena).replace(u("^aNota"), u("^aNota con marc"))},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Lectura l(caso.registro + bueno);
+        ASSERT_EQ(l.archivo.NumeroRegistros(), 2);
+        EXPECT_EQ(l.avisos, caso.avisos);
+        EXPECT_EQ(l.cadena(0), caso.cadena);
+        EXPECT_EQ(l.cadena(1), cadenaBuena);
+    }
+}
+
+// A UTF-8 record whose directory counts characters, not bytes: every field whose span does
+// not reach its terminator has lost its last bytes and is counted, although the field
+// before it left its terminator in the span; a field whose span ends one byte short is read
+// to its terminator.
+TEST(ProcesarArchivo, DirectorioQueCuentaCaracteres)
+{
+    QList<CampoCrudo> campos{{"001", "1\x1E"},
+                             {"245", "10\x1F"
+                                     "aÑandúes de Córdoba\x1E"},
+                             {"260", "  \x1F"
+                                     "aParis :\x1F"
+                                     "bÉditions,\x1F"
+                                     "cc1913.\x1E"},
+                             {"300", "  \x1F"
+                                     "a320 p.\x1E"},
+                             {"650", " 0\x1F"
+                                     "aZoología.\x1E"}};
+    qint64 caracteres = 0;
+    for (CampoCrudo &c : campos) {
+        c.largo = QString::fromUtf8(c.bytes).size();
+        c.inicio = caracteres;
+        caracteres += c.largo;
+    }
+    Lectura l(RegistroCrudo("cam a", campos)
+              + RegistroISO(kLibro, {{"245", "10\x1F"
+                                             "aBien"}}));
+    ASSERT_EQ(l.archivo.NumeroRegistros(), 2);
+    EXPECT_EQ(l.avisos, QStringList{u("Registro 1 del archivo (byte 0): falta la marca de fin de campo en el campo 245 "
+                                      "(entrada 2) (y en otros 3 campos); su último byte se leyó como esa marca y ese "
+                                      "byte se perdió; se importó.")});
+    EXPECT_TRUE(l.cadena(0).startsWith(u("¦0011¦24510^aÑandúes de C"))) << l.cadena(0).toStdString();
+    EXPECT_EQ(l.cadena(1), u("¦24510^aBienÌ"));
+}
+
+// Past 99,999 bytes a field is placed only where a field can begin (at the data's start,
+// after a terminator, or where the field before it ends) and not before the field before it,
+// whatever its other places end with: a 245 without its terminator whose place 100,000
+// bytes on ends on a note's terminator, and a note without its terminator whose place
+// 100,000 bytes back ends on an earlier note's, are each read in their own place, without
+// their last byte, and named. A field whose length runs past its terminator is read up to it
+// there too.
+TEST(ProcesarArchivo, RegistroGrandeSoloDondeEmpiezaUnCampo)
+{
+    // Notes of `bytes` bytes in all, each within the four digits of a length.
+    const auto notas = [](qint64 bytes) {
+        QList<CampoCrudo> r;
+        while (bytes > 0) {
+            const qint64 n = bytes > 2000 && bytes < 2010 ? 1000 : qMin<qint64>(bytes, 2000);
+            r.append({"500", "  \x1F"
+                             "a" + QByteArray(n - 5, 'x')
+                                 + "\x1E"});
+            bytes -= n;
+        }
+        return r;
+    };
+    const CampoCrudo c001{"001", "1D6\x1E"}, c650{"650", " 0\x1F"
+                                                         "aPruebas.\x1E"};
+    const auto grande = [](const QList<CampoCrudo> &c) { return RegistroCrudo(kUnByte, c); };
+    const auto bytesDe = [](const QList<CampoCrudo> &c) {
+        qint64 n = 0;
+        for (const CampoCrudo &x : c)
+            n += x.bytes.size();
+        return n;
+    };
+    const QString nota = u("Registro 1 del archivo (byte 0): ");
+
+    // The 245 at byte 4; a long note whose terminator stands where the 245's place
+    // 100,000 bytes on ends, that place inside the note.
+    const CampoCrudo sinFin245{"245", "10\x1F"
+                                      "aTitulo sin fin de campo"};
+    const CampoCrudo larga{"500", "  \x1F"
+                                  "a" + QByteArray("abcdefghij").repeated(20)
+                                      + "\x1E"};
+    QList<CampoCrudo> a{c001, sinFin245};
+    const qint64 finLarga = 4 + 100000 + sinFin245.bytes.size() - 1;
+    a += notas(finLarga + 1 - larga.bytes.size() - bytesDe(a));
+    a += QList<CampoCrudo>{larga, c650};
+    ASSERT_EQ(bytesDe(a) - c650.bytes.size() - 1, finLarga);
+
+    // An early note ending at `finTemprana`; a note without its terminator past 100,000
+    // whose place 100,000 bytes back ends there.
+    const CampoCrudo sinFin500{"500", "  \x1F"
+                                      "aNota 15 sin fin de campo"};
+    QList<CampoCrudo> b{c001,
+                        {"245", "10\x1F"
+                                "aTitulo\x1E"},
+                        {"500", "  \x1F"
+                                "aNota temprana\x1E"}};
+    const qint64 finTemprana = bytesDe(b) - 1;
+    b += notas(finTemprana + 100000 - sinFin500.bytes.size() + 1 - bytesDe(b));
+    b += QList<CampoCrudo>{sinFin500, c650};
+
+    // A 245 whose length runs 9 bytes past its terminator into a short note, and a last
+    // field 5 bytes past the record's end; and the same record as it should be.
+    QList<CampoCrudo> bien{c001,
+                           {"245", "10\x1F"
+                                   "aTitulo del libro\x1E"},
+                           {"500", "  \x1F"
+                                   "aNota\x1E"}};
+    bien += notas(100500);
+    bien += c650;
+    QList<CampoCrudo> largos = bien;
+    largos[1].largo = largos[1].bytes.size() + 9;
+    largos.back().largo = largos.back().bytes.size() + 5;
+
+    const QString cadenaBien = Lectura(grande(bien)).cadena(0);
+    const struct {
+        const char *nombre;
+        QByteArray registro;
+        QString linea, empieza;
+        qsizetype notas;
+    } casos[] = {
+        {"245 sin su marca", grande(a),
+         u("falta la marca de fin de campo en el campo 245 (entrada 2); su último byte se leyó como esa marca y ese "
+           "byte se perdió"),
+         u("¦0011D6¦24510^aTitulo sin fin de camp¦650#0^aPruebas.¦500##^a"), a.size() - 3},
+        {"nota sin su marca", grande(b),
+         u("falta la marca de fin de campo en el campo 500 (entrada %1); su último byte se leyó como esa marca y ese "
+           "byte se perdió")
+             .arg(b.size() - 1),
+         u("¦0011D6¦24510^aTitulo¦650#0^aPruebas.¦500##^aNota temprana¦500##^a"), b.size() - 3},
+        {"longitudes mas alla de la marca", grande(largos),
+         u("el directorio da al campo 245 (entrada 2) 9 bytes más allá de su marca de fin de campo (y en otro "
+           "campo); se leyó hasta esa marca"),
+         cadenaBien, bien.size() - 3},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Lectura l(caso.registro + tresRegistros());
+        ASSERT_EQ(l.archivo.NumeroRegistros(), 4);
+        const QString cadena = l.cadena(0);
+        EXPECT_TRUE(cadena.startsWith(caso.empieza)) << cadena.left(120).toStdString();
+        EXPECT_EQ(cadena.count(u("¦500##^a")), caso.notas);
+        EXPECT_TRUE(l.avisos.contains(nota + caso.linea + u("; se importó."))) << l.avisos.join(u("\n")).toStdString();
+    }
+    // Each note read in its own place: the one without its terminator keeps its text.
+    EXPECT_TRUE(Lectura(grande(b)).cadena(0).endsWith(u("¦500##^aNota 15 sin fin de campÌ")));
+    EXPECT_EQ(Lectura(grande(largos)).cadena(0), cadenaBien);
 }
 
 TEST(Registro, TresMilEntradas)

@@ -273,7 +273,7 @@ TEST_F(LectorFiel, CadaFallaConSuResultado)
          notasGrande
              + QStringList{nota.arg(1).arg(0)
                            + u("falta la marca de fin de campo en el campo 245 (entrada 111); su último byte se leyó "
-                               "como esa marca y no se importó; se importó.")}},
+                               "como esa marca y ese byte se perdió; se importó.")}},
         {"registro de mas de 99999 bytes con un campo sin su lugar",
          grandeRoto + c,
          false,
@@ -333,9 +333,9 @@ TEST_F(LectorFiel, FichaRechazadaDicePorQue)
                                         "que la ficha esta vacia")});
 }
 
-// A tag is three ASCII characters: every line that quotes one, the reader's and the
-// importer's, names a control character of it by its code and any other byte by its value,
-// whatever the record's coding.
+// A tag is three printable ASCII characters: every line that quotes one, the reader's, the
+// coding's and the importer's, names any other byte of it by its value ("<1D>"), whatever
+// the record's coding.
 TEST_F(LectorFiel, EtiquetaConBytesAjenosSeNombraPorSuCodigo)
 {
     const struct {
@@ -345,20 +345,20 @@ TEST_F(LectorFiel, EtiquetaConBytesAjenosSeNombraPorSuCodigo)
         {"nam  ",
          "5\x1D"
          "0",
-         "5U+001D0"},
+         "5<1D>0"},
         {"nam  ",
          "5\x1F"
          "0",
-         "5U+001F0"},
+         "5<1F>0"},
         {"nam  ",
          QByteArray("5\0"
                     "0",
                     3),
-         "5U+00000"},
+         "5<00>0"},
         {"nam  ",
          "5\x7F"
          "0",
-         "5U+007F0"},
+         "5<7F>0"},
         {"nam  ",
          "5\x85"
          "0",
@@ -370,7 +370,7 @@ TEST_F(LectorFiel, EtiquetaConBytesAjenosSeNombraPorSuCodigo)
         {"nam  ",
          "5\x1E"
          "0",
-         "5U+001E0"},
+         "5<1E>0"},
         {"nam a", "5\xC3\xA9", "5<C3><A9>"},
         {"nam  ", "5\xC3\xA9", "5<C3><A9>"},
     };
@@ -393,10 +393,25 @@ TEST_F(LectorFiel, EtiquetaConBytesAjenosSeNombraPorSuCodigo)
         const QString q = u(caso.nombrada);
         EXPECT_EQ(r.errores.split(u("\r\n"), Qt::SkipEmptyParts),
                   (QStringList{u("Registro 1 del archivo (byte 0): falta la marca de fin de campo en el campo %1 "
-                                 "(entrada 2); su último byte se leyó como esa marca y no se importó; se importó.")
+                                 "(entrada 2); su último byte se leyó como esa marca y ese byte se perdió; se importó.")
                                    .arg(q),
                                u("[Ficha 1] - Texto: se dejó fuera el campo con etiqueta '%1' (no es una etiqueta "
                                  "MARC de tres dígitos)")
                                    .arg(q)}));
     }
+    // The coding's line on the field of such a tag.
+    Sql(QStringLiteral("DELETE FROM analisis.etiquetasmarc; DELETE FROM analisis.fichas;"));
+    const QString ruta = Archivo(QStringLiteral("codificacion.mrc"), conTitulo("nam  ", "M\xE8uller",
+                                                                               {{"5\x1F"
+                                                                                 "0",
+                                                                                 "  \x1F"
+                                                                                 "aNota \xE2"}}));
+    interchange::Archivo lector;
+    const ResultadoImportacionISO r = Importa(lector, ruta);
+    EXPECT_EQ(Titulos(r), QStringList{u("Müller")});
+    EXPECT_EQ(r.errores.split(u("\r\n"), Qt::SkipEmptyParts),
+              (QStringList{u("Registro 1 del archivo (byte 0): el byte E2 del campo 5<1F>0 (posición 10) es un "
+                             "diacrítico sin letra al final de su subcampo; se guardó suelto («\u00B4»); se importó."),
+                           u("[Ficha 1] - Müller: se dejó fuera el campo con etiqueta '5<1F>0' (no es una etiqueta "
+                             "MARC de tres dígitos)")}));
 }
