@@ -667,22 +667,41 @@ struct Partes {
         return datos[inicio] == kFinCampo ? datos.sliced(inicio + 1, largo - 1) : datos.sliced(inicio, largo);
     }
     // Checks every entry against the data area: a length of 0 (or none), a negative start,
-    // or a field that does not lie inside the data area makes the record corrupt. The
-    // reason, or an empty text.
-    QString revisa() const
+    // or a field that does not lie inside the data area (unless its length runs past its
+    // terminator) makes the record corrupt. The reason, or an empty text. Marks the fields
+    // whose length runs past their terminator (acota), unless the entries show at once that
+    // none does: each field starts after the one before it and ends at the latest where the
+    // next begins, the last at the latest at the record terminator.
+    QString revisa()
     {
+        hastaMarca.clear();
+        bool acotado = false, enOrden = true;
+        qint64 anterior = -1, fin = -1;
         for (qint32 i = 0; i < entradas; ++i) {
             qint64 inicio = 0, largo = 0;
             bool validos[2] = {false, false};
-            if (!tramo(i, inicio, largo, validos))
+            if (!tramo(i, inicio, largo, validos)) {
+                enOrden = false;
                 continue;
+            }
             if (!validos[0] || largo <= 0)
                 return falla(i, "la entrada %1 del directorio (etiqueta %2) no tiene una longitud válida");
             if (!validos[1] || inicio < 0)
                 return falla(i, "la entrada %1 del directorio (etiqueta %2) no tiene una posición inicial válida");
-            if (inicio + largo > datos.size() && !pasado(i))
-                return falla(i, "el directorio sitúa el campo %2 (entrada %1) fuera del registro");
+            enOrden &= inicio >= fin;  // a length is positive: then it starts after the one before too
+            anterior = inicio;
+            fin = inicio + largo;
+            if (inicio + largo > datos.size()) {
+                if (!acotado)
+                    acota();
+                acotado = true;
+                if (!pasado(i))
+                    return falla(i, "el directorio sitúa el campo %2 (entrada %1) fuera del registro");
+            }
         }
+        const qint64 finRegistro = !datos.isEmpty() && datos.back() == kFinRegistro ? datos.size() - 1 : -1;
+        if (!acotado && (!enOrden || (finRegistro > anterior && finRegistro < fin)))
+            acota();
         return {};
     }
     // Whether every field ends with its field terminator, where the directory says (or one
@@ -910,8 +929,9 @@ qsizetype finDirectorio(QByteArrayView r)
 
 // Cuts record `r` into its parts and checks them (unless they were checked when it was
 // read): the reason it is corrupt, or an empty text. `notas` says how a record was read in
-// spite of its faults.
-QString parte(QByteArrayView r, Partes &p, bool revisar = true, QStringList *notas = nullptr)
+// spite of its faults. Without `pasados`, a record checked already is known to have no
+// field whose length runs past its terminator (see Partes::acota).
+QString parte(QByteArrayView r, Partes &p, bool revisar = true, QStringList *notas = nullptr, bool pasados = true)
 {
     p = Partes{};
     p.lider = r.first(qMin<qsizetype>(24, r.size()));
@@ -933,9 +953,7 @@ QString parte(QByteArrayView r, Partes &p, bool revisar = true, QStringList *not
         p.dir = r.sliced(24, b - 24);
         p.datos = r.sliced(b);
         p.entradas = entradasDe(p.dir.size());
-        QString motivo = p.ubica(&vuelta);
-        p.acota();
-        return motivo;
+        return p.ubica(&vuelta);
     };
     const auto anota = [&] {
         if (!notas)
@@ -966,8 +984,11 @@ QString parte(QByteArrayView r, Partes &p, bool revisar = true, QStringList *not
                               "no se pueden leer desde el fin del directorio")
             .arg(declarada);
     }
-    if (!revisar)
+    if (!revisar) {
+        if (pasados)
+            p.acota();
         return {};
+    }
     if (motivo.isEmpty())
         motivo = p.revisa();
     if (!motivo.isEmpty()) {
@@ -1066,9 +1087,7 @@ bool cdatos::Poner_datos(const QByteArray &dat, const directorio &dir)
     m_datos = todo.sliced(dir.Texto().size());
     m_num = dir.numCampos();
     Partes p{{}, m_dir, m_datos, m_num, {}, {}};
-    const QString motivo = p.ubica();
-    p.acota();
-    if (motivo.isEmpty() && p.revisa().isEmpty()) {
+    if (p.ubica().isEmpty() && p.revisa().isEmpty()) {
         m_inicios = std::move(p.inicios);
         m_hastaMarca = std::move(p.hastaMarca);
         return true;
@@ -1425,6 +1444,7 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
             motivo = cortado() + QStringLiteral(": ") + motivo;
         if (motivo.isEmpty()) {
             leido.orden = orden;
+            leido.pasados = !partes.hastaMarca.empty();
             QString lectura;
             leido.evidencia = codificacion::Examina(partes.lider, partes.datos, camposDe(partes), lectura);
             eleccion.Cuenta(leido.evidencia);
@@ -1489,7 +1509,7 @@ void Archivo::eligeCodificacion(const codificacion::Eleccion &eleccion, qsizetyp
         if (!eleccion.Nombra(l.evidencia))
             continue;
         Partes partes;
-        parte(bytes(l), partes, false);
+        parte(bytes(l), partes, false, nullptr, l.pasados);
         const QString motivo = codificacion::Motivo(camposDe(partes), l.evidencia, eleccion);
         if (motivo.isEmpty())
             continue;
@@ -1517,7 +1537,8 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje, QS
     }
     // The record's parts straight from its bytes, checked when it was read.
     Partes partes;
-    parte(bytes(m_leidos[static_cast<size_t>(queRegistro)]), partes, false);
+    parte(bytes(m_leidos[static_cast<size_t>(queRegistro)]), partes, false, nullptr,
+          m_leidos[static_cast<size_t>(queRegistro)].pasados);
     const QByteArrayView lider = partes.lider;
     const LecturaTexto lectura = m_leidos[static_cast<size_t>(queRegistro)].lectura;
     // This program's exports (leader/19 "0", blank leader/09) wrote every letter as its own

@@ -204,6 +204,7 @@ private:
         qint32 propio = -1;  // index in m_propios, or -1 for a piece of the source
         qint32 orden = 0;    // its number in the file, from 1
         qint32 avisos = 0;   // the notes before its coding's, in m_avisos
+        bool pasados = false;  // a field's length runs past its terminator
         LecturaTexto lectura = LecturaTexto::Dos;
         codificacion::Evidencia evidencia;
     };
