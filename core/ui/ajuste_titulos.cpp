@@ -282,10 +282,9 @@ bool FuenteRebajada(const QWidget *w)
     return w->property(kFuenteOriginal).isValid() && w->property(kFuentePuesta).value<QFont>() == w->font();
 }
 
-// The largest font, from the original down by half points, in which `cabe` holds; the
-// smallest tried when none does.
-template <typename F>
-QFont FuenteQueCabe(const QFont &original, F &&cabe)
+}  // namespace
+
+QFont FuenteQueCabe(const QFont &original, const std::function<bool(const QFont &)> &cabe)
 {
     QFont f = original;
     if (cabe(f))
@@ -307,6 +306,8 @@ QFont FuenteQueCabe(const QFont &original, F &&cabe)
     }
     return f;
 }
+
+namespace {
 
 // The font a control's caption fits in: for a one-line caption after widening the control
 // into its free room; a wrapped caption keeps its box.

@@ -11,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QFont;
 class QHeaderView;
 class QWidget;
 
@@ -18,6 +21,11 @@ namespace q9::core {
 
 /// The smallest point size a caption is stepped down to.
 inline constexpr double TamanoMinimoTitulos = 7.0;
+
+/// The largest font, from `original` down by half points to `TamanoMinimoTitulos` (a font
+/// sized in pixels a pixel at a time, to 9 px), in which `cabe` holds; the smallest tried
+/// when none does. The captions below are stepped down so.
+QFont FuenteQueCabe(const QFont &original, const std::function<bool(const QFont &)> &cabe);
 
 /// Pixels that the caption of `control` lacks as it is drawn now (its mnemonic "&" left
 /// out, the control's own margins, indicator and icon counted); 0 or less when it fits. A

@@ -2,6 +2,7 @@
 
 #include "core/configuracion.h"
 #include "core/dialogos.h"
+#include "core/ui/ajuste_titulos.h"
 #include "core/ui/controles_tema.h"
 #include "core/ui/twips.h"
 #include "core/vb.h"
@@ -94,6 +95,27 @@ constexpr int AltoColumnaPlegada()
 // The central panel is the window's height less 1680.
 constexpr int AltoMinimo = AltoColumnaPlegada() + 1680;
 static_assert(tw(AltoMinimo) + tw(MarcoAlto) <= 600 - 48, "the least window fits a 1024 x 600 screen with a taskbar");
+
+// How the description box lays out its text, and the size `texto` takes there in font `f`.
+constexpr int BanderasDescripcion = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+QSize MedidaDescripcion(const QFont &f, int ancho, const QString &texto)
+{
+    return QFontMetrics(f).boundingRect(QRect(0, 0, ancho, 100000), BanderasDescripcion, texto).size();
+}
+
+// The height of as many whole lines of `f` as `alto` pixels hold, one at least.
+int AltoRenglonesEnteros(const QFont &f, int ancho, int alto)
+{
+    QString renglones = QStringLiteral("X");
+    int entero = MedidaDescripcion(f, ancho, renglones).height();
+    for (;;) {
+        renglones += QStringLiteral("\nX");
+        const int mas = MedidaDescripcion(f, ancho, renglones).height();
+        if (mas > alto || mas <= entero)
+            return entero;
+        entero = mas;
+    }
+}
 
 }  // namespace
 
@@ -194,6 +216,7 @@ void RepVisualizacion::construir()
                               tw(120, 480, 3015, AltoDescripcion));
     lblDescripcion->setWordWrap(true);
     lblDescripcion->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    lblDescripcion->setTextFormat(Qt::PlainText);
     lblTotalRegistrosEstatico = etiqueta(fraInformacion, "lblTotalRegistrosEstatico",
                                          QStringLiteral("Total de registros:"), tw(120, TopeCifras, 1800, 285));
     lblTotalRegistros =
@@ -254,6 +277,8 @@ void RepVisualizacion::construir()
         for (QWidget *c : f->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             m_columnaDiseno.append({c, base, base + aTwips(c->y()), aTwips(c->height())});
     }
+    m_espacioDescripcion = lblDescripcion->height();
+    acomodarDescripcion();
     connect(cmdFiltrado, &QAbstractButton::clicked, this, [this] {
         RepFiltrado f(this);
         f.exec();
@@ -271,6 +296,9 @@ void RepVisualizacion::construir()
         if (marcado)
             ajustarColumnas(true);
     });
+
+    // A font the window is given fits the description again.
+    fraInformacion->installEventFilter(this);
 
     tmrResize = new QTimer(this);
     tmrResize->setObjectName(QStringLiteral("tmrResize"));
@@ -353,7 +381,8 @@ bool RepVisualizacion::cargar()
     mostrarTotales(false);
     m_permiteAgrupar = info("agrupable") == QLatin1String("true");
     m_permiteOrdenar = info("ordenable") == QLatin1String("true");
-    lblDescripcion->setText(info("descripcion"));
+    m_descripcion = info("descripcion");
+    acomodarDescripcion();
     if (leer.LeerFiltros && leer.LeerFiltros(doc)) {
         const qsizetype n = s.RepAliasFiltros.size();
         s.RepValoresFiltros = QStringList(2 * n);
@@ -560,6 +589,52 @@ void RepVisualizacion::acomodarColumnaLateral(int panelAlto)
         l.control->setGeometry(l.control->x(), tw(tope - plegar(l.base)), l.control->width(),
                                tw(plegar(l.tope + l.alto) - tope));
     }
+    m_espacioDescripcion = lblDescripcion->height();
+    acomodarDescripcion();
+}
+
+// The description box shows whole lines only. Its text takes the window's font, or the
+// largest smaller one it fits whole in, as every wrapped caption does; the box is as high as
+// the whole lines of that font its room holds. A description that does not fit even so ends
+// its last line with "…", and the tooltip holds it whole.
+void RepVisualizacion::acomodarDescripcion()
+{
+    const QString &texto = m_descripcion;
+    const int ancho = lblDescripcion->width();
+    const int espacio = m_espacioDescripcion;
+    const QFont original = fraInformacion->font();
+    const QFont fuente = core::FuenteQueCabe(original, [&](const QFont &f) {
+        const QSize s = MedidaDescripcion(f, ancho, texto);
+        return s.height() <= espacio && s.width() <= ancho;
+    });
+    const int alto = AltoRenglonesEnteros(fuente, ancho, espacio);
+    QString visible = texto;
+    if (MedidaDescripcion(fuente, ancho, texto).height() > alto) {
+        // The longest beginning that fits with "…" after it.
+        const auto recorte = [&](qsizetype n) {
+            if (n > 0 && texto.at(n).isLowSurrogate())
+                --n;
+            QString r = texto.left(n);
+            while (!r.isEmpty() && r.back().isSpace())
+                r.chop(1);
+            return r + QChar(0x2026);
+        };
+        qsizetype cabe = 0, sobra = texto.size();
+        while (sobra - cabe > 1) {
+            const qsizetype n = (cabe + sobra) / 2;
+            (MedidaDescripcion(fuente, ancho, recorte(n)).height() <= alto ? cabe : sobra) = n;
+        }
+        visible = recorte(cabe);
+    }
+    if (fuente == original) {
+        if (lblDescripcion->testAttribute(Qt::WA_SetFont))
+            lblDescripcion->setFont(QFont());
+    } else if (lblDescripcion->font() != fuente) {
+        lblDescripcion->setFont(fuente);
+    }
+    lblDescripcion->setText(visible);
+    lblDescripcion->setToolTip(visible == texto ? QString() : texto);
+    lblDescripcion->resize(ancho, alto);
 }
 
 QRect RepVisualizacion::LugarInicial(const QRect &libre)
@@ -614,6 +689,8 @@ bool RepVisualizacion::eventFilter(QObject *objeto, QEvent *e)
             return true;
         }
     }
+    if (objeto == fraInformacion && e->type() == QEvent::FontChange)
+        acomodarDescripcion();
     return QDialog::eventFilter(objeto, e);
 }
 

@@ -71,6 +71,7 @@ private:
     void colorearPagina();
     void acomodarControles();
     void acomodarColumnaLateral(int panelAlto);
+    void acomodarDescripcion();
     void elegirPaginado();
     void navegar(int boton);
     void mostrarPagina(int pagina, int porPagina);
@@ -100,6 +101,9 @@ private:
         int base, tope, alto;
     };
     QList<LugarColumna> m_columnaDiseno;
+    // The report's description whole, and the height the column gives its box, in pixels.
+    QString m_descripcion = QStringLiteral("[Descripción de reporte]");
+    int m_espacioDescripcion = 0;
 
     QLabel *lblEncabezado = nullptr;
     QLabel *imgCabecera = nullptr;

@@ -56,6 +56,7 @@ struct Definicion {
     qint64 impar = -1, par = -1;
     bool filtros = true;
     QString ordenable = QStringLiteral("true"), agrupable = QStringLiteral("true");
+    QString descripcion = QStringLiteral("Todos los ejemplares");
 };
 
 class Visualizacion : public pruebas::BaseDatosPrueba {
@@ -75,7 +76,7 @@ protected:
             if (n == QLatin1String("titulo"))
                 return QStringLiteral("Ejemplares");
             if (n == QLatin1String("descripcion"))
-                return QStringLiteral("Todos los ejemplares");
+                return def.descripcion;
             if (n == QLatin1String("ordenable"))
                 return def.ordenable;
             return n == QLatin1String("agrupable") ? def.agrupable : QString();
@@ -550,73 +551,81 @@ TEST_F(Visualizacion, AcomodoDesdeElTamanoMinimo)
     v.close();
 }
 
+// The visible controls beside `w` that it overlaps.
+QString Encima(QWidget *w)
+{
+    QStringList otros;
+    for (QWidget *o : w->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (o != w && o->isVisibleTo(w->parentWidget()) && o->geometry().intersects(w->geometry()))
+            otros << o->objectName();
+    }
+    return otros.join(QLatin1Char(' '));
+}
+
+// The three side panels whole inside the central panel, in order, clear of the grid, each
+// with its controls whole, at their heights (the description box down to one line of its
+// font) and clear of one another; "Filtrar", "Exportar" and "Regresar" whole inside the
+// window and over no other control. `alturas` takes each control's design height at the
+// first call `deDiseno`, at the design size or above, where the panels are at their design
+// places too.
+void RevisarColumna(Visor &v, QHash<QWidget *, int> &alturas, bool deDiseno)
+{
+    auto *panel = v.findChild<QWidget *>(QStringLiteral("fraPanelCentral"));
+    auto *grid = v.findChild<QWidget *>(QStringLiteral("MSHFlexGrid1"));
+    const QList<QWidget *> columna = {v.findChild<QWidget *>(QStringLiteral("fraInformacion")),
+                                      v.findChild<QWidget *>(QStringLiteral("fraNavegacion")),
+                                      v.findChild<QWidget *>(QStringLiteral("fraFiltrado"))};
+    const QRect dentro(QPoint(0, 0), panel->size());
+    for (int i = 0; i < columna.size(); ++i) {
+        QWidget *f = columna[i];
+        SCOPED_TRACE(f->objectName().toStdString());
+        EXPECT_TRUE(dentro.contains(f->geometry()));
+        EXPECT_FALSE(f->geometry().intersects(grid->geometry()));
+        if (i > 0) {
+            EXPECT_LT(columna[i - 1]->geometry().bottom(), f->y());
+        }
+        for (QWidget *c : f->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (c->isVisibleTo(f)) {
+                EXPECT_TRUE(QRect(QPoint(0, 0), f->size()).contains(c->geometry())) << qPrintable(c->objectName());
+                EXPECT_EQ(Encima(c), "") << qPrintable(c->objectName());
+            }
+            if (deDiseno && !alturas.contains(c))
+                alturas[c] = c->height();
+            if (c->objectName() == QLatin1String("lblDescripcion")) {
+                EXPECT_GE(c->height(), QFontMetrics(c->font()).height());
+            } else if (alturas.contains(c)) {
+                EXPECT_EQ(c->height(), alturas[c]) << qPrintable(c->objectName());
+            }
+        }
+    }
+    if (deDiseno) {
+        EXPECT_EQ(columna[0]->geometry().top(), core::tw(240));
+        EXPECT_EQ(columna[1]->geometry().top(), core::tw(3960));
+        EXPECT_EQ(columna[2]->geometry().top(), core::tw(6600));
+        EXPECT_EQ(columna[2]->height(), core::tw(1320));
+    }
+    for (const char *nombre : {"cmdFiltrado", "cmdExportar", "cmdRegresar"}) {
+        auto *b = v.findChild<QWidget *>(QLatin1String(nombre));
+        EXPECT_TRUE(b->isVisible()) << nombre;
+        EXPECT_TRUE(v.rect().contains(QRect(b->mapTo(&v, QPoint(0, 0)), b->size()))) << nombre;
+        EXPECT_EQ(Encima(b), "") << nombre;
+    }
+}
+
 // The side column and "Regresar" at every size the window allows: as it opens on the
 // platform's screen and on a 1024 × 600 screen with a taskbar, its least, asked lower than its
-// least (952 × 430 px), its design size and larger, and maximised. The three panels whole
-// inside the central panel, in order, clear of the grid, each with its controls whole, at
-// their heights (the description box down to one line) and clear of one another; "Filtrar",
-// "Exportar" and "Regresar" whole inside the window and over no other control. At the design
-// size and above, the panels at their design places.
+// least (952 × 430 px), its design size and larger, and maximised.
 TEST_F(Visualizacion, ColumnaLateralEnteraATodoTamano)
 {
     Resultado(QStringLiteral("SELECT n AS \"Numero\" FROM generate_series(1, 3) n"));
     Visor v;
     v.show();
     auto *panel = Control<QWidget>(v, "fraPanelCentral");
-    const QList<QWidget *> columna = {Control<QWidget>(v, "fraInformacion"), Control<QWidget>(v, "fraNavegacion"),
-                                      Control<QWidget>(v, "fraFiltrado")};
-    // The visible controls beside `w` that it overlaps.
-    const auto encima = [](QWidget *w) {
-        QStringList otros;
-        for (QWidget *o : w->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (o != w && o->isVisibleTo(w->parentWidget()) && o->geometry().intersects(w->geometry()))
-                otros << o->objectName();
-        }
-        return otros.join(QLatin1Char(' '));
-    };
-    // Each control's design height, which it keeps: only the description box gives up lines.
     QHash<QWidget *, int> alturas;
-    const auto revisar = [&](bool deDiseno) {
-        const QRect dentro(QPoint(0, 0), panel->size());
-        for (int i = 0; i < columna.size(); ++i) {
-            QWidget *f = columna[i];
-            SCOPED_TRACE(f->objectName().toStdString());
-            EXPECT_TRUE(dentro.contains(f->geometry()));
-            EXPECT_FALSE(f->geometry().intersects(Grid(v)->geometry()));
-            if (i > 0) {
-                EXPECT_LT(columna[i - 1]->geometry().bottom(), f->y());
-            }
-            for (QWidget *c : f->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-                if (c->isVisibleTo(f)) {
-                    EXPECT_TRUE(QRect(QPoint(0, 0), f->size()).contains(c->geometry())) << qPrintable(c->objectName());
-                    EXPECT_EQ(encima(c), "") << qPrintable(c->objectName());
-                }
-                if (deDiseno && !alturas.contains(c))
-                    alturas[c] = c->height();
-                if (c->objectName() == QLatin1String("lblDescripcion")) {
-                    EXPECT_GE(c->height(), core::tw(285));
-                } else if (alturas.contains(c)) {
-                    EXPECT_EQ(c->height(), alturas[c]) << qPrintable(c->objectName());
-                }
-            }
-        }
-        if (deDiseno) {
-            EXPECT_EQ(columna[0]->geometry().top(), core::tw(240));
-            EXPECT_EQ(columna[1]->geometry().top(), core::tw(3960));
-            EXPECT_EQ(columna[2]->geometry().top(), core::tw(6600));
-            EXPECT_EQ(columna[2]->height(), core::tw(1320));
-        }
-        for (const char *nombre : {"cmdFiltrado", "cmdExportar", "cmdRegresar"}) {
-            auto *b = Control<QWidget>(v, nombre);
-            EXPECT_TRUE(b->isVisible()) << nombre;
-            EXPECT_TRUE(v.rect().contains(QRect(b->mapTo(&v, QPoint(0, 0)), b->size()))) << nombre;
-            EXPECT_EQ(encima(b), "") << nombre;
-        }
-    };
     {
         SCOPED_TRACE("como abre");
         Acomodar(v, core::aTwips(v.width()), core::aTwips(v.height()));
-        revisar(v.size() == QSize(core::tw(14280), core::tw(10455)));
+        RevisarColumna(v, alturas, v.size() == QSize(core::tw(14280), core::tw(10455)));
     }
     const QSize pantallaChica = Visor::LugarInicial(QRect(0, 0, 1024, 600 - 40)).size();
     const struct {
@@ -633,15 +642,141 @@ TEST_F(Visualizacion, ColumnaLateralEnteraATodoTamano)
     for (const auto &t : tamanos) {
         SCOPED_TRACE(QStringLiteral("%1 x %2").arg(t.ancho).arg(t.alto).toStdString());
         Acomodar(v, t.ancho, t.alto);
-        revisar(t.deDiseno);
+        RevisarColumna(v, alturas, t.deDiseno);
     }
     // Maximised, the layout runs at once, on whatever screen the platform gives.
     v.showMaximized();
     QCoreApplication::processEvents();
     ASSERT_TRUE(v.isMaximized());
     SCOPED_TRACE("maximizada");
-    revisar(panel->height() >= core::tw(6600 + 1320 + 240));
+    RevisarColumna(v, alturas, panel->height() >= core::tw(6600 + 1320 + 240));
     v.close();
+}
+
+// The description box at every height from the least (494 px) to the design height (697 px),
+// 952 px wide, going down and coming back up, for descriptions of one line, three and many,
+// in the platform's font and in 11 points. The box is a whole number of lines of its font,
+// as the box lays them out, and as many as its room above the first row of figures holds.
+// Its text is drawn whole inside it: the description whole, with no tooltip, or its
+// beginning with "…" and the description whole in the tooltip. The text takes the window's
+// font, or the largest smaller one the description fits whole in, down to 7 points; the
+// captions' rule then leaves the box as it is. The whole column is checked at every height.
+TEST_F(Visualizacion, DescripcionEnRenglonesEnterosATodaAltura)
+{
+    Resultado(QStringLiteral("SELECT n AS \"Numero\" FROM generate_series(1, 3) n"));
+    const QString uno = QStringLiteral("Todos los ejemplares");
+    const QString tres = QStringLiteral("Número de ejemplares por biblioteca, tipo de material y colección.");
+    const QString muchos = QStringLiteral(
+        "Fichas con su fecha y hora de captura, su visibilidad en la consulta al público, su tipo y el valor "
+        "estimado de sus ejemplares, ordenadas por biblioteca y tipo de material (cualquiera de los dos se puede "
+        "quitar).\nSe puede filtrar por título, número de ficha, fecha de captura, tipo de material, ISBN o "
+        "palabras de la ficha, y exportar a una hoja de cálculo, a un documento de texto o a una página web, "
+        "con los mismos filtros y el mismo orden que se ven en la pantalla.");
+    const QChar puntos = QChar(0x2026);
+    // Every height going down, every third one coming back up.
+    QList<int> alturas;
+    for (int alto = 697; alto >= 494; --alto)
+        alturas << alto;
+    for (int alto = 497; alto <= 697; alto += 3)
+        alturas << alto;
+    for (const int tamano : {0, 11}) {
+        for (const QString &descripcion : {uno, tres, muchos}) {
+            SCOPED_TRACE(QStringLiteral("%1 pt, %2").arg(tamano).arg(descripcion.left(20)).toStdString());
+            def.descripcion = descripcion;
+            Visor v;
+            if (tamano) {
+                QFont f = v.font();
+                f.setPointSize(tamano);
+                v.setFont(f);
+            }
+            v.show();
+            // The layout at once after each resize, not 50 ms later.
+            Control<QTimer>(v, "tmrResize")->setInterval(0);
+            auto *caja = Control<QLabel>(v, "lblDescripcion");
+            auto *cifras = Control<QWidget>(v, "lblTotalRegistrosEstatico");
+            const QFont ventana = v.font();
+            // The size `texto` takes as the box lays it out in its width, in font `f`; the
+            // height it takes in the box's font, and that of n lines.
+            const auto medida = [&](const QFont &f, const QString &texto) {
+                return QFontMetrics(f)
+                    .boundingRect(QRect(0, 0, caja->width(), 100000), int(caja->alignment()) | Qt::TextWordWrap, texto)
+                    .size();
+            };
+            const auto alto = [&](const QString &texto) { return medida(caja->font(), texto).height(); };
+            const auto renglones = [&](int n) { return alto(QStringList(n, QStringLiteral("X")).join('\n')); };
+            if (tamano == 0 && descripcion == tres) {
+                ASSERT_EQ(alto(tres), renglones(3)) << "the case's description spans three lines";
+            }
+            // What is wrong with the box at the height laid out; empty when nothing is.
+            // The box's room: down to the blank above the figures.
+            const auto Espacio = [&] { return cifras->y() - core::tw(120) - caja->y(); };
+            const auto falla = [&]() -> QString {
+                int n = 1;
+                while (renglones(n) < caja->height())
+                    ++n;
+                if (renglones(n) != caja->height())
+                    return QStringLiteral("a box of %1 px in lines of %2 px").arg(caja->height()).arg(renglones(1));
+                const int espacio = Espacio();
+                if (n > 1 && caja->height() > espacio)
+                    return QStringLiteral("%1 lines in a room of %2 px").arg(n).arg(espacio);
+                if (renglones(n + 1) <= espacio)
+                    return QStringLiteral("%1 lines where %2 px hold one more").arg(n).arg(espacio);
+                if (caja->geometry().bottom() >= cifras->y())
+                    return QStringLiteral("the box reaches the figures");
+                if (alto(caja->text()) > caja->height())
+                    return QStringLiteral("a text of %1 px in a box of %2 px")
+                        .arg(alto(caja->text()))
+                        .arg(caja->height());
+                if (caja->text() == descripcion)
+                    return caja->toolTip().isEmpty() ? QString() : QStringLiteral("a tooltip on a whole text");
+                if (!caja->text().endsWith(puntos) || !descripcion.startsWith(caja->text().chopped(1)))
+                    return QStringLiteral("the text shown: ") + caja->text();
+                if (caja->toolTip() != descripcion)
+                    return QStringLiteral("the tooltip: ") + caja->toolTip();
+                if (caja->font() != ventana && caja->font().pointSizeF() > core::TamanoMinimoTitulos)
+                    return QStringLiteral("cut in %1 pt").arg(caja->font().pointSizeF());
+                return {};
+            };
+            QHash<QWidget *, int> disenos;
+            for (const int altura : alturas) {
+                SCOPED_TRACE(altura);
+                Acomodar(v, 14280, core::aTwips(altura));
+                ASSERT_EQ(v.height(), altura);
+                const QString antes = falla();
+                EXPECT_EQ(antes, "");
+                // In a smaller font only where the description fits whole in no larger one.
+                if (caja->font() != ventana) {
+                    QFont mayor = caja->font();
+                    mayor.setPointSizeF(mayor.pointSizeF() + 0.5);
+                    const QSize s = medida(mayor, descripcion);
+                    EXPECT_TRUE(s.height() > Espacio() || s.width() > caja->width())
+                        << caja->font().pointSizeF() << " pt";
+                }
+                const QFont fuente = caja->font();
+                const QString texto = caja->text();
+                core::AjustarTitulos(&v);
+                EXPECT_EQ(caja->font(), fuente);
+                EXPECT_EQ(caja->text(), texto);
+                RevisarColumna(v, disenos, altura == 697);
+                if (!antes.isEmpty() || HasFailure())
+                    break;
+            }
+            // At the design size the short descriptions are whole in the window's font, in as
+            // many lines as 88 px hold; the long one is cut. At the least size, one line.
+            Acomodar(v, 14280, core::aTwips(697));
+            if (descripcion != muchos) {
+                EXPECT_EQ(caja->text(), descripcion);
+                EXPECT_EQ(caja->font(), ventana);
+                EXPECT_EQ(caja->height(), renglones(88 / renglones(1)));
+            } else {
+                EXPECT_EQ(caja->toolTip(), descripcion);
+            }
+            Acomodar(v, 14280, core::aTwips(494));
+            EXPECT_EQ(caja->height(), renglones(1));
+            EXPECT_EQ(caja->text() == descripcion, descripcion == uno);
+            v.close();
+        }
+    }
 }
 
 // Where the viewer opens in a screen's free area: at its design size (952 × 697 px) and its
