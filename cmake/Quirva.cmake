@@ -84,6 +84,8 @@ function(quirva_tests area)
   endif()
   add_executable(test_${area} ${src})
   target_link_libraries(test_${area} PRIVATE ${libs} ${A_LIBS} quirva_pruebas GTest::gtest)
+  # Each test's time-out stays above the watchdog's longest limit (240 s) and its grace
+  # period (30 s): a test that hangs fails by its name, not by ctest's time-out.
   gtest_discover_tests(test_${area} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
   # The whole program once more in shuffled order, under a seed that follows the commit

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -318,7 +319,7 @@ void FrmTrazabilidad::BtnGenerar_Click()
     LstEjemplares->setSortingEnabled(false);
     // 2-7.
     mostrar(GenerarTrazabilidad(Filtros()));
-    acomodarTotales();
+    acomodar(false);
     // 8.
     QCoreApplication::processEvents();
     habilitarBotones(true);
@@ -424,8 +425,31 @@ bool FrmTrazabilidad::tamanoMinimo()
 void FrmTrazabilidad::resizeEvent(QResizeEvent *e)
 {
     QDialog::resizeEvent(e);
-    if (tamanoMinimo())
+    acomodar(true);
+}
+
+// With `todo`, the window raises itself to its least size and is laid out for the size it
+// then has; otherwise only the totals are placed anew. Totals that outgrow the window widen
+// it, and it is laid out again for the width it set itself. A resize made here may come back
+// at once, as a resize event nested in this call (left to the layout here), or later from the
+// window system (laid out then).
+void FrmTrazabilidad::acomodar(bool todo)
+{
+    if (m_acomodando)
         return;
+    const QScopedValueRollback<bool> enCurso(m_acomodando, true);
+    if (todo) {
+        tamanoMinimo();
+        colocar();
+    } else {
+        acomodarTotales();
+    }
+    if (tamanoMinimo())
+        colocar();
+}
+
+void FrmTrazabilidad::colocar()
+{
     const int ancho = core::aTwips(width());
     const int alto = core::aTwips(height());
     ImgCabecera->setGeometry(tw(0, -120, ancho, 1020));
@@ -486,8 +510,6 @@ void FrmTrazabilidad::acomodarTotales()
         derecha = izquierda + ancho;
     }
     m_derechaTotales = derecha;
-    // Totals grown past the window's width widen it.
-    tamanoMinimo();
 }
 
 void FrmTrazabilidad::closeEvent(QCloseEvent *e)

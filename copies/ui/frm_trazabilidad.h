@@ -71,10 +71,13 @@ private:
     void llenarBibliotecas();
     void habilitarBotones(bool habilitar);
     void mostrar(const ResultadoTrazabilidad &r);
+    void acomodar(bool todo);
+    void colocar();
     void acomodarTotales();
     bool tamanoMinimo();
 
     bool m_ocupado = false;
+    bool m_acomodando = false;
     /// Where the lines of totals end, in twips of the outer panel.
     int m_derechaTotales = 0;
 };

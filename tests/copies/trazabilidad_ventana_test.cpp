@@ -191,15 +191,18 @@ TEST_F(TrazabilidadVentana, NumerosEnterosYTotalesSinEncimarse)
 // At every width the window keeps, from its least width to a maximised one, before and after
 // a run, every visible control is whole inside its panel, clear of the panel's border and
 // caption, and none lies over another: every filter in the filter panel, "&Generar" beside
-// them, both lines of totals above the bottom border of theirs, the buttons below it. A
-// width below the least one (700 px, or a pixel short) gives the window its opening width;
-// a run whose totals outgrow the least width widens the window.
+// them, both lines of totals above the bottom border of theirs, the buttons below it; the
+// panel and the header picture span the window. A width below the least one (700 px, or a
+// pixel short) gives the window its opening width; a run whose totals outgrow the least
+// width widens the window. In a desktop's larger font the totals need more than the opening
+// width: the window opens at its least width, laid out for it.
 TEST_F(TrazabilidadVentana, NadaSeEncimaNiSeCortaAlCrecer)
 {
     Escenario();
-    // In the window's font the totals need the most room; in a small one the filters do.
-    for (const int puntos : {0, 6}) {
-        SCOPED_TRACE(puntos ? "small font" : "window's font");
+    // In the window's font the totals need the most room; in a small one the filters do; in a
+    // desktop's 10- or 11-pt font the totals need more than the opening width.
+    for (const int puntos : {0, 6, 10, 11}) {
+        SCOPED_TRACE(puntos ? QStringLiteral("%1-pt font").arg(puntos).toStdString() : "window's font");
         if (puntos) {
             w = std::make_unique<FrmTrazabilidad>();
             w->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -207,10 +210,17 @@ TEST_F(TrazabilidadVentana, NadaSeEncimaNiSeCortaAlCrecer)
             f.setPointSize(puntos);
             w->setFont(f);
         }
+        // Laid out for the width the window has, at once: the panel as wide as the window allows
+        // (850 twips less), the header picture across the window.
+        auto abarca = [&] {
+            EXPECT_EQ(w->PanelContenedor->width(), core::tw(core::aTwips(w->width()) - 850)) << w->width();
+            EXPECT_EQ(w->ImgCabecera->width(), w->width());
+        };
         w->show();
+        abarca();
         core::AjustarTitulos(w.get());
         const QSize apertura = w->size();
-        ASSERT_EQ(apertura, QSize(core::tw(12945), core::tw(8970)));
+        ASSERT_EQ(apertura, QSize(qMax(core::tw(12945), core::tw(w->AnchoMinimo())), core::tw(8970)));
         // The window's own controls: named, and placed on the window or on one of its panels.
         const QList<QWidget *> paneles{w.get(), w->PanelContenedor, w->FrameFiltros};
         auto controles = [&] {
@@ -268,6 +278,7 @@ TEST_F(TrazabilidadVentana, NadaSeEncimaNiSeCortaAlCrecer)
             }
             EXPECT_TRUE(core::TitulosCortados(w.get()).isEmpty())
                 << qPrintable(core::TitulosCortados(w.get()).join('\n'));
+            abarca();
         };
         const int alto = apertura.height();
         for (const bool despues : {false, true}) {
@@ -279,18 +290,20 @@ TEST_F(TrazabilidadVentana, NadaSeEncimaNiSeCortaAlCrecer)
                 ASSERT_EQ(w->width(), core::tw(w->AnchoMinimo()));
                 Generar();
                 ASSERT_FALSE(w->lblPromedioCaptura->isHidden());
+                abarca();
                 asentar();
                 EXPECT_GE(w->width(), core::tw(w->AnchoMinimo()));
                 comprobar(despues);
             }
-            // The least width fits a 1024-pixel screen, frame and all.
+            // The least width fits a 1024-pixel screen, frame and all; in an 11-pt font, after
+            // a run, the window itself only.
             const int minimo = core::tw(w->AnchoMinimo());
-            ASSERT_LE(minimo, 1000);
+            ASSERT_LE(minimo, puntos >= 10 ? 1024 : 1000);
             const QSize corto(qMax(apertura.width(), minimo), alto);
             const struct {
                 const char *nombre;
                 QSize pedido, tamano;
-            } casos[] = {{"as opened", apertura, apertura},
+            } casos[] = {{"as opened", apertura, corto},
                          {"larger", apertura + QSize(400, 300), apertura + QSize(400, 300)},
                          {"maximised", QSize(1920, 1080), QSize(1920, 1080)},
                          {"least width", QSize(minimo, alto), QSize(minimo, alto)},

@@ -45,36 +45,15 @@ inline bool Herramienta(const QString &programa, const QStringList &argumentos, 
     return true;
 }
 
-/// Converts a document to PDF with the office suite, headless, with a profile of its own in
-/// a temporary folder and a deadline of 3 minutes (a first start builds the profile). The
-/// PDF's path in `carpeta`, or empty with `error`; `falta` when the suite is not installed.
-inline QString ConvertirAPdf(const QString &documento, const QString &carpeta, QString &error, bool *falta = nullptr)
-{
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (falta)
-        *falta = soffice.isEmpty();
-    if (soffice.isEmpty()) {
-        error = QStringLiteral("soffice is not installed");
-        return {};
-    }
-    QTemporaryDir perfil;
-    QProcess p;
-    p.start(soffice,
-            {QStringLiteral("-env:UserInstallation=file://") + perfil.path(), QStringLiteral("--headless"),
-             QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), carpeta, documento});
-    if (!p.waitForFinished(180000)) {
-        p.kill();
-        p.waitForFinished(5000);
-        error = QStringLiteral("soffice did not finish within 3 minutes");
-        return {};
-    }
-    const QString pdf = carpeta + QLatin1Char('/') + QFileInfo(documento).completeBaseName() + QStringLiteral(".pdf");
-    if (p.exitCode() != 0 || !QFile::exists(pdf)) {
-        error = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-        return {};
-    }
-    return pdf;
-}
+/// Converts a document to PDF with the office suite, headless. Every conversion of the test
+/// program shares one profile, in a temporary folder removed when the program ends (a first
+/// start, which builds it, costs most). The test asks the watchdog for the conversion's
+/// wait, 3 minutes at most, and 30 s more for what it does with the PDF; the wait is what it
+/// was given, less those 30 s, so that a suite that hangs fails the test by its name. The
+/// suite runs in a process group of its own, killed whole at the deadline and when the test
+/// program dies. The PDF's path in `carpeta`, or empty with `error`; `falta` when the suite
+/// is not installed.
+QString ConvertirAPdf(const QString &documento, const QString &carpeta, QString &error, bool *falta = nullptr);
 
 /// A word of a PDF page and its box, in points from the page's top left corner.
 struct PalabraPdf {

@@ -27,8 +27,17 @@ double Vigilante::LimiteSegundos()
     return ok && s >= 0 ? s : 60.0;
 }
 
+double Vigilante::LimiteMaximoSegundos()
+{
+    const double limite = LimiteSegundos();
+    return std::max(limite, std::min(4 * limite, 240.0));
+}
+
+Vigilante *Vigilante::activo_ = nullptr;
+
 Vigilante::Vigilante()
     : limite_(milisegundos(LimiteSegundos())),
+      maximo_(milisegundos(LimiteMaximoSegundos())),
       gracia_(milisegundos(std::max(10.0, LimiteSegundos() / 2))),
       receptor_(new QObject),
       cierre_(new QTimer(receptor_))
@@ -37,10 +46,13 @@ Vigilante::Vigilante()
     QObject::connect(cierre_, &QTimer::timeout, receptor_, [] { CerrarVentanasModales(true); });
     if (limite_.count() > 0)
         hilo_ = std::thread([this] { vigilar(); });
+    activo_ = this;
 }
 
 Vigilante::~Vigilante()
 {
+    if (activo_ == this)
+        activo_ = nullptr;
     {
         std::lock_guard l(mutex_);
         fin_ = true;
@@ -74,7 +86,8 @@ void Vigilante::armar(const std::string &nombre)
         armado_ = true;
         avisado_ = false;
         nombre_ = nombre;
-        vence_ = Reloj::now() + limite_;
+        inicio_ = Reloj::now();
+        vence_ = inicio_ + limite_;
     }
     cambio_.notify_all();
 }
@@ -107,22 +120,25 @@ void Vigilante::vigilar()
             // The failure and the closing run on the tests' thread, as soon as it spins an
             // event loop (a modal box's exec() does).
             avisado_ = true;
+            const auto limite = std::chrono::duration_cast<std::chrono::milliseconds>(vence_ - inicio_);
             vence_ = ahora + gracia_;
             const std::uint64_t g = generacion_;
-            QMetaObject::invokeMethod(receptor_, [this, g] { vencer(g); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                receptor_, [this, g, limite] { vencer(g, limite); }, Qt::QueuedConnection);
             continue;
         }
         // The tests' thread has not come back: the program ends here, by the test's name.
-        const std::string texto = "\n[  FAILED  ] " + nombre_ + " (vigilante: la prueba no terminó en "
-                                  + std::to_string((limite_ + gracia_).count() / 1000)
-                                  + " s ni volvió a su bucle de eventos; se termina el programa)\n";
+        const std::string texto =
+            "\n[  FAILED  ] " + nombre_ + " (vigilante: la prueba no terminó en "
+            + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(vence_ - inicio_).count())
+            + " s ni volvió a su bucle de eventos; se termina el programa)\n";
         std::fputs(texto.c_str(), stdout);
         std::fflush(stdout);
         std::_Exit(1);
     }
 }
 
-void Vigilante::vencer(std::uint64_t generacion)
+void Vigilante::vencer(std::uint64_t generacion, std::chrono::milliseconds limite)
 {
     std::string nombre;
     {
@@ -132,9 +148,33 @@ void Vigilante::vencer(std::uint64_t generacion)
         nombre = nombre_;
     }
     const int cerradas = CerrarVentanasModales();
-    ADD_FAILURE() << "vigilante: " << nombre << " sigue tras " << limite_.count() / 1000.0
-                  << " s (QUIRVA_VIGILANTE_SEGUNDOS); ventanas modales cerradas: " << cerradas;
+    ADD_FAILURE() << "vigilante: " << nombre << " sigue tras " << limite.count() / 1000.0 << " s ("
+                  << (limite > limite_ ? "tiempo pedido por la prueba" : "QUIRVA_VIGILANTE_SEGUNDOS")
+                  << "); ventanas modales cerradas: " << cerradas;
     cierre_->start();
+}
+
+std::chrono::milliseconds Vigilante::pedir(std::chrono::milliseconds tiempo)
+{
+    std::chrono::milliseconds queda;
+    {
+        std::lock_guard l(mutex_);
+        if (limite_.count() == 0 || !armado_)
+            return tiempo;
+        if (avisado_)
+            return std::chrono::milliseconds(0);
+        const Reloj::time_point ahora = Reloj::now();
+        vence_ = std::max(vence_, std::min(ahora + tiempo, inicio_ + maximo_));
+        queda = std::max(std::chrono::milliseconds(0),
+                         std::chrono::duration_cast<std::chrono::milliseconds>(vence_ - ahora));
+    }
+    cambio_.notify_all();
+    return queda;
+}
+
+std::chrono::milliseconds PedirTiempo(std::chrono::milliseconds tiempo)
+{
+    return Vigilante::activo_ ? Vigilante::activo_->pedir(tiempo) : tiempo;
 }
 
 int CerrarVentanasModales(bool ocultas)
