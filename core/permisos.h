@@ -1,7 +1,7 @@
-/// The table privileges of the four group roles of the user levels: one rule, which the
-/// database scripts apply (db/sql/07-grants.sql) and the user administration follows for
-/// the grants it issues. The two lower levels keep what the program's own paths at their
-/// level write; the server refuses the rest (SQLSTATE 42501).
+/// The table and sequence privileges of the four group roles of the user levels: one rule,
+/// which the database scripts apply (db/sql/07-grants.sql) and the user administration
+/// follows for the grants it issues. The two lower levels keep what the program's own
+/// paths at their level write; the server refuses the rest (SQLSTATE 42501).
 #pragma once
 
 #include <QString>
@@ -51,5 +51,37 @@ QString PrivilegiosTabla(const QString &grupo, const QString &tabla);
 /// "REVOKE INSERT, UPDATE, DELETE ON TABLE <tabla> FROM <grupo>; GRANT SELECT …".
 /// Empty for a role that is not one of the four.
 QString SentenciaPermisosTabla(const QString &grupo, const QString &tabla);
+
+/// The sequences the program moves (setval) at the lower levels, bringing one up to its
+/// table's highest id before it draws the next: the records' and their tags', the copies'
+/// and their processing rows' (a QRV import), the holdings', the authorities' and the
+/// references'. In the server's order (config_quirva.secuencias_niveles_inferiores()).
+QStringList SecuenciasNivelesInferiores();
+
+/// The privileges `grupo` holds on `secuencia` ("esquema.secuencia"), whose values fill
+/// `tabla` (empty for a sequence of no table): "USAGE, SELECT, UPDATE" for q9_super and
+/// q9_admin, and for the lower levels on SecuenciasNivelesInferiores(); otherwise, for the
+/// lower levels, "USAGE, SELECT" where they insert into `tabla` or it has none, and
+/// "SELECT" where they do not. A move made by setval outlasts a rollback: only the
+/// sequences the levels' own paths move are theirs to move. Empty for a role that is not
+/// one of the four.
+QString PrivilegiosSecuencia(const QString &grupo, const QString &secuencia, const QString &tabla);
+
+/// "GRANT <privileges> ON SEQUENCE <secuencia> TO <grupo>", `secuencia` quoted as for
+/// SentenciaPermisosTabla. A lower level first loses what an older grant gave it:
+/// "REVOKE ALL ON SEQUENCE <secuencia> FROM <grupo>; GRANT …". Empty for a role that is
+/// not one of the four.
+QString SentenciaPermisosSecuencia(const QString &grupo, const QString &secuencia, const QString &tabla);
+
+/// The query of what each group holds on each sequence: for the schemas of $1 (text[]) and
+/// the roles of $2 (text[]), one row per sequence and role, in that order: the sequence
+/// and the table whose column it fills (empty for none), both as quoted names, the role,
+/// and its privileges written as PrivilegiosSecuencia writes them.
+QString ConsultaPrivilegiosSecuencias();
+
+/// The grants of the four groups on a table the program creates and on the sequence that
+/// fills its column: SentenciaPermisosTabla, then SentenciaPermisosSecuencia, for each
+/// group in their order, each statement ended by ';'.
+QString SentenciasPermisosGrupos(const QString &tabla, const QString &secuencia);
 
 }  // namespace q9::core

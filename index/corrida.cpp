@@ -5,6 +5,7 @@
 #include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/dialogos.h"
+#include "core/permisos.h"
 #include "core/sesion.h"
 #include "core/sql_directo.h"
 #include "core/utilidades.h"
@@ -32,15 +33,12 @@ constexpr qsizetype FichasPorLoteIndice = 500;
 
 const QString TipoGeneral = QStringLiteral("Tipo: Indexado general    --> ");
 
-const QString GrantsPalabras =
-    QStringLiteral("GRANT ALL ON TABLE indizados.palabras TO q9_super;"
-                   "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE indizados.palabras TO q9_admin;"
-                   "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE indizados.palabras TO q9_usuario1; "
-                   "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE indizados.palabras TO q9_usuario2; "
-                   "GRANT ALL ON TABLE indizados.palabras_id_seq TO q9_super;"
-                   "GRANT ALL ON TABLE indizados.palabras_id_seq TO q9_admin;"
-                   "GRANT ALL ON TABLE indizados.palabras_id_seq TO q9_usuario1;"
-                   "GRANT ALL ON TABLE indizados.palabras_id_seq TO q9_usuario2;");
+// The groups' rights on the word table and its sequence (core/permisos.h).
+QString grantsPalabras()
+{
+    return core::SentenciasPermisosGrupos(QStringLiteral("indizados.palabras"),
+                                          QStringLiteral("indizados.palabras_id_seq"));
+}
 
 const QString ColumnasPalabras = QStringLiteral("id serial PRIMARY KEY NOT NULL,"
                                                 "idficha integer NOT NULL,"
@@ -64,15 +62,10 @@ const QString ColumnasEstat = QStringLiteral("    id serial PRIMARY KEY NOT NULL
                                              "    tipoindizado char(2) DEFAULT 'FI',"
                                              "    idanalista character varying(10) DEFAULT NULL);");
 
-const QString GrantsEstat =
-    QStringLiteral("GRANT ALL ON TABLE indizados.estat TO q9_super;"
-                   "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE indizados.estat TO q9_admin;"
-                   "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE indizados.estat TO q9_usuario1; "
-                   "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE indizados.estat TO q9_usuario2; "
-                   "GRANT ALL ON TABLE indizados.estat_id_seq TO q9_super;"
-                   "GRANT USAGE, SELECT, UPDATE ON TABLE indizados.estat_id_seq TO q9_admin;"
-                   "GRANT USAGE, SELECT, UPDATE ON TABLE indizados.estat_id_seq TO q9_usuario1;"
-                   "GRANT USAGE, SELECT, UPDATE ON TABLE indizados.estat_id_seq TO q9_usuario2;");
+QString grantsEstat()
+{
+    return core::SentenciasPermisosGrupos(QStringLiteral("indizados.estat"), QStringLiteral("indizados.estat_id_seq"));
+}
 
 bool ejecutar(const QString &sql, QString &error)
 {
@@ -452,7 +445,7 @@ bool CorridaIndizado::main_indices()
     fase(QStringLiteral("confirmacion"));
     if (masiva) {
         QString e;
-        if (!ejecutar(masiva->SentenciaIntercambio(GrantsPalabras), e)) {
+        if (!ejecutar(masiva->SentenciaIntercambio(grantsPalabras()), e)) {
             fallaPaso(QStringLiteral("[ActivarDesactivarIndices]"), e);
             return terminar(false);
         }
@@ -512,10 +505,10 @@ bool CorridaIndizado::PreparaExisteTablaIndices(qint32 queIDficha)
         QString tabla;
         if (!core::ExisteColumna(QStringLiteral("indizados"), QStringLiteral("palabras"), QString())) {
             tabla = QStringLiteral("CREATE TABLE indizados.palabras (") + ColumnasPalabras
-                    + grantUsuario(QStringLiteral("TABLE indizados.palabras")) + GrantsPalabras;
+                    + grantUsuario(QStringLiteral("TABLE indizados.palabras")) + grantsPalabras();
             agregarSQC(QStringLiteral("ctp g pidseq"));
         } else {
-            tabla = GrantsPalabras;
+            tabla = grantsPalabras();
             agregarSQC(QStringLiteral("g pidseq"));
         }
         texto(ControlCorrida::lblTipoIndexado, TipoGeneral + QStringLiteral("Creando tabla 'palabras' indizados"));
@@ -525,7 +518,7 @@ bool CorridaIndizado::PreparaExisteTablaIndices(qint32 queIDficha)
             return false;
         if (!core::ExisteColumna(QStringLiteral("indizados"), QStringLiteral("estat"), QString())
             && !crear(QStringLiteral("CREATE TABLE indizados.estat (") + ColumnasEstat
-                      + grantUsuario(QStringLiteral("TABLE indizados.estat")) + GrantsEstat))
+                      + grantUsuario(QStringLiteral("TABLE indizados.estat")) + grantsEstat()))
             return false;
         if (core::ExisteColumna(QStringLiteral("indizados"), QStringLiteral("fichaspalabras"), QString()))
             return true;
@@ -543,7 +536,7 @@ bool CorridaIndizado::PreparaExisteTablaIndices(qint32 queIDficha)
     }
     texto(ControlCorrida::lblTipoIndexado, TipoGeneral + QStringLiteral("Creando tabla 'palabras' indizados"));
     // Users below the super user may lack the rights to grant: only missing structure counts.
-    if (!ejecutar(GrantsPalabras, error) && estructuraFaltante(core::UltimoSQLSTATE(), 0))
+    if (!ejecutar(grantsPalabras(), error) && estructuraFaltante(core::UltimoSQLSTATE(), 0))
         return false;
     return true;
 }

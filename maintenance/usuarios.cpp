@@ -632,26 +632,20 @@ void AsignarPermisosEsquemas(bool primeraCuenta, const QString &login)
 
 void AsignarPermisosSecuencias()
 {
-    const core::Conexion::Resultado r = ConexionUsuarios().Ejecutar(
-        QStringLiteral("SELECT s.sequence_schema, s.sequence_name, g.grupo "
-                       "FROM information_schema.sequences s "
-                       "JOIN unnest($1::text[]) AS e(nombre) ON e.nombre = s.sequence_schema "
-                       "CROSS JOIN unnest($2::text[]) WITH ORDINALITY AS g(grupo, orden) "
-                       "JOIN pg_roles r ON r.rolname = g.grupo "
-                       "WHERE NOT (has_sequence_privilege(r.oid, format('%I.%I', s.sequence_schema, s.sequence_name), "
-                       "'SELECT') AND has_sequence_privilege(r.oid, format('%I.%I', s.sequence_schema, "
-                       "s.sequence_name), 'UPDATE')) "
-                       "ORDER BY s.sequence_schema, s.sequence_name, g.orden"),
-        {EsquemasDelSistema(), core::GruposDelSistema()});
+    // Each sequence of the module's schemas, with the table whose column it fills, and what
+    // each group holds on it now; a group that holds other than the rule gives is granted
+    // the rule's (a lower level first loses what an older grant gave it).
+    const core::Conexion::Resultado r = ConexionUsuarios().Ejecutar(core::ConsultaPrivilegiosSecuencias(),
+                                                                    {EsquemasDelSistema(), core::GruposDelSistema()});
     if (!r.ok)
         return;
     for (core::Recordset rs = r.rs; !rs.Eof(); rs.MoveNext()) {
-        const QString esquema = rs.Texto(0), secuencia = rs.Texto(1), grupo = rs.Texto(2);
-        if (!EjecutarSQLUsuarios(QStringLiteral("GRANT SELECT, UPDATE ON TABLE ") + Id(esquema) + QLatin1Char('.')
-                                 + Id(secuencia) + QStringLiteral(" TO GROUP ") + grupo + QLatin1Char(';')))
+        const QString secuencia = rs.Texto(0), tabla = rs.Texto(1), grupo = rs.Texto(2);
+        if (rs.Texto(3) == core::PrivilegiosSecuencia(grupo, secuencia, tabla))
+            continue;
+        if (!EjecutarSQLUsuarios(core::SentenciaPermisosSecuencia(grupo, secuencia, tabla)))
             core::dialogos().Mensaje(QStringLiteral("No se asignaron los permisos correspondientes a la secuencia ")
-                                         + esquema + QLatin1Char('.') + secuencia + QStringLiteral(" para el grupo ")
-                                         + grupo,
+                                         + secuencia + QStringLiteral(" para el grupo ") + grupo,
                                      core::Botones::Aceptar, Icono::Critico);
     }
 }

@@ -154,7 +154,8 @@ void CrearGruposFaltantes(const QStringList &faltantes, const QString &login);
 /// USAGE on the system's schemas for the groups that lack it, and, for a superuser who
 /// typed a password at login, the first analysts row when q9_admin lacked it on servicios.
 void AsignarPermisosEsquemas(bool primeraCuenta, const QString &login);
-/// SELECT and UPDATE on the system's sequences for the groups that lack them.
+/// What core::PrivilegiosSecuencia gives each group on each of the system's sequences,
+/// to the groups that hold anything else.
 void AsignarPermisosSecuencias();
 
 /// The accounts' query for a level (compared in lower case); empty for a level that sees

@@ -6,6 +6,7 @@
 #include "core/configuracion.h"
 #include "core/dialogos.h"
 #include "core/literales.h"
+#include "core/permisos.h"
 #include "core/sesion.h"
 #include "core/vb.h"
 #include "shell/inicio.h"
@@ -410,14 +411,10 @@ void tablaDepurados()
                        "CREATE INDEX depurados_idejemplar_numadqui_idx ON analisis.depurados (idejemplar, "
                        "numadqui);\r\n"
                        "GRANT ALL ON TABLE analisis.depurados TO ")
-        + core::EscaparIdentificador(cs.UsuarioActual)
-        + QStringLiteral(";\r\n"
-                         "GRANT ALL ON TABLE analisis.depurados TO q9_super;\r\n"
-                         "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE analisis.depurados TO q9_admin;\r\n"
-                         "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE analisis.depurados TO q9_usuario1;\r\n"
-                         "GRANT SELECT, UPDATE, INSERT, DELETE ON TABLE analisis.depurados TO q9_usuario2;\r\n"
-                         "GRANT USAGE, SELECT, UPDATE ON SEQUENCE analisis.depurados_iddepurado_seq TO q9_super, "
-                         "q9_admin, q9_usuario1, q9_usuario2;\r\n"
+        + core::EscaparIdentificador(cs.UsuarioActual) + QStringLiteral(";\r\n")
+        + core::SentenciasPermisosGrupos(QStringLiteral("analisis.depurados"),
+                                         QStringLiteral("analisis.depurados_iddepurado_seq"))
+        + QStringLiteral("\r\n"
                          "INSERT INTO config_quirva.tablaver (esquema, tabla, fecha, usuario, version) VALUES "
                          "('analisis', 'depurados', '")
         + hoy() + QStringLiteral("', ") + usuarioLiteral(cs.UsuarioSesion) + QStringLiteral(", 1);\r\n")

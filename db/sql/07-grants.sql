@@ -1,5 +1,5 @@
 -- Privileges of the four group roles. q9_super has ALL and q9_admin reads and writes
--- every table of the module's schemas; all four use, read and advance every sequence.
+-- every table of the module's schemas; both use, read and move (setval) every sequence.
 -- The two lower levels (q9_usuario1, q9_usuario2) keep what the program's own paths at
 -- their level write, and the same rule is in core/permisos (the grants the program
 -- issues follow it):
@@ -9,7 +9,11 @@
 --   * configuration (config_quirva.configuracion): read every key; insert, and change
 --     the value of, only the keys their windows save (config_quirva.llaves_niveles_inferiores,
 --     held by row-level security below); never delete a key nor rename one;
---   * every other table: read and write.
+--   * every other table: read and write;
+--   * sequences: move (setval, UPDATE) only those the program moves at their level
+--     (config_quirva.secuencias_niveles_inferiores()); draw from (USAGE) those of the
+--     tables they insert into and those of no table; read (SELECT) the others. A move
+--     made by setval outlasts a rollback.
 -- Run again on an existing database it narrows what an older, wider grant gave.
 
 -- The configuration keys the lower levels write: the general settings window, the F9
@@ -21,6 +25,16 @@ CREATE OR REPLACE FUNCTION config_quirva.llaves_niveles_inferiores() RETURNS tex
   AS $f$SELECT ARRAY['BIBLIOTECA', 'COLECCION_GLOBAL', 'INSTITUCION', 'MARC_ASSIST_OFF', 'SECUENCIA_FICHAS',
                       'SERVERZ_IP_PORT', 'WORD']$f$;
 
+-- The sequences the lower levels move: the program brings each up to its table's highest
+-- id before it draws the next (records, tags, copies, a QRV import's processing rows,
+-- holdings, authorities, references).
+CREATE OR REPLACE FUNCTION config_quirva.secuencias_niveles_inferiores() RETURNS text[]
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  AS $f$SELECT ARRAY['analisis.ejemplares_idejemplar_seq', 'analisis.ejemplaresdetallesdpi_idejemplar_seq',
+                      'analisis.etiquetasmarc_idregistro_seq', 'analisis.fichas_idficha_seq',
+                      'analisis.holdings_idholding_seq', 'catalogos.autoridades_idautoridad_seq',
+                      'catalogos.referencias_idreferencia_seq']$f$;
+
 -- The module's schemas, whose tables the groups and the superusers' reports are granted.
 CREATE OR REPLACE FUNCTION config_quirva.esquemas_modulo() RETURNS text[]
   LANGUAGE sql IMMUTABLE PARALLEL SAFE
@@ -30,6 +44,8 @@ CREATE OR REPLACE FUNCTION config_quirva.esquemas_modulo() RETURNS text[]
 DO $$
 DECLARE
   s text;
+  g text;
+  q record;
   dueno text := current_user;
 BEGIN
   EXECUTE format('REVOKE ALL ON DATABASE %I FROM PUBLIC', current_database());
@@ -52,7 +68,7 @@ BEGIN
     EXECUTE format('REVOKE ALL ON ALL TABLES IN SCHEMA %I FROM PUBLIC', s);
     EXECUTE format('GRANT ALL ON ALL TABLES IN SCHEMA %I TO q9_super', s);
     EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %I TO q9_admin, q9_usuario1, q9_usuario2', s);
-    EXECUTE format('GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %I TO q9_super, q9_admin, q9_usuario1, q9_usuario2', s);
+    EXECUTE format('GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %I TO q9_super, q9_admin', s);
     -- What the superusers' reports read, and nothing more.
     EXECUTE format('GRANT USAGE ON SCHEMA %I TO q9_reportes', s);
     EXECUTE format('REVOKE ALL ON ALL TABLES IN SCHEMA %I FROM q9_reportes', s);
@@ -64,7 +80,11 @@ BEGIN
 
     EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE %I IN SCHEMA %I GRANT ALL ON TABLES TO q9_super', dueno, s);
     EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE %I IN SCHEMA %I GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO q9_admin, q9_usuario1, q9_usuario2', dueno, s);
-    EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE %I IN SCHEMA %I GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO q9_super, q9_admin, q9_usuario1, q9_usuario2', dueno, s);
+    EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE %I IN SCHEMA %I GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO q9_super, q9_admin', dueno, s);
+    -- A sequence made later is drawn from, never moved, below the administrator (an older
+    -- script let them move it).
+    EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE %I IN SCHEMA %I REVOKE UPDATE ON SEQUENCES FROM q9_usuario1, q9_usuario2', dueno, s);
+    EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE %I IN SCHEMA %I GRANT USAGE, SELECT ON SEQUENCES TO q9_usuario1, q9_usuario2', dueno, s);
   END LOOP;
 
   -- Read only below the administrator.
@@ -73,6 +93,7 @@ BEGIN
   REVOKE INSERT, UPDATE, DELETE ON TABLE config_quirva.tablaver FROM q9_usuario1, q9_usuario2;
   REVOKE INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA reportes FROM q9_usuario1, q9_usuario2;
   EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE %I IN SCHEMA reportes REVOKE INSERT, UPDATE, DELETE ON TABLES FROM q9_usuario1, q9_usuario2', dueno);
+  EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE %I IN SCHEMA reportes REVOKE USAGE ON SEQUENCES FROM q9_usuario1, q9_usuario2', dueno);
 
   -- The activity log: append-only.
   REVOKE UPDATE, DELETE ON TABLE analisis.productividad FROM q9_usuario1, q9_usuario2;
@@ -81,6 +102,23 @@ BEGIN
   -- grant with it, so the value column is granted again after it).
   REVOKE UPDATE, DELETE ON TABLE config_quirva.configuracion FROM q9_usuario1, q9_usuario2;
   GRANT UPDATE (valor) ON TABLE config_quirva.configuracion TO q9_usuario1, q9_usuario2;
+
+  -- Sequences below the administrator, each with the table whose column it fills (none for
+  -- one the program draws from in its queries), once the tables' grants above are set.
+  FOR q IN SELECT format('%I.%I', n.nspname, c.relname) AS secuencia, d.refobjid::regclass AS tabla
+             FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+             LEFT JOIN pg_depend d ON d.classid = 'pg_class'::regclass AND d.objid = c.oid
+                                  AND d.refclassid = 'pg_class'::regclass AND d.deptype IN ('a', 'i')
+            WHERE c.relkind = 'S' AND n.nspname = ANY (config_quirva.esquemas_modulo()) LOOP
+    FOREACH g IN ARRAY ARRAY['q9_usuario1', 'q9_usuario2'] LOOP
+      EXECUTE format('REVOKE ALL ON SEQUENCE %s FROM %I', q.secuencia, g);
+      EXECUTE format('GRANT %s ON SEQUENCE %s TO %I',
+                     CASE WHEN q.secuencia = ANY (config_quirva.secuencias_niveles_inferiores()) THEN 'USAGE, SELECT, UPDATE'
+                          WHEN q.tabla IS NULL OR has_table_privilege(g, q.tabla, 'INSERT') THEN 'USAGE, SELECT'
+                          ELSE 'SELECT' END,
+                     q.secuencia, g);
+    END LOOP;
+  END LOOP;
 END
 $$;
 

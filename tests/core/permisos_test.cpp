@@ -1,7 +1,9 @@
 // What each user level may write, held by the server itself.
+#include "core/bitacora.h"
 #include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/permisos.h"
+#include "core/sesion.h"
 #include "support/base_datos_prueba.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +133,65 @@ TEST_P(PermisosPorNivel, CadaLlaveDeLaListaSeGuardaYSeLee)
     }
 }
 
+// Connected as a login of each level: below the administrator the server refuses (42501)
+// a setval on the sequences of the log, the configuration and the analysts (a move that
+// would outlast a rollback and make everyone's next row fail), and leaves each where it
+// was; a nextval is refused on the analysts' only. The level still adds its log row, and
+// moves a sequence its own paths move. The administrative levels move any.
+TEST_P(PermisosPorNivel, SecuenciasQueCadaNivelMueve)
+{
+    const CasoNivel c = GetParam();
+    const QString cadena =
+        CrearLogin(QString::fromLatin1(c.login), QStringLiteral("clave-nivel"), QString::fromLatin1(c.grupo));
+    Conexion analista;
+    QString error;
+    ASSERT_TRUE(analista.Abrir(cadena, error)) << qPrintable(error);
+
+    struct Caso {
+        const char *secuencia;
+        const char *movida;  // the value a lower level would set
+        bool mueve, toma;    // setval and nextval allowed to the lower levels
+    };
+    const Caso casos[] = {
+        {"analisis.productividad_id_seq", "9223372036854775807", false, true},
+        {"catalogos.analistas_idanalista_seq", "1", false, false},
+        {"config_quirva.configuracion_id_seq", "1", false, true},
+        {"analisis.holdings_idholding_seq", "1000", true, true},
+        {"catalogos.autoridades_idautoridad_seq", "1000", true, true},
+    };
+    auto estado = [&](const char *secuencia) {
+        return Valor(QStringLiteral("SELECT last_value || ' ' || is_called FROM %1").arg(QLatin1String(secuencia)))
+            .toString();
+    };
+    for (const Caso &k : casos) {
+        // The administrative levels move it where it stands, so that the log below still works.
+        const QString valor = c.escribe ? QStringLiteral("(SELECT last_value FROM %1)").arg(QLatin1String(k.secuencia))
+                                        : QString::fromLatin1(k.movida);
+        const QString antes = estado(k.secuencia);
+        const auto mover =
+            analista.Ejecutar(QStringLiteral("SELECT setval('%1', %2)").arg(QLatin1String(k.secuencia), valor));
+        EXPECT_EQ(mover.ok, c.escribe || k.mueve) << k.secuencia << " " << qPrintable(mover.mensaje);
+        if (!mover.ok) {
+            EXPECT_EQ(mover.sqlstate, "42501") << k.secuencia;
+            EXPECT_EQ(estado(k.secuencia), antes) << k.secuencia;
+        }
+        const auto tomar = analista.Ejecutar(QStringLiteral("SELECT nextval('%1')").arg(QLatin1String(k.secuencia)));
+        EXPECT_EQ(tomar.ok, c.escribe || k.toma) << k.secuencia << " " << qPrintable(tomar.mensaje);
+    }
+
+    // The program's log write, on its connection as this login.
+    ASSERT_TRUE(conServidor(cadena, error)) << qPrintable(error);
+    sesion().UsuarioActual = QStringLiteral("bitacora");
+    EXPECT_EQ(registraBitacora(QStringLiteral("P"), 5, QStringLiteral("FCAP"), QStringLiteral("Ficha capturada"),
+                               QStringLiteral("analisis.fichas"), 77, {}, {}, error),
+              0)
+        << qPrintable(error);
+    EXPECT_EQ(Valor(QStringLiteral(
+                        "SELECT count(*) FROM analisis.productividad WHERE analista = 'bitacora' AND idinterno = 77"))
+                  .toInt(),
+              1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Niveles, PermisosPorNivel,
                          ::testing::Values(CasoNivel{"q9t_super", "q9_super", true},
                                            CasoNivel{"q9t_admin", "q9_admin", true},
@@ -166,6 +227,24 @@ TEST_F(Permisos, LaReglaDelProgramaEsLaDeLaBase)
         }
     }
     EXPECT_EQ(diferencias, 0);
+    // Every sequence of the module's schemas, with the table whose column it fills.
+    diferencias = 0;
+    const QStringList esquemas =
+        Valor("SELECT array_to_string(config_quirva.esquemas_modulo(), ',')").toString().split(QLatin1Char(','));
+    const QStringList grupos = {GrupoAdministrador, GrupoUsuario1, GrupoUsuario2};
+    rs = ExecuteSQLrsParams(ConsultaPrivilegiosSecuencias(), {esquemas, grupos}, cuenta, error);
+    ASSERT_TRUE(rs.valido()) << qPrintable(error);
+    ASSERT_GT(cuenta, 3 * 15);
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        const QString secuencia = rs.Texto(0), grupo = rs.Texto(2);
+        const QString esperado = PrivilegiosSecuencia(grupo, secuencia, rs.Texto(1));
+        if (rs.Texto(3) != esperado && ++diferencias < 5)
+            ADD_FAILURE() << qPrintable(grupo) << " en " << qPrintable(secuencia) << ": " << qPrintable(rs.Texto(3))
+                          << " en lugar de " << qPrintable(esperado);
+    }
+    EXPECT_EQ(diferencias, 0);
+    EXPECT_EQ(Valor("SELECT array_to_string(config_quirva.secuencias_niveles_inferiores(), ',')").toString(),
+              SecuenciasNivelesInferiores().join(QLatin1Char(',')));
     // The keys the server lets the lower levels write are the program's list.
     EXPECT_EQ(Valor("SELECT array_to_string(config_quirva.llaves_niveles_inferiores(), ',')").toString(),
               LlavesNivelesInferiores().join(QLatin1Char(',')));

@@ -4,6 +4,7 @@
 #include "tests/editor/fixture_editor.h"
 
 #include "capture/formatos.h"
+#include "core/basedatos.h"
 #include "core/confirmacion_borrado.h"
 #include "core/conexion.h"
 #include "core/permisos.h"
@@ -13,6 +14,7 @@
 #include "records/carga.h"
 #include "records/hoja_captura.h"
 #include "records/enlaces_records.h"
+#include "records/holdings.h"
 #include "search/busqueda_sql.h"
 #include "shell/configuraciones.h"
 
@@ -221,6 +223,40 @@ TEST_P(NivelesBD, FormatosDeCaptura)
     if (n.inferior) {
         EXPECT_EQ(tablaver.sqlstate + plantillas.sqlstate, "4250142501");
     }
+}
+
+// The sequences the program moves at every level, each left behind its table's highest id
+// (ids another program wrote): the program's own step brings it up to that id and draws
+// the next one. The records', tags', copies', processing rows' (a QRV import), authorities'
+// and references' go through the common step; the holdings' through their own, which moves
+// the sequence at every new holding.
+TEST_P(NivelesBD, SecuenciasQueMueveElPrograma)
+{
+    struct Caso {
+        const char *secuencia, *tabla, *columna;
+    };
+    const Caso casos[] = {
+        {"analisis.fichas_idficha_seq", "analisis.fichas", "idficha"},
+        {"analisis.etiquetasmarc_idregistro_seq", "analisis.etiquetasmarc", "idregistro"},
+        {"analisis.ejemplares_idejemplar_seq", "analisis.ejemplares", "idejemplar"},
+        {"analisis.ejemplaresdetallesdpi_idejemplar_seq", "analisis.ejemplaresdetallesdpi", "idejemplar"},
+        {"catalogos.autoridades_idautoridad_seq", "catalogos.autoridades", "idautoridad"},
+        {"catalogos.referencias_idreferencia_seq", "catalogos.referencias", "idreferencia"},
+    };
+    for (const Caso &c : casos) {
+        const QString tabla = QString::fromLatin1(c.tabla), columna = QString::fromLatin1(c.columna);
+        Sql(QStringLiteral("INSERT INTO %1 (%2) VALUES (50000)").arg(tabla, columna));
+        EXPECT_EQ(core::SiguienteValorSecuencia(QString::fromLatin1(c.secuencia), tabla + '.' + columna, tabla), 50001)
+            << c.secuencia << " " << qPrintable(core::UltimoSQLSTATE());
+    }
+    Sql(QStringLiteral(
+        "INSERT INTO analisis.holdings (idholding, idbiblioteca, idficha, anio) VALUES (50000, 3, 9, 1990)"));
+    QString error;
+    EXPECT_EQ(records::VerificaeInsertaHolding(3, 9, QStringLiteral("1991"), QStringLiteral("1"), QStringLiteral("2"),
+                                               {}, false, {}, &error),
+              50001)
+        << qPrintable(error);
+    EXPECT_TRUE(Cajas().isEmpty()) << qPrintable(Cajas().join(" | "));
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveles, NivelesBD,

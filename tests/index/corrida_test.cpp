@@ -579,6 +579,12 @@ TEST_F(Corrida, AcervoCompletoConservaLosIndicesDeLaBaseYNumeraSegunLaConfigurac
     EXPECT_EQ(Palabras(40).size(), 5);
     EXPECT_EQ(Indices(), indices);
     EXPECT_TRUE(derechos());
+    // The sequence swapped in is moved by the administrator only.
+    EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(has_sequence_privilege(g, 'indizados.palabras_id_seq', "
+                                   "'UPDATE')::text, ',' ORDER BY g) FROM unnest(ARRAY['q9_admin', 'q9_usuario1', "
+                                   "'q9_usuario2']) g"))
+                  .toString(),
+              "true,false,false");
     Sql(QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(lector));
 }
 
@@ -841,10 +847,13 @@ TEST_F(IndiceSinEstructura, ElSuperusuarioLaCreaConSusDerechos)
             Valor(QStringLiteral("SELECT has_table_privilege('%1', 'indizados.estat', 'DELETE')").arg(QLatin1String(g)))
                 .toString(),
             "t");
-        EXPECT_EQ(Valor(QStringLiteral("SELECT has_sequence_privilege('%1', 'indizados.palabras_id_seq', 'USAGE')")
+        // Both sequences drawn from at every level, and moved by the administrator only.
+        EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(has_sequence_privilege('%1', s, 'USAGE') || ',' || "
+                                       "has_sequence_privilege('%1', s, 'UPDATE'), ',') FROM unnest(ARRAY["
+                                       "'indizados.palabras_id_seq', 'indizados.estat_id_seq']) s")
                             .arg(QLatin1String(g)))
                       .toString(),
-                  "t");
+                  QLatin1String(g) == QLatin1String("q9_admin") ? "true,true,true,true" : "true,false,true,false");
     }
     EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = 'indizados' AND tablename = "
                                    "'palabras' AND indexname <> 'palabras_pkey'"))

@@ -172,12 +172,22 @@ TEST(ArranqueUsuarios, GruposFaltantesSoloLosCreaUnSuperusuario)
     EXPECT_EQ(cluster.Valor(u("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace, "
                               "aclexplode(c.relacl) a WHERE n.nspname = 'catalogos' AND a.grantee = 0")),
               u("0"));
-    EXPECT_EQ(cluster.Valor(u("SELECT concat_ws(',', has_table_privilege('q9_admin', 'catalogos.bibliotecas', 'INSERT'), "
-                              "has_table_privilege('q9_usuario1', 'catalogos.analistas', 'SELECT'), "
-                              "has_table_privilege('q9_usuario1', 'catalogos.analistas', 'UPDATE'), "
-                              "has_schema_privilege('q9_usuario2', 'catalogos', 'USAGE'), "
-                              "has_sequence_privilege('q9_usuario2', 'catalogos.analistas_idanalista_seq', 'UPDATE'))")),
-              u("t,t,f,t,t"));
+    EXPECT_EQ(
+        cluster.Valor(u("SELECT concat_ws(',', has_table_privilege('q9_admin', 'catalogos.bibliotecas', 'INSERT'), "
+                        "has_table_privilege('q9_usuario1', 'catalogos.analistas', 'SELECT'), "
+                        "has_table_privilege('q9_usuario1', 'catalogos.analistas', 'UPDATE'), "
+                        "has_schema_privilege('q9_usuario2', 'catalogos', 'USAGE'))")),
+        u("t,t,f,t"));
+    // The groups' sequences, as the program's rule gives them: a lower level moves the
+    // holdings', draws from the log's, only reads the analysts'.
+    EXPECT_EQ(cluster.Valor(u("SELECT concat_ws(',', "
+                              "has_sequence_privilege('q9_admin', 'catalogos.analistas_idanalista_seq', 'UPDATE'), "
+                              "has_sequence_privilege('q9_usuario1', 'analisis.holdings_idholding_seq', 'UPDATE'), "
+                              "has_sequence_privilege('q9_usuario1', 'analisis.productividad_id_seq', 'USAGE'), "
+                              "has_sequence_privilege('q9_usuario1', 'analisis.productividad_id_seq', 'UPDATE'), "
+                              "has_sequence_privilege('q9_usuario1', 'catalogos.analistas_idanalista_seq', 'SELECT'), "
+                              "has_sequence_privilege('q9_usuario1', 'catalogos.analistas_idanalista_seq', 'USAGE'))")),
+              u("t,t,t,f,t,f"));
     EXPECT_EQ(cluster.Valor(u("SELECT count(*) FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid "
                               "JOIN pg_roles r ON r.oid = m.member WHERE g.rolname = 'q9_super' AND r.rolname = 'postgres'")),
               u("1"));
@@ -186,6 +196,15 @@ TEST(ArranqueUsuarios, GruposFaltantesSoloLosCreaUnSuperusuario)
     EXPECT_NE(cluster.Sql(u("SET ROLE q9_usuario1; UPDATE catalogos.analistas SET nombre = nombre")), QString());
     // The public schema holds the database's own objects: it stays, without a box.
     EXPECT_EQ(cluster.Valor(u("SELECT count(*) FROM pg_namespace WHERE nspname = 'public'")), u("1"));
+
+    // An older grant that let a lower level move the log's sequence is taken back.
+    ASSERT_EQ(cluster.Sql(u("GRANT UPDATE ON SEQUENCE analisis.productividad_id_seq TO q9_usuario2")), QString());
+    Activar();
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(u(" | ")));
+    EXPECT_EQ(cluster.Valor(u("SELECT concat_ws(',', has_sequence_privilege('q9_usuario2', "
+                              "'analisis.productividad_id_seq', 'UPDATE'), has_sequence_privilege('q9_usuario2', "
+                              "'analisis.productividad_id_seq', 'USAGE'))")),
+              u("f,t"));
 
     // With the four present, nothing of the set-up is sent again.
     enviadas.clear();

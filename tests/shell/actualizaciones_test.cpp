@@ -363,9 +363,11 @@ TEST_F(Actualizaciones, TablaDepuradosConUnUsuarioDeNombreLargoYComillas)
     EXPECT_EQ(Sql1(QStringLiteral("SELECT character_maximum_length FROM information_schema.columns WHERE table_name = "
                                   "'depurados' AND column_name = 'numadqui'")),
               QStringLiteral("20"));
-    EXPECT_EQ(Sql1(QStringLiteral("SELECT has_sequence_privilege('q9_usuario2', 'analisis.depurados_iddepurado_seq', "
-                                  "'USAGE')")),
-              QStringLiteral("t"));
+    EXPECT_EQ(
+        Sql1(QStringLiteral("SELECT concat_ws(',', has_sequence_privilege('q9_usuario2', "
+                            "'analisis.depurados_iddepurado_seq', 'USAGE'), has_sequence_privilege('q9_usuario2', "
+                            "'analisis.depurados_iddepurado_seq', 'UPDATE'))")),
+        QStringLiteral("t,f"));
     SqlAdministrador(m_bd, QStringLiteral("DROP OWNED BY \"q9 o'ne\"\"rol\"; DROP ROLE \"q9 o'ne\"\"rol\""));
 }
 
