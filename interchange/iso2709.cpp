@@ -605,6 +605,8 @@ struct Partes {
         return inicio + largo < datos.size() && ultimo != kFinCampo && ultimo != kFinRegistro
                && datos[inicio + largo] == kFinCampo;
     }
+    // Where the record terminator ends the data area, or -1 when it does not.
+    qint64 finRegistro() const { return !datos.isEmpty() && datos.back() == kFinRegistro ? datos.size() - 1 : -1; }
     // Whether field n's length runs past its terminator (see acota).
     bool pasado(qint32 n) const { return !hastaMarca.empty() && hastaMarca[static_cast<size_t>(n)] >= 0; }
     // Marks the fields whose directory length runs past their terminator: a field terminator
@@ -637,13 +639,13 @@ struct Partes {
             std::sort(orden.begin(), orden.end());
             orden.erase(std::unique(orden.begin(), orden.end()), orden.end());
         }
-        const qint64 finRegistro = datos[n - 1] == kFinRegistro ? n - 1 : -1;
+        const qint64 terminador = finRegistro();
         for (qint32 i = 0; i < entradas; ++i) {
             const qint64 s = inicio[i];
             if (s < 0)
                 continue;
             const auto k = std::upper_bound(orden.cbegin(), orden.cend(), s);
-            const qint64 siguiente = k == orden.cend() ? finRegistro : *k;
+            const qint64 siguiente = k == orden.cend() ? terminador : *k;
             if (siguiente <= s || siguiente >= s + largo[i] || datos[siguiente - 1] != kFinCampo)
                 continue;
             if (hastaMarca.empty())
@@ -699,8 +701,8 @@ struct Partes {
                     return falla(i, "el directorio sitúa el campo %2 (entrada %1) fuera del registro");
             }
         }
-        const qint64 finRegistro = !datos.isEmpty() && datos.back() == kFinRegistro ? datos.size() - 1 : -1;
-        if (!acotado && (!enOrden || (finRegistro > anterior && finRegistro < fin)))
+        const qint64 terminador = finRegistro();
+        if (!acotado && (!enOrden || (terminador > anterior && terminador < fin)))
             acota();
         return {};
     }
@@ -836,7 +838,7 @@ struct Partes {
             return {};
         // A last field may run past the record's end into the record terminator, its own
         // terminator right before it (see acota).
-        const bool cierraAlFinal = n >= 2 && datos[n - 1] == kFinRegistro && datos[n - 2] == kFinCampo;
+        const bool cierraAlFinal = finRegistro() > 0 && datos[n - 2] == kFinCampo;
         std::vector<qint64> r(static_cast<size_t>(entradas), 0);
         qint64 previo = 0, finPrevio = 0;
         qint32 movidos = 0;
