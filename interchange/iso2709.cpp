@@ -551,15 +551,50 @@ constexpr TablaRaros kRaros;
 
 inline bool indicadorRaro(char c) { return kRaros.raro[static_cast<unsigned char>(c)]; }
 
+// The line of a record whose directory counts characters, and of one whose leader's record
+// length counts them too.
+const QString kCuentaCaracteres =
+    QStringLiteral("el directorio cuenta caracteres y no bytes; sus campos se leyeron enteros");
+const QString kCuentaCaracteresConLider =
+    QStringLiteral("el directorio y la longitud del registro en el líder cuentan caracteres y no bytes; sus campos "
+                   "se leyeron enteros");
+
+// The UTF-8 characters of `t`: its bytes that begin one.
+qint64 caracteresDe(QByteArrayView t)
+{
+    return std::count_if(t.begin(), t.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+}
+
+// A count of bytes as every line of the list writes it: its thousands marked with a point
+// from 10.000 on, as "99.999" and "100.000" are.
+QString cuentaBytes(qint64 n)
+{
+    QString r = QString::number(n);
+    if (n >= 10000)
+        for (qsizetype k = r.size() - 3; k > 0; k -= 3)
+            r.insert(k, QLatin1Char('.'));
+    return r;
+}
+
+// "un byte" or "N bytes".
+QString bytesEnLetra(qint64 n, const char *uno)
+{
+    return n == 1 ? QString::fromUtf8(uno) : cuentaBytes(n) + QStringLiteral(" bytes");
+}
+
 struct Partes {
     QByteArrayView lider, dir, datos;
     qint32 entradas = 0;
     // The fields' true starting positions, for a data area past 99,999 bytes (see ubica);
     // empty when the directory's are read as they stand.
     std::vector<qint64> inicios;
-    // For each field whose length runs past its terminator (see acota), the bytes read of it,
-    // up to that terminator; -1 for the others. Empty when no field runs past its terminator.
-    std::vector<qint64> hastaMarca;
+    // How every field is read where some field is not read as its entry gives it (see
+    // resuelve); empty for a record whose entries give every field plainly.
+    std::vector<AjusteCampo> ajustes;
+    // The directory counts the data's UTF-8 characters, not its bytes (see resuelve).
+    bool caracteres = false;
+    // Some field is left out (dejado); known once the entries have been checked (revisa).
+    bool dejados = false;
 
     // A piece of entry n; empty outside the directory or past its end.
     QByteArrayView pieza(qint32 n, int desde, int ancho) const
@@ -571,9 +606,16 @@ struct Partes {
             return {};
         return dir.sliced(inicio, qMin<qsizetype>(ancho, dir.size() - inicio));
     }
+    // Whether field n is left out of the record as it is stored: its tag is not three
+    // digits, or is 000.
+    bool dejado(qint32 n) const
+    {
+        const QByteArrayView tag = pieza(n, 0, 3);
+        return tag.size() != 3 || digitos<3>(tag.data()) <= 0;
+    }
     // Start and length of field n; false when there is nothing to cut (the field is empty).
     // A starting position cut short by the end of the directory reads as far as it goes.
-    bool tramo(qint32 n, qint64 &inicio, qint64 &largo, bool *validos = nullptr) const
+    [[gnu::always_inline]] bool tramo(qint32 n, qint64 &inicio, qint64 &largo, bool *validos = nullptr) const
     {
         const qsizetype desde = qsizetype(n) * 12;
         if (n < 0 || n >= entradas || datos.isEmpty() || desde + 7 >= dir.size())
@@ -607,16 +649,73 @@ struct Partes {
     }
     // Where the record terminator ends the data area, or -1 when it does not.
     qint64 finRegistro() const { return !datos.isEmpty() && datos.back() == kFinRegistro ? datos.size() - 1 : -1; }
-    // Whether field n's length runs past its terminator (see acota).
-    bool pasado(qint32 n) const { return !hastaMarca.empty() && hastaMarca[static_cast<size_t>(n)] >= 0; }
-    // Marks the fields whose directory length runs past their terminator: a field terminator
-    // stands in the field's span before its last byte, and the next field in the data (the
-    // entry with the next starting position; after the last field, the record terminator)
-    // begins right after it. Such a field is read up to that terminator, and a span that runs
-    // past the record's end does not make the record corrupt.
-    void acota()
+    // How field n's ajuste reads it, or null where its entry gives it plainly.
+    [[gnu::always_inline]] const AjusteCampo *ajuste(qint32 n) const
     {
-        hastaMarca.clear();
+        if (ajustes.empty() || n < 0 || n >= entradas)
+            return nullptr;
+        const AjusteCampo &a = ajustes[static_cast<size_t>(n)];
+        return a.desde >= 0 && a.hasta >= a.desde ? &a : nullptr;
+    }
+    // How the field of `largo` bytes at `inicio`, as its entry gives it, is read, where
+    // `siguiente` is where the next field in the data begins (after the last field, the
+    // record terminator; -1 for none):
+    // - a span that begins on a field terminator, past the data's start, begins on the
+    //   terminator of the field before it: it is read from the byte after;
+    // - a terminator in the span before its last byte, with the next field right after it:
+    //   the length runs past the terminator, and the field is read up to it;
+    // - a span that ends with a terminator (or the record terminator) is read up to it;
+    // - a span whose next byte is a terminator is one byte short, and is read up to it;
+    // - a span short of a terminator by more, the next field beginning right after that
+    //   terminator and no other terminator between, is read up to it;
+    // - any other span has no terminator where it ends: its last byte is read as one.
+    // hasta is -1 for a span past the data's end that does not run past its terminator.
+    [[gnu::noinline]] AjusteCampo clasifica(qint64 inicio, qint64 largo, qint64 siguiente) const
+    {
+        AjusteCampo a;
+        const qint64 n = datos.size(), fin = inicio + largo;
+        a.desde = inicio;
+        if (inicio > 0 && largo >= 2 && inicio < n && datos[inicio] == kFinCampo) {
+            a.desde = inicio + 1;
+            a.adelantado = true;
+        }
+        if (siguiente > a.desde && siguiente < fin && siguiente <= n && datos[siguiente - 1] == kFinCampo) {
+            a.hasta = siguiente - 1;
+            a.deMas = fin - siguiente;
+            return a;
+        }
+        if (fin > n)
+            return a;
+        const char ultimo = datos[fin - 1];
+        if (ultimo == kFinCampo || ultimo == kFinRegistro) {
+            a.hasta = fin - 1;
+        } else if (fin < n && datos[fin] == kFinCampo) {
+            a.hasta = fin;
+            a.faltan = 1;
+        } else {
+            const void *m = fin < n ? std::memchr(datos.data() + fin, kFinCampo, size_t(n - fin)) : nullptr;
+            const qint64 marca = m ? static_cast<const char *>(m) - datos.data() : -1;
+            if (marca >= 0 && marca + 1 == siguiente) {
+                a.hasta = marca;
+                a.faltan = marca - fin + 1;
+            } else {
+                a.hasta = fin - 1;
+                a.sinFin = true;
+            }
+        }
+        return a;
+    }
+    // Marks how every field is read (clasifica), the next field in the data being the entry
+    // with the next starting position, where some field is not read as its entry gives it:
+    // it begins on the terminator before it, or its length runs past its terminator or stops
+    // more than one byte short of it. A record some of whose fields do not end on their
+    // terminators, whose data is UTF-8, is read with its directory's numbers counted in
+    // characters where every field, counted so, begins where a field can begin and ends with
+    // its terminator (leeCaracteres).
+    void resuelve()
+    {
+        ajustes.clear();
+        caracteres = false;
         const qint64 n = datos.size();
         if (entradas <= 0 || n == 0)
             return;
@@ -640,129 +739,194 @@ struct Partes {
             orden.erase(std::unique(orden.begin(), orden.end()), orden.end());
         }
         const qint64 terminador = finRegistro();
+        std::vector<AjusteCampo> r(static_cast<size_t>(entradas));
+        bool alguno = false, abiertos = false;
         for (qint32 i = 0; i < entradas; ++i) {
             const qint64 s = inicio[i];
             if (s < 0)
                 continue;
             const auto k = std::upper_bound(orden.cbegin(), orden.cend(), s);
-            const qint64 siguiente = k == orden.cend() ? terminador : *k;
-            if (siguiente <= s || siguiente >= s + largo[i] || datos[siguiente - 1] != kFinCampo)
-                continue;
-            if (hastaMarca.empty())
-                hastaMarca.assign(static_cast<size_t>(entradas), -1);
-            hastaMarca[static_cast<size_t>(i)] = siguiente - 1 - s;
+            AjusteCampo &a = r[static_cast<size_t>(i)];
+            a = clasifica(s, largo[i], k == orden.cend() ? terminador : *k);
+            alguno = alguno || a.adelantado || a.deMas > 0 || a.faltan > 1;
+            abiertos = abiertos || a.adelantado || a.deMas > 0 || a.faltan > 0 || a.sinFin || a.hasta < 0;
         }
+        if (abiertos && inicios.empty() && leeCaracteres(inicio, largo))
+            return;
+        if (alguno)
+            ajustes = std::move(r);
     }
-    // Field n without its terminator, for a record whose entries have been checked. A field
-    // whose length runs past its terminator, or is one byte short of it, is read up to it;
-    // one whose first byte is the terminator of the field before it (its entry starts a byte
-    // early, after a field longer than its length) from the byte after.
-    QByteArrayView campo(qint32 n) const
+    // The directory's starts and lengths read as counts of the data's UTF-8 characters: true,
+    // and every field marked so, when the data is UTF-8 with a letter past ASCII and every
+    // field, counted so, begins at the data's start or right after a field terminator and
+    // ends with its own.
+    bool leeCaracteres(const QVarLengthArray<qint64, 128> &inicio, const QVarLengthArray<qint64, 128> &largo)
     {
+        const auto *b = reinterpret_cast<const unsigned char *>(datos.data());
+        const qint64 n = datos.size();
+        if (std::all_of(b, b + n, [](unsigned char c) { return c < 0x80; }) || marc8::PrimerByteNoUtf8(datos) >= 0)
+            return false;
+        // Where each character begins, then the data's end.
+        std::vector<qint64> byteDe;
+        byteDe.reserve(static_cast<size_t>(n) + 1);
+        for (qint64 k = 0; k < n; ++k)
+            if ((b[k] & 0xC0) != 0x80)
+                byteDe.push_back(k);
+        byteDe.push_back(n);
+        const qint64 cuenta = static_cast<qint64>(byteDe.size()) - 1;
+        std::vector<AjusteCampo> r(static_cast<size_t>(entradas));
+        for (qint32 i = 0; i < entradas; ++i) {
+            const qint64 s = inicio[i], l = largo[i];
+            if (s < 0 || s + l > cuenta)
+                return false;
+            const qint64 desde = byteDe[static_cast<size_t>(s)], fin = byteDe[static_cast<size_t>(s + l)];
+            if ((desde > 0 && datos[desde - 1] != kFinCampo) || datos[fin - 1] != kFinCampo)
+                return false;
+            r[static_cast<size_t>(i)].desde = desde;
+            r[static_cast<size_t>(i)].hasta = fin - 1;
+        }
+        ajustes = std::move(r);
+        caracteres = true;
+        return true;
+    }
+    // Field n without its terminator, for a record whose entries have been checked: as its
+    // ajuste reads it, where it has one; otherwise a field whose length is one byte short of
+    // its terminator is read up to it, and any other without its last byte.
+    [[gnu::always_inline]] QByteArrayView campo(qint32 n) const
+    {
+        if (const AjusteCampo *a = ajuste(n))
+            return datos.sliced(a->desde, a->hasta - a->desde);
         qint64 inicio = 0, largo = 0;
         if (!tramo(n, inicio, largo))
             return {};
-        if (pasado(n))
-            return datos.sliced(inicio, hastaMarca[static_cast<size_t>(n)]);
         if (!corto(inicio, largo))
             return datos.sliced(inicio, largo - 1);
         return datos[inicio] == kFinCampo ? datos.sliced(inicio + 1, largo - 1) : datos.sliced(inicio, largo);
     }
     // Checks every entry against the data area: a length of 0 (or none), a negative start,
     // or a field that does not lie inside the data area (unless its length runs past its
-    // terminator) makes the record corrupt. The reason, or an empty text. Marks the fields
-    // whose length runs past their terminator (acota), unless the entries show at once that
-    // none does: each field starts after the one before it and ends at the latest where the
-    // next begins, the last at the latest at the record terminator.
+    // terminator) makes the record corrupt. The reason, or an empty text. Marks how fields
+    // are read where their entries do not give them plainly (resuelve), unless the entries
+    // show at once that every one does: each field begins where the one before it ends, none
+    // on a field terminator, and the last ends at the record terminator.
     QString revisa()
     {
-        hastaMarca.clear();
-        bool acotado = false, enOrden = true;
+        ajustes.clear();
+        caracteres = false;
+        dejados = false;
+        bool resuelto = false, juntos = true, enMarca = false;
         qint64 anterior = -1, fin = -1;
+        const qint64 n = datos.size();
         for (qint32 i = 0; i < entradas; ++i) {
             qint64 inicio = 0, largo = 0;
             bool validos[2] = {false, false};
             if (!tramo(i, inicio, largo, validos)) {
-                enOrden = false;
+                juntos = false;
                 continue;
             }
             if (!validos[0] || largo <= 0)
                 return falla(i, "la entrada %1 del directorio (etiqueta %2) no tiene una longitud válida");
             if (!validos[1] || inicio < 0)
                 return falla(i, "la entrada %1 del directorio (etiqueta %2) no tiene una posición inicial válida");
-            enOrden &= inicio >= fin;  // a length is positive: then it starts after the one before too
+            juntos &= fin < 0 || inicio == fin;
+            enMarca |= inicio > 0 && inicio < n && datos[inicio] == kFinCampo;
+            dejados |= qsizetype(i) * 12 + 3 > dir.size() || digitos<3>(dir.data() + qsizetype(i) * 12) <= 0;
             anterior = inicio;
             fin = inicio + largo;
-            if (inicio + largo > datos.size()) {
-                if (!acotado)
-                    acota();
-                acotado = true;
-                if (!pasado(i))
+            if (fin > n) {
+                if (!resuelto)
+                    resuelve();
+                resuelto = true;
+                if (!ajuste(i))
                     return falla(i, "el directorio sitúa el campo %2 (entrada %1) fuera del registro");
             }
         }
         const qint64 terminador = finRegistro();
-        if (!acotado && (!enOrden || (terminador > anterior && terminador < fin)))
-            acota();
+        if (!resuelto && (!juntos || enMarca || (terminador > anterior && terminador != fin)))
+            resuelve();
         return {};
     }
-    // Whether every field ends with its field terminator, where the directory says (or one
-    // byte after, or inside a length that runs past it).
+    // Whether every field ends with its field terminator: where the directory says, short of
+    // it or past it as its ajuste reads it, or one byte after.
     bool camposCerrados() const
     {
         for (qint32 i = 0; i < entradas; ++i) {
+            if (const AjusteCampo *a = ajuste(i)) {
+                if (a->sinFin)
+                    return false;
+                continue;
+            }
             qint64 inicio = 0, largo = 0;
-            if (tramo(i, inicio, largo) && !pasado(i) && !cerrado(inicio, largo))
+            if (tramo(i, inicio, largo) && !cerrado(inicio, largo))
                 return false;
         }
         return true;
     }
-    // The fields that do not end with their terminator where the directory says, one line
-    // for each kind: a length one byte short (read up to the terminator after it), a length
-    // that runs past the terminator into the next field (read up to the terminator), and a
-    // field without a terminator (some writers leave it out and count only the text; its last
-    // byte is read as the terminator, since an overwritten terminator looks the same). The
-    // record terminator ending the last field is no loss.
+    // The fields that are not read as their entries give them, one line for each kind: an
+    // entry that begins on the terminator before it (read from the byte after), a length
+    // short of the terminator (read up to it), a length that runs past the terminator into
+    // the next field (read up to the terminator), and a field without a terminator (some
+    // writers leave it out and count only the text; its last byte is read as the
+    // terminator, since an overwritten terminator looks the same). The record terminator
+    // ending the last field is no loss. A directory that counts characters has one line.
     void finesDeCampo(QStringList &notas) const
     {
-        qint32 cortos = 0, primerCorto = -1, pasados = 0, primerPasado = -1, sinFin = 0, primeroSinFin = -1;
-        qint64 deMas = 0;  // the bytes past its terminator of the first field that runs past it
-        for (qint32 i = 0; i < entradas; ++i) {
-            qint64 inicio = 0, largo = 0;
-            if (!tramo(i, inicio, largo) || inicio < 0 || largo <= 0)
-                continue;
-            if (pasado(i)) {
-                if (pasados++ == 0) {
-                    primerPasado = i;
-                    deMas = largo - 1 - hastaMarca[static_cast<size_t>(i)];
-                }
-                continue;
-            }
-            if (inicio + largo > datos.size())
-                continue;
-            const char ultimo = datos[inicio + largo - 1];
-            if (ultimo == kFinCampo || ultimo == kFinRegistro)
-                continue;
-            if (corto(inicio, largo)) {
-                if (cortos++ == 0)
-                    primerCorto = i;
-            } else if (sinFin++ == 0) {
-                primeroSinFin = i;
-            }
+        if (caracteres) {
+            notas << kCuentaCaracteres;
+            return;
         }
-        if (cortos > 0)
-            notas << falla(primerCorto, "el directorio se queda un byte corto en el campo %2 (entrada %1)")
-                         + otrosCampos(cortos, " (y en otro campo)", " (y en otros %1 campos)")
+        struct Clase {
+            qint32 cuenta = 0, primero = -1;
+            qint64 bytes = 0;  // of the first field
+            void suma(qint32 i, qint64 b)
+            {
+                if (cuenta++ == 0) {
+                    primero = i;
+                    bytes = b;
+                }
+            }
+        } adelantados, cortos, pasados, sinFin;
+        for (qint32 i = 0; i < entradas; ++i) {
+            AjusteCampo a;
+            if (const AjusteCampo *propio = ajuste(i)) {
+                a = *propio;
+            } else {
+                qint64 inicio = 0, largo = 0;
+                if (!tramo(i, inicio, largo) || inicio < 0 || largo <= 0 || inicio + largo > datos.size())
+                    continue;
+                const char ultimo = datos[inicio + largo - 1];
+                if (ultimo == kFinCampo || ultimo == kFinRegistro)
+                    continue;
+                a = clasifica(inicio, largo, inicio + largo);
+            }
+            if (a.adelantado)
+                adelantados.suma(i, 1);
+            if (a.deMas > 0)
+                pasados.suma(i, a.deMas);
+            else if (a.faltan > 0)
+                cortos.suma(i, a.faltan);
+            else if (a.sinFin)
+                sinFin.suma(i, 1);
+        }
+        const auto otros = [](const Clase &c) {
+            return otrosCampos(c.cuenta, " (y en otro campo)", " (y en otros %1 campos)");
+        };
+        if (adelantados.cuenta > 0)
+            notas << falla(adelantados.primero, "el directorio hace empezar el campo %2 (entrada %1) en la marca de "
+                                                "fin de campo del campo anterior")
+                         + otros(adelantados) + QStringLiteral("; se leyó desde el byte siguiente");
+        if (cortos.cuenta > 0)
+            notas << QStringLiteral("el directorio se queda %1 corto en el campo ")
+                             .arg(bytesEnLetra(cortos.bytes, "un byte"))
+                         + falla(cortos.primero, "%2 (entrada %1)") + otros(cortos)
                          + QStringLiteral("; se leyó hasta su marca de fin de campo");
-        if (pasados > 0)
-            notas << falla(primerPasado, "el directorio da al campo %2 (entrada %1) ")
-                         + (deMas == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(deMas))
-                         + QStringLiteral(" más allá de su marca de fin de campo")
-                         + otrosCampos(pasados, " (y en otro campo)", " (y en otros %1 campos)")
+        if (pasados.cuenta > 0)
+            notas << falla(pasados.primero, "el directorio da al campo %2 (entrada %1) ")
+                         + bytesEnLetra(pasados.bytes, "1 byte")
+                         + QStringLiteral(" más allá de su marca de fin de campo") + otros(pasados)
                          + QStringLiteral("; se leyó hasta esa marca");
-        if (sinFin > 0)
-            notas << falla(primeroSinFin, "falta la marca de fin de campo en el campo %2 (entrada %1)")
-                         + otrosCampos(sinFin, " (y en otro campo)", " (y en otros %1 campos)")
+        if (sinFin.cuenta > 0)
+            notas << falla(sinFin.primero, "falta la marca de fin de campo en el campo %2 (entrada %1)") + otros(sinFin)
                          + QStringLiteral("; su último byte se leyó como esa marca y ese byte se perdió");
     }
     // The data fields whose indicator positions hold what no indicator is, named, one line
@@ -824,12 +988,17 @@ struct Partes {
                   "; cada indicador que falta se leyó en blanco, y el texto del campo se conservó entero");
     }
     // A data area past 99,999 bytes: each field is placed at one of its possible places
-    // (where its entry says, then each 100,000 bytes further) where a field can begin: at the
-    // data's start, right after a field terminator, or where the field of the entry before it
-    // ends; and not before that field's end, unless right after a terminator inside it (that
-    // field then runs past its terminator). Of those places, the first that ends with its
-    // terminator, else the first. The reason when a field has no such place (the record is
-    // refused); `nota` names fields placed past 99,999.
+    // (where its entry says, then each 100,000 bytes further). A field goes first where the
+    // field of the entry before it ends, when its span there is a field: it ends with its
+    // terminator (or one byte short of it), or holds none. Otherwise it goes where a field
+    // can begin: at the data's start, right after a field terminator, on the terminator that
+    // ends the field before it, or where that field ends; and not before that field's end,
+    // unless it begins at a terminator inside it (that field then runs past its terminator).
+    // Of those places, the first that ends with its terminator, else the first. A field
+    // with none of those places goes to its first place that begins where a field can begin
+    // and ends with its terminator, wherever the field before it lies (a directory need not
+    // list the fields in the data's order). The reason when a field has no such place
+    // either (the record is refused); `nota` names fields placed past 99,999.
     QString ubica(QString *nota = nullptr)
     {
         inicios.clear();
@@ -837,7 +1006,7 @@ struct Partes {
         if (n <= kVueltaPosiciones)
             return {};
         // A last field may run past the record's end into the record terminator, its own
-        // terminator right before it (see acota).
+        // terminator right before it (see clasifica).
         const bool cierraAlFinal = finRegistro() > 0 && datos[n - 2] == kFinCampo;
         std::vector<qint64> r(static_cast<size_t>(entradas), 0);
         qint64 previo = 0, finPrevio = 0;
@@ -847,23 +1016,34 @@ struct Partes {
             bool validos[2] = {false, false};
             if (!tramo(i, inicio, largo, validos) || !validos[0] || !validos[1] || largo <= 0 || inicio < 0)
                 return {};  // revisa names it
-            qint64 elegido = -1, primero = -1;
+            // Where a field can begin: the data's start, after a terminator, or on the
+            // terminator of the field before it (its entry one byte early).
+            const auto comienza = [&](qint64 c) {
+                return c == 0 || datos[c - 1] == kFinCampo || (i > 0 && largo >= 2 && datos[c] == kFinCampo);
+            };
+            qint64 elegido = -1, cerradoEnOrden = -1, primero = -1, cerradoFueraDeOrden = -1;
             for (qint64 c = inicio; c < n; c += kVueltaPosiciones) {
                 const bool entero = c + largo <= n;
                 if (!entero && !(cierraAlFinal && c <= n - 2))
                     break;
-                const bool trasMarca = c == 0 || datos[c - 1] == kFinCampo;
-                if (!(trasMarca || c == finPrevio) || (c < finPrevio && !(trasMarca && c >= previo)))
-                    continue;
-                if (primero < 0)
-                    primero = c;
-                if (entero && cerrado(c, largo)) {
+                const bool cierra = entero && cerrado(c, largo);
+                if (c == finPrevio && entero
+                    && (cierra || !std::memchr(datos.data() + c, kFinCampo, static_cast<size_t>(largo)))) {
                     elegido = c;
                     break;
                 }
+                const bool puede = comienza(c);
+                if (puede && cierra && cerradoFueraDeOrden < 0)
+                    cerradoFueraDeOrden = c;
+                if (!(puede || c == finPrevio) || (c < finPrevio && !(puede && c >= previo)))
+                    continue;
+                if (primero < 0)
+                    primero = c;
+                if (cierra && cerradoEnOrden < 0)
+                    cerradoEnOrden = c;
             }
             if (elegido < 0)
-                elegido = primero;
+                elegido = cerradoEnOrden >= 0 ? cerradoEnOrden : primero >= 0 ? primero : cerradoFueraDeOrden;
             if (elegido < 0)
                 return falla(i, "el registro pasa de 99.999 bytes, y el campo %2 (entrada %1) no termina donde "
                                 "lo sitúa el directorio ni en ninguna de las posiciones 100.000 bytes más allá");
@@ -874,9 +1054,13 @@ struct Partes {
         }
         inicios = std::move(r);
         if (movidos > 0 && nota)
-            *nota = QStringLiteral("el registro pasa de 99.999 bytes; %1 campo(s) que el directorio sitúa con "
-                                   "posiciones de cinco cifras se leyeron en su lugar, más allá de la posición 99.999")
-                        .arg(movidos);
+            *nota = movidos == 1 ? QStringLiteral("el registro pasa de 99.999 bytes; 1 campo que el directorio sitúa "
+                                                  "con una posición de cinco cifras se leyó en su lugar, más allá de "
+                                                  "la posición 99.999")
+                                 : QStringLiteral("el registro pasa de 99.999 bytes; %1 campos que el directorio sitúa "
+                                                  "con posiciones de cinco cifras se leyeron en su lugar, más allá de "
+                                                  "la posición 99.999")
+                                       .arg(movidos);
         return {};
     }
 
@@ -895,16 +1079,32 @@ private:
     }
 };
 
-// A record's fields in directory order, as the choice of its coding looks at them.
+// A record's fields in directory order, as the choice of its coding looks at them: those
+// that are stored (a field left out decides nothing).
 codificacion::CamposRegistro camposDe(const Partes &partes)
 {
     return [&partes] {
         QList<codificacion::CampoRegistro> campos;
         campos.reserve(partes.entradas);
         for (qint32 i = 0; i < partes.entradas; ++i)
-            campos.append({partes.pieza(i, 0, 3), partes.campo(i)});
+            if (!partes.dejado(i))
+                campos.append({partes.pieza(i, 0, 3), partes.campo(i)});
         return campos;
     };
+}
+
+// The bytes whose coding the choice of a record's coding weighs, for a record whose entries
+// have been checked: its data area, or, where a field is left out, the stored fields alone,
+// gathered in `propios`, each with its terminator.
+QByteArrayView datosImportados(const Partes &partes, QByteArray &propios)
+{
+    if (!partes.dejados)
+        return partes.datos;
+    propios.clear();
+    for (qint32 i = 0; i < partes.entradas; ++i)
+        if (!partes.dejado(i))
+            propios.append(partes.campo(i)).append(kFinCampo);
+    return propios;
 }
 
 // The line of the reader's notes on record `orden` of the source, at `byte`.
@@ -931,9 +1131,9 @@ qsizetype finDirectorio(QByteArrayView r)
 
 // Cuts record `r` into its parts and checks them (unless they were checked when it was
 // read): the reason it is corrupt, or an empty text. `notas` says how a record was read in
-// spite of its faults. Without `pasados`, a record checked already is known to have no
-// field whose length runs past its terminator (see Partes::acota).
-QString parte(QByteArrayView r, Partes &p, bool revisar = true, QStringList *notas = nullptr, bool pasados = true)
+// spite of its faults. Without `ajustado`, a record checked already is known to have every
+// field read as its entry gives it (see Partes::resuelve).
+QString parte(QByteArrayView r, Partes &p, bool revisar = true, QStringList *notas = nullptr, bool ajustado = true)
 {
     p = Partes{};
     p.lider = r.first(qMin<qsizetype>(24, r.size()));
@@ -949,7 +1149,7 @@ QString parte(QByteArrayView r, Partes &p, bool revisar = true, QStringList *not
     if (base > r.size())
         return QStringLiteral("la dirección base de los datos (%1) pasa del fin del registro, de %2 bytes")
             .arg(base)
-            .arg(r.size());
+            .arg(cuentaBytes(r.size()));
     QString vuelta;  // the note of fields placed past 99,999
     const auto corta = [&](qint64 b) {
         p.dir = r.sliced(24, b - 24);
@@ -987,8 +1187,8 @@ QString parte(QByteArrayView r, Partes &p, bool revisar = true, QStringList *not
             .arg(declarada);
     }
     if (!revisar) {
-        if (pasados)
-            p.acota();
+        if (ajustado)
+            p.resuelve();
         return {};
     }
     if (motivo.isEmpty())
@@ -1078,7 +1278,7 @@ void directorio::leeEnSitio(QByteArrayView d)
 
 QByteArrayView cdatos::CampoVista(qint32 n) const
 {
-    return Partes{{}, m_dir, m_datos, m_num, m_inicios, m_hastaMarca}.campo(n);
+    return Partes{{}, m_dir, m_datos, m_num, m_inicios, m_ajustes}.campo(n);
 }
 
 bool cdatos::Poner_datos(const QByteArray &dat, const directorio &dir)
@@ -1091,23 +1291,23 @@ bool cdatos::Poner_datos(const QByteArray &dat, const directorio &dir)
     Partes p{{}, m_dir, m_datos, m_num, {}, {}};
     if (p.ubica().isEmpty() && p.revisa().isEmpty()) {
         m_inicios = std::move(p.inicios);
-        m_hastaMarca = std::move(p.hastaMarca);
+        m_ajustes = std::move(p.ajustes);
         return true;
     }
     m_num = 0;
     m_inicios.clear();
-    m_hastaMarca.clear();
+    m_ajustes.clear();
     return false;
 }
 
 void cdatos::leeEnSitio(QByteArrayView dat, QByteArrayView dir, qint32 entradas, std::vector<qint64> inicios,
-                        std::vector<qint64> hastaMarca)
+                        std::vector<AjusteCampo> ajustes)
 {
     m_datos = dat;
     m_dir = dir;
     m_num = entradas;
     m_inicios = std::move(inicios);
-    m_hastaMarca = std::move(hastaMarca);
+    m_ajustes = std::move(ajustes);
 }
 
 bool registro::Datos(QByteArrayView r)
@@ -1124,7 +1324,7 @@ bool registro::Datos(std::shared_ptr<const void> dueno, QByteArrayView r)
     Partes p;
     m_motivo = parte(r, p);
     m_directorio.leeEnSitio(p.dir);
-    m_losdatos.leeEnSitio(p.datos, p.dir, p.entradas, std::move(p.inicios), std::move(p.hastaMarca));
+    m_losdatos.leeEnSitio(p.datos, p.dir, p.entradas, std::move(p.inicios), std::move(p.ajustes));
     return m_motivo.isEmpty();
 }
 
@@ -1446,9 +1646,11 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
             motivo = cortado() + QStringLiteral(": ") + motivo;
         if (motivo.isEmpty()) {
             leido.orden = orden;
-            leido.pasados = !partes.hastaMarca.empty();
+            leido.ajustado = !partes.ajustes.empty();
             QString lectura;
-            leido.evidencia = codificacion::Examina(partes.lider, partes.datos, camposDe(partes), lectura);
+            QByteArray importados;
+            leido.evidencia =
+                codificacion::Examina(partes.lider, datosImportados(partes, importados), camposDe(partes), lectura);
             eleccion.Cuenta(leido.evidencia);
             if (largoFalso && largo < 24 && cincoDigitos(campoLargo))
                 anota(orden, inicio,
@@ -1460,8 +1662,10 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
                 anota(orden, inicio,
                       QStringLiteral("el registro tiene %1 bytes, más de los 99.999 que caben en su líder; se leyó "
                                      "hasta su marca de fin de registro")
-                          .arg(bytes(leido).size()),
+                          .arg(cuentaBytes(bytes(leido).size())),
                       true);
+            else if (largoFalso && partes.caracteres && largo == caracteresDe(bytes(leido)))
+                notas.replaceInStrings(kCuentaCaracteres, kCuentaCaracteresConLider);
             else if (largoFalso)
                 anota(orden, inicio, QStringLiteral("la longitud declarada no coincide con el fin de registro"), true);
             else if (sinFin)
@@ -1511,7 +1715,7 @@ void Archivo::eligeCodificacion(const codificacion::Eleccion &eleccion, qsizetyp
         if (!eleccion.Nombra(l.evidencia))
             continue;
         Partes partes;
-        parte(bytes(l), partes, false, nullptr, l.pasados);
+        parte(bytes(l), partes, false, nullptr, l.ajustado);
         const QString motivo = codificacion::Motivo(camposDe(partes), l.evidencia, eleccion);
         if (motivo.isEmpty())
             continue;
@@ -1540,7 +1744,7 @@ QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje, QS
     // The record's parts straight from its bytes, checked when it was read.
     Partes partes;
     parte(bytes(m_leidos[static_cast<size_t>(queRegistro)]), partes, false, nullptr,
-          m_leidos[static_cast<size_t>(queRegistro)].pasados);
+          m_leidos[static_cast<size_t>(queRegistro)].ajustado);
     const QByteArrayView lider = partes.lider;
     const LecturaTexto lectura = m_leidos[static_cast<size_t>(queRegistro)].lectura;
     // This program's exports (leader/19 "0", blank leader/09) wrote every letter as its own

@@ -89,6 +89,16 @@ public:
 };
 
 /// The variable fields, each without its field terminator.
+/// How a field is read where its directory entry does not give it plainly: its bytes
+/// [desde, hasta), without its terminator (desde -1: as the entry gives them).
+struct AjusteCampo {
+    qint64 desde = -1, hasta = -1;
+    qint64 deMas = 0;   // bytes its length runs past its terminator
+    qint64 faltan = 0;  // bytes its length stops short of its terminator
+    bool adelantado = false;  // its span begins on the terminator of the field before it
+    bool sinFin = false;      // its span holds no terminator where it ends: its last byte is lost
+};
+
 class cdatos {
 public:
     qint32 Num_campos() const { return m_num; }
@@ -100,22 +110,24 @@ public:
     qsizetype TamanoDatos() const { return m_datos.size(); }
     /// Cuts the fields out of the data area `dat` by the directory's starting positions
     /// and lengths. False when an entry is corrupt or points outside the data area: then
-    /// no field is kept. A length one byte short of the field's terminator is read up to
-    /// it, and so is a length that runs past it into the next field; past 99,999 bytes,
-    /// where five digits start again from 0, each field is read where it truly starts.
+    /// no field is kept. A length short of the field's terminator is read up to it, and so
+    /// is a length that runs past it into the next field; a field whose entry begins on the
+    /// terminator before it is read from the byte after; a UTF-8 directory that counts
+    /// characters is read so; past 99,999 bytes, where five digits start again from 0, each
+    /// field is read where it truly starts.
     bool Poner_datos(const QByteArray &dat, const directorio &dir);
 
 private:
     friend class registro;
     // Takes fields already checked, in bytes the record keeps alive.
     void leeEnSitio(QByteArrayView dat, QByteArrayView dir, qint32 entradas, std::vector<qint64> inicios,
-                    std::vector<qint64> hastaMarca);
+                    std::vector<AjusteCampo> ajustes);
 
     QByteArray m_propio;  // data area and directory when they were given on their own
     QByteArrayView m_datos, m_dir;
     qint32 m_num = 0;
     std::vector<qint64> m_inicios;  // the fields' true starts past 99,999 bytes, or empty
-    std::vector<qint64> m_hastaMarca;  // the bytes read of fields longer than their terminator, or empty
+    std::vector<AjusteCampo> m_ajustes;  // where fields are not read as their entries give them, or empty
 };
 
 /// One record: leader, directory and fields.
@@ -172,9 +184,9 @@ public:
     /// What the last reading noted of single records, in file order, one text each:
     /// "Registro n del archivo (byte o): <motivo>; se importó." for a record kept in spite
     /// of a fault (read to its terminator, cut short before the next record, its fields read
-    /// from the directory's end, a field length one byte short or past its terminator, a field without
-    /// its terminator, fields past 99,999 bytes
-    /// read in their place) or whose reading was guessed or changed (see above), "…; no se
+    /// from the directory's end, a field length short of or past its terminator, an entry that
+    /// begins on the terminator before it, a field without its terminator, a directory that
+    /// counts characters, fields past 99,999 bytes read in their place) or whose reading was guessed or changed (see above), "…; no se
     /// importó." for one left out (n counts every record of the file from 1, o is the byte
     /// offset of its start in the file). The reader shows no box; the caller shows the whole
     /// list at once. A source that starts with a leader but holds no readable record keeps
@@ -204,7 +216,7 @@ private:
         qint32 propio = -1;  // index in m_propios, or -1 for a piece of the source
         qint32 orden = 0;    // its number in the file, from 1
         qint32 avisos = 0;   // the notes before its coding's, in m_avisos
-        bool pasados = false;  // a field's length runs past its terminator
+        bool ajustado = false;  // a field is not read as its entry gives it (Partes::resuelve)
         LecturaTexto lectura = LecturaTexto::Dos;
         codificacion::Evidencia evidencia;
     };

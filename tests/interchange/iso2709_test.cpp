@@ -74,6 +74,19 @@ QByteArray tresRegistros()
                                            "aTres"}});
 }
 
+// A book's fields as they stand in the data area, each with its terminator.
+QList<CampoCrudo> camposDeLibro()
+{
+    return {{"001", "W14L11\x1E"},
+            {"008", "200101s2020    mx            000 0 spa d\x1E"},
+            {"245", "10\x1F"
+                    "aTitulo del libro\x1E"},
+            {"500", "  \x1F"
+                    "aNota\x1E"},
+            {"650", " 0\x1F"
+                    "aPruebas.\x1E"}};
+}
+
 QByteArray envuelto(const QByteArray &texto, int ancho, const QByteArray &salto)
 {
     QByteArray r;
@@ -407,14 +420,7 @@ TEST(ProcesarArchivo, RegistroGrandeConCampoSinMarca)
 // terminator. A terminator inside a field whose length ends at its own is no such field.
 TEST(ProcesarArchivo, CampoMasLargoQueSuMarca)
 {
-    const QList<CampoCrudo> campos{{"001", "W14L11\x1E"},
-                                   {"008", "200101s2020    mx            000 0 spa d\x1E"},
-                                   {"245", "10\x1F"
-                                           "aTitulo del libro\x1E"},
-                                   {"500", "  \x1F"
-                                           "aNota\x1E"},
-                                   {"650", " 0\x1F"
-                                           "aPruebas.\x1E"}};
+    const QList<CampoCrudo> campos = camposDeLibro();
     // The record with each field `i` of `deMas` given `n` bytes more in the directory.
     const auto conLargos = [&](const QList<std::pair<int, int>> &deMas, QList<CampoCrudo> c = {}) {
         if (c.isEmpty())
@@ -509,40 +515,6 @@ TEST(ProcesarArchivo, CampoMasLargoQueSuMarca)
         EXPECT_EQ(l.cadena(0), caso.cadena);
         EXPECT_EQ(l.cadena(1), cadenaBuena);
     }
-}
-
-// A UTF-8 record whose directory counts characters, not bytes: every field whose span does
-// not reach its terminator has lost its last bytes and is counted, although the field
-// before it left its terminator in the span; a field whose span ends one byte short is read
-// to its terminator.
-TEST(ProcesarArchivo, DirectorioQueCuentaCaracteres)
-{
-    QList<CampoCrudo> campos{{"001", "1\x1E"},
-                             {"245", "10\x1F"
-                                     "aÑandúes de Córdoba\x1E"},
-                             {"260", "  \x1F"
-                                     "aParis :\x1F"
-                                     "bÉditions,\x1F"
-                                     "cc1913.\x1E"},
-                             {"300", "  \x1F"
-                                     "a320 p.\x1E"},
-                             {"650", " 0\x1F"
-                                     "aZoología.\x1E"}};
-    qint64 caracteres = 0;
-    for (CampoCrudo &c : campos) {
-        c.largo = QString::fromUtf8(c.bytes).size();
-        c.inicio = caracteres;
-        caracteres += c.largo;
-    }
-    Lectura l(RegistroCrudo("cam a", campos)
-              + RegistroISO(kLibro, {{"245", "10\x1F"
-                                             "aBien"}}));
-    ASSERT_EQ(l.archivo.NumeroRegistros(), 2);
-    EXPECT_EQ(l.avisos, QStringList{u("Registro 1 del archivo (byte 0): falta la marca de fin de campo en el campo 245 "
-                                      "(entrada 2) (y en otros 3 campos); su último byte se leyó como esa marca y ese "
-                                      "byte se perdió; se importó.")});
-    EXPECT_TRUE(l.cadena(0).startsWith(u("¦0011¦24510^aÑandúes de C"))) << l.cadena(0).toStdString();
-    EXPECT_EQ(l.cadena(1), u("¦24510^aBienÌ"));
 }
 
 // Past 99,999 bytes a field is placed only where a field can begin (at the data's start,
@@ -649,6 +621,322 @@ TEST(ProcesarArchivo, RegistroGrandeSoloDondeEmpiezaUnCampo)
     // Each note read in its own place: the one without its terminator keeps its text.
     EXPECT_TRUE(Lectura(grande(b)).cadena(0).endsWith(u("¦500##^aNota 15 sin fin de campÌ")));
     EXPECT_EQ(Lectura(grande(largos)).cadena(0), cadenaBien);
+}
+
+// A UTF-8 record whose directory counts characters, not bytes (some catalogues write it so,
+// and its leader's length too): every field is read whole, where the directory read as
+// characters places it, and the record is named in one line. Where the characters do not
+// give every field either, the record is read as before, each field whose span does not
+// reach its terminator named; a record whose directory counts bytes is never read so.
+TEST(ProcesarArchivo, DirectorioQueCuentaCaracteres)
+{
+    const QList<CampoCrudo> campos{{"001", "1\x1E"},
+                                   {"008", "200101s1913    fr            000 0 fre d\x1E"},
+                                   {"245", "10\x1F"
+                                           "aÑandúes de Córdoba /\x1F"
+                                           "cvon Wilé.\x1E"},
+                                   {"260", "  \x1F"
+                                           "aParis :\x1F"
+                                           "bÉditions,\x1F"
+                                           "cc1913.\x1E"},
+                                   {"300", "  \x1F"
+                                           "a320 p.\x1E"},
+                                   {"650", " 0\x1F"
+                                           "aZoología.\x1E"},
+                                   {"852", "  \x1F"
+                                           "aMain Library - Stacks\x1E"}};
+    // The same record with its directory (and, with `lider`, its record length) in characters.
+    const auto enCaracteres = [&](bool lider, QList<CampoCrudo> c = {}) {
+        if (c.isEmpty())
+            c = campos;
+        qint64 caracteres = 0;
+        for (CampoCrudo &x : c) {
+            if (x.largo < 0)
+                x.largo = QString::fromUtf8(x.bytes).size();
+            x.inicio = caracteres;
+            caracteres += x.largo;
+        }
+        QByteArray r = RegistroCrudo(kLibro, c);
+        if (lider)
+            r.replace(0, 5, QByteArray::number(QString::fromUtf8(r).size()).rightJustified(5, '0'));
+        return r;
+    };
+    const QByteArray bueno = RegistroCrudo(kLibro, campos);
+    const QString cadena = Lectura(bueno).cadena(0);
+    ASSERT_TRUE(cadena.contains(u("^cvon Wilé."))) << cadena.toStdString();
+    const QByteArray otro = RegistroISO(kLibro, {{"245", "10\x1F"
+                                                         "aBien"}});
+    const QString linea = u("Registro 1 del archivo (byte 0): %1; se importó.");
+    const QString soloDirectorio = u("el directorio cuenta caracteres y no bytes; sus campos se leyeron enteros"),
+                  conLider = u("el directorio y la longitud del registro en el líder cuentan caracteres y no bytes; "
+                               "sus campos se leyeron enteros");
+    // A 245 one character longer: its span no longer ends on its terminator.
+    QList<CampoCrudo> uno = campos;
+    uno[2].largo = QString::fromUtf8(uno[2].bytes).size() + 1;
+    // The directory in bytes, the 245 one byte short.
+    QList<CampoCrudo> corto = campos;
+    corto[2].largo = corto[2].bytes.size() - 1;
+    const struct {
+        const char *nombre;
+        QByteArray registro;
+        QStringList avisos;
+        QString empieza;  // the start of the string of a record read as before
+    } casos[] = {
+        {"directorio", enCaracteres(false), {linea.arg(soloDirectorio)}, {}},
+        {"directorio y líder", enCaracteres(true), {linea.arg(conLider)}, {}},
+        {"un campo no cabe",
+         enCaracteres(false, uno),
+         {linea.arg(u("el directorio se queda 5 bytes corto en el campo 852 (entrada 7); se leyó hasta su marca de "
+                      "fin de campo")),
+          linea.arg(u("falta la marca de fin de campo en el campo 245 (entrada 3) (y en otros 3 campos); su último "
+                      "byte se leyó como esa marca y ese byte se perdió")),
+          linea.arg(u("el campo 260 (entrada 4) trae en sus indicadores un byte que no es ASCII (A9) (y otro campo); "
+                      "se leyó como indicador en blanco"))},
+         u("¦0011¦008")},
+        {"bytes con un campo corto",
+         RegistroCrudo(kLibro, corto),
+         {linea.arg(u("el directorio se queda un byte corto en el campo 245 (entrada 3); se leyó hasta su marca de "
+                      "fin de campo"))},
+         {}},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        for (const bool ultimo : {false, true}) {
+            Lectura l(ultimo ? otro + caso.registro : caso.registro + otro);
+            ASSERT_EQ(l.archivo.NumeroRegistros(), 2);
+            const int n = ultimo ? 1 : 0;
+            QStringList avisos = caso.avisos;
+            if (ultimo)
+                avisos.replaceInStrings(u("Registro 1 del archivo (byte 0)"),
+                                        u("Registro 2 del archivo (byte %1)").arg(otro.size()));
+            EXPECT_EQ(l.avisos, avisos);
+            if (caso.empieza.isEmpty()) {
+                EXPECT_EQ(l.cadena(n), cadena);
+            } else {
+                EXPECT_NE(l.cadena(n), cadena);
+                EXPECT_TRUE(l.cadena(n).startsWith(caso.empieza));
+            }
+            EXPECT_EQ(l.cadena(1 - n), u("¦24510^aBienÌ"));
+            // The record structure reads the fields alike.
+            const registro *r = l.archivo.RegistroX(n);
+            ASSERT_NE(r, nullptr);
+            if (caso.empieza.isEmpty()) {
+                EXPECT_EQ(r->losdatos().Campo(6), b("  \x1F"
+                                                    "aMain Library - Stacks"));
+            }
+        }
+    }
+}
+
+// A directory length short of the field's terminator by more than one byte, the next field
+// beginning right after that terminator (after the last field, the record terminator), is
+// read up to the terminator and named with the count. A span short of a terminator that some
+// other field's text holds, the next field not right after it, is a field without its
+// terminator, as before.
+TEST(ProcesarArchivo, LongitudCortaVariosBytes)
+{
+    QList<CampoCrudo> campos = camposDeLibro();
+    campos[2].bytes = "10\x1F"
+                      "aTitulo dos bytes corto\x1E";
+    const QByteArray bueno = RegistroCrudo(kUnByte, campos);
+    const QString cadenaBuena = Lectura(bueno).cadena(0);
+    const auto corto = [&](int campo, int n) {
+        QList<CampoCrudo> c = campos;
+        c[campo].largo = c[campo].bytes.size() - n;
+        return RegistroCrudo(kUnByte, c);
+    };
+    for (const auto &[campo, tag] : {std::pair{2, "245"}, std::pair{4, "650"}, std::pair{0, "001"}}) {
+        for (const int n : {2, 3, 5}) {
+            SCOPED_TRACE(std::string(tag) + " -" + std::to_string(n));
+            Lectura l(corto(campo, n) + bueno);
+            ASSERT_EQ(l.archivo.NumeroRegistros(), 2);
+            EXPECT_EQ(l.avisos, QStringList{u("Registro 1 del archivo (byte 0): el directorio se queda %1 bytes corto "
+                                              "en el campo %2 (entrada %3); se leyó hasta su marca de fin de campo; se "
+                                              "importó.")
+                                                .arg(n)
+                                                .arg(u(tag))
+                                                .arg(campo + 1)});
+            EXPECT_EQ(l.cadena(0), cadenaBuena);
+        }
+    }
+    // Two fields, two and five bytes short: the first named with its count.
+    QList<CampoCrudo> dos = campos;
+    dos[2].largo = dos[2].bytes.size() - 2;
+    dos[3].largo = dos[3].bytes.size() - 5;
+    Lectura l(RegistroCrudo(kUnByte, dos));
+    EXPECT_EQ(l.avisos, QStringList{u("Registro 1 del archivo (byte 0): el directorio se queda 2 bytes corto en el "
+                                      "campo 245 (entrada 3) (y en otro campo); se leyó hasta su marca de fin de "
+                                      "campo; se importó.")});
+    EXPECT_EQ(l.cadena(0), cadenaBuena);
+
+    // A 245 whose text holds a terminator, its length ending before it: the next field does
+    // not begin after that terminator, so the 245 has no terminator where it ends.
+    QList<CampoCrudo> dentro = campos;
+    dentro[2].bytes = "10\x1F"
+                      "aTitulo\x1E"
+                      "corto\x1E";
+    dentro[2].largo = 8;
+    Lectura x(RegistroCrudo(kUnByte, dentro));
+    EXPECT_EQ(x.avisos, QStringList{u("Registro 1 del archivo (byte 0): falta la marca de fin de campo en el campo 245 "
+                                      "(entrada 3); su último byte se leyó como esa marca y ese byte se perdió; se "
+                                      "importó.")});
+    EXPECT_TRUE(x.cadena(0).contains(u("¦24510^aTit¦"))) << x.cadena(0).toStdString();
+}
+
+// An entry that begins on the terminator of the field before it is read from the byte after,
+// whatever its length: one that ends on its own terminator, one that runs past it, one short
+// of it; in a small record and past 99,999 bytes, where such a field is placed there too. The
+// list names it.
+TEST(ProcesarArchivo, EntradaQueEmpiezaEnLaMarcaAnterior)
+{
+    const QList<CampoCrudo> campos = camposDeLibro();
+    // Field `campo` of `c` one byte early, its length the field's plus `mas`.
+    const auto temprano = [](QList<CampoCrudo> c, int campo, int mas) {
+        qint64 inicio = 0;
+        for (int i = 0; i < campo; ++i)
+            inicio += c[i].bytes.size();
+        c[campo].inicio = inicio - 1;
+        c[campo].largo = c[campo].bytes.size() + mas;
+        return c;
+    };
+    const QString nota = u("Registro 1 del archivo (byte 0): ");
+    const auto adelantado = [](const char *tag, qint64 entrada) {
+        return u("el directorio hace empezar el campo %1 (entrada %2) en la marca de fin de campo del campo anterior; "
+                 "se leyó desde el byte siguiente")
+            .arg(u(tag))
+            .arg(entrada);
+    };
+    // Lengths from the entry's start: on its own terminator (one more than the field's), 4
+    // bytes past it, one byte short of it (the field's own) and 3 short.
+    const struct {
+        int mas;
+        const char *fin;  // the line of its end, with %1 for the tag and %2 for the entry
+    } largos[] = {
+        {1, nullptr},
+        {5, "el directorio da al campo %1 (entrada %2) 4 bytes más allá de su marca de fin de campo; se leyó hasta "
+            "esa marca"},
+        {0, "el directorio se queda un byte corto en el campo %1 (entrada %2); se leyó hasta su marca de fin de "
+            "campo"},
+        {-2, "el directorio se queda 3 bytes corto en el campo %1 (entrada %2); se leyó hasta su marca de fin de "
+             "campo"},
+    };
+    const QString cadenaBuena = Lectura(RegistroCrudo(kUnByte, campos)).cadena(0);
+    for (const auto &largo : largos) {
+        SCOPED_TRACE(largo.mas);
+        Lectura l(RegistroCrudo(kUnByte, temprano(campos, 2, largo.mas)));
+        ASSERT_EQ(l.archivo.NumeroRegistros(), 1);
+        QStringList avisos{nota + adelantado("245", 3) + u("; se importó.")};
+        if (largo.fin)
+            avisos << nota + u(largo.fin).arg(u("245")).arg(3) + u("; se importó.");
+        EXPECT_EQ(l.avisos, avisos);
+        EXPECT_EQ(l.cadena(0), cadenaBuena);
+    }
+
+    // Past 99,999 bytes: a note past 100,000 one byte early, on the terminator of the note
+    // before it.
+    QList<CampoCrudo> grande = campos.first(4);
+    while (grande.size() < 60)
+        grande.append({"500", "  \x1F"
+                              "a" + QByteArray(1995, 'x')
+                                  + "\x1E"});
+    grande.append(campos.back());
+    const int k = 55;  // past 100,000
+    qint64 inicioK = 0;
+    for (int i = 0; i < k; ++i)
+        inicioK += grande[i].bytes.size();
+    ASSERT_GT(inicioK, 100000);
+    grande[k].bytes = "  \x1F"
+                      "aNota temprana\x1E";
+    const QString cadenaGrande = Lectura(RegistroCrudo(kUnByte, grande)).cadena(0);
+    ASSERT_TRUE(cadenaGrande.contains(u("¦500##^aNota temprana¦500##^axxx")));
+    for (const auto &largo : largos) {
+        SCOPED_TRACE(largo.mas);
+        Lectura l(RegistroCrudo(kUnByte, temprano(grande, k, largo.mas)) + RegistroCrudo(kUnByte, campos));
+        ASSERT_EQ(l.archivo.NumeroRegistros(), 2);
+        EXPECT_TRUE(l.avisos.contains(nota + adelantado("500", k + 1) + u("; se importó.")))
+            << l.avisos.join(u("\n")).toStdString();
+        if (largo.fin) {
+            EXPECT_TRUE(l.avisos.contains(nota + u(largo.fin).arg(u("500")).arg(k + 1) + u("; se importó.")))
+                << l.avisos.join(u("\n")).toStdString();
+        }
+        EXPECT_EQ(l.cadena(0), cadenaGrande);
+        EXPECT_EQ(l.cadena(1), cadenaBuena);
+    }
+}
+
+// Past 99,999 bytes a field goes first where the field before it ends: a 245 without its
+// terminator whose entry ("0083 00047") is also that of a note 100,000 bytes on, which ends
+// with its terminator, is read in its own place, and the fields after it in theirs; the
+// record is kept and the 245 named.
+TEST(ProcesarArchivo, RegistroGrandeCampoDondeAcabaElAnterior)
+{
+    const CampoCrudo c001{"001", "1D6\x1E"}, c650{"650", " 0\x1F"
+                                                         "aPruebas.\x1E"};
+    const QByteArray titulo = "10\x1F"
+                              "aTitulo sin fin de campo";
+    QList<CampoCrudo> c{c001, {"245", titulo}};
+    qint64 bytes = c001.bytes.size() + titulo.size();
+    // Notes up to 100,000 bytes past the 245's start, in pieces a length's four digits hold.
+    const qint64 hasta = c001.bytes.size() + 100000;
+    while (bytes < hasta) {
+        const qint64 largo = hasta - bytes > 4000 ? 2000 : hasta - bytes;
+        c.append({"500", "  \x1F" + QByteArray(largo - 4, 'x') + "\x1E"});
+        bytes += largo;
+    }
+    ASSERT_EQ(bytes, hasta);
+    // The note that the 245's entry also gives, then one more and the 650.
+    c.append({"500", "  \x1F"
+                     "a" + QByteArray(titulo.size() - 5, 'n')
+                         + "\x1E"});
+    c.append(CampoCrudo{"500", "  \x1F"
+                               "aUltima nota\x1E"});
+    c.append(c650);
+    const QByteArray r = RegistroCrudo(kUnByte, c);
+    ASSERT_EQ(r.mid(24 + 12 + 3, 9), r.mid(24 + 12 * (c.size() - 3) + 3, 9));
+    Lectura l(r + tresRegistros());
+    ASSERT_EQ(l.archivo.NumeroRegistros(), 4);
+    const QString linea = u("Registro 1 del archivo (byte 0): %1; se importó.");
+    EXPECT_EQ(l.avisos,
+              (QStringList{linea.arg(u("el registro tiene %1 bytes, más de los 99.999 que caben en su líder; se leyó "
+                                       "hasta su marca de fin de registro")
+                                         .arg(QString::number(r.size()).insert(3, QLatin1Char('.')))),
+                           linea.arg(u("el registro pasa de 99.999 bytes; 3 campos que el directorio sitúa con "
+                                       "posiciones de cinco cifras se leyeron en su lugar, más allá de la posición "
+                                       "99.999")),
+                           linea.arg(u("falta la marca de fin de campo en el campo 245 (entrada 2); su último byte se "
+                                       "leyó como esa marca y ese byte se perdió"))}));
+    const QString cadena = l.cadena(0);
+    EXPECT_TRUE(cadena.startsWith(u("¦0011D6¦24510^aTitulo sin fin de camp¦650#0^aPruebas.¦500##"))) << cadena.left(80).toStdString();
+    EXPECT_TRUE(cadena.endsWith(u("¦500##^a") + QString(titulo.size() - 5, u'n') + u("¦500##^aUltima notaÌ")));
+    EXPECT_EQ(cadena.count(u("¦500##")), c.size() - 3);
+}
+
+// A field that is left out (its tag not three digits) decides nothing of its record's
+// coding: a broken MARC-8 escape in it does not make a 500 "Nowak, Łukasz" of MARC-8 read as
+// code page 850, and no coding line speaks of it.
+TEST(ProcesarArchivo, CampoDejadoFueraNoDecideLaCodificacion)
+{
+    const QByteArray nota = "  \x1F"
+                            "aNowak, \xA1ukasz.";
+    const QByteArray roto = "  \x1F"
+                            "aLocal \x1B(Zxx\x1B(B";
+    Lectura l(RegistroISO(kUnByte, {{"001", "1"}, {"9X1", roto}, {"500", nota}})
+              + RegistroISO(kUnByte, {{"001", "2"}, {"500", nota}}));
+    ASSERT_EQ(l.archivo.NumeroRegistros(), 2);
+    QStringList dejadas;
+    QString m;
+    const QString cadena = l.archivo.GeneraEtiquetasMARC(0, m, &dejadas);
+    EXPECT_EQ(dejadas, QStringList{u("9X1")});
+    EXPECT_EQ(cadena, u("¦0011¦500##^aNowak, Łukasz.Ì"));
+    EXPECT_EQ(l.cadena(1), u("¦0012¦500##^aNowak, Łukasz.Ì"));
+    EXPECT_EQ(l.archivo.LecturaRegistro(0), l.archivo.LecturaRegistro(1));
+    for (const QString &a : l.avisos)
+        EXPECT_FALSE(a.contains(u("9X1"))) << a.toStdString();
+
+    // The same escape in a stored field still decides it.
+    Lectura x(RegistroISO(kUnByte, {{"001", "1"}, {"591", roto}, {"500", nota}}));
+    ASSERT_EQ(x.archivo.NumeroRegistros(), 1);
+    EXPECT_NE(x.cadena(0), u("¦0011¦500##^aNowak, Łukasz.¦591##^aLocal xxÌ"));
 }
 
 TEST(Registro, TresMilEntradas)

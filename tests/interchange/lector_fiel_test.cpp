@@ -150,10 +150,10 @@ TEST_F(LectorFiel, CadaFallaConSuResultado)
         nota.arg(1).arg(0)
             + u("el registro tiene %1 bytes, más de los 99.999 que caben en su líder; se leyó hasta su marca de fin de "
                 "registro; se importó.")
-                  .arg(grande.size()),
+                  .arg(QString::number(grande.size()).insert(grande.size() >= 100000 ? 3 : 2, QLatin1Char('.'))),
         nota.arg(1).arg(0)
-            + u("el registro pasa de 99.999 bytes; 10 campo(s) que el directorio sitúa con posiciones de cinco cifras "
-                "se leyeron en su lugar, más allá de la posición 99.999; se importó.")};
+            + u("el registro pasa de 99.999 bytes; 10 campos que el directorio sitúa con posiciones de cinco cifras se "
+                "leyeron en su lugar, más allá de la posición 99.999; se importó.")};
     const struct {
         const char *nombre;
         QByteArray datos;
@@ -399,7 +399,7 @@ TEST_F(LectorFiel, EtiquetaConBytesAjenosSeNombraPorSuCodigo)
                                  "MARC de tres dígitos)")
                                    .arg(q)}));
     }
-    // The coding's line on the field of such a tag.
+    // No coding line on the field of such a tag.
     Sql(QStringLiteral("DELETE FROM analisis.etiquetasmarc; DELETE FROM analisis.fichas;"));
     const QString ruta = Archivo(QStringLiteral("codificacion.mrc"), conTitulo("nam  ", "M\xE8uller",
                                                                                {{"5\x1F"
@@ -409,9 +409,8 @@ TEST_F(LectorFiel, EtiquetaConBytesAjenosSeNombraPorSuCodigo)
     interchange::Archivo lector;
     const ResultadoImportacionISO r = Importa(lector, ruta);
     EXPECT_EQ(Titulos(r), QStringList{u("Müller")});
+    // The field is left out, so the coding has nothing to say of its lone diacritic.
     EXPECT_EQ(r.errores.split(u("\r\n"), Qt::SkipEmptyParts),
-              (QStringList{u("Registro 1 del archivo (byte 0): el byte E2 del campo 5<1F>0 (posición 10) es un "
-                             "diacrítico sin letra al final de su subcampo; se guardó suelto («\u00B4»); se importó."),
-                           u("[Ficha 1] - Müller: se dejó fuera el campo con etiqueta '5<1F>0' (no es una etiqueta "
+              (QStringList{u("[Ficha 1] - Müller: se dejó fuera el campo con etiqueta '5<1F>0' (no es una etiqueta "
                              "MARC de tres dígitos)")}));
 }
