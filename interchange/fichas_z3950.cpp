@@ -2,11 +2,14 @@
 
 #include "core/conexion.h"
 #include "core/dialogos.h"
+#include "interchange/importacion_iso.h"
 #include "interchange/importar_ficha.h"
 #include "interchange/iso2709.h"
 #include "records/ficha.h"
 
 #include <QCoreApplication>
+
+#include <vector>
 
 namespace q9::interchange {
 
@@ -84,22 +87,27 @@ bool procesaISOcomoCadena(QByteArray &cadenaISO, qint32 &idbiblioteca)
         if (aviso.endsWith(QStringLiteral("no se importó.")))
             ++recibidas;
     qint32 guardadas = 0;
+    std::vector<bool> guardada(static_cast<size_t>(leidas));
     const qint32 destino = leidas > 0 ? BibliotecaDestino(idbiblioteca) : idbiblioteca;
     for (qint32 i = 0; i < leidas; ++i) {
         QString aviso;
         QString cadena = lector.GeneraEtiquetasMARC(i, aviso);
         lector.AgregaFijosDelLider(i, cadena);
         QString msgError;
-        if (GuardaFichaZ39(cadena, destino, msgError))
+        if (GuardaFichaZ39(cadena, destino, msgError)) {
             ++guardadas;
-        else
+            guardada[static_cast<size_t>(i)] = true;
+        } else {
             core::dialogos().Mensaje(msgError, core::Botones::Aceptar, core::Icono::Exclamacion, TituloError);
+        }
         QCoreApplication::processEvents();
     }
 
+    // The reader's notes, each line of a record read saying whether it was stored.
     if (!lector.Avisos().isEmpty())
-        core::dialogos().Mensaje(lector.Avisos().join(QStringLiteral("\r\n")), core::Botones::Aceptar,
-                                 core::Icono::Exclamacion, TituloError);
+        core::dialogos().Mensaje(AvisosDeImportacion(lector, [&](qint32 n) { return guardada[static_cast<size_t>(n)]; })
+                                     .join(QStringLiteral("\r\n")),
+                                 core::Botones::Aceptar, core::Icono::Exclamacion, TituloError);
     if (recibidas == 0 || guardadas < recibidas)
         core::dialogos().Mensaje(QStringLiteral("Se importaron ") + QString::number(guardadas) + QStringLiteral(" de ")
                                      + QString::number(recibidas) + QStringLiteral(" fichas recibidas."),

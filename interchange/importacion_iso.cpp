@@ -13,6 +13,7 @@
 #include "records/sesion_records.h"
 
 #include <utility>
+#include <vector>
 
 namespace q9::interchange {
 
@@ -167,8 +168,16 @@ ResultadoImportacionISO ImportaArchivoISO(const Archivo *archivo, const Opciones
     bool pendientes = false;
     if (archivo) {
         r.total = archivo->NumeroRegistros();
-        for (const QString &aviso : archivo->Avisos())
-            Agregar(r.errores, aviso, enlaces);
+        std::vector<bool> guardadas(static_cast<size_t>(r.total));  // the records committed
+        // The reader's notes head the list once the loop has ended, however it ended, each
+        // line saying whether its record was stored.
+        const auto notasDelLector = [&] {
+            QString notas;
+            for (const QString &aviso :
+                 AvisosDeImportacion(*archivo, [&](qint32 n) { return guardadas[static_cast<size_t>(n)]; }))
+                Agregar(notas, aviso, enlaces);
+            r.errores.prepend(notas);
+        };
         // The records of the open batch, counted once it commits.
         struct Guardada {
             qint32 p, idficha, idbiblioteca, ficha_no;
@@ -179,7 +188,9 @@ ResultadoImportacionISO ImportaArchivoISO(const Archivo *archivo, const Opciones
         LoteImportacion lote;
         QVector<Guardada> enLote;
         QList<Aviso> avisos;
+        // Ends the run: every return in the loop comes after it.
         const auto fatal = [&](const QString &error) {
+            notasDelLector();
             r.fallaFatal = true;
             r.errorFatal = TextoFallaFatal(error);
             core::dialogos().Mensaje(r.errorFatal, Botones::Aceptar, Icono::Critico,
@@ -199,6 +210,7 @@ ResultadoImportacionISO ImportaArchivoISO(const Archivo *archivo, const Opciones
                     continue;
                 }
                 r.idfichas << g.idficha;
+                guardadas[static_cast<size_t>(g.p)] = true;
                 ++r.almacenadas;
                 if (g.campos008 > 1)
                     Agregar(r.errores, TextoVarios008(g.ficha_no, g.titulo, g.campos008), enlaces);
@@ -250,6 +262,7 @@ ResultadoImportacionISO ImportaArchivoISO(const Archivo *archivo, const Opciones
                 break;
             }
         }
+        notasDelLector();
         if (!r.fallidas.isEmpty()) {
             if (!r.errores.isEmpty())
                 r.errores += CRLF;
@@ -287,6 +300,27 @@ ResultadoImportacionISO ImportaArchivoISO(const Archivo *archivo, const Opciones
             enlaces.bitacora(r.errores.mid(antes.size()));
     }
     return r;
+}
+
+QStringList AvisosDeImportacion(const Archivo &archivo, const std::function<bool(qint32)> &guardada)
+{
+    // The endings the reader gives a record's line.
+    const QString leida = QStringLiteral("; se importó."), dejada = QStringLiteral("; no se importó.");
+    QStringList lineas = archivo.Avisos();
+    const QList<qint32> &registros = archivo.RegistrosDeAvisos();
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
+        QString &linea = lineas[i];
+        const qint32 n = registros.value(i, -1);
+        const bool deLeida = n >= 0 && linea.endsWith(leida);
+        if (!deLeida && !linea.endsWith(dejada))
+            continue;  // a line on the whole source
+        linea.chop((deLeida ? leida : dejada).size());
+        if (!guardada)
+            linea += deLeida ? QStringLiteral("; se importará.") : QStringLiteral("; no se importará.");
+        else
+            linea += deLeida && guardada(n) ? leida : dejada;
+    }
+    return lineas;
 }
 
 QString TextoResumenImportacion(qint32 almacenadas, qint32 total, long ejemplares)

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -52,9 +53,10 @@ struct ResultadoImportacionISO {
     bool fallaFatal = false;
     QString errorFatal;
     ResultadoEjemplares ejemplares;
-    /// The window's error text: the reader's notes, the lines of stored records that lost
-    /// something (a second 008, fields whose tags are not MARC tags), the failed records
-    /// and the copy reports.
+    /// The window's error text: the reader's notes (AvisosDeImportacion, each line saying
+    /// whether its record was stored), the lines of stored records that lost something (a
+    /// second 008, fields whose tags are not MARC tags), the failed records and the copy
+    /// reports.
     QString errores;
 };
 
@@ -64,6 +66,13 @@ struct ResultadoImportacionISO {
 /// failure and the fatal error; the summary box is the caller's (TextoResumenImportacion).
 ResultadoImportacionISO ImportaArchivoISO(const Archivo *archivo, const OpcionesImportacionISO &opciones,
                                           const EnlacesImportacionISO &enlaces = {});
+
+/// The reader's notes (Archivo::Avisos) as an import's list gives them. Before the import
+/// (`guardada` empty) a line on a record read ends "; se importará." and one on a record left
+/// out "; no se importará.". After it, a line on a record read ends "; se importó." only
+/// where guardada(n) says that record (n from 0, as Archivo::RegistroX counts) was stored,
+/// and "; no se importó." otherwise. A line on the whole source stays as it is.
+QStringList AvisosDeImportacion(const Archivo &archivo, const std::function<bool(qint32)> &guardada = {});
 
 /// The summary box's text.
 QString TextoResumenImportacion(qint32 almacenadas, qint32 total, long ejemplares);

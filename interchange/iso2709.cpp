@@ -1527,12 +1527,15 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
     m_leidos.clear();
     m_propios.clear();
     m_avisos.clear();
+    m_registrosAvisos.clear();
     m_dueno = fuente.dueno;
     m_texto = texto;
 
     const bool conOyentes = isSignalConnected(QMetaMethod::fromSignal(&Archivo::Reading));
     const auto anota = [&](qint32 orden, qsizetype p, const QString &motivo, bool importado) {
         m_avisos << lineaAviso(orden, p + marca, motivo, importado);
+        // A record kept is noted before it joins the records.
+        m_registrosAvisos << (importado ? NumeroRegistros() : -1);
     };
 
     // Records are cut by the lengths in their leaders. A record whose length ends at a
@@ -1700,15 +1703,24 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
     eligeCodificacion(eleccion, marca);
     // A source with no readable record is not ISO 2709 (a cancelled reading is not judged);
     // one that did not start with a valid length is not noted either.
-    if (largoInvalido && m_leidos.empty() && !m_cancelado)
+    if (largoInvalido && m_leidos.empty() && !m_cancelado) {
         m_avisos.clear();
+        m_registrosAvisos.clear();
+    }
     return !m_leidos.empty() || m_cancelado;
 }
 
 void Archivo::eligeCodificacion(const codificacion::Eleccion &eleccion, qsizetype marca)
 {
     QStringList avisos;
+    QList<qint32> registros;
     qsizetype hecho = 0;  // notes of m_avisos already in `avisos`
+    const auto pasa = [&](qsizetype hasta) {
+        for (; hecho < hasta; ++hecho) {
+            avisos << m_avisos[hecho];
+            registros << m_registrosAvisos[hecho];
+        }
+    };
     qint64 porElArchivo = 0;
     for (Leido &l : m_leidos) {
         l.lectura = eleccion.Lectura(l.evidencia);
@@ -1721,18 +1733,20 @@ void Archivo::eligeCodificacion(const codificacion::Eleccion &eleccion, qsizetyp
             continue;
         if (eleccion.PorElArchivo(l.evidencia))
             ++porElArchivo;
-        for (; hecho < l.avisos; ++hecho)
-            avisos << m_avisos[hecho];
+        pasa(l.avisos);
         avisos << lineaAviso(l.orden, l.desde + marca, motivo, true);
+        registros << static_cast<qint32>(&l - m_leidos.data());
     }
     const QString cierre = eleccion.Cierre(porElArchivo);
     if (avisos.isEmpty() && cierre.isEmpty())
         return;
-    for (; hecho < m_avisos.size(); ++hecho)
-        avisos << m_avisos[hecho];
-    if (!cierre.isEmpty())
+    pasa(m_avisos.size());
+    if (!cierre.isEmpty()) {
         avisos << cierre;
+        registros << -1;
+    }
     m_avisos = std::move(avisos);
+    m_registrosAvisos = std::move(registros);
 }
 
 QString Archivo::GeneraEtiquetasMARC(qint32 queRegistro, QString &strMensaje, QStringList *dejadas) const

@@ -193,6 +193,9 @@ public:
     /// its notes too, though ProcesarArchivo returns false. A source whose coding was chosen
     /// on doubt for ten or more records ends with a line that counts them.
     const QStringList &Avisos() const { return m_avisos; }
+    /// For each line of Avisos(), the record it speaks of, counted from 0 as RegistroX counts
+    /// them; -1 for a record left out and for a line on the whole source.
+    const QList<qint32> &RegistrosDeAvisos() const { return m_registrosAvisos; }
     /// Record `queRegistro` as an internal record string; on failure an empty text, and
     /// strMensaje says why. A field whose tag is not three digits, or is 000, is left out,
     /// its tag appended to `dejadas` as the list quotes it (codificacion::Cita; in directory
@@ -233,6 +236,7 @@ private:
     bool m_usarSeparadores = false;
     bool m_cancelado = false;
     QStringList m_avisos;
+    QList<qint32> m_registrosAvisos;  // the record of each note, or -1
 };
 
 namespace detail {

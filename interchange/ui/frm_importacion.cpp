@@ -262,7 +262,7 @@ bool FrmImportacion::LeerArchivo(const QString &ruta)
         cmdImportar->setEnabled(true);
         lblWarning->setText(TextoPrecaucion);
         lblWarning->setVisible(!completo);
-        PonerErrores(Elarchi->Avisos().join(CRLF));
+        PonerErrores(AvisosDeImportacion(*Elarchi).join(CRLF));
         return true;
     }
     if (!leido && !mensaje.isEmpty()) {
@@ -276,7 +276,7 @@ bool FrmImportacion::LeerArchivo(const QString &ruta)
         txtARchivo->clear();
         txtARchivo->setFocus();
     }
-    PonerErrores(Elarchi->Avisos().join(CRLF));
+    PonerErrores(AvisosDeImportacion(*Elarchi).join(CRLF));
     return false;
 }
 

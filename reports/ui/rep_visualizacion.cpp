@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTableView>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <iterator>
@@ -115,6 +116,19 @@ int AltoRenglonesEnteros(const QFont &f, int ancho, int alto)
             return entero;
         entero = mas;
     }
+}
+
+// A tooltip that shows `texto` as written. Qt takes a tooltip for rich text when its first
+// line looks like HTML ("<b>", "&lt;"): such a text goes escaped, in a paragraph that keeps
+// its blanks, with each line break as a break.
+QString AyudaComoEsta(const QString &texto)
+{
+    if (!Qt::mightBeRichText(texto))
+        return texto;
+    QString html = texto.toHtmlEscaped();
+    html.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    return QStringLiteral("<p style='white-space:pre-wrap'>") + html + QStringLiteral("</p>");
 }
 
 }  // namespace
@@ -596,7 +610,7 @@ void RepVisualizacion::acomodarColumnaLateral(int panelAlto)
 // The description box shows whole lines only. Its text takes the window's font, or the
 // largest smaller one it fits whole in, as every wrapped caption does; the box is as high as
 // the whole lines of that font its room holds. A description that does not fit even so ends
-// its last line with "…", and the tooltip holds it whole.
+// its last line with "…", and the tooltip holds it whole, as plain text as the box shows it.
 void RepVisualizacion::acomodarDescripcion()
 {
     const QString &texto = m_descripcion;
@@ -633,7 +647,7 @@ void RepVisualizacion::acomodarDescripcion()
         lblDescripcion->setFont(fuente);
     }
     lblDescripcion->setText(visible);
-    lblDescripcion->setToolTip(visible == texto ? QString() : texto);
+    lblDescripcion->setToolTip(visible == texto ? QString() : AyudaComoEsta(texto));
     lblDescripcion->resize(ancho, alto);
 }
 

@@ -79,6 +79,36 @@ TEST_F(FichasZ3950, RegistroCortadoSeAvisaYSeCuenta)
     EXPECT_EQ(dialogosPrueba().cajas[1].icono, q9::core::Icono::Exclamacion);
 }
 
+// The reader's box says "se importó" of a record only when it was stored: the second
+// received record, kept without its record terminator, stored, then refused by the database.
+TEST_F(FichasZ3950, NotaDelLectorSoloDiceSeImportoDeLaGuardada)
+{
+    Sql("CREATE FUNCTION public.falla() RETURNS trigger LANGUAGE plpgsql AS "
+        "$$BEGIN RAISE EXCEPTION 'rechazada'; END$$;");
+    QByteArray texto = TresRegistros();
+    const qsizetype segunda = texto.left(5).toLongLong();
+    texto[segunda + texto.mid(segunda, 5).toLongLong() - 1] = '\x1E';
+    const QString nota = QStringLiteral("Registro 2 del archivo (byte %1): el registro no termina con su marca de fin "
+                                        "de registro; ")
+                             .arg(segunda);
+    qint32 bib = 5;
+    for (const bool rechazada : {false, true}) {
+        SCOPED_TRACE(rechazada ? "rechazada" : "guardada");
+        dialogosPrueba().Limpiar();
+        Sql("DELETE FROM analisis.fichas WHERE estatus='Z39'; DELETE FROM analisis.etiquetasmarc; DELETE FROM "
+            "analisis.productividad;");
+        if (rechazada)
+            Sql("CREATE TRIGGER falla BEFORE INSERT ON analisis.fichas FOR EACH ROW WHEN (NEW.titulo LIKE 'Dos%') "
+                "EXECUTE FUNCTION public.falla();");
+        QByteArray recibido = texto;
+        ASSERT_TRUE(procesaISOcomoCadena(recibido, bib));
+        EXPECT_EQ(Valor("SELECT count(*) FROM analisis.fichas WHERE estatus='Z39'").toInt(), rechazada ? 2 : 3);
+        const QStringList cajas = dialogosPrueba().Textos();
+        EXPECT_EQ(cajas.count(nota + (rechazada ? QStringLiteral("no se importó.") : QStringLiteral("se importó."))), 1)
+            << qPrintable(cajas.join('\n'));
+    }
+}
+
 // Each received record is read as a file of its own: one that does not decide reads as
 // MARC-8, as MARC 21 reads a blank leader/09, and the box names the doubt with both
 // readings; one whose marks decide is stored in silence.

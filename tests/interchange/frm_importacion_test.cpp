@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -322,6 +323,85 @@ TEST_F(VentanaImportacion, UnArchivoYaImportadoOCambiadoSeLeeDeNuevo)
     ASSERT_EQ(dialogosPrueba().cajas.size(), 1) << qPrintable(dialogosPrueba().Textos().join(QLatin1Char('|')));
     EXPECT_EQ(PrimeraLinea(dialogosPrueba().cajas[0].texto), Resumen(2, 2, 0));
     EXPECT_EQ(titulos(), QStringLiteral("Primero,Quinto,Segundo,Sexto,Tercero"));
+}
+
+// The list before "&Importar" says what was read and what will be done; after it, a line
+// says "se importó" only of a record stored. A file of five records: the first without a
+// note; the second kept without its record terminator; the third refused by the reader; the
+// fourth and fifth read on doubt of their coding, the fourth then refused by the database.
+TEST_F(VentanaImportacion, ListaAntesYDespuesDeImportar)
+{
+    namespace marc = pruebas::marc;
+    const auto registro = [](const QString &titulo) {
+        return marc::RegistroISO("nam  ", {{"245", "10\037a" + core::ACp850(titulo)}});
+    };
+    QByteArray segunda = registro(QStringLiteral("Segunda"));
+    segunda.back() = '\x1E';
+    QByteArray tercera = registro(QStringLiteral("Tercera"));
+    tercera.replace(24 + 7, 5, "09000");  // the 245 starts past the record's end
+    const QByteArray datos = registro(QStringLiteral("Primera")) + segunda + tercera
+                             + registro(QStringLiteral("Rechazada de la Straße"))
+                             + registro(QStringLiteral("Quinta de la Straße"));
+    Sql(QStringLiteral("CREATE FUNCTION public.rechaza() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE "
+                       "EXCEPTION 'ficha rechazada'; END$$; CREATE TRIGGER rechaza BEFORE INSERT ON analisis.fichas "
+                       "FOR EACH ROW WHEN (NEW.titulo LIKE 'Rechazada%') EXECUTE FUNCTION public.rechaza();"));
+    // The reader's lines by record of the file: the text before its ending, and the ending.
+    const auto porRegistro = [](const QString &lista) {
+        QMap<int, QPair<QString, QString>> r;
+        static const QRegularExpression linea(
+            QStringLiteral("^Registro (\\d+) del archivo (.*)(; (?:no )?se import[^ .;]+\\.)$"));
+        for (const QString &l : lista.split(QStringLiteral("\n"))) {
+            const QRegularExpressionMatch m = linea.match(l);
+            EXPECT_TRUE(m.hasMatch()) << qPrintable(l);
+            EXPECT_FALSE(r.contains(m.captured(1).toInt())) << qPrintable(l);
+            r.insert(m.captured(1).toInt(), {m.captured(2), m.captured(3)});
+        }
+        return r;
+    };
+    auto w = Abrir();
+    ASSERT_TRUE(w);
+    Biblioteca(*w, 5);
+    Elegir(*w, Archivo(QStringLiteral("cinco.mrc"), datos));
+    EXPECT_EQ(w->lblNumero->text(), QStringLiteral("4"));
+    ASSERT_FALSE(w->fraErrores->isHidden());
+    const auto antes = porRegistro(w->txtErroresFicha->toPlainText());
+    EXPECT_EQ(antes.keys(), (QList<int>{2, 3, 4, 5})) << qPrintable(w->txtErroresFicha->toPlainText());
+    const QMap<int, QString> seImportara = {{2, QStringLiteral("; se importará.")},
+                                            {3, QStringLiteral("; no se importará.")},
+                                            {4, QStringLiteral("; se importará.")},
+                                            {5, QStringLiteral("; se importará.")}};
+    for (auto it = seImportara.cbegin(); it != seImportara.cend(); ++it)
+        EXPECT_EQ(antes.value(it.key()).second, it.value()) << it.key();
+    EXPECT_TRUE(antes.value(2).first.contains(QStringLiteral("no termina con su marca de fin de registro")));
+    EXPECT_TRUE(antes.value(4).first.contains(QStringLiteral("de MARC-8"))) << qPrintable(antes.value(4).first);
+    EXPECT_TRUE(antes.value(5).first.contains(QStringLiteral("de MARC-8"))) << qPrintable(antes.value(5).first);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.fichas")).toInt(), 0);
+
+    w->btnCerrar->click();
+    dialogosPrueba().Limpiar();
+    w->cmdImportar->click();
+    ASSERT_EQ(dialogosPrueba().cajas.size(), 1) << qPrintable(dialogosPrueba().Textos().join(QLatin1Char('|')));
+    EXPECT_EQ(PrimeraLinea(dialogosPrueba().cajas[0].texto), Resumen(3, 4, 0));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(split_part(titulo, ' ', 1), ',' ORDER BY ficha_no) FROM "
+                                   "analisis.fichas"))
+                  .toString(),
+              QStringLiteral("Primera,Segunda,Quinta"));
+    ASSERT_FALSE(w->fraErrores->isHidden());
+    // The reader's lines, then the record the database refused: the fourth, the third read.
+    const QString despues = w->txtErroresFicha->toPlainText();
+    const QString fallidas = QStringLiteral("\n\nError al importar las siguientes fichas: \n[Ficha 2] - ");
+    ASSERT_TRUE(despues.contains(fallidas)) << qPrintable(despues);
+    EXPECT_TRUE(despues.section(fallidas, 1).contains(QStringLiteral("ficha rechazada"))) << qPrintable(despues);
+    const auto lineas = porRegistro(despues.section(fallidas, 0, 0));
+    const QMap<int, QString> seImporto = {{2, QStringLiteral("; se importó.")},
+                                          {3, QStringLiteral("; no se importó.")},
+                                          {4, QStringLiteral("; no se importó.")},
+                                          {5, QStringLiteral("; se importó.")}};
+    EXPECT_EQ(lineas.keys(), seImporto.keys());
+    for (auto it = seImporto.cbegin(); it != seImporto.cend(); ++it) {
+        EXPECT_EQ(lineas.value(it.key()).second, it.value()) << it.key();
+        EXPECT_EQ(lineas.value(it.key()).first, antes.value(it.key()).first) << it.key();
+    }
 }
 
 // A line of the list, of a record with doubts in two fields, wraps to the box and reads

@@ -249,6 +249,55 @@ TEST_F(ImportacionISO, ConexionPerdidaDejaSoloFichasEnteras)
     }
 }
 
+// The reader's notes in the list say "se importó" only of a record stored: records 1 and 3,
+// both kept without their record terminators, in an import stopped after record 1, one where
+// the database refuses record 2, and two that lose the connection at record 2, each record a
+// batch of its own or all in one.
+TEST_F(ImportacionISO, NotasDelLectorDicenSeImportoSoloDeLoGuardado)
+{
+    QByteArray datos = Tres();
+    datos[Inicio(datos, 1) - 1] = '\x1E';
+    datos[Inicio(datos, 3) - 1] = '\x1E';
+    const char *const rechazo = "RAISE EXCEPTION 'fila rechazada'";
+    const char *const corte = "PERFORM pg_terminate_backend(pg_backend_pid())";
+    const struct {
+        const char *caso;
+        const char *disparador;  // on record 2, or none
+        int ms;
+        bool detener, primera, tercera;  // stop after record 1; records 1 and 3 stored
+    } casos[] = {
+        {"detenida tras la primera", nullptr, 200, true, true, false},
+        {"segunda rechazada", rechazo, 0, false, true, true},
+        {"conexion perdida, lote por ficha", corte, 0, false, true, false},
+        {"conexion perdida, un solo lote", corte, 60000, false, false, false},
+    };
+    const QString fin = QStringLiteral("el registro no termina con su marca de fin de registro");
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        Sql("DROP FUNCTION IF EXISTS analisis.prueba_falla() CASCADE; DELETE FROM analisis.etiquetasmarc; DELETE "
+            "FROM analisis.fichas; DELETE FROM analisis.productividad");
+        if (c.disparador)
+            DisparadorEnFicha2(QString::fromLatin1(c.disparador));
+        indice::LimpiarFichasParaIndizar();
+        EnlacesImportacionISO enlaces;
+        enlaces.detener = [&c] { return c.detener; };
+        LoteImportacionMs = c.ms;
+        const ResultadoImportacionISO r = Importar(datos, false, enlaces);
+        LoteImportacionMs = 200;
+        EXPECT_EQ(r.almacenadas, int(c.primera) + int(c.tercera));
+        EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.fichas")), r.almacenadas);
+        const QString ahora = QStringLiteral(" (byte %1): ") + fin;
+        const QStringList lineas = r.errores.split(QStringLiteral("\r\n"));
+        ASSERT_GE(lineas.size(), 2) << qPrintable(r.errores);
+        const auto linea = [&](int registro, qsizetype byte, bool guardada) {
+            return QStringLiteral("Registro %1 del archivo").arg(registro) + ahora.arg(byte)
+                   + (guardada ? QStringLiteral("; se importó.") : QStringLiteral("; no se importó."));
+        };
+        EXPECT_EQ(lineas[0], linea(1, 0, c.primera));
+        EXPECT_EQ(lineas[1], linea(3, Inicio(datos, 2), c.tercera));
+    }
+}
+
 TEST_F(ImportacionISO, ReindexadoFallidoDejaLaListaParaLaSalida)
 {
     records::enlacesRecords().actualizaIndexado = [](long, long, QString &error) {

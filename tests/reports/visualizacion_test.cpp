@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHash>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,7 +34,10 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 #include <QElapsedTimer>
 
 using namespace q9;
@@ -776,6 +780,87 @@ TEST_F(Visualizacion, DescripcionEnRenglonesEnterosATodaAltura)
             EXPECT_EQ(caja->text() == descripcion, descripcion == uno);
             v.close();
         }
+    }
+}
+
+// The description's tooltip shows the description as written, as the box does, however Qt
+// would take it: one whose first line looks like HTML ("<b>", "&lt;") reads with its tags and
+// entities, its blanks, tab and line breaks, in no bold, italic or link; one Qt reads as plain
+// text is the tooltip itself, as before. A description that fits whole has no tooltip, tags
+// or not. The tooltip is shown as the box's help event shows it, and read as its label
+// lays it out.
+TEST_F(Visualizacion, AyudaDeLaDescripcionComoEstaEscrita)
+{
+    Resultado(QStringLiteral("SELECT n AS \"Numero\" FROM generate_series(1, 3) n"));
+    const QString resto = QStringLiteral(
+        " por biblioteca y tipo de material, con la fecha de cada préstamo y de cada devolución, ordenados por "
+        "biblioteca y por fecha.");
+    const struct {
+        const char *caso;
+        QString descripcion;
+        bool pareceHtml, cabe;
+    } casos[] = {
+        {"negritas", QStringLiteral("Ejemplares <b>prestados</b> & devueltos") + resto, true, false},
+        {"entidad, blancos y renglones",
+         QStringLiteral("Fichas &lt;sin autor&gt;") + resto
+             + QStringLiteral("\n  Segundo renglón:\tcon  dos blancos <i>y</i> más.\n\nÚltimo.\n"),
+         true, false},
+        {"etiqueta en el segundo renglón",
+         QStringLiteral("Ejemplares prestados") + resto + QStringLiteral("\n<b>No</b> incluye los devueltos."), false,
+         false},
+        {"comparaciones", QStringLiteral("Préstamos de 3 < días > 1 & multas") + resto, false, false},
+        {"ordinaria", QStringLiteral("Ejemplares prestados") + resto, false, false},
+        {"negritas que caben", QStringLiteral("<b>Todos</b> los ejemplares"), true, true},
+        {"ordinaria que cabe", QStringLiteral("Todos los ejemplares"), false, true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_EQ(Qt::mightBeRichText(c.descripcion), c.pareceHtml);
+        def.descripcion = c.descripcion;
+        Visor v;
+        v.show();
+        Control<QTimer>(v, "tmrResize")->setInterval(0);
+        // The least height: one line.
+        Acomodar(v, 14280, core::aTwips(494));
+        auto *caja = Control<QLabel>(v, "lblDescripcion");
+        EXPECT_EQ(caja->textFormat(), Qt::PlainText);
+        if (c.cabe) {
+            EXPECT_EQ(caja->text(), c.descripcion);
+            EXPECT_EQ(caja->toolTip(), QString());
+            continue;
+        }
+        ASSERT_TRUE(caja->text().endsWith(QChar(0x2026))) << qPrintable(caja->text());
+        EXPECT_TRUE(c.descripcion.startsWith(caja->text().chopped(1))) << qPrintable(caja->text());
+        if (!c.pareceHtml) {
+            EXPECT_EQ(caja->toolTip(), c.descripcion);
+        }
+        const QPoint centro = caja->rect().center();
+        QHelpEvent ayuda(QEvent::ToolTip, centro, caja->mapToGlobal(centro));
+        QApplication::sendEvent(caja, &ayuda);
+        QLabel *globo = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible())
+                globo = qobject_cast<QLabel *>(w);
+        ASSERT_NE(globo, nullptr);
+        EXPECT_EQ(globo->text(), caja->toolTip());
+        // The text as the tooltip's label lays it out.
+        QTextDocument doc;
+        if (globo->textFormat() == Qt::RichText
+            || (globo->textFormat() == Qt::AutoText && Qt::mightBeRichText(globo->text())))
+            doc.setHtml(globo->text());
+        else
+            doc.setPlainText(globo->text());
+        EXPECT_EQ(doc.toPlainText(), c.descripcion);
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            for (auto f = b.begin(); !f.atEnd(); ++f) {
+                const QTextCharFormat formato = f.fragment().charFormat();
+                EXPECT_TRUE(formato.fontWeight() <= QFont::Normal && !formato.fontItalic() && !formato.fontUnderline()
+                            && !formato.isAnchor())
+                    << qPrintable(f.fragment().text());
+            }
+        }
+        QToolTip::hideText();
+        v.close();
     }
 }
 
