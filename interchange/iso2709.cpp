@@ -938,7 +938,8 @@ struct Partes {
         const auto digito = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
         // Most fields are seen at once: a whole entry with five digits of start, whose field
         // starts with two plain ASCII bytes.
-        const qint32 enteras = inicios.empty() ? qint32(qMin<qsizetype>(entradas, dir.size() / 12)) : 0;
+        const qint32 enteras =
+            inicios.empty() && ajustes.empty() ? qint32(qMin<qsizetype>(entradas, dir.size() / 12)) : 0;
         const auto sanos = [&](qint32 i) {
             const qint64 inicio = digitos<5>(dir.data() + qsizetype(i) * 12 + 7);
             if (inicio < 0 || inicio + 1 >= datos.size())

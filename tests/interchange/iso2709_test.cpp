@@ -726,6 +726,16 @@ TEST(ProcesarArchivo, DirectorioQueCuentaCaracteres)
             }
         }
     }
+    // A field read so is looked at in its own place: the "^" among the 650's indicators is
+    // named, whatever the bytes where its entry's number falls as bytes.
+    QList<CampoCrudo> raros = campos;
+    raros[5].bytes = " ^\x1F"
+                     "aZoología.\x1E";
+    Lectura l(enCaracteres(false, raros));
+    EXPECT_EQ(l.avisos, (QStringList{linea.arg(soloDirectorio),
+                                     linea.arg(u("el campo 650 (entrada 6) trae «^» en sus indicadores; se leyó como "
+                                                 "indicador en blanco"))}));
+    EXPECT_EQ(l.cadena(0), Lectura(RegistroCrudo(kLibro, raros)).cadena(0));
 }
 
 // A directory length short of the field's terminator by more than one byte, the next field
