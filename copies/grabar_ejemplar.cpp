@@ -411,7 +411,11 @@ bool GeneraFichaCascaron(QString &mensaje, const QString &numAdqui, qint32 idbib
     }
     const qint32 idficha = static_cast<qint32>(core::SiguienteValorSecuencia(
         QStringLiteral("analisis.fichas_idficha_seq"), QStringLiteral("analisis.fichas.idficha"),
-        QStringLiteral("analisis.fichas")));
+        QStringLiteral("analisis.fichas"), &error));
+    if (idficha < 1) {
+        mensaje = error;
+        return false;
+    }
     const QString ahora = Ahora("yyyy-MM-dd hh:mm:ss");
     const auto r = cn().Ejecutar(
         QStringLiteral("INSERT INTO analisis.fichas (idficha,ficha_no,idbiblioteca,idtipomaterial,tipoficha,estatus,"

@@ -21,28 +21,51 @@ QString DescripcionErrorSQL(const QString &error, const QString &numero)
     return d.trimmed();
 }
 
-double SiguienteValorSecuencia(const QString &secuencia, const QString &columna, const QString &tabla)
+namespace {
+
+// The sequence's name, quoted as an identifier, inside a text literal read as a regclass.
+QString Regclass(const QString &secuencia)
 {
-    // Moves the sequence up to the column's maximum, never back below where it stands.
-    // The three names enter as quoted identifiers (schema and name apart), the sequence
-    // also as the text its regclass reads.
+    return QLatin1Char('\'') + DuplicarApostrofos(EscaparNombreCalificado(ConexionBD(), secuencia))
+           + QStringLiteral("'::regclass");
+}
+
+}  // namespace
+
+QString SqlAlineaSecuencia(const QString &secuencia, const QString &columna, const QString &tabla)
+{
+    // The column's largest value, when it is past the sequence's last value, becomes that value.
     const Conexion &c = ConexionBD();
     const int punto = columna.lastIndexOf(QLatin1Char('.'));
-    const QString col = EscaparIdentificador(c, punto < 0 ? columna : columna.mid(punto + 1));
-    const QString seq = EscaparNombreCalificado(c, secuencia);
-    const QString tab = EscaparNombreCalificado(c, tabla);
-    QString error;
-    long filas = 0;
-    const QString alinear =
-        QStringLiteral(
-            "SELECT setval($1::regclass, m) FROM (SELECT max(%1) AS m FROM %2) s "
-            "WHERE m IS NOT NULL AND m > (SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %3);")
-            .arg(col, tab, seq);
-    if (!ExecuteSQLactionParams(alinear, {seq}, filas, error))
-        return 0;
+    return QStringLiteral("SELECT CASE WHEN m > (SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END "
+                          "FROM %1) THEN setval(%2, m) END FROM (SELECT max(%3) AS m FROM %4) a")
+        .arg(EscaparNombreCalificado(c, secuencia), Regclass(secuencia),
+             EscaparIdentificador(c, punto < 0 ? columna : columna.mid(punto + 1)), EscaparNombreCalificado(c, tabla));
+}
+
+QString SqlNextval(const QString &secuencia) { return QStringLiteral("nextval(") + Regclass(secuencia) + u')'; }
+
+QString SqlSiguienteValorSecuencia(const QString &secuencia, const QString &columna, const QString &tabla)
+{
+    // The move runs first: the subquery that holds it (OFFSET 0 keeps it apart) gives the
+    // row the draw is made on.
+    return QStringLiteral("(SELECT ") + SqlNextval(secuencia) + QStringLiteral(" FROM (")
+           + SqlAlineaSecuencia(secuencia, columna, tabla) + QStringLiteral(" OFFSET 0) s)");
+}
+
+double SiguienteValorSecuencia(const QString &secuencia, const QString &columna, const QString &tabla, QString *error)
+{
+    // A failed move or draw gives 0, never an id that may be in use.
+    QString e;
     long cuenta = 0;
-    Recordset rs = ExecuteSQLrsParams(QStringLiteral("SELECT nextval($1::regclass);"), {seq}, cuenta, error);
-    if (!rs.valido() || rs.Eof())
+    Recordset rs = ExecuteSQLrs(QStringLiteral("SELECT ") + SqlSiguienteValorSecuencia(secuencia, columna, tabla)
+                                    + QLatin1Char(';'),
+                                cuenta, e);
+    if (error)
+        *error = e;
+    if (!e.isEmpty() || !rs.valido())
+        return 0;
+    if (rs.Eof())
         return 1;
     return rs.Campo(0).toDouble();
 }

@@ -10,10 +10,20 @@ namespace q9::core {
 /// line without "Error: " and the error number `numero` (the SQLSTATE) in front.
 QString DescripcionErrorSQL(const QString &error, const QString &numero);
 
-/// The sequence moved up to the column's largest value, then its next value. The names
-/// ("esquema.secuencia", "esquema.tabla.columna", "esquema.tabla") enter the SQL as
-/// quoted identifiers, schema and name apart.
-double SiguienteValorSecuencia(const QString &secuencia, const QString &columna, const QString &tabla);
+/// The sequence moved up to the column's largest value, then its next value; 0 when either
+/// step fails, with the error text in `error` when given (no row to read: 1). The names
+/// ("esquema.secuencia", "esquema.tabla.columna", "esquema.tabla") enter the SQL as quoted
+/// identifiers, schema and name apart.
+double SiguienteValorSecuencia(const QString &secuencia, const QString &columna, const QString &tabla,
+                               QString *error = nullptr);
+/// The statement that moves the sequence up to the column's largest value (never back),
+/// for a statement after it that draws several ids with nextval.
+QString SqlAlineaSecuencia(const QString &secuencia, const QString &columna, const QString &tabla);
+/// SiguienteValorSecuencia as one scalar subquery, for a statement that writes one row and
+/// takes its id explicitly in the same round trip (a failure fails that statement).
+QString SqlSiguienteValorSecuencia(const QString &secuencia, const QString &columna, const QString &tabla);
+/// nextval of the sequence, with its name as a quoted literal.
+QString SqlNextval(const QString &secuencia);
 void ActualizaEdoVisibilidadFichas(long idficha, bool avisar, long &filas);
 long ObtenerLlavesForaneas(const QString &tabla, QString &lista);
 bool ExisteEsquema(const QString &esquema);

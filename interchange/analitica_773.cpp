@@ -170,8 +170,12 @@ qint32 CreaFichaTituloREV(const DatosT773 &datos, qint32 idbiblioteca, QString &
         return -3;
     }
     const auto id = static_cast<qint32>(core::SiguienteValorSecuencia(QStringLiteral("analisis.fichas_idficha_seq"),
-                                                                       QStringLiteral("analisis.fichas.idficha"),
-                                                                       QStringLiteral("analisis.fichas")));
+                                                                      QStringLiteral("analisis.fichas.idficha"),
+                                                                      QStringLiteral("analisis.fichas"), &e));
+    if (id < 1) {
+        msgError = ErrorFichaPadre + e;
+        return -3;
+    }
     QString editorial = SeparaLugarEditorial(datos.publicacion);
     const QString ids = QString::number(id);
     long filas = 0;
@@ -200,9 +204,14 @@ qint32 CreaFichaTituloREV(const DatosT773 &datos, qint32 idbiblioteca, QString &
         qint32 n = 0;
         return ExtraeLigaReferencia(ref, n) ? QString::number(n) : QStringLiteral("NULL");
     };
-    const QString inicio = QStringLiteral("INSERT INTO analisis.etiquetasmarc (idficha,indicador1,indicador2,"
-                                          "numetiqueta,subcampo,contenido,jerarquia,posicion,")
-                           + QStringLiteral("  idlink,tabla) VALUES (") + ids;
+    // Each row's id from the sequence moved up first: ids another program wrote may be ahead of it.
+    const QString inicio = QStringLiteral("INSERT INTO analisis.etiquetasmarc (idregistro,idficha,indicador1,"
+                                          "indicador2,numetiqueta,subcampo,contenido,jerarquia,posicion,")
+                           + QStringLiteral("  idlink,tabla) VALUES (")
+                           + core::SqlSiguienteValorSecuencia(QStringLiteral("analisis.etiquetasmarc_idregistro_seq"),
+                                                              QStringLiteral("analisis.etiquetasmarc.idregistro"),
+                                                              QStringLiteral("analisis.etiquetasmarc"))
+                           + QLatin1Char(',') + ids;
     const QString lote = inicio + QStringLiteral(",'#','#',022,'a',") + LiteralTexto(datos.issn)
                          + QStringLiteral(",1,1,NULL,NULL);") + inicio + QStringLiteral(",'#','#',050,'a',")
                          + LiteralTexto(datos.clasificacion) + QStringLiteral(",1,1,NULL,NULL);") + inicio

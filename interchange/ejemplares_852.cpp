@@ -1,5 +1,6 @@
 #include "interchange/ejemplares_852.h"
 
+#include "core/basedatos.h"
 #include "core/conexion.h"
 #include "core/sesion.h"
 #include "core/vb.h"
@@ -89,14 +90,30 @@ QString SqlCandidatos(const QString &condicion)
                             "AND e.idficha = m.idficha) ORDER BY m.idficha, m.contenido");
 }
 
-// The columns after the copy's own seven: the server's time, lendable and public, the
-// lowest school and collection, the analyst ($8), a book.
+const QString TablaEjemplares = QStringLiteral("analisis.ejemplares");
+const QString SecuenciaEjemplares = QStringLiteral("analisis.ejemplares_idejemplar_seq");
+
+// The columns after the copy's id and its own seven: the server's time, lendable and
+// public, the lowest school and collection, the analyst ($8), a book.
 const QString SqlValoresEjemplar = QStringLiteral(
     "current_timestamp::timestamp(0), 3, (SELECT idescuela FROM catalogos.escuelas ORDER BY idescuela LIMIT 1), $8, "
     "(SELECT idcoleccion FROM catalogos.colecciones ORDER BY idcoleccion LIMIT 1), 1");
 const QString SqlColumnasEjemplar = QStringLiteral(
-    "INSERT INTO analisis.ejemplares (no_adqui, idficha, ficha_no, idbiblioteca, ejemplar, volumen, tomo, "
+    "INSERT INTO analisis.ejemplares (idejemplar, no_adqui, idficha, ficha_no, idbiblioteca, ejemplar, volumen, tomo, "
     "fechaingreso, accesible, idescuela, analista, idcoleccion, idtipomaterial) ");
+
+// The first statement of the transaction in which copies draw their ids: the copies'
+// numbering lock (the copy window's), then the sequence moved up to the highest id, which
+// may be one another program wrote. `analisis.ejemplares` has no unique key on its id.
+bool TurnoDeIds(QString &error)
+{
+    long filas = 0;
+    return core::ExecuteSQLaction(core::SentenciaBloquearNumeracion(TablaEjemplares, 0) + QStringLiteral(";\r\n")
+                                      + core::SqlAlineaSecuencia(SecuenciaEjemplares,
+                                                                 QStringLiteral("analisis.ejemplares.idejemplar"),
+                                                                 TablaEjemplares),
+                                  filas, error);
+}
 
 // One copy as the pass writes it.
 struct CopiaCandidata {
@@ -109,8 +126,8 @@ struct CopiaCandidata {
 // Rows are written in runs of this many, in one statement each.
 constexpr int CopiasPorTanda = 500;
 
-// One statement for a run of copies; a copy whose number is already in its library is
-// left out (refused). False when the statement failed as a whole.
+// One transaction for a run of copies; a copy whose number is already in its library is
+// left out (refused). False when the run failed as a whole (nothing of it stays).
 bool GrabaTanda(std::vector<CopiaCandidata> &copias, size_t desde, size_t hasta, const QString &analista)
 {
     QStringList numeros, idfichas, fichas, bibliotecas, ejemplares, volumenes, tomos;
@@ -128,12 +145,14 @@ bool GrabaTanda(std::vector<CopiaCandidata> &copias, size_t desde, size_t hasta,
     }
     if (numeros.isEmpty())
         return true;
+    core::Transaccion t(core::ConexionBD(), core::Transaccion::Inicio::ConLaPrimeraSentencia);
     long cuenta = 0;
     QString error;
+    if (!TurnoDeIds(error))
+        return false;
     core::Recordset rs = core::ExecuteSQLrsParams(
-        SqlColumnasEjemplar
-            + QStringLiteral(
-                "SELECT v.no_adqui, v.idficha, v.ficha_no, v.idbiblioteca, v.ejemplar, v.volumen, v.tomo, ")
+        SqlColumnasEjemplar + QStringLiteral("SELECT ") + core::SqlNextval(SecuenciaEjemplares)
+            + QStringLiteral(", v.no_adqui, v.idficha, v.ficha_no, v.idbiblioteca, v.ejemplar, v.volumen, v.tomo, ")
             + SqlValoresEjemplar
             + QStringLiteral(" FROM unnest($1::text[], $2::integer[], $3::integer[], $4::integer[], $5::integer[], "
                              "$6::text[], $7::integer[]) AS v(no_adqui, idficha, ficha_no, idbiblioteca, ejemplar, "
@@ -145,27 +164,32 @@ bool GrabaTanda(std::vector<CopiaCandidata> &copias, size_t desde, size_t hasta,
     QSet<QString> grabadas;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
         grabadas.insert(rs.Texto(1) + QLatin1Char('|') + rs.Texto(0));
+    if (!t.Confirmar())
+        return false;
     for (size_t i = desde; i < hasta; ++i)
         copias[i].grabada =
             grabadas.contains(QString::number(copias[i].idbiblioteca) + QLatin1Char('|') + copias[i].noAdqui);
     return true;
 }
 
-// The same run a copy at a time, when the run's statement failed: each copy stands alone.
+// The same run a copy at a time, when the run failed: each copy stands alone.
 void GrabaUnaPorUna(std::vector<CopiaCandidata> &copias, size_t desde, size_t hasta, const QString &analista)
 {
-    const QString sql = SqlColumnasEjemplar + QStringLiteral("VALUES ($1, $2, $3, $4, $5, $6, $7, ")
-                        + SqlValoresEjemplar + QStringLiteral(")");
+    const QString sql = SqlColumnasEjemplar + QStringLiteral("VALUES (") + core::SqlNextval(SecuenciaEjemplares)
+                        + QStringLiteral(", $1, $2, $3, $4, $5, $6, $7, ") + SqlValoresEjemplar + QStringLiteral(")");
     for (size_t i = desde; i < hasta; ++i) {
         CopiaCandidata &c = copias[i];
         if (!c.numerosValidos)
             continue;
+        core::Transaccion t(core::ConexionBD(), core::Transaccion::Inicio::ConLaPrimeraSentencia);
         long filas = 0;
         QString error;
-        c.grabada = core::ExecuteSQLactionParams(
-            sql,
-            {c.noAdqui, c.idficha, c.fichaNo, c.idbiblioteca, c.ejemplar, QString::number(c.volumen), c.tomo, analista},
-            filas, error);
+        c.grabada = TurnoDeIds(error)
+                    && core::ExecuteSQLactionParams(sql,
+                                                    {c.noAdqui, c.idficha, c.fichaNo, c.idbiblioteca, c.ejemplar,
+                                                     QString::number(c.volumen), c.tomo, analista},
+                                                    filas, error)
+                    && t.Confirmar();
     }
 }
 

@@ -160,20 +160,17 @@ Numeracion LeeNumeracion(qint32 b, qint16 t, qint32 numero001, bool reemplazarFi
 {
     Numeracion r;
     static const QString nombre = QStringLiteral("q9_numeracion_importacion");
-    if (!core::AseguraPreparada(
-            nombre, QStringLiteral("integer, integer, integer, boolean"),
-            QStringLiteral(
-                    "SELECT n.id001,n.maximo,CASE WHEN ($2 > 0 AND n.id001 IS "
-                    "NULL) OR (NOT ($2 > 0 AND n.id001 IS NOT NULL AND $4) AND (n.maximo IS NULL OR n.maximo < "
-                    "2147483647)) THEN (SELECT nextval('analisis.fichas_idficha_seq'::regclass) FROM (SELECT CASE WHEN "
-                    "m > (SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM "
-                    "analisis.fichas_idficha_seq) THEN setval('analisis.fichas_idficha_seq'::regclass, m) END FROM "
-                    "(SELECT max(idficha) AS m FROM analisis.fichas) a OFFSET 0) s) END FROM (SELECT CASE WHEN $2 > 0 "
-                    "THEN (SELECT idficha FROM analisis.fichas WHERE idbiblioteca=$1 AND ficha_no=$2 AND "
-                    "idtipomaterial=$3 LIMIT 1) END AS id001,(SELECT CASE WHEN x.idbiblioteca=$1 THEN x.ficha_no END "
-                    "FROM (SELECT idbiblioteca,ficha_no FROM analisis.fichas WHERE (idbiblioteca,ficha_no) <= "
-                    "($1,2147483647) ORDER BY idbiblioteca DESC,ficha_no DESC LIMIT 1) x) AS maximo) n;"),
-            error))
+    static const QString consulta =
+        QStringLiteral("SELECT n.id001,n.maximo,CASE WHEN ($2 > 0 AND n.id001 IS NULL) OR (NOT ($2 > 0 AND n.id001 IS "
+                       "NOT NULL AND $4) AND (n.maximo IS NULL OR n.maximo < 2147483647)) THEN ")
+        + core::SqlSiguienteValorSecuencia(QStringLiteral("analisis.fichas_idficha_seq"),
+                                           QStringLiteral("analisis.fichas.idficha"), QStringLiteral("analisis.fichas"))
+        + QStringLiteral(
+            " END FROM (SELECT CASE WHEN $2 > 0 THEN (SELECT idficha FROM analisis.fichas WHERE idbiblioteca=$1 AND "
+            "ficha_no=$2 AND idtipomaterial=$3 LIMIT 1) END AS id001,(SELECT CASE WHEN x.idbiblioteca=$1 THEN "
+            "x.ficha_no END FROM (SELECT idbiblioteca,ficha_no FROM analisis.fichas WHERE (idbiblioteca,ficha_no) <= "
+            "($1,2147483647) ORDER BY idbiblioteca DESC,ficha_no DESC LIMIT 1) x) AS maximo) n;");
+    if (!core::AseguraPreparada(nombre, QStringLiteral("integer, integer, integer, boolean"), consulta, error))
         return r;
     const QString bs = QString::number(b);
     const QString sql = core::SentenciaBloquearNumeracion(QStringLiteral("analisis.fichas"), b)

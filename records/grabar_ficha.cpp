@@ -325,8 +325,11 @@ bool Nueva(DatosFicha &ficha, QString &mensaje, HojaCaptura &captura, bool anali
                 return fallo(QStringLiteral("Error no se pudo insertar la ficha nueva") + CRLF
                              + TextoSinNumerosLibres(lib));
         }
-        core::SiguienteValorSecuencia(QStringLiteral("analisis.fichas_idficha_seq"),
-                                      QStringLiteral("analisis.fichas.idficha"), QStringLiteral("analisis.fichas"));
+        if (core::SiguienteValorSecuencia(QStringLiteral("analisis.fichas_idficha_seq"),
+                                          QStringLiteral("analisis.fichas.idficha"), QStringLiteral("analisis.fichas"),
+                                          &error)
+            < 1)
+            return fallo(QStringLiteral("Error no se pudo insertar la ficha nueva") + CRLF + error);
         const Columnas c = Literales(ficha, ficha.clasificacion);
         QString sql =
             QStringLiteral("INSERT INTO analisis.fichas (idholding,idficha,ficha_no,idbiblioteca,idtipomaterial,"

@@ -1,5 +1,6 @@
 #include "records/respaldo_etiquetas.h"
 
+#include "core/basedatos.h"
 #include "core/conexion.h"
 #include "core/dialogos.h"
 #include "core/vb.h"
@@ -54,10 +55,14 @@ qint32 almacenaTagsTemporal(const DatosFicha &ficha, QString &mensaje)
             + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM analisis.etiquetasmarc m WHERE m.idficha=f.idficha);"),
         filas, error);
     long cuenta = 0;
+    // The id from the sequence moved up first: ids another program wrote may be ahead of it.
     core::Recordset rs = core::ExecuteSQLrs(
-        QStringLiteral("INSERT INTO analisis.fichas (ficha_no,idbiblioteca,idtipomaterial,titulo,autor,clasificacion,"
-                       "editorial,fechacaptura) VALUES (")
-            + n + QStringLiteral(",") + QString::number(ficha.idbiblioteca) + QStringLiteral(",")
+        QStringLiteral("INSERT INTO analisis.fichas (idficha,ficha_no,idbiblioteca,idtipomaterial,titulo,autor,"
+                       "clasificacion,editorial,fechacaptura) VALUES (")
+            + core::SqlSiguienteValorSecuencia(QStringLiteral("analisis.fichas_idficha_seq"),
+                                               QStringLiteral("analisis.fichas.idficha"),
+                                               QStringLiteral("analisis.fichas"))
+            + QStringLiteral(",") + n + QStringLiteral(",") + QString::number(ficha.idbiblioteca) + QStringLiteral(",")
             + QString::number(ficha.idtipomaterial)
             + QStringLiteral(",'tempT','tempA','tempC','tempE',now()::timestamp(0)) RETURNING idficha;"),
         cuenta, error);

@@ -1,5 +1,6 @@
 #include "records/resumen.h"
 
+#include "core/basedatos.h"
 #include "core/conexion.h"
 #include "core/literales.h"
 #include "core/vb.h"
@@ -137,24 +138,29 @@ QString IsbnDeCampo(const QString &texto)
     return isbn;
 }
 
+QString SqlFilaDatosFijos(qint32 idficha, const QString &datosFijos)
+{
+    const QString id = QString::number(idficha);
+    // The fixed fields keep their blanks: the literal is quoted without trimming.
+    const QString fijos = QStringLiteral("'") + core::DuplicarApostrofos(datosFijos) + QStringLiteral("'");
+    return QStringLiteral("DELETE FROM analisis.etiquetasmarc WHERE idficha=") + id
+           + QStringLiteral("  AND numetiqueta=8;")
+           + QStringLiteral("INSERT INTO analisis.etiquetasmarc (idregistro,idficha,numetiqueta,subcampo,contenido,"
+                            "posicion,jerarquia,indicador1,indicador2, etiquetasinfo) VALUES (")
+           + core::SqlSiguienteValorSecuencia(QStringLiteral("analisis.etiquetasmarc_idregistro_seq"),
+                                              QStringLiteral("analisis.etiquetasmarc.idregistro"),
+                                              QStringLiteral("analisis.etiquetasmarc"))
+           + QLatin1Char(',') + id + QStringLiteral(",8,'a',") + fijos + QStringLiteral(",1,NULL,'#','#', ") + fijos
+           + QStringLiteral(")");
+}
+
 bool GrabaDatosFijosyResumen(HojaCaptura &captura, DatosFicha &ficha, const QString &fechaPrimera,
                              const QString &datosFijos, qint32 idbiblioteca, QString *error)
 {
     if (ficha.idficha > 0 && ficha.idtipomaterial != 16) {
-        const QString id = QString::number(ficha.idficha);
-        // The fixed fields keep their blanks: the literal is quoted without trimming.
-        const QString fijos = QStringLiteral("'") + core::DuplicarApostrofos(datosFijos) + QStringLiteral("'");
         long filas = 0;
         QString e;
-        if (!core::ExecuteSQLaction(
-                QStringLiteral("DELETE FROM analisis.etiquetasmarc WHERE idficha=") + id
-                    + QStringLiteral("  AND numetiqueta=8;")
-                    + QStringLiteral(
-                        "INSERT INTO analisis.etiquetasmarc (idficha,numetiqueta,subcampo,contenido,posicion,"
-                        "jerarquia,indicador1,indicador2, etiquetasinfo) VALUES (")
-                    + id + QStringLiteral(",8,'a',") + fijos + QStringLiteral(",1,NULL,'#','#', ") + fijos
-                    + QStringLiteral(")"),
-                filas, e)) {
+        if (!core::ExecuteSQLaction(SqlFilaDatosFijos(ficha.idficha, datosFijos), filas, e)) {
             if (error)
                 *error = e;
             return false;

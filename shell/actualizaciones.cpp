@@ -457,6 +457,10 @@ bool descripcionFisica300b()
     if (!rs.valido())
         return false;
     const bool textoCompleto = !core::config().BusquedaTextoCompleto.isEmpty();
+    // Each row's id from the sequence moved up first: ids another program wrote may be ahead of it.
+    const QString idregistro = core::SqlSiguienteValorSecuencia(QStringLiteral("analisis.etiquetasmarc_idregistro_seq"),
+                                                                QStringLiteral("analisis.etiquetasmarc.idregistro"),
+                                                                QStringLiteral("analisis.etiquetasmarc"));
     core::Transaccion t(core::ConexionBD());
     bool todas = true;
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -469,14 +473,15 @@ bool descripcionFisica300b()
             const QString id = QString::number(rs.Campo(QStringLiteral("idficha")).toLongLong());
             const QString sql =
                 textoCompleto
-                    ? QStringLiteral("INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, subcampo, contenido, "
-                                     "posicion, indicador1, indicador2, registroactivo, idlink, tipo, etiquetasinfo) "
-                                     "VALUES (")
-                          + id + QStringLiteral(", 300, 'b', '") + texto
+                    ? QStringLiteral("INSERT INTO analisis.etiquetasmarc (idregistro, idficha, numetiqueta, subcampo, "
+                                     "contenido, posicion, indicador1, indicador2, registroactivo, idlink, tipo, "
+                                     "etiquetasinfo) VALUES (")
+                          + idregistro + QStringLiteral(", ") + id + QStringLiteral(", 300, 'b', '") + texto
                           + QStringLiteral("', 2, '#', '#', true, 0, 0, '") + texto + QStringLiteral("')")
-                    : QStringLiteral("INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, subcampo, contenido, "
-                                     "posicion, indicador1, indicador2, registroactivo, idlink) VALUES (")
-                          + id + QStringLiteral(", 300, 'b', '") + texto + QStringLiteral("', 2,'#', '#', true, 0)");
+                    : QStringLiteral("INSERT INTO analisis.etiquetasmarc (idregistro, idficha, numetiqueta, subcampo, "
+                                     "contenido, posicion, indicador1, indicador2, registroactivo, idlink) VALUES (")
+                          + idregistro + QStringLiteral(", ") + id + QStringLiteral(", 300, 'b', '") + texto
+                          + QStringLiteral("', 2,'#', '#', true, 0)");
             // One failed row must not undo the others: each runs under its own savepoint.
             if (!ejecutar(QStringLiteral("SAVEPOINT fila300b;\r\n") + sql
                               + QStringLiteral(";\r\nRELEASE SAVEPOINT fila300b;"),

@@ -286,7 +286,7 @@ public:
     /// naming `caption`) when none is registered.
     static QWidget *CargarVentana(const QString &nombre, const QString &caption);
     bool SinPreguntarGrabar = false;  // the next type change does not ask to save
-    bool GrabacionCompleta = false;   // the last save stored the record
+    bool GrabacionCompleta = false;   // the last save stored the record whole
     records::DatosFicha FichaPropia;  // the editor's own copy of its record
     bool FichaPropiaTomada = false;
     bool FichaPropiaGrabada = false;  // FichaPropia is what this window saved last

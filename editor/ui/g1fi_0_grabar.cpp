@@ -56,17 +56,12 @@ void Ejecutar(const QString &sql)
     core::ExecuteSQLaction(sql, filas, error);
 }
 
-// The fixed-field row of a record, written again after an insert.
-void ReescribeFijos(qint32 id, const QString &datosFijos)
+// The fixed-field row of a record, written again after an insert; false with the reason
+// in `error` when it could not be (the row it had then stays).
+bool ReescribeFijos(qint32 id, const QString &datosFijos, QString &error)
 {
-    const QString df = core::DuplicarApostrofos(datosFijos);
-    const QString n = QString::number(id);
-    Ejecutar(QStringLiteral("DELETE FROM analisis.etiquetasmarc WHERE idficha=") + n
-             + QStringLiteral("  AND numetiqueta=8;")
-             + QStringLiteral("INSERT INTO analisis.etiquetasmarc (idficha,numetiqueta,subcampo,contenido,posicion,"
-                              "jerarquia,indicador1,indicador2, etiquetasinfo) ")
-             + QStringLiteral("VALUES (") + n + QStringLiteral(",8,'a','") + df + QStringLiteral("',1,NULL,'#','#', '")
-             + df + QStringLiteral("')"));
+    long filas = 0;
+    return core::ExecuteSQLaction(records::SqlFilaDatosFijos(id, datosFijos), filas, error);
 }
 
 void TituloSinCambio(qint32 id)
@@ -143,6 +138,8 @@ void G1FI_0::cmdGrabarFicha_Click()
         }
 
         bool grabada = false;
+        // A new record stored without its fixed-field row is no complete save.
+        bool fijosGrabados = true;
         QString mensaje;
         if (records::ModoOperacion() == 2) {
             bloque = 1;
@@ -164,8 +161,12 @@ void G1FI_0::cmdGrabarFicha_Click()
                 bloque = 5;
                 records::ModoOperacion() = 6;
                 records::IDFichaSeleccionada() = f.idficha;
-                if (f.idficha > 0)
-                    ReescribeFijos(f.idficha, datosFijos);
+                QString error;
+                if (f.idficha > 0 && !ReescribeFijos(f.idficha, datosFijos, error)) {
+                    fijosGrabados = false;
+                    core::dialogos().Mensaje(error, Botones::Aceptar, Icono::Exclamacion,
+                                             QStringLiteral("[G1FI_0] Error al actualizar ficha [Nueva]"));
+                }
                 bloque = 6;
                 Bitacora(QStringLiteral("FN"), FL(f) + QStringLiteral("FN terminado"), f.idficha);
                 bloque = 7;
@@ -230,9 +231,9 @@ void G1FI_0::cmdGrabarFicha_Click()
                 }
             }
         }
-        // A save that did not store the record leaves the changes marked as unsaved.
-        GrabacionCompleta = grabada;
-        cmdGrabarFicha->setEnabled(!grabada);
+        // A save that did not store the record whole leaves the changes marked as unsaved.
+        GrabacionCompleta = grabada && fijosGrabados;
+        cmdGrabarFicha->setEnabled(!GrabacionCompleta);
         records::FichaModificada() = true;
         lblFichaCreando->hide();
         if (grabada) {

@@ -50,6 +50,23 @@ TEST_F(BaseDatos, SiguienteValorSecuenciaEnTablaVacia)
               1);
 }
 
+// A draw that fails (here a sequence at its last value) gives 0 and the server's error, not
+// an id that may already be in use.
+TEST_F(BaseDatos, SiguienteValorSecuenciaFallidaDaCero)
+{
+    Sql("CREATE SEQUENCE analisis.corta_seq MAXVALUE 3; SELECT setval('analisis.corta_seq', 3);"
+        "CREATE TABLE analisis.corta (id integer DEFAULT nextval('analisis.corta_seq')); "
+        "INSERT INTO analisis.corta (id) VALUES (1);");
+    QString error;
+    EXPECT_EQ(SiguienteValorSecuencia("analisis.corta_seq", "analisis.corta.id", "analisis.corta", &error), 0);
+    EXPECT_TRUE(error.contains("reached maximum value")) << qPrintable(error);
+    const double id = SiguienteValorSecuencia("analisis.holdings_idholding_seq", "analisis.holdings.idholding",
+                                              "analisis.holdings", &error);
+    EXPECT_EQ(id, Valor("SELECT last_value FROM analisis.holdings_idholding_seq").toDouble());
+    EXPECT_GT(id, 0);
+    EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
+}
+
 TEST_F(BaseDatos, VisibilidadDeFichas)
 {
     Sql("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, esvisibleconsultas) "

@@ -863,6 +863,91 @@ TEST_F(ComandosEditor, GrabadoFallidoNoDejaNadaDeSi)
     EXPECT_TRUE(w->cmdGrabarFicha->isEnabled());
 }
 
+// Another program wrote a record or a tag row at the id its sequence gives next: the save
+// moves the sequence past it before drawing, for the modified record's fixed-field row and
+// tag backup, and for the fixed-field row written after a new record (a worksheet without
+// other tags, which would have moved the sequence). A new record stored without its
+// fixed-field row is said so and is no complete save.
+TEST_F(ComandosEditor, IdsDeOtroProgramaNoSeRepitenAlGrabar)
+{
+    // The boxes of the save, without the re-index's (no word index here).
+    const auto cajas = [] {
+        QStringList t;
+        for (const Caja &c : dialogosPrueba().cajas)
+            if (c.titulo != QLatin1String("[Actualizacion indexado]"))
+                t << c.titulo + QStringLiteral(": ") + c.texto;
+        return t;
+    };
+    const QString duplicados =
+        QStringLiteral("SELECT (SELECT count(*) - count(DISTINCT idficha) FROM analisis.fichas) + (SELECT count(*) - "
+                       "count(DISTINCT idregistro) FROM analisis.etiquetasmarc)");
+    Guardada(140, 80);
+    const struct {
+        const char *secuencia;
+        int id;
+        const char *fila;
+    } ajenas[] = {
+        {"analisis.fichas_idficha_seq", 60000,
+         "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, titulo) VALUES (%1, 900, 2, "
+         "1, 'Ajena')"},
+        {"analisis.etiquetasmarc_idregistro_seq", 70000,
+         "INSERT INTO analisis.etiquetasmarc (idregistro, idficha, numetiqueta, subcampo, contenido) VALUES (%1, "
+         "60000, 500, 'a', 'Ajena')"},
+    };
+    for (const auto &a : ajenas) {
+        SCOPED_TRACE(a.secuencia);
+        Sql(QString::fromLatin1(a.fila).arg(a.id)
+            + QStringLiteral("; SELECT setval('%1', %2)").arg(QString::fromLatin1(a.secuencia)).arg(a.id - 1));
+        dialogosPrueba().Limpiar();
+        auto w = AbrirGuardada(140);
+        w->MarcarCambio();
+        w->cmdGrabarFicha_Click();
+        EXPECT_TRUE(cajas().isEmpty()) << qPrintable(cajas().join(" | "));
+        EXPECT_TRUE(w->GrabacionCompleta);
+        EXPECT_EQ(Valor(duplicados).toInt(), 0);
+        EXPECT_EQ(Valor("SELECT count(*) FROM analisis.etiquetasmarc WHERE idficha = 140 AND numetiqueta = 8").toInt(),
+                  1);
+    }
+
+    Sql("INSERT INTO analisis.etiquetasmarc (idregistro, idficha, numetiqueta, subcampo, contenido) VALUES (80000, "
+        "60000, 500, 'a', 'Ajena'); SELECT setval('analisis.etiquetasmarc_idregistro_seq', 79999)");
+    dialogosPrueba().Limpiar();
+    Ficha();
+    auto w = Abrir(2);
+    w->SelectItemValue(w->cboBiblioteca, "3");
+    for (qint16 i = 0; i <= w->Hoja().CountEtiquetas(); ++i)
+        w->Hoja().EntradaEtiqueta(i, QString());
+    w->cmdGrabarFicha_Click();
+    ASSERT_EQ(records::ModoOperacion(), 6) << qPrintable(cajas().join(" | "));
+    const qint32 nueva = records::FichaEdicion().idficha;
+    EXPECT_TRUE(cajas().isEmpty()) << qPrintable(cajas().join(" | "));
+    EXPECT_TRUE(w->GrabacionCompleta);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg((idregistro > 80000)::text, ',') FROM analisis.etiquetasmarc "
+                                   "WHERE idficha = %1 AND numetiqueta = 8")
+                        .arg(nueva))
+                  .toString(),
+              "true");
+    EXPECT_EQ(Valor(duplicados).toInt(), 0);
+
+    Sql("CREATE FUNCTION public.sin_fijos() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF NEW.numetiqueta = 8 THEN "
+        "RAISE EXCEPTION 'fijos rechazados'; END IF; RETURN NEW; END$$;"
+        "CREATE TRIGGER sin_fijos BEFORE INSERT ON analisis.etiquetasmarc FOR EACH ROW EXECUTE FUNCTION "
+        "public.sin_fijos();");
+    dialogosPrueba().Limpiar();
+    Ficha();
+    auto otra = Abrir(2);
+    otra->SelectItemValue(otra->cboBiblioteca, "3");
+    otra->cmdGrabarFicha_Click();
+    ASSERT_EQ(cajas().size(), 1);
+    EXPECT_TRUE(cajas()[0].startsWith("[G1FI_0] Error al actualizar ficha [Nueva]: ")) << qPrintable(cajas()[0]);
+    EXPECT_TRUE(cajas()[0].contains("fijos rechazados")) << qPrintable(cajas()[0]);
+    // The record is stored and the editor now modifies it; the save can be made again.
+    EXPECT_EQ(records::ModoOperacion(), 6);
+    EXPECT_GT(records::FichaEdicion().idficha, nueva);
+    EXPECT_FALSE(otra->GrabacionCompleta);
+    EXPECT_TRUE(otra->cmdGrabarFicha->isEnabled());
+}
+
 // After the editor has saved the record, a copy command brings back the saved record, not
 // the older one the search window left; the lost-id entry belongs to the case without one.
 TEST_F(ComandosEditor, RestauraLaFichaGrabadaYNoLaConsulta)

@@ -11,6 +11,7 @@
 #include "index/corrida.h"
 #include "index/pendientes.h"
 #include "index/sesion_indice.h"
+#include "interchange/ejemplares_852.h"
 #include "records/carga.h"
 #include "records/hoja_captura.h"
 #include "records/enlaces_records.h"
@@ -257,6 +258,50 @@ TEST_P(NivelesBD, SecuenciasQueMueveElPrograma)
               50001)
         << qPrintable(error);
     EXPECT_TRUE(Cajas().isEmpty()) << qPrintable(Cajas().join(" | "));
+}
+
+// Ids another program wrote at the ids the records', tags' and copies' sequences give next:
+// at every level, the modified record's fixed-field row and tag backup, and the copies an
+// import makes from its 852, take ids past them.
+TEST_P(NivelesBD, IdsDeOtroProgramaNoSeRepiten)
+{
+    Sql(QStringLiteral(
+        "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, tipoficha, titulo, estatus) "
+        "VALUES (150, 80, 3, 1, 'L', 'Con ejemplares', 'CAP'), (60000, 900, 2, 1, 'L', 'Ajena', 'CAP');"
+        "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, subcampo, contenido, posicion) VALUES "
+        "(150, 245, 'a', 'Con ejemplares', 1), (150, 852, 'p', 'NV-1', 1), (150, 852, 't', 'ej. 2', 1);"
+        "INSERT INTO analisis.etiquetasmarc (idregistro, idficha, numetiqueta, subcampo, contenido) VALUES "
+        "(60000, 60000, 245, 'a', 'Ajena');"
+        "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca) VALUES "
+        "(60000, 60000, 900, 'AJENA-1', 2);"
+        "SELECT setval('analisis.fichas_idficha_seq', 59999), setval('analisis.etiquetasmarc_idregistro_seq', 59999), "
+        "setval('analisis.ejemplares_idejemplar_seq', 59999);"));
+    records::DatosFicha &f = records::FichaEdicion();
+    ASSERT_EQ(records::CargarFicha(150, f), 0);
+    records::IDFichaSeleccionada() = 150;
+    records::enlacesRecords().actualizaIndexado = [](long, long, QString &) { return true; };
+    auto w = Abrir(1);
+    w->MarcarCambio();
+    w->cmdGrabarFicha_Click();
+    EXPECT_TRUE(Cajas().isEmpty()) << qPrintable(Cajas().join(" | "));
+    EXPECT_TRUE(w->GrabacionCompleta);
+
+    const interchange::ResultadoEjemplares r =
+        interchange::ImportaEjemplares852(interchange::AlcanceEjemplares{{150}, 0, false});
+    EXPECT_EQ(r.grabados, 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT idficha || ' ' || ejemplar || ' ' || (idejemplar > 60000) FROM "
+                                   "analisis.ejemplares WHERE no_adqui = 'NV-1'"))
+                  .toString(),
+              "150 2 true");
+    EXPECT_EQ(Valor(QStringLiteral("SELECT (SELECT count(*) - count(DISTINCT idficha) FROM analisis.fichas) + (SELECT "
+                                   "count(*) - count(DISTINCT idregistro) FROM analisis.etiquetasmarc) + (SELECT "
+                                   "count(*) - count(DISTINCT idejemplar) FROM analisis.ejemplares)"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM analisis.etiquetasmarc WHERE idficha = 150 AND numetiqueta = "
+                                   "8 AND idregistro > 60000"))
+                  .toInt(),
+              1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Niveles, NivelesBD,

@@ -90,6 +90,22 @@ TEST_F(Analitica773, CreaLaRevistaYElFasciculoYLosReusa)
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join('\n'));
 }
 
+// A tag row another program wrote at the id the tags' sequence gives next: the serial's
+// rows take ids past it, and the article is stored as an analytic of that serial.
+TEST_F(Analitica773, RevistaConIdDeOtroProgramaPorDelante)
+{
+    Sql("INSERT INTO analisis.etiquetasmarc (idregistro, idficha, numetiqueta, subcampo, contenido) VALUES (70000, "
+        "99999, 500, 'a', 'Ajena'); SELECT setval('analisis.etiquetasmarc_idregistro_seq', 69999);");
+    const Resultado a = importa(Ejemplo);
+    ASSERT_TRUE(a.analitica) << qPrintable(a.msgValida);
+    EXPECT_EQ(Valor("SELECT string_agg(lpad(numetiqueta::text,3,'0') || ':' || (idregistro > 70000), ',' ORDER BY "
+                    "numetiqueta) FROM analisis.etiquetasmarc m JOIN analisis.fichas f USING (idficha) WHERE "
+                    "f.tipoficha = 'R'")
+                  .toString(),
+              "022:true,050:true,245:true,260:true");
+    EXPECT_EQ(Valor("SELECT count(*) - count(DISTINCT idregistro) FROM analisis.etiquetasmarc").toInt(), 0);
+}
+
 // Records that end up ordinary: no 773, a 773 naming no serial, an issue that cannot be
 // split; nothing the check wrote stays, and the record is stored all the same.
 TEST_F(Analitica773, FallosDejanFichaOrdinariaSinRevistaHuerfana)

@@ -145,4 +145,43 @@ TEST_F(Ejemplares852, SoloEjemplaresTomaLasFichasDeLaBibliotecaElegida)
     EXPECT_EQ(AgregaReportesEjemplares(QString(), QString(), AlcanceEjemplares{}), QString());
 }
 
+// Another program wrote a copy whose id the sequence has not reached: the pass moves the
+// sequence past it before drawing, in a run written whole and in one written a copy at a
+// time (its run failed on LARGO-1), so no id is written twice.
+TEST_F(Ejemplares852, IdEscritoPorOtroProgramaNoSeRepite)
+{
+    const struct {
+        const char *caso;
+        int ajena;
+        AlcanceEjemplares alcance;
+        QStringList copias;
+    } casos[] = {
+        {"en una tanda", 5000, AlcanceEjemplares{{}, 3, true}, {"OTRA-1"}},
+        {"una por una", 6000, DeFichas(), {"A-1", "O'B\\1?", "123456789012345"}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        Sql(QStringLiteral("INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca) "
+                           "VALUES (%1, 99, 199, 'AJENA-%1', 5);"
+                           "SELECT setval('analisis.ejemplares_idejemplar_seq', %1 - 1);")
+                .arg(c.ajena));
+        const ResultadoEjemplares r = ImportaEjemplares852(c.alcance);
+        EXPECT_EQ(r.grabados, c.copias.size());
+        EXPECT_EQ(
+            Valor(QStringLiteral("SELECT count(*) - count(DISTINCT idejemplar) FROM analisis.ejemplares")).toInt(), 0);
+        EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(no_adqui, ',' ORDER BY idejemplar) FROM analisis.ejemplares "
+                                       "WHERE idejemplar > %1")
+                            .arg(c.ajena))
+                      .toString(),
+                  c.copias.join(QLatin1Char(',')));
+    }
+    // The rows are those the pass writes, and the other program's stays as it was.
+    EXPECT_EQ(Copia(QStringLiteral("A-1")), QStringLiteral("10 110 5 3 2 1 3 1 importa 1 1 true"));
+    EXPECT_EQ(Copia(QStringLiteral("OTRA-1")), QStringLiteral("15 115 3 0 0 0 3 1 importa 1 1 true"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(idejemplar || ' ' || no_adqui, ',' ORDER BY idejemplar) FROM "
+                                   "analisis.ejemplares WHERE no_adqui LIKE 'AJENA-%'"))
+                  .toString(),
+              QStringLiteral("5000 AJENA-5000,6000 AJENA-6000"));
+}
+
 }  // namespace

@@ -345,6 +345,32 @@ TEST_F(ImportacionISO, AnaliticasYLaQueFallaComoFichaOrdinaria)
     EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.productividad WHERE operacion = 'FIISO'")), 2);
 }
 
+// A copy id another program wrote ahead of the copies' sequence: the import's copies take
+// ids past it, each with its record, and none takes that id again.
+TEST_F(ImportacionISO, CopiaConIdPorDelanteDeLaSecuencia)
+{
+    Sql("INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca) VALUES "
+        "(7000, 1, 1, 'AJENA-1', 3);"
+        "SELECT setval('analisis.ejemplares_idejemplar_seq', 6999);");
+    const ResultadoImportacionISO r = Importar(Tres(), true);
+    ASSERT_EQ(r.almacenadas, 3) << qPrintable(r.errores);
+    EXPECT_EQ(r.ejemplares.grabados, 3);
+    EXPECT_TRUE(r.ejemplares.fichasFallidas.isEmpty()) << qPrintable(r.ejemplares.fichasFallidas);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) - count(DISTINCT idejemplar) FROM analisis.ejemplares")), 0);
+    // Each copy on the record whose 852 carries it, in library 5, with its numbers.
+    EXPECT_EQ(
+        Valor(QStringLiteral(
+                  "SELECT string_agg(e.no_adqui || ' ' || e.ejemplar || ' ' || e.volumen || ' ' || e.tomo || ' ' || "
+                  "(e.idejemplar > 7000) || ' ' || (f.ficha_no = e.ficha_no), ',' ORDER BY e.no_adqui) FROM "
+                  "analisis.ejemplares e JOIN analisis.fichas f ON f.idficha = e.idficha AND f.idbiblioteca = "
+                  "e.idbiblioteca JOIN analisis.etiquetasmarc m ON m.idficha = e.idficha AND m.numetiqueta = 852 AND "
+                  "m.subcampo = 'p' AND m.contenido = e.no_adqui WHERE e.idbiblioteca = 5"))
+            .toString(),
+        QStringLiteral("AND-0003 2 0 0 true true,LUNA-0001 1 1 0 true true,MAR-0002 3 2 1 true true"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT no_adqui FROM analisis.ejemplares WHERE idejemplar = 7000")).toString(),
+              QStringLiteral("AJENA-1"));
+}
+
 TEST_F(ImportacionISO, DosImportacionesDanNumerosDistintos)
 {
     EXPECT_EQ(Importar(Tres()).almacenadas, 3);

@@ -410,6 +410,31 @@ TEST_F(Actualizaciones, Descripcion300bMarcaSoloSiTodasLasFichasQuedaron)
               QStringLiteral("4"));
 }
 
+// A tag row another program wrote at the id the tags' sequence gives next: each new 300 $b
+// row takes an id past it, and every record gets its row.
+TEST_F(Actualizaciones, Descripcion300bConIdDeOtroProgramaPorDelante)
+{
+    AbrirBaseNueva(QStringLiteral(
+        "UPDATE config_quirva.tablaver SET version = 3 WHERE tabla = 'etiquetasmarc';"
+        "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial) VALUES (9201, 1, 1, 1), (9202, "
+        "2, 1, 1);"
+        "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, subcampo, contenido, etiquetasinfo) VALUES "
+        "(9201, 8, '', rpad('x', 39) || 'a#b#' || repeat(' ', 15), 'x'), (9202, 8, '', rpad('x', 39) || 'b###' || "
+        "repeat(' ', 15), 'x');"
+        "INSERT INTO analisis.etiquetasmarc (idregistro, idficha, numetiqueta, subcampo, contenido) VALUES "
+        "(50000, 9203, 300, 'a', 'ajena');"
+        "SELECT setval('analisis.etiquetasmarc_idregistro_seq', 49999);"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(shell::ActualizarEstructurasBD());
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(QLatin1Char('|')));
+    EXPECT_EQ(Sql1(QStringLiteral("SELECT string_agg(idficha || ':' || contenido || ':' || (idregistro > 50000), ',' "
+                                  "ORDER BY idficha) FROM analisis.etiquetasmarc WHERE numetiqueta = 300 AND "
+                                  "subcampo = 'b'")),
+              QStringLiteral("9201:il., mapas:true,9202:mapas:true"));
+    EXPECT_EQ(Sql1(QStringLiteral("SELECT version FROM config_quirva.tablaver WHERE tabla = 'etiquetasmarc'")),
+              QStringLiteral("4"));
+}
+
 TEST_F(Actualizaciones, PlantillasDesdeLosArchivosDelPrograma)
 {
     QTemporaryDir carpeta;
