@@ -24,6 +24,7 @@
 #include <QDateEdit>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -416,9 +417,9 @@ TEST_F(TrazabilidadVentana, GuardaEImprimeLaLista)
 
 // Long accession numbers and dates with their times, saved as a text document and printed:
 // on both papers every number, every date and every time comes out whole (a date and its
-// time may part at their blank); the document's table ends with the last copy's row; the
-// print draws the logo when it can be read and leaves it out when not (never the broken
-// image sign).
+// time may part at their blank); the document's table ends with the last copy's row. The
+// print draws the style sheet's logo: the shipped one (an SVG image, 96 × 48) and a PNG one;
+// a logo that cannot be read is left out (never the broken image sign) and named in the log.
 TEST_F(TrazabilidadVentana, PapelConNumerosYFechasEnteros)
 {
     const QStringList numeros{QStringLiteral("LIB.2024/0001.A/0042"), QStringLiteral("BK.2024/00000123"),
@@ -485,8 +486,10 @@ TEST_F(TrazabilidadVentana, PapelConNumerosYFechasEnteros)
         enteros(palabras);
     }
 
-    // The print, with the shipped style sheet (its logo an SVG image, which the print cannot
-    // read), then with a PNG logo.
+    // The print, with the shipped style sheet, then with its first line naming a PNG logo and
+    // one that reads as no image. The shipped logo needs Qt's SVG image reader.
+    ASSERT_TRUE(QImageReader::supportedImageFormats().contains("svg"))
+        << "Qt's SVG image plugin is missing (Debian package libqt6svg6, installed by scripts/dependencias.sh)";
     QTemporaryDir compartida;
     QDir().mkpath(compartida.filePath(QStringLiteral("plantillas/reportes")));
     const QString hoja = compartida.filePath(QStringLiteral("plantillas/reportes/estilo.css"));
@@ -501,18 +504,39 @@ TEST_F(TrazabilidadVentana, PapelConNumerosYFechasEnteros)
         logo.save(&b, "PNG");
     }
     const QByteArray estilo = q9::pruebas::LeerArchivo(hoja);
-    for (const bool conPng : {false, true}) {
-        SCOPED_TRACE(conPng ? "PNG logo" : "SVG logo");
-        if (conPng) {
+    const struct {
+        const char *nombre;
+        QByteArray logo;  // the style sheet's first line; empty: as shipped
+        QSize imagen;     // the image printed; empty: none
+    } casos[] = {{"shipped SVG logo", {}, {96, 48}},
+                 {"PNG logo", "/*data:image/png;base64," + png.toBase64() + "*/", {48, 48}},
+                 {"logo that is no image", "/*data:image/png;base64,bm8gZXMgdW5hIGltYWdlbg==*/", {}}};
+    // The program's log while it prints, given back whatever happens.
+    struct Avisos {
+        static QStringList &lista()
+        {
+            static QStringList l;
+            return l;
+        }
+        const QtMessageHandler anterior =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) { lista() << m; });
+        ~Avisos() { qInstallMessageHandler(anterior); }
+    } avisos;
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        if (!caso.logo.isEmpty()) {
             QFile f(hoja);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write("/*data:image/png;base64," + png.toBase64() + "*/\r\n" + estilo.mid(estilo.indexOf('\n') + 1));
+            f.write(caso.logo + "\r\n" + estilo.mid(estilo.indexOf('\n') + 1));
         }
-        const QString pdf = dir.filePath(conPng ? QStringLiteral("con-png.pdf") : QStringLiteral("con-svg.pdf"));
+        const QString pdf = dir.filePath(QStringLiteral("%1.pdf").arg(caso.nombre));
         reports::ui::EstablecerSelectorImpresora([&](QWidget *) { return q9::pruebas::ImpresoraPdf(pdf); });
         dialogosPrueba().Limpiar();
+        Avisos::lista().clear();
         w->BtnImprimir->click();
         EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join("\n"));
+        const QStringList fuera = Avisos::lista().filter(QStringLiteral("se deja fuera la imagen"));
+        EXPECT_EQ(fuera.size(), caso.imagen.isEmpty() ? 1 : 0) << qPrintable(Avisos::lista().join('\n'));
         QList<q9::pruebas::PalabraPdf> palabras;
         ASSERT_TRUE(q9::pruebas::PalabrasPdf(pdf, palabras)) << "pdftotext is not installed";
         enteros(palabras);
@@ -521,9 +545,15 @@ TEST_F(TrazabilidadVentana, PapelConNumerosYFechasEnteros)
             q9::pruebas::Herramienta(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}, imagenes, codigo))
             << "pdfimages is not installed";
         ASSERT_EQ(codigo, 0);
-        // Two heading lines, then one line for each image.
-        const qsizetype lineas = imagenes.trimmed().split('\n').size();
-        EXPECT_EQ(lineas - 2, conPng ? 1 : 0) << imagenes.constData();
+        // After two heading lines, one line for each image ("image"; "smask" for its
+        // transparency): page, number, type, width, height.
+        QList<QSize> impresas;
+        for (const QByteArray &linea : imagenes.trimmed().split('\n').mid(2)) {
+            const QList<QByteArray> c = linea.simplified().split(' ');
+            if (c.size() > 4 && c[2] == "image")
+                impresas << QSize(c[3].toInt(), c[4].toInt());
+        }
+        EXPECT_EQ(impresas, caso.imagen.isEmpty() ? QList<QSize>() : QList<QSize>{caso.imagen}) << imagenes.constData();
     }
 }
 
