@@ -4,6 +4,8 @@ set -euo pipefail
 paquetes=(
   build-essential cmake pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # Qt's SVG image reader: the shipped report style sheet's logo is an SVG image.
+  libqt6svg6
   libpq-dev libxml2-dev libxslt1-dev libyaz-dev
   libgtest-dev googletest
   postgresql-15 postgresql-contrib

@@ -2,6 +2,7 @@
 
 #include "core/dialogos.h"
 #include "core/listas.h"
+#include "core/ui/ajuste_titulos.h"
 #include "core/ui/controles_tema.h"
 #include "core/ui/listas_ui.h"
 #include "core/ui/listview.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -24,9 +26,13 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <climits>
 
 namespace q9::copies::ui {
 
@@ -90,6 +96,29 @@ QLabel *etiqueta(QWidget *padre, const char *nombre, const QString &texto, const
 core::MyButton *boton(QWidget *padre, const char *nombre, const QString &texto, const QRect &r)
 {
     return control<core::MyButton>(padre, nombre, r, texto);
+}
+
+// The width a date box needs for its date whole in its font, whatever the date: the widest
+// digit in every digit's place, within the text field beside the calendar button.
+int anchoFecha(const QDateEdit *d)
+{
+    const QFontMetrics fm(d->font());
+    QChar ancha = QLatin1Char('0');
+    for (char c = '1'; c <= '9'; ++c)
+        if (fm.horizontalAdvance(QLatin1Char(c)) > fm.horizontalAdvance(ancha))
+            ancha = QLatin1Char(c);
+    QString fecha = d->text();
+    for (QChar &c : fecha)
+        if (c.isDigit())
+            c = ancha;
+    // The field as the box places it, for the box's present width.
+    QStyleOptionComboBox op;
+    op.initFrom(d);
+    op.editable = true;
+    op.subControls = QStyle::SC_ComboBoxEditField;
+    const int campo = d->style()->subControlRect(QStyle::CC_ComboBox, &op, QStyle::SC_ComboBoxEditField, d).width();
+    // The field keeps 2 px on either side of its text, and one for the cursor.
+    return d->width() - campo + fm.horizontalAdvance(fecha) + 2 * 2 + 1;
 }
 
 }  // namespace
@@ -164,6 +193,13 @@ void FrmTrazabilidad::crearControles()
     lblAl = etiqueta(FrameFiltros, "lblAl", QStringLiteral("al"), tw(3780, 1500, 300, 255));
     DtPFRecepcionFin = fecha("DtPFRecepcionFin", 4140);
     BtnGenerar = boton(FrameFiltros, "BtnGenerar", QStringLiteral("&Generar"), tw(9960, 1380, 1400, 435));
+    for (const QList<QWidget *> &fila : {QList<QWidget *>{lblBiblioteca, CmbBiblioteca},
+                                         QList<QWidget *>{lblNumero, TxtNumero, ChkTodos, lblFolio, TxtFolio, ChkFolio},
+                                         QList<QWidget *>{OptFRegistro, DtPFRecepcionIni, lblAl, DtPFRecepcionFin}}) {
+        QList<Dibujado> &dibujada = m_filas.emplaceBack();
+        for (QWidget *c : fila)
+            dibujada.append({c, c->geometry()});
+    }
 
     LstEjemplares = new QTreeWidget(PanelContenedor);
     LstEjemplares->setObjectName(QStringLiteral("LstEjemplares"));
@@ -397,20 +433,43 @@ void FrmTrazabilidad::BtnImprimir_Click()
 
 int FrmTrazabilidad::AnchoMinimo() const
 {
-    // The filter panel holds its rightmost filter with the margin it keeps on its left;
-    // "&Generar" comes left with the panel's edge and is left out. The outer panel holds the
-    // totals with the same margin.
+    // The outer panel holds the filter panel and the totals, with the margin it keeps on the
+    // totals' left. In whole pixels, so that a window of that width keeps it.
+    const int panel = qMax(anchoFiltros(), m_derechaTotales + 240);
+    return (panel + 850 + 14) / 15 * 15;
+}
+
+// The width of the outer panel, in twips, where the filter panel holds its rightmost filter
+// with the margin it keeps on its left; "&Generar" comes left with the panel's edge, down to
+// where it leaves the filters of its row clear.
+int FrmTrazabilidad::anchoFiltros() const
+{
     int filtros = 0;
     for (const QWidget *c : FrameFiltros->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         if (c != BtnGenerar && !c->isWindow())
             filtros = qMax(filtros, core::aTwips(c->geometry().right() + 1));
-    const int panel = qMax(filtros + 240 + 480, m_derechaTotales + 240);
-    // In whole pixels, so that a window of that width keeps it.
-    return (panel + 850 + 14) / 15 * 15;
+    return qMax(filtros + 240, m_izquierdaGenerar + 1400 + 240) + 480;
+}
+
+QRect FrmTrazabilidad::AreaLibre() const
+{
+    const QScreen *pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
+    return pantalla ? pantalla->availableGeometry() : QRect();
+}
+
+// The widest the window may make itself, frame and all within the screen's free area, in
+// twips; no bound without a screen.
+int FrmTrazabilidad::anchoLibre() const
+{
+    const QRect area = AreaLibre();
+    if (area.isEmpty())
+        return INT_MAX / 2;
+    return core::aTwips(area.width() - (frameGeometry().width() - width()));
 }
 
 // Narrower or lower than its least size, the window takes its opening width (or its least
-// width, when that is larger) and its least height; returns whether it had to.
+// width, when that is larger) and its least height; returns whether it had to. A window that
+// stood within the screen's free area is kept within it as it widens.
 bool FrmTrazabilidad::tamanoMinimo()
 {
     const int ancho = core::aTwips(width());
@@ -418,7 +477,12 @@ bool FrmTrazabilidad::tamanoMinimo()
     const int minimo = AnchoMinimo();
     if (ancho >= minimo && alto >= 8970)
         return false;
+    const QRect antes = frameGeometry();
     resize(tw(ancho < minimo ? qMax(12945, minimo) : ancho), tw(qMax(alto, 8970)));
+    const QRect area = AreaLibre();
+    if (isVisible() && !area.isEmpty() && antes.left() >= area.left() && antes.right() <= area.right()
+        && frameGeometry().right() > area.right())
+        move(qMax(area.left(), area.right() + 1 - frameGeometry().width()), y());
     return true;
 }
 
@@ -458,6 +522,7 @@ void FrmTrazabilidad::colocar()
     const int panelAlto = alto - 1700;
     PanelContenedor->setGeometry(tw(PanelContenedor->Left(), 960, panelAncho, panelAlto));
     FrameFiltros->setGeometry(tw(240, 120, panelAncho - 480, 1995));
+    colocarFiltros();
     // "&Generar" stays where it was drawn, or comes left with the panel's right edge on a
     // window narrower than drawn, so that it is never cut.
     BtnGenerar->move(tw(qMin(9960, panelAncho - 480 - 1400 - 240)), tw(1380));
@@ -469,6 +534,42 @@ void FrmTrazabilidad::colocar()
     BtnImprimir->setGeometry(tw(cerrar - 1020, abajo, 900, 435));
     BtnGuardar->setGeometry(tw(cerrar - 2040, abajo, 900, 435));
     acomodarTotales();
+}
+
+// Each row of filters from its left: a control keeps the place and width it was drawn with,
+// or starts later, keeping the gap drawn before it (4 px at the least), when the control
+// before it needs more room, and is as wide as its caption or its date needs in the window's
+// font. The captions of the first two rows share their column.
+void FrmTrazabilidad::colocarFiltros()
+{
+    const QFont fuente = FrameFiltros->font();
+    const auto necesita = [&](const QWidget *c) {
+        if (const auto *d = qobject_cast<const QDateEdit *>(c))
+            return anchoFecha(d);
+        return core::AnchoTitulo(c, fuente);
+    };
+    const int columna = qMax(necesita(m_filas[0][0].control), necesita(m_filas[1][0].control));
+    // The least gap after a control that needs more room than drawn.
+    constexpr int separacion = 4;
+    int fin = 0;
+    for (qsizetype n = 0; n < m_filas.size(); ++n) {
+        fin = 0;
+        int finDibujado = 0;
+        for (qsizetype i = 0; i < m_filas[n].size(); ++i) {
+            const Dibujado &d = m_filas[n][i];
+            const QRect &r = d.lugar;
+            const int izquierda =
+                fin > finDibujado ? qMax(r.left(), fin + qMax(r.left() - finDibujado, separacion)) : r.left();
+            int ancho = qMax(r.width(), necesita(d.control));
+            if (i == 0 && n < 2)
+                ancho = qMax(ancho, columna);
+            d.control->setGeometry(izquierda, r.top(), ancho, r.height());
+            fin = izquierda + ancho;
+            finDibujado = r.left() + r.width();
+        }
+    }
+    // "&Generar" stands on the last row, clear of its filters by the panel's margin.
+    m_izquierdaGenerar = core::aTwips(fin) + 240;
 }
 
 void FrmTrazabilidad::acomodarTotales()
@@ -489,27 +590,53 @@ void FrmTrazabilidad::acomodarTotales()
                                 {lblTotalEnvios, lblTotalRecoleccion, 3100, 2140},
                                 {lblCapPromedioCaptura, lblCapPromedioRecepcion, 5300, 4000},
                                 {lblPromedioCaptura, lblPromedioRecepcion, 9350, 700}};
-    // The width a label's text needs in the window's font, as bold as the label is.
-    const auto necesita = [](const QLabel *l) {
-        QFont f = l->parentWidget()->font();
+    // The width a label's text needs in font `f`, as bold as the label is.
+    const auto necesita = [](const QLabel *l, QFont f) {
         f.setBold(l->font().bold());
         const QMargins m = l->contentsMargins();
         return core::aTwips(QFontMetrics(f).horizontalAdvance(l->text()) + m.left() + m.right() + 2 * l->margin() + 1);
     };
     constexpr int separacion = 60;
-    int derecha = 0;
-    for (const Columna &c : columnas) {
-        const int izquierda = qMax(c.izquierda, derecha + separacion);
-        const int ancho = std::max({c.ancho, necesita(c.arriba), necesita(c.abajo)});
-        // The upper line ends where the lower one starts.
-        const QRect bajo = tw(izquierda, abajo, ancho, linea);
-        QRect alto = tw(izquierda, arriba, ancho, linea);
-        alto.setBottom(qMin(alto.bottom(), bajo.top() - 1));
-        c.arriba->setGeometry(alto);
-        c.abajo->setGeometry(bajo);
-        derecha = izquierda + ancho;
-    }
-    m_derechaTotales = derecha;
+    // Where the columns end in font `f`; with `poner`, they are placed.
+    const auto disponer = [&](const QFont &f, bool poner) {
+        int derecha = 0;
+        for (const Columna &c : columnas) {
+            const int izquierda = qMax(c.izquierda, derecha + separacion);
+            const int ancho = std::max({c.ancho, necesita(c.arriba, f), necesita(c.abajo, f)});
+            if (poner) {
+                // The upper line ends where the lower one starts.
+                const QRect bajo = tw(izquierda, abajo, ancho, linea);
+                QRect alto = tw(izquierda, arriba, ancho, linea);
+                alto.setBottom(qMin(alto.bottom(), bajo.top() - 1));
+                c.arriba->setGeometry(alto);
+                c.abajo->setGeometry(bajo);
+            }
+            derecha = izquierda + ancho;
+        }
+        return derecha;
+    };
+    // The totals take the window's font where they fit a window as wide as it opens, as the
+    // screen's free area allows or as its filters need; otherwise the largest smaller font they
+    // fit in, as captions are stepped down. So the window never widens past that for them.
+    const QFont ventana = PanelContenedor->font();
+    const int limite = qMax(qMax(12945, anchoLibre()) - 850, anchoFiltros()) - 240;
+    const QFont fuente = core::FuenteQueCabe(ventana, [&](const QFont &f) { return disponer(f, false) <= limite; });
+    for (const Columna &c : columnas)
+        for (QLabel *l : {c.arriba, c.abajo}) {
+            // Only the size is set, so that the label follows the window's font otherwise.
+            QFont propia;
+            if (fuente != ventana) {
+                if (fuente.pointSizeF() > 0)
+                    propia.setPointSizeF(fuente.pointSizeF());
+                else
+                    propia.setPixelSize(fuente.pixelSize());
+            }
+            if (l->font().bold())
+                propia.setBold(true);
+            if (l->font() != propia.resolve(ventana))
+                l->setFont(propia);
+        }
+    m_derechaTotales = disponer(fuente, true);
 }
 
 void FrmTrazabilidad::closeEvent(QCloseEvent *e)

@@ -5,6 +5,8 @@
 #include "copies/trazabilidad.h"
 
 #include <QDialog>
+#include <QList>
+#include <QRect>
 
 class QCheckBox;
 class QComboBox;
@@ -61,6 +63,10 @@ public:
     void BtnImprimir_Click();
 
 protected:
+    /// The screen's free area the window keeps within where it widens itself: its screen's
+    /// available geometry.
+    virtual QRect AreaLibre() const;
+
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *objeto, QEvent *e) override;
@@ -73,13 +79,27 @@ private:
     void mostrar(const ResultadoTrazabilidad &r);
     void acomodar(bool todo);
     void colocar();
+    void colocarFiltros();
     void acomodarTotales();
     bool tamanoMinimo();
+    int anchoLibre() const;
+    int anchoFiltros() const;
+
+    /// A filter and its place as drawn in the filter panel.
+    struct Dibujado {
+        QWidget *control;
+        QRect lugar;
+    };
+    /// The rows of filters, each left to right.
+    QList<QList<Dibujado>> m_filas;
 
     bool m_ocupado = false;
     bool m_acomodando = false;
     /// Where the lines of totals end, in twips of the outer panel.
     int m_derechaTotales = 0;
+    /// Where "&Generar" may begin at the least, in twips of the filter panel: clear of the
+    /// filters of its row.
+    int m_izquierdaGenerar = 0;
 };
 
 /// Registers "FrmTrazabilidad" with the activity windows.

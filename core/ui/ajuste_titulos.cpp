@@ -493,12 +493,18 @@ private:
 
 }  // namespace
 
+int AnchoTitulo(const QWidget *control, const QFont &fuente)
+{
+    const Medida m = control ? Medir(control) : Medida();
+    return m.valida ? m.resto + AnchoTexto(m.texto, fuente) : 0;
+}
+
 int AnchoFaltante(const QWidget *control)
 {
     if (!control)
         return 0;
-    if (const Medida m = Medir(control); m.valida)
-        return m.resto + AnchoTexto(m.texto, control->font()) - control->width();
+    if (Medir(control).valida)
+        return AnchoTitulo(control, control->font()) - control->width();
     if (const Envoltura e = MedirEnvuelto(control); e.valida)
         return FaltaEnvuelto(e, control->font());
     return 0;

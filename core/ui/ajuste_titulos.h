@@ -34,6 +34,12 @@ QFont FuenteQueCabe(const QFont &original, const std::function<bool(const QFont 
 /// kinds) give 0.
 int AnchoFaltante(const QWidget *control);
 
+/// The width `control` needs for its one-line caption drawn in `fuente`: the caption as drawn
+/// (its mnemonic "&" left out) and the room the control keeps beside it (margins, indicator,
+/// icon); 0 for controls without a plain one-line caption. A window that places its controls
+/// itself gives each this width, so that its captions need no stepping down.
+int AnchoTitulo(const QWidget *control, const QFont &fuente);
+
 /// The width section `seccion` of `h` needs for its caption as the header draws it: in its
 /// font, between the style's margins, beside the sort arrow when the column shows one; 0
 /// for a blank caption.

@@ -7,9 +7,11 @@
 #include "reports/ui/anchos_columnas.h"
 #include "reports/ui/word_reporte.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QPointer>
 #include <QPrintDialog>
@@ -58,31 +60,47 @@ SelectorImpresora &selector()
     return s;
 }
 
-// True when the page's image `nombre` can be drawn: its resource is an image, or a file
-// that reads as one.
-bool dibujable(QTextDocument *pagina, const QString &nombre)
+// True when the page's image `nombre` can be drawn: its resource is an image, or data or a
+// file that an image reader reads; otherwise `motivo` says why not.
+bool dibujable(QTextDocument *pagina, const QString &nombre, QString &motivo)
 {
     const QVariant dato = pagina->resource(QTextDocument::ImageResource, QUrl(nombre));
+    motivo = QStringLiteral("imagen vacía");
     if (dato.userType() == QMetaType::QImage)
         return !dato.value<QImage>().isNull();
     if (dato.userType() == QMetaType::QPixmap)
         return !dato.value<QPixmap>().isNull();
+    QByteArray bytes = dato.toByteArray();
+    QBuffer datos(&bytes);
+    QImageReader lector;
     if (dato.isValid())
-        return !QImage::fromData(dato.toByteArray()).isNull();
-    return !nombre.isEmpty() && !QImage(nombre).isNull();
+        lector.setDevice(&datos);
+    else
+        lector.setFileName(nombre);
+    if (!lector.read().isNull())
+        return true;
+    motivo = lector.errorString();
+    return false;
 }
 
 // An image of the page that cannot be drawn (a missing file, a format without a reader) is
-// left out rather than printed as the broken-image sign.
+// left out rather than printed as the broken-image sign, and named in the program's log.
 void quitarImagenesSinDibujo(QTextDocument *pagina)
 {
     QList<int> posiciones;
     for (QTextBlock b = pagina->begin(); b.isValid(); b = b.next())
         for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
-            if (f.charFormat().isImageFormat() && !dibujable(pagina, f.charFormat().toImageFormat().name()))
-                for (int i = 0; i < f.length(); ++i)
-                    posiciones << f.position() + i;
+            if (!f.charFormat().isImageFormat())
+                continue;
+            const QString nombre = f.charFormat().toImageFormat().name();
+            QString motivo;
+            if (dibujable(pagina, nombre, motivo))
+                continue;
+            qWarning().noquote() << QStringLiteral("Impresión: se deja fuera la imagen \"%1\" (%2)")
+                                        .arg(nombre.size() > 60 ? nombre.left(60) + QChar(0x2026) : nombre, motivo);
+            for (int i = 0; i < f.length(); ++i)
+                posiciones << f.position() + i;
         }
     QTextCursor cursor(pagina);
     for (auto p = posiciones.crbegin(); p != posiciones.crend(); ++p) {

@@ -24,11 +24,13 @@
 #include <QDateEdit>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -66,6 +68,18 @@ protected:
     }
 
     QStringList Columna(int c) const { return pruebas::TextosColumna(w->LstEjemplares, c); }
+};
+
+// The window on a screen whose free area is `area`.
+class VentanaEnPantalla : public FrmTrazabilidad {
+public:
+    explicit VentanaEnPantalla(const QRect &area) : m_area(area) {}
+
+protected:
+    QRect AreaLibre() const override { return m_area; }
+
+private:
+    QRect m_area;
 };
 
 void Teclear(QWidget *caja, int tecla, const QString &texto)
@@ -320,6 +334,143 @@ TEST_F(TrazabilidadVentana, NadaSeEncimaNiSeCortaAlCrecer)
     }
 }
 
+// On a 1024 × 600 screen in a desktop's 11- and 12-point font, as opened, at its least width
+// and after a run there: each date box shows its whole date; every filter keeps the window's
+// font, its caption whole, inside the filter panel clear of its border, and at least as far
+// from the control before it as in the window's design font; the totals are whole, on their
+// lines and inside their panel. The window's frame stays within the screen's free area, with
+// every control inside it and none under another: in 12 points a run's totals take a smaller
+// font rather than widen the window past the screen.
+TEST_F(TrazabilidadVentana, LetraDeEscritorioEnPantallaChica)
+{
+    Escenario();
+    const QRect area(0, 0, 1024, 600);
+    const auto filas = [](const FrmTrazabilidad *v) {
+        return QList<QWidgetList>{
+            QWidgetList() << v->lblBiblioteca << v->CmbBiblioteca,
+            QWidgetList() << v->lblNumero << v->TxtNumero << v->ChkTodos << v->lblFolio << v->TxtFolio << v->ChkFolio,
+            QWidgetList() << v->OptFRegistro << v->DtPFRecepcionIni << v->lblAl << v->DtPFRecepcionFin};
+    };
+    const auto asentar = [&] {
+        core::AjustarTitulos(w.get());
+        QDeadlineTimer plazo(200);
+        while (!plazo.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    // The gaps between neighbours of a row in the window's own font.
+    w = std::make_unique<VentanaEnPantalla>(area);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+    asentar();
+    QList<QList<int>> separaciones;
+    for (const QWidgetList &fila : filas(w.get())) {
+        QList<int> &s = separaciones.emplaceBack();
+        for (int i = 1; i < fila.size(); ++i)
+            s << fila[i]->x() - fila[i - 1]->geometry().right() - 1;
+    }
+
+    // Inside a themed panel with a margin of 4 px within its border, below its header.
+    const auto dentro = [](const QWidget *c) {
+        const auto *panel = qobject_cast<const core::MyFrame *>(c->parentWidget());
+        const int borde = panel->BorderWidth + 4;
+        return panel->rect()
+            .adjusted(borde, panel->HeaderShow ? panel->HeaderHeight : borde, -borde, -borde)
+            .contains(c->geometry());
+    };
+    for (const int puntos : {11, 12}) {
+        SCOPED_TRACE(QStringLiteral("%1-pt font").arg(puntos).toStdString());
+        w = std::make_unique<VentanaEnPantalla>(area);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        QFont f = w->font();
+        f.setPointSize(puntos);
+        w->setFont(f);
+        w->show();
+        asentar();
+        // Centred on the screen, as the window system places it.
+        w->move(area.x() + (area.width() - w->frameGeometry().width()) / 2, area.y());
+        asentar();
+        const QList<QLabel *> totales = {w->lblTotalDias,        w->lblTotalEjemplares,    w->lblTotalEnvios,
+                                         w->lblTotalRecoleccion, w->lblCapPromedioCaptura, w->lblCapPromedioRecepcion,
+                                         w->lblPromedioCaptura,  w->lblPromedioRecepcion};
+        const auto comprobar = [&](bool despues) {
+            const QRect marco = w->frameGeometry();
+            EXPECT_TRUE(marco.left() >= area.left() && marco.right() <= area.right())
+                << marco.left() << " to " << marco.right();
+            for (const QDateEdit *d : {w->DtPFRecepcionIni, w->DtPFRecepcionFin}) {
+                // The text field draws its text 2 px in from either side, with a pixel for the cursor.
+                const auto *campo = d->findChild<QLineEdit *>();
+                ASSERT_TRUE(campo);
+                const QFontMetrics fm(campo->font());
+                const QRect r = campo->contentsRect();
+                EXPECT_LE(fm.horizontalAdvance(campo->text()) + 2 * 2 + 1, r.width())
+                    << qPrintable(d->objectName() + QStringLiteral(": ") + campo->text());
+                EXPECT_LE(fm.tightBoundingRect(campo->text()).height(), r.height()) << qPrintable(d->objectName());
+            }
+            const QList<QWidgetList> lineas = filas(w.get());
+            for (int n = 0; n < lineas.size(); ++n)
+                for (int i = 0; i < lineas[n].size(); ++i) {
+                    const QWidget *c = lineas[n][i];
+                    EXPECT_EQ(c->font().pointSizeF(), puntos) << qPrintable(c->objectName());
+                    EXPECT_LE(core::AnchoFaltante(c), 0) << qPrintable(c->objectName());
+                    EXPECT_TRUE(dentro(c)) << qPrintable(c->objectName());
+                    if (i > 0) {
+                        EXPECT_GE(c->x() - lineas[n][i - 1]->geometry().right() - 1, separaciones[n][i - 1])
+                            << qPrintable(lineas[n][i - 1]->objectName() + QStringLiteral(" and ") + c->objectName());
+                    }
+                }
+            // "&Generar" beside the last row, in its panel.
+            EXPECT_GE(w->BtnGenerar->x() - w->DtPFRecepcionFin->geometry().right() - 1, 4);
+            EXPECT_TRUE(dentro(w->BtnGenerar));
+            for (QLabel *a : totales) {
+                EXPECT_EQ(a->isVisibleTo(w.get()), despues || !a->text().isEmpty()) << qPrintable(a->objectName());
+                if (!a->isVisibleTo(w.get()))
+                    continue;
+                EXPECT_LE(core::AnchoFaltante(a), 0) << qPrintable(a->objectName());
+                EXPECT_TRUE(dentro(a)) << qPrintable(a->objectName());
+                for (QLabel *b : totales)
+                    EXPECT_TRUE(a == b || !b->isVisibleTo(w.get()) || !a->geometry().intersects(b->geometry()))
+                        << qPrintable(a->objectName() + QStringLiteral(" over ") + b->objectName());
+            }
+            // Every control whole in the window, none under another.
+            QWidgetList controles{w->FrameFiltros, w->LstEjemplares, w->BtnGuardar, w->BtnImprimir, w->BtnCerrar};
+            for (QLabel *a : totales)
+                if (a->isVisibleTo(w.get()))
+                    controles << a;
+            for (QWidget *c : controles) {
+                const QRect r(c->mapTo(w.get(), QPoint(0, 0)), c->size());
+                EXPECT_TRUE(c->isVisibleTo(w.get()) && w->rect().contains(r)) << qPrintable(c->objectName());
+                for (QWidget *o : controles)
+                    EXPECT_TRUE(o == c || !r.intersects(QRect(o->mapTo(w.get(), QPoint(0, 0)), o->size())))
+                        << qPrintable(c->objectName() + QStringLiteral(" and ") + o->objectName());
+            }
+            EXPECT_TRUE(core::TitulosCortados(w.get()).isEmpty())
+                << qPrintable(core::TitulosCortados(w.get()).join('\n'));
+        };
+        {
+            SCOPED_TRACE("as opened");
+            comprobar(false);
+        }
+        {
+            SCOPED_TRACE("at its least width");
+            w->resize(core::tw(w->AnchoMinimo()), w->height());
+            asentar();
+            ASSERT_EQ(w->width(), core::tw(w->AnchoMinimo()));
+            comprobar(false);
+        }
+        SCOPED_TRACE("after a run at its least width");
+        Generar();
+        ASSERT_FALSE(w->lblPromedioCaptura->isHidden());
+        asentar();
+        comprobar(true);
+        // In 12 points the totals would widen the window past the screen: they take a smaller
+        // font, and the window can still be narrowed to its least width.
+        for (QLabel *a : totales)
+            EXPECT_TRUE(puntos == 11 ? a->font().pointSizeF() == 11 : a->font().pointSizeF() < 12)
+                << qPrintable(a->objectName()) << " " << a->font().pointSizeF();
+        EXPECT_LE(core::tw(w->AnchoMinimo()) + w->frameGeometry().width() - w->width(), area.width());
+    }
+}
+
 TEST_F(TrazabilidadVentana, FechasYNumerosSeOrdenanPorSuValor)
 {
     Escenario();
@@ -416,9 +567,9 @@ TEST_F(TrazabilidadVentana, GuardaEImprimeLaLista)
 
 // Long accession numbers and dates with their times, saved as a text document and printed:
 // on both papers every number, every date and every time comes out whole (a date and its
-// time may part at their blank); the document's table ends with the last copy's row; the
-// print draws the logo when it can be read and leaves it out when not (never the broken
-// image sign).
+// time may part at their blank); the document's table ends with the last copy's row. The
+// print draws the style sheet's logo: the shipped one (an SVG image, 96 × 48) and a PNG one;
+// a logo that cannot be read is left out (never the broken image sign) and named in the log.
 TEST_F(TrazabilidadVentana, PapelConNumerosYFechasEnteros)
 {
     const QStringList numeros{QStringLiteral("LIB.2024/0001.A/0042"), QStringLiteral("BK.2024/00000123"),
@@ -485,8 +636,10 @@ TEST_F(TrazabilidadVentana, PapelConNumerosYFechasEnteros)
         enteros(palabras);
     }
 
-    // The print, with the shipped style sheet (its logo an SVG image, which the print cannot
-    // read), then with a PNG logo.
+    // The print, with the shipped style sheet, then with its first line naming a PNG logo and
+    // one that reads as no image. The shipped logo needs Qt's SVG image reader.
+    ASSERT_TRUE(QImageReader::supportedImageFormats().contains("svg"))
+        << "Qt's SVG image plugin is missing (Debian package libqt6svg6, installed by scripts/dependencias.sh)";
     QTemporaryDir compartida;
     QDir().mkpath(compartida.filePath(QStringLiteral("plantillas/reportes")));
     const QString hoja = compartida.filePath(QStringLiteral("plantillas/reportes/estilo.css"));
@@ -501,18 +654,39 @@ TEST_F(TrazabilidadVentana, PapelConNumerosYFechasEnteros)
         logo.save(&b, "PNG");
     }
     const QByteArray estilo = q9::pruebas::LeerArchivo(hoja);
-    for (const bool conPng : {false, true}) {
-        SCOPED_TRACE(conPng ? "PNG logo" : "SVG logo");
-        if (conPng) {
+    const struct {
+        const char *nombre;
+        QByteArray logo;  // the style sheet's first line; empty: as shipped
+        QSize imagen;     // the image printed; empty: none
+    } casos[] = {{"shipped SVG logo", {}, {96, 48}},
+                 {"PNG logo", "/*data:image/png;base64," + png.toBase64() + "*/", {48, 48}},
+                 {"logo that is no image", "/*data:image/png;base64,bm8gZXMgdW5hIGltYWdlbg==*/", {}}};
+    // The program's log while it prints, given back whatever happens.
+    struct Avisos {
+        static QStringList &lista()
+        {
+            static QStringList l;
+            return l;
+        }
+        const QtMessageHandler anterior =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) { lista() << m; });
+        ~Avisos() { qInstallMessageHandler(anterior); }
+    } avisos;
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        if (!caso.logo.isEmpty()) {
             QFile f(hoja);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write("/*data:image/png;base64," + png.toBase64() + "*/\r\n" + estilo.mid(estilo.indexOf('\n') + 1));
+            f.write(caso.logo + "\r\n" + estilo.mid(estilo.indexOf('\n') + 1));
         }
-        const QString pdf = dir.filePath(conPng ? QStringLiteral("con-png.pdf") : QStringLiteral("con-svg.pdf"));
+        const QString pdf = dir.filePath(QStringLiteral("%1.pdf").arg(caso.nombre));
         reports::ui::EstablecerSelectorImpresora([&](QWidget *) { return q9::pruebas::ImpresoraPdf(pdf); });
         dialogosPrueba().Limpiar();
+        Avisos::lista().clear();
         w->BtnImprimir->click();
         EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join("\n"));
+        const QStringList fuera = Avisos::lista().filter(QStringLiteral("se deja fuera la imagen"));
+        EXPECT_EQ(fuera.size(), caso.imagen.isEmpty() ? 1 : 0) << qPrintable(Avisos::lista().join('\n'));
         QList<q9::pruebas::PalabraPdf> palabras;
         ASSERT_TRUE(q9::pruebas::PalabrasPdf(pdf, palabras)) << "pdftotext is not installed";
         enteros(palabras);
@@ -521,9 +695,15 @@ TEST_F(TrazabilidadVentana, PapelConNumerosYFechasEnteros)
             q9::pruebas::Herramienta(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}, imagenes, codigo))
             << "pdfimages is not installed";
         ASSERT_EQ(codigo, 0);
-        // Two heading lines, then one line for each image.
-        const qsizetype lineas = imagenes.trimmed().split('\n').size();
-        EXPECT_EQ(lineas - 2, conPng ? 1 : 0) << imagenes.constData();
+        // After two heading lines, one line for each image ("image"; "smask" for its
+        // transparency): page, number, type, width, height.
+        QList<QSize> impresas;
+        for (const QByteArray &linea : imagenes.trimmed().split('\n').mid(2)) {
+            const QList<QByteArray> c = linea.simplified().split(' ');
+            if (c.size() > 4 && c[2] == "image")
+                impresas << QSize(c[3].toInt(), c[4].toInt());
+        }
+        EXPECT_EQ(impresas, caso.imagen.isEmpty() ? QList<QSize>() : QList<QSize>{caso.imagen}) << imagenes.constData();
     }
 }
 
