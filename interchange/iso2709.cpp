@@ -559,11 +559,11 @@ const QString kCuentaCaracteresConLider =
     QStringLiteral("el directorio y la longitud del registro en el líder cuentan caracteres y no bytes; sus campos "
                    "se leyeron enteros");
 
-// The UTF-8 characters of `t`: its bytes that begin one.
-qint64 caracteresDe(QByteArrayView t)
-{
-    return std::count_if(t.begin(), t.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-}
+// Whether byte `c` begins a UTF-8 character (it is no continuation byte).
+inline bool iniciaCaracter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+// The UTF-8 characters of `t`.
+qint64 caracteresDe(QByteArrayView t) { return std::count_if(t.begin(), t.end(), iniciaCaracter); }
 
 // A count of bytes as every line of the list writes it: its thousands marked with a point
 // from 10.000 on, as "99.999" and "100.000" are.
@@ -606,12 +606,12 @@ struct Partes {
             return {};
         return dir.sliced(inicio, qMin<qsizetype>(ancho, dir.size() - inicio));
     }
-    // Whether field n is left out of the record as it is stored: its tag is not three
-    // digits, or is 000.
+    // Whether field n (of the entries) is left out of the record as it is stored: its tag
+    // is not three digits, or is 000.
     bool dejado(qint32 n) const
     {
-        const QByteArrayView tag = pieza(n, 0, 3);
-        return tag.size() != 3 || digitos<3>(tag.data()) <= 0;
+        const qsizetype tag = qsizetype(n) * 12;
+        return tag + 3 > dir.size() || digitos<3>(dir.data() + tag) <= 0;
     }
     // Start and length of field n; false when there is nothing to cut (the field is empty).
     // A starting position cut short by the end of the directory reads as far as it goes.
@@ -689,7 +689,7 @@ struct Partes {
         const char ultimo = datos[fin - 1];
         if (ultimo == kFinCampo || ultimo == kFinRegistro) {
             a.hasta = fin - 1;
-        } else if (fin < n && datos[fin] == kFinCampo) {
+        } else if (corto(inicio, largo)) {
             a.hasta = fin;
             a.faltan = 1;
         } else {
@@ -770,7 +770,7 @@ struct Partes {
         std::vector<qint64> byteDe;
         byteDe.reserve(static_cast<size_t>(n) + 1);
         for (qint64 k = 0; k < n; ++k)
-            if ((b[k] & 0xC0) != 0x80)
+            if (iniciaCaracter(datos[k]))
                 byteDe.push_back(k);
         byteDe.push_back(n);
         const qint64 cuenta = static_cast<qint64>(byteDe.size()) - 1;
@@ -830,7 +830,7 @@ struct Partes {
                 return falla(i, "la entrada %1 del directorio (etiqueta %2) no tiene una posición inicial válida");
             juntos &= fin < 0 || inicio == fin;
             enMarca |= inicio > 0 && inicio < n && datos[inicio] == kFinCampo;
-            dejados |= qsizetype(i) * 12 + 3 > dir.size() || digitos<3>(dir.data() + qsizetype(i) * 12) <= 0;
+            dejados |= dejado(i);
             anterior = inicio;
             fin = inicio + largo;
             if (fin > n) {

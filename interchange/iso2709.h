@@ -88,7 +88,6 @@ public:
     QByteArrayView Texto() const { return m_texto; }
 };
 
-/// The variable fields, each without its field terminator.
 /// How a field is read where its directory entry does not give it plainly: its bytes
 /// [desde, hasta), without its terminator (desde -1: as the entry gives them).
 struct AjusteCampo {
@@ -99,6 +98,7 @@ struct AjusteCampo {
     bool sinFin = false;      // its span holds no terminator where it ends: its last byte is lost
 };
 
+/// The variable fields, each without its field terminator.
 class cdatos {
 public:
     qint32 Num_campos() const { return m_num; }
