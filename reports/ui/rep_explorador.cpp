@@ -92,12 +92,15 @@ void RepExplorador::crearControles()
     lblTitulo = core::Etiqueta(fraDescripcion, QStringLiteral("lblTitulo"), QString(), tw(240, 900, 4560, 600));
     lblTitulo->setWordWrap(true);
     lblTitulo->setFont(negrita);
+    // A report's title and description are shown as written, never read as HTML.
+    lblTitulo->setTextFormat(Qt::PlainText);
     lblDescripcionEstatico = core::Etiqueta(fraDescripcion, QStringLiteral("lblDescripcionEstatico"),
                                             QStringLiteral("Descripción:"), tw(240, 1620, 4560, 255));
     lblDescripcion = core::Etiqueta(fraDescripcion, QStringLiteral("lblDescripcion"), QString(),
                                     tw(240, 1920, 4560, 3900));
     lblDescripcion->setWordWrap(true);
     lblDescripcion->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblDescripcion->setTextFormat(Qt::PlainText);
 
     // The waiting panel lies over the description while a query runs.
     fraDistractor = Poner(new core::MyFrame(this), QStringLiteral("fraDistractor"), fraDescripcion->geometry());

@@ -61,6 +61,7 @@ RepExportacion::~RepExportacion() = default;
 void RepExportacion::crearControles()
 {
     lblExportacion = core::Etiqueta(this, QStringLiteral("lblExportacion"), QString(), tw(120, 120, 6060, 300));
+    lblExportacion->setTextFormat(Qt::PlainText);
     QFont negrita = lblExportacion->font();
     negrita.setBold(true);
     lblExportacion->setFont(negrita);

@@ -51,6 +51,7 @@ RepFiltrado::RepFiltrado(QWidget *parent) : QDialog(parent)
     fraPanelCentral->setGeometry(tw(240, 720, 8640, altoPanel));
     lblFiltrado = new QLabel(QStringLiteral("Filtrar [") + s.RepTituloReporte + QLatin1Char(']'), this);
     lblFiltrado->setObjectName(QStringLiteral("lblFiltrado"));
+    lblFiltrado->setTextFormat(Qt::PlainText);
     lblFiltrado->setGeometry(tw(240, 240, 8640, 375));
     auto *usar = new QLabel(QStringLiteral("Usar"), fraPanelCentral);
     usar->setGeometry(tw(240, 1320, 600, 285));

@@ -54,6 +54,7 @@ void RepParametros::crearControles()
     QFont negrita = lblTitulo->font();
     negrita.setBold(true);
     lblTitulo->setFont(negrita);
+    lblTitulo->setTextFormat(Qt::PlainText);
     Label2 = core::Etiqueta(fraFiltrado, QStringLiteral("Label2"),
                             QStringLiteral("Con estos campos se agrupará el reporte:"), tw(240, 900, 4560, 255));
     lstParamAgrupables = Poner(new QListWidget(fraFiltrado), QStringLiteral("lstParamAgrupables"),

@@ -199,6 +199,7 @@ void RepVisualizacion::construir()
 
     imgCabecera = etiqueta(this, "imgCabecera", {}, tw(0, 0, 14280, 1080));
     lblEncabezado = etiqueta(this, "lblEncabezado", {}, tw(480, 360, 12000, 480));
+    lblEncabezado->setTextFormat(Qt::PlainText);
     QFont negrita = lblEncabezado->font();
     negrita.setBold(true);
     negrita.setPointSize(12);

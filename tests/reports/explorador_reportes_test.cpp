@@ -15,6 +15,8 @@
 #include "reports/reportes_inventario.h"
 #include "reports/sesion_reports.h"
 #include "reports/ui/rep_explorador.h"
+#include "reports/ui/rep_exportacion.h"
+#include "reports/ui/rep_filtrado.h"
 #include "reports/ui/rep_parametros.h"
 #include "reports/ui/rep_visualizacion.h"
 
@@ -27,6 +29,7 @@
 #include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 using namespace q9;
@@ -56,6 +59,19 @@ void Escribir(const QString &ruta, const QString &texto)
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << qPrintable(ruta);
     f.write(texto.toUtf8());
+}
+
+// A label's text as the label lays it out: as HTML where it takes it so.
+QString TextoMostrado(const QLabel *l)
+{
+    if (!l)
+        return QStringLiteral("(no such label)");
+    QTextDocument doc;
+    if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
+        doc.setHtml(l->text());
+    else
+        doc.setPlainText(l->text());
+    return doc.toPlainText();
 }
 
 QStringList Resumen(const QList<NodoCatalogo> &a)
@@ -760,6 +776,51 @@ TEST_F(ExploradorBD, LaDescripcionSigueAlNodoDelArbol)
     EXPECT_EQ(w->lblTitulo->text(), w->tvwArchivos->currentItem()->text(0));
     EXPECT_TRUE(w->cmdVisualizarReporte->isEnabled());
     EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(u("\n")));
+}
+
+// A report's title and description read as written wherever a label shows them: in the
+// explorer, the viewer's heading, the parameter, filter and export windows; tags, entities and
+// ampersands stay as they are, a title that looks like nothing but text too.
+TEST_F(ExploradorBD, TituloYDescripcionComoEstanEscritos)
+{
+    const struct {
+        QString titulo, descripcion;
+    } casos[] = {
+        {u("Préstamos <b>semanales</b>"), u("Ejemplares <b>prestados</b> & devueltos, <i>de la</i> semana")},
+        {u("Multas &lt;pendientes&gt;"), u("<p>Multas</p> de 3 < días > 1 &amp; más")},
+        {u("Préstamos semanales"), u("Ejemplares prestados y devueltos")},
+    };
+    QTemporaryDir dir;
+    ModoCarpeta(dir.path());
+    const QString ruta = dir.path() + u("/plantillas/reportes/reporteador/Análisis/Sec/r.xml");
+    for (const auto &c : casos) {
+        SCOPED_TRACE(qPrintable(c.titulo));
+        QString xml = Definicion(c.titulo.toHtmlEscaped(), u("SELECT 1 AS a"));
+        xml.replace(u("<descripcion>Descripción de ") + c.titulo.toHtmlEscaped() + u("</descripcion>"),
+                    u("<descripcion>") + c.descripcion.toHtmlEscaped() + u("</descripcion>"));
+        Escribir(ruta, xml);
+        Abrir();
+        Click(c.titulo);
+        EXPECT_EQ(w->lblTitulo->text(), c.titulo);
+        EXPECT_EQ(TextoMostrado(w->lblTitulo), c.titulo);
+        EXPECT_EQ(TextoMostrado(w->lblDescripcion), c.descripcion);
+
+        QString encabezado;
+        EXPECT_TRUE(q9::pruebas::ConVentanaModal<ui::RepVisualizacion>(
+            [&] { w->cmdVisualizarReporte->click(); },
+            [&](ui::RepVisualizacion &v) {
+                encabezado = TextoMostrado(v.findChild<QLabel *>(u("lblEncabezado")));
+                v.accept();
+            }));
+        EXPECT_EQ(encabezado, u("Reporte: ") + c.titulo);
+        ui::RepParametros parametros;
+        EXPECT_EQ(TextoMostrado(parametros.lblTitulo), c.titulo);
+        ui::RepFiltrado filtrado;
+        EXPECT_EQ(TextoMostrado(filtrado.findChild<QLabel *>(u("lblFiltrado"))), u("Filtrar [") + c.titulo + u("]"));
+        ui::RepExportacion exportacion;
+        EXPECT_EQ(TextoMostrado(exportacion.lblExportacion), u("Exportar  [") + c.titulo + u("]"));
+        w.reset();
+    }
 }
 
 // A run from the shipped folder: the connection opened, the query run, the viewer shown
