@@ -1042,9 +1042,9 @@ struct Partes {
     // same bytes (propios), and wherever the directory lists it:
     // - first, in the directory's order, where the field placed before it ends, when it is
     //   whole there (exacto: it begins where a field can begin and ends with its terminator,
-    //   or one byte short of it, with none before), or, where the field before it is the
-    //   entry's before it, when its span there is a field (it ends with a terminator, or holds
-    //   none: a field without its terminator) that no other field is whole at;
+    //   or one byte short of it, with none before), or, where the entry before it was placed
+    //   so, when its span there is a field (it ends with a terminator, or holds none: a field
+    //   without its terminator) and no other field is whole there;
     // - then at its first place where it is whole;
     // - then at its first place that ends with its terminator, wherever it begins;
     // - then at its first place where a field can begin: at the data's start, right after a
@@ -1162,12 +1162,13 @@ struct Partes {
         while (cadaUno([&](qint64 c, qint64 l) { return puedeEmpezar(c, l) || terminaEn(c); })) {
         }
         for (qint32 i = 0; i < entradas; ++i) {
-            lugares(i, [&](qint64 c) {
-                for (qint32 j = 0; j < entradas && r[i] < 0; ++j)
-                    if (r[j] == c && largo[j] == largo[i])
-                        r[i] = c;
-                return r[i] >= 0;
-            });
+            if (r[i] < 0)
+                lugares(i, [&](qint64 c) {
+                    for (qint32 j = 0; j < entradas && r[i] < 0; ++j)
+                        if (r[j] == c && largo[j] == largo[i])
+                            r[i] = c;
+                    return r[i] >= 0;
+                });
             if (r[i] < 0)
                 return falla(i, "el registro pasa de 99.999 bytes, y el campo %2 (entrada %1) no termina donde "
                                 "lo sitúa el directorio ni en ninguna de las posiciones 100.000 bytes más allá");
