@@ -123,8 +123,8 @@ QString TextoVarios008(qint32 ficha_no, const QString &titulo, int campos)
            + QStringLiteral(" campos 008; se guardó el primero y se dejaron fuera los demás.");
 }
 
-// The line of a stored record that came with fields whose tags are not MARC tags: one per
-// tag, in the order the tags first come.
+// The line of a stored record that came with fields whose tags are not MARC tags (not three
+// digits, or 000): one per tag, in the order the tags first come.
 QStringList TextosDejadas(qint32 ficha_no, const QString &titulo, const QStringList &dejadas)
 {
     QStringList r, vistas;
@@ -136,7 +136,9 @@ QStringList TextosDejadas(qint32 ficha_no, const QString &titulo, const QStringL
         r << QStringLiteral("[Ficha ") + QString::number(ficha_no) + QStringLiteral("] - ") + titulo
                  + (n == 1 ? QStringLiteral(": se dejó fuera el campo con etiqueta '")
                            : QStringLiteral(": se dejaron fuera %1 campos con etiqueta '").arg(n))
-                 + tag + QStringLiteral("' (no es una etiqueta MARC de tres dígitos)");
+                 + tag
+                 + (tag == QLatin1String("000") ? QStringLiteral("' (000 no es una etiqueta MARC)")
+                                                : QStringLiteral("' (no es una etiqueta MARC de tres dígitos)"));
     }
     return r;
 }

@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -657,11 +658,36 @@ struct Partes {
         const AjusteCampo &a = ajustes[static_cast<size_t>(n)];
         return a.desde >= 0 && a.hasta >= a.desde ? &a : nullptr;
     }
+    // The first field terminator in [desde, hasta), or -1.
+    qint64 marca(qint64 desde, qint64 hasta) const
+    {
+        const void *m = desde < hasta ? std::memchr(datos.data() + desde, kFinCampo, size_t(hasta - desde)) : nullptr;
+        return m ? static_cast<const char *>(m) - datos.data() : -1;
+    }
+    // Whether a span that begins at `inicio` begins on the terminator of the field before it
+    // (an entry one byte early): a field terminator past the data's start, with the text of
+    // a field before it, and a span of two bytes or more, or of one byte (its text then
+    // follows the span, see clasifica).
+    bool temprano(qint64 inicio, qint64 largo) const
+    {
+        return inicio > 0 && inicio < datos.size() && datos[inicio] == kFinCampo
+               && (largo >= 2 || (largo == 1 && datos[inicio - 1] != kFinCampo));
+    }
+    // Where the field of an entry that begins at `inicio` begins in the data: the byte after
+    // the terminator of the field before it, where the entry begins on that terminator.
+    qint64 comienzo(qint64 inicio) const
+    {
+        return inicio > 0 && inicio < datos.size() && datos[inicio] == kFinCampo && datos[inicio - 1] != kFinCampo
+                   ? inicio + 1
+                   : inicio;
+    }
     // How the field of `largo` bytes at `inicio`, as its entry gives it, is read, where
     // `siguiente` is where the next field in the data begins (after the last field, the
     // record terminator; -1 for none):
-    // - a span that begins on a field terminator, past the data's start, begins on the
-    //   terminator of the field before it: it is read from the byte after;
+    // - a span that begins on the terminator of the field before it (temprano) is read from
+    //   the byte after; a span of one byte there, with the field's text after it up to a
+    //   terminator that the next field follows, is read up to that terminator, as a length
+    //   short of it;
     // - a terminator in the span before its last byte, with the next field right after it:
     //   the length runs past the terminator, and the field is read up to it;
     // - a span that ends with a terminator (or the record terminator) is read up to it;
@@ -675,9 +701,22 @@ struct Partes {
         AjusteCampo a;
         const qint64 n = datos.size(), fin = inicio + largo;
         a.desde = inicio;
-        if (inicio > 0 && largo >= 2 && inicio < n && datos[inicio] == kFinCampo) {
-            a.desde = inicio + 1;
-            a.adelantado = true;
+        // The first terminator from `desde` when the next field begins right after it, else -1.
+        const auto marcaAntesDelSiguiente = [&](qint64 desde) {
+            const qint64 m = marca(desde, n);
+            return m >= 0 && m + 1 == siguiente ? m : -1;
+        };
+        if (temprano(inicio, largo)) {
+            if (largo >= 2) {
+                a.desde = inicio + 1;
+                a.adelantado = true;
+            } else if (const qint64 m = marcaAntesDelSiguiente(fin); m > fin) {
+                a.desde = fin;
+                a.hasta = m;
+                a.faltan = m - fin + 1;
+                a.adelantado = true;
+                return a;
+            }
         }
         if (siguiente > a.desde && siguiente < fin && siguiente <= n && datos[siguiente - 1] == kFinCampo) {
             a.hasta = siguiente - 1;
@@ -692,26 +731,23 @@ struct Partes {
         } else if (corto(inicio, largo)) {
             a.hasta = fin;
             a.faltan = 1;
+        } else if (const qint64 m = marcaAntesDelSiguiente(fin); m >= 0) {
+            a.hasta = m;
+            a.faltan = m - fin + 1;
         } else {
-            const void *m = fin < n ? std::memchr(datos.data() + fin, kFinCampo, size_t(n - fin)) : nullptr;
-            const qint64 marca = m ? static_cast<const char *>(m) - datos.data() : -1;
-            if (marca >= 0 && marca + 1 == siguiente) {
-                a.hasta = marca;
-                a.faltan = marca - fin + 1;
-            } else {
-                a.hasta = fin - 1;
-                a.sinFin = true;
-            }
+            a.hasta = fin - 1;
+            a.sinFin = true;
         }
         return a;
     }
     // Marks how every field is read (clasifica), the next field in the data being the entry
-    // with the next starting position, where some field is not read as its entry gives it:
-    // it begins on the terminator before it, or its length runs past its terminator or stops
-    // more than one byte short of it. A record some of whose fields do not end on their
-    // terminators, whose data is UTF-8, is read with its directory's numbers counted in
-    // characters where every field, counted so, begins where a field can begin and ends with
-    // its terminator (leeCaracteres).
+    // with the next starting position (the byte after a terminator that entry begins on),
+    // where some field is not read as its entry gives it: it begins on the terminator before
+    // it, or its length runs past its terminator or stops more than one byte short of it.
+    // Only a record some of whose stored fields the bytes, so, do not read from where a field
+    // begins to its own terminator is read with its directory's numbers counted in
+    // characters, where every stored field, counted so, begins where a field can begin and
+    // ends with its terminator (leeCaracteres): where the bytes read every field, they are kept.
     void resuelve()
     {
         ajustes.clear();
@@ -740,31 +776,36 @@ struct Partes {
         }
         const qint64 terminador = finRegistro();
         std::vector<AjusteCampo> r(static_cast<size_t>(entradas));
-        bool alguno = false, abiertos = false;
+        bool alguno = false, enteros = true;
         for (qint32 i = 0; i < entradas; ++i) {
             const qint64 s = inicio[i];
             if (s < 0)
                 continue;
             const auto k = std::upper_bound(orden.cbegin(), orden.cend(), s);
             AjusteCampo &a = r[static_cast<size_t>(i)];
-            a = clasifica(s, largo[i], k == orden.cend() ? terminador : *k);
+            a = clasifica(s, largo[i], k == orden.cend() ? terminador : comienzo(*k));
             alguno = alguno || a.adelantado || a.deMas > 0 || a.faltan > 1;
-            abiertos = abiertos || a.adelantado || a.deMas > 0 || a.faltan > 0 || a.sinFin || a.hasta < 0;
+            // A stored field read from where a field begins to its own terminator.
+            enteros =
+                enteros
+                && (dejado(i) || (!a.sinFin && a.hasta >= 0 && (a.desde == 0 || datos[a.desde - 1] == kFinCampo)));
         }
-        if (abiertos && inicios.empty() && leeCaracteres(inicio, largo))
+        if (!enteros && inicios.empty() && leeCaracteres(inicio, largo))
             return;
         if (alguno)
             ajustes = std::move(r);
     }
     // The directory's starts and lengths read as counts of the data's UTF-8 characters: true,
-    // and every field marked so, when the data is UTF-8 with a letter past ASCII and every
-    // field, counted so, begins at the data's start or right after a field terminator and
-    // ends with its own.
+    // and every field marked so, when the stored fields, counted so, are UTF-8 with a letter
+    // past ASCII, and each begins at the data's start or right after a field terminator and
+    // ends with its own. A field left out is read where the characters place it, and decides
+    // nothing.
     bool leeCaracteres(const QVarLengthArray<qint64, 128> &inicio, const QVarLengthArray<qint64, 128> &largo)
     {
         const auto *b = reinterpret_cast<const unsigned char *>(datos.data());
         const qint64 n = datos.size();
-        if (std::all_of(b, b + n, [](unsigned char c) { return c < 0x80; }) || marc8::PrimerByteNoUtf8(datos) >= 0)
+        const auto ascii = [](unsigned char c) { return c < 0x80; };
+        if (std::all_of(b, b + n, ascii))
             return false;
         // Where each character begins, then the data's end.
         std::vector<qint64> byteDe;
@@ -775,16 +816,24 @@ struct Partes {
         byteDe.push_back(n);
         const qint64 cuenta = static_cast<qint64>(byteDe.size()) - 1;
         std::vector<AjusteCampo> r(static_cast<size_t>(entradas));
+        bool letras = false;
         for (qint32 i = 0; i < entradas; ++i) {
             const qint64 s = inicio[i], l = largo[i];
             if (s < 0 || s + l > cuenta)
                 return false;
             const qint64 desde = byteDe[static_cast<size_t>(s)], fin = byteDe[static_cast<size_t>(s + l)];
-            if ((desde > 0 && datos[desde - 1] != kFinCampo) || datos[fin - 1] != kFinCampo)
-                return false;
             r[static_cast<size_t>(i)].desde = desde;
             r[static_cast<size_t>(i)].hasta = fin - 1;
+            if (dejado(i))
+                continue;
+            const QByteArrayView campo = datos.sliced(desde, fin - desde);
+            if ((desde > 0 && datos[desde - 1] != kFinCampo) || campo.back() != kFinCampo
+                || marc8::PrimerByteNoUtf8(campo) >= 0)
+                return false;
+            letras = letras || !std::all_of(campo.begin(), campo.end(), [&](char c) { return ascii(c); });
         }
+        if (!letras)
+            return false;
         ajustes = std::move(r);
         caracteres = true;
         return true;
@@ -989,71 +1038,145 @@ struct Partes {
                   "; cada indicador que falta se leyó en blanco, y el texto del campo se conservó entero");
     }
     // A data area past 99,999 bytes: each field is placed at one of its possible places
-    // (where its entry says, then each 100,000 bytes further). A field goes first where the
-    // field of the entry before it ends, when its span there is a field: it ends with its
-    // terminator (or one byte short of it), or holds none. Otherwise it goes where a field
-    // can begin: at the data's start, right after a field terminator, on the terminator that
-    // ends the field before it, or where that field ends; and not before that field's end,
-    // unless it begins at a terminator inside it (that field then runs past its terminator).
-    // Of those places, the first that ends with its terminator, else the first. A field
-    // with none of those places goes to its first place that begins where a field can begin
-    // and ends with its terminator, wherever the field before it lies (a directory need not
-    // list the fields in the data's order). The reason when a field has no such place
-    // either (the record is refused); `nota` names fields placed past 99,999.
+    // (where its entry says, then each 100,000 bytes further), so that no two fields hold the
+    // same bytes (propios), and wherever the directory lists it:
+    // - first, in the directory's order, where the field placed before it ends, when it is
+    //   whole there (exacto: it begins where a field can begin and ends with its terminator,
+    //   or one byte short of it, with none before), or, where the entry before it was placed
+    //   so, when its span there is a field (it ends with a terminator, or holds none: a field
+    //   without its terminator) and no other field is whole there;
+    // - then at its first place where it is whole;
+    // - then at its first place that ends with its terminator, wherever it begins;
+    // - then at its first place where a field can begin: at the data's start, right after a
+    //   field terminator, on the terminator of the field before it (an entry one byte early),
+    //   or where a field placed ends.
+    // Entries that give the same span of the same field, with none other left to them, share
+    // it, as they do in a smaller record. The reason when a field has no place at all (the
+    // record is refused); `nota` names fields placed past 99,999.
     QString ubica(QString *nota = nullptr)
     {
         inicios.clear();
         const qint64 n = datos.size();
         if (n <= kVueltaPosiciones)
             return {};
+        QList<qint64> posicion(entradas), largo(entradas);
+        for (qint32 i = 0; i < entradas; ++i) {
+            bool validos[2] = {false, false};
+            if (!tramo(i, posicion[i], largo[i], validos) || !validos[0] || !validos[1] || largo[i] <= 0
+                || posicion[i] < 0)
+                return {};  // revisa names it
+        }
         // A last field may run past the record's end into the record terminator, its own
         // terminator right before it (see clasifica).
         const bool cierraAlFinal = finRegistro() > 0 && datos[n - 2] == kFinCampo;
-        std::vector<qint64> r(static_cast<size_t>(entradas), 0);
-        qint64 previo = 0, finPrevio = 0;
-        qint32 movidos = 0;
+        // Calls `f(c)` for each place of entry i, in the data's order, until it returns true.
+        const auto lugares = [&](qint32 i, auto &&f) {
+            for (qint64 c = posicion[i]; c < n; c += kVueltaPosiciones)
+                if ((c + largo[i] > n && !(cierraAlFinal && c <= n - 2)) || f(c))
+                    return;
+        };
+        // The bytes [first, second) a field of `l` bytes at `c` holds as its own: from the byte
+        // after a terminator it begins on, up to its first terminator (for a length one byte
+        // short, or of one byte on the terminator before it, the terminator after its span);
+        // a span without one holds all its bytes.
+        const auto propios = [&](qint64 c, qint64 l) {
+            const bool t = temprano(c, l);
+            const qint64 d = t ? c + 1 : c, f = qMin(c + l, n);
+            qint64 m = marca(d, f);
+            if (m < 0 && t && l == 1)
+                m = marca(f, n);
+            else if (m < 0 && f < n && datos[f] == kFinCampo)
+                m = f;
+            return std::pair{d, m >= 0 ? m + 1 : f};
+        };
+        const auto puedeEmpezar = [&](qint64 c, qint64 l) {
+            return c == 0 || datos[c - 1] == kFinCampo || temprano(c, l);
+        };
+        const auto exacto = [&](qint64 c, qint64 l) {
+            return c + l <= n && puedeEmpezar(c, l) && cerrado(c, l)
+                   && marca(temprano(c, l) ? c + 1 : c, c + l - 1) < 0;
+        };
+        // The places where each entry is whole, in order.
+        std::vector<std::pair<qint64, qint32>> exactos;
+        for (qint32 i = 0; i < entradas; ++i)
+            lugares(i, [&](qint64 c) {
+                if (exacto(c, largo[i]))
+                    exactos.emplace_back(c, i);
+                return false;
+            });
+        std::sort(exactos.begin(), exactos.end());
+        QList<qint64> r(entradas, -1);
+        std::map<qint64, qint64> ocupados;  // the own bytes of the fields placed, by their first
+        const auto libre = [&](std::pair<qint64, qint64> p) {
+            const auto k = ocupados.lower_bound(p.second);
+            return p.first >= p.second || k == ocupados.begin() || std::prev(k)->second <= p.first;
+        };
+        const auto terminaEn = [&](qint64 c) {
+            const auto k = ocupados.lower_bound(c);
+            return k != ocupados.begin() && std::prev(k)->second == c;
+        };
+        // Whether another entry, not yet placed, is whole at `c`.
+        const auto deseado = [&](qint64 c, qint32 i) {
+            for (auto j = std::lower_bound(exactos.cbegin(), exactos.cend(), std::pair<qint64, qint32>{c, -1});
+                 j != exactos.cend() && j->first == c; ++j)
+                if (j->second != i && r[j->second] < 0)
+                    return true;
+            return false;
+        };
+        // Places entry i at `c` where no field placed holds any of its own bytes: the end of
+        // them, or -1.
+        const auto pon = [&](qint32 i, qint64 c) -> qint64 {
+            const auto p = propios(c, largo[i]);
+            if (!libre(p))
+                return -1;
+            r[i] = c;
+            if (p.first < p.second)
+                ocupados.emplace(p);
+            return p.second;
+        };
+        qint64 finPrevio = 0;
+        bool seguido = true;  // the entry before was placed so
         for (qint32 i = 0; i < entradas; ++i) {
-            qint64 inicio = 0, largo = 0;
-            bool validos[2] = {false, false};
-            if (!tramo(i, inicio, largo, validos) || !validos[0] || !validos[1] || largo <= 0 || inicio < 0)
-                return {};  // revisa names it
-            // Where a field can begin: the data's start, after a terminator, or on the
-            // terminator of the field before it (its entry one byte early).
-            const auto comienza = [&](qint64 c) {
-                return c == 0 || datos[c - 1] == kFinCampo || (i > 0 && largo >= 2 && datos[c] == kFinCampo);
-            };
-            qint64 elegido = -1, cerradoEnOrden = -1, primero = -1, cerradoFueraDeOrden = -1;
-            for (qint64 c = inicio; c < n; c += kVueltaPosiciones) {
-                const bool entero = c + largo <= n;
-                if (!entero && !(cierraAlFinal && c <= n - 2))
-                    break;
-                const bool cierra = entero && cerrado(c, largo);
-                if (c == finPrevio && entero
-                    && (cierra || !std::memchr(datos.data() + c, kFinCampo, static_cast<size_t>(largo)))) {
-                    elegido = c;
-                    break;
-                }
-                const bool puede = comienza(c);
-                if (puede && cierra && cerradoFueraDeOrden < 0)
-                    cerradoFueraDeOrden = c;
-                if (!(puede || c == finPrevio) || (c < finPrevio && !(puede && c >= previo)))
-                    continue;
-                if (primero < 0)
-                    primero = c;
-                if (cierra && cerradoEnOrden < 0)
-                    cerradoEnOrden = c;
-            }
-            if (elegido < 0)
-                elegido = cerradoEnOrden >= 0 ? cerradoEnOrden : primero >= 0 ? primero : cerradoFueraDeOrden;
-            if (elegido < 0)
+            const qint64 c = finPrevio, l = largo[i];
+            const bool suyo = c >= posicion[i] && (c - posicion[i]) % kVueltaPosiciones == 0 && c + l <= n;
+            const bool campo = suyo && (cerrado(c, l) || marca(c, c + l) < 0);
+            const qint64 f = suyo && (exacto(c, l) || (seguido && campo && !deseado(c, i))) ? pon(i, c) : -1;
+            seguido = f >= 0;
+            if (seguido)
+                finPrevio = f;
+        }
+        // Each entry not placed yet, at its first place where `vale`; whether one was.
+        const auto cadaUno = [&](auto &&vale) {
+            bool puesto = false;
+            for (qint32 i = 0; i < entradas; ++i)
+                if (r[i] < 0)
+                    lugares(i, [&](qint64 c) {
+                        const bool hecho = vale(c, largo[i]) && pon(i, c) >= 0;
+                        puesto = puesto || hecho;
+                        return hecho;
+                    });
+            return puesto;
+        };
+        cadaUno(exacto);
+        cadaUno([&](qint64 c, qint64 l) { return c + l <= n && cerrado(c, l); });
+        while (cadaUno([&](qint64 c, qint64 l) { return puedeEmpezar(c, l) || terminaEn(c); })) {
+        }
+        for (qint32 i = 0; i < entradas; ++i) {
+            if (r[i] < 0)
+                lugares(i, [&](qint64 c) {
+                    for (qint32 j = 0; j < entradas && r[i] < 0; ++j)
+                        if (r[j] == c && largo[j] == largo[i])
+                            r[i] = c;
+                    return r[i] >= 0;
+                });
+            if (r[i] < 0)
                 return falla(i, "el registro pasa de 99.999 bytes, y el campo %2 (entrada %1) no termina donde "
                                 "lo sitúa el directorio ni en ninguna de las posiciones 100.000 bytes más allá");
-            if (elegido != inicio)
-                ++movidos;
-            r[static_cast<size_t>(i)] = previo = elegido;
-            finPrevio = elegido + largo;
         }
-        inicios = std::move(r);
+        qint32 movidos = 0;
+        for (qint32 i = 0; i < entradas; ++i)
+            movidos += r[i] != posicion[i];
+        inicios.assign(r.cbegin(), r.cend());
         if (movidos > 0 && nota)
             *nota = movidos == 1 ? QStringLiteral("el registro pasa de 99.999 bytes; 1 campo que el directorio sitúa "
                                                   "con una posición de cinco cifras se leyó en su lugar, más allá de "

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -85,6 +87,63 @@ QList<CampoCrudo> camposDeLibro()
                     "aNota\x1E"},
             {"650", " 0\x1F"
                     "aPruebas.\x1E"}};
+}
+
+// A record read on its faults: the lines of the list it gets, and its string.
+struct CasoLectura {
+    const char *nombre;
+    QByteArray registro;
+    QStringList avisos;
+    QString cadena;
+};
+
+// Reads each case followed by the record `bueno`, whose string is `cadenaBuena`: the case's
+// lines and string, and the good record after it as it is.
+void LeeCasos(const QList<CasoLectura> &casos, const QByteArray &bueno, const QString &cadenaBuena)
+{
+    for (const CasoLectura &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Lectura l(caso.registro + bueno);
+        ASSERT_EQ(l.archivo.NumeroRegistros(), 2);
+        EXPECT_EQ(l.avisos, caso.avisos);
+        EXPECT_EQ(l.cadena(0), caso.cadena);
+        EXPECT_EQ(l.cadena(1), cadenaBuena);
+    }
+}
+
+// Field `campo` of `c` one byte early, on the terminator of the field before it, its length
+// the field's plus `mas`.
+QList<CampoCrudo> temprano(QList<CampoCrudo> c, int campo, int mas)
+{
+    qint64 inicio = 0;
+    for (int i = 0; i < campo; ++i)
+        inicio += c[i].bytes.size();
+    c[campo].inicio = inicio - 1;
+    c[campo].largo = c[campo].bytes.size() + mas;
+    return c;
+}
+
+// The UTF-8 characters of `t`, as a directory that counts characters counts them: each byte
+// that is no continuation byte (a byte of another coding counts as one).
+qint64 caracteres(const QByteArray &t)
+{
+    return std::count_if(t.begin(), t.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+}
+
+// The record of `c` with its directory (and, with `lider`, its record length) in characters.
+QByteArray enCaracteres(QList<CampoCrudo> c, bool lider = false)
+{
+    qint64 cuenta = 0;
+    for (CampoCrudo &x : c) {
+        if (x.largo < 0)
+            x.largo = caracteres(x.bytes);
+        x.inicio = cuenta;
+        cuenta += x.largo;
+    }
+    QByteArray r = RegistroCrudo(kLibro, c);
+    if (lider)
+        r.replace(0, 5, QByteArray::number(caracteres(r)).rightJustified(5, '0'));
+    return r;
 }
 
 QByteArray envuelto(const QByteArray &texto, int ancho, const QByteArray &salto)
@@ -181,8 +240,10 @@ TEST(Registro, EntradasDelDirectorio)
                                        "aTitulo"));
     EXPECT_EQ(r.losdatos().Campo(2), QByteArray());
 
-    // Length 1: empty field, its last character dropped when no terminator follows it. A
-    // length one byte short of the terminator (the 245) is read up to the terminator.
+    // A length one byte short of the terminator (the 245) is read up to the terminator. Length
+    // 1 on that terminator, with text after it up to a terminator that the record terminator
+    // follows: the 001 is read from the byte after up to its terminator. Length 1 on a
+    // terminator right after another, or on a byte that no terminator follows: an empty field.
     const auto conDirectorio = [](const QByteArray &dir, const QByteArray &datos) {
         const QByteArray lider = QByteArray::number(24 + dir.size() + datos.size()).rightJustified(5, '0') + "cam  22"
                                  + QByteArray::number(24 + dir.size()).rightJustified(5, '0') + "   4500";
@@ -192,8 +253,15 @@ TEST(Registro, EntradasDelDirectorio)
                                "efgh\x1E\x1D");
     registro r2;
     ASSERT_TRUE(r2.Datos(conDirectorio(b("001000100004245000400000\x1E"), datos)));
-    EXPECT_EQ(r2.losdatos().Campo(0), QByteArray());
+    EXPECT_EQ(r2.losdatos().Campo(0), b("efgh"));
     EXPECT_EQ(r2.losdatos().Campo(1), b("abcd"));
+    for (const auto &[dir, dat] : {std::pair{b("001000100005245000500000\x1E"), b("abcd\x1E\x1E\x1D")},
+                                   std::pair{b("001000100002245000500000\x1E"), datos}}) {
+        registro vacio;
+        ASSERT_TRUE(vacio.Datos(conDirectorio(dir, dat)));
+        EXPECT_EQ(vacio.losdatos().Campo(0), QByteArray());
+        EXPECT_EQ(vacio.losdatos().Campo(1), b("abcd"));
+    }
 
     // An entry that is corrupt or that points outside the data area makes the record
     // corrupt; the note names the entry.
@@ -211,7 +279,7 @@ TEST(Registro, EntradasDelDirectorio)
                   "la entrada 2 del directorio (etiqueta 245) no tiene una posición inicial válida"},
              Caso{"001000100004245000200020\x1E", "el directorio sitúa el campo 245 (entrada 2) fuera del registro"},
              // Past the record's end, with no terminator where the next field begins.
-             Caso{"001000100004245001300000\x1E", "el directorio sitúa el campo 245 (entrada 2) fuera del registro"},
+             Caso{"001000300006245001300000\x1E", "el directorio sitúa el campo 245 (entrada 2) fuera del registro"},
          }) {
         SCOPED_TRACE(c.directorio);
         registro r3;
@@ -220,10 +288,15 @@ TEST(Registro, EntradasDelDirectorio)
         EXPECT_EQ(r3.losdatos().Num_campos(), 0);
     }
     // The last field's length past the record's end, its terminator right before the record
-    // terminator: read up to it.
+    // terminator: read up to it. A length past the record's end whose terminator the next field
+    // follows, that field's entry (length 1) on it: each read up to its own terminator.
     registro r4;
     ASSERT_TRUE(r4.Datos(conDirectorio(b("001000100004245000800005\x1E"), datos)));
     EXPECT_EQ(r4.losdatos().Campo(1), b("efgh"));
+    registro r5;
+    ASSERT_TRUE(r5.Datos(conDirectorio(b("001000100004245001300000\x1E"), datos)));
+    EXPECT_EQ(r5.losdatos().Campo(0), b("efgh"));
+    EXPECT_EQ(r5.losdatos().Campo(1), b("abcd"));
 }
 
 // A digit of the 245's directory entry turned into another byte, at each of the nine number
@@ -488,12 +561,7 @@ TEST(ProcesarArchivo, CampoMasLargoQueSuMarca)
     sinFin[3].bytes = "  \x1F"
                       "aNota\x1E"
                       "con marca";
-    const struct {
-        const char *nombre;
-        QByteArray registro;
-        QStringList avisos;
-        QString cadena;
-    } casos[] = {
+    const QList<CasoLectura> casos{
         {"dos campos", conLargos({{2, 9}, {4, 2}}), {linea("245", 3, 9, " (y en otro campo)")}, cadenaBuena},
         {"tres campos",
          conLargos({{0, 2}, {2, 1}, {3, 5}}),
@@ -507,14 +575,7 @@ TEST(ProcesarArchivo, CampoMasLargoQueSuMarca)
             "byte se leyó como esa marca y ese byte se perdió; se importó.")},
          QString(cadenaBuena).replace(u("^aNota"), u("^aNota con marc"))},
     };
-    for (const auto &caso : casos) {
-        SCOPED_TRACE(caso.nombre);
-        Lectura l(caso.registro + bueno);
-        ASSERT_EQ(l.archivo.NumeroRegistros(), 2);
-        EXPECT_EQ(l.avisos, caso.avisos);
-        EXPECT_EQ(l.cadena(0), caso.cadena);
-        EXPECT_EQ(l.cadena(1), cadenaBuena);
-    }
+    LeeCasos(casos, bueno, cadenaBuena);
 }
 
 // Past 99,999 bytes a field is placed only where a field can begin (at the data's start,
@@ -645,22 +706,6 @@ TEST(ProcesarArchivo, DirectorioQueCuentaCaracteres)
                                            "aZoología.\x1E"},
                                    {"852", "  \x1F"
                                            "aMain Library - Stacks\x1E"}};
-    // The same record with its directory (and, with `lider`, its record length) in characters.
-    const auto enCaracteres = [&](bool lider, QList<CampoCrudo> c = {}) {
-        if (c.isEmpty())
-            c = campos;
-        qint64 caracteres = 0;
-        for (CampoCrudo &x : c) {
-            if (x.largo < 0)
-                x.largo = QString::fromUtf8(x.bytes).size();
-            x.inicio = caracteres;
-            caracteres += x.largo;
-        }
-        QByteArray r = RegistroCrudo(kLibro, c);
-        if (lider)
-            r.replace(0, 5, QByteArray::number(QString::fromUtf8(r).size()).rightJustified(5, '0'));
-        return r;
-    };
     const QByteArray bueno = RegistroCrudo(kLibro, campos);
     const QString cadena = Lectura(bueno).cadena(0);
     ASSERT_TRUE(cadena.contains(u("^cvon Wilé."))) << cadena.toStdString();
@@ -672,7 +717,7 @@ TEST(ProcesarArchivo, DirectorioQueCuentaCaracteres)
                                "sus campos se leyeron enteros");
     // A 245 one character longer: its span no longer ends on its terminator.
     QList<CampoCrudo> uno = campos;
-    uno[2].largo = QString::fromUtf8(uno[2].bytes).size() + 1;
+    uno[2].largo = caracteres(uno[2].bytes) + 1;
     // The directory in bytes, the 245 one byte short.
     QList<CampoCrudo> corto = campos;
     corto[2].largo = corto[2].bytes.size() - 1;
@@ -682,10 +727,10 @@ TEST(ProcesarArchivo, DirectorioQueCuentaCaracteres)
         QStringList avisos;
         QString empieza;  // the start of the string of a record read as before
     } casos[] = {
-        {"directorio", enCaracteres(false), {linea.arg(soloDirectorio)}, {}},
-        {"directorio y líder", enCaracteres(true), {linea.arg(conLider)}, {}},
+        {"directorio", enCaracteres(campos), {linea.arg(soloDirectorio)}, {}},
+        {"directorio y líder", enCaracteres(campos, true), {linea.arg(conLider)}, {}},
         {"un campo no cabe",
-         enCaracteres(false, uno),
+         enCaracteres(uno),
          {linea.arg(u("el directorio se queda 5 bytes corto en el campo 852 (entrada 7); se leyó hasta su marca de "
                       "fin de campo")),
           linea.arg(u("falta la marca de fin de campo en el campo 245 (entrada 3) (y en otros 3 campos); su último "
@@ -731,7 +776,7 @@ TEST(ProcesarArchivo, DirectorioQueCuentaCaracteres)
     QList<CampoCrudo> raros = campos;
     raros[5].bytes = " ^\x1F"
                      "aZoología.\x1E";
-    Lectura l(enCaracteres(false, raros));
+    Lectura l(enCaracteres(raros));
     EXPECT_EQ(l.avisos, (QStringList{linea.arg(soloDirectorio),
                                      linea.arg(u("el campo 650 (entrada 6) trae «^» en sus indicadores; se leyó como "
                                                  "indicador en blanco"))}));
@@ -800,15 +845,6 @@ TEST(ProcesarArchivo, LongitudCortaVariosBytes)
 TEST(ProcesarArchivo, EntradaQueEmpiezaEnLaMarcaAnterior)
 {
     const QList<CampoCrudo> campos = camposDeLibro();
-    // Field `campo` of `c` one byte early, its length the field's plus `mas`.
-    const auto temprano = [](QList<CampoCrudo> c, int campo, int mas) {
-        qint64 inicio = 0;
-        for (int i = 0; i < campo; ++i)
-            inicio += c[i].bytes.size();
-        c[campo].inicio = inicio - 1;
-        c[campo].largo = c[campo].bytes.size() + mas;
-        return c;
-    };
     const QString nota = u("Registro 1 del archivo (byte 0): ");
     const auto adelantado = [](const char *tag, qint64 entrada) {
         return u("el directorio hace empezar el campo %1 (entrada %2) en la marca de fin de campo del campo anterior; "
@@ -947,6 +983,350 @@ TEST(ProcesarArchivo, CampoDejadoFueraNoDecideLaCodificacion)
     Lectura x(RegistroISO(kUnByte, {{"001", "1"}, {"591", roto}, {"500", nota}}));
     ASSERT_EQ(x.archivo.NumeroRegistros(), 1);
     EXPECT_NE(x.cadena(0), u("¦0011¦500##^aNowak, Łukasz.¦591##^aLocal xxÌ"));
+}
+
+// A field before an entry that begins on its terminator (one byte early): the next field in
+// the data begins at the byte after that terminator, so a length short of it or past it is
+// read up to it by those rules, with their lines, whatever field comes next. The same lengths
+// before a field in its place, an entry one byte early after a field that ends on its
+// terminator, and a length that stops short of a terminator inside the text are read as before.
+TEST(ProcesarArchivo, CampoAntesDeUnaEntradaEnSuMarca)
+{
+    QList<CampoCrudo> campos = camposDeLibro();
+    campos[2].bytes = "10\x1F"
+                      "aTitulo ante una nota adelantada\x1E";
+    // The 650 right after the 245.
+    QList<CampoCrudo> tema = campos;
+    tema.move(4, 3);
+    const QByteArray bueno = RegistroCrudo(kUnByte, campos);
+    const QString cadenaBuena = Lectura(bueno).cadena(0);
+    ASSERT_EQ(Lectura(RegistroCrudo(kUnByte, tema)).cadena(0), cadenaBuena);
+    // The 245's length `mas` bytes off its own, and, with `adelantada`, the entry after it one
+    // byte early (its length one more, ending on its own terminator).
+    const auto registro = [](QList<CampoCrudo> c, int mas, bool adelantada) {
+        c[2].largo = c[2].bytes.size() + mas;
+        return RegistroCrudo(kUnByte, adelantada ? temprano(c, 3, 1) : c);
+    };
+    const auto linea = [](const QString &texto) {
+        return u("Registro 1 del archivo (byte 0): ") + texto + u("; se importó.");
+    };
+    const auto adelantado = [&](const char *tag) {
+        return linea(u("el directorio hace empezar el campo %1 (entrada 4) en la marca de fin de campo del campo "
+                       "anterior; se leyó desde el byte siguiente")
+                         .arg(u(tag)));
+    };
+    const QString corto = linea(u("el directorio se queda 5 bytes corto en el campo 245 (entrada 3); se leyó hasta su "
+                                  "marca de fin de campo")),
+                  pasado = linea(u("el directorio da al campo 245 (entrada 3) 3 bytes más allá de su marca de fin de "
+                                   "campo; se leyó hasta esa marca"));
+    // A 245 whose text holds a terminator, its length ending before it.
+    QList<CampoCrudo> dentro = campos;
+    dentro[2].bytes = "10\x1F"
+                      "aTitulo\x1E"
+                      "ante una nota adelantada\x1E";
+    const QList<CasoLectura> casos{
+        {"5 bytes corto, nota adelantada", registro(campos, -5, true), {adelantado("500"), corto}, cadenaBuena},
+        {"3 bytes más allá, tema adelantado", registro(tema, 3, true), {adelantado("650"), pasado}, cadenaBuena},
+        {"3 bytes más allá, nota adelantada", registro(campos, 3, true), {adelantado("500"), pasado}, cadenaBuena},
+        {"en su marca, nota adelantada", registro(campos, 0, true), {adelantado("500")}, cadenaBuena},
+        {"5 bytes corto, nota en su lugar", registro(campos, -5, false), {corto}, cadenaBuena},
+        {"3 bytes más allá, tema en su lugar", registro(tema, 3, false), {pasado}, cadenaBuena},
+        {"una marca dentro del texto, nota adelantada",
+         registro(dentro, 8 - int(dentro[2].bytes.size()), true),
+         {adelantado("500"), linea(u("falta la marca de fin de campo en el campo 245 (entrada 3); su último byte se "
+                                     "leyó como esa marca y ese byte se perdió"))},
+         QString(cadenaBuena).replace(u("^aTitulo ante una nota adelantada"), u("^aTit"))},
+    };
+    LeeCasos(casos, bueno, cadenaBuena);
+}
+
+// An entry of one byte on the terminator of the field before it (245000100046: the 008's
+// terminator), the field's own bytes after it up to a terminator that the next field (or the
+// record terminator) follows: the field is read from the byte after up to that terminator, as
+// a length short of it, and named; yaz-marcdump warns. One byte on a terminator right after
+// another (an empty field), or on a terminator that the next field follows at once, is an
+// empty field, stored as nothing and not named, as before.
+TEST(ProcesarArchivo, EntradaDeUnByteEnLaMarcaAnterior)
+{
+    QList<CampoCrudo> campos = camposDeLibro();
+    campos[0].bytes = "W14L1\x1E";
+    campos[2].bytes = "10\x1F"
+                      "aTitulo de cincuenta y seis bytes sin contar su marca\x1E";
+    ASSERT_EQ(campos[2].bytes.size(), 57);
+    const QByteArray bueno = RegistroCrudo(kUnByte, campos);
+    const QString cadenaBuena = Lectura(bueno).cadena(0);
+    const QString nota = u("Registro 1 del archivo (byte 0): ");
+    const auto lineas = [&](const char *tag, int entrada, int bytes) {
+        return QStringList{nota
+                               + u("el directorio hace empezar el campo %1 (entrada %2) en la marca de fin de campo "
+                                   "del campo anterior; se leyó desde el byte siguiente; se importó.")
+                                     .arg(u(tag))
+                                     .arg(entrada),
+                           nota
+                               + u("el directorio se queda %1 bytes corto en el campo %2 (entrada %3); se leyó hasta "
+                                   "su marca de fin de campo; se importó.")
+                                     .arg(bytes)
+                                     .arg(u(tag))
+                                     .arg(entrada)};
+    };
+    const QByteArray titulo = RegistroCrudo(kUnByte, temprano(campos, 2, 1 - 57));
+    ASSERT_EQ(titulo.mid(24 + 2 * 12, 12), b("245000100046"));
+    QList<CampoCrudo> ultimo = campos;
+    ultimo[4].bytes = " 0\x1F"
+                      "aPruebas de un tema.\x1E";
+    const int ultimoBytes = int(ultimo[4].bytes.size());
+    const QString cadenaUltimo = Lectura(RegistroCrudo(kUnByte, ultimo)).cadena(0);
+    // An empty field after the 245 (its bytes a terminator alone), and an entry of one byte
+    // on the 245's terminator with the 500 right after it.
+    QList<CampoCrudo> vacio = campos, sinTexto = campos;
+    vacio.insert(3, CampoCrudo{"590", "\x1E"});
+    sinTexto.insert(3, CampoCrudo{"590", "", 1, 6 + 41 + 57 - 1});
+    const QList<CasoLectura> casos{
+        {"el 245", titulo, lineas("245", 3, 57), cadenaBuena},
+        {"el último campo", RegistroCrudo(kUnByte, temprano(ultimo, 4, 1 - ultimoBytes)), lineas("650", 5, ultimoBytes),
+         cadenaUltimo},
+        {"un campo vacío", RegistroCrudo(kUnByte, vacio), {}, cadenaBuena},
+        {"un byte en la marca con el campo siguiente después", RegistroCrudo(kUnByte, sinTexto), {}, cadenaBuena},
+    };
+    LeeCasos(casos, bueno, cadenaBuena);
+    if (q9::pruebas::marc::HayYazMarcdump()) {
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("temprano.mrc"));
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(titulo);
+        f.close();
+        EXPECT_FALSE(q9::pruebas::marc::Advertencias(ruta).isEmpty());
+    }
+}
+
+// Past 99,999 bytes, a directory that does not list the fields in the data's order: no two
+// entries read the same bytes, each field goes where its own text lies, a field that ends with
+// its terminator where its entry places it is read there, and only a field with no place at
+// all refuses the record. Each record, of about 150,000 bytes, reads the fields of the same
+// record listed in the data's order, with the same lines (the entry a line names aside):
+// - a 3,000-byte note 100,000 bytes past the 245's end (where the first note lies, 9,000
+//   bytes long), listed right after the 245;
+// - notes of 5,000 bytes each, one past 100,000 listed right after the 245;
+// - a 245 without its terminator listed last, with a note 100,000 bytes on whose entry is the
+//   same, and without that note;
+// - a 546 one byte early without its terminator before the 650, both past 100,000.
+TEST(ProcesarArchivo, RegistroGrandeConDirectorioFueraDeOrden)
+{
+    // Note k of `bytes` bytes, its terminator included.
+    const auto nota = [](int k, qint64 bytes) {
+        const QByteArray t = "  \x1F"
+                             "aNota "
+                             + QByteArray::number(k) + ' ';
+        return CampoCrudo{"500", t + QByteArray(bytes - t.size() - 1, 'x') + "\x1E"};
+    };
+    // Notes from number k on, of `bytes` bytes in all, each of at most `mayor`.
+    const auto notas = [&](int k, qint64 bytes, qint64 mayor = 9000) {
+        QList<CampoCrudo> r;
+        for (; bytes > 0; bytes -= r.back().bytes.size())
+            r.append(nota(k++, bytes > mayor && bytes < mayor + 100 ? 4000 : qMin(bytes, mayor)));
+        return r;
+    };
+    const auto hasta = [](const QList<CampoCrudo> &c, qsizetype campo) {
+        qint64 n = 0;
+        for (qsizetype i = 0; i < campo; ++i)
+            n += c[i].bytes.size();
+        return n;
+    };
+    // The record of `c`, its directory entry `desde` moved to `a`.
+    const auto mueve = [](const QList<CampoCrudo> &c, int desde, int a) {
+        const QByteArray r = RegistroCrudo(kUnByte, c);
+        QList<QByteArray> entradas;
+        for (qsizetype i = 0; i < c.size(); ++i)
+            entradas.append(r.mid(24 + 12 * i, 12));
+        entradas.move(desde, a);
+        return r.left(24) + entradas.join() + r.mid(24 + 12 * c.size());
+    };
+    // A record's fields, as its string holds them, in the order of their text.
+    const auto campos = [](QString cadena) {
+        cadena.chop(1);
+        QStringList c = cadena.split(u("¦"), Qt::SkipEmptyParts);
+        c.sort();
+        return c;
+    };
+    const CampoCrudo c001{"001", "1D6\x1E"},
+        c245{"245", "10\x1F"
+                    "aTitulo\x1E"},
+        c650{"650", " 0\x1F"
+                    "aPruebas.\x1E"};
+
+    QList<CampoCrudo> tresMil{c001, c245};
+    tresMil += notas(1, 100000);
+    const qsizetype x = tresMil.size();
+    tresMil += nota(100, 3000);
+    tresMil += notas(101, 45000);
+    tresMil.append(c650);
+    ASSERT_EQ(tresMil[2].bytes.size(), 9000);
+    ASSERT_EQ(hasta(tresMil, x), hasta(tresMil, 2) + 100000);
+
+    QList<CampoCrudo> cincoMil{c001, c245};
+    for (int k = 1; k <= 29; ++k)
+        cincoMil += nota(k, 5000);
+    cincoMil.append(c650);
+    qsizetype pasado = 2;
+    while (hasta(cincoMil, pasado) < 100000)
+        ++pasado;
+
+    const CampoCrudo sinFin{"245", "10\x1F"
+                                   "aTitulo sin fin de campo"};
+    QList<CampoCrudo> gemela{c001, sinFin};
+    gemela += notas(1, 100000 - sinFin.bytes.size());
+    const qsizetype g = gemela.size();
+    gemela += nota(100, sinFin.bytes.size());
+    gemela += notas(101, 45000, 8000);
+    gemela.append(c650);
+    ASSERT_EQ(hasta(gemela, g), hasta(gemela, 1) + 100000);
+    QList<CampoCrudo> sinGemela = gemela;
+    sinGemela[g] = nota(100, sinFin.bytes.size() + 10);
+
+    const CampoCrudo c546{"546", "  \x1F"
+                                 "aNota sin fin de campo"};
+    QList<CampoCrudo> notaSinFin{c001, c245};
+    notaSinFin += notas(1, 140000);
+    const qsizetype k546 = notaSinFin.size();
+    notaSinFin += QList<CampoCrudo>{c546, c650};
+    const QByteArray adelantada = RegistroCrudo(kUnByte, temprano(notaSinFin, k546, 1));
+
+    const QString nota546 = u("Registro 1 del archivo (byte 0): %1; se importó.");
+    const struct {
+        const char *nombre;
+        QByteArray registro, enOrden;
+        QString entrada, enOrdenEntrada;  // the entry a line of each names
+        QStringList mas;                  // lines the record has besides those of the record in order
+    } casos[] = {
+        {"nota de 3.000 bytes", mueve(tresMil, x, 2), RegistroCrudo(kUnByte, tresMil), {}, {}, {}},
+        {"notas de 5.000 bytes", mueve(cincoMil, pasado, 2), RegistroCrudo(kUnByte, cincoMil), {}, {}, {}},
+        {"245 sin su marca al final, con su gemela",
+         mueve(gemela, 1, gemela.size() - 1),
+         RegistroCrudo(kUnByte, gemela),
+         u("(entrada %1)").arg(gemela.size()),
+         u("(entrada 2)"),
+         {}},
+        {"245 sin su marca al final",
+         mueve(sinGemela, 1, sinGemela.size() - 1),
+         RegistroCrudo(kUnByte, sinGemela),
+         u("(entrada %1)").arg(sinGemela.size()),
+         u("(entrada 2)"),
+         {}},
+        {"546 adelantado sin su marca",
+         adelantada,
+         RegistroCrudo(kUnByte, notaSinFin),
+         {},
+         {},
+         {nota546.arg(u("el directorio hace empezar el campo 546 (entrada %1) en la marca de fin de campo del campo "
+                        "anterior; se leyó desde el byte siguiente")
+                          .arg(k546 + 1))}},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ASSERT_GT(caso.registro.size(), 140000);
+        Lectura l(caso.registro + tresRegistros()), enOrden(caso.enOrden);
+        ASSERT_EQ(l.archivo.NumeroRegistros(), 4) << l.avisos.join(u("\n")).toStdString();
+        ASSERT_EQ(enOrden.archivo.NumeroRegistros(), 1);
+        EXPECT_EQ(campos(l.cadena(0)), campos(enOrden.cadena(0)));
+        QStringList avisos = enOrden.avisos;
+        if (!caso.entrada.isEmpty())
+            avisos.replaceInStrings(caso.enOrdenEntrada, caso.entrada);
+        avisos = caso.mas + avisos;
+        std::stable_sort(avisos.begin(), avisos.end(), [](const QString &a, const QString &b) {
+            return a.contains(u("99.999")) && !b.contains(u("99.999"));
+        });
+        EXPECT_EQ(l.avisos, avisos);
+        EXPECT_EQ(l.cadena(1), u("¦0011¦24510^aUnoÌ"));
+    }
+    // Each note read once, its own text whole; the 245 without its last byte.
+    const QString cadena = Lectura(mueve(gemela, 1, gemela.size() - 1)).cadena(0);
+    EXPECT_TRUE(cadena.startsWith(u("¦0011D6¦24510^aTitulo sin fin de camp¦650#0^aPruebas.¦500##^aNota 1 x")))
+        << cadena.left(100).toStdString();
+    EXPECT_EQ(cadena.count(u("^aNota 100 x")), 1);
+    EXPECT_TRUE(Lectura(adelantada).cadena(0).contains(u("¦546##^aNota sin fin de camp¦")));
+
+    // The 3,000-byte note's entry three bytes on: it has no place, and the record is refused
+    // naming it alone.
+    QByteArray sinLugar = mueve(tresMil, x, 2);
+    const qsizetype e = 24 + 2 * 12 + 7;
+    sinLugar.replace(e, 5, QByteArray::number(sinLugar.mid(e, 5).toInt() + 3).rightJustified(5, '0'));
+    Lectura l(sinLugar + tresRegistros());
+    ASSERT_EQ(l.archivo.NumeroRegistros(), 3);
+    EXPECT_EQ(l.avisos, QStringList{u("Registro 1 del archivo (byte 0): el registro pasa de 99.999 bytes, y el campo "
+                                      "500 (entrada 3) no termina donde lo sitúa el directorio ni en ninguna de las "
+                                      "posiciones 100.000 bytes más allá; no se importó.")});
+}
+
+// The reading of a directory in characters is decided on the stored fields alone, and tried
+// only where the bytes, with their rules, do not read every stored field from where a field
+// begins to its own terminator; where both fit, the bytes are kept:
+// - a left-out field ("9X1") holding two Latin-1 letters does not keep a directory that
+//   counts characters from being read so (its tag still named as left out);
+// - a byte-counted record whose last field is 9 bytes short, with a terminator inside its
+//   text, is read by its bytes, though the characters would fit too (its 650 up to that
+//   terminator, the 500 from it);
+// - the same records, counted as they stand, have no line.
+TEST(ProcesarArchivo, CaracteresSoloDondeLosBytesNoLeen)
+{
+    const QList<CampoCrudo> dejado{{"001", "1\x1E"},
+                                   {"008", "200101s1913    fr            000 0 fre d\x1E"},
+                                   {"245", "10\x1F"
+                                           "aÑandúes de Córdoba /\x1F"
+                                           "cvon Wilé.\x1E"},
+                                   {"9X1", "  \x1F"
+                                           "aCaf\xE9 del a\xF1o\x1E"},
+                                   {"500", "  \x1F"
+                                           "aNota del señor Muñoz.\x1E"},
+                                   {"650", " 0\x1F"
+                                           "aZoología.\x1E"}};
+    QList<CampoCrudo> marca{{"001", "1\x1E"},
+                            {"245", "10\x1F"
+                                    "aBien\x1E"},
+                            {"650", " 0\x1F"
+                                    "aZoología, biología, química, música, física, óptica, lógica, ética y "
+                                    "práctica.\x1E"},
+                            {"500", "  \x1F"
+                                    "aNota\x1E"
+                                    "con una marca dentro.\x1E"}};
+    ASSERT_EQ(marca[2].bytes.size() - caracteres(marca[2].bytes), 9);
+    const QByteArray marcaBien = RegistroCrudo(kLibro, marca);
+    marca[3].largo = marca[3].bytes.size() - 9;
+    const QString linea = u("Registro 1 del archivo (byte 0): %1; se importó.");
+    const struct {
+        const char *nombre;
+        QByteArray registro, bueno;
+        QStringList avisos;
+    } casos[] = {
+        {"campo dejado fuera con letras de otra codificación",
+         enCaracteres(dejado),
+         RegistroCrudo(kLibro, dejado),
+         {linea.arg(u("el directorio cuenta caracteres y no bytes; sus campos se leyeron enteros"))}},
+        {"campo dejado fuera, contado en bytes", RegistroCrudo(kLibro, dejado), RegistroCrudo(kLibro, dejado), {}},
+        {"último campo 9 bytes corto con una marca en su texto",
+         RegistroCrudo(kLibro, marca),
+         marcaBien,
+         {linea.arg(u("el directorio se queda 9 bytes corto en el campo 500 (entrada 4); se leyó hasta su marca de fin "
+                      "de campo"))}},
+        {"sin falla, con una marca en su texto", marcaBien, marcaBien, {}},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Lectura l(caso.registro), bueno(caso.bueno);
+        ASSERT_EQ(l.archivo.NumeroRegistros(), 1);
+        EXPECT_EQ(l.avisos, caso.avisos);
+        QStringList dejadas, dejadasBueno;
+        QString m;
+        EXPECT_EQ(l.archivo.GeneraEtiquetasMARC(0, m, &dejadas),
+                  bueno.archivo.GeneraEtiquetasMARC(0, m, &dejadasBueno));
+        EXPECT_EQ(dejadas, dejadasBueno);
+    }
+    QStringList dejadas;
+    QString m;
+    const QString cadena = Lectura(enCaracteres(dejado)).archivo.GeneraEtiquetasMARC(0, m, &dejadas);
+    EXPECT_EQ(dejadas, QStringList{u("9X1")});
+    EXPECT_TRUE(cadena.endsWith(u("¦650#0^aZoología.¦500##^aNota del señor Muñoz.Ì"))) << cadena.toStdString();
+    EXPECT_TRUE(Lectura(marcaBien).cadena(0).contains(u("¦500##^aNota con una marca dentro.Ì")));
 }
 
 TEST(Registro, TresMilEntradas)

@@ -301,7 +301,8 @@ TEST_F(LectorFiel, CadaFallaConSuResultado)
           ajena.arg(u("se dejó fuera el campo con etiqueta 'FMT'")),
           ajena.arg(u("se dejó fuera el campo con etiqueta '9XX'")),
           ajena.arg(u("se dejó fuera el campo con etiqueta '0 2'")),
-          ajena.arg(u("se dejó fuera el campo con etiqueta '000'"))}},
+          u("[Ficha 1] - Con etiquetas ajenas: se dejó fuera el campo con etiqueta '000' (000 no es una etiqueta "
+            "MARC)")}},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nombre);

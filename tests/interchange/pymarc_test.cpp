@@ -176,13 +176,18 @@ TEST(ArchivosPymarc, ArchivosMalFormados)
     EXPECT_EQ(VectorMARC()[0].tag, 24);
 
     // A two-byte subfield code, in UTF-8 under a blank leader/09: the directory and the
-    // record length count characters (the record is read whole as such, in one line), the code
-    // keeps its mark, and the record is read as UTF-8 (noted).
+    // record length count characters, but its bytes read every field whole too (each entry
+    // after the code one byte early, each length one byte short), so the bytes are kept and
+    // named; the code keeps its mark, and the record is read as UTF-8 (noted).
     Leido codigo = leer(dir.filePath(QStringLiteral("bad_subfield_code.dat")));
     const QString uno = u("Registro 1 del archivo (byte 0): ");
     EXPECT_EQ(codigo.avisos,
-              (QStringList{uno + u("el directorio y la longitud del registro en el líder cuentan caracteres y no "
-                                   "bytes; sus campos se leyeron enteros; se importó."),
+              (QStringList{uno + u("la longitud declarada no coincide con el fin de registro; se importó."),
+                           uno + u("el directorio hace empezar el campo 260 (entrada 13) en la marca de fin de campo "
+                                   "del campo anterior (y en otros 5 campos); se leyó desde el byte siguiente; se "
+                                   "importó."),
+                           uno + u("el directorio se queda un byte corto en el campo 245 (entrada 12) (y en otros 6 "
+                                   "campos); se leyó hasta su marca de fin de campo; se importó."),
                            uno + u("la cabecera no indica UTF-8, pero sus bytes lo son; se leyó como UTF-8; se "
                                    "importó.")}));
     ASSERT_EQ(codigo.cadenas.size(), 1);
