@@ -3,6 +3,7 @@
 #include "core/dialogos.h"
 #include "core/listas.h"
 #include "core/ui/ajuste_titulos.h"
+#include "core/ui/colocar_dibujados.h"
 #include "core/ui/controles_tema.h"
 #include "core/ui/listas_ui.h"
 #include "core/ui/listview.h"
@@ -193,13 +194,9 @@ void FrmTrazabilidad::crearControles()
     lblAl = etiqueta(FrameFiltros, "lblAl", QStringLiteral("al"), tw(3780, 1500, 300, 255));
     DtPFRecepcionFin = fecha("DtPFRecepcionFin", 4140);
     BtnGenerar = boton(FrameFiltros, "BtnGenerar", QStringLiteral("&Generar"), tw(9960, 1380, 1400, 435));
-    for (const QList<QWidget *> &fila : {QList<QWidget *>{lblBiblioteca, CmbBiblioteca},
-                                         QList<QWidget *>{lblNumero, TxtNumero, ChkTodos, lblFolio, TxtFolio, ChkFolio},
-                                         QList<QWidget *>{OptFRegistro, DtPFRecepcionIni, lblAl, DtPFRecepcionFin}}) {
-        QList<Dibujado> &dibujada = m_filas.emplaceBack();
-        for (QWidget *c : fila)
-            dibujada.append({c, c->geometry()});
-    }
+    for (QWidget *c : QWidgetList{lblBiblioteca, CmbBiblioteca, lblNumero, TxtNumero, ChkTodos, lblFolio, TxtFolio,
+                                  ChkFolio, OptFRegistro, DtPFRecepcionIni, lblAl, DtPFRecepcionFin})
+        m_filtros.append({c, c->geometry()});
 
     LstEjemplares = new QTreeWidget(PanelContenedor);
     LstEjemplares->setObjectName(QStringLiteral("LstEjemplares"));
@@ -543,33 +540,14 @@ void FrmTrazabilidad::colocar()
 void FrmTrazabilidad::colocarFiltros()
 {
     const QFont fuente = FrameFiltros->font();
-    const auto necesita = [&](const QWidget *c) {
+    const core::Necesidad necesita = [&](const QWidget *c) {
         if (const auto *d = qobject_cast<const QDateEdit *>(c))
             return anchoFecha(d);
         return core::AnchoTitulo(c, fuente);
     };
-    const int columna = qMax(necesita(m_filas[0][0].control), necesita(m_filas[1][0].control));
-    // The least gap after a control that needs more room than drawn.
-    constexpr int separacion = 4;
-    int fin = 0;
-    for (qsizetype n = 0; n < m_filas.size(); ++n) {
-        fin = 0;
-        int finDibujado = 0;
-        for (qsizetype i = 0; i < m_filas[n].size(); ++i) {
-            const Dibujado &d = m_filas[n][i];
-            const QRect &r = d.lugar;
-            const int izquierda =
-                fin > finDibujado ? qMax(r.left(), fin + qMax(r.left() - finDibujado, separacion)) : r.left();
-            int ancho = qMax(r.width(), necesita(d.control));
-            if (i == 0 && n < 2)
-                ancho = qMax(ancho, columna);
-            d.control->setGeometry(izquierda, r.top(), ancho, r.height());
-            fin = izquierda + ancho;
-            finDibujado = r.left() + r.width();
-        }
-    }
+    core::ColocarDibujados(m_filtros, core::EnGrupos(necesita, {{lblBiblioteca, lblNumero}}));
     // "&Generar" stands on the last row, clear of its filters by the panel's margin.
-    m_izquierdaGenerar = core::aTwips(fin) + 240;
+    m_izquierdaGenerar = core::aTwips(DtPFRecepcionFin->geometry().right() + 1) + 240;
 }
 
 void FrmTrazabilidad::acomodarTotales()

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "copies/trazabilidad.h"
+#include "core/ui/colocar_dibujados.h"
 
 #include <QDialog>
-#include <QList>
 #include <QRect>
 
 class QCheckBox;
@@ -85,13 +85,8 @@ private:
     int anchoLibre() const;
     int anchoFiltros() const;
 
-    /// A filter and its place as drawn in the filter panel.
-    struct Dibujado {
-        QWidget *control;
-        QRect lugar;
-    };
-    /// The rows of filters, each left to right.
-    QList<QList<Dibujado>> m_filas;
+    /// The filters and their places as drawn in the filter panel.
+    QList<core::Dibujado> m_filtros;
 
     bool m_ocupado = false;
     bool m_acomodando = false;

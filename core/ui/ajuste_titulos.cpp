@@ -66,6 +66,8 @@ struct Medida {
     bool valida = false;
     QString texto;
     int resto = 0;
+    // The height it keeps above and below the text's line.
+    int restoAlto = 0;
     Lado lado = Lado::Izquierda;
 };
 
@@ -78,10 +80,10 @@ Lado LadoDe(Qt::Alignment a)
     return Lado::Izquierda;
 }
 
-Medida MedirEtiqueta(const QLabel *l)
+Medida MedirEtiqueta(const QLabel *l, bool vacio)
 {
     Medida m;
-    if (l->wordWrap() || l->text().isEmpty() || !l->pixmap().isNull() || l->movie())
+    if (l->wordWrap() || (l->text().isEmpty() && !vacio) || !l->pixmap().isNull() || l->movie())
         return m;
     if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
         return m;
@@ -95,13 +97,14 @@ Medida MedirEtiqueta(const QLabel *l)
     if (sangria > 0 && m.lado != Lado::Centro)
         resto += sangria;
     m.resto = resto;
+    m.restoAlto = l->height() - l->contentsRect().height() + 2 * l->margin();
     return m;
 }
 
-Medida MedirBotonEstilo(const QAbstractButton *b, QStyle::SubElement elemento)
+Medida MedirBotonEstilo(const QAbstractButton *b, QStyle::SubElement elemento, bool vacio)
 {
     Medida m;
-    if (b->text().isEmpty())
+    if (b->text().isEmpty() && !vacio)
         return m;
     QStyleOptionButton op;
     op.initFrom(b);
@@ -112,39 +115,43 @@ Medida MedirBotonEstilo(const QAbstractButton *b, QStyle::SubElement elemento)
     m.valida = true;
     m.texto = SinNemonico(b->text());
     m.resto = b->width() - contenido.width();
+    m.restoAlto = b->height() - contenido.height();
     if (!b->icon().isNull())
         m.resto += b->iconSize().width() + 4;
     m.lado = elemento == QStyle::SE_PushButtonContents ? Lado::Centro : Lado::Izquierda;
     return m;
 }
 
-Medida MedirMyButton(const MyButton *b)
+Medida MedirMyButton(const MyButton *b, bool vacio)
 {
     Medida m;
-    if (b->text().isEmpty() || b->WordWrap)
+    if ((b->text().isEmpty() && !vacio) || b->WordWrap)
         return m;
     m.valida = true;
     m.texto = SinNemonico(b->text());
     // The caption is drawn 4 pixels in from either side, after the icon, and its raised
     // effect one pixel to the right.
     m.resto = 8 + (b->icon().isNull() ? 0 : b->iconSize().width() + 4) + (b->CaptionEffect != 0 ? 1 : 0);
+    // 2 pixels in from top and bottom, the raised effect one pixel lower.
+    m.restoAlto = 4 + (b->CaptionEffect != 0 ? 1 : 0);
     const int h = b->CaptionAlignment >= 0 && b->CaptionAlignment <= 8 ? b->CaptionAlignment % 3 : 1;
     m.lado = h == 0 ? Lado::Izquierda : h == 2 ? Lado::Derecha : Lado::Centro;
     return m;
 }
 
-Medida Medir(const QWidget *w)
+// With `vacio`, a caption left empty is measured as one of no width.
+Medida Medir(const QWidget *w, bool vacio = false)
 {
     if (const auto *l = qobject_cast<const QLabel *>(w))
-        return MedirEtiqueta(l);
+        return MedirEtiqueta(l, vacio);
     if (const auto *b = qobject_cast<const MyButton *>(w))
-        return MedirMyButton(b);
+        return MedirMyButton(b, vacio);
     if (const auto *b = qobject_cast<const QCheckBox *>(w))
-        return MedirBotonEstilo(b, QStyle::SE_CheckBoxContents);
+        return MedirBotonEstilo(b, QStyle::SE_CheckBoxContents, vacio);
     if (const auto *b = qobject_cast<const QRadioButton *>(w))
-        return MedirBotonEstilo(b, QStyle::SE_RadioButtonContents);
+        return MedirBotonEstilo(b, QStyle::SE_RadioButtonContents, vacio);
     if (const auto *b = qobject_cast<const QPushButton *>(w))
-        return MedirBotonEstilo(b, QStyle::SE_PushButtonContents);
+        return MedirBotonEstilo(b, QStyle::SE_PushButtonContents, vacio);
     return {};
 }
 
@@ -497,6 +504,19 @@ int AnchoTitulo(const QWidget *control, const QFont &fuente)
 {
     const Medida m = control ? Medir(control) : Medida();
     return m.valida ? m.resto + AnchoTexto(m.texto, fuente) : 0;
+}
+
+int AltoTitulo(const QWidget *control, const QFont &fuente)
+{
+    const Medida m = control ? Medir(control, true) : Medida();
+    if (!m.valida)
+        return 0;
+    int linea = QFontMetrics(fuente).height();
+    if (qobject_cast<const QCheckBox *>(control))
+        linea = qMax(linea, control->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, control));
+    else if (qobject_cast<const QRadioButton *>(control))
+        linea = qMax(linea, control->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, control));
+    return m.restoAlto + linea;
 }
 
 int AnchoFaltante(const QWidget *control)

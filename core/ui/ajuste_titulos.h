@@ -40,6 +40,12 @@ int AnchoFaltante(const QWidget *control);
 /// itself gives each this width, so that its captions need no stepping down.
 int AnchoTitulo(const QWidget *control, const QFont &fuente);
 
+/// The height `control` needs for its one-line caption drawn in `fuente`: a line of the font
+/// (or a check box's or option's indicator, when that is higher) and the room the control
+/// keeps above and below it; 0 for controls without a plain one-line caption. A caption left
+/// empty for now (one the window sets later) needs the same.
+int AltoTitulo(const QWidget *control, const QFont &fuente);
+
 /// The width section `seccion` of `h` needs for its caption as the header draws it: in its
 /// font, between the style's margins, beside the sort arrow when the column shows one; 0
 /// for a blank caption.

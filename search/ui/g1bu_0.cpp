@@ -64,6 +64,7 @@ G1BU_0::G1BU_0(QWidget *padre) : QDialog(padre)
     conectar();
     qApp->installEventFilter(this);
     Form_Load();
+    AcomodaLetra();
 }
 
 G1BU_0::~G1BU_0()
@@ -257,6 +258,8 @@ void G1BU_0::showEvent(QShowEvent *evento)
 void G1BU_0::changeEvent(QEvent *evento)
 {
     QDialog::changeEvent(evento);
+    if (evento->type() == QEvent::FontChange && !m_dibujados.isEmpty())
+        AcomodaLetra();
     if (evento->type() != QEvent::ActivationChange || !m_activada)
         return;
     // Coming back from another window of the program (a modal child closed) puts the focus

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "core/conexion.h"
+#include "core/ui/colocar_dibujados.h"
 #include "search/busqueda_sql.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QVector>
 
 #include <functional>
@@ -117,6 +119,7 @@ public:
     void AcomodaResize();
     void AcomodaTodo();
     void AcomodaColumnaComandos();
+    void AcomodaLetra();
     void optTipoBusqueda_Click(int Index);
     void cmdConfigBusqueda_Click();
     void cmdAceptarConfiguracion_Click();
@@ -229,6 +232,20 @@ private:
     bool m_etiquetaPedida = false;
     bool m_etiquetaPropia = false;
     bool m_deslizando = false;
+
+    // The results area below the search options, for the search area's size.
+    QRect lugarResultadosAbajo() const;
+    QList<core::Dibujado> dibujados(const QWidgetList &controles) const;
+    // Places as drawn, in their containers, of what AcomodaLetra lays out.
+    QHash<const QWidget *, QRect> m_dibujados;
+    // Laid out as drawn, for the design's font.
+    bool m_comoDibujada = true;
+    // Where picMovil rests in picFalsa, in twips: the settings panel slides it 750 twips left
+    // of there.
+    int m_reposoMovil = 1550;
+    // Pixels the captions under the search options end lower than drawn; the results area
+    // below them starts as much lower.
+    int m_bajaBusqueda = 0;
 };
 
 /// Registers the window with the shell as "G1BU_0".

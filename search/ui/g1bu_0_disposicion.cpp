@@ -2,6 +2,7 @@
 // the mirrored boxes, the view options, the browse bar and the layout.
 #include "search/ui/g1bu_0_comun.h"
 
+#include "core/ui/ajuste_titulos.h"
 #include "core/ui/visor_html.h"
 #include "records/historial.h"
 #include "search/marcas.h"
@@ -14,8 +15,12 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace q9::search::ui {
 
@@ -75,6 +80,31 @@ bool FuenteMenor(QFont &f)
         return true;
     }
     return false;
+}
+
+// The edit field of a list box, where its item is drawn 1 px in from either side.
+QRect CampoLista(const QComboBox *c)
+{
+    QStyleOptionComboBox op;
+    op.initFrom(c);
+    op.editable = c->isEditable();
+    return c->style()->subControlRect(QStyle::CC_ComboBox, &op, QStyle::SC_ComboBoxEditField, c);
+}
+
+// The width a list box needs for its longest item whole in `fuente`.
+int AnchoLista(const QComboBox *c, const QFont &fuente)
+{
+    const QFontMetrics fm(fuente);
+    int texto = 0;
+    for (int i = 0; i < c->count(); ++i)
+        texto = qMax(texto, fm.horizontalAdvance(c->itemText(i)));
+    return c->width() - CampoLista(c).width() + texto + 2;
+}
+
+// The height a list box needs for a line of `fuente` in its edit field.
+int AltoLista(const QComboBox *c, const QFont &fuente)
+{
+    return c->height() - CampoLista(c).height() + QFontMetrics(fuente).height();
 }
 
 }  // namespace
@@ -354,6 +384,15 @@ void G1BU_0::construir()
     timerResultados = new QTimer(this);
     timerResultados->setObjectName(QStringLiteral("timerResultados"));
     timerResultados->setInterval(5000);
+
+    // The places drawn, from which AcomodaLetra lays the window out for a larger font.
+    QWidgetList dibujados{panelOpcionesBusqueda, picPalabras,     picMovil,          picFalsa,
+                          panelConfiguracion,    lbltipoBusqueda, lblFiltrosActivos, lblMsgResultados,
+                          picFichasPendientes,   picFichasNuevas};
+    for (QWidget *panel : {static_cast<QWidget *>(panelOpcionesBusqueda), static_cast<QWidget *>(panelConfiguracion)})
+        dibujados << panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (const QWidget *c : std::as_const(dibujados))
+        m_dibujados.insert(c, c->geometry());
 }
 
 void G1BU_0::optTipoBusqueda_Click(int Index)
@@ -398,12 +437,14 @@ void G1BU_0::cmdConfigBusqueda_Click()
              Buscar2,         ToolCommand[0],  ToolCommand[1],     ToolCommand[2],         ToolCommand[3],
              cmdRegresar})
         c->setEnabled(resto);
-    // The slide of the search options: a plain loop of positions.
+    // The slide of the search options: a plain loop of positions, from where they rest to 750
+    // twips left of there, not past the search area's edge.
+    const int izquierda = qMax(0, m_reposoMovil - 750);
     if (visible)
-        for (int x = 1550; x >= 800; x -= 5)
+        for (int x = m_reposoMovil; x >= izquierda; x -= 5)
             picMovil->move(tw(x), picMovil->y());
     else
-        for (int x = 800; x <= 1550; x += 5)
+        for (int x = izquierda; x <= m_reposoMovil; x += 5)
             picMovil->move(tw(x), picMovil->y());
     (chkTipoBusqueda->isChecked() ? Buscar2 : Buscar)->setFocus();
     ChecaFiltros();
@@ -542,11 +583,7 @@ void G1BU_0::AcomodaResize()
     lblEstatusAcervo->move(lblEstatusAcervo->x(), tw(H - 960 + 60));
     panelBuscar->resize(tw(W - 800), tw(H - 1240) - menuBarra->sizeHint().height());
     const bool abajo = cmdExpandir2->text() == FlechaArriba;
-    if (abajo)
-        panelComandos1->setGeometry(panelBuscar->x(), panelBuscar->y() + tw(2435) - tw(60), panelBuscar->width(),
-                                    panelBuscar->height() - tw(2165));
-    else
-        panelComandos1->setGeometry(panelBuscar->geometry());
+    panelComandos1->setGeometry(abajo ? lugarResultadosAbajo() : panelBuscar->geometry());
     Image1->resize(tw(W + 200), Image1->height());
     Image2->resize(tw(W + 200), tw(H));
     // picBotones and cmdRegresar: with the rest of their column, in AcomodaTodo.
@@ -554,6 +591,109 @@ void G1BU_0::AcomodaResize()
     for (QWidget *c : {picFalsa, picFichasPendientes, picFichasNuevas})
         c->move((panelBuscar->width() - c->width()) / 2, c->y());
     AcomodaTodo();
+}
+
+QRect G1BU_0::lugarResultadosAbajo() const
+{
+    return QRect(panelBuscar->x(), panelBuscar->y() + tw(2435) - tw(60) + m_bajaBusqueda, panelBuscar->width(),
+                 panelBuscar->height() - tw(2165) - m_bajaBusqueda);
+}
+
+QList<core::Dibujado> G1BU_0::dibujados(const QWidgetList &controles) const
+{
+    QList<core::Dibujado> r;
+    for (QWidget *c : controles)
+        r.append({c, m_dibujados.value(c)});
+    return r;
+}
+
+// The search options, the settings panel and the captions under the search options, for the
+// window's font. In the design's 9 points, or less, the window stays as drawn (captions that a
+// wider font does not fit are fitted as in every window, core/ui/ajuste_titulos.h). In a larger
+// font each of their controls keeps its drawn place where that suffices and otherwise takes the
+// room its caption needs, every list as wide as its longest item (as far as the window's least
+// width lets the settings panel grow); the options box and the settings panel grow to hold them.
+// The entry panels move right with the options box, and picMovil comes left into the room the
+// search area leaves at its left; the captions under the options, and the results area below
+// them, move down as far as the options grew, and the window's least height grows as much.
+void G1BU_0::AcomodaLetra()
+{
+    constexpr double puntosDiseno = 9.0;
+    const QFont fuente = font();
+    const bool comoDibujada = QFontInfo(fuente).pointSizeF() <= puntosDiseno + 0.01;
+    if (comoDibujada && m_comoDibujada)
+        return;
+    m_comoDibujada = comoDibujada;
+    const int anchoMinimo = tw(14900);
+    const QRect configuracion = m_dibujados.value(panelConfiguracion);
+    const core::Necesidad ancho = [&](const QWidget *c) {
+        if (comoDibujada)
+            return 0;
+        if (const auto *lista = qobject_cast<const QComboBox *>(c))
+            return qMin(AnchoLista(lista, fuente),
+                        m_dibujados.value(c).width() + anchoMinimo - tw(700) - configuracion.width());
+        return core::AnchoTitulo(c, fuente);
+    };
+    const core::Necesidad alto = [&](const QWidget *c) {
+        if (comoDibujada)
+            return 0;
+        if (const auto *lista = qobject_cast<const QComboBox *>(c))
+            return AltoLista(lista, fuente);
+        return core::AltoTitulo(c, fuente);
+    };
+
+    // A panel's controls, and the panel grown as they did; in a larger font 4 px at the least
+    // from its right and bottom edges, clear of its border. Returns how much it grew.
+    const auto colocarPanel = [&](QWidget *panel, const core::Necesidad &anchoPanel,
+                                  const QList<QList<const QWidget *>> &columnas) {
+        const QWidgetList controles = panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        QSize crece = core::ColocarDibujados(dibujados(controles), anchoPanel, alto, columnas);
+        const QRect dibujo = m_dibujados.value(panel);
+        if (!comoDibujada) {
+            constexpr int margen = 4;
+            for (const QWidget *c : controles)
+                crece = crece.expandedTo(QSize(c->geometry().right() + 1 + margen, c->geometry().bottom() + 1 + margen)
+                                         - dibujo.size());
+        }
+        panel->resize(dibujo.size() + crece);
+        return crece;
+    };
+    const QSize opciones = colocarPanel(panelOpcionesBusqueda, ancho, {});
+    const QRect entrada = m_dibujados.value(picPalabras).translated(opciones.width(), 0);
+    for (MyFrame *p : {picPalabras, picCamposDirectos, picSecuencial, picCamposMixtos})
+        p->setGeometry(entrada.adjusted(0, 0, 0, opciones.height()));
+    picMovil->resize(m_dibujados.value(picMovil).size() + opciones);
+    const int anchoFalsa = qMax(m_dibujados.value(picFalsa).width(), picMovil->width());
+    m_reposoMovil = qMin(1550, core::aTwips(anchoFalsa - picMovil->width()));
+    picMovil->move(tw(panelConfiguracion->isVisible() ? qMax(0, m_reposoMovil - 750) : m_reposoMovil), 0);
+    // picFalsa holds picMovil; the captions under it keep their widths.
+    m_bajaBusqueda = core::ColocarDibujados(
+                         dibujados({picFalsa, lbltipoBusqueda, lblFiltrosActivos, lblMsgResultados, picFichasPendientes,
+                                    picFichasNuevas}),
+                         [&](const QWidget *c) { return c == picFalsa ? anchoFalsa : 0; },
+                         [&](const QWidget *c) {
+                             return c == picFalsa ? picMovil->height() : qobject_cast<const QLabel *>(c) ? alto(c) : 0;
+                         })
+                         .height();
+
+    // The settings panel: its captions, its lists and each column of styles keep one width, the
+    // columns of styles one left edge; "&Aceptar" stays right-aligned with the lists.
+    QList<const QWidget *> etiquetas;
+    for (const char *nombre : {"lblTipoMAT", "lblCamposBusqueda", "lblBiblioteca", "lblEstilo"})
+        etiquetas << panelConfiguracion->findChild<QLabel *>(QLatin1String(nombre));
+    const QList<QList<const QWidget *>> estilos = {{Option1[0], Option1[2], Option1[4]}, {Option1[1], Option1[3]}};
+    colocarPanel(
+        panelConfiguracion,
+        core::EnGrupos(ancho, QList<QList<const QWidget *>>{etiquetas, {cboTipoMAT, cboCamposBusqueda, cboBiblioteca}}
+                                  << estilos),
+        estilos);
+    const int derecha = cboTipoMAT->geometry().right() - m_dibujados.value(cboTipoMAT).right();
+    cmdAceptarConfiguracion->move(m_dibujados.value(cmdAceptarConfiguracion).x() + derecha,
+                                  cmdAceptarConfiguracion->y());
+
+    setMinimumSize(std::max({anchoMinimo, anchoFalsa + tw(1400), panelConfiguracion->width() + tw(700)}),
+                   tw(9200) + m_bajaBusqueda);
+    AcomodaResize();
 }
 
 // The command column at the right of the results area: the action buttons at its top,

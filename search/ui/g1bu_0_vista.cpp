@@ -220,8 +220,7 @@ void G1BU_0::cmdExpandir_Click()
         panelComandos1->setGeometry(panelBuscar->geometry());
         cmdExpandir->setText(QStringLiteral("Buscar más"));
     } else {
-        panelComandos1->setGeometry(panelBuscar->x(), panelBuscar->y() + tw(2435) - tw(60), panelBuscar->width(),
-                                    panelBuscar->height() - tw(2165));
+        panelComandos1->setGeometry(lugarResultadosAbajo());
         cmdExpandir->setText(QStringLiteral("Expandir"));
     }
     AcomodaTodo();
@@ -234,8 +233,7 @@ void G1BU_0::cmdExpandir2_Click()
         cmdExpandir2->setText(FlechaAbajo);
         cmdExpandir2->setToolTip(QStringLiteral("Mostrar área de búsquedas"));
     } else {
-        panelComandos1->setGeometry(panelBuscar->x(), panelBuscar->y() + tw(2435) - tw(60), panelBuscar->width(),
-                                    panelBuscar->height() - tw(2165));
+        panelComandos1->setGeometry(lugarResultadosAbajo());
         cmdExpandir2->setText(FlechaArriba);
         cmdExpandir2->setToolTip(QStringLiteral("Expandir área de visualización"));
     }

@@ -3,6 +3,7 @@
 #include "fixture_busqueda.h"
 
 #include "core/confirmacion_borrado.h"
+#include "core/ui/ajuste_titulos.h"
 #include "core/ui/controles_tema.h"
 #include "core/ui/twips.h"
 #include "core/ui/visor_html.h"
@@ -18,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
@@ -25,6 +27,9 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 
 namespace q9::pruebas {
 namespace {
@@ -948,6 +953,197 @@ TEST_F(G1BU0, InformacionDeCapturaEnteraATodoTamano)
             abajo = l->geometry().bottom() + 1;
         }
     }
+}
+
+// The window's caption rule run as the program runs it, and the events of the layout let
+// through for a moment.
+void Asentar(G1BU_0 &v)
+{
+    core::AjustarTitulos(&v);
+    const QDeadlineTimer plazo(200);
+    while (!plazo.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The height a control gives its caption's line: its text area as the control lays it out (a
+// themed button draws its caption 2 px in from top and bottom).
+int AltoDelTexto(const QWidget *c)
+{
+    QStyleOptionButton op;
+    op.initFrom(c);
+    if (qobject_cast<const QCheckBox *>(c))
+        return c->style()->subElementRect(QStyle::SE_CheckBoxContents, &op, c).height();
+    if (qobject_cast<const QRadioButton *>(c))
+        return c->style()->subElementRect(QStyle::SE_RadioButtonContents, &op, c).height();
+    if (const auto *l = qobject_cast<const QLabel *>(c))
+        return l->contentsRect().height() - 2 * l->margin();
+    return c->height() - 4;
+}
+
+// A list box's edit field, where it draws its item 1 px in from either side.
+QRect CampoDeLista(const QComboBox *c)
+{
+    QStyleOptionComboBox op;
+    op.initFrom(c);
+    return c->style()->subControlRect(QStyle::CC_ComboBox, &op, QStyle::SC_ComboBoxEditField, c);
+}
+
+// The search options and the settings panel in a desktop's 11- and 12-point font, as opened, on
+// a 1920 x 1080 screen, at the least size and with the settings panel open: every caption keeps
+// the window's font and is whole across and in height; every control lies inside its panel, 4 px
+// from its edges and below the settings panel's header, a pixel apart from the others; each list
+// shows its longest item whole. The options box stays whole in the search area, and clear of the
+// settings panel once it slid aside; the captions under it and the results area start below it;
+// the window's least width fits a 1024-pixel screen as the design's did.
+TEST_F(G1BU0, OpcionesYAjustesEnLetraDeEscritorio)
+{
+    for (const int puntos : {11, 12}) {
+        SCOPED_TRACE(QStringLiteral("%1-pt font").arg(puntos).toStdString());
+        w.reset();
+        G1BU_0 &v = Ventana();
+        QFont f = v.font();
+        f.setPointSize(puntos);
+        v.setFont(f);
+        v.show();
+        Asentar(v);
+        const int linea = QFontMetrics(f).height();
+        const auto enVentana = [&v](const QWidget *c) { return QRect(c->mapTo(&v, QPoint()), c->size()); };
+        const auto comprobar = [&] {
+            for (const core::MyFrame *panel : {v.panelOpcionesBusqueda, v.panelConfiguracion}) {
+                const QRect dentro = panel->rect().adjusted(4, panel->HeaderShow ? panel->HeaderHeight + 2 : 4, -4, -4);
+                const QWidgetList controles = panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+                for (const QWidget *c : controles) {
+                    SCOPED_TRACE(c->objectName().toStdString());
+                    EXPECT_EQ(c->font().pointSizeF(), puntos);
+                    EXPECT_LE(core::AnchoFaltante(c), 0);
+                    EXPECT_TRUE(dentro.contains(c->geometry()))
+                        << c->x() << "," << c->y() << " in " << panel->width() << "x" << panel->height();
+                    for (const QWidget *o : controles)
+                        EXPECT_TRUE(o == c || !c->geometry().adjusted(-1, -1, 1, 1).intersects(o->geometry()))
+                            << "beside " << o->objectName().toStdString();
+                    if (const auto *lista = qobject_cast<const QComboBox *>(c)) {
+                        const QRect campo = CampoDeLista(lista);
+                        EXPECT_GE(campo.height(), linea);
+                        for (int i = 0; i < lista->count(); ++i)
+                            EXPECT_LE(lista->fontMetrics().horizontalAdvance(lista->itemText(i)) + 2, campo.width())
+                                << lista->itemText(i).toStdString();
+                    } else {
+                        EXPECT_GE(AltoDelTexto(c), linea);
+                    }
+                }
+            }
+            // The options box and the entry panel beside it whole in the search area, the
+            // captions under them and the results area lower.
+            EXPECT_TRUE(v.picFalsa->rect().contains(v.picMovil->geometry())) << v.picMovil->x();
+            EXPECT_TRUE(v.panelBuscar->rect().contains(v.picFalsa->geometry()));
+            for (const QLabel *l : {v.lbltipoBusqueda, v.lblFiltrosActivos, v.lblMsgResultados}) {
+                EXPECT_GT(l->y(), v.picFalsa->geometry().bottom()) << l->objectName().toStdString();
+                EXPECT_GE(AltoDelTexto(l), linea) << l->objectName().toStdString();
+            }
+            EXPECT_GT(enVentana(v.panelComandos1).top(), enVentana(v.lbltipoBusqueda).bottom());
+            if (v.panelConfiguracion->isVisible()) {
+                EXPECT_TRUE(v.rect().contains(v.panelConfiguracion->geometry()));
+                EXPECT_FALSE(enVentana(v.panelOpcionesBusqueda).intersects(v.panelConfiguracion->geometry()));
+            }
+            EXPECT_LE(v.minimumWidth() + v.frameGeometry().width() - v.width(), 1024);
+            for (QWidget *zona : {static_cast<QWidget *>(v.panelBuscar), static_cast<QWidget *>(v.panelConfiguracion)})
+                EXPECT_TRUE(core::TitulosCortados(zona).isEmpty())
+                    << qPrintable(core::TitulosCortados(zona).join('\n'));
+        };
+        {
+            SCOPED_TRACE("as opened");
+            EXPECT_EQ(v.size(), v.minimumSize());
+            comprobar();
+        }
+        v.resize(1920, 1080);
+        Asentar(v);
+        {
+            SCOPED_TRACE("on 1920 x 1080");
+            comprobar();
+        }
+        v.resize(v.minimumSize());
+        Asentar(v);
+        {
+            SCOPED_TRACE("at its least size");
+            ASSERT_EQ(v.size(), v.minimumSize());
+            comprobar();
+        }
+        v.cmdConfigBusqueda->click();
+        Asentar(v);
+        {
+            SCOPED_TRACE("with the settings panel open");
+            ASSERT_TRUE(v.panelConfiguracion->isVisible());
+            comprobar();
+        }
+        const QPoint deslizado = v.picMovil->pos();
+        v.cmdAceptarConfiguracion->click();
+        EXPECT_FALSE(v.panelConfiguracion->isVisible());
+        EXPECT_GT(v.picMovil->x(), deslizado.x());
+    }
+}
+
+// In the design's 9 points the window stays as drawn: the controls that a larger font moves
+// stand where they were drawn, in the window's font, and the settings panel slides the options
+// from 1550 to 800 twips and back; a window given a larger font and then 9 points again stands
+// as one that never had another.
+TEST_F(G1BU0, EnNuevePuntosComoDibujada)
+{
+    G1BU_0 &v = Ventana();
+    QFont f = v.font();
+    f.setPointSize(9);
+    v.setFont(f);
+    v.show();
+    QCoreApplication::processEvents();
+    const QWidget *lblTipoMAT = v.panelConfiguracion->findChild<QLabel *>(QStringLiteral("lblTipoMAT"));
+    ASSERT_TRUE(lblTipoMAT);
+    const int y = v.panelBuscar->y() + core::tw(2435) - core::tw(60);
+    const std::pair<const QWidget *, QRect> dibujo[] = {
+        {v.panelOpcionesBusqueda, core::tw(0, 0, 3750, 1700)},
+        {v.optTipoBusqueda[1], core::tw(120, 300, 2300, 230)},
+        {v.optTipoBusqueda[3], core::tw(120, 780, 2300, 230)},
+        {v.cmdConfigBusqueda, core::tw(2450, 60, 1200, 330)},
+        {v.chkTipoBusqueda, core::tw(75, 1020, 3600, 220)},
+        {v.chkOpciones2, core::tw(75, 1460, 3600, 220)},
+        {v.picPalabras, core::tw(3850, 0, 8050, 1700)},
+        {v.picMovil, core::tw(1550, 0, 11900, 1700)},
+        {v.lbltipoBusqueda, core::tw(300, 2120, 3500, 240)},
+        {v.panelComandos1,
+         QRect(v.panelBuscar->x(), y, v.panelBuscar->width(), v.panelBuscar->height() - core::tw(2165))},
+        {lblTipoMAT, core::tw(120, 420, 2600, 240)},
+        {v.cboTipoMAT, core::tw(2800, 400, 3500, 315)},
+        {v.Option1[3], core::tw(4600, 1900, 1750, 250)},
+        {v.chkPalabraExacta, core::tw(120, 3540, 6000, 240)},
+        {v.cmdAceptarConfiguracion, core::tw(5000, 3950, 1300, 420)},
+        {v.panelConfiguracion, QRect(v.panelConfiguracion->pos(), QSize(core::tw(6500), core::tw(4600)))},
+    };
+    for (const auto &[c, lugar] : dibujo) {
+        EXPECT_EQ(c->geometry(), lugar) << c->objectName().toStdString();
+        EXPECT_EQ(c->font().pointSizeF(), 9) << c->objectName().toStdString();
+    }
+    EXPECT_EQ(v.minimumSize(), QSize(core::tw(14900), core::tw(9200)));
+    v.cmdConfigBusqueda->click();
+    EXPECT_EQ(v.picMovil->x(), core::tw(800));
+    v.cmdAceptarConfiguracion->click();
+    EXPECT_EQ(v.picMovil->x(), core::tw(1550));
+
+    // Every named control's place, by its name and its container's.
+    const auto lugares = [&v] {
+        QMap<QString, QRect> r;
+        for (const QWidget *c : v.findChildren<QWidget *>())
+            if (!c->objectName().isEmpty() && !c->objectName().startsWith(QLatin1String("qt_")))
+                r.insert(c->parentWidget()->objectName() + QLatin1Char('/') + c->objectName(), c->geometry());
+        return r;
+    };
+    const QMap<QString, QRect> antes = lugares();
+    f.setPointSize(12);
+    v.setFont(f);
+    QCoreApplication::processEvents();
+    ASSERT_NE(lugares(), antes);
+    f.setPointSize(9);
+    v.setFont(f);
+    v.resize(v.minimumSize());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lugares(), antes);
 }
 
 // The marked list stays on show through a change of mode until another search fills the
