@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace q9::core {
 
@@ -91,15 +92,22 @@ qint64 SiguienteIdEjemplar(const QString &secuencia, QString *error)
     if (ConexionBD().ProfundidadTransaccion() == 0) {
         BloquearIdsEjemplares(e);  // outside a transaction: its error, nothing sent
     } else {
-        long cuenta = 0;
-        Recordset rs = ExecuteSQLrs(SentenciaBloquearIdsEjemplares() + QStringLiteral(";\r\nSELECT ")
-                                        + SqlTomaTrasMover(secuencia, SqlAlineaIdsEjemplares(secuencia))
-                                        + QLatin1Char(';'),
-                                    cuenta, e);
-        if (e.isEmpty() && rs.valido() && !rs.Eof())
-            id = rs.Campo(0).toLongLong();
-        else if (e.isEmpty())
-            e = QStringLiteral("no se obtuvo el siguiente idejemplar");
+        // The move and the draw are a statement prepared once per session: planning it costs
+        // several times what running it does. The lock goes before it in the same round trip.
+        QString nombre = QStringLiteral("q9_siguiente_") + secuencia;
+        nombre.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
+        if (AseguraPreparada(nombre, QString(),
+                             QStringLiteral("SELECT ") + SqlTomaTrasMover(secuencia, SqlAlineaIdsEjemplares(secuencia)),
+                             e)) {
+            long cuenta = 0;
+            Recordset rs = ExecuteSQLrs(SentenciaBloquearIdsEjemplares() + QStringLiteral(";\r\nEXECUTE ") + nombre
+                                            + QLatin1Char(';'),
+                                        cuenta, e);
+            if (e.isEmpty() && rs.valido() && !rs.Eof())
+                id = rs.Campo(0).toLongLong();
+            else if (e.isEmpty())
+                e = QStringLiteral("no se obtuvo el siguiente idejemplar");
+        }
     }
     if (error)
         *error = e;
