@@ -83,14 +83,12 @@ QString SqlTurnoIdsEjemplares(const QString &secuencia)
     return SentenciaBloquearIdsEjemplares() + QStringLiteral(";\r\n") + SqlAlineaIdsEjemplares(secuencia);
 }
 
-bool BloquearIdsEjemplares(QString &error) { return BloquearNumeracion(TablaEjemplares, 0, error); }
-
 qint64 SiguienteIdEjemplar(const QString &secuencia, QString *error)
 {
     QString e;
     qint64 id = 0;
     if (ConexionBD().ProfundidadTransaccion() == 0) {
-        BloquearIdsEjemplares(e);  // outside a transaction: its error, nothing sent
+        BloquearNumeracion(TablaEjemplares, 0, e);  // outside a transaction: its error, nothing sent
     } else {
         // The move and the draw are a statement prepared once per session: planning it costs
         // several times what running it does. The lock goes before it in the same round trip.

@@ -38,10 +38,9 @@ QString SentenciaBloquearIdsEjemplares();
 /// the statements before the draws (SqlNextval) of one transaction, in one text. The lock
 /// is a statement of its own, so that the move reads what was committed before it.
 QString SqlTurnoIdsEjemplares(const QString &secuencia);
-/// The lock alone, taken inside the open transaction guard; false with `error` outside one.
-bool BloquearIdsEjemplares(QString &error);
 /// The turn and one id drawn from `secuencia`, in one round trip inside the open transaction
-/// guard; 0 on failure, with the error text in `error` when given.
+/// guard (the first on a session prepares the draw first); 0 on failure, with the error text
+/// in `error` when given (outside a transaction guard nothing is sent).
 qint64 SiguienteIdEjemplar(const QString &secuencia, QString *error = nullptr);
 void ActualizaEdoVisibilidadFichas(long idficha, bool avisar, long &filas);
 long ObtenerLlavesForaneas(const QString &tabla, QString &lista);
