@@ -24,7 +24,6 @@ core::Conexion &cn() { return core::ConexionBD(); }
 // One save of an accession number at a time, on every station (the copies window takes
 // the same lock).
 const QString EspacioNumAdqui = QStringLiteral("analisis.ejemplaresdetallesdpi.numadqui");
-const QString TablaTareas = QStringLiteral("analisis.ejemplaresdetallesdpi");
 const QString Origen = QStringLiteral("Q9ImpQRV");
 const QString FormatoFecha = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 const QString FalloInsercion = QStringLiteral("No se pudo actualizar el ejemplar, porque ocurrió un error:");
@@ -169,6 +168,18 @@ QString Rechazo(const QString &num, qint32 idbiblioteca, QString &error, bool &o
     return {};
 }
 
+// The locks of one copy, in one round trip: the lock of copy ids first, then the number's.
+// The ids' lock holds to the commit, so inside a record's transaction the later copies take
+// their numbers' locks under it; taken first by every copy, it is never awaited while a
+// number's lock is held.
+bool BloquearCopia(const QString &num, QString &error)
+{
+    long filas = 0;
+    return core::ExecuteSQLactionParams(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext($1), hashtext($2)) FROM (")
+                                            + core::SentenciaBloquearIdsEjemplares() + QStringLiteral(" OFFSET 0) i"),
+                                        {EspacioNumAdqui, num}, filas, error);
+}
+
 // The log row of a stored copy, once it is committed.
 void Bitacora(const records::DatosFicha &ficha, qint32 idejemplar, const QString &num)
 {
@@ -213,11 +224,12 @@ bool AgregaEjemplarImportado(const QString &numadqui, const records::DatosFicha 
 
     core::Transaccion t(cn());
     QString error;
-    if (!t.Iniciada() || !core::BloquearNumeracion(EspacioNumAdqui, numadqui, error)) {
+    if (!t.Iniciada() || !BloquearCopia(numadqui, error)) {
         errorTexto = FalloInsercion + CRLF + (t.Iniciada() ? error : t.Error());
         return false;
     }
-    // The task row of the number still without a record (another library's), or a new one.
+    // The task row of the number still without a record (another library's), or a new one
+    // whose id is past every copy's and task row's.
     qint32 idejemplar = 0;
     bool tareaExistente = false;
     const auto previa = cn().Ejecutar(QStringLiteral("SELECT dpi.idejemplar FROM analisis.ejemplaresdetallesdpi dpi "
@@ -227,10 +239,8 @@ bool AgregaEjemplarImportado(const QString &numadqui, const records::DatosFicha 
     if (previa.ok && !previa.rs.Eof()) {
         idejemplar = previa.rs.Campo(0).toInt();
         tareaExistente = true;
-    } else if (previa.ok && core::BloquearNumeracion(TablaTareas, 0, error)) {
-        idejemplar = static_cast<qint32>(
-            core::SiguienteValorSecuencia(QStringLiteral("analisis.ejemplaresdetallesdpi_idejemplar_seq"),
-                                          QStringLiteral("analisis.ejemplaresdetallesdpi.idejemplar"), TablaTareas));
+    } else if (previa.ok) {
+        idejemplar = static_cast<qint32>(core::SiguienteIdEjemplar(core::SecuenciaIdsTareas, &error));
     }
     if (idficha < 1 || idejemplar < 1 || fichaNo < 1) {
         errorTexto = QStringLiteral("No se puede Insertar el ejemplar porque los IDs son incorrectos");
@@ -355,7 +365,7 @@ qint32 DecodificayGrabaEjempQRV(const records::DatosFicha &ficha, const QString 
         // of the record's transaction (or in a transaction of its own).
         core::PuntoGuardado t(cn());
         QString error;
-        if (!t.Iniciado() || !core::BloquearNumeracion(EspacioNumAdqui, num, error)) {
+        if (!t.Iniciado() || !BloquearCopia(num, error)) {
             texto += RenglonFallo(t.Iniciado() ? error : t.Error());
             continue;
         }

@@ -270,8 +270,7 @@ bool InsertaEjemplar(const QString &numAdqui, QString &cadError, bool desdeActua
         cadError = t.Error();
         return false;
     }
-    // The issue first: its question is the only wait on the user, and no sequence lock is
-    // held while it is open.
+    // The issue first: its question is the only wait on the user.
     QVariant idholding;
     if (!v.esLibro) {
         QString error;
@@ -297,18 +296,13 @@ bool InsertaEjemplar(const QString &numAdqui, QString &cadError, bool desdeActua
             cadError = QStringLiteral("No se pudo insertar el ejemplar. Error al obtener nuevoID. ") + CRLF + r.mensaje;
             return false;
         }
-        if (!r.rs.Eof()) {
-            estado.IdEjemplarActual = r.rs.Campo(0).toInt();
-        } else {
-            QString error;
-            if (!core::BloquearNumeracion(TablaEjemplares, 0, error)) {
-                cadError = QStringLiteral("No se pudo insertar el ejemplar. Error al obtener nuevoID. ") + CRLF + error;
-                return false;
-            }
-            estado.IdEjemplarActual = static_cast<qint32>(
-                core::SiguienteValorSecuencia(QStringLiteral("analisis.ejemplares_idejemplar_seq"),
-                                              QStringLiteral("analisis.ejemplares.idejemplar"), TablaEjemplares));
+        // Without a free task row the copy is not assigned: a new id, drawn past every copy's
+        // and task row's, would name no task row either.
+        if (r.rs.Eof()) {
+            cadError = TextoNoAsignado;
+            return false;
         }
+        estado.IdEjemplarActual = r.rs.Campo(0).toInt();
     }
     const auto c = cn().Ejecutar(
         QStringLiteral("SELECT count(*) as ejem FROM analisis.ejemplaresdetallesdpi WHERE idejemplar = $1"),
@@ -700,22 +694,13 @@ bool ActualizaEjemplar(const QString &numNuevo, QString &cadError, const QString
                    + QStringLiteral("'") + CRLF + n.mensaje;
         return false;
     }
-    qint32 idNuevo = 0;
-    if (!n.rs.Eof()) {
-        idNuevo = n.rs.Campo(0).toInt();
-    } else {
-        if (core::BloquearNumeracion(TablaEjemplares, 0, error))
-            idNuevo = static_cast<qint32>(
-                core::SiguienteValorSecuencia(QStringLiteral("analisis.ejemplares_idejemplar_seq"),
-                                              QStringLiteral("analisis.ejemplares.idejemplar"), TablaEjemplares));
-        if (idNuevo < 1) {
-            cadError = QStringLiteral("Ocurrió un problema al referenciar el valor del nuevo ejemplar '") + nuevo
-                       + QStringLiteral("' [0]");
-            return false;
-        }
+    // The copy takes the new number's task row and its id (none: as above, not assigned).
+    if (n.rs.Eof()) {
+        cadError = QStringLiteral("Ocurrió un error al grabar los nuevos valores del ejemplar") + CRLF + TextoNoAsignado;
+        return false;
     }
     const qint32 idAnterior = estado.IdEjemplarActual;
-    estado.IdEjemplarActual = idNuevo;
+    estado.IdEjemplarActual = n.rs.Campo(0).toInt();
     QString errorInsercion;
     if (!InsertaEjemplar(nuevo, errorInsercion, true, v, estado)) {
         estado.IdEjemplarActual = idAnterior;

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace q9::core {
 
@@ -30,6 +31,32 @@ QString Regclass(const QString &secuencia)
            + QStringLiteral("'::regclass");
 }
 
+// Moves the sequence up to m, the value `maximo` selects ("... AS m [FROM ...]"), when m is
+// past the sequence's last value.
+QString SqlAlinea(const QString &secuencia, const QString &maximo)
+{
+    return QStringLiteral("SELECT CASE WHEN m > (SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END "
+                          "FROM %1) THEN setval(%2, m) END FROM (SELECT %3) a")
+        .arg(EscaparNombreCalificado(ConexionBD(), secuencia), Regclass(secuencia), maximo);
+}
+
+// The draw made on the row of the move: the subquery that holds the move (OFFSET 0 keeps it
+// apart) runs first.
+QString SqlTomaTrasMover(const QString &secuencia, const QString &mover)
+{
+    return QStringLiteral("(SELECT ") + SqlNextval(secuencia) + QStringLiteral(" FROM (") + mover
+           + QStringLiteral(" OFFSET 0) s)");
+}
+
+const QString TablaEjemplares = QStringLiteral("analisis.ejemplares");
+
+// The sequence moved up past the highest id of the copies and of the task rows.
+QString SqlAlineaIdsEjemplares(const QString &secuencia)
+{
+    return SqlAlinea(secuencia, QStringLiteral("greatest((SELECT max(idejemplar) FROM analisis.ejemplares), "
+                                               "(SELECT max(idejemplar) FROM analisis.ejemplaresdetallesdpi)) AS m"));
+}
+
 }  // namespace
 
 QString SqlAlineaSecuencia(const QString &secuencia, const QString &columna, const QString &tabla)
@@ -37,20 +64,52 @@ QString SqlAlineaSecuencia(const QString &secuencia, const QString &columna, con
     // The column's largest value, when it is past the sequence's last value, becomes that value.
     const Conexion &c = ConexionBD();
     const int punto = columna.lastIndexOf(QLatin1Char('.'));
-    return QStringLiteral("SELECT CASE WHEN m > (SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END "
-                          "FROM %1) THEN setval(%2, m) END FROM (SELECT max(%3) AS m FROM %4) a")
-        .arg(EscaparNombreCalificado(c, secuencia), Regclass(secuencia),
-             EscaparIdentificador(c, punto < 0 ? columna : columna.mid(punto + 1)), EscaparNombreCalificado(c, tabla));
+    return SqlAlinea(secuencia, QStringLiteral("max(%1) AS m FROM %2")
+                                    .arg(EscaparIdentificador(c, punto < 0 ? columna : columna.mid(punto + 1)),
+                                         EscaparNombreCalificado(c, tabla)));
 }
 
 QString SqlNextval(const QString &secuencia) { return QStringLiteral("nextval(") + Regclass(secuencia) + u')'; }
 
 QString SqlSiguienteValorSecuencia(const QString &secuencia, const QString &columna, const QString &tabla)
 {
-    // The move runs first: the subquery that holds it (OFFSET 0 keeps it apart) gives the
-    // row the draw is made on.
-    return QStringLiteral("(SELECT ") + SqlNextval(secuencia) + QStringLiteral(" FROM (")
-           + SqlAlineaSecuencia(secuencia, columna, tabla) + QStringLiteral(" OFFSET 0) s)");
+    return SqlTomaTrasMover(secuencia, SqlAlineaSecuencia(secuencia, columna, tabla));
+}
+
+QString SentenciaBloquearIdsEjemplares() { return SentenciaBloquearNumeracion(TablaEjemplares, 0); }
+
+QString SqlTurnoIdsEjemplares(const QString &secuencia)
+{
+    return SentenciaBloquearIdsEjemplares() + QStringLiteral(";\r\n") + SqlAlineaIdsEjemplares(secuencia);
+}
+
+qint64 SiguienteIdEjemplar(const QString &secuencia, QString *error)
+{
+    QString e;
+    qint64 id = 0;
+    if (ConexionBD().ProfundidadTransaccion() == 0) {
+        BloquearNumeracion(TablaEjemplares, 0, e);  // outside a transaction: its error, nothing sent
+    } else {
+        // The move and the draw are a statement prepared once per session: planning it costs
+        // several times what running it does. The lock goes before it in the same round trip.
+        QString nombre = QStringLiteral("q9_siguiente_") + secuencia;
+        nombre.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
+        if (AseguraPreparada(nombre, QString(),
+                             QStringLiteral("SELECT ") + SqlTomaTrasMover(secuencia, SqlAlineaIdsEjemplares(secuencia)),
+                             e)) {
+            long cuenta = 0;
+            Recordset rs = ExecuteSQLrs(SentenciaBloquearIdsEjemplares() + QStringLiteral(";\r\nEXECUTE ") + nombre
+                                            + QLatin1Char(';'),
+                                        cuenta, e);
+            if (e.isEmpty() && rs.valido() && !rs.Eof())
+                id = rs.Campo(0).toLongLong();
+            else if (e.isEmpty())
+                e = QStringLiteral("no se obtuvo el siguiente idejemplar");
+        }
+    }
+    if (error)
+        *error = e;
+    return id;
 }
 
 double SiguienteValorSecuencia(const QString &secuencia, const QString &columna, const QString &tabla, QString *error)

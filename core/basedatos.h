@@ -24,6 +24,24 @@ QString SqlAlineaSecuencia(const QString &secuencia, const QString &columna, con
 QString SqlSiguienteValorSecuencia(const QString &secuencia, const QString &columna, const QString &tabla);
 /// nextval of the sequence, with its name as a quoted literal.
 QString SqlNextval(const QString &secuencia);
+
+/// Copies (`analisis.ejemplares`) and reception's task rows (`analisis.ejemplaresdetallesdpi`)
+/// share one id: a copy catalogued from a task row takes the row's id. Each table draws from
+/// its own sequence, so an id is drawn from either past the highest id of both, under one
+/// lock held until the drawing transaction commits. Paths that take other locks take this
+/// one after the library's numbering lock and the reception's, before a number's lock.
+inline const QString SecuenciaIdsEjemplares = QStringLiteral("analisis.ejemplares_idejemplar_seq");
+inline const QString SecuenciaIdsTareas = QStringLiteral("analisis.ejemplaresdetallesdpi_idejemplar_seq");
+/// The lock of those ids, as a statement (inside the caller's transaction).
+QString SentenciaBloquearIdsEjemplares();
+/// The lock, then `secuencia` (one of the two) moved up past the highest id of both tables:
+/// the statements before the draws (SqlNextval) of one transaction, in one text. The lock
+/// is a statement of its own, so that the move reads what was committed before it.
+QString SqlTurnoIdsEjemplares(const QString &secuencia);
+/// The turn and one id drawn from `secuencia`, in one round trip inside the open transaction
+/// guard (the first on a session prepares the draw first); 0 on failure, with the error text
+/// in `error` when given (outside a transaction guard nothing is sent).
+qint64 SiguienteIdEjemplar(const QString &secuencia, QString *error = nullptr);
 void ActualizaEdoVisibilidadFichas(long idficha, bool avisar, long &filas);
 long ObtenerLlavesForaneas(const QString &tabla, QString &lista);
 bool ExisteEsquema(const QString &esquema);

@@ -1237,9 +1237,9 @@ bool AseguraPreparada(const QString &nombre, const QString &tipos, const QString
     if (it != preparadas.cend() && it->first != nullptr && *it == donde())
         return true;
     long filas = 0;
-    if (!ExecuteSQLaction(QStringLiteral("PREPARE ") + nombre + QStringLiteral(" (") + tipos + QStringLiteral(") AS ")
-                              + consulta,
-                          filas, error))
+    const QString parametros = tipos.isEmpty() ? QString() : QStringLiteral(" (") + tipos + u')';
+    if (!ExecuteSQLaction(QStringLiteral("PREPARE ") + nombre + parametros + QStringLiteral(" AS ") + consulta, filas,
+                          error))
         return false;
     preparadas.insert(nombre, donde());
     return true;

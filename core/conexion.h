@@ -328,8 +328,8 @@ QString SentenciaBloquearNumeracion(const QString &tabla, long long llave);
 
 /// Makes sure the statement `nombre` is prepared on the server process of ConexionBD:
 /// runs "PREPARE nombre (tipos) AS consulta" the first time on each server process (a new
-/// connection has a new one), so that "EXECUTE nombre(…)" reuses the plan the server
-/// keeps. A prepared statement outlives a rolled-back transaction. False with `error`
+/// connection has a new one; empty `tipos`: no parameters), so that "EXECUTE nombre(…)"
+/// reuses the plan the server keeps. A prepared statement outlives a rolled-back transaction. False with `error`
 /// when the PREPARE failed.
 bool AseguraPreparada(const QString &nombre, const QString &tipos, const QString &consulta, QString &error);
 

@@ -90,9 +90,6 @@ QString SqlCandidatos(const QString &condicion)
                             "AND e.idficha = m.idficha) ORDER BY m.idficha, m.contenido");
 }
 
-const QString TablaEjemplares = QStringLiteral("analisis.ejemplares");
-const QString SecuenciaEjemplares = QStringLiteral("analisis.ejemplares_idejemplar_seq");
-
 // The columns after the copy's id and its own seven: the server's time, lendable and
 // public, the lowest school and collection, the analyst ($8), a book.
 const QString SqlValoresEjemplar = QStringLiteral(
@@ -102,17 +99,13 @@ const QString SqlColumnasEjemplar = QStringLiteral(
     "INSERT INTO analisis.ejemplares (idejemplar, no_adqui, idficha, ficha_no, idbiblioteca, ejemplar, volumen, tomo, "
     "fechaingreso, accesible, idescuela, analista, idcoleccion, idtipomaterial) ");
 
-// The first statement of the transaction in which copies draw their ids: the copies'
-// numbering lock (the copy window's), then the sequence moved up to the highest id, which
-// may be one another program wrote. `analisis.ejemplares` has no unique key on its id.
+// The first statement of the transaction in which copies draw their ids: the lock of copy
+// ids, then the sequence moved up past the highest id of the copies and of the task rows
+// (either may be one another program wrote). `analisis.ejemplares` has no unique key on its id.
 bool TurnoDeIds(QString &error)
 {
     long filas = 0;
-    return core::ExecuteSQLaction(core::SentenciaBloquearNumeracion(TablaEjemplares, 0) + QStringLiteral(";\r\n")
-                                      + core::SqlAlineaSecuencia(SecuenciaEjemplares,
-                                                                 QStringLiteral("analisis.ejemplares.idejemplar"),
-                                                                 TablaEjemplares),
-                                  filas, error);
+    return core::ExecuteSQLaction(core::SqlTurnoIdsEjemplares(core::SecuenciaIdsEjemplares), filas, error);
 }
 
 // One copy as the pass writes it.
@@ -151,7 +144,7 @@ bool GrabaTanda(std::vector<CopiaCandidata> &copias, size_t desde, size_t hasta,
     if (!TurnoDeIds(error))
         return false;
     core::Recordset rs = core::ExecuteSQLrsParams(
-        SqlColumnasEjemplar + QStringLiteral("SELECT ") + core::SqlNextval(SecuenciaEjemplares)
+        SqlColumnasEjemplar + QStringLiteral("SELECT ") + core::SqlNextval(core::SecuenciaIdsEjemplares)
             + QStringLiteral(", v.no_adqui, v.idficha, v.ficha_no, v.idbiblioteca, v.ejemplar, v.volumen, v.tomo, ")
             + SqlValoresEjemplar
             + QStringLiteral(" FROM unnest($1::text[], $2::integer[], $3::integer[], $4::integer[], $5::integer[], "
@@ -175,7 +168,7 @@ bool GrabaTanda(std::vector<CopiaCandidata> &copias, size_t desde, size_t hasta,
 // The same run a copy at a time, when the run failed: each copy stands alone.
 void GrabaUnaPorUna(std::vector<CopiaCandidata> &copias, size_t desde, size_t hasta, const QString &analista)
 {
-    const QString sql = SqlColumnasEjemplar + QStringLiteral("VALUES (") + core::SqlNextval(SecuenciaEjemplares)
+    const QString sql = SqlColumnasEjemplar + QStringLiteral("VALUES (") + core::SqlNextval(core::SecuenciaIdsEjemplares)
                         + QStringLiteral(", $1, $2, $3, $4, $5, $6, $7, ") + SqlValoresEjemplar + QStringLiteral(")");
     for (size_t i = desde; i < hasta; ++i) {
         CopiaCandidata &c = copias[i];

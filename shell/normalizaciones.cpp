@@ -185,43 +185,46 @@ bool normalizarIdEjemplar(const AvanceActualizacion &avance)
             const QString adqui = core::DuplicarApostrofos(rs.Texto(QStringLiteral("no_adqui")).trimmed());
             const QString biblioteca = numeroONulo(rs, QStringLiteral("idbiblioteca"));
             const QString fecha = dialogos().Ahora().date().toString(QStringLiteral("yyyy-MM-dd"));
-            long k = 0;
-            core::Recordset nuevo = core::ExecuteSQLrs(
-                QStringLiteral("SELECT nextval('analisis.ejemplares_idejemplar_seq'::regclass);"), k, e);
-            const QString id = QString::number(nuevo.valido() && !nuevo.Eof() ? nuevo.Campo(0).toLongLong() : 1LL);
-            nuevo.Close();
-            QCoreApplication::processEvents();
             const QString u = QLatin1Char('\'') + core::DuplicarApostrofos(usuario.left(10)) + QLatin1Char('\'');
             // The copy is found by its accession number trimmed on both sides and by a library
             // that may be Null; a row whose copy is no longer there gets no processing row.
-            const QString cambio = QStringLiteral("UPDATE analisis.ejemplares SET idejemplar = ") + id
-                                   + QStringLiteral(" WHERE idejemplar = ") + numeroONulo(rs, QStringLiteral("idejemplar"))
-                                   + QStringLiteral(" AND trim(no_adqui) = '") + adqui
-                                   + QStringLiteral("' AND idbiblioteca IS NOT DISTINCT FROM ") + biblioteca
-                                   + QStringLiteral("; ");
-            const QString alta =
-                QStringLiteral("INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar,numadqui,idficha,"
-                               "ficha_no,idbiblioteca,idrecepciondpi,fecharecepciondpi,fecharegistroenfichadpi,"
-                               "idanalistarecepciondpi,idanalistaasignado,idanalistaregistroenfichadpi, origen, "
-                               "tiposoldon, idescuela) VALUES (")
-                + id + QStringLiteral(",'") + adqui + QStringLiteral("',") + QString::number(idficha) + QLatin1Char(',')
-                + numeroONulo(rs, QStringLiteral("ficha_no")) + QLatin1Char(',') + biblioteca + QLatin1Char(',')
-                + QString::number(recepcion) + QStringLiteral(",'") + fecha + QStringLiteral("', '") + fecha
-                + QStringLiteral("', ") + u + QStringLiteral(", ") + u + QStringLiteral(", ") + u
-                + QStringLiteral(", 'Q9', 'X', ") + numeroONulo(rs, QStringLiteral("idescuela")) + QStringLiteral("); ");
+            const auto cambio = [&](const QString &id) {
+                return QStringLiteral("UPDATE analisis.ejemplares SET idejemplar = ") + id
+                       + QStringLiteral(" WHERE idejemplar = ") + numeroONulo(rs, QStringLiteral("idejemplar"))
+                       + QStringLiteral(" AND trim(no_adqui) = '") + adqui
+                       + QStringLiteral("' AND idbiblioteca IS NOT DISTINCT FROM ") + biblioteca + QStringLiteral("; ");
+            };
+            const auto alta = [&](const QString &id) {
+                return QStringLiteral("INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar,numadqui,idficha,"
+                                      "ficha_no,idbiblioteca,idrecepciondpi,fecharecepciondpi,fecharegistroenfichadpi,"
+                                      "idanalistarecepciondpi,idanalistaasignado,idanalistaregistroenfichadpi, origen, "
+                                      "tiposoldon, idescuela) VALUES (")
+                       + id + QStringLiteral(",'") + adqui + QStringLiteral("',") + QString::number(idficha)
+                       + QLatin1Char(',') + numeroONulo(rs, QStringLiteral("ficha_no")) + QLatin1Char(',') + biblioteca
+                       + QLatin1Char(',') + QString::number(recepcion) + QStringLiteral(",'") + fecha
+                       + QStringLiteral("', '") + fecha + QStringLiteral("', ") + u + QStringLiteral(", ") + u
+                       + QStringLiteral(", ") + u + QStringLiteral(", 'Q9', 'X', ")
+                       + numeroONulo(rs, QStringLiteral("idescuela")) + QStringLiteral("); ");
+            };
             QString falla;
             {
                 core::Transaccion t(core::ConexionBD());
                 long filas = 0;
+                // The new id is past every copy's and task row's, drawn under the lock of copy
+                // ids, which holds until the copy and its task row are committed.
+                const qint64 nuevo = t.Iniciada() ? core::SiguienteIdEjemplar(core::SecuenciaIdsEjemplares, &e) : 0;
+                const QString id = QString::number(nuevo);
                 if (!t.Iniciada())
                     falla = t.Error();
-                else if (!core::ExecuteSQLaction(cambio, filas, e))
+                else if (nuevo < 1)
+                    falla = e;
+                else if (!core::ExecuteSQLaction(cambio(id), filas, e))
                     falla = e;
                 else if (filas == 0)
                     falla = QStringLiteral("No se encontró el ejemplar ") + rs.Texto(QStringLiteral("no_adqui")).trimmed()
                             + QStringLiteral(" (idejemplar ") + numeroONulo(rs, QStringLiteral("idejemplar"))
                             + QStringLiteral("); no se le asignó un nuevo idejemplar.");
-                else if (!core::ExecuteSQLaction(alta, filas, e))
+                else if (!core::ExecuteSQLaction(alta(id), filas, e))
                     falla = e;
                 else if (!t.Confirmar())
                     falla = t.Error();

@@ -156,14 +156,13 @@ ResultadoRecepcion GrabarRecepcion(const DatosRecepcion &d)
             m.append(ErrorNoControlado(error));
             return {false, 0, 0, m};
         }
-        const double idFila = core::SiguienteValorSecuencia(
-            QStringLiteral("analisis.ejemplaresdetallesdpi_idejemplar_seq"),
-            QStringLiteral("analisis.ejemplaresdetallesdpi.idejemplar"), QStringLiteral("analisis.ejemplaresdetallesdpi"));
-        if (!core::UltimoSQLSTATE().isEmpty() || idFila < 1) {
-            m.append(ErrorNoControlado(ErrorDeSecuencia()));
+        // The task row's id is a copy's id to be: past both tables' ids, under the lock of
+        // copy ids (after the reception's own lock), held to the commit.
+        const qlonglong idR = core::SiguienteIdEjemplar(core::SecuenciaIdsTareas, &error);
+        if (idR < 1) {
+            m.append(ErrorNoControlado(error));
             return {false, 0, 0, m};
         }
-        const qlonglong idR = static_cast<qlonglong>(idFila);
         const qlonglong idC = static_cast<qlonglong>(r.idRecepcion);
         const QString ahora = Ahora();
         const bool conTraza = !traza.Eof();

@@ -437,6 +437,36 @@ TEST_F(GrabarCopias, Renumeracion)
               1);
 }
 
+// A number without a free task row is refused as not assigned, and no id is drawn for it:
+// another number's free task row is left alone even where the copies' sequence is about to
+// reach its id (a new record's number never received; a number whose task row is already in
+// a record, its copy gone).
+TEST_F(GrabarCopias, SinTareaLibreNoTomaLaDeOtroNumero)
+{
+    Recibido("A7", 7);
+    Recibido("C9", 8);
+    Sql("UPDATE analisis.ejemplaresdetallesdpi SET idficha = 100, ficha_no = 12 WHERE numadqui = 'C9';"
+        "SELECT setval('analisis.ejemplares_idejemplar_seq', 6);");
+    const QString antes = Estado();
+    const QString noAsignado = QStringLiteral("No se pudo agregar el ejemplar, error inesperado: \r\nError el ejemplar "
+                                              "que se quiere insertar no estaba asignado, TODO EJEMPLAR DEBERIA ESTAR "
+                                              "REGISTRADO PREVIAMENTE");
+    q9::records::InicializaFicha(FichaEdicion());
+    q9::records::ModoOperacion() = 20;
+    EstadoEjemplar e;
+    const ResultadoGrabacion nueva = VerificaeInsertaEjemplarFichaNueva(Libro("Z9"), e);
+    EXPECT_FALSE(nueva.exito);
+    EXPECT_EQ(nueva.mensaje, noAsignado);
+
+    Ficha(100);
+    q9::records::ModoOperacion() = 21;
+    Limpiar();
+    EXPECT_FALSE(VerificaeInsertaEjemplarFichaExistente(Libro("C9"), e).exito);
+    EXPECT_EQ(dialogosPrueba().Textos(), QStringList{noAsignado});
+    EXPECT_EQ(Estado(), antes);
+    EXPECT_EQ(Fila("SELECT last_value || ',' || is_called FROM analisis.ejemplares_idejemplar_seq"), "6,true");
+}
+
 // Another station holds library 5's numbering and gives its next number to a record of its
 // own: this station's shell waits for it and takes the number after.
 TEST_F(GrabarCopias, CascaronEsperaLaNumeracionDeOtraEstacion)

@@ -1,5 +1,6 @@
 #include "core/basedatos.h"
 #include "core/conexion.h"
+#include "core/sesion.h"
 #include "support/base_datos_prueba.h"
 #include "support/dialogos_prueba.h"
 
@@ -65,6 +66,36 @@ TEST_F(BaseDatos, SiguienteValorSecuenciaFallidaDaCero)
     EXPECT_EQ(id, Valor("SELECT last_value FROM analisis.holdings_idholding_seq").toDouble());
     EXPECT_GT(id, 0);
     EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
+}
+
+// A copy's id and a task row's are drawn past the highest id of both tables, each sequence
+// never back; outside a transaction nothing is drawn; on a new session the draw is made
+// ready again.
+TEST_F(BaseDatos, SiguienteIdEjemplarPasaAmbasTablas)
+{
+    Sql("INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca) VALUES "
+        "(7, 1, 1, 'A7', 1);"
+        "INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, numadqui) VALUES (9, 'A9');"
+        "SELECT setval('analisis.ejemplares_idejemplar_seq', 3);");
+    QString error;
+    EXPECT_EQ(SiguienteIdEjemplar(SecuenciaIdsEjemplares, &error), 0);
+    EXPECT_TRUE(error.contains("no hay una transacción abierta")) << qPrintable(error);
+    const auto sacar = [&](const QString &secuencia) {
+        Transaccion t(ConexionBD());
+        const qint64 id = SiguienteIdEjemplar(secuencia, &error);
+        EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
+        EXPECT_TRUE(t.Confirmar());
+        return id;
+    };
+    EXPECT_EQ(sacar(SecuenciaIdsEjemplares), 10);
+    EXPECT_EQ(sacar(SecuenciaIdsTareas), 10);  // nothing written with the copies' 10
+    Sql("INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca) VALUES "
+        "(20, 1, 1, 'A20', 1);"
+        "SELECT setval('analisis.ejemplaresdetallesdpi_idejemplar_seq', 40);");
+    EXPECT_EQ(sacar(SecuenciaIdsTareas), 41);
+    ConexionBD().Cerrar();
+    ASSERT_TRUE(conServidor(sesion().CadenaConexion, error)) << qPrintable(error);
+    EXPECT_EQ(sacar(SecuenciaIdsEjemplares), 21);
 }
 
 TEST_F(BaseDatos, VisibilidadDeFichas)

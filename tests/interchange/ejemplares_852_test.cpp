@@ -145,26 +145,35 @@ TEST_F(Ejemplares852, SoloEjemplaresTomaLasFichasDeLaBibliotecaElegida)
     EXPECT_EQ(AgregaReportesEjemplares(QString(), QString(), AlcanceEjemplares{}), QString());
 }
 
-// Another program wrote a copy whose id the sequence has not reached: the pass moves the
-// sequence past it before drawing, in a run written whole and in one written a copy at a
-// time (its run failed on LARGO-1), so no id is written twice.
+// Another program wrote a copy or a task row whose id the sequence has not reached: the pass
+// moves the sequence past it before drawing, in a run written whole and in one written a
+// copy at a time (its run failed on LARGO-1), so no id is written twice.
 TEST_F(Ejemplares852, IdEscritoPorOtroProgramaNoSeRepite)
 {
+    // Records 18 and 19 of library 5 for the task rows' runs.
+    Sql(QStringLiteral("INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, titulo) VALUES "
+                       "(18, 118, 5, 1, 'j'), (19, 119, 5, 1, 'k');"));
+    Filas({{18, "p", "T-1"}, {19, "p", "T-2"}});
     const struct {
         const char *caso;
         int ajena;
+        bool tarea;  // the other program's id is a task row's, not a copy's
         AlcanceEjemplares alcance;
         QStringList copias;
     } casos[] = {
-        {"en una tanda", 5000, AlcanceEjemplares{{}, 3, true}, {"OTRA-1"}},
-        {"una por una", 6000, DeFichas(), {"A-1", "O'B\\1?", "123456789012345"}},
+        {"en una tanda", 5000, false, AlcanceEjemplares{{}, 3, true}, {"OTRA-1"}},
+        {"una por una", 6000, false, DeFichas(), {"A-1", "O'B\\1?", "123456789012345"}},
+        {"tarea en una tanda", 7000, true, AlcanceEjemplares{{18}, 0, false}, {"T-1"}},
+        {"tarea una por una", 8000, true, AlcanceEjemplares{{17, 19}, 0, false}, {"T-2"}},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);
-        Sql(QStringLiteral("INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca) "
-                           "VALUES (%1, 99, 199, 'AJENA-%1', 5);"
-                           "SELECT setval('analisis.ejemplares_idejemplar_seq', %1 - 1);")
-                .arg(c.ajena));
+        Sql((c.tarea ? QStringLiteral("INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, numadqui) VALUES (%1, "
+                                      "'AJENA-%1');")
+                     : QStringLiteral("INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, "
+                                      "idbiblioteca) VALUES (%1, 99, 199, 'AJENA-%1', 5);"))
+                .arg(c.ajena)
+            + QStringLiteral("SELECT setval('analisis.ejemplares_idejemplar_seq', %1 - 1);").arg(c.ajena));
         const ResultadoEjemplares r = ImportaEjemplares852(c.alcance);
         EXPECT_EQ(r.grabados, c.copias.size());
         EXPECT_EQ(

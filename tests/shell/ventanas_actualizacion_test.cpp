@@ -166,6 +166,31 @@ TEST_F(VentanasActualizacion, Modo3SinBibliotecaYConNumeroConBlancos)
     EXPECT_TRUE(core::config().NormalizarIdEjemplar);
 }
 
+// Ids another program wrote past both sequences, a copy's with its task row and a task
+// row's alone: the copy given a fresh id takes one past both tables, not one a copy or a
+// task row already has.
+TEST_F(VentanasActualizacion, Modo3IdsDeOtroProgramaPorDelante)
+{
+    AbrirBaseNueva(QStringLiteral(
+        "DELETE FROM config_quirva.configuracion WHERE descripcion = 'NORMALIDEJEMPLAR';"
+        "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial) VALUES (9501, 1, 1, 1);"
+        "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, idescuela) VALUES "
+        "(1, 9501, 1, 'K1', 1, 3), (11, 9501, 1, 'K11', 1, 3);"
+        "INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, numadqui, idficha, ficha_no, idbiblioteca) VALUES "
+        "(11, 'K11', 9501, 1, 1), (30, 'T30', NULL, NULL, 1);"
+        "SELECT setval('analisis.ejemplares_idejemplar_seq', 10);"
+        "SELECT setval('analisis.ejemplaresdetallesdpi_idejemplar_seq', 10);"));
+    ASSERT_FALSE(HasFatalFailure());
+    TituloDurante(3);
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(QLatin1Char('\n')));
+    EXPECT_EQ(
+        Sql1(QStringLiteral("SELECT string_agg(e.no_adqui || ':' || e.idejemplar || ':' || coalesce(d.numadqui, '-'), "
+                            "',' ORDER BY e.no_adqui) FROM analisis.ejemplares e LEFT JOIN "
+                            "analisis.ejemplaresdetallesdpi d ON d.idejemplar = e.idejemplar")),
+        QStringLiteral("K1:31:K1,K11:11:K11"));
+    EXPECT_EQ(Llave(QStringLiteral("NORMALIDEJEMPLAR")), QStringLiteral("1"));
+}
+
 TEST_F(VentanasActualizacion, Modo4RespetaElTipoPropioDeCadaEjemplar)
 {
     AbrirBaseNueva(QStringLiteral(
