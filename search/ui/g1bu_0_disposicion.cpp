@@ -691,6 +691,15 @@ void G1BU_0::AcomodaLetra()
     cmdAceptarConfiguracion->move(m_dibujados.value(cmdAceptarConfiguracion).x() + derecha,
                                   cmdAceptarConfiguracion->y());
 
+    // The capture history is as wide as its headings need in the window's font, its lines
+    // wrapping within it; the view beside it gives up as much.
+    int historial = tw(2540);
+    if (!comoDibujada)
+        for (const char *nombre : {"lblCaptura", "lblUltimaModificacion"})
+            historial = qMax(historial, core::AnchoTitulo(picMetadata->findChild<QLabel *>(QLatin1String(nombre)), fuente)
+                                            + 2 * tw(60));
+    picMetadata->resize(historial, picMetadata->height());
+
     setMinimumSize(std::max({anchoMinimo, anchoFalsa + tw(1400), panelConfiguracion->width() + tw(700)}),
                    tw(9200) + m_bajaBusqueda);
     AcomodaResize();
@@ -749,7 +758,7 @@ void G1BU_0::AcomodaTodo()
     picDisplay->resize(qMax(tw(600), panelComandos1->width() - tw(2400)),
                        qMax(tw(600), panelComandos1->height() - tw(480) - (picDisplay->y() - tw(360))));
     const bool metadatos = !picMetadata->isHidden();
-    const int ancho = picDisplay->width() - (metadatos ? tw(2600) : tw(60));
+    const int ancho = picDisplay->width() - (metadatos ? picMetadata->width() + tw(2600) - tw(2540) : tw(60));
     WebBrowser1->setGeometry(tw(30), tw(30), qMax(tw(300), ancho), qMax(tw(300), picDisplay->height() - tw(500)));
     picMetadata->setGeometry(picDisplay->width() - picMetadata->width() - tw(30), tw(30), picMetadata->width(),
                              WebBrowser1->height());

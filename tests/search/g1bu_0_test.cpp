@@ -1082,6 +1082,69 @@ TEST_F(G1BU0, OpcionesYAjustesEnLetraDeEscritorio)
     }
 }
 
+// The window's other captions in a desktop's 11- and 12-point font, as opened with a record
+// and its capture history on show, and on a 1920 x 1080 screen: each keeps the window's font,
+// whole across and in height; on the large screen the history's lines also stand whole, one
+// below another.
+TEST_F(G1BU0, TitulosEnLetraDeEscritorio)
+{
+    Sql(QStringLiteral("INSERT INTO analisis.productividad (analista, fecha, operacion, idinterno) VALUES "
+                       "('mfernandez', '2021-03-05 10:20:30', 'FN', 107), "
+                       "('lsanchezba', '2021-04-01 09:00:00', 'FMOD', 107);"));
+    for (const int puntos : {11, 12}) {
+        SCOPED_TRACE(QStringLiteral("%1-pt font").arg(puntos).toStdString());
+        w.reset();
+        G1BU_0 &v = Ventana();
+        QFont f = v.font();
+        f.setPointSize(puntos);
+        v.setFont(f);
+        v.show();
+        v.optTipoBusqueda[1]->setChecked(true);
+        v.Buscar2->setText(QStringLiteral("7"));
+        v.cmdBuscarFicha_Click();
+        ASSERT_EQ(Ids(), QList<int>{107});
+        v.chkMetadata->setChecked(true);
+        v.chkMetadata_Click();
+        ASSERT_FALSE(v.picMetadata->isHidden());
+        Asentar(v);
+        const int linea = QFontMetrics(f).height();
+        QWidgetList titulos;
+        for (const char *nombre : {"lblCaptura", "lblUltimaModificacion"})
+            titulos << v.picMetadata->findChild<QLabel *>(QLatin1String(nombre));
+        ASSERT_FALSE(titulos.contains(nullptr));
+        const auto comprobar = [&] {
+            for (const QWidget *c : std::as_const(titulos)) {
+                SCOPED_TRACE(c->objectName().toStdString());
+                EXPECT_EQ(c->font().pointSizeF(), puntos);
+                EXPECT_LE(core::AnchoFaltante(c), 0);
+                EXPECT_GE(AltoDelTexto(c), linea);
+            }
+            EXPECT_TRUE(v.picDisplay->rect().contains(v.picMetadata->geometry()));
+            EXPECT_LT(v.WebBrowser1->geometry().right(), v.picMetadata->x());
+        };
+        {
+            SCOPED_TRACE("as opened");
+            comprobar();
+        }
+        v.resize(1920, 1080);
+        Asentar(v);
+        {
+            SCOPED_TRACE("on 1920 x 1080");
+            comprobar();
+            int abajo = 0;
+            for (const char *nombre :
+                 {"lblMetadata(0)", "lblMetadata(1)", "lblMetadata(2)", "lblMetadata(3)", "lblCaptura",
+                  "lblMetadata(4)", "lblMetadata(5)", "lblUltimaModificacion", "lblMetadata(6)", "lblMetadata(7)"}) {
+                const QLabel *l = v.picMetadata->findChild<QLabel *>(QLatin1String(nombre));
+                ASSERT_TRUE(l) << nombre;
+                EXPECT_GE(l->height(), l->heightForWidth(l->width())) << qPrintable(l->objectName());
+                EXPECT_GE(l->y(), abajo) << qPrintable(l->objectName());
+                abajo = qMax(abajo, l->geometry().bottom() + 1);
+            }
+        }
+    }
+}
+
 // In the design's 9 points the window stays as drawn: the controls that a larger font moves
 // stand where they were drawn, in the window's font, and the settings panel slides the options
 // from 1550 to 800 twips and back; a window given a larger font and then 9 points again stands
