@@ -177,6 +177,10 @@ public:
     void UpdateRecordData();
 
 protected:
+    /// The screen's free area the window keeps within where it widens itself: its screen's
+    /// available geometry.
+    virtual QRect AreaLibre() const;
+
     void done(int resultado) override;
     void resizeEvent(QResizeEvent *evento) override;
     void showEvent(QShowEvent *evento) override;

@@ -9,18 +9,21 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 
 namespace q9::search::ui {
 
@@ -386,10 +389,12 @@ void G1BU_0::construir()
     timerResultados->setInterval(5000);
 
     // The places drawn, from which AcomodaLetra lays the window out for a larger font.
-    QWidgetList dibujados{panelOpcionesBusqueda, picPalabras,     picMovil,          picFalsa,
-                          panelConfiguracion,    lbltipoBusqueda, lblFiltrosActivos, lblMsgResultados,
-                          picFichasPendientes,   picFichasNuevas};
-    for (QWidget *panel : {static_cast<QWidget *>(panelOpcionesBusqueda), static_cast<QWidget *>(panelConfiguracion)})
+    QWidgetList dibujados{panelOpcionesBusqueda, picPalabras,     picCamposDirectos, picSecuencial,
+                          picCamposMixtos,       picMovil,        picFalsa,          panelConfiguracion,
+                          lbltipoBusqueda,       lblFiltrosActivos, lblMsgResultados, picFichasPendientes,
+                          picFichasNuevas};
+    for (QWidget *panel : {static_cast<QWidget *>(panelOpcionesBusqueda), static_cast<QWidget *>(panelConfiguracion),
+                           static_cast<QWidget *>(picSecuencial), static_cast<QWidget *>(picCamposMixtos)})
         dibujados << panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (const QWidget *c : std::as_const(dibujados))
         m_dibujados.insert(c, c->geometry());
@@ -593,6 +598,12 @@ void G1BU_0::AcomodaResize()
     AcomodaTodo();
 }
 
+QRect G1BU_0::AreaLibre() const
+{
+    const QScreen *pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
+    return pantalla ? pantalla->availableGeometry() : QRect();
+}
+
 QRect G1BU_0::lugarResultadosAbajo() const
 {
     return QRect(panelBuscar->x(), panelBuscar->y() + tw(2435) - tw(60) + m_bajaBusqueda, panelBuscar->width(),
@@ -626,28 +637,41 @@ void G1BU_0::AcomodaLetra()
     m_comoDibujada = comoDibujada;
     const int anchoMinimo = tw(14900);
     const QRect configuracion = m_dibujados.value(panelConfiguracion);
-    const core::Necesidad ancho = [&](const QWidget *c) {
-        if (comoDibujada)
-            return 0;
-        if (const auto *lista = qobject_cast<const QComboBox *>(c))
-            return qMin(AnchoLista(lista, fuente),
-                        m_dibujados.value(c).width() + anchoMinimo - tw(700) - configuracion.width());
-        return core::AnchoTitulo(c, fuente);
+    // What a control needs for its caption, or a list for its longest item, in `letra`.
+    const auto anchoEn = [&](const QFont &letra) -> core::Necesidad {
+        return [&, letra](const QWidget *c) {
+            if (comoDibujada)
+                return 0;
+            if (const auto *lista = qobject_cast<const QComboBox *>(c))
+                return AnchoLista(lista, letra);
+            return core::AnchoTitulo(c, letra);
+        };
     };
-    const core::Necesidad alto = [&](const QWidget *c) {
-        if (comoDibujada)
-            return 0;
-        if (const auto *lista = qobject_cast<const QComboBox *>(c))
-            return AltoLista(lista, fuente);
-        return core::AltoTitulo(c, fuente);
+    const auto altoEn = [&](const QFont &letra) -> core::Necesidad {
+        return [&, letra](const QWidget *c) {
+            if (comoDibujada)
+                return 0;
+            if (const auto *lista = qobject_cast<const QComboBox *>(c))
+                return AltoLista(lista, letra);
+            return core::AltoTitulo(c, letra);
+        };
     };
+    const core::Necesidad ancho = [&, enFuente = anchoEn(fuente)](const QWidget *c) {
+        const int n = enFuente(c);
+        return qobject_cast<const QComboBox *>(c)
+                   ? qMin(n, m_dibujados.value(c).width() + anchoMinimo - tw(700) - configuracion.width())
+                   : n;
+    };
+    const core::Necesidad alto = altoEn(fuente);
 
     // A panel's controls, and the panel grown as they did; in a larger font 4 px at the least
     // from its right and bottom edges, clear of its border. Returns how much it grew.
     const auto colocarPanel = [&](QWidget *panel, const core::Necesidad &anchoPanel,
-                                  const QList<QList<const QWidget *>> &columnas) {
+                                  const QList<QList<const QWidget *>> &columnas,
+                                  const core::Necesidad &altoPanel = {}) {
         const QWidgetList controles = panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-        QSize crece = core::ColocarDibujados(dibujados(controles), anchoPanel, alto, columnas);
+        QSize crece =
+            core::ColocarDibujados(dibujados(controles), anchoPanel, altoPanel ? altoPanel : alto, columnas);
         const QRect dibujo = m_dibujados.value(panel);
         if (!comoDibujada) {
             constexpr int margen = 4;
@@ -659,10 +683,51 @@ void G1BU_0::AcomodaLetra()
         return crece;
     };
     const QSize opciones = colocarPanel(panelOpcionesBusqueda, ancho, {});
+
+    // The entry panels of the sequential browse and of the combined fields laid out as the
+    // options are, the labels of a column as wide as the widest and the lists of a column at
+    // one left edge. They may widen the entry panels as far as the window can widen within the
+    // screen's free area; past that a panel's captions and lists take the largest smaller font
+    // they fit in, as captions are stepped down.
     const QRect entrada = m_dibujados.value(picPalabras).translated(opciones.width(), 0);
+    const QRect area = AreaLibre();
+    const int libre = area.isEmpty() ? INT_MAX / 2 : area.width() - (frameGeometry().width() - width());
+    const int crecerEntrada = qMax(anchoMinimo, libre) - tw(1400) - m_dibujados.value(picMovil).width() - opciones.width();
+    const auto lista = [this](const char *nombre) -> const QWidget * { return findChild<QWidget *>(nombre); };
+    const struct {
+        MyFrame *panel;
+        QList<QList<const QWidget *>> etiquetas, columnas;
+    } entradas[] = {
+        {picSecuencial,
+         {{lista("lblOrdenar"), lista("lblTipoMatExpSec"), lista("lblBiblioExpSec")}},
+         {{cboOrdenar, cboTipoMatExpSec, cboBiblioExpSec}, {txtNumReg, cmdExploraSec}}},
+        {picCamposMixtos, {}, {{cboCampo1, cboCampo2}}},
+    };
+    QSize crecenEntradas(0, opciones.height());
+    for (const auto &e : entradas) {
+        const auto colocarEn = [&](const QFont &letra) {
+            return colocarPanel(e.panel, core::EnGrupos(anchoEn(letra), e.etiquetas), e.columnas, altoEn(letra));
+        };
+        const QFont letra = comoDibujada ? fuente : core::FuenteQueCabe(fuente, [&](const QFont &f) {
+            return colocarEn(f).width() <= crecerEntrada;
+        });
+        crecenEntradas = crecenEntradas.expandedTo(colocarEn(letra));
+        // Only the size is set, so that the controls follow the window's font otherwise.
+        QFont propia;
+        if (letra != fuente) {
+            if (letra.pointSizeF() > 0)
+                propia.setPointSizeF(letra.pointSizeF());
+            else
+                propia.setPixelSize(letra.pixelSize());
+        }
+        for (QWidget *c : e.panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (letra != fuente ? c->font() != propia.resolve(fuente) : c->testAttribute(Qt::WA_SetFont))
+                c->setFont(propia);
+    }
     for (MyFrame *p : {picPalabras, picCamposDirectos, picSecuencial, picCamposMixtos})
-        p->setGeometry(entrada.adjusted(0, 0, 0, opciones.height()));
-    picMovil->resize(m_dibujados.value(picMovil).size() + opciones);
+        p->setGeometry(entrada.adjusted(0, 0, crecenEntradas.width(), crecenEntradas.height()));
+    picMovil->resize(m_dibujados.value(picMovil).size()
+                     + QSize(opciones.width() + crecenEntradas.width(), crecenEntradas.height()));
     const int anchoFalsa = qMax(m_dibujados.value(picFalsa).width(), picMovil->width());
     m_reposoMovil = qMin(1550, core::aTwips(anchoFalsa - picMovil->width()));
     picMovil->move(tw(panelConfiguracion->isVisible() ? qMax(0, m_reposoMovil - 750) : m_reposoMovil), 0);
@@ -700,8 +765,15 @@ void G1BU_0::AcomodaLetra()
                                             + 2 * tw(60));
     picMetadata->resize(historial, picMetadata->height());
 
+    // A window that stood within the screen's free area stays within it as it widens.
+    const QRect antes = frameGeometry();
     setMinimumSize(std::max({anchoMinimo, anchoFalsa + tw(1400), panelConfiguracion->width() + tw(700)}),
                    tw(9200) + m_bajaBusqueda);
+    if (isVisible() && width() > minimumWidth() && width() > libre)
+        resize(qMax(minimumWidth(), libre), height());
+    if (isVisible() && !area.isEmpty() && antes.left() >= area.left() && antes.right() <= area.right()
+        && frameGeometry().right() > area.right())
+        move(qMax(area.left(), area.right() + 1 - frameGeometry().width()), y());
     AcomodaResize();
 }
 

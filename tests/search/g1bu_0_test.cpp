@@ -1082,6 +1082,85 @@ TEST_F(G1BU0, OpcionesYAjustesEnLetraDeEscritorio)
     }
 }
 
+// The search window on a screen whose free area is `area`.
+class BusquedaEnPantalla : public G1BU_0 {
+public:
+    explicit BusquedaEnPantalla(const QRect &area) : m_area(area) {}
+
+protected:
+    QRect AreaLibre() const override { return m_area; }
+
+private:
+    QRect m_area;
+};
+
+// The entry panels of the sequential browse and of the combined fields in a desktop's 11- and
+// 12-point font, on a 1920 x 1080 screen and on a 1024 x 600 one, as opened and at the least
+// size: every caption whole across and in height, each list showing its longest item whole,
+// every control inside its panel and apart from the others. On the large screen the window
+// widens itself as far as they need and every caption keeps the window's font; on the small
+// one the window stays within the screen's free area, its captions taking a smaller font
+// where they must.
+TEST_F(G1BU0, EntradasEnLetraDeEscritorio)
+{
+    for (const QRect area : {QRect(0, 0, 1920, 1080), QRect(0, 0, 1024, 600)})
+        for (const int puntos : {11, 12}) {
+            SCOPED_TRACE(QStringLiteral("%1-pt font on %2 px").arg(puntos).arg(area.width()).toStdString());
+            w = std::make_unique<BusquedaEnPantalla>(area);
+            G1BU_0 &v = *w;
+            QFont f = v.font();
+            f.setPointSize(puntos);
+            v.setFont(f);
+            v.show();
+            v.move(area.topLeft());
+            Asentar(v);
+            const auto comprobar = [&] {
+                const QRect marco = v.frameGeometry();
+                EXPECT_TRUE(marco.left() >= area.left() && marco.right() <= area.right())
+                    << marco.left() << " to " << marco.right();
+                EXPECT_LE(v.minimumWidth() + v.frameGeometry().width() - v.width(), qMax(1024, area.width()));
+                for (const QWidget *panel : {v.picSecuencial, v.picCamposMixtos}) {
+                    const QRect dentro = panel->rect().adjusted(4, 4, -4, -4);
+                    const QWidgetList controles = panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+                    for (const QWidget *c : controles) {
+                        SCOPED_TRACE(c->objectName().toStdString());
+                        if (area.width() > 1024) {
+                            EXPECT_EQ(c->font().pointSizeF(), puntos);
+                        }
+                        const int linea = c->fontMetrics().height();
+                        EXPECT_LE(core::AnchoFaltante(c), 0);
+                        EXPECT_TRUE(dentro.contains(c->geometry()))
+                            << c->x() << "," << c->y() << " in " << panel->width() << "x" << panel->height();
+                        for (const QWidget *o : controles)
+                            EXPECT_TRUE(o == c || !c->geometry().adjusted(-1, -1, 1, 1).intersects(o->geometry()))
+                                << "beside " << o->objectName().toStdString();
+                        if (const auto *lista = qobject_cast<const QComboBox *>(c)) {
+                            const QRect campo = CampoDeLista(lista);
+                            EXPECT_GE(campo.height(), linea);
+                            for (int i = 0; i < lista->count(); ++i)
+                                EXPECT_LE(lista->fontMetrics().horizontalAdvance(lista->itemText(i)) + 2, campo.width())
+                                    << lista->itemText(i).toStdString();
+                        } else if (!qobject_cast<const QLineEdit *>(c)) {
+                            EXPECT_GE(AltoDelTexto(c), linea);
+                        }
+                    }
+                }
+                EXPECT_TRUE(v.picFalsa->rect().contains(v.picMovil->geometry())) << v.picMovil->x();
+                EXPECT_TRUE(v.panelBuscar->rect().contains(v.picFalsa->geometry()));
+            };
+            {
+                SCOPED_TRACE("as opened");
+                comprobar();
+            }
+            v.resize(v.minimumSize());
+            Asentar(v);
+            {
+                SCOPED_TRACE("at its least size");
+                comprobar();
+            }
+        }
+}
+
 // The window's other captions in a desktop's 11- and 12-point font, as opened with a record
 // and its capture history on show, and on a 1920 x 1080 screen: each keeps the window's font,
 // whole across and in height; on the large screen the history's lines also stand whole, one
