@@ -392,7 +392,9 @@ void G1BU_0::construir()
     QWidgetList dibujados{panelOpcionesBusqueda, picPalabras,     picCamposDirectos, picSecuencial,
                           picCamposMixtos,       picMovil,        picFalsa,          panelConfiguracion,
                           lbltipoBusqueda,       lblFiltrosActivos, lblMsgResultados, picFichasPendientes,
-                          picFichasNuevas};
+                          picFichasNuevas,       ToolCommand[0],  ToolCommand[1],    ToolCommand[2],
+                          ToolCommand[3],        LabelActual,     txtNumRegistro,    cmdIraRegistro,
+                          cmdExpandir,           cmdExpandir2,    pBAR1,             picDisplay};
     for (QWidget *panel : {static_cast<QWidget *>(panelOpcionesBusqueda), static_cast<QWidget *>(panelConfiguracion),
                            static_cast<QWidget *>(picSecuencial), static_cast<QWidget *>(picCamposMixtos)})
         dibujados << panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
@@ -765,6 +767,29 @@ void G1BU_0::AcomodaLetra()
                                             + 2 * tw(60));
     picMetadata->resize(historial, picMetadata->height());
 
+    // The browse bar's controls as wide as their captions need, the progress bar ending where
+    // drawn; the view below it moves down as far as the bar grew.
+    core::ColocarDibujados(dibujados({ToolCommand[0], ToolCommand[1], ToolCommand[2], ToolCommand[3], LabelActual,
+                                      txtNumRegistro, cmdIraRegistro, cmdExpandir, cmdExpandir2, pBAR1, picDisplay}),
+                           ancho, alto);
+    const QRect barra = m_dibujados.value(pBAR1);
+    pBAR1->setGeometry(pBAR1->x(), pBAR1->y(), qMax(tw(600), barra.right() + 1 - pBAR1->x()), pBAR1->height());
+
+    // The command column as wide as its widest caption needs in the window's font; the view
+    // beside it gives up as much.
+    const QList<QWidget *> columna = {cmdModificarFicha, cmdAgregarEjemplar, cmdBorrarFicha, cmdCrearNuevaFicha,
+                                      cmdMarcar,         cmdRelacionadas,    cmdPendientes,  cmdFichasNuevas,
+                                      cmdFichasHuecas,   cmdDesmarcarFichas, cmdRegresar,    cmdCancelar};
+    int anchoColumna = tw(1900);
+    if (!comoDibujada)
+        for (const QWidget *c : columna)
+            anchoColumna = qMax(anchoColumna, core::AnchoTitulo(c, fuente));
+    m_creceColumna = anchoColumna - tw(1900);
+    for (QWidget *c : columna)
+        c->resize(anchoColumna, c->height());
+    picContenedor->resize(anchoColumna, picContenedor->height());
+    picBotones->resize(tw(1965) + m_creceColumna, picBotones->height());
+
     // A window that stood within the screen's free area stays within it as it widens.
     const QRect antes = frameGeometry();
     setMinimumSize(std::max({anchoMinimo, anchoFalsa + tw(1400), panelConfiguracion->width() + tw(700)}),
@@ -784,7 +809,7 @@ void G1BU_0::AcomodaLetra()
 // over the view or cut.
 void G1BU_0::AcomodaColumnaComandos()
 {
-    const int x = panelComandos1->width() - tw(2100);
+    const int x = panelComandos1->width() - tw(2100) - m_creceColumna;
     picBotones->move(x, picBotones->y());
     cmdRegresar->move(x, panelComandos1->height() - tw(980));
     // The badge stands at the view's top right corner, just left of the column, and holds its
@@ -827,7 +852,7 @@ void G1BU_0::AcomodaTodo()
     panelConfiguracion->move(panelBuscar->width() - panelConfiguracion->width() + tw(100), panelConfiguracion->y());
     AcomodaColumnaComandos();
     // Below the browse bar, which sits under the panel's header.
-    picDisplay->resize(qMax(tw(600), panelComandos1->width() - tw(2400)),
+    picDisplay->resize(qMax(tw(600), panelComandos1->width() - tw(2400) - m_creceColumna),
                        qMax(tw(600), panelComandos1->height() - tw(480) - (picDisplay->y() - tw(360))));
     const bool metadatos = !picMetadata->isHidden();
     const int ancho = picDisplay->width() - (metadatos ? picMetadata->width() + tw(2600) - tw(2540) : tw(60));

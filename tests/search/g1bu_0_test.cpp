@@ -1162,9 +1162,11 @@ TEST_F(G1BU0, EntradasEnLetraDeEscritorio)
 }
 
 // The window's other captions in a desktop's 11- and 12-point font, as opened with a record
-// and its capture history on show, and on a 1920 x 1080 screen: each keeps the window's font,
-// whole across and in height; on the large screen the history's lines also stand whole, one
-// below another.
+// and its capture history on show, and on a 1920 x 1080 screen: the history's headings, the
+// browse bar and the command column each keep the window's font, whole across and in height;
+// the bar stands above the view, its controls apart, and the column right of the view with its
+// buttons inside it. On the large screen the history's lines also stand whole, one below
+// another.
 TEST_F(G1BU0, TitulosEnLetraDeEscritorio)
 {
     Sql(QStringLiteral("INSERT INTO analisis.productividad (analista, fecha, operacion, idinterno) VALUES "
@@ -1191,6 +1193,15 @@ TEST_F(G1BU0, TitulosEnLetraDeEscritorio)
         for (const char *nombre : {"lblCaptura", "lblUltimaModificacion"})
             titulos << v.picMetadata->findChild<QLabel *>(QLatin1String(nombre));
         ASSERT_FALSE(titulos.contains(nullptr));
+        const QWidgetList barra = {v.ToolCommand[0], v.ToolCommand[1], v.ToolCommand[2], v.ToolCommand[3],
+                                   v.LabelActual,    v.txtNumRegistro, v.cmdIraRegistro, v.cmdExpandir,
+                                   v.cmdExpandir2};
+        const QWidgetList columna = {v.cmdModificarFicha, v.cmdAgregarEjemplar, v.cmdBorrarFicha,  v.cmdCrearNuevaFicha,
+                                     v.cmdMarcar,         v.cmdPendientes,      v.cmdFichasNuevas, v.cmdFichasHuecas};
+        for (QWidget *c : barra)
+            if (c != v.txtNumRegistro)
+                titulos << c;
+        titulos << columna << v.cmdDesmarcarFichas << v.cmdRegresar;
         const auto comprobar = [&] {
             for (const QWidget *c : std::as_const(titulos)) {
                 SCOPED_TRACE(c->objectName().toStdString());
@@ -1200,6 +1211,17 @@ TEST_F(G1BU0, TitulosEnLetraDeEscritorio)
             }
             EXPECT_TRUE(v.picDisplay->rect().contains(v.picMetadata->geometry()));
             EXPECT_LT(v.WebBrowser1->geometry().right(), v.picMetadata->x());
+            // The browse bar above the view, its controls apart; the command column right of
+            // the view, inside the results area, its buttons in it.
+            for (const QWidget *c : barra) {
+                EXPECT_LT(c->geometry().bottom(), v.picDisplay->y()) << qPrintable(c->objectName());
+                for (const QWidget *o : barra)
+                    EXPECT_TRUE(o == c || !c->geometry().intersects(o->geometry())) << qPrintable(c->objectName());
+            }
+            EXPECT_LT(v.picDisplay->geometry().right(), v.picBotones->x());
+            EXPECT_TRUE(v.panelComandos1->rect().contains(v.picBotones->geometry()));
+            for (const QWidget *c : columna)
+                EXPECT_TRUE(v.picBotones->rect().contains(c->geometry())) << qPrintable(c->objectName());
         };
         {
             SCOPED_TRACE("as opened");
