@@ -3,20 +3,19 @@
 #include "search/ui/g1bu_0_comun.h"
 
 #include "core/ui/ajuste_titulos.h"
+#include "core/ui/utilidades_ui.h"
 #include "core/ui/visor_html.h"
 #include "records/historial.h"
 #include "search/marcas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTimer>
@@ -600,11 +599,7 @@ void G1BU_0::AcomodaResize()
     AcomodaTodo();
 }
 
-QRect G1BU_0::AreaLibre() const
-{
-    const QScreen *pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
-    return pantalla ? pantalla->availableGeometry() : QRect();
-}
+QRect G1BU_0::AreaLibre() const { return core::AreaLibre(this); }
 
 QRect G1BU_0::lugarResultadosAbajo() const
 {
