@@ -388,12 +388,13 @@ void G1BU_0::construir()
     timerResultados->setInterval(5000);
 
     // The places drawn, from which AcomodaLetra lays the window out for a larger font.
-    QWidgetList dibujados{panelOpcionesBusqueda, picPalabras,     picCamposDirectos, picSecuencial,
-                          picCamposMixtos,       picMovil,        picFalsa,          panelConfiguracion,
-                          lbltipoBusqueda,       lblFiltrosActivos, lblMsgResultados, picFichasPendientes,
-                          picFichasNuevas,       ToolCommand[0],  ToolCommand[1],    ToolCommand[2],
-                          ToolCommand[3],        LabelActual,     txtNumRegistro,    cmdIraRegistro,
-                          cmdExpandir,           cmdExpandir2,    pBAR1,             picDisplay};
+    QWidgetList dibujados{panelOpcionesBusqueda, picPalabras,       picCamposDirectos, picSecuencial,
+                          picCamposMixtos,       picMovil,          picFalsa,          panelConfiguracion,
+                          lbltipoBusqueda,       lblFiltrosActivos, lblMsgResultados,  picFichasPendientes,
+                          picFichasNuevas};
+    // The browse bar and the view below it.
+    dibujados << ToolCommand[0] << ToolCommand[1] << ToolCommand[2] << ToolCommand[3] << LabelActual << txtNumRegistro
+              << cmdIraRegistro << cmdExpandir << cmdExpandir2 << pBAR1 << picDisplay;
     for (QWidget *panel : {static_cast<QWidget *>(panelOpcionesBusqueda), static_cast<QWidget *>(panelConfiguracion),
                            static_cast<QWidget *>(picSecuencial), static_cast<QWidget *>(picCamposMixtos)})
         dibujados << panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
@@ -667,8 +668,7 @@ void G1BU_0::AcomodaLetra()
                                   const QList<QList<const QWidget *>> &columnas,
                                   const core::Necesidad &altoPanel = {}) {
         const QWidgetList controles = panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-        QSize crece =
-            core::ColocarDibujados(dibujados(controles), anchoPanel, altoPanel ? altoPanel : alto, columnas);
+        QSize crece = core::ColocarDibujados(dibujados(controles), anchoPanel, altoPanel ? altoPanel : alto, columnas);
         const QRect dibujo = m_dibujados.value(panel);
         if (!comoDibujada) {
             constexpr int margen = 4;
@@ -689,7 +689,8 @@ void G1BU_0::AcomodaLetra()
     const QRect entrada = m_dibujados.value(picPalabras).translated(opciones.width(), 0);
     const QRect area = AreaLibre();
     const int libre = area.isEmpty() ? INT_MAX / 2 : area.width() - (frameGeometry().width() - width());
-    const int crecerEntrada = qMax(anchoMinimo, libre) - tw(1400) - m_dibujados.value(picMovil).width() - opciones.width();
+    const int crecerEntrada =
+        qMax(anchoMinimo, libre) - tw(1400) - m_dibujados.value(picMovil).width() - opciones.width();
     const auto lista = [this](const char *nombre) -> const QWidget * { return findChild<QWidget *>(nombre); };
     const struct {
         MyFrame *panel;
@@ -758,8 +759,9 @@ void G1BU_0::AcomodaLetra()
     int historial = tw(2540);
     if (!comoDibujada)
         for (const char *nombre : {"lblCaptura", "lblUltimaModificacion"})
-            historial = qMax(historial, core::AnchoTitulo(picMetadata->findChild<QLabel *>(QLatin1String(nombre)), fuente)
-                                            + 2 * tw(60));
+            historial =
+                qMax(historial,
+                     core::AnchoTitulo(picMetadata->findChild<QLabel *>(QLatin1String(nombre)), fuente) + 2 * tw(60));
     picMetadata->resize(historial, picMetadata->height());
 
     // The browse bar's controls as wide as their captions need, the progress bar ending where
@@ -789,6 +791,7 @@ void G1BU_0::AcomodaLetra()
     const QRect antes = frameGeometry();
     setMinimumSize(std::max({anchoMinimo, anchoFalsa + tw(1400), panelConfiguracion->width() + tw(700)}),
                    tw(9200) + m_bajaBusqueda);
+    // One widened before its frame was known gives back what the frame takes.
     if (isVisible() && width() > minimumWidth() && width() > libre)
         resize(qMax(minimumWidth(), libre), height());
     if (isVisible() && !area.isEmpty() && antes.left() >= area.left() && antes.right() <= area.right()

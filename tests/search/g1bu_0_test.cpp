@@ -1193,9 +1193,9 @@ TEST_F(G1BU0, TitulosEnLetraDeEscritorio)
         for (const char *nombre : {"lblCaptura", "lblUltimaModificacion"})
             titulos << v.picMetadata->findChild<QLabel *>(QLatin1String(nombre));
         ASSERT_FALSE(titulos.contains(nullptr));
-        const QWidgetList barra = {v.ToolCommand[0], v.ToolCommand[1], v.ToolCommand[2], v.ToolCommand[3],
-                                   v.LabelActual,    v.txtNumRegistro, v.cmdIraRegistro, v.cmdExpandir,
-                                   v.cmdExpandir2};
+        const QWidgetList barra = {v.ToolCommand[0], v.ToolCommand[1], v.ToolCommand[2],
+                                   v.ToolCommand[3], v.LabelActual,    v.txtNumRegistro,
+                                   v.cmdIraRegistro, v.cmdExpandir,    v.cmdExpandir2};
         const QWidgetList columna = {v.cmdModificarFicha, v.cmdAgregarEjemplar, v.cmdBorrarFicha,  v.cmdCrearNuevaFicha,
                                      v.cmdMarcar,         v.cmdPendientes,      v.cmdFichasNuevas, v.cmdFichasHuecas};
         for (QWidget *c : barra)
