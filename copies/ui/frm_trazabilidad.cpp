@@ -9,6 +9,7 @@
 #include "core/ui/listview.h"
 #include "core/ui/temas_ui.h"
 #include "core/ui/twips.h"
+#include "core/ui/utilidades_ui.h"
 #include "core/ui/visor_html.h"
 #include "reports/ui/reportes_ui.h"
 #include "shell/ui/estilo.h"
@@ -19,7 +20,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -27,7 +27,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTreeWidget>
@@ -448,11 +447,7 @@ int FrmTrazabilidad::anchoFiltros() const
     return qMax(filtros + 240, m_izquierdaGenerar + 1400 + 240) + 480;
 }
 
-QRect FrmTrazabilidad::AreaLibre() const
-{
-    const QScreen *pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
-    return pantalla ? pantalla->availableGeometry() : QRect();
-}
+QRect FrmTrazabilidad::AreaLibre() const { return core::AreaLibre(this); }
 
 // The widest the window may make itself, frame and all within the screen's free area, in
 // twips; no bound without a screen.

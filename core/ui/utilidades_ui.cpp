@@ -30,4 +30,10 @@ void CentrarEnPantalla(QWidget *ventana)
     }
 }
 
+QRect AreaLibre(const QWidget *ventana)
+{
+    const QScreen *pantalla = ventana->screen() ? ventana->screen() : QGuiApplication::primaryScreen();
+    return pantalla ? pantalla->availableGeometry() : QRect();
+}
+
 }  // namespace q9::core

@@ -1,6 +1,7 @@
 /// Utilities that need the program's windows.
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -13,5 +14,9 @@ bool EstaCargadoFormulario(const QString &nombre);
 
 /// Puts a window, frame included, in the middle of the primary screen's free area.
 void CentrarEnPantalla(QWidget *ventana);
+
+/// The free area of the screen `ventana` stands on (the primary screen's while it has none);
+/// an empty rectangle without a screen.
+QRect AreaLibre(const QWidget *ventana);
 
 }  // namespace q9::core

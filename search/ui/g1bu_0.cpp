@@ -246,6 +246,9 @@ void G1BU_0::Form_Load()
 void G1BU_0::showEvent(QShowEvent *evento)
 {
     QDialog::showEvent(evento);
+    // Laid out again now that the window's frame, and so its room on the screen, is known.
+    if (!m_dibujados.isEmpty())
+        AcomodaLetra();
     if (!m_activada) {
         m_activada = true;
         QTimer::singleShot(0, this, [this] {

@@ -177,6 +177,10 @@ public:
     void UpdateRecordData();
 
 protected:
+    /// The screen's free area the window keeps within where it widens itself: its screen's
+    /// available geometry.
+    virtual QRect AreaLibre() const;
+
     void done(int resultado) override;
     void resizeEvent(QResizeEvent *evento) override;
     void showEvent(QShowEvent *evento) override;
@@ -246,6 +250,8 @@ private:
     // Pixels the captions under the search options end lower than drawn; the results area
     // below them starts as much lower.
     int m_bajaBusqueda = 0;
+    // Pixels the command column at the right of the results is wider than drawn.
+    int m_creceColumna = 0;
 };
 
 /// Registers the window with the shell as "G1BU_0".

@@ -3,6 +3,7 @@
 #include "search/ui/g1bu_0_comun.h"
 
 #include "core/ui/ajuste_titulos.h"
+#include "core/ui/utilidades_ui.h"
 #include "core/ui/visor_html.h"
 #include "records/historial.h"
 #include "search/marcas.h"
@@ -21,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 
 namespace q9::search::ui {
 
@@ -386,10 +388,15 @@ void G1BU_0::construir()
     timerResultados->setInterval(5000);
 
     // The places drawn, from which AcomodaLetra lays the window out for a larger font.
-    QWidgetList dibujados{panelOpcionesBusqueda, picPalabras,     picMovil,          picFalsa,
-                          panelConfiguracion,    lbltipoBusqueda, lblFiltrosActivos, lblMsgResultados,
-                          picFichasPendientes,   picFichasNuevas};
-    for (QWidget *panel : {static_cast<QWidget *>(panelOpcionesBusqueda), static_cast<QWidget *>(panelConfiguracion)})
+    QWidgetList dibujados{panelOpcionesBusqueda, picPalabras,       picCamposDirectos, picSecuencial,
+                          picCamposMixtos,       picMovil,          picFalsa,          panelConfiguracion,
+                          lbltipoBusqueda,       lblFiltrosActivos, lblMsgResultados,  picFichasPendientes,
+                          picFichasNuevas};
+    // The browse bar and the view below it.
+    dibujados << ToolCommand[0] << ToolCommand[1] << ToolCommand[2] << ToolCommand[3] << LabelActual << txtNumRegistro
+              << cmdIraRegistro << cmdExpandir << cmdExpandir2 << pBAR1 << picDisplay;
+    for (QWidget *panel : {static_cast<QWidget *>(panelOpcionesBusqueda), static_cast<QWidget *>(panelConfiguracion),
+                           static_cast<QWidget *>(picSecuencial), static_cast<QWidget *>(picCamposMixtos)})
         dibujados << panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (const QWidget *c : std::as_const(dibujados))
         m_dibujados.insert(c, c->geometry());
@@ -593,6 +600,8 @@ void G1BU_0::AcomodaResize()
     AcomodaTodo();
 }
 
+QRect G1BU_0::AreaLibre() const { return core::AreaLibre(this); }
+
 QRect G1BU_0::lugarResultadosAbajo() const
 {
     return QRect(panelBuscar->x(), panelBuscar->y() + tw(2435) - tw(60) + m_bajaBusqueda, panelBuscar->width(),
@@ -626,28 +635,40 @@ void G1BU_0::AcomodaLetra()
     m_comoDibujada = comoDibujada;
     const int anchoMinimo = tw(14900);
     const QRect configuracion = m_dibujados.value(panelConfiguracion);
-    const core::Necesidad ancho = [&](const QWidget *c) {
-        if (comoDibujada)
-            return 0;
-        if (const auto *lista = qobject_cast<const QComboBox *>(c))
-            return qMin(AnchoLista(lista, fuente),
-                        m_dibujados.value(c).width() + anchoMinimo - tw(700) - configuracion.width());
-        return core::AnchoTitulo(c, fuente);
+    // What a control needs for its caption, or a list for its longest item, in `letra`.
+    const auto anchoEn = [&](const QFont &letra) -> core::Necesidad {
+        return [&, letra](const QWidget *c) {
+            if (comoDibujada)
+                return 0;
+            if (const auto *lista = qobject_cast<const QComboBox *>(c))
+                return AnchoLista(lista, letra);
+            return core::AnchoTitulo(c, letra);
+        };
     };
-    const core::Necesidad alto = [&](const QWidget *c) {
-        if (comoDibujada)
-            return 0;
-        if (const auto *lista = qobject_cast<const QComboBox *>(c))
-            return AltoLista(lista, fuente);
-        return core::AltoTitulo(c, fuente);
+    const auto altoEn = [&](const QFont &letra) -> core::Necesidad {
+        return [&, letra](const QWidget *c) {
+            if (comoDibujada)
+                return 0;
+            if (const auto *lista = qobject_cast<const QComboBox *>(c))
+                return AltoLista(lista, letra);
+            return core::AltoTitulo(c, letra);
+        };
     };
+    const core::Necesidad ancho = [&, enFuente = anchoEn(fuente)](const QWidget *c) {
+        const int n = enFuente(c);
+        return qobject_cast<const QComboBox *>(c)
+                   ? qMin(n, m_dibujados.value(c).width() + anchoMinimo - tw(700) - configuracion.width())
+                   : n;
+    };
+    const core::Necesidad alto = altoEn(fuente);
 
     // A panel's controls, and the panel grown as they did; in a larger font 4 px at the least
     // from its right and bottom edges, clear of its border. Returns how much it grew.
     const auto colocarPanel = [&](QWidget *panel, const core::Necesidad &anchoPanel,
-                                  const QList<QList<const QWidget *>> &columnas) {
+                                  const QList<QList<const QWidget *>> &columnas,
+                                  const core::Necesidad &altoPanel = {}) {
         const QWidgetList controles = panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-        QSize crece = core::ColocarDibujados(dibujados(controles), anchoPanel, alto, columnas);
+        QSize crece = core::ColocarDibujados(dibujados(controles), anchoPanel, altoPanel ? altoPanel : alto, columnas);
         const QRect dibujo = m_dibujados.value(panel);
         if (!comoDibujada) {
             constexpr int margen = 4;
@@ -659,10 +680,52 @@ void G1BU_0::AcomodaLetra()
         return crece;
     };
     const QSize opciones = colocarPanel(panelOpcionesBusqueda, ancho, {});
+
+    // The entry panels of the sequential browse and of the combined fields laid out as the
+    // options are, the labels of a column as wide as the widest and the lists of a column at
+    // one left edge. They may widen the entry panels as far as the window can widen within the
+    // screen's free area; past that a panel's captions and lists take the largest smaller font
+    // they fit in, as captions are stepped down.
     const QRect entrada = m_dibujados.value(picPalabras).translated(opciones.width(), 0);
+    const QRect area = AreaLibre();
+    const int libre = area.isEmpty() ? INT_MAX / 2 : area.width() - (frameGeometry().width() - width());
+    const int crecerEntrada =
+        qMax(anchoMinimo, libre) - tw(1400) - m_dibujados.value(picMovil).width() - opciones.width();
+    const auto lista = [this](const char *nombre) -> const QWidget * { return findChild<QWidget *>(nombre); };
+    const struct {
+        MyFrame *panel;
+        QList<QList<const QWidget *>> etiquetas, columnas;
+    } entradas[] = {
+        {picSecuencial,
+         {{lista("lblOrdenar"), lista("lblTipoMatExpSec"), lista("lblBiblioExpSec")}},
+         {{cboOrdenar, cboTipoMatExpSec, cboBiblioExpSec}, {txtNumReg, cmdExploraSec}}},
+        {picCamposMixtos, {}, {{cboCampo1, cboCampo2}}},
+    };
+    QSize crecenEntradas(0, opciones.height());
+    for (const auto &e : entradas) {
+        const auto colocarEn = [&](const QFont &letra) {
+            return colocarPanel(e.panel, core::EnGrupos(anchoEn(letra), e.etiquetas), e.columnas, altoEn(letra));
+        };
+        const QFont letra = comoDibujada ? fuente : core::FuenteQueCabe(fuente, [&](const QFont &f) {
+            return colocarEn(f).width() <= crecerEntrada;
+        });
+        crecenEntradas = crecenEntradas.expandedTo(colocarEn(letra));
+        // Only the size is set, so that the controls follow the window's font otherwise.
+        QFont propia;
+        if (letra != fuente) {
+            if (letra.pointSizeF() > 0)
+                propia.setPointSizeF(letra.pointSizeF());
+            else
+                propia.setPixelSize(letra.pixelSize());
+        }
+        for (QWidget *c : e.panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (letra != fuente ? c->font() != propia.resolve(fuente) : c->testAttribute(Qt::WA_SetFont))
+                c->setFont(propia);
+    }
     for (MyFrame *p : {picPalabras, picCamposDirectos, picSecuencial, picCamposMixtos})
-        p->setGeometry(entrada.adjusted(0, 0, 0, opciones.height()));
-    picMovil->resize(m_dibujados.value(picMovil).size() + opciones);
+        p->setGeometry(entrada.adjusted(0, 0, crecenEntradas.width(), crecenEntradas.height()));
+    picMovil->resize(m_dibujados.value(picMovil).size()
+                     + QSize(opciones.width() + crecenEntradas.width(), crecenEntradas.height()));
     const int anchoFalsa = qMax(m_dibujados.value(picFalsa).width(), picMovil->width());
     m_reposoMovil = qMin(1550, core::aTwips(anchoFalsa - picMovil->width()));
     picMovil->move(tw(panelConfiguracion->isVisible() ? qMax(0, m_reposoMovil - 750) : m_reposoMovil), 0);
@@ -691,8 +754,49 @@ void G1BU_0::AcomodaLetra()
     cmdAceptarConfiguracion->move(m_dibujados.value(cmdAceptarConfiguracion).x() + derecha,
                                   cmdAceptarConfiguracion->y());
 
+    // The capture history is as wide as its headings need in the window's font, its lines
+    // wrapping within it; the view beside it gives up as much.
+    int historial = tw(2540);
+    if (!comoDibujada)
+        for (const char *nombre : {"lblCaptura", "lblUltimaModificacion"})
+            historial =
+                qMax(historial,
+                     core::AnchoTitulo(picMetadata->findChild<QLabel *>(QLatin1String(nombre)), fuente) + 2 * tw(60));
+    picMetadata->resize(historial, picMetadata->height());
+
+    // The browse bar's controls as wide as their captions need, the progress bar ending where
+    // drawn; the view below it moves down as far as the bar grew.
+    core::ColocarDibujados(dibujados({ToolCommand[0], ToolCommand[1], ToolCommand[2], ToolCommand[3], LabelActual,
+                                      txtNumRegistro, cmdIraRegistro, cmdExpandir, cmdExpandir2, pBAR1, picDisplay}),
+                           ancho, alto);
+    const QRect barra = m_dibujados.value(pBAR1);
+    pBAR1->setGeometry(pBAR1->x(), pBAR1->y(), qMax(tw(600), barra.right() + 1 - pBAR1->x()), pBAR1->height());
+
+    // The command column as wide as its widest caption needs in the window's font; the view
+    // beside it gives up as much.
+    const QList<QWidget *> columna = {cmdModificarFicha, cmdAgregarEjemplar, cmdBorrarFicha, cmdCrearNuevaFicha,
+                                      cmdMarcar,         cmdRelacionadas,    cmdPendientes,  cmdFichasNuevas,
+                                      cmdFichasHuecas,   cmdDesmarcarFichas, cmdRegresar,    cmdCancelar};
+    int anchoColumna = tw(1900);
+    if (!comoDibujada)
+        for (const QWidget *c : columna)
+            anchoColumna = qMax(anchoColumna, core::AnchoTitulo(c, fuente));
+    m_creceColumna = anchoColumna - tw(1900);
+    for (QWidget *c : columna)
+        c->resize(anchoColumna, c->height());
+    picContenedor->resize(anchoColumna, picContenedor->height());
+    picBotones->resize(tw(1965) + m_creceColumna, picBotones->height());
+
+    // A window that stood within the screen's free area stays within it as it widens.
+    const QRect antes = frameGeometry();
     setMinimumSize(std::max({anchoMinimo, anchoFalsa + tw(1400), panelConfiguracion->width() + tw(700)}),
                    tw(9200) + m_bajaBusqueda);
+    // One widened before its frame was known gives back what the frame takes.
+    if (isVisible() && width() > minimumWidth() && width() > libre)
+        resize(qMax(minimumWidth(), libre), height());
+    if (isVisible() && !area.isEmpty() && antes.left() >= area.left() && antes.right() <= area.right()
+        && frameGeometry().right() > area.right())
+        move(qMax(area.left(), area.right() + 1 - frameGeometry().width()), y());
     AcomodaResize();
 }
 
@@ -703,7 +807,7 @@ void G1BU_0::AcomodaLetra()
 // over the view or cut.
 void G1BU_0::AcomodaColumnaComandos()
 {
-    const int x = panelComandos1->width() - tw(2100);
+    const int x = panelComandos1->width() - tw(2100) - m_creceColumna;
     picBotones->move(x, picBotones->y());
     cmdRegresar->move(x, panelComandos1->height() - tw(980));
     // The badge stands at the view's top right corner, just left of the column, and holds its
@@ -746,10 +850,10 @@ void G1BU_0::AcomodaTodo()
     panelConfiguracion->move(panelBuscar->width() - panelConfiguracion->width() + tw(100), panelConfiguracion->y());
     AcomodaColumnaComandos();
     // Below the browse bar, which sits under the panel's header.
-    picDisplay->resize(qMax(tw(600), panelComandos1->width() - tw(2400)),
+    picDisplay->resize(qMax(tw(600), panelComandos1->width() - tw(2400) - m_creceColumna),
                        qMax(tw(600), panelComandos1->height() - tw(480) - (picDisplay->y() - tw(360))));
     const bool metadatos = !picMetadata->isHidden();
-    const int ancho = picDisplay->width() - (metadatos ? tw(2600) : tw(60));
+    const int ancho = picDisplay->width() - (metadatos ? picMetadata->width() + tw(2600) - tw(2540) : tw(60));
     WebBrowser1->setGeometry(tw(30), tw(30), qMax(tw(300), ancho), qMax(tw(300), picDisplay->height() - tw(500)));
     picMetadata->setGeometry(picDisplay->width() - picMetadata->width() - tw(30), tw(30), picMetadata->width(),
                              WebBrowser1->height());

@@ -1082,6 +1082,170 @@ TEST_F(G1BU0, OpcionesYAjustesEnLetraDeEscritorio)
     }
 }
 
+// The search window on a screen whose free area is `area`.
+class BusquedaEnPantalla : public G1BU_0 {
+public:
+    explicit BusquedaEnPantalla(const QRect &area) : m_area(area) {}
+
+protected:
+    QRect AreaLibre() const override { return m_area; }
+
+private:
+    QRect m_area;
+};
+
+// The entry panels of the sequential browse and of the combined fields in a desktop's 11- and
+// 12-point font, on a 1920 x 1080 screen and on a 1024 x 600 one, as opened and at the least
+// size: every caption whole across and in height, each list showing its longest item whole,
+// every control inside its panel and apart from the others. On the large screen the window
+// widens itself as far as they need and every caption keeps the window's font; on the small
+// one the window stays within the screen's free area, its captions taking a smaller font
+// where they must.
+TEST_F(G1BU0, EntradasEnLetraDeEscritorio)
+{
+    for (const QRect area : {QRect(0, 0, 1920, 1080), QRect(0, 0, 1024, 600)})
+        for (const int puntos : {11, 12}) {
+            SCOPED_TRACE(QStringLiteral("%1-pt font on %2 px").arg(puntos).arg(area.width()).toStdString());
+            w = std::make_unique<BusquedaEnPantalla>(area);
+            G1BU_0 &v = *w;
+            QFont f = v.font();
+            f.setPointSize(puntos);
+            v.setFont(f);
+            v.show();
+            v.move(area.topLeft());
+            Asentar(v);
+            const auto comprobar = [&] {
+                const QRect marco = v.frameGeometry();
+                EXPECT_TRUE(marco.left() >= area.left() && marco.right() <= area.right())
+                    << marco.left() << " to " << marco.right();
+                EXPECT_LE(v.minimumWidth() + v.frameGeometry().width() - v.width(), qMax(1024, area.width()));
+                for (const QWidget *panel : {v.picSecuencial, v.picCamposMixtos}) {
+                    const QRect dentro = panel->rect().adjusted(4, 4, -4, -4);
+                    const QWidgetList controles = panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+                    for (const QWidget *c : controles) {
+                        SCOPED_TRACE(c->objectName().toStdString());
+                        if (area.width() > 1024) {
+                            EXPECT_EQ(c->font().pointSizeF(), puntos);
+                        }
+                        const int linea = c->fontMetrics().height();
+                        EXPECT_LE(core::AnchoFaltante(c), 0);
+                        EXPECT_TRUE(dentro.contains(c->geometry()))
+                            << c->x() << "," << c->y() << " in " << panel->width() << "x" << panel->height();
+                        for (const QWidget *o : controles)
+                            EXPECT_TRUE(o == c || !c->geometry().adjusted(-1, -1, 1, 1).intersects(o->geometry()))
+                                << "beside " << o->objectName().toStdString();
+                        if (const auto *lista = qobject_cast<const QComboBox *>(c)) {
+                            const QRect campo = CampoDeLista(lista);
+                            EXPECT_GE(campo.height(), linea);
+                            for (int i = 0; i < lista->count(); ++i)
+                                EXPECT_LE(lista->fontMetrics().horizontalAdvance(lista->itemText(i)) + 2, campo.width())
+                                    << lista->itemText(i).toStdString();
+                        } else if (!qobject_cast<const QLineEdit *>(c)) {
+                            EXPECT_GE(AltoDelTexto(c), linea);
+                        }
+                    }
+                }
+                EXPECT_TRUE(v.picFalsa->rect().contains(v.picMovil->geometry())) << v.picMovil->x();
+                EXPECT_TRUE(v.panelBuscar->rect().contains(v.picFalsa->geometry()));
+            };
+            {
+                SCOPED_TRACE("as opened");
+                comprobar();
+            }
+            v.resize(v.minimumSize());
+            Asentar(v);
+            {
+                SCOPED_TRACE("at its least size");
+                comprobar();
+            }
+        }
+}
+
+// The window's other captions in a desktop's 11- and 12-point font, as opened with a record
+// and its capture history on show, and on a 1920 x 1080 screen: the history's headings, the
+// browse bar and the command column each keep the window's font, whole across and in height;
+// the bar stands above the view, its controls apart, and the column right of the view with its
+// buttons inside it. On the large screen the history's lines also stand whole, one below
+// another.
+TEST_F(G1BU0, TitulosEnLetraDeEscritorio)
+{
+    Sql(QStringLiteral("INSERT INTO analisis.productividad (analista, fecha, operacion, idinterno) VALUES "
+                       "('mfernandez', '2021-03-05 10:20:30', 'FN', 107), "
+                       "('lsanchezba', '2021-04-01 09:00:00', 'FMOD', 107);"));
+    for (const int puntos : {11, 12}) {
+        SCOPED_TRACE(QStringLiteral("%1-pt font").arg(puntos).toStdString());
+        w.reset();
+        G1BU_0 &v = Ventana();
+        QFont f = v.font();
+        f.setPointSize(puntos);
+        v.setFont(f);
+        v.show();
+        v.optTipoBusqueda[1]->setChecked(true);
+        v.Buscar2->setText(QStringLiteral("7"));
+        v.cmdBuscarFicha_Click();
+        ASSERT_EQ(Ids(), QList<int>{107});
+        v.chkMetadata->setChecked(true);
+        v.chkMetadata_Click();
+        ASSERT_FALSE(v.picMetadata->isHidden());
+        Asentar(v);
+        const int linea = QFontMetrics(f).height();
+        QWidgetList titulos;
+        for (const char *nombre : {"lblCaptura", "lblUltimaModificacion"})
+            titulos << v.picMetadata->findChild<QLabel *>(QLatin1String(nombre));
+        ASSERT_FALSE(titulos.contains(nullptr));
+        const QWidgetList barra = {v.ToolCommand[0], v.ToolCommand[1], v.ToolCommand[2],
+                                   v.ToolCommand[3], v.LabelActual,    v.txtNumRegistro,
+                                   v.cmdIraRegistro, v.cmdExpandir,    v.cmdExpandir2};
+        const QWidgetList columna = {v.cmdModificarFicha, v.cmdAgregarEjemplar, v.cmdBorrarFicha,  v.cmdCrearNuevaFicha,
+                                     v.cmdMarcar,         v.cmdPendientes,      v.cmdFichasNuevas, v.cmdFichasHuecas};
+        for (QWidget *c : barra)
+            if (c != v.txtNumRegistro)
+                titulos << c;
+        titulos << columna << v.cmdDesmarcarFichas << v.cmdRegresar;
+        const auto comprobar = [&] {
+            for (const QWidget *c : std::as_const(titulos)) {
+                SCOPED_TRACE(c->objectName().toStdString());
+                EXPECT_EQ(c->font().pointSizeF(), puntos);
+                EXPECT_LE(core::AnchoFaltante(c), 0);
+                EXPECT_GE(AltoDelTexto(c), linea);
+            }
+            EXPECT_TRUE(v.picDisplay->rect().contains(v.picMetadata->geometry()));
+            EXPECT_LT(v.WebBrowser1->geometry().right(), v.picMetadata->x());
+            // The browse bar above the view, its controls apart; the command column right of
+            // the view, inside the results area, its buttons in it.
+            for (const QWidget *c : barra) {
+                EXPECT_LT(c->geometry().bottom(), v.picDisplay->y()) << qPrintable(c->objectName());
+                for (const QWidget *o : barra)
+                    EXPECT_TRUE(o == c || !c->geometry().intersects(o->geometry())) << qPrintable(c->objectName());
+            }
+            EXPECT_LT(v.picDisplay->geometry().right(), v.picBotones->x());
+            EXPECT_TRUE(v.panelComandos1->rect().contains(v.picBotones->geometry()));
+            for (const QWidget *c : columna)
+                EXPECT_TRUE(v.picBotones->rect().contains(c->geometry())) << qPrintable(c->objectName());
+        };
+        {
+            SCOPED_TRACE("as opened");
+            comprobar();
+        }
+        v.resize(1920, 1080);
+        Asentar(v);
+        {
+            SCOPED_TRACE("on 1920 x 1080");
+            comprobar();
+            int abajo = 0;
+            for (const char *nombre :
+                 {"lblMetadata(0)", "lblMetadata(1)", "lblMetadata(2)", "lblMetadata(3)", "lblCaptura",
+                  "lblMetadata(4)", "lblMetadata(5)", "lblUltimaModificacion", "lblMetadata(6)", "lblMetadata(7)"}) {
+                const QLabel *l = v.picMetadata->findChild<QLabel *>(QLatin1String(nombre));
+                ASSERT_TRUE(l) << nombre;
+                EXPECT_GE(l->height(), l->heightForWidth(l->width())) << qPrintable(l->objectName());
+                EXPECT_GE(l->y(), abajo) << qPrintable(l->objectName());
+                abajo = qMax(abajo, l->geometry().bottom() + 1);
+            }
+        }
+    }
+}
+
 // In the design's 9 points the window stays as drawn: the controls that a larger font moves
 // stand where they were drawn, in the window's font, and the settings panel slides the options
 // from 1550 to 800 twips and back; a window given a larger font and then 9 points again stands
