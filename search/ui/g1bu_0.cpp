@@ -261,8 +261,10 @@ void G1BU_0::showEvent(QShowEvent *evento)
 void G1BU_0::changeEvent(QEvent *evento)
 {
     QDialog::changeEvent(evento);
-    if (evento->type() == QEvent::FontChange && !m_dibujados.isEmpty())
+    if (evento->type() == QEvent::FontChange && !m_dibujados.isEmpty()) {
+        m_creceCuenta = 0;  // measured again in the new font
         AcomodaLetra();
+    }
     if (evento->type() != QEvent::ActivationChange || !m_activada)
         return;
     // Coming back from another window of the program (a modal child closed) puts the focus

@@ -118,6 +118,7 @@ public:
     void Form_KeyDown(int codigo);
     void AcomodaResize();
     void AcomodaTodo();
+    bool CreceAlto(int falta);
     void AcomodaColumnaComandos();
     void AcomodaLetra();
     void optTipoBusqueda_Click(int Index);
@@ -252,6 +253,8 @@ private:
     int m_bajaBusqueda = 0;
     // Pixels the command column at the right of the results is wider than drawn.
     int m_creceColumna = 0;
+    int m_creceCuenta = 0;  // what the least height grew for the marked count and the capture history
+    bool m_creceLaCuenta = false;
 };
 
 /// Registers the window with the shell as "G1BU_0".

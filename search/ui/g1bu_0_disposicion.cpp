@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -82,6 +83,17 @@ bool FuenteMenor(QFont &f)
         return true;
     }
     return false;
+}
+
+// A font that sets only the size of `f`, the rest inherited.
+QFont SoloTamano(const QFont &f)
+{
+    QFont r;
+    if (f.pointSizeF() > 0)
+        r.setPointSizeF(f.pointSizeF());
+    else
+        r.setPixelSize(f.pixelSize());
+    return r;
 }
 
 // The edit field of a list box, where its item is drawn 1 px in from either side.
@@ -392,6 +404,7 @@ void G1BU_0::construir()
                           picCamposMixtos,       picMovil,          picFalsa,          panelConfiguracion,
                           lbltipoBusqueda,       lblFiltrosActivos, lblMsgResultados,  picFichasPendientes,
                           picFichasNuevas};
+    dibujados << Label12;
     // The browse bar and the view below it.
     dibujados << ToolCommand[0] << ToolCommand[1] << ToolCommand[2] << ToolCommand[3] << LabelActual << txtNumRegistro
               << cmdIraRegistro << cmdExpandir << cmdExpandir2 << pBAR1 << picDisplay;
@@ -711,13 +724,7 @@ void G1BU_0::AcomodaLetra()
         });
         crecenEntradas = crecenEntradas.expandedTo(colocarEn(letra));
         // Only the size is set, so that the controls follow the window's font otherwise.
-        QFont propia;
-        if (letra != fuente) {
-            if (letra.pointSizeF() > 0)
-                propia.setPointSizeF(letra.pointSizeF());
-            else
-                propia.setPixelSize(letra.pixelSize());
-        }
+        const QFont propia = letra != fuente ? SoloTamano(letra) : QFont();
         for (QWidget *c : e.panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             if (letra != fuente ? c->font() != propia.resolve(fuente) : c->testAttribute(Qt::WA_SetFont))
                 c->setFont(propia);
@@ -729,15 +736,45 @@ void G1BU_0::AcomodaLetra()
     const int anchoFalsa = qMax(m_dibujados.value(picFalsa).width(), picMovil->width());
     m_reposoMovil = qMin(1550, core::aTwips(anchoFalsa - picMovil->width()));
     picMovil->move(tw(panelConfiguracion->isVisible() ? qMax(0, m_reposoMovil - 750) : m_reposoMovil), 0);
-    // picFalsa holds picMovil; the captions under it keep their widths.
+    // A control under a style sheet keeps the font size it had when the sheet was applied (the
+    // sheet resolves its font against its parent's then, and a later font of the window passes
+    // it by): in a larger font it is given the window's size, the sheet's weight kept.
+    for (QWidget *c : {static_cast<QWidget *>(lblMsgResultados), static_cast<QWidget *>(lblEstatusAcervo),
+                       static_cast<QWidget *>(picMarcada), static_cast<QWidget *>(TxtMarcada)})
+        c->setFont(comoDibujada ? QFont() : SoloTamano(fuente));
+    // The height a caption needs in the window's font, at least as drawn.
+    const auto altoTitulo = [&](const QWidget *c, int dibujado) {
+        return comoDibujada ? dibujado : qMax(dibujado, core::AltoTitulo(c, fuente));
+    };
+    // The new records' notice as high as its text wrapped in the window's font.
+    const QRect aviso = m_dibujados.value(Label12);
+    const int altoAviso =
+        comoDibujada ? aviso.height() : qMax(aviso.height(), AltoEnvuelto(Label12, fuente, aviso.width()));
+    // picFalsa holds picMovil; the captions under it keep their widths, the notice of no
+    // results as wide as it needs.
     m_bajaBusqueda = core::ColocarDibujados(
                          dibujados({picFalsa, lbltipoBusqueda, lblFiltrosActivos, lblMsgResultados, picFichasPendientes,
                                     picFichasNuevas}),
-                         [&](const QWidget *c) { return c == picFalsa ? anchoFalsa : 0; },
                          [&](const QWidget *c) {
-                             return c == picFalsa ? picMovil->height() : qobject_cast<const QLabel *>(c) ? alto(c) : 0;
+                             return c == picFalsa                            ? anchoFalsa
+                                    : c == lblMsgResultados && !comoDibujada ? core::AnchoTitulo(c, c->font())
+                                                                             : 0;
+                         },
+                         [&](const QWidget *c) {
+                             if (c == picFalsa)
+                                 return picMovil->height();
+                             if (c == picFichasNuevas)
+                                 return m_dibujados.value(c).height() + altoAviso - aviso.height();
+                             return qobject_cast<const QLabel *>(c) ? altoTitulo(c, 0) : 0;
                          })
                          .height();
+    Label12->setGeometry(aviso.x(), aviso.y(), aviso.width(), altoAviso);
+    lblEstatusAcervo->resize(lblEstatusAcervo->width(), altoTitulo(lblEstatusAcervo, tw(260)));
+    TxtMarcada->resize(TxtMarcada->width(), altoTitulo(TxtMarcada, tw(240)));
+    picMarcada->resize(picMarcada->width(), TxtMarcada->height() + tw(160));
+    // The notices under the view as high as their captions, the review notice as wide too.
+    for (QLabel *l : {txtTipoMaterial, txtPendiente})
+        l->resize(l->width(), altoTitulo(l, tw(240)));
 
     // The settings panel: its captions, its lists and each column of styles keep one width, the
     // columns of styles one left edge; "&Aceptar" stays right-aligned with the lists.
@@ -790,7 +827,7 @@ void G1BU_0::AcomodaLetra()
     // A window that stood within the screen's free area stays within it as it widens.
     const QRect antes = frameGeometry();
     setMinimumSize(std::max({anchoMinimo, anchoFalsa + tw(1400), panelConfiguracion->width() + tw(700)}),
-                   tw(9200) + m_bajaBusqueda);
+                   tw(9200) + m_bajaBusqueda + m_creceCuenta);
     // One widened before its frame was known gives back what the frame takes.
     if (isVisible() && width() > minimumWidth() && width() > libre)
         resize(qMax(minimumWidth(), libre), height());
@@ -826,6 +863,11 @@ void G1BU_0::AcomodaColumnaComandos()
     const int ancho = picBotones->width();
     QFont letra = panelComandos1->font();
     int alto = AltoEnvuelto(LblFichasM, letra, ancho);
+    // In a larger font a shown count keeps the window's font: the window's least height grows
+    // by what the column lacks for it.
+    const int falta = alto < 0 ? 0 : alto + cmdDesmarcarFichas->height() + 3 * separacion - hueco;
+    if (!LblFichasM->isHidden() && CreceAlto(falta))
+        return;
     if (alto >= 0 && hueco >= alto + cmdDesmarcarFichas->height() + 3 * separacion) {
         cmdDesmarcarFichas->move(x, cmdRegresar->y() - separacion - cmdDesmarcarFichas->height());
         LblFichasM->setGeometry(x, cmdDesmarcarFichas->y() - separacion - alto, ancho, alto);
@@ -845,6 +887,21 @@ void G1BU_0::AcomodaColumnaComandos()
     }
 }
 
+// In a larger font, the window's least height grown by `falta` pixels that a caption lacks at
+// the height it has, and the window laid out again (as high as the new least when lower);
+// false, and nothing done, when nothing lacks, in the design's font or while growing already.
+bool G1BU_0::CreceAlto(int falta)
+{
+    if (m_comoDibujada || falta <= 0 || m_creceLaCuenta)
+        return false;
+    const int menor = height() + falta;
+    m_creceCuenta += menor - minimumHeight();
+    const QScopedValueRollback<bool> creciendo(m_creceLaCuenta, true);
+    setMinimumHeight(menor);
+    AcomodaResize();
+    return true;
+}
+
 void G1BU_0::AcomodaTodo()
 {
     panelConfiguracion->move(panelBuscar->width() - panelConfiguracion->width() + tw(100), panelConfiguracion->y());
@@ -857,8 +914,16 @@ void G1BU_0::AcomodaTodo()
     WebBrowser1->setGeometry(tw(30), tw(30), qMax(tw(300), ancho), qMax(tw(300), picDisplay->height() - tw(500)));
     picMetadata->setGeometry(picDisplay->width() - picMetadata->width() - tw(30), tw(30), picMetadata->width(),
                              WebBrowser1->height());
+    // The capture history's wrapped lines each whole.
+    if (metadatos
+        && CreceAlto(picMetadata->layout()->totalHeightForWidth(picMetadata->width()) - picMetadata->height()))
+        return;
     const int y = WebBrowser1->y() + WebBrowser1->height() + tw(60);
     txtTipoMaterial->setGeometry(tw(30), y, qMax(tw(300), WebBrowser1->width() - tw(850)), txtTipoMaterial->height());
+    // The review notice as wide as its caption needs in a larger font.
+    txtPendiente->resize(m_comoDibujada ? tw(4000)
+                                        : qMax(tw(4000), core::AnchoTitulo(txtPendiente, panelComandos1->font())),
+                         txtPendiente->height());
     txtPendiente->move(picDisplay->width() - tw(300) - txtPendiente->width(), y);
 }
 

@@ -14,9 +14,9 @@ void G1BU_0::mostrarMarcaContadores()
     const qint32 n = records::NumFichasMarcadas();
     TxtMarcada->setText(QString::number(n));
     LblFichasM->setText(QString::number(n) + QStringLiteral(" ficha(s) marcada(s)"));
-    AcomodaColumnaComandos();  // a longer count may need more of the column
     cmdDesmarcarFichas->setVisible(n > 0);
     LblFichasM->setVisible(n > 0);
+    AcomodaColumnaComandos();  // a longer count may need more of the column
 }
 
 // Marks of records deleted meanwhile, here or at another station, leave the list: such a

@@ -175,6 +175,8 @@ void G1BU_0::despliegaMetadataFicha(long elIDFicha)
                                QStringLiteral("Analista: ") + m.analistamod};
     for (int i = 0; i < 8; ++i)
         lblMetadata[i]->setText(textos[i]);
+    if (!m_comoDibujada)
+        AcomodaTodo();  // longer lines may need more of a larger font's least height
 }
 
 void G1BU_0::cmdIraRegistro_Click()

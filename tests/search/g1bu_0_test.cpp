@@ -1202,6 +1202,16 @@ TEST_F(G1BU0, TitulosEnLetraDeEscritorio)
             if (c != v.txtNumRegistro)
                 titulos << c;
         titulos << columna << v.cmdDesmarcarFichas << v.cmdRegresar;
+        // The marked badge and count, the review notice under the view, the search's and the
+        // new records' notices and the status bar's hint, each shown as the window shows it.
+        v.cmdMarcar->click();
+        ASSERT_FALSE(v.LblFichasM->isHidden());
+        for (QWidget *c : {static_cast<QWidget *>(v.txtPendiente), static_cast<QWidget *>(v.lblMsgResultados),
+                           static_cast<QWidget *>(v.picFichasNuevas)})
+            c->show();
+        Asentar(v);
+        titulos << v.LblFichasM << v.TxtMarcada << v.txtPendiente << v.lblMsgResultados << v.Label12
+                << v.lblEstatusAcervo;
         const auto comprobar = [&] {
             for (const QWidget *c : std::as_const(titulos)) {
                 SCOPED_TRACE(c->objectName().toStdString());
@@ -1210,6 +1220,18 @@ TEST_F(G1BU0, TitulosEnLetraDeEscritorio)
                 EXPECT_GE(AltoDelTexto(c), linea);
             }
             EXPECT_TRUE(v.picDisplay->rect().contains(v.picMetadata->geometry()));
+            // The capture history's lines each whole and one under another, inside it.
+            int abajo = 0;
+            for (const char *nombre :
+                 {"lblMetadata(0)", "lblMetadata(1)", "lblMetadata(2)", "lblMetadata(3)", "lblCaptura",
+                  "lblMetadata(4)", "lblMetadata(5)", "lblUltimaModificacion", "lblMetadata(6)", "lblMetadata(7)"}) {
+                const QLabel *l = v.picMetadata->findChild<QLabel *>(QLatin1String(nombre));
+                ASSERT_TRUE(l) << nombre;
+                EXPECT_GE(l->height(), l->heightForWidth(l->width())) << qPrintable(l->objectName());
+                EXPECT_GE(l->y(), abajo) << qPrintable(l->objectName());
+                abajo = qMax(abajo, l->geometry().bottom() + 1);
+            }
+            EXPECT_LE(abajo, v.picMetadata->height());
             EXPECT_LT(v.WebBrowser1->geometry().right(), v.picMetadata->x());
             // The browse bar above the view, its controls apart; the command column right of
             // the view, inside the results area, its buttons in it.
@@ -1232,16 +1254,13 @@ TEST_F(G1BU0, TitulosEnLetraDeEscritorio)
         {
             SCOPED_TRACE("on 1920 x 1080");
             comprobar();
-            int abajo = 0;
-            for (const char *nombre :
-                 {"lblMetadata(0)", "lblMetadata(1)", "lblMetadata(2)", "lblMetadata(3)", "lblCaptura",
-                  "lblMetadata(4)", "lblMetadata(5)", "lblUltimaModificacion", "lblMetadata(6)", "lblMetadata(7)"}) {
-                const QLabel *l = v.picMetadata->findChild<QLabel *>(QLatin1String(nombre));
-                ASSERT_TRUE(l) << nombre;
-                EXPECT_GE(l->height(), l->heightForWidth(l->width())) << qPrintable(l->objectName());
-                EXPECT_GE(l->y(), abajo) << qPrintable(l->objectName());
-                abajo = qMax(abajo, l->geometry().bottom() + 1);
-            }
+        }
+        v.resize(v.minimumSize());
+        Asentar(v);
+        {
+            SCOPED_TRACE("at the least size");
+            EXPECT_EQ(v.size(), v.minimumSize());
+            comprobar();
         }
     }
 }
