@@ -686,8 +686,8 @@ struct Partes {
     // record terminator; -1 for none):
     // - a span that begins on the terminator of the field before it (temprano) is read from
     //   the byte after; a span of one byte there, with the field's text after it up to a
-    //   terminator that the next field follows, is read up to that terminator, as a length
-    //   short of it;
+    //   terminator that the next field follows (the first one, or else the one right before
+    //   the next field), is read up to that terminator, as a length short of it;
     // - a terminator in the span before its last byte, with the next field right after it:
     //   the length runs past the terminator, and the field is read up to it;
     // - a span that ends with a terminator (or the record terminator) is read up to it;
@@ -714,6 +714,14 @@ struct Partes {
                 a.desde = fin;
                 a.hasta = m;
                 a.faltan = m - fin + 1;
+                a.adelantado = true;
+                return a;
+            } else if (siguiente > fin + 1 && siguiente <= n && datos[siguiente - 1] == kFinCampo) {
+                // Its text holds a terminator of its own: it is read up to the one the next
+                // field follows, never left out.
+                a.desde = fin;
+                a.hasta = siguiente - 1;
+                a.faltan = siguiente - fin;
                 a.adelantado = true;
                 return a;
             }

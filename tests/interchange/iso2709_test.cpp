@@ -1081,8 +1081,17 @@ TEST(ProcesarArchivo, EntradaDeUnByteEnLaMarcaAnterior)
     QList<CampoCrudo> vacio = campos, sinTexto = campos;
     vacio.insert(3, CampoCrudo{"590", "\x1E"});
     sinTexto.insert(3, CampoCrudo{"590", "", 1, 6 + 41 + 57 - 1});
+    // The 245's text holds a terminator of its own: read to the one the 500 follows.
+    QList<CampoCrudo> conMarca = campos;
+    conMarca[2].bytes = "10\x1F"
+                        "aTitulo con una\x1E"
+                        "marca en su texto\x1E";
+    const int conMarcaBytes = int(conMarca[2].bytes.size());
+    const QString cadenaConMarca = Lectura(RegistroCrudo(kUnByte, conMarca)).cadena(0);
     const QList<CasoLectura> casos{
         {"el 245", titulo, lineas("245", 3, 57), cadenaBuena},
+        {"una marca en el texto del 245", RegistroCrudo(kUnByte, temprano(conMarca, 2, 1 - conMarcaBytes)),
+         lineas("245", 3, conMarcaBytes), cadenaConMarca},
         {"el último campo", RegistroCrudo(kUnByte, temprano(ultimo, 4, 1 - ultimoBytes)), lineas("650", 5, ultimoBytes),
          cadenaUltimo},
         {"un campo vacío", RegistroCrudo(kUnByte, vacio), {}, cadenaBuena},
