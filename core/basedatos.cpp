@@ -93,7 +93,8 @@ qint64 SiguienteIdEjemplar(const QString &secuencia, QString *error)
         // The move and the draw are a statement prepared once per session: planning it costs
         // several times what running it does. The lock goes before it in the same round trip.
         QString nombre = QStringLiteral("q9_siguiente_") + secuencia;
-        nombre.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
+        static const QRegularExpression ajeno(QStringLiteral("[^A-Za-z0-9_]"));
+        nombre.replace(ajeno, QStringLiteral("_"));
         if (AseguraPreparada(nombre, QString(),
                              QStringLiteral("SELECT ") + SqlTomaTrasMover(secuencia, SqlAlineaIdsEjemplares(secuencia)),
                              e)) {
