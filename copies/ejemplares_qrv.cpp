@@ -181,7 +181,7 @@ bool BloquearCopia(const QString &num, QString &error)
 }
 
 // The log row of a stored copy, once it is committed.
-void Bitacora(const records::DatosFicha &ficha, qint32 idejemplar, const QString &num)
+void Bitacora(const records::DatosFicha &ficha, qint64 idejemplar, const QString &num)
 {
     QString error;
     if (records::registraBitacora(QStringLiteral("B"), 5, QStringLiteral("IEQRV"),
@@ -230,17 +230,18 @@ bool AgregaEjemplarImportado(const QString &numadqui, const records::DatosFicha 
     }
     // The task row of the number still without a record (another library's), or a new one
     // whose id is past every copy's and task row's.
-    qint32 idejemplar = 0;
+    // Ids are kept whole: one past the copies' column is refused by the server's own error.
+    qint64 idejemplar = 0;
     bool tareaExistente = false;
     const auto previa = cn().Ejecutar(QStringLiteral("SELECT dpi.idejemplar FROM analisis.ejemplaresdetallesdpi dpi "
                                                      "WHERE dpi.numadqui=$1 AND dpi.idficha IS NULL ORDER BY "
                                                      "dpi.idejemplar LIMIT 1 FOR UPDATE"),
                                       {numadqui});
     if (previa.ok && !previa.rs.Eof()) {
-        idejemplar = previa.rs.Campo(0).toInt();
+        idejemplar = previa.rs.Campo(0).toLongLong();
         tareaExistente = true;
     } else if (previa.ok) {
-        idejemplar = static_cast<qint32>(core::SiguienteIdEjemplar(core::SecuenciaIdsTareas, &error));
+        idejemplar = core::SiguienteIdEjemplar(core::SecuenciaIdsTareas, &error);
     }
     if (idficha < 1 || idejemplar < 1 || fichaNo < 1) {
         errorTexto = QStringLiteral("No se puede Insertar el ejemplar porque los IDs son incorrectos");

@@ -302,7 +302,7 @@ bool InsertaEjemplar(const QString &numAdqui, QString &cadError, bool desdeActua
             cadError = TextoNoAsignado;
             return false;
         }
-        estado.IdEjemplarActual = r.rs.Campo(0).toInt();
+        estado.IdEjemplarActual = r.rs.Campo(0).toLongLong();
     }
     const auto c = cn().Ejecutar(
         QStringLiteral("SELECT count(*) as ejem FROM analisis.ejemplaresdetallesdpi WHERE idejemplar = $1"),
@@ -699,8 +699,8 @@ bool ActualizaEjemplar(const QString &numNuevo, QString &cadError, const QString
         cadError = QStringLiteral("Ocurrió un error al grabar los nuevos valores del ejemplar") + CRLF + TextoNoAsignado;
         return false;
     }
-    const qint32 idAnterior = estado.IdEjemplarActual;
-    estado.IdEjemplarActual = n.rs.Campo(0).toInt();
+    const qint64 idAnterior = estado.IdEjemplarActual;
+    estado.IdEjemplarActual = n.rs.Campo(0).toLongLong();
     QString errorInsercion;
     if (!InsertaEjemplar(nuevo, errorInsercion, true, v, estado)) {
         estado.IdEjemplarActual = idAnterior;

@@ -38,7 +38,7 @@ struct ValoresEjemplar {
 struct EstadoEjemplar {
     qint32 IdFichaActual = 0;
     qint32 FichaNoActual = 0;
-    qint32 IdEjemplarActual = 0;
+    qint64 IdEjemplarActual = 0;
     QString NumAdquiActual;  // the accession number the copy had when it was loaded
 };
 

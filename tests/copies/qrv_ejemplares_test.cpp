@@ -224,6 +224,50 @@ TEST_F(EjemplaresQRV, UnaCopiaQueFallaNoDejaNada)
     EXPECT_EQ(antes, "1|1|1|1|1|");
 }
 
+// Ids are read and drawn whole: one past the copies' column is refused by the server and
+// writes nothing, never wrapped onto another copy's id; the column's last id is stored.
+TEST_F(EjemplaresQRV, IdMasAllaDeLaColumnaSeRechazaEntero)
+{
+    Sql("INSERT INTO analisis.ejemplares (idejemplar, no_adqui, idficha, ficha_no, idbiblioteca) VALUES "
+        "(1, 'OTRA-1', 300, 30, 3)");
+    struct Caso {
+        const char *nombre, *preparar, *num;
+        qint64 id;  // 0: refused
+    };
+    // In this order: a draw goes past every task row's id.
+    const Caso casos[] = {
+        {"la ultima que cabe", "SELECT setval('analisis.ejemplaresdetallesdpi_idejemplar_seq', 2147483646)", "Q19",
+         2147483647},
+        {"secuencia pasada", "SELECT setval('analisis.ejemplaresdetallesdpi_idejemplar_seq', 4294967296)", "Q17", 0},
+        {"tarea libre pasada",
+         "INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, numadqui, idbiblioteca) VALUES "
+         "(4294967297, 'Q18', 5)",
+         "Q18", 0},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Sql(c.preparar);
+        const QString antes = Estado();
+        QString texto;
+        qint32 total = 0;
+        const qint32 grabados = Importar(100, QString(c.num) + "|3|1|1|1|2020-01-01", true, texto, total);
+        if (c.id == 0) {
+            EXPECT_EQ(grabados, 0);
+            EXPECT_TRUE(texto.contains("out of range")) << qPrintable(texto);
+            EXPECT_EQ(Estado(), antes);
+        } else {
+            ASSERT_EQ(grabados, 1) << qPrintable(texto);
+            EXPECT_EQ(Fila("SELECT idejemplar::text FROM analisis.ejemplares WHERE no_adqui = '" + QString(c.num)
+                           + "'"),
+                      QString::number(c.id));
+        }
+    }
+    // The copy that had id 1 keeps it alone.
+    EXPECT_EQ(Fila("SELECT string_agg(idejemplar || ':' || no_adqui, ',') FROM analisis.ejemplares WHERE "
+                   "idejemplar = 1"),
+              "1:OTRA-1");
+}
+
 TEST_F(EjemplaresQRV, CopiaMalFormadaTerminaLaLista)
 {
     QString texto = "previo\r\n";
