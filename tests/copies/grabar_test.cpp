@@ -467,6 +467,25 @@ TEST_F(GrabarCopias, SinTareaLibreNoTomaLaDeOtroNumero)
     EXPECT_EQ(Fila("SELECT last_value || ',' || is_called FROM analisis.ejemplares_idejemplar_seq"), "6,true");
 }
 
+// A task row's id is read whole: one past the copies' column is refused by the server and
+// writes nothing, never cut to another copy's id.
+TEST_F(GrabarCopias, IdDeTareaMasAllaDeLaColumna)
+{
+    Recibido("G1", 1);
+    Recibido("G2", 2);
+    Ficha(100);
+    q9::records::ModoOperacion() = 21;
+    EstadoEjemplar e;
+    ASSERT_TRUE(VerificaeInsertaEjemplarFichaExistente(Libro("G1"), e).exito);
+    Sql("UPDATE analisis.ejemplaresdetallesdpi SET idejemplar = 4294967297 WHERE numadqui = 'G2'");
+    const QString antes = Estado();
+    Limpiar();
+    EXPECT_FALSE(VerificaeInsertaEjemplarFichaExistente(Libro("G2"), e).exito);
+    EXPECT_TRUE(dialogosPrueba().Textos().join('\n').contains("out of range"))
+        << qPrintable(dialogosPrueba().Textos().join('\n'));
+    EXPECT_EQ(Estado(), antes);
+}
+
 // Another station holds library 5's numbering and gives its next number to a record of its
 // own: this station's shell waits for it and takes the number after.
 TEST_F(GrabarCopias, CascaronEsperaLaNumeracionDeOtraEstacion)
