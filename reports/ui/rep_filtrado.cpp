@@ -1,8 +1,12 @@
 #include "reports/ui/rep_filtrado.h"
 
 #include "core/dialogos.h"
+#include "core/ui/ajuste_titulos.h"
+#include "core/ui/colocar_dibujados.h"
 #include "core/ui/controles_tema.h"
+#include "core/ui/medida_campos.h"
 #include "core/ui/twips.h"
+#include "core/ui/utilidades_ui.h"
 #include "reports/filtro_reporte.h"
 #include "reports/grid_pagina.h"
 #include "reports/rs_reporte.h"
@@ -12,12 +16,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QScreen>
+
+#include <climits>
+#include <utility>
 
 namespace q9::reports::ui {
 
@@ -32,6 +37,7 @@ bool EsTexto(const QString &t)
 bool EsLista(const QString &t) { return t == QLatin1String("status") || t == QLatin1String("boolean"); }
 
 constexpr int Alto = 720;  // twips between rows
+constexpr double PuntosDiseno = 9.0;  // the font the window was drawn for
 
 }  // namespace
 
@@ -43,8 +49,6 @@ RepFiltrado::RepFiltrado(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     const int altoPanel = n * Alto + 2810;
     setFixedSize(tw(9120), tw(n * Alto + 3900));
-    if (const QScreen *p = QGuiApplication::primaryScreen())
-        move(p->availableGeometry().center() - rect().center());
 
     fraPanelCentral = new core::MyFrame(this);
     fraPanelCentral->setObjectName(QStringLiteral("fraPanelCentral"));
@@ -54,6 +58,7 @@ RepFiltrado::RepFiltrado(QWidget *parent) : QDialog(parent)
     lblFiltrado->setTextFormat(Qt::PlainText);
     lblFiltrado->setGeometry(tw(240, 240, 8640, 375));
     auto *usar = new QLabel(QStringLiteral("Usar"), fraPanelCentral);
+    usar->setObjectName(QStringLiteral("lblUsar"));
     usar->setGeometry(tw(240, 1320, 600, 285));
 
     m_filas.resize(n);
@@ -96,6 +101,17 @@ RepFiltrado::RepFiltrado(QWidget *parent) : QDialog(parent)
 
     if (!s.RepValoresFiltros.value(0).isEmpty())
         RecuperaEstadoFiltro();
+
+    // The places drawn, from which AcomodaLetra lays the window out for a larger font.
+    m_tamanoDibujado = size();
+    for (QWidget *c : fraPanelCentral->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        m_dibujados.insert(c, c->geometry());
+    m_dibujados.insert(fraPanelCentral, fraPanelCentral->geometry());
+    m_dibujados.insert(lblFiltrado, lblFiltrado->geometry());
+    AcomodaLetra();
+    const QRect area = AreaLibre();
+    if (!area.isEmpty())
+        move(area.center() - rect().center());
 }
 
 RepFiltrado::~RepFiltrado() = default;
@@ -317,6 +333,141 @@ void RepFiltrado::LimpiaControlesFiltro()
             f.chkUsarFiltros->setEnabled(true);
         }
     }
+}
+
+QRect RepFiltrado::AreaLibre() const { return core::AreaLibre(this); }
+
+void RepFiltrado::changeEvent(QEvent *e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::FontChange && !m_dibujados.isEmpty())
+        AcomodaLetra();
+}
+
+void RepFiltrado::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    // Laid out again now that the window's frame, and so its room on the screen, is known.
+    AcomodaLetra();
+    m_mostrada = true;
+}
+
+// The controls laid out for `letra`, each keeping its drawn place where that suffices and
+// otherwise taking the room its caption, its list's longest item or its widest date needs, as
+// core::ColocarDibujados places them; the rows' captions, lists and date boxes keep one width
+// in each column, and each row one height. Returns the window's size for them, its drawn
+// margins kept.
+QSize RepFiltrado::disponer(const QFont &letra)
+{
+    const core::Necesidad ancho = [&letra](const QWidget *c) {
+        if (const auto *lista = qobject_cast<const QComboBox *>(c))
+            return core::AnchoLista(lista, letra);
+        if (const auto *fecha = qobject_cast<const QDateTimeEdit *>(c))
+            return core::AnchoFecha(fecha, letra);
+        return core::AnchoTitulo(c, letra);
+    };
+    const core::Necesidad alto = [&letra](const QWidget *c) {
+        if (const auto *lista = qobject_cast<const QComboBox *>(c))
+            return core::AltoLista(lista, letra);
+        if (const auto *fecha = qobject_cast<const QDateTimeEdit *>(c))
+            return core::AltoFecha(fecha, letra);
+        if (const auto *caja = qobject_cast<const QLineEdit *>(c))
+            return core::AltoCaja(caja, letra);
+        return core::AltoTitulo(c, letra);
+    };
+    QList<QList<const QWidget *>> grupos(5), filas;
+    QList<core::Dibujado> controles;
+    QList<QWidget *> lineas;
+    for (QWidget *c : fraPanelCentral->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        controles.append({c, m_dibujados.value(c)});
+        if (auto *linea = qobject_cast<QFrame *>(c); linea && linea->frameShape() == QFrame::HLine)
+            lineas << c;
+    }
+    for (const Fila &f : std::as_const(m_filas)) {
+        QList<const QWidget *> fila;
+        for (const QWidget *c : std::initializer_list<const QWidget *>{
+                 f.chkUsarFiltros, f.lblFiltros, f.cmbParamFiltros, f.txtParamFiltros, f.lblFechaInicio,
+                 f.dtpFechaInicio, f.lblFechaFin, f.dtpFechaFin})
+            if (c)
+                fila << c;
+        filas << fila;
+        grupos[0] << f.lblFiltros;
+        if (f.cmbParamFiltros)
+            grupos[1] << f.cmbParamFiltros;
+        if (!f.dtpFechaInicio)
+            continue;
+        grupos[2] << f.lblFechaInicio;
+        grupos[3] << f.dtpFechaInicio << f.dtpFechaFin;
+        grupos[4] << f.lblFechaFin;
+        // A date's caption was drawn running under its box: it ends 4 px before the box.
+        for (const auto &[etiqueta, caja] :
+             {std::pair(f.lblFechaInicio, f.dtpFechaInicio), std::pair(f.lblFechaFin, f.dtpFechaFin)})
+            for (core::Dibujado &d : controles)
+                if (d.control == etiqueta)
+                    d.lugar.setRight(qMin(d.lugar.right(), m_dibujados.value(caja).left() - 5));
+    }
+    grupos << QList<const QWidget *>{cmdAceptar, cmdRestablecer, cmdCancelar};
+    // A row's controls are as high as its highest, so that their lines stand level.
+    const QSize crece = core::ColocarDibujados(controles, core::EnGrupos(ancho, grupos), core::EnGrupos(alto, filas));
+    // The separators span the panel's width as drawn.
+    for (QWidget *l : std::as_const(lineas))
+        l->resize(m_dibujados.value(l).width() + crece.width(), l->height());
+    // The heading spans the panel; the panel starts below it.
+    const QSize panel = m_dibujados.value(fraPanelCentral).size() + crece;
+    const QSize ventana = core::ColocarDibujados(
+        {{lblFiltrado, m_dibujados.value(lblFiltrado)}, {fraPanelCentral, m_dibujados.value(fraPanelCentral)}},
+        [&](const QWidget *) { return panel.width(); },
+        [&](const QWidget *c) { return c == fraPanelCentral ? panel.height() : alto(c); });
+    return m_tamanoDibujado + ventana;
+}
+
+// The window for its font. In the design's 9 points, or less, it stays as drawn (a caption
+// that a wider face does not fit is fitted as in every window, core/ui/ajuste_titulos.h). In a
+// larger font every control takes the room it needs (disponer), and the panel and the window
+// grow as much. Where the screen's free area is too narrow for the window so, all its text
+// takes the largest smaller font the window fits in across, as captions are stepped down; the
+// report's title in the heading does not widen the window, and is fitted as at 9 points.
+void RepFiltrado::AcomodaLetra()
+{
+    const QFont fuente = font();
+    const bool comoDibujada = QFontInfo(fuente).pointSizeF() <= PuntosDiseno + 0.01;
+    if (comoDibujada && m_comoDibujada)
+        return;
+    m_comoDibujada = comoDibujada;
+    const QRect area = AreaLibre();
+    const QRect antes = frameGeometry();
+    QFont letra = fuente;
+    QSize tamano = m_tamanoDibujado;
+    if (comoDibujada) {
+        for (auto i = m_dibujados.cbegin(); i != m_dibujados.cend(); ++i)
+            i.key()->setGeometry(i.value());
+    } else {
+        const int limite = area.isEmpty()
+                               ? INT_MAX / 2
+                               : qMax(m_tamanoDibujado.width(), area.width() - (frameGeometry().width() - width()));
+        letra = core::FuenteQueCabe(fuente, [&](const QFont &f) { return disponer(f).width() <= limite; });
+        tamano = disponer(letra);
+    }
+    // Only the size is set, so that the controls follow the window's font otherwise.
+    for (QWidget *c : {static_cast<QWidget *>(fraPanelCentral), static_cast<QWidget *>(lblFiltrado)}) {
+        if (letra == fuente) {
+            if (c->testAttribute(Qt::WA_SetFont))
+                c->setFont(QFont());
+        } else if (c->font() != core::SoloTamano(letra).resolve(fuente)) {
+            c->setFont(core::SoloTamano(letra));
+        }
+    }
+    if (tamano == size())
+        return;
+    setFixedSize(tamano);
+    // Centred where it stood (on the screen before it is shown), within the screen's free area.
+    if (area.isEmpty())
+        return;
+    QRect marco = frameGeometry();
+    marco.moveCenter(m_mostrada ? antes.center() : area.center());
+    marco.moveTopLeft({qMax(area.left(), qMin(marco.left(), area.right() + 1 - marco.width())),
+                       qMax(area.top(), qMin(marco.top(), area.bottom() + 1 - marco.height()))});
+    move(marco.topLeft());
 }
 
 }  // namespace q9::reports::ui

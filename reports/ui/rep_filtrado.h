@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
+#include <QRect>
+#include <QSize>
 #include <QVector>
 
 class QCheckBox;
@@ -32,6 +35,10 @@ public:
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    /// The free area of the screen the window stands on.
+    virtual QRect AreaLibre() const;
 
 private:
     struct Fila {
@@ -54,6 +61,8 @@ private:
     void LimpiaControlesFiltro();
     void usoSegunTexto(Fila &f);
     void usoSegunLista(Fila &f);
+    void AcomodaLetra();
+    QSize disponer(const QFont &letra);
 
     QVector<Fila> m_filas;
     QString m_expresion;
@@ -61,6 +70,11 @@ private:
     QLabel *lblFiltrado = nullptr;
     QRadioButton *optParamOperador[2] = {};
     core::MyButton *cmdAceptar = nullptr, *cmdRestablecer = nullptr, *cmdCancelar = nullptr;
+    // Places as drawn, in their containers, of what AcomodaLetra lays out, and the window's size.
+    QHash<QWidget *, QRect> m_dibujados;
+    QSize m_tamanoDibujado;
+    bool m_comoDibujada = true;
+    bool m_mostrada = false;
 };
 
 }  // namespace q9::reports::ui

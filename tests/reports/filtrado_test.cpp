@@ -1,9 +1,14 @@
 // The filter window: the expression each kind of condition gives, the use boxes' rules,
-// the number box's keys, the refused date range, and the state kept for the next opening.
+// the number box's keys, the refused date range, the state kept for the next opening, and the
+// window whole in a desktop's larger font.
+#include "support/alto_texto.h"
 #include "support/dialogos_prueba.h"
 #include "support/qt_gtest.h"
 
 #include "core/configuracion.h"
+#include "core/ui/ajuste_titulos.h"
+#include "core/ui/controles_tema.h"
+#include "core/ui/twips.h"
 #include "reports/filtro_reporte.h"
 #include "reports/rs_reporte.h"
 #include "reports/sesion_reports.h"
@@ -13,15 +18,24 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <ostream>
+
 using namespace q9;
 using namespace q9::reports;
+using q9::pruebas::AltoDelTexto;
 using q9::pruebas::dialogosPrueba;
 
 namespace {
@@ -240,6 +254,247 @@ TEST_F(Filtrado, PrimeraCondicionSinRanurasNoRecupera)
     EXPECT_TRUE(Caja(f, 1)->text().isEmpty());
     Aceptar(f);
     EXPECT_EQ(f.Expresion(), "");
+}
+
+// "Filtrar reporte" on a screen whose free area is `area`.
+class FiltradoEnPantalla : public ui::RepFiltrado {
+public:
+    explicit FiltradoEnPantalla(const QRect &area) : m_area(area) {}
+
+protected:
+    QRect AreaLibre() const override { return m_area; }
+
+private:
+    QRect m_area;
+};
+
+struct CasoLetra {
+    const char *nombre;
+    int puntos;
+    QRect area;
+};
+
+void PrintTo(const CasoLetra &c, std::ostream *os) { *os << c.nombre; }
+
+const QRect Grande(0, 0, 1920, 1080), Chica(0, 0, 1024, 600);
+
+const CasoLetra CasosLetra[] = {
+    {"Nueve_1920x1080", 9, Grande},    {"Nueve_1024x600", 9, Chica},    {"Once_1920x1080", 11, Grande},
+    {"Once_1024x600", 11, Chica},      {"Doce_1920x1080", 12, Grande},  {"Doce_1024x600", 12, Chica},
+    {"Catorce_1920x1080", 14, Grande}, {"Catorce_1024x600", 14, Chica},
+};
+
+class FiltradoEnLetra : public Filtrado, public ::testing::WithParamInterface<CasoLetra> {
+protected:
+    void SetUp() override
+    {
+        Filtrado::SetUp();
+        // A long caption, as report fields may have, and a status list with a long meaning.
+        sesionReports().RepAliasFiltros[4] = QStringLiteral("Fecha de adquisición del ejemplar en la biblioteca");
+        sesionReports().RepCamposStatus = {{"Estado", "A", "Activo", "B", "", "C", "Dado de baja por deterioro"}};
+    }
+
+    // The window in `puntos` on a screen of free area `area`, shown and settled as the program
+    // leaves it: its captions fitted as in every window.
+    static std::unique_ptr<FiltradoEnPantalla> Abrir(int puntos, const QRect &area)
+    {
+        auto v = std::make_unique<FiltradoEnPantalla>(area);
+        QFont f = v->font();
+        f.setPointSize(puntos);
+        v->setFont(f);
+        v->show();
+        Asentar(*v, puntos > 9);
+        return v;
+    }
+
+    static void Asentar(QWidget &v, bool ajustar)
+    {
+        if (ajustar)
+            core::AjustarTitulos(&v);
+        const QDeadlineTimer plazo(100);
+        while (!plazo.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+};
+
+// The edit field of a list box, or of a date box with its calendar, drawn as an editable list.
+QRect Campo(const QWidget *c, bool editable)
+{
+    QStyleOptionComboBox op;
+    op.initFrom(c);
+    op.editable = editable;
+    op.subControls = QStyle::SC_ComboBoxEditField;
+    return c->style()->subControlRect(QStyle::CC_ComboBox, &op, QStyle::SC_ComboBoxEditField, c);
+}
+
+// The widest date a date box's format shows in its font: every day of two years, each with all
+// its digits made every digit in turn.
+int FechaMasAncha(const QDateEdit *d)
+{
+    const QFontMetrics fm(d->font());
+    int ancho = 0;
+    for (const int anio : {2024, 2026})
+        for (QDate f(anio, 1, 1); f.year() == anio; f = f.addDays(1)) {
+            const QString texto = d->locale().toString(f, d->displayFormat());
+            for (char digito = '0'; digito <= '9'; ++digito) {
+                QString t = texto;
+                for (QChar &c : t)
+                    if (c.isDigit())
+                        c = QLatin1Char(digito);
+                ancho = qMax(ancho, fm.horizontalAdvance(t));
+            }
+        }
+    return ancho;
+}
+
+// In the design's 9 points the window stands as drawn, in 9 points; in a desktop's 11-, 12- and
+// 14-point font, on a 1920 x 1080 screen and on a 1024 x 600 one, as opened and at its least
+// size, it is whole: every caption whole across and in height, each list showing its longest
+// item and each date box its widest date whole in its field beside the calendar button, every
+// control inside the panel and a pixel apart from the others, the heading above the panel and
+// the window with its frame within the screen across. On the large screen every caption keeps
+// the window's font; on the small one a smaller font only where the window as the large screen
+// shows it would not fit across.
+TEST_P(FiltradoEnLetra, EnteraEnLetraDeEscritorio)
+{
+    const CasoLetra &caso = GetParam();
+    const int puntos = caso.puntos;
+    std::unique_ptr<FiltradoEnPantalla> w = Abrir(puntos, caso.area);
+    FiltradoEnPantalla &v = *w;
+    auto *panel = Control<core::MyFrame>(v, QStringLiteral("fraPanelCentral"));
+    auto *titulo = Control<QLabel>(v, QStringLiteral("lblFiltrado"));
+    ASSERT_TRUE(panel && titulo);
+    if (puntos == 9) {
+        // Six conditions: the window, the panel and its controls where the design has them.
+        const int y4 = 1680 + 4 * 720;
+        const std::pair<const char *, QRect> dibujo[] = {
+            {"fraPanelCentral", core::tw(240, 720, 8640, 6 * 720 + 2810)},
+            {"lblFiltrado", core::tw(240, 240, 8640, 375)},
+            {"lblUsar", core::tw(240, 1320, 600, 285)},
+            {"optParamOperador_0", core::tw(360, 480, 3960, 375)},
+            {"optParamOperador_1", core::tw(4440, 480, 3960, 375)},
+            {"chkUsarFiltros_0", core::tw(360, 1680, 300, 285)},
+            {"lblFiltros_0", core::tw(840, 1680, 2400, 285)},
+            {"cmbParamFiltros_0", core::tw(3360, 1680, 2175, 315)},
+            {"txtParamFiltros_0", core::tw(5880, 1680, 2175, 315)},
+            {"linSeparadorCampos_0", core::tw(240, 2160, 8160, 30)},
+            {"lblFiltros_4", core::tw(840, y4, 2400, 285)},
+            {"lblFechaInicio_4", core::tw(3480, y4, 480, 285)},
+            {"dtpFechaInicio_4", core::tw(3960, y4, 1575, 315)},
+            {"lblFechaFin_4", core::tw(6120, y4, 480, 285)},
+            {"dtpFechaFin_4", core::tw(6480, y4, 1575, 315)},
+            {"linSeparadorBtn", core::tw(240, 6 * 720 + 2810 - 1155, 8160, 30)},
+            {"cmdAceptar", core::tw(360, 6 * 720 + 2810 - 950, 2415, 495)},
+            {"cmdRestablecer", core::tw(3120, 6 * 720 + 2810 - 950, 2415, 495)},
+            {"cmdCancelar", core::tw(5880, 6 * 720 + 2810 - 950, 2415, 495)},
+        };
+        for (const auto &[nombre, lugar] : dibujo) {
+            const QWidget *c = Control<QWidget>(v, QString::fromLatin1(nombre));
+            ASSERT_TRUE(c);
+            EXPECT_EQ(c->geometry(), lugar) << nombre;
+            EXPECT_EQ(c->font().pointSizeF(), 9) << nombre;
+        }
+        EXPECT_EQ(v.size(), QSize(core::tw(9120), core::tw(6 * 720 + 3900)));
+        EXPECT_EQ(v.minimumSize(), v.size());
+        return;
+    }
+    // The width the window takes where the screen leaves it room.
+    const int anchoHolgado =
+        caso.area == Grande ? v.frameGeometry().width() : Abrir(puntos, Grande)->frameGeometry().width();
+    const bool conSuLetra = anchoHolgado <= caso.area.width();
+    const auto comprobar = [&] {
+        const QRect marco = v.frameGeometry();
+        EXPECT_TRUE(marco.left() >= caso.area.left() && marco.right() <= caso.area.right())
+            << marco.left() << " to " << marco.right();
+        EXPECT_LE(v.minimumWidth() + v.frameGeometry().width() - v.width(), qMax(1024, caso.area.width()));
+        EXPECT_TRUE(v.rect().contains(panel->geometry()));
+        EXPECT_LT(titulo->geometry().bottom(), panel->y());
+        QWidgetList controles{titulo};
+        for (QWidget *c : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (!c->isHidden())
+                controles << c;
+        const QRect dentro = panel->rect().adjusted(4, 4, -4, -4);
+        for (const QWidget *c : std::as_const(controles)) {
+            SCOPED_TRACE(c->objectName().toStdString());
+            if (conSuLetra)
+                EXPECT_EQ(c->font().pointSizeF(), puntos);
+            else
+                EXPECT_LT(c->font().pointSizeF(), puntos);
+            const QFontMetrics fm = c->fontMetrics();
+            EXPECT_LE(core::AnchoFaltante(c), 0);
+            if (c == titulo)
+                continue;
+            EXPECT_TRUE(dentro.contains(c->geometry()))
+                << c->x() << "," << c->y() << " in " << panel->width() << "x" << panel->height();
+            for (const QWidget *o : std::as_const(controles))
+                EXPECT_TRUE(o == c || o == titulo || !c->geometry().adjusted(-1, -1, 1, 1).intersects(o->geometry()))
+                    << "beside " << o->objectName().toStdString();
+            if (const auto *lista = qobject_cast<const QComboBox *>(c)) {
+                const QRect campo = Campo(lista, false);
+                EXPECT_GE(campo.height(), fm.height());
+                for (int i = 0; i < lista->count(); ++i)
+                    EXPECT_LE(fm.horizontalAdvance(lista->itemText(i)) + 2, campo.width())
+                        << lista->itemText(i).toStdString();
+            } else if (const auto *fecha = qobject_cast<const QDateEdit *>(c)) {
+                // The field's line edit draws its text 2 px in from either side, and scrolls
+                // it (cutting a digit) unless it fits with its cursor and overhangs.
+                const QRect campo = Campo(fecha, true);
+                ASSERT_NE(fecha->findChild<QLineEdit *>(), nullptr);
+                EXPECT_EQ(fecha->findChild<QLineEdit *>()->geometry(), campo);
+                const int sobresale = qMax(0, -fm.minLeftBearing()) + qMax(0, -fm.minRightBearing());
+                EXPECT_LE(FechaMasAncha(fecha) + 1 + sobresale + 2 * 2, campo.width()) << fecha->text().toStdString();
+                EXPECT_GE(campo.height(), fm.height());
+            } else if (const auto *caja = qobject_cast<const QLineEdit *>(c)) {
+                QStyleOptionFrame op;
+                op.initFrom(caja);
+                op.lineWidth = caja->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &op, caja);
+                EXPECT_GE(caja->style()->subElementRect(QStyle::SE_LineEditContents, &op, caja).height(), fm.height());
+            } else if (qobject_cast<const QLabel *>(c) || qobject_cast<const QAbstractButton *>(c)
+                       || qobject_cast<const core::MyButton *>(c)) {
+                EXPECT_GE(AltoDelTexto(c), fm.height());
+            }
+        }
+        EXPECT_TRUE(core::TitulosCortados(&v).isEmpty()) << qPrintable(core::TitulosCortados(&v).join('\n'));
+    };
+    {
+        SCOPED_TRACE("as opened");
+        comprobar();
+    }
+    v.resize(v.minimumSize());
+    Asentar(v, true);
+    {
+        SCOPED_TRACE("at its least size");
+        EXPECT_EQ(v.size(), v.minimumSize());
+        comprobar();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, FiltradoEnLetra, ::testing::ValuesIn(CasosLetra),
+                         [](const auto &i) { return std::string(i.param.nombre); });
+
+// A window given a larger font and then 9 points again stands as one that never had another.
+TEST_F(Filtrado, DeVueltaANuevePuntosComoDibujada)
+{
+    ui::RepFiltrado v;
+    QFont f = v.font();
+    f.setPointSize(9);
+    v.setFont(f);
+    const auto lugares = [&v] {
+        QMap<QString, QRect> r;
+        for (const QWidget *c : v.findChildren<QWidget *>())
+            if (!c->objectName().isEmpty() && !c->objectName().startsWith(QLatin1String("qt_")))
+                r.insert(c->objectName(), c->geometry());
+        r.insert(QStringLiteral("ventana"), QRect(QPoint(), v.size()));
+        return r;
+    };
+    const QMap<QString, QRect> antes = lugares();
+    f.setPointSize(14);
+    v.setFont(f);
+    ASSERT_NE(lugares(), antes);
+    f.setPointSize(9);
+    v.setFont(f);
+    EXPECT_EQ(lugares(), antes);
+    EXPECT_EQ(Control<QWidget>(v, QStringLiteral("dtpFechaFin_4"))->font().pointSizeF(), 9);
 }
 
 }  // namespace
