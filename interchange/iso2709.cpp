@@ -563,8 +563,28 @@ const QString kCuentaCaracteresConLider =
 // Whether byte `c` begins a UTF-8 character (it is no continuation byte).
 inline bool iniciaCaracter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 
-// The UTF-8 characters of `t`.
-qint64 caracteresDe(QByteArrayView t) { return std::count_if(t.begin(), t.end(), iniciaCaracter); }
+// Calls `f(k)` for each byte k of `t` where a character begins, as a writer that counts
+// UTF-8 characters counts them: a well-formed sequence is one character, and any other
+// byte (a letter of another coding, in a field left out) one of its own.
+template <typename F> void cadaCaracter(QByteArrayView t, F &&f)
+{
+    for (qsizetype k = 0; k < t.size();) {
+        const qsizetype malo = marc8::PrimerByteNoUtf8(t.sliced(k));
+        for (const qsizetype hasta = malo < 0 ? t.size() : k + malo; k < hasta; ++k)
+            if (iniciaCaracter(t[k]))
+                f(k);
+        if (malo >= 0)
+            f(k++);
+    }
+}
+
+// The characters of `t`, counted so.
+qint64 caracteresDe(QByteArrayView t)
+{
+    qint64 cuenta = 0;
+    cadaCaracter(t, [&](qsizetype) { ++cuenta; });
+    return cuenta;
+}
 
 // A count of bytes as every line of the list writes it: its thousands marked with a point
 // from 10.000 on, as "99.999" and "100.000" are.
@@ -803,28 +823,25 @@ struct Partes {
         if (alguno)
             ajustes = std::move(r);
     }
-    // The directory's starts and lengths read as counts of the data's UTF-8 characters: true,
-    // and every field marked so, when the stored fields, counted so, are UTF-8 with a letter
-    // past ASCII, and each begins at the data's start or right after a field terminator and
-    // ends with its own. A field left out is read where the characters place it, and decides
-    // nothing.
+    // The directory's starts and lengths read as counts of the data's characters (cadaCaracter):
+    // true, and every field marked so, when the stored fields, counted so, are UTF-8, and each
+    // begins at the data's start or right after a field terminator and ends with its own,
+    // whatever letters they hold. A field left out is read where the characters place it, and
+    // decides nothing: its bytes count as its writer counted them, whatever their coding.
     bool leeCaracteres(const QVarLengthArray<qint64, 128> &inicio, const QVarLengthArray<qint64, 128> &largo)
     {
         const auto *b = reinterpret_cast<const unsigned char *>(datos.data());
         const qint64 n = datos.size();
-        const auto ascii = [](unsigned char c) { return c < 0x80; };
-        if (std::all_of(b, b + n, ascii))
+        // Plain ASCII counts alike in characters and in bytes.
+        if (std::all_of(b, b + n, [](unsigned char c) { return c < 0x80; }))
             return false;
         // Where each character begins, then the data's end.
         std::vector<qint64> byteDe;
         byteDe.reserve(static_cast<size_t>(n) + 1);
-        for (qint64 k = 0; k < n; ++k)
-            if (iniciaCaracter(datos[k]))
-                byteDe.push_back(k);
+        cadaCaracter(datos, [&](qsizetype k) { byteDe.push_back(k); });
         byteDe.push_back(n);
         const qint64 cuenta = static_cast<qint64>(byteDe.size()) - 1;
         std::vector<AjusteCampo> r(static_cast<size_t>(entradas));
-        bool letras = false;
         for (qint32 i = 0; i < entradas; ++i) {
             const qint64 s = inicio[i], l = largo[i];
             if (s < 0 || s + l > cuenta)
@@ -838,10 +855,7 @@ struct Partes {
             if ((desde > 0 && datos[desde - 1] != kFinCampo) || campo.back() != kFinCampo
                 || marc8::PrimerByteNoUtf8(campo) >= 0)
                 return false;
-            letras = letras || !std::all_of(campo.begin(), campo.end(), [&](char c) { return ascii(c); });
         }
-        if (!letras)
-            return false;
         ajustes = std::move(r);
         caracteres = true;
         return true;

@@ -18,6 +18,8 @@ using namespace q9::interchange;
 using q9::pruebas::dialogosPrueba;
 using q9::pruebas::marc::Campo;
 using q9::pruebas::marc::CampoCrudo;
+using q9::pruebas::marc::CaracteresEscritos;
+using q9::pruebas::marc::EnCaracteres;
 using q9::pruebas::marc::RegistroCrudo;
 using q9::pruebas::marc::RegistroISO;
 
@@ -123,28 +125,8 @@ QList<CampoCrudo> temprano(QList<CampoCrudo> c, int campo, int mas)
     return c;
 }
 
-// The UTF-8 characters of `t`, as a directory that counts characters counts them: each byte
-// that is no continuation byte (a byte of another coding counts as one).
-qint64 caracteres(const QByteArray &t)
-{
-    return std::count_if(t.begin(), t.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-}
-
-// The record of `c` with its directory (and, with `lider`, its record length) in characters.
-QByteArray enCaracteres(QList<CampoCrudo> c, bool lider = false)
-{
-    qint64 cuenta = 0;
-    for (CampoCrudo &x : c) {
-        if (x.largo < 0)
-            x.largo = caracteres(x.bytes);
-        x.inicio = cuenta;
-        cuenta += x.largo;
-    }
-    QByteArray r = RegistroCrudo(kLibro, c);
-    if (lider)
-        r.replace(0, 5, QByteArray::number(caracteres(r)).rightJustified(5, '0'));
-    return r;
-}
+// The book record of `c` with its directory (and, with `lider`, its record length) in characters.
+QByteArray enCaracteres(const QList<CampoCrudo> &c, bool lider = false) { return EnCaracteres(kLibro, c, lider); }
 
 QByteArray envuelto(const QByteArray &texto, int ancho, const QByteArray &salto)
 {
@@ -717,7 +699,7 @@ TEST(ProcesarArchivo, DirectorioQueCuentaCaracteres)
                                "sus campos se leyeron enteros");
     // A 245 one character longer: its span no longer ends on its terminator.
     QList<CampoCrudo> uno = campos;
-    uno[2].largo = caracteres(uno[2].bytes) + 1;
+    uno[2].largo = CaracteresEscritos(uno[2].bytes) + 1;
     // The directory in bytes, the 245 one byte short.
     QList<CampoCrudo> corto = campos;
     corto[2].largo = corto[2].bytes.size() - 1;
@@ -1298,7 +1280,7 @@ TEST(ProcesarArchivo, CaracteresSoloDondeLosBytesNoLeen)
                             {"500", "  \x1F"
                                     "aNota\x1E"
                                     "con una marca dentro.\x1E"}};
-    ASSERT_EQ(marca[2].bytes.size() - caracteres(marca[2].bytes), 9);
+    ASSERT_EQ(marca[2].bytes.size() - CaracteresEscritos(marca[2].bytes), 9);
     const QByteArray marcaBien = RegistroCrudo(kLibro, marca);
     marca[3].largo = marca[3].bytes.size() - 9;
     const QString linea = u("Registro 1 del archivo (byte 0): %1; se importó.");

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 namespace q9::pruebas::marc {
 
@@ -53,6 +54,29 @@ inline QByteArray RegistroCrudo(const QByteArray &lider0509, const QList<CampoCr
     const qsizetype base = 24 + dir.size();
     return QByteArray::number(qMin<qsizetype>(base + datos.size(), 99999)).rightJustified(5, '0') + lider0509 + "22"
            + QByteArray::number(base).rightJustified(5, '0') + "   4500" + dir + datos;
+}
+
+/// The characters a writer that counts UTF-8 characters counts in `t`: each UTF-8 letter one,
+/// and each byte that is not part of well-formed UTF-8 (a letter of another coding) one of
+/// its own.
+inline qint64 CaracteresEscritos(const QByteArray &t) { return QString::fromUtf8(t).toUcs4().size(); }
+
+/// The record of `campos` laid one after another, its directory (and, with `lider`, its
+/// leader's record length) counting characters (CaracteresEscritos) rather than bytes; a
+/// field's length given in `largo` is kept.
+inline QByteArray EnCaracteres(const QByteArray &lider0509, QList<CampoCrudo> campos, bool lider = false)
+{
+    qint64 cuenta = 0;
+    for (CampoCrudo &c : campos) {
+        if (c.largo < 0)
+            c.largo = CaracteresEscritos(c.bytes);
+        c.inicio = cuenta;
+        cuenta += c.largo;
+    }
+    QByteArray r = RegistroCrudo(lider0509, campos);
+    if (lider)
+        r.replace(0, 5, QByteArray::number(CaracteresEscritos(r)).rightJustified(5, '0'));
+    return r;
 }
 
 }  // namespace q9::pruebas::marc
