@@ -1576,6 +1576,14 @@ TEST_F(G1BU0, AvisosDeFichasPendientesYNuevas)
     EXPECT_TRUE(v.picFichasPendientes->isHidden());
     EXPECT_FALSE(v.cmdPendientes->isEnabled());
     EXPECT_EQ(v.picFichasNuevas->y(), v.picFichasPendientes->y());
+    // It keeps the first place in a larger font, and again in the design's.
+    for (const int puntos : {12, 9}) {
+        QFont f = v.font();
+        f.setPointSize(puntos);
+        v.setFont(f);
+        EXPECT_EQ(v.picFichasNuevas->y(), v.picFichasPendientes->y()) << puntos;
+        EXPECT_GE(v.picFichasNuevas->y() + v.panelBuscar->y(), v.panelComandos1->y()) << puntos;
+    }
     // The list asked for by its command is empty now: the record shown before leaves no
     // action working on it.
     ASSERT_TRUE(v.cmdModificarFicha->isEnabled());
