@@ -258,6 +258,15 @@ void G1BU_0::showEvent(QShowEvent *evento)
     }
 }
 
+void G1BU_0::moveEvent(QMoveEvent *evento)
+{
+    QDialog::moveEvent(evento);
+    // A frame that came after the window was shown (a window manager's) leaves it less room
+    // on the screen: laid out again for it.
+    if (!m_dibujados.isEmpty() && isVisible() && frameGeometry().size() - size() != m_marco)
+        AcomodaLetra();
+}
+
 void G1BU_0::changeEvent(QEvent *evento)
 {
     QDialog::changeEvent(evento);

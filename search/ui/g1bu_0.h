@@ -184,6 +184,7 @@ protected:
 
     void done(int resultado) override;
     void resizeEvent(QResizeEvent *evento) override;
+    void moveEvent(QMoveEvent *evento) override;
     void showEvent(QShowEvent *evento) override;
     void changeEvent(QEvent *evento) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
@@ -245,6 +246,8 @@ private:
     QHash<const QWidget *, QRect> m_dibujados;
     // Laid out as drawn, for the design's font.
     bool m_comoDibujada = true;
+    // What the window's frame adds to its size, as the last layout knew it.
+    QSize m_marco;
     // Where picMovil rests in picFalsa, in twips: the settings panel slides it 750 twips left
     // of there.
     int m_reposoMovil = 1550;

@@ -7,6 +7,7 @@
 #include "core/ui/visor_html.h"
 #include "records/historial.h"
 #include "search/marcas.h"
+#include "search/ui/letra_busqueda.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,7 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <climits>
+#include <functional>
 
 namespace q9::search::ui {
 
@@ -83,17 +84,6 @@ bool FuenteMenor(QFont &f)
         return true;
     }
     return false;
-}
-
-// A font that sets only the size of `f`, the rest inherited.
-QFont SoloTamano(const QFont &f)
-{
-    QFont r;
-    if (f.pointSizeF() > 0)
-        r.setPointSizeF(f.pointSizeF());
-    else
-        r.setPixelSize(f.pixelSize());
-    return r;
 }
 
 // The edit field of a list box, where its item is drawn 1 px in from either side.
@@ -692,18 +682,33 @@ void G1BU_0::AcomodaLetra()
         panel->resize(dibujo.size() + crece);
         return crece;
     };
-    const QSize opciones = colocarPanel(panelOpcionesBusqueda, ancho, {});
+    // The window may widen as far as the screen's free area lets it; past that the captions of
+    // a panel take the largest smaller font they fit in, as captions are stepped down.
+    const QRect area = AreaLibre();
+    m_marco = frameGeometry().size() - size();
+    const int libre = AnchoLibre(this, area);
+    const int anchoVentana = qMax(anchoMinimo, libre);
+    const auto enLetraQueCabe = [&](QWidget *panel, const std::function<QSize(const QFont &)> &colocarEn,
+                                    const std::function<bool(const QSize &)> &cabe) {
+        const QFont letra = comoDibujada ? fuente : core::FuenteQueCabe(fuente, [&](const QFont &f) {
+            return cabe(colocarEn(f));
+        });
+        const QSize crece = colocarEn(letra);
+        PonerLetra(panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly), letra, fuente);
+        return crece;
+    };
+    const QSize opciones = enLetraQueCabe(
+        panelOpcionesBusqueda,
+        [&](const QFont &letra) { return colocarPanel(panelOpcionesBusqueda, anchoEn(letra), {}, altoEn(letra)); },
+        [&](const QSize &crece) {
+            return crece.width() + m_dibujados.value(picMovil).width() + tw(1400) <= anchoVentana;
+        });
 
     // The entry panels of the sequential browse and of the combined fields laid out as the
     // options are, the labels of a column as wide as the widest and the lists of a column at
-    // one left edge. They may widen the entry panels as far as the window can widen within the
-    // screen's free area; past that a panel's captions and lists take the largest smaller font
-    // they fit in, as captions are stepped down.
+    // one left edge. They may widen the entry panels as far as the window can widen.
     const QRect entrada = m_dibujados.value(picPalabras).translated(opciones.width(), 0);
-    const QRect area = AreaLibre();
-    const int libre = area.isEmpty() ? INT_MAX / 2 : area.width() - (frameGeometry().width() - width());
-    const int crecerEntrada =
-        qMax(anchoMinimo, libre) - tw(1400) - m_dibujados.value(picMovil).width() - opciones.width();
+    const int crecerEntrada = anchoVentana - tw(1400) - m_dibujados.value(picMovil).width() - opciones.width();
     const auto lista = [this](const char *nombre) -> const QWidget * { return findChild<QWidget *>(nombre); };
     const struct {
         MyFrame *panel;
@@ -715,20 +720,13 @@ void G1BU_0::AcomodaLetra()
         {picCamposMixtos, {}, {{cboCampo1, cboCampo2}}},
     };
     QSize crecenEntradas(0, opciones.height());
-    for (const auto &e : entradas) {
-        const auto colocarEn = [&](const QFont &letra) {
-            return colocarPanel(e.panel, core::EnGrupos(anchoEn(letra), e.etiquetas), e.columnas, altoEn(letra));
-        };
-        const QFont letra = comoDibujada ? fuente : core::FuenteQueCabe(fuente, [&](const QFont &f) {
-            return colocarEn(f).width() <= crecerEntrada;
-        });
-        crecenEntradas = crecenEntradas.expandedTo(colocarEn(letra));
-        // Only the size is set, so that the controls follow the window's font otherwise.
-        const QFont propia = letra != fuente ? SoloTamano(letra) : QFont();
-        for (QWidget *c : e.panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            if (letra != fuente ? c->font() != propia.resolve(fuente) : c->testAttribute(Qt::WA_SetFont))
-                c->setFont(propia);
-    }
+    for (const auto &e : entradas)
+        crecenEntradas = crecenEntradas.expandedTo(enLetraQueCabe(
+            e.panel,
+            [&](const QFont &letra) {
+                return colocarPanel(e.panel, core::EnGrupos(anchoEn(letra), e.etiquetas), e.columnas, altoEn(letra));
+            },
+            [&](const QSize &crece) { return crece.width() <= crecerEntrada; }));
     for (MyFrame *p : {picPalabras, picCamposDirectos, picSecuencial, picCamposMixtos})
         p->setGeometry(entrada.adjusted(0, 0, crecenEntradas.width(), crecenEntradas.height()));
     picMovil->resize(m_dibujados.value(picMovil).size()
@@ -750,6 +748,7 @@ void G1BU_0::AcomodaLetra()
     const QRect aviso = m_dibujados.value(Label12);
     const int altoAviso =
         comoDibujada ? aviso.height() : qMax(aviso.height(), AltoEnvuelto(Label12, fuente, aviso.width()));
+    const bool primerLugar = picFichasNuevas->y() == picFichasPendientes->y();
     // picFalsa holds picMovil; the captions under it keep their widths, the notice of no
     // results as wide as it needs.
     m_bajaBusqueda = core::ColocarDibujados(
@@ -769,6 +768,11 @@ void G1BU_0::AcomodaLetra()
                          })
                          .height();
     Label12->setGeometry(aviso.x(), aviso.y(), aviso.width(), altoAviso);
+    // The workflow notices lie under the results area as drawn, as much lower as the area
+    // starts lower; the new records' notice keeps the first place where it took it.
+    picFichasPendientes->move(picFichasPendientes->x(), m_dibujados.value(picFichasPendientes).y() + m_bajaBusqueda);
+    picFichasNuevas->move(picFichasNuevas->x(), primerLugar ? picFichasPendientes->y()
+                                                            : m_dibujados.value(picFichasNuevas).y() + m_bajaBusqueda);
     lblEstatusAcervo->resize(lblEstatusAcervo->width(), altoTitulo(lblEstatusAcervo, tw(260)));
     TxtMarcada->resize(TxtMarcada->width(), altoTitulo(TxtMarcada, tw(240)));
     picMarcada->resize(picMarcada->width(), TxtMarcada->height() + tw(160));
@@ -782,11 +786,20 @@ void G1BU_0::AcomodaLetra()
     for (const char *nombre : {"lblTipoMAT", "lblCamposBusqueda", "lblBiblioteca", "lblEstilo"})
         etiquetas << panelConfiguracion->findChild<QLabel *>(QLatin1String(nombre));
     const QList<QList<const QWidget *>> estilos = {{Option1[0], Option1[2], Option1[4]}, {Option1[1], Option1[3]}};
-    colocarPanel(
+    enLetraQueCabe(
         panelConfiguracion,
-        core::EnGrupos(ancho, QList<QList<const QWidget *>>{etiquetas, {cboTipoMAT, cboCamposBusqueda, cboBiblioteca}}
-                                  << estilos),
-        estilos);
+        [&](const QFont &letra) {
+            const core::Necesidad anchoPanel = [&, enLetra = anchoEn(letra)](const QWidget *c) {
+                return qobject_cast<const QComboBox *>(c) ? qMin(enLetra(c), ancho(c)) : enLetra(c);
+            };
+            return colocarPanel(
+                panelConfiguracion,
+                core::EnGrupos(anchoPanel,
+                               QList<QList<const QWidget *>>{etiquetas, {cboTipoMAT, cboCamposBusqueda, cboBiblioteca}}
+                                   << estilos),
+                estilos, altoEn(letra));
+        },
+        [&](const QSize &crece) { return configuracion.width() + crece.width() + tw(700) <= anchoVentana; });
     const int derecha = cboTipoMAT->geometry().right() - m_dibujados.value(cboTipoMAT).right();
     cmdAceptarConfiguracion->move(m_dibujados.value(cmdAceptarConfiguracion).x() + derecha,
                                   cmdAceptarConfiguracion->y());
@@ -824,16 +837,13 @@ void G1BU_0::AcomodaLetra()
     picContenedor->resize(anchoColumna, picContenedor->height());
     picBotones->resize(tw(1965) + m_creceColumna, picBotones->height());
 
-    // A window that stood within the screen's free area stays within it as it widens.
-    const QRect antes = frameGeometry();
+    // The window stays within the screen's free area as it widens.
     setMinimumSize(std::max({anchoMinimo, anchoFalsa + tw(1400), panelConfiguracion->width() + tw(700)}),
                    tw(9200) + m_bajaBusqueda + m_creceCuenta);
     // One widened before its frame was known gives back what the frame takes.
     if (isVisible() && width() > minimumWidth() && width() > libre)
         resize(qMax(minimumWidth(), libre), height());
-    if (isVisible() && !area.isEmpty() && antes.left() >= area.left() && antes.right() <= area.right()
-        && frameGeometry().right() > area.right())
-        move(qMax(area.left(), area.right() + 1 - frameGeometry().width()), y());
+    DentroDelArea(this, area);
     AcomodaResize();
 }
 

@@ -1,6 +1,8 @@
 #include "search/ui/g1bu_1.h"
 
 #include "core/dialogos.h"
+#include "core/ui/ajuste_titulos.h"
+#include "core/ui/colocar_dibujados.h"
 #include "core/ui/controles_tema.h"
 #include "core/ui/temas_ui.h"
 #include "core/ui/twips.h"
@@ -14,6 +16,7 @@
 #include "records/sesion_records.h"
 #include "search/relacionadas.h"
 #include "search/ui/g1bu_2.h"
+#include "search/ui/letra_busqueda.h"
 #include "search/ui/mostrar_ficha.h"
 #include "search/ui/vista_busqueda.h"
 #include "shell/menu.h"
@@ -23,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 
 namespace q9::search::ui {
@@ -152,11 +157,148 @@ G1BU_1::G1BU_1(QWidget *padre) : QDialog(padre)
     WebBrowser1->Navegar(QStringLiteral("about:blank"));
     picMetadata->show();
     HayFicha(false);
+
+    // The places drawn, from which AcomodaLetra lays the window out for a larger font.
+    m_dibujados.insert(this, geometry());
+    for (QWidget *c : QWidgetList{panelComandos1, Frame1, Picture3, picMetadata, lblEstatusAcervo}) {
+        m_dibujados.insert(c, c->geometry());
+        for (const QWidget *h : c->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            m_dibujados.insert(h, h->geometry());
+    }
+    AcomodaLetra();
+}
+
+QRect G1BU_1::AreaLibre() const { return core::AreaLibre(this); }
+
+void G1BU_1::AcomodaLetra()
+{
+    constexpr double puntosDiseno = 9.0;
+    const QFont fuente = font();
+    const bool comoDibujada = QFontInfo(fuente).pointSizeF() <= puntosDiseno + 0.01;
+    if (comoDibujada && m_comoDibujada && !m_tamano.isEmpty())
+        return;
+    m_comoDibujada = comoDibujada;
+    const QRect area = AreaLibre();
+    m_marco = frameGeometry().size() - size();
+    const int libre = AnchoLibre(this, area);
+    const QSize dibujo = m_dibujados.value(this).size();
+
+    // What a control needs across for its caption, and in height for a line of its font (a
+    // text box for its text), in `letra`; in the design's font what it was drawn with.
+    const auto anchoEn = [comoDibujada](const QFont &letra) -> core::Necesidad {
+        return [comoDibujada, letra](const QWidget *c) { return comoDibujada ? 0 : core::AnchoTitulo(c, letra); };
+    };
+    const auto altoEn = [comoDibujada](const QFont &letra) -> core::Necesidad {
+        return [comoDibujada, letra](const QWidget *c) {
+            if (comoDibujada)
+                return 0;
+            if (const auto *caja = qobject_cast<const QLineEdit *>(c)) {
+                QStyleOptionFrame op;
+                op.initFrom(caja);
+                op.lineWidth = caja->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &op, caja);
+                const QSize texto(caja->width(), qMax(QFontMetrics(letra).height(), 14) + 2);
+                return caja->style()->sizeFromContents(QStyle::CT_LineEdit, &op, texto, caja).height();
+            }
+            return core::AltoTitulo(c, letra);
+        };
+    };
+    // A container's controls laid out for `letra`; returns how much further right and lower
+    // than drawn they reach, 4 px at the least from its right and bottom edges.
+    const auto colocar = [&](QWidget *contenedor, const QFont &letra, const core::Necesidad &ancho) {
+        QList<core::Dibujado> controles;
+        for (QWidget *c : contenedor->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (m_dibujados.contains(c))
+                controles.append({c, m_dibujados.value(c)});
+        QSize crece = core::ColocarDibujados(controles, ancho, altoEn(letra));
+        if (!comoDibujada) {
+            constexpr int margen = 4;
+            const QSize drawn = m_dibujados.value(contenedor).size();
+            for (const core::Dibujado &c : std::as_const(controles))
+                crece = crece.expandedTo(QSize(c.control->geometry().right() + 1 + margen,
+                                               c.control->geometry().bottom() + 1 + margen)
+                                         - drawn);
+        }
+        return crece;
+    };
+    // Where the window cannot widen as far as a container's captions need in its font, they
+    // take the largest smaller font that fits.
+    const auto letraQueCabe = [&](QWidget *contenedor, const std::function<core::Necesidad(const QFont &)> &ancho) {
+        const QFont letra = comoDibujada ? fuente : core::FuenteQueCabe(fuente, [&](const QFont &f) {
+            return dibujo.width() + colocar(contenedor, f, ancho(f)).width() <= libre;
+        });
+        const QSize crece = colocar(contenedor, letra, ancho(letra));
+        PonerLetra(contenedor->findChildren<QWidget *>(Qt::FindDirectChildrenOnly), letra, fuente);
+        return crece;
+    };
+    // The browse bar and the actions.
+    const QSize barra = letraQueCabe(panelComandos1, anchoEn);
+    // The capture history: its headings as wide as they need, the lines under them as wide.
+    QList<const QWidget *> lineas;
+    for (const QWidget *c : picMetadata->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        lineas << c;
+    const QSize metadatos = letraQueCabe(picMetadata, [&](const QFont &letra) {
+        const core::Necesidad titulos = [&, letra](const QWidget *c) {
+            return c->objectName() == QLatin1String("lblCaptura") || c->objectName() == QLatin1String("lblModificacion")
+                       ? anchoEn(letra)(c)
+                       : 0;
+        };
+        return core::EnGrupos(titulos, {lineas});
+    });
+    // The notices under the bar, as high as a line of the window's font.
+    const QSize avisos = colocar(Frame1, fuente, core::Necesidad());
+    // A control under a style sheet keeps the font size it had when the sheet was applied: in a
+    // larger font it is given the window's size, the sheet's weight kept.
+    txtPendiente->setFont(comoDibujada ? QFont() : SoloTamano(fuente));
+
+    // The window as wide as the bar and the history need; its height kept, the view giving up
+    // what the captions above and below it take.
+    const int crece = qMax(barra.width(), metadatos.width());
+    const QRect panel = m_dibujados.value(panelComandos1);
+    panelComandos1->setGeometry(panel.adjusted(0, 0, barra.width(), barra.height()));
+    const QRect marco = m_dibujados.value(Frame1);
+    Frame1->setGeometry(marco.translated(0, barra.height()).adjusted(0, 0, barra.width(), avisos.height()));
+    const int baja = barra.height() + avisos.height();
+    const QRect estatus = m_dibujados.value(lblEstatusAcervo);
+    const int altoEstatus = comoDibujada ? estatus.height() : qMax(estatus.height(), core::AltoTitulo(lblEstatusAcervo, fuente));
+    lblEstatusAcervo->setGeometry(estatus.x(), estatus.bottom() + 1 - altoEstatus, estatus.width() + crece, altoEstatus);
+    const QRect vista = m_dibujados.value(Picture3);
+    Picture3->setGeometry(vista.adjusted(0, baja, 0, lblEstatusAcervo->y() - estatus.y()));
+    WebBrowser1->setGeometry(Picture3->rect());
+    picMetadata->setGeometry(m_dibujados.value(picMetadata).translated(0, baja).adjusted(0, 0, metadatos.width(),
+                                                                                        metadatos.height()));
+
+    const QSize tamano(dibujo.width() + crece, dibujo.height());
+    setMinimumSize(tamano);
+    // A window at the size laid out before takes the new one; one the user sized keeps its
+    // size where it holds the layout.
+    if (size() == m_tamano || m_tamano.isEmpty())
+        resize(tamano);
+    m_tamano = tamano;
+    DentroDelArea(this, area);
+}
+
+void G1BU_1::moveEvent(QMoveEvent *e)
+{
+    QDialog::moveEvent(e);
+    // A frame that came after the window was shown (a window manager's) leaves it less room
+    // on the screen: laid out again for it.
+    if (!m_dibujados.isEmpty() && isVisible() && frameGeometry().size() - size() != m_marco)
+        AcomodaLetra();
+}
+
+void G1BU_1::changeEvent(QEvent *e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::FontChange && !m_dibujados.isEmpty())
+        AcomodaLetra();
 }
 
 void G1BU_1::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
+    // Laid out again now that the window's frame, and so its room on the screen, is known.
+    if (!m_dibujados.isEmpty())
+        AcomodaLetra();
     // Activation runs once the window is on screen, inside its modal loop.
     QTimer::singleShot(0, this, &G1BU_1::Form_Activate);
 }

@@ -6,6 +6,7 @@
 #include "records/ficha.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QVector>
 
 class QLabel;
@@ -72,7 +73,13 @@ public slots:
     void cmdRegresar_Click();
 
 protected:
+    /// The screen's free area the window keeps within where it widens itself: its screen's
+    /// available geometry.
+    virtual QRect AreaLibre() const;
+
     void showEvent(QShowEvent *e) override;
+    void moveEvent(QMoveEvent *e) override;
+    void changeEvent(QEvent *e) override;
     void done(int r) override;
 
 private:
@@ -87,6 +94,10 @@ private:
     void moverA(int posicion);
     bool cargarFichaEdicion();
     void abrirVentana(const QString &nombre, const QString &actividad);
+    // The controls laid out for the window's font: as drawn in the design's 9 points, or
+    // less; in a larger one each as large as its caption needs, the window as wide as they
+    // need within the screen's free area.
+    void AcomodaLetra();
 
     records::DatosFicha m_ficha;
     core::Recordset m_rs;
@@ -96,6 +107,11 @@ private:
     qint32 m_idActual = 0;
     QString m_errorBusqueda;
     bool m_dibujando = false;
+    // Places as drawn, in their containers, of what AcomodaLetra lays out.
+    QHash<const QWidget *, QRect> m_dibujados;
+    bool m_comoDibujada = true;
+    QSize m_tamano;  // the size the layout gave the window last
+    QSize m_marco;   // what the window's frame adds to its size, as the last layout knew it
 };
 
 /// Registers the record views' windows (G1BU_1, G1BU_2) in the shell's registry.

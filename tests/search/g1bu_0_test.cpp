@@ -16,6 +16,7 @@
 #include "search/vistas.h"
 #include "support/hoja_captura_prueba.h"
 #include "support/ligas_visor.h"
+#include "support/titulos_prueba.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -955,31 +956,6 @@ TEST_F(G1BU0, InformacionDeCapturaEnteraATodoTamano)
     }
 }
 
-// The window's caption rule run as the program runs it, and the events of the layout let
-// through for a moment.
-void Asentar(G1BU_0 &v)
-{
-    core::AjustarTitulos(&v);
-    const QDeadlineTimer plazo(200);
-    while (!plazo.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-// The height a control gives its caption's line: its text area as the control lays it out (a
-// themed button draws its caption 2 px in from top and bottom).
-int AltoDelTexto(const QWidget *c)
-{
-    QStyleOptionButton op;
-    op.initFrom(c);
-    if (qobject_cast<const QCheckBox *>(c))
-        return c->style()->subElementRect(QStyle::SE_CheckBoxContents, &op, c).height();
-    if (qobject_cast<const QRadioButton *>(c))
-        return c->style()->subElementRect(QStyle::SE_RadioButtonContents, &op, c).height();
-    if (const auto *l = qobject_cast<const QLabel *>(c))
-        return l->contentsRect().height() - 2 * l->margin();
-    return c->height() - 4;
-}
-
 // A list box's edit field, where it draws its item 1 px in from either side.
 QRect CampoDeLista(const QComboBox *c)
 {
@@ -1083,16 +1059,7 @@ TEST_F(G1BU0, OpcionesYAjustesEnLetraDeEscritorio)
 }
 
 // The search window on a screen whose free area is `area`.
-class BusquedaEnPantalla : public G1BU_0 {
-public:
-    explicit BusquedaEnPantalla(const QRect &area) : m_area(area) {}
-
-protected:
-    QRect AreaLibre() const override { return m_area; }
-
-private:
-    QRect m_area;
-};
+using BusquedaEnPantalla = EnPantalla<G1BU_0>;
 
 // The entry panels of the sequential browse and of the combined fields in a desktop's 11- and
 // 12-point font, on a 1920 x 1080 screen and on a 1024 x 600 one, as opened and at the least
@@ -1159,6 +1126,75 @@ TEST_F(G1BU0, EntradasEnLetraDeEscritorio)
                 comprobar();
             }
         }
+}
+
+// The window after a search, with the pending-records notice on show, in a desktop's 9-, 11-,
+// 12- and 14-point font on a 1920 x 1080 screen and on a 1024 x 600 one, as opened and at the
+// least size: the window with its frame within the screen's free area across and its least
+// width within a 1024-pixel screen; the notice lies wholly under the results area, as drawn,
+// or clear of it with "! Fichas pendientes de capturar !" whole in the window's font, in
+// either place of the results area; the captions of the search options, the settings panel
+// and the entry panels whole across and in height, in the window's font on the large screen
+// and in it or the largest smaller size that fits on the small one.
+TEST_F(G1BU0, AvisoPendientesYAnchoEnCadaLetraYPantalla)
+{
+    w.reset();
+    Sql(QStringLiteral("UPDATE analisis.fichas SET estatus = 'PEN' WHERE idficha = 104"));
+    for (const LetraYPantalla &caso : LetrasYPantallas) {
+        SCOPED_TRACE(caso.Nombre());
+        w = std::make_unique<BusquedaEnPantalla>(caso.area);
+        G1BU_0 &v = *w;
+        QFont f = v.font();
+        f.setPointSize(caso.puntos);
+        v.setFont(f);
+        v.show();
+        Palabras(QStringLiteral("descuento"));
+        ASSERT_EQ(v.TotalRegistros, 2);
+        ASSERT_TRUE(v.picFichasPendientes->isVisible());
+        Asentar(v);
+        const auto enVentana = [&v](const QWidget *c) { return QRect(c->mapTo(&v, QPoint()), c->size()); };
+        const auto comprobar = [&] {
+            const QRect marco = v.frameGeometry();
+            EXPECT_TRUE(marco.left() >= caso.area.left() && marco.right() <= caso.area.right())
+                << marco.left() << " to " << marco.right();
+            EXPECT_LE(v.minimumWidth() + marco.width() - v.width(), qMax(1024, caso.area.width()));
+            const QRect aviso = enVentana(v.picFichasPendientes);
+            const QRect resultados = enVentana(v.panelComandos1);
+            ASSERT_TRUE(v.panelComandos1->isVisible());
+            if (aviso.intersects(resultados)) {
+                EXPECT_GE(aviso.top(), resultados.top());
+                EXPECT_TRUE(resultados.contains(aviso));
+            } else {
+                EXPECT_EQ(v.Label7->font().pointSizeF(), caso.puntos);
+                EXPECT_LE(core::AnchoFaltante(v.Label7), 0);
+                EXPECT_GE(AltoDelTexto(v.Label7), QFontMetrics(f).height());
+            }
+            QWidgetList titulos;
+            for (const QWidget *panel :
+                 {static_cast<QWidget *>(v.panelOpcionesBusqueda), static_cast<QWidget *>(v.panelConfiguracion),
+                  static_cast<QWidget *>(v.picSecuencial), static_cast<QWidget *>(v.picCamposMixtos)})
+                titulos << panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+            for (const QWidget *c : std::as_const(titulos)) {
+                SCOPED_TRACE(c->objectName().toStdString());
+                if (caso.area.width() > 1024 && caso.puntos > 9) {
+                    EXPECT_EQ(c->font().pointSizeF(), caso.puntos);
+                } else {
+                    EXPECT_LE(c->font().pointSizeF(), caso.puntos);
+                }
+                EXPECT_LE(core::AnchoFaltante(c), 0);
+                if (caso.puntos > 9 && !qobject_cast<const QLineEdit *>(c) && !qobject_cast<const QComboBox *>(c)) {
+                    EXPECT_GE(AltoDelTexto(c), c->fontMetrics().height());
+                }
+            }
+        };
+        {
+            SCOPED_TRACE("results area down");
+            AbiertaYEnSuMenorTamano(v, comprobar);
+        }
+        v.cmdExpandir2->click();
+        SCOPED_TRACE("results area up");
+        AbiertaYEnSuMenorTamano(v, comprobar);
+    }
 }
 
 // The window's other captions in a desktop's 11- and 12-point font, as opened with a record
@@ -1540,6 +1576,14 @@ TEST_F(G1BU0, AvisosDeFichasPendientesYNuevas)
     EXPECT_TRUE(v.picFichasPendientes->isHidden());
     EXPECT_FALSE(v.cmdPendientes->isEnabled());
     EXPECT_EQ(v.picFichasNuevas->y(), v.picFichasPendientes->y());
+    // It keeps the first place in a larger font, and again in the design's.
+    for (const int puntos : {12, 9}) {
+        QFont f = v.font();
+        f.setPointSize(puntos);
+        v.setFont(f);
+        EXPECT_EQ(v.picFichasNuevas->y(), v.picFichasPendientes->y()) << puntos;
+        EXPECT_GE(v.picFichasNuevas->y() + v.panelBuscar->y(), v.panelComandos1->y()) << puntos;
+    }
     // The list asked for by its command is empty now: the record shown before leaves no
     // action working on it.
     ASSERT_TRUE(v.cmdModificarFicha->isEnabled());

@@ -2,13 +2,16 @@
 // lists, browsing, deleting, the editor's return, and the simple view's texts.
 #include "coleccion_vistas.h"
 
+#include "core/ui/ajuste_titulos.h"
 #include "core/ui/controles_tema.h"
+#include "core/ui/twips.h"
 #include "core/ui/visor_html.h"
 #include "records/carga.h"
 #include "records/enlaces_records.h"
 #include "search/relacionadas.h"
 #include "search/ui/g1bu_1.h"
 #include "shell/ui/registro_actividades.h"
+#include "support/titulos_prueba.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -288,6 +291,109 @@ TEST_F(VentanaRelacionadas, VolverDelEditorRedibujaSoloSiSeGrabo)
     EXPECT_TRUE(dialogosPrueba().cajas[0].texto.contains(QStringLiteral("no está disponible")));
     EXPECT_EQ(records::ModoOperacion(), 21);
     EXPECT_EQ(w->Posicion(), 2);
+}
+
+// The window showing a related record in a desktop's 9-, 11-, 12- and 14-point font, on a
+// 1920 x 1080 screen and on a 1024 x 600 one, as opened and at its least size: the window
+// with its frame within the screen's free area; every caption (the browse bar's, "Ir al
+// registro:", the actions', the history's headings and lines, the notices') whole across and
+// in height, the fixed ones in the window's font on the large screen and in it or the largest
+// smaller size that fits on the small one; the controls of each container inside it, below
+// the bar's header, apart from one another, the containers apart too. In 9 points the window
+// stands as drawn, and is not made smaller than drawn.
+TEST_F(VentanaRelacionadas, TitulosEnCadaLetraYPantalla)
+{
+    cincoAnaliticas();
+    for (const LetraYPantalla &caso : LetrasYPantallas) {
+        SCOPED_TRACE(caso.Nombre());
+        delete ventana.data();
+        auto *w = new EnPantalla<search::ui::G1BU_1>(caso.area);
+        ventana = w;
+        QFont f = w->font();
+        f.setPointSize(caso.puntos);
+        w->setFont(f);
+        w->TipoVisualizacion = 1;
+        w->elIDFichaBase = IdRevista;
+        w->elTipoFicha = QStringLiteral("R");
+        w->modoCarga = QStringLiteral("INDUCIDO");
+        w->show();
+        Asentar(*w);
+        ASSERT_EQ(w->Cuenta(), 5);
+        ASSERT_FALSE(w->lblMetadata[0]->text().isEmpty());
+        w->txtPendiente->setText(QStringLiteral("Ficha con pendientes de captura"));
+        w->txtPendiente->show();
+        Asentar(*w);
+        const QList<QWidget *> contenedores = {w->panelComandos1, w->Frame1, w->picMetadata};
+        const auto comprobar = [&] {
+            const QRect marco = w->frameGeometry();
+            EXPECT_TRUE(marco.left() >= caso.area.left() && marco.right() <= caso.area.right())
+                << marco.left() << " to " << marco.right();
+            EXPECT_LE(w->minimumWidth() + marco.width() - w->width(), qMax(1024, caso.area.width()));
+            EXPECT_LE(marco.height(), caso.area.height());
+            for (const QWidget *contenedor : contenedores) {
+                const auto *panel = qobject_cast<const core::MyFrame *>(contenedor);
+                // Clear of a themed panel's border and header.
+                const int borde = panel && caso.puntos > 9 ? 4 : 0;
+                const QRect dentro = contenedor->rect().adjusted(
+                    borde, panel && panel->HeaderShow ? panel->HeaderHeight + 2 : 0, -borde, -borde);
+                const QWidgetList controles = contenedor->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+                for (const QWidget *c : controles) {
+                    if (!c->isVisibleTo(w))
+                        continue;
+                    SCOPED_TRACE(c->objectName().toStdString());
+                    EXPECT_TRUE(dentro.contains(c->geometry()))
+                        << c->x() << "," << c->y() << " " << c->width() << "x" << c->height() << " in "
+                        << contenedor->width() << "x" << contenedor->height();
+                    for (const QWidget *o : controles)
+                        EXPECT_TRUE(o == c || !o->isVisibleTo(w) || !c->geometry().intersects(o->geometry()))
+                            << "over " << o->objectName().toStdString();
+                    if (qobject_cast<const QLineEdit *>(c))
+                        continue;
+                    EXPECT_LE(core::AnchoFaltante(c), 0);
+                    const bool fijo = !c->objectName().startsWith(QLatin1String("lblMetadata")) && c != w->txtPendiente
+                                      && c != w->txtTipoMaterial;
+                    if (fijo && caso.puntos > 9 && caso.area.width() > 1024) {
+                        EXPECT_EQ(c->font().pointSizeF(), caso.puntos);
+                    } else {
+                        EXPECT_LE(c->font().pointSizeF(), caso.puntos);
+                    }
+                    if (caso.puntos > 9) {
+                        EXPECT_GE(AltoDelTexto(c), c->fontMetrics().height());
+                    }
+                }
+            }
+            const QList<QWidget *> partes = {w->panelComandos1, w->Frame1, w->Picture3, w->picMetadata,
+                                             w->lblEstatusAcervo};
+            for (const QWidget *c : partes) {
+                EXPECT_TRUE(w->rect().contains(c->geometry())) << c->objectName().toStdString();
+                for (const QWidget *o : partes)
+                    EXPECT_TRUE(o == c || !c->geometry().intersects(o->geometry()))
+                        << c->objectName().toStdString() << " over " << o->objectName().toStdString();
+            }
+            EXPECT_TRUE(core::TitulosCortados(w).isEmpty()) << qPrintable(core::TitulosCortados(w).join('\n'));
+        };
+        // In 9 points, as drawn.
+        const auto comoDibujada = [&] {
+            if (caso.puntos != 9)
+                return;
+            EXPECT_EQ(w->size(), core::tw(0, 0, 12000, 8400).size());
+            const std::pair<const QWidget *, QRect> dibujo[] = {
+                {w->panelComandos1, core::tw(120, 120, 11760, 1020)},
+                {w->ToolCommand[0], core::tw(240, 480, 460, 420)},
+                {w->txtNumRegistro, core::tw(4700, 510, 700, 330)},
+                {w->Frame1, core::tw(120, 1200, 11760, 360)},
+                {w->Picture3, core::tw(120, 1620, 8760, 6240)},
+                {w->picMetadata, core::tw(9000, 1620, 2880, 3600)},
+                {w->lblEstatusAcervo, core::tw(120, 7920, 11760, 255)},
+            };
+            for (const auto &[c, lugar] : dibujo)
+                EXPECT_EQ(c->geometry(), lugar) << c->objectName().toStdString();
+        };
+        AbiertaYEnSuMenorTamano(*w, [&] {
+            comprobar();
+            comoDibujada();
+        });
+    }
 }
 
 TEST_F(VentanaRelacionadas, VistaSimpleDeUnaAnaliticaDeAnioCero)
