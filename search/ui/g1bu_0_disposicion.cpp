@@ -3,6 +3,7 @@
 #include "search/ui/g1bu_0_comun.h"
 
 #include "core/ui/ajuste_titulos.h"
+#include "core/ui/medida_campos.h"
 #include "core/ui/utilidades_ui.h"
 #include "core/ui/visor_html.h"
 #include "records/historial.h"
@@ -17,8 +18,6 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -84,31 +83,6 @@ bool FuenteMenor(QFont &f)
         return true;
     }
     return false;
-}
-
-// The edit field of a list box, where its item is drawn 1 px in from either side.
-QRect CampoLista(const QComboBox *c)
-{
-    QStyleOptionComboBox op;
-    op.initFrom(c);
-    op.editable = c->isEditable();
-    return c->style()->subControlRect(QStyle::CC_ComboBox, &op, QStyle::SC_ComboBoxEditField, c);
-}
-
-// The width a list box needs for its longest item whole in `fuente`.
-int AnchoLista(const QComboBox *c, const QFont &fuente)
-{
-    const QFontMetrics fm(fuente);
-    int texto = 0;
-    for (int i = 0; i < c->count(); ++i)
-        texto = qMax(texto, fm.horizontalAdvance(c->itemText(i)));
-    return c->width() - CampoLista(c).width() + texto + 2;
-}
-
-// The height a list box needs for a line of `fuente` in its edit field.
-int AltoLista(const QComboBox *c, const QFont &fuente)
-{
-    return c->height() - CampoLista(c).height() + QFontMetrics(fuente).height();
 }
 
 }  // namespace
@@ -644,7 +618,7 @@ void G1BU_0::AcomodaLetra()
             if (comoDibujada)
                 return 0;
             if (const auto *lista = qobject_cast<const QComboBox *>(c))
-                return AnchoLista(lista, letra);
+                return core::AnchoLista(lista, letra);
             return core::AnchoTitulo(c, letra);
         };
     };
@@ -653,7 +627,7 @@ void G1BU_0::AcomodaLetra()
             if (comoDibujada)
                 return 0;
             if (const auto *lista = qobject_cast<const QComboBox *>(c))
-                return AltoLista(lista, letra);
+                return core::AltoLista(lista, letra);
             return core::AltoTitulo(c, letra);
         };
     };
@@ -739,7 +713,7 @@ void G1BU_0::AcomodaLetra()
     // it by): in a larger font it is given the window's size, the sheet's weight kept.
     for (QWidget *c : {static_cast<QWidget *>(lblMsgResultados), static_cast<QWidget *>(lblEstatusAcervo),
                        static_cast<QWidget *>(picMarcada), static_cast<QWidget *>(TxtMarcada)})
-        c->setFont(comoDibujada ? QFont() : SoloTamano(fuente));
+        c->setFont(comoDibujada ? QFont() : core::SoloTamano(fuente));
     // The height a caption needs in the window's font, at least as drawn.
     const auto altoTitulo = [&](const QWidget *c, int dibujado) {
         return comoDibujada ? dibujado : qMax(dibujado, core::AltoTitulo(c, fuente));

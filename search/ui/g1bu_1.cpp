@@ -2,6 +2,7 @@
 
 #include "core/dialogos.h"
 #include "core/ui/ajuste_titulos.h"
+#include "core/ui/medida_campos.h"
 #include "core/ui/colocar_dibujados.h"
 #include "core/ui/controles_tema.h"
 #include "core/ui/temas_ui.h"
@@ -248,7 +249,7 @@ void G1BU_1::AcomodaLetra()
     const QSize avisos = colocar(Frame1, fuente, core::Necesidad());
     // A control under a style sheet keeps the font size it had when the sheet was applied: in a
     // larger font it is given the window's size, the sheet's weight kept.
-    txtPendiente->setFont(comoDibujada ? QFont() : SoloTamano(fuente));
+    txtPendiente->setFont(comoDibujada ? QFont() : core::SoloTamano(fuente));
 
     // The window as wide as the bar and the history need; its height kept, the view giving up
     // what the captions above and below it take.

@@ -6,16 +6,6 @@
 
 namespace q9::search::ui {
 
-QFont SoloTamano(const QFont &f)
-{
-    QFont r;
-    if (f.pointSizeF() > 0)
-        r.setPointSizeF(f.pointSizeF());
-    else
-        r.setPixelSize(f.pixelSize());
-    return r;
-}
-
 void PonerLetra(const QWidgetList &controles, const QFont &letra, const QFont &fuente)
 {
     for (QWidget *c : controles) {

@@ -7,9 +7,6 @@
 
 namespace q9::search::ui {
 
-/// A font that sets only the size of `f`, the rest inherited from the control's container.
-QFont SoloTamano(const QFont &f);
-
 /// Gives `controles` the size of `letra` where it is not `fuente`, the window's own font;
 /// with `fuente` itself they inherit the window's size again. The rest of a font of a
 /// control's own is kept.

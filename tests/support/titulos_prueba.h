@@ -3,14 +3,10 @@
 #pragma once
 
 #include "core/ui/ajuste_titulos.h"
+#include "support/alto_texto.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QDeadlineTimer>
-#include <QLabel>
-#include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionButton>
 
 #include <gtest/gtest.h>
 
@@ -27,21 +23,6 @@ inline void Asentar(QWidget &v)
     const QDeadlineTimer plazo(200);
     while (!plazo.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-/// The height a control gives its caption's line: its text area as the control lays it out (a
-/// themed button draws its caption 2 px in from top and bottom).
-inline int AltoDelTexto(const QWidget *c)
-{
-    QStyleOptionButton op;
-    op.initFrom(c);
-    if (qobject_cast<const QCheckBox *>(c))
-        return c->style()->subElementRect(QStyle::SE_CheckBoxContents, &op, c).height();
-    if (qobject_cast<const QRadioButton *>(c))
-        return c->style()->subElementRect(QStyle::SE_RadioButtonContents, &op, c).height();
-    if (const auto *l = qobject_cast<const QLabel *>(c))
-        return l->contentsRect().height() - 2 * l->margin();
-    return c->height() - 4;
 }
 
 /// A window of type V on a screen whose free area is `area`.
