@@ -1,7 +1,7 @@
 // The filter window: the expression each kind of condition gives, the use boxes' rules,
 // the number box's keys, the refused date range, the state kept for the next opening, and the
 // window whole in a desktop's larger font.
-#include "support/alto_texto.h"
+#include "support/titulos_prueba.h"
 #include "support/dialogos_prueba.h"
 #include "support/qt_gtest.h"
 
@@ -257,16 +257,7 @@ TEST_F(Filtrado, PrimeraCondicionSinRanurasNoRecupera)
 }
 
 // "Filtrar reporte" on a screen whose free area is `area`.
-class FiltradoEnPantalla : public ui::RepFiltrado {
-public:
-    explicit FiltradoEnPantalla(const QRect &area) : m_area(area) {}
-
-protected:
-    QRect AreaLibre() const override { return m_area; }
-
-private:
-    QRect m_area;
-};
+using FiltradoEnPantalla = q9::pruebas::EnPantalla<ui::RepFiltrado>;
 
 struct CasoLetra {
     const char *nombre;
