@@ -695,7 +695,9 @@ struct Partes {
     // length ends, one byte after, or before (a length that runs past it). -1 otherwise; the
     // caller checks that no other entry begins there. A directory that counts characters
     // never gives such a span: its field's terminator lies two bytes or more past the span.
-    qint64 antes(qint64 inicio, qint64 largo) const
+    // Past 99,999 bytes, where no directory is read in characters, `holgado` takes the field
+    // whatever its length, as an entry one byte early is.
+    qint64 antes(qint64 inicio, qint64 largo, bool holgado = false) const
     {
         const qint64 n = datos.size(), fin = inicio + largo;
         const auto indicador = [](char c) { return c != kFinCampo && c != kDelimitador && c != kFinRegistro; };
@@ -707,20 +709,21 @@ struct Partes {
             || datos[m + 3] != kDelimitador)
             return -1;
         const qint64 e = marca(m + 1, n);
-        return e >= 0 && e <= fin ? m + 1 : -1;
+        return e >= 0 && (e <= fin || holgado) ? m + 1 : -1;
     }
-    // Whether a field can begin at `c` after a field without its terminator: the record
-    // terminator, or two indicators and a delimiter.
+    // Whether a data field opens at `c`: two indicators and a delimiter.
     bool abreCampo(qint64 c) const
     {
-        const qint64 n = datos.size();
-        return (c == n - 1 && datos[c] == kFinRegistro)
-               || (c + 2 < n && datos[c] != kFinCampo && datos[c + 1] != kFinCampo && datos[c + 2] == kDelimitador);
+        return c + 2 < datos.size() && datos[c] != kFinCampo && datos[c + 1] != kFinCampo
+               && datos[c + 2] == kDelimitador;
     }
     // How the field of `largo` bytes at `inicio`, as its entry gives it, is read, where
     // `siguiente` is where the next field in the data begins (after the last field, the
-    // record terminator; -1 for none) and `propio` where the field begins when its entry
-    // begins some bytes before it (antes; -1 otherwise):
+    // record terminator; -1 for none), `propio` where the field begins when its entry
+    // begins some bytes before it (antes; -1 otherwise), and `cierto` whether the next field
+    // is exact where it begins (its entry's span begins after a terminator or opens a data
+    // field, and ends with its own terminator, none before; or the record terminator). Only a
+    // next field so is read up to by a field without its terminator:
     // - a span that begins on the terminator of the field before it (temprano), or some bytes
     //   before its field (propio), is read from the byte after that terminator; a span of one
     //   byte there, its field's text after it, is read up to the last terminator before the
@@ -728,9 +731,9 @@ struct Partes {
     //   up to where the next field begins, as a field without its terminator;
     // - a terminator in the span before its last byte, with the next field right after it:
     //   the length runs past the terminator, and the field is read up to it;
-    // - a span that begins where a field can begin and runs into the next field (its
-    //   indicators and delimiter, or the record terminator), with no terminator before it,
-    //   is a field without its terminator, read up to where the next field begins;
+    // - a span that begins where a field can begin and runs into the next field (not into
+    //   the record terminator: that ends the last field, no loss), with no terminator before
+    //   it, is a field without its terminator, read up to where the next field begins;
     // - a span that ends with a terminator (or the record terminator) is read up to it;
     // - a span whose next byte is a terminator is one byte short, and is read up to it;
     // - a span short of a terminator by more, the next field beginning right after that
@@ -740,7 +743,8 @@ struct Partes {
     //   that begins where a field can begin, with no terminator up to the next field, is read
     //   up to where that field begins.
     // hasta is -1 for a span past the data's end that does not run past its terminator.
-    [[gnu::noinline]] AjusteCampo clasifica(qint64 inicio, qint64 largo, qint64 siguiente, qint64 propio = -1) const
+    [[gnu::noinline]] AjusteCampo clasifica(qint64 inicio, qint64 largo, qint64 siguiente, qint64 propio = -1,
+                                            bool cierto = false) const
     {
         AjusteCampo a;
         const qint64 n = datos.size(), fin = inicio + largo;
@@ -750,7 +754,7 @@ struct Partes {
             if (largo >= 2) {
                 a.desde = inicio + 1;
                 a.adelantado = true;
-            } else if (const qint64 m = despues ? ultimaMarca(fin, siguiente) : fin; m != fin) {
+            } else if (const qint64 m = despues ? ultimaMarca(fin, siguiente) : fin; m > fin || (m < 0 && cierto)) {
                 // Its text holds a terminator of its own, or is followed by bytes that are no
                 // field: it is read up to the last terminator before the next field, never left
                 // out; without one it is read up to the next field.
@@ -774,7 +778,7 @@ struct Partes {
                 a.deMas = fin - siguiente;
                 return a;
             }
-            if (enSuSitio && abreCampo(siguiente) && marca(a.desde, siguiente) < 0) {
+            if (enSuSitio && cierto && datos[siguiente] != kFinRegistro && marca(a.desde, siguiente) < 0) {
                 a.hasta = siguiente - 1;
                 a.sinFin = true;
                 return a;
@@ -794,7 +798,7 @@ struct Partes {
             a.hasta = m;
             a.faltan = m - fin + 1;
         } else {
-            a.hasta = despues && enSuSitio && m < 0 ? siguiente - 1 : fin - 1;
+            a.hasta = despues && enSuSitio && cierto && m < 0 ? siguiente - 1 : fin - 1;
             a.sinFin = true;
         }
         return a;
@@ -835,18 +839,25 @@ struct Partes {
             std::sort(orden.begin(), orden.end());
             orden.erase(std::unique(orden.begin(), orden.end()), orden.end());
         }
-        // Where the field at each distinct start begins, as its first entry gives it.
+        // Where the field at each distinct start begins, as its first entry gives it, and
+        // whether that entry's span ends with its own terminator, none before, and begins
+        // after a terminator or opens a data field (exacto).
         QVarLengthArray<qint64, 128> campoEn(orden.size(), -1);
+        QVarLengthArray<bool, 128> exacto(orden.size(), false);
         for (qint32 i = 0; i < entradas; ++i) {
             if (inicio[i] < 0)
                 continue;
-            qint64 &c = campoEn[std::lower_bound(orden.cbegin(), orden.cend(), inicio[i]) - orden.cbegin()];
+            const qsizetype k = std::lower_bound(orden.cbegin(), orden.cend(), inicio[i]) - orden.cbegin();
+            qint64 &c = campoEn[k];
             if (c >= 0)
                 continue;
             c = comienzo(inicio[i]);
-            if (const qint64 d = c == inicio[i] ? antes(c, largo[i]) : -1;
+            if (const qint64 d = c == inicio[i] ? antes(c, largo[i], !inicios.empty()) : -1;
                 d > 0 && !std::binary_search(orden.cbegin(), orden.cend(), d))
                 c = d;
+            const qint64 fin = inicio[i] + largo[i];
+            exacto[k] = fin <= n && datos[fin - 1] == kFinCampo && marca(c, fin - 1) < 0
+                        && (c == 0 || datos[c - 1] == kFinCampo || abreCampo(c));
         }
         const qint64 terminador = finRegistro();
         std::vector<AjusteCampo> r(static_cast<size_t>(entradas));
@@ -857,8 +868,9 @@ struct Partes {
                 continue;
             const auto k = std::upper_bound(orden.cbegin(), orden.cend(), s);
             AjusteCampo &a = r[static_cast<size_t>(i)];
-            a = clasifica(s, largo[i], k == orden.cend() ? terminador : campoEn[k - orden.cbegin()],
-                          campoEn[k - orden.cbegin() - 1]);
+            const qsizetype j = k - orden.cbegin();
+            a = clasifica(s, largo[i], k == orden.cend() ? terminador : campoEn[j], campoEn[j - 1],
+                          k == orden.cend() ? terminador >= 0 : exacto[j]);
             alguno = alguno || a.adelantado || a.deMas > 0 || a.faltan > 1 || (a.sinFin && a.hasta != s + largo[i] - 1);
             // A stored field read from where a field begins to its own terminator.
             enteros =
@@ -1186,7 +1198,7 @@ struct Partes {
         const auto comienzoEn = [&](qint32 i, qint64 c) {
             if (temprano(c, largo[i]))
                 return c + 1;
-            const qint64 d = antes(c, largo[i]);
+            const qint64 d = antes(c, largo[i], true);
             return d > 0 && !empiezaOtra(d, i) ? d : c;
         };
         const auto puedeEmpezar = [&](qint32 i, qint64 c) {

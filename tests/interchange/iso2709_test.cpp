@@ -1420,10 +1420,14 @@ TEST(ProcesarArchivo, RegistroGrandeLugarExactoAntesQueTolerante)
 // - an entry of one byte on the 008's terminator, its field's text ending in "X" in place of
 //   its terminator, and one whose field is followed by bytes that are no field ("ZZZ");
 // - a 500 without its terminator whose length runs 4 bytes into the next field;
-// - a 245 whose entry begins two bytes before it, its length up to its terminator;
+// - a 245 whose entry begins two bytes before it, its length up to its terminator; past
+//   99,999 bytes also with the field's own length (in a small record read as before);
 // - a 245 5 bytes short of its terminator followed by "ZZZ";
-// - a 500 without its terminator whose length is its text's, and a 500 whose text holds a
-//   terminator followed by what looks like indicators and a subfield: read as before.
+// - read as before: a 500 without its terminator whose length is its text's; a last field
+//   without its terminator whose length reaches the record terminator (no loss); a 245 with
+//   "X" in place of its terminator before a 500 whose entry begins two bytes late (its
+//   length up to its terminator): the 245 is not read into the 500's first bytes; a 500
+//   whose text holds a terminator followed by what looks like indicators and a subfield.
 TEST(ProcesarArchivo, CampoLeidoHastaDondeEmpiezaElSiguiente)
 {
     const QList<CampoCrudo> libro = camposDeLibro();
@@ -1462,7 +1466,7 @@ TEST(ProcesarArchivo, CampoLeidoHastaDondeEmpiezaElSiguiente)
         QList<CampoCrudo> bueno;
         qsizetype campo;  // the field the lines name
         std::function<void(QList<CampoCrudo> &, qsizetype)> rompe;
-        QStringList lineas;  // with %1 for the entry
+        QStringList lineas;  // with %1 for the entry, %2 for the one after it
         QString de, a;       // what the string holds in place of the good record's
     } casos[] = {
         {"546 en la marca del 500, sin la suya",
@@ -1532,6 +1536,27 @@ TEST(ProcesarArchivo, CampoLeidoHastaDondeEmpiezaElSiguiente)
          {sinFin("500")},
          {},
          {}},
+        {"650 sin la suya, su longitud hasta la marca de fin de registro",
+         libro,
+         4,
+         [&](QList<CampoCrudo> &c, qsizetype k) {
+             c[k].bytes.chop(1);
+             c[k].largo = c[k].bytes.size() + 1;
+         },
+         {},
+         {},
+         {}},
+        {"245 sin la suya ante una entrada dos bytes tarde",
+         libro,
+         2,
+         [&](QList<CampoCrudo> &c, qsizetype k) {
+             c[k].bytes.back() = 'X';
+             desde(c, k + 1, -2, c[k + 1].bytes.size() - 2);
+         },
+         {sinFin("245"), u("el campo 500 (entrada %2) trae un delimitador de subcampo donde van sus indicadores; cada "
+                           "indicador que falta se leyó en blanco, y el texto del campo se conservó entero")},
+         {},
+         {}},
         {"500 con una marca y lo que parece otro campo en su texto",
          con(3, "  \x1F"
                 "aNota\x1E  \x1F"
@@ -1568,7 +1593,11 @@ TEST(ProcesarArchivo, CampoLeidoHastaDondeEmpiezaElSiguiente)
             }
             QStringList lineas;
             for (const QString &x : caso.lineas)
-                lineas << prefijo + x.arg(k + 1) + u("; se importó.");
+                lineas << prefijo
+                              + QString(x)
+                                    .replace(u("%1"), QString::number(k + 1))
+                                    .replace(u("%2"), QString::number(k + 2))
+                              + u("; se importó.");
             QStringList propias = l.avisos;
             propias.removeIf([](const QString &a) { return a.contains(u("99.999")); });
             EXPECT_EQ(propias, lineas);
@@ -1580,6 +1609,29 @@ TEST(ProcesarArchivo, CampoLeidoHastaDondeEmpiezaElSiguiente)
             EXPECT_EQ(l.cadena(1), u("¦0011¦24510^aUnoÌ"));
         }
     }
+    // Two bytes early with the field's own length: past 99,999 bytes the 245 is read from the
+    // byte after the 008's terminator, and named; in a small record, where a directory that
+    // counts characters gives such spans, it is read as before.
+    QList<CampoCrudo> grande = libro.first(1) + notasDe(1, 110000) + libro.mid(1);
+    const qsizetype t = grande.size() - 3;
+    QList<CampoCrudo> tarde = grande, chico = libro;
+    desde(tarde, t, 2, tarde[t].bytes.size());
+    desde(chico, 2, 2, chico[2].bytes.size());
+    Lectura l(RegistroCrudo(kUnByte, tarde)), bien(RegistroCrudo(kUnByte, grande));
+    ASSERT_EQ(l.archivo.NumeroRegistros(), 1) << l.avisos.join(u("\n")).toStdString();
+    EXPECT_EQ(l.cadena(0), bien.cadena(0));
+    QStringList propias = l.avisos;
+    propias.removeIf([](const QString &a) { return a.contains(u("99.999")); });
+    EXPECT_EQ(
+        propias,
+        (QStringList{prefijo
+                         + u("el directorio hace empezar el campo 245 (entrada %1) 2 bytes antes de su comienzo, "
+                             "dentro del campo anterior; se leyó desde el byte siguiente a la marca de fin de ese "
+                             "campo; se importó.")
+                               .arg(t + 1),
+                     prefijo + corto(2).arg(t + 1) + u("; se importó.")}));
+    for (const QString &a : Lectura(RegistroCrudo(kUnByte, chico)).avisos)
+        EXPECT_FALSE(a.contains(u("bytes antes"))) << a.toStdString();
 }
 
 // The reading of a directory in characters is decided on the stored fields alone, and tried
