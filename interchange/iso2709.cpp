@@ -481,7 +481,7 @@ template <int N> inline qint64 digitos(const char *p)
 
 // The length and starting position of a whole directory entry at `e` (tag, four digits,
 // five digits), all nine digits read at once; false when one is no digit.
-inline bool entradaEntera(const char *e, qint64 &largo, qint64 &inicio)
+[[gnu::always_inline]] inline bool entradaEntera(const char *e, qint64 &largo, qint64 &inicio)
 {
     constexpr quint64 kDigitos = 0x3030303030303030ULL, kAltas = 0xF0F0F0F0F0F0F0F0ULL;
     const quint64 w = qFromLittleEndian<quint64>(e + 3);  // the length and four of the position
@@ -693,6 +693,12 @@ struct Partes {
         return inicio > 0 && inicio < datos.size() && datos[inicio] == kFinCampo
                && (largo >= 2 || (largo == 1 && datos[inicio - 1] != kFinCampo));
     }
+    // The last field terminator in [desde, hasta), or -1.
+    qint64 ultimaMarca(qint64 desde, qint64 hasta) const
+    {
+        const void *m = desde < hasta ? memrchr(datos.data() + desde, kFinCampo, size_t(hasta - desde)) : nullptr;
+        return m ? static_cast<const char *>(m) - datos.data() : -1;
+    }
     // Where the field of an entry that begins at `inicio` begins in the data: the byte after
     // the terminator of the field before it, where the entry begins on that terminator.
     qint64 comienzo(qint64 inicio) const
@@ -701,55 +707,102 @@ struct Partes {
                    ? inicio + 1
                    : inicio;
     }
+    // Where the field of a span of `largo` bytes at `inicio` begins when the span begins some
+    // bytes before it, inside the field before it (an entry N bytes early): the byte after the
+    // span's first terminator, where the span does not begin after a terminator nor open a
+    // field itself (two indicators and a delimiter), that terminator is followed by two
+    // indicators and a delimiter, and the field so begun ends with its terminator where the
+    // length ends, one byte after, or before (a length that runs past it). -1 otherwise; the
+    // caller checks that no other entry begins there. A directory that counts characters
+    // never gives such a span: its field's terminator lies two bytes or more past the span.
+    // Past 99,999 bytes, where no directory is read in characters, `holgado` takes the field
+    // whatever its length, as an entry one byte early is.
+    qint64 antes(qint64 inicio, qint64 largo, bool holgado = false) const
+    {
+        const qint64 n = datos.size(), fin = inicio + largo;
+        const auto indicador = [](char c) { return c != kFinCampo && c != kDelimitador && c != kFinRegistro; };
+        if (inicio <= 0 || inicio + 3 >= n || datos[inicio - 1] == kFinCampo || datos[inicio] == kFinCampo
+            || datos[inicio + 2] == kDelimitador)
+            return -1;
+        const qint64 m = marca(inicio + 1, qMin(fin, n));
+        if (m < 0 || m + 3 >= qMin(fin, n) || !indicador(datos[m + 1]) || !indicador(datos[m + 2])
+            || datos[m + 3] != kDelimitador)
+            return -1;
+        const qint64 e = marca(m + 1, n);
+        return e >= 0 && (e <= fin || holgado) ? m + 1 : -1;
+    }
+    // Whether a data field opens at `c`: two indicators and a delimiter.
+    bool abreCampo(qint64 c) const
+    {
+        return c + 2 < datos.size() && datos[c] != kFinCampo && datos[c + 1] != kFinCampo
+               && datos[c + 2] == kDelimitador;
+    }
     // How the field of `largo` bytes at `inicio`, as its entry gives it, is read, where
     // `siguiente` is where the next field in the data begins (after the last field, the
-    // record terminator; -1 for none):
-    // - a span that begins on the terminator of the field before it (temprano) is read from
-    //   the byte after; a span of one byte there, with the field's text after it up to a
-    //   terminator that the next field follows (the first one, or else the one right before
-    //   the next field), is read up to that terminator, as a length short of it;
+    // record terminator; -1 for none), `propio` where the field begins when its entry
+    // begins some bytes before it (antes; -1 otherwise), and `cierto` whether the next field
+    // is exact where it begins (its entry's span begins after a terminator or opens a data
+    // field, and ends with its own terminator, none before; or the record terminator). Only a
+    // next field so is read up to by a field without its terminator:
+    // - a span that begins on the terminator of the field before it (temprano), or some bytes
+    //   before its field (propio), is read from the byte after that terminator; a span of one
+    //   byte there, its field's text after it, is read up to the last terminator before the
+    //   next field (as a length short of it; bytes after it are no field), or, without one,
+    //   up to where the next field begins, as a field without its terminator;
     // - a terminator in the span before its last byte, with the next field right after it:
     //   the length runs past the terminator, and the field is read up to it;
+    // - a span that begins where a field can begin and runs into the next field (not into
+    //   the record terminator: that ends the last field, no loss), with no terminator before
+    //   it, is a field without its terminator, read up to where the next field begins;
     // - a span that ends with a terminator (or the record terminator) is read up to it;
     // - a span whose next byte is a terminator is one byte short, and is read up to it;
     // - a span short of a terminator by more, the next field beginning right after that
-    //   terminator and no other terminator between, is read up to it;
-    // - any other span has no terminator where it ends: its last byte is read as one.
+    //   terminator (or, for a field that begins where a field can begin, only bytes that are
+    //   no field between) and no other terminator between, is read up to it;
+    // - any other span has no terminator where it ends: its last byte is read as one; a field
+    //   that begins where a field can begin, with no terminator up to the next field, is read
+    //   up to where that field begins.
     // hasta is -1 for a span past the data's end that does not run past its terminator.
-    [[gnu::noinline]] AjusteCampo clasifica(qint64 inicio, qint64 largo, qint64 siguiente) const
+    [[gnu::noinline]] AjusteCampo clasifica(qint64 inicio, qint64 largo, qint64 siguiente, qint64 propio = -1,
+                                            bool cierto = false) const
     {
         AjusteCampo a;
         const qint64 n = datos.size(), fin = inicio + largo;
         a.desde = inicio;
-        // The first terminator from `desde` when the next field begins right after it, else -1.
-        const auto marcaAntesDelSiguiente = [&](qint64 desde) {
-            const qint64 m = marca(desde, n);
-            return m >= 0 && m + 1 == siguiente ? m : -1;
-        };
+        const bool despues = siguiente > fin && siguiente <= n;  // the next field begins past the span
         if (temprano(inicio, largo)) {
             if (largo >= 2) {
                 a.desde = inicio + 1;
                 a.adelantado = true;
-            } else if (const qint64 m = marcaAntesDelSiguiente(fin); m > fin) {
+            } else if (const qint64 m = despues ? ultimaMarca(fin, siguiente) : fin; m > fin || (m < 0 && cierto)) {
+                // Its text holds a terminator of its own, or is followed by bytes that are no
+                // field: it is read up to the last terminator before the next field, never left
+                // out; without one it is read up to the next field.
                 a.desde = fin;
-                a.hasta = m;
-                a.faltan = m - fin + 1;
                 a.adelantado = true;
-                return a;
-            } else if (siguiente > fin + 1 && siguiente <= n && datos[siguiente - 1] == kFinCampo) {
-                // Its text holds a terminator of its own: it is read up to the one the next
-                // field follows, never left out.
-                a.desde = fin;
-                a.hasta = siguiente - 1;
-                a.faltan = siguiente - fin;
-                a.adelantado = true;
+                a.hasta = m >= 0 ? m : siguiente - 1;
+                a.faltan = m >= 0 ? m - fin + 1 : 0;
+                a.sinFin = m < 0;
                 return a;
             }
+        } else if (propio > inicio) {
+            a.desde = propio;
+            a.adelantado = true;
         }
-        if (siguiente > a.desde && siguiente < fin && siguiente <= n && datos[siguiente - 1] == kFinCampo) {
-            a.hasta = siguiente - 1;
-            a.deMas = fin - siguiente;
-            return a;
+        // A field that begins where a field can begin is read, where it has no terminator, up
+        // to where the next field begins.
+        const bool enSuSitio = a.desde == 0 || (a.desde <= n && datos[a.desde - 1] == kFinCampo);
+        if (siguiente > a.desde && siguiente < fin && siguiente <= n) {
+            if (datos[siguiente - 1] == kFinCampo) {
+                a.hasta = siguiente - 1;
+                a.deMas = fin - siguiente;
+                return a;
+            }
+            if (enSuSitio && cierto && datos[siguiente] != kFinRegistro && marca(a.desde, siguiente) < 0) {
+                a.hasta = siguiente - 1;
+                a.sinFin = true;
+                return a;
+            }
         }
         if (fin > n)
             return a;
@@ -759,19 +812,23 @@ struct Partes {
         } else if (corto(inicio, largo)) {
             a.hasta = fin;
             a.faltan = 1;
-        } else if (const qint64 m = marcaAntesDelSiguiente(fin); m >= 0) {
+        } else if (const qint64 m = despues ? marca(fin, siguiente) : -1;
+                   m >= 0 && (m + 1 == siguiente || (enSuSitio && marca(m + 1, siguiente) < 0))) {
+            // The next field right after that terminator, or only bytes that are no field.
             a.hasta = m;
             a.faltan = m - fin + 1;
         } else {
-            a.hasta = fin - 1;
+            a.hasta = despues && enSuSitio && cierto && m < 0 ? siguiente - 1 : fin - 1;
             a.sinFin = true;
         }
         return a;
     }
     // Marks how every field is read (clasifica), the next field in the data being the entry
-    // with the next starting position (the byte after a terminator that entry begins on),
-    // where some field is not read as its entry gives it: it begins on the terminator before
-    // it, or its length runs past its terminator or stops more than one byte short of it.
+    // with the next starting position (the byte after a terminator that entry begins on,
+    // also some bytes early), where some field is not read as its entry gives it: it begins
+    // on the terminator before it or before that terminator, its length runs past its
+    // terminator or stops more than one byte short of it, or it has no terminator before the
+    // next field.
     // Only a record some of whose stored fields the bytes, so, do not read from where a field
     // begins to its own terminator is read with its directory's numbers counted in
     // characters, where every stored field, counted so, begins where a field can begin and
@@ -802,6 +859,26 @@ struct Partes {
             std::sort(orden.begin(), orden.end());
             orden.erase(std::unique(orden.begin(), orden.end()), orden.end());
         }
+        // Where the field at each distinct start begins, as its first entry gives it, and
+        // whether that entry's span ends with its own terminator, none before, and begins
+        // after a terminator or opens a data field (exacto).
+        QVarLengthArray<qint64, 128> campoEn(orden.size(), -1);
+        QVarLengthArray<bool, 128> exacto(orden.size(), false);
+        for (qint32 i = 0; i < entradas; ++i) {
+            if (inicio[i] < 0)
+                continue;
+            const qsizetype k = std::lower_bound(orden.cbegin(), orden.cend(), inicio[i]) - orden.cbegin();
+            qint64 &c = campoEn[k];
+            if (c >= 0)
+                continue;
+            c = comienzo(inicio[i]);
+            if (const qint64 d = c == inicio[i] ? antes(c, largo[i], !inicios.empty()) : -1;
+                d > 0 && !std::binary_search(orden.cbegin(), orden.cend(), d))
+                c = d;
+            const qint64 fin = inicio[i] + largo[i];
+            exacto[k] = fin <= n && datos[fin - 1] == kFinCampo && marca(c, fin - 1) < 0
+                        && (c == 0 || datos[c - 1] == kFinCampo || abreCampo(c));
+        }
         const qint64 terminador = finRegistro();
         std::vector<AjusteCampo> r(static_cast<size_t>(entradas));
         bool alguno = false, enteros = true;
@@ -811,8 +888,10 @@ struct Partes {
                 continue;
             const auto k = std::upper_bound(orden.cbegin(), orden.cend(), s);
             AjusteCampo &a = r[static_cast<size_t>(i)];
-            a = clasifica(s, largo[i], k == orden.cend() ? terminador : comienzo(*k));
-            alguno = alguno || a.adelantado || a.deMas > 0 || a.faltan > 1;
+            const qsizetype j = k - orden.cbegin();
+            a = clasifica(s, largo[i], k == orden.cend() ? terminador : campoEn[j], campoEn[j - 1],
+                          k == orden.cend() ? terminador >= 0 : exacto[j]);
+            alguno = alguno || a.adelantado || a.deMas > 0 || a.faltan > 1 || (a.sinFin && a.hasta != s + largo[i] - 1);
             // A stored field read from where a field begins to its own terminator.
             enteros =
                 enteros
@@ -933,8 +1012,15 @@ struct Partes {
         }
         return true;
     }
+    // Where entry n places its field (its start read again for a line).
+    [[gnu::cold, gnu::noinline]] qint64 inicioDe(qint32 n) const
+    {
+        qint64 inicio = 0, largo = 0;
+        return tramo(n, inicio, largo) ? inicio : 0;
+    }
     // The fields that are not read as their entries give them, one line for each kind: an
-    // entry that begins on the terminator before it (read from the byte after), a length
+    // entry that begins on the terminator before it or some bytes before it (read from the
+    // byte after; the first such field's count of bytes says which line), a length
     // short of the terminator (read up to it), a length that runs past the terminator into
     // the next field (read up to the terminator), and a field without a terminator (some
     // writers leave it out and count only the text; its last byte is read as the
@@ -971,7 +1057,7 @@ struct Partes {
                 a = clasifica(inicio, largo, inicio + largo);
             }
             if (a.adelantado)
-                adelantados.suma(i, 1);
+                adelantados.suma(i, a.desde - inicioDe(i));
             if (a.deMas > 0)
                 pasados.suma(i, a.deMas);
             else if (a.faltan > 0)
@@ -982,10 +1068,16 @@ struct Partes {
         const auto otros = [](const Clase &c) {
             return otrosCampos(c.cuenta, " (y en otro campo)", " (y en otros %1 campos)");
         };
-        if (adelantados.cuenta > 0)
+        if (adelantados.cuenta > 0 && adelantados.bytes <= 1)
             notas << falla(adelantados.primero, "el directorio hace empezar el campo %2 (entrada %1) en la marca de "
                                                 "fin de campo del campo anterior")
                          + otros(adelantados) + QStringLiteral("; se leyó desde el byte siguiente");
+        else if (adelantados.cuenta > 0)
+            notas << falla(adelantados.primero, "el directorio hace empezar el campo %2 (entrada %1) ")
+                         + QStringLiteral("%1 bytes antes de su comienzo, dentro del campo anterior")
+                               .arg(cuentaBytes(adelantados.bytes))
+                         + otros(adelantados)
+                         + QStringLiteral("; se leyó desde el byte siguiente a la marca de fin de ese campo");
         if (cortos.cuenta > 0)
             notas << QStringLiteral("el directorio se queda %1 corto en el campo ")
                              .arg(bytesEnLetra(cortos.bytes, "un byte"))
@@ -1061,20 +1153,31 @@ struct Partes {
     }
     // A data area past 99,999 bytes: each field is placed at one of its possible places
     // (where its entry says, then each 100,000 bytes further), so that no two fields hold the
-    // same bytes (propios), and wherever the directory lists it:
-    // - first, in the directory's order, where the field placed before it ends, when it is
-    //   whole there (exacto: it begins where a field can begin and ends with its terminator,
-    //   or one byte short of it, with none before), or, where the entry before it was placed
-    //   so, when its span there is a field (it ends with a terminator, or holds none: a field
-    //   without its terminator) and no other field is whole there;
-    // - then at its first place where it is whole;
-    // - then at its first place that ends with its terminator, wherever it begins;
-    // - then at its first place where a field can begin: at the data's start, right after a
-    //   field terminator, on the terminator of the field before it (an entry one byte early),
-    //   or where a field placed ends.
-    // Entries that give the same span of the same field, with none other left to them, share
-    // it, as they do in a smaller record. The reason when a field has no place at all (the
-    // record is refused); `nota` names fields placed past 99,999.
+    // same bytes (propios), and wherever the directory lists it. A place where an entry is
+    // exact (its text begins at the data's start or right after a terminator and ends with its
+    // own terminator at its length, none before) goes to that entry before any place where an
+    // entry is read only by a tolerant rule (one byte or some bytes early, short of its
+    // terminator or past it, without one): an entry takes a tolerant place only when it has
+    // no exact place left, and never one that holds bytes of another entry's exact place.
+    // - First, in the directory's order, where the field placed before it ends, when it is
+    //   exact there, or, the field before placed so, when its span there opens a field and
+    //   ends with its own terminator at its length (a field after one without its
+    //   terminator). An entry with no exact place left goes there too when it is whole there
+    //   (it begins where a field can begin and ends with its terminator, or one byte short of
+    //   it, with none before) or, the field before placed so, when its span there is a field
+    //   (it ends with a terminator, or holds none) and no other field is whole there.
+    // - Then at its first place where it is exact.
+    // - Then at its first place where it is whole; then at its first place that ends with its
+    //   terminator, wherever it begins; then at its first place where a field can begin: at
+    //   the data's start, right after a field terminator, on the terminator of the field
+    //   before it or some bytes before it (antes), or where a field placed ends. An entry left
+    //   without a place is looked for again by these three rules, allowing the exact places
+    //   of entries placed elsewhere.
+    // A field without its terminator holds its bytes up to where the next field begins: an
+    // exact place of an entry not placed yet, or a field placed. Entries that give the same
+    // span of the same field, with none other left to them, share it, as they do in a
+    // smaller record. The reason when a field has no place at all (the record is refused);
+    // `nota` names fields placed past 99,999.
     QString ubica(QString *nota = nullptr)
     {
         inicios.clear();
@@ -1097,36 +1200,59 @@ struct Partes {
                 if ((c + largo[i] > n && !(cierraAlFinal && c <= n - 2)) || f(c))
                     return;
         };
-        // The bytes [first, second) a field of `l` bytes at `c` holds as its own: from the byte
-        // after a terminator it begins on, up to its first terminator (for a length one byte
-        // short, or of one byte on the terminator before it, the terminator after its span);
-        // a span without one holds all its bytes.
-        const auto propios = [&](qint64 c, qint64 l) {
-            const bool t = temprano(c, l);
-            const qint64 d = t ? c + 1 : c, f = qMin(c + l, n);
-            qint64 m = marca(d, f);
-            if (m < 0 && t && l == 1)
-                m = marca(f, n);
-            else if (m < 0 && f < n && datos[f] == kFinCampo)
-                m = f;
-            return std::pair{d, m >= 0 ? m + 1 : f};
+        // Whether an entry other than i has a place at `c`.
+        const auto empiezaOtra = [&](qint64 c, qint32 i) {
+            for (qint32 j = 0; j < entradas; ++j)
+                if (j != i && c >= posicion[j] && (c - posicion[j]) % kVueltaPosiciones == 0)
+                    return true;
+            return false;
         };
-        const auto puedeEmpezar = [&](qint64 c, qint64 l) {
-            return c == 0 || datos[c - 1] == kFinCampo || temprano(c, l);
+        // Where the field of entry i at `c` begins: after a terminator its span begins on or
+        // holds in its first bytes (temprano, antes), else at `c`.
+        const auto comienzoEn = [&](qint32 i, qint64 c) {
+            if (temprano(c, largo[i]))
+                return c + 1;
+            const qint64 d = antes(c, largo[i], true);
+            return d > 0 && !empiezaOtra(d, i) ? d : c;
         };
-        const auto exacto = [&](qint64 c, qint64 l) {
-            return c + l <= n && puedeEmpezar(c, l) && cerrado(c, l)
-                   && marca(temprano(c, l) ? c + 1 : c, c + l - 1) < 0;
+        const auto puedeEmpezar = [&](qint32 i, qint64 c) {
+            return c == 0 || datos[c - 1] == kFinCampo || comienzoEn(i, c) > c;
         };
-        // The places where each entry is whole, in order.
-        std::vector<std::pair<qint64, qint32>> exactos;
+        // The span ends with its own terminator at its length, none before.
+        const auto cierraSolo = [&](qint64 c, qint64 l) {
+            return c + l <= n && datos[c + l - 1] == kFinCampo && marca(c, c + l - 1) < 0;
+        };
+        const auto exacto = [&](qint32 i, qint64 c) {
+            return (c == 0 || datos[c - 1] == kFinCampo) && cierraSolo(c, largo[i]);
+        };
+        // Exact but for a byte before it that is no terminator, its indicators and a delimiter
+        // opening it: a field after one without its terminator.
+        const auto abierto = [&](qint32 i, qint64 c) {
+            return c > 0 && datos[c - 1] != kFinCampo && abreCampo(c) && cierraSolo(c, largo[i]);
+        };
+        const auto entero = [&](qint32 i, qint64 c) {
+            const qint64 l = largo[i];
+            return c + l <= n && puedeEmpezar(i, c) && cerrado(c, l) && marca(comienzoEn(i, c), c + l - 1) < 0;
+        };
+        // The places where each entry is exact (or abierto), and where it is whole, in order.
+        struct Lugar {
+            qint64 c;
+            qint32 i;
+            bool exacto;  // else abierto
+            bool operator<(const Lugar &o) const { return c < o.c || (c == o.c && i < o.i); }
+        };
+        std::vector<Lugar> exactos;
+        std::vector<std::pair<qint64, qint32>> enteros;
         for (qint32 i = 0; i < entradas; ++i)
             lugares(i, [&](qint64 c) {
-                if (exacto(c, largo[i]))
-                    exactos.emplace_back(c, i);
+                if (exacto(i, c) || abierto(i, c))
+                    exactos.push_back({c, i, exacto(i, c)});
+                if (entero(i, c))
+                    enteros.emplace_back(c, i);
                 return false;
             });
         std::sort(exactos.begin(), exactos.end());
+        std::sort(enteros.begin(), enteros.end());
         QList<qint64> r(entradas, -1);
         std::map<qint64, qint64> ocupados;  // the own bytes of the fields placed, by their first
         const auto libre = [&](std::pair<qint64, qint64> p) {
@@ -1139,49 +1265,108 @@ struct Partes {
         };
         // Whether another entry, not yet placed, is whole at `c`.
         const auto deseado = [&](qint64 c, qint32 i) {
-            for (auto j = std::lower_bound(exactos.cbegin(), exactos.cend(), std::pair<qint64, qint32>{c, -1});
-                 j != exactos.cend() && j->first == c; ++j)
+            for (auto j = std::lower_bound(enteros.cbegin(), enteros.cend(), std::pair<qint64, qint32>{c, -1});
+                 j != enteros.cend() && j->first == c; ++j)
                 if (j->second != i && r[j->second] < 0)
                     return true;
             return false;
         };
-        // Places entry i at `c` where no field placed holds any of its own bytes: the end of
-        // them, or -1.
-        const auto pon = [&](qint32 i, qint64 c) -> qint64 {
-            const auto p = propios(c, largo[i]);
-            if (!libre(p))
+        // Where the next field begins after `d`, before `hasta`: an exact place of an entry
+        // other than i not placed yet, or a field placed.
+        const auto proximo = [&](qint32 i, qint64 d, qint64 hasta) {
+            for (auto e = std::upper_bound(exactos.cbegin(), exactos.cend(), Lugar{d, entradas, true});
+                 e != exactos.cend() && e->c < hasta; ++e)
+                if (e->i != i && r[e->i] < 0) {
+                    hasta = e->c;
+                    break;
+                }
+            const auto k = ocupados.upper_bound(d);
+            return k != ocupados.end() && k->first < hasta ? k->first : hasta;
+        };
+        // The bytes [first, second) entry i holds as its own at `c`: from where its field
+        // begins up to its first terminator (for a length one byte short, or of one byte on
+        // the terminator before it, the terminator after its span); a field without one holds
+        // its bytes up to where the next field begins.
+        const auto propios = [&](qint32 i, qint64 c) {
+            const qint64 l = largo[i], d = comienzoEn(i, c), f = qMin(c + l, n);
+            qint64 m = marca(d, f);
+            if (m < 0 && l == 1 && d > c) {
+                const qint64 s = proximo(i, d, n);
+                m = marca(f, s);
+                if (m < 0)
+                    return std::pair{d, s < n ? s : d};
+            } else if (m < 0 && f < n && datos[f] == kFinCampo) {
+                m = f;
+            }
+            return std::pair{d, m >= 0 ? m + 1 : proximo(i, d, f)};
+        };
+        // Whether bytes `p` lie in an exact place of an entry other than i.
+        const auto ajeno = [&](qint32 i, std::pair<qint64, qint64> p) {
+            for (const Lugar &e : exactos) {
+                if (e.c >= p.second)
+                    break;
+                if (e.exacto && e.i != i && e.c + largo[e.i] > p.first)
+                    return true;
+            }
+            return false;
+        };
+        // Places entry i at `c` where no field placed holds any of its own bytes, and, for a
+        // tolerant place (`tolerante`, `estricto`), no exact place of another entry: the end
+        // of them, or -1.
+        const auto pon = [&](qint32 i, qint64 c, bool tolerante, bool estricto = true) -> qint64 {
+            const auto p = propios(i, c);
+            if (!libre(p) || (tolerante && estricto && ajeno(i, p)))
                 return -1;
             r[i] = c;
             if (p.first < p.second)
                 ocupados.emplace(p);
             return p.second;
         };
+        // Whether entry i has an exact place whose bytes no field placed holds, and no other
+        // entry not placed yet has its start and length (such entries keep the order rule).
+        const auto conExacto = [&](qint32 i) {
+            for (qint32 j = 0; j < entradas; ++j)
+                if (j != i && r[j] < 0 && posicion[j] == posicion[i] && largo[j] == largo[i])
+                    return false;
+            for (const Lugar &e : exactos)
+                if (e.i == i && e.exacto && libre(propios(i, e.c)))
+                    return true;
+            return false;
+        };
         qint64 finPrevio = 0;
         bool seguido = true;  // the entry before was placed so
         for (qint32 i = 0; i < entradas; ++i) {
             const qint64 c = finPrevio, l = largo[i];
             const bool suyo = c >= posicion[i] && (c - posicion[i]) % kVueltaPosiciones == 0 && c + l <= n;
-            const bool campo = suyo && (cerrado(c, l) || marca(c, c + l) < 0);
-            const qint64 f = suyo && (exacto(c, l) || (seguido && campo && !deseado(c, i))) ? pon(i, c) : -1;
+            qint64 f = -1;
+            if (suyo && (exacto(i, c) || (seguido && abierto(i, c)))) {
+                f = pon(i, c, false);
+            } else if (suyo && (entero(i, c) || (seguido && (cerrado(c, l) || marca(c, c + l) < 0) && !deseado(c, i)))
+                       && !conExacto(i)) {
+                f = pon(i, c, true);
+            }
             seguido = f >= 0;
             if (seguido)
                 finPrevio = f;
         }
         // Each entry not placed yet, at its first place where `vale`; whether one was.
-        const auto cadaUno = [&](auto &&vale) {
+        const auto cadaUno = [&](bool tolerante, bool estricto, auto &&vale) {
             bool puesto = false;
             for (qint32 i = 0; i < entradas; ++i)
                 if (r[i] < 0)
                     lugares(i, [&](qint64 c) {
-                        const bool hecho = vale(c, largo[i]) && pon(i, c) >= 0;
+                        const bool hecho = vale(i, c) && pon(i, c, tolerante, estricto) >= 0;
                         puesto = puesto || hecho;
                         return hecho;
                     });
             return puesto;
         };
-        cadaUno(exacto);
-        cadaUno([&](qint64 c, qint64 l) { return c + l <= n && cerrado(c, l); });
-        while (cadaUno([&](qint64 c, qint64 l) { return puedeEmpezar(c, l) || terminaEn(c); })) {
+        cadaUno(false, true, exacto);
+        for (const bool estricto : {true, false}) {
+            cadaUno(true, estricto, entero);
+            cadaUno(true, estricto, [&](qint32 i, qint64 c) { return c + largo[i] <= n && cerrado(c, largo[i]); });
+            while (cadaUno(true, estricto, [&](qint32 i, qint64 c) { return puedeEmpezar(i, c) || terminaEn(c); })) {
+            }
         }
         for (qint32 i = 0; i < entradas; ++i) {
             if (r[i] < 0)

@@ -94,8 +94,8 @@ struct AjusteCampo {
     qint64 desde = -1, hasta = -1;
     qint64 deMas = 0;   // bytes its length runs past its terminator
     qint64 faltan = 0;  // bytes its length stops short of its terminator
-    bool adelantado = false;  // its span begins on the terminator of the field before it
-    bool sinFin = false;      // its span holds no terminator where it ends: its last byte is lost
+    bool adelantado = false;  // its span begins on the terminator of the field before it, or some bytes before
+    bool sinFin = false;      // no terminator where its span ends nor before the next field: its last byte is lost
 };
 
 /// The variable fields, each without its field terminator.

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <numeric>
 
 #include <QDir>
 #include <QFile>
@@ -127,6 +129,68 @@ QList<CampoCrudo> temprano(QList<CampoCrudo> c, int campo, int mas)
 
 // The book record of `c` with its directory (and, with `lider`, its record length) in characters.
 QByteArray enCaracteres(const QList<CampoCrudo> &c, bool lider = false) { return EnCaracteres(kLibro, c, lider); }
+
+// Note k of `bytes` bytes, its terminator included.
+CampoCrudo notaDe(int k, qint64 bytes)
+{
+    const QByteArray t = "  \x1F"
+                         "aNota "
+                         + QByteArray::number(k) + ' ';
+    return CampoCrudo{"500", t + QByteArray(bytes - t.size() - 1, 'x') + "\x1E"};
+}
+
+// Notes from number k on, of `bytes` bytes in all, each of at most `mayor`.
+QList<CampoCrudo> notasDe(int k, qint64 bytes, qint64 mayor = 9000)
+{
+    QList<CampoCrudo> r;
+    for (; bytes > 0; bytes -= r.back().bytes.size())
+        r.append(notaDe(k++, bytes > mayor && bytes < mayor + 100 ? 4000 : qMin(bytes, mayor)));
+    return r;
+}
+
+// Where field `campo` of `c` stands in the data area.
+qint64 bytesHasta(const QList<CampoCrudo> &c, qsizetype campo)
+{
+    qint64 n = 0;
+    for (qsizetype i = 0; i < campo; ++i)
+        n += c[i].bytes.size();
+    return n;
+}
+
+// The record of `c` (as RegistroCrudo writes it), its directory's entries in the order of
+// `orden` (indices into `c`).
+QByteArray conEntradasEn(const QList<CampoCrudo> &c, const QList<qsizetype> &orden)
+{
+    const QByteArray r = RegistroCrudo(kUnByte, c);
+    QByteArray entradas;
+    for (const qsizetype i : orden)
+        entradas += r.mid(24 + 12 * i, 12);
+    return r.left(24) + entradas + r.mid(24 + 12 * c.size());
+}
+
+// The same with entry `desde` moved to `a`, and with the directory in reverse order.
+QByteArray conEntradaMovida(const QList<CampoCrudo> &c, qsizetype desde, qsizetype a)
+{
+    QList<qsizetype> orden(c.size());
+    std::iota(orden.begin(), orden.end(), 0);
+    orden.move(desde, a);
+    return conEntradasEn(c, orden);
+}
+QByteArray alReves(const QList<CampoCrudo> &c)
+{
+    QList<qsizetype> orden(c.size());
+    std::iota(orden.rbegin(), orden.rend(), 0);
+    return conEntradasEn(c, orden);
+}
+
+// A record's fields, as its string holds them, in the order of their text.
+QStringList camposOrdenados(QString cadena)
+{
+    cadena.chop(1);
+    QStringList c = cadena.split(u("¦"), Qt::SkipEmptyParts);
+    c.sort();
+    return c;
+}
 
 QByteArray envuelto(const QByteArray &texto, int ancho, const QByteArray &salto)
 {
@@ -1104,42 +1168,6 @@ TEST(ProcesarArchivo, EntradaDeUnByteEnLaMarcaAnterior)
 // - a 546 one byte early without its terminator before the 650, both past 100,000.
 TEST(ProcesarArchivo, RegistroGrandeConDirectorioFueraDeOrden)
 {
-    // Note k of `bytes` bytes, its terminator included.
-    const auto nota = [](int k, qint64 bytes) {
-        const QByteArray t = "  \x1F"
-                             "aNota "
-                             + QByteArray::number(k) + ' ';
-        return CampoCrudo{"500", t + QByteArray(bytes - t.size() - 1, 'x') + "\x1E"};
-    };
-    // Notes from number k on, of `bytes` bytes in all, each of at most `mayor`.
-    const auto notas = [&](int k, qint64 bytes, qint64 mayor = 9000) {
-        QList<CampoCrudo> r;
-        for (; bytes > 0; bytes -= r.back().bytes.size())
-            r.append(nota(k++, bytes > mayor && bytes < mayor + 100 ? 4000 : qMin(bytes, mayor)));
-        return r;
-    };
-    const auto hasta = [](const QList<CampoCrudo> &c, qsizetype campo) {
-        qint64 n = 0;
-        for (qsizetype i = 0; i < campo; ++i)
-            n += c[i].bytes.size();
-        return n;
-    };
-    // The record of `c`, its directory entry `desde` moved to `a`.
-    const auto mueve = [](const QList<CampoCrudo> &c, int desde, int a) {
-        const QByteArray r = RegistroCrudo(kUnByte, c);
-        QList<QByteArray> entradas;
-        for (qsizetype i = 0; i < c.size(); ++i)
-            entradas.append(r.mid(24 + 12 * i, 12));
-        entradas.move(desde, a);
-        return r.left(24) + entradas.join() + r.mid(24 + 12 * c.size());
-    };
-    // A record's fields, as its string holds them, in the order of their text.
-    const auto campos = [](QString cadena) {
-        cadena.chop(1);
-        QStringList c = cadena.split(u("¦"), Qt::SkipEmptyParts);
-        c.sort();
-        return c;
-    };
     const CampoCrudo c001{"001", "1D6\x1E"},
         c245{"245", "10\x1F"
                     "aTitulo\x1E"},
@@ -1147,38 +1175,38 @@ TEST(ProcesarArchivo, RegistroGrandeConDirectorioFueraDeOrden)
                     "aPruebas.\x1E"};
 
     QList<CampoCrudo> tresMil{c001, c245};
-    tresMil += notas(1, 100000);
+    tresMil += notasDe(1, 100000);
     const qsizetype x = tresMil.size();
-    tresMil += nota(100, 3000);
-    tresMil += notas(101, 45000);
+    tresMil += notaDe(100, 3000);
+    tresMil += notasDe(101, 45000);
     tresMil.append(c650);
     ASSERT_EQ(tresMil[2].bytes.size(), 9000);
-    ASSERT_EQ(hasta(tresMil, x), hasta(tresMil, 2) + 100000);
+    ASSERT_EQ(bytesHasta(tresMil, x), bytesHasta(tresMil, 2) + 100000);
 
     QList<CampoCrudo> cincoMil{c001, c245};
     for (int k = 1; k <= 29; ++k)
-        cincoMil += nota(k, 5000);
+        cincoMil += notaDe(k, 5000);
     cincoMil.append(c650);
     qsizetype pasado = 2;
-    while (hasta(cincoMil, pasado) < 100000)
+    while (bytesHasta(cincoMil, pasado) < 100000)
         ++pasado;
 
     const CampoCrudo sinFin{"245", "10\x1F"
                                    "aTitulo sin fin de campo"};
     QList<CampoCrudo> gemela{c001, sinFin};
-    gemela += notas(1, 100000 - sinFin.bytes.size());
+    gemela += notasDe(1, 100000 - sinFin.bytes.size());
     const qsizetype g = gemela.size();
-    gemela += nota(100, sinFin.bytes.size());
-    gemela += notas(101, 45000, 8000);
+    gemela += notaDe(100, sinFin.bytes.size());
+    gemela += notasDe(101, 45000, 8000);
     gemela.append(c650);
-    ASSERT_EQ(hasta(gemela, g), hasta(gemela, 1) + 100000);
+    ASSERT_EQ(bytesHasta(gemela, g), bytesHasta(gemela, 1) + 100000);
     QList<CampoCrudo> sinGemela = gemela;
-    sinGemela[g] = nota(100, sinFin.bytes.size() + 10);
+    sinGemela[g] = notaDe(100, sinFin.bytes.size() + 10);
 
     const CampoCrudo c546{"546", "  \x1F"
                                  "aNota sin fin de campo"};
     QList<CampoCrudo> notaSinFin{c001, c245};
-    notaSinFin += notas(1, 140000);
+    notaSinFin += notasDe(1, 140000);
     const qsizetype k546 = notaSinFin.size();
     notaSinFin += QList<CampoCrudo>{c546, c650};
     const QByteArray adelantada = RegistroCrudo(kUnByte, temprano(notaSinFin, k546, 1));
@@ -1190,16 +1218,16 @@ TEST(ProcesarArchivo, RegistroGrandeConDirectorioFueraDeOrden)
         QString entrada, enOrdenEntrada;  // the entry a line of each names
         QStringList mas;                  // lines the record has besides those of the record in order
     } casos[] = {
-        {"nota de 3.000 bytes", mueve(tresMil, x, 2), RegistroCrudo(kUnByte, tresMil), {}, {}, {}},
-        {"notas de 5.000 bytes", mueve(cincoMil, pasado, 2), RegistroCrudo(kUnByte, cincoMil), {}, {}, {}},
+        {"nota de 3.000 bytes", conEntradaMovida(tresMil, x, 2), RegistroCrudo(kUnByte, tresMil), {}, {}, {}},
+        {"notas de 5.000 bytes", conEntradaMovida(cincoMil, pasado, 2), RegistroCrudo(kUnByte, cincoMil), {}, {}, {}},
         {"245 sin su marca al final, con su gemela",
-         mueve(gemela, 1, gemela.size() - 1),
+         conEntradaMovida(gemela, 1, gemela.size() - 1),
          RegistroCrudo(kUnByte, gemela),
          u("(entrada %1)").arg(gemela.size()),
          u("(entrada 2)"),
          {}},
         {"245 sin su marca al final",
-         mueve(sinGemela, 1, sinGemela.size() - 1),
+         conEntradaMovida(sinGemela, 1, sinGemela.size() - 1),
          RegistroCrudo(kUnByte, sinGemela),
          u("(entrada %1)").arg(sinGemela.size()),
          u("(entrada 2)"),
@@ -1219,7 +1247,7 @@ TEST(ProcesarArchivo, RegistroGrandeConDirectorioFueraDeOrden)
         Lectura l(caso.registro + tresRegistros()), enOrden(caso.enOrden);
         ASSERT_EQ(l.archivo.NumeroRegistros(), 4) << l.avisos.join(u("\n")).toStdString();
         ASSERT_EQ(enOrden.archivo.NumeroRegistros(), 1);
-        EXPECT_EQ(campos(l.cadena(0)), campos(enOrden.cadena(0)));
+        EXPECT_EQ(camposOrdenados(l.cadena(0)), camposOrdenados(enOrden.cadena(0)));
         QStringList avisos = enOrden.avisos;
         if (!caso.entrada.isEmpty())
             avisos.replaceInStrings(caso.enOrdenEntrada, caso.entrada);
@@ -1231,7 +1259,7 @@ TEST(ProcesarArchivo, RegistroGrandeConDirectorioFueraDeOrden)
         EXPECT_EQ(l.cadena(1), u("¦0011¦24510^aUnoÌ"));
     }
     // Each note read once, its own text whole; the 245 without its last byte.
-    const QString cadena = Lectura(mueve(gemela, 1, gemela.size() - 1)).cadena(0);
+    const QString cadena = Lectura(conEntradaMovida(gemela, 1, gemela.size() - 1)).cadena(0);
     EXPECT_TRUE(cadena.startsWith(u("¦0011D6¦24510^aTitulo sin fin de camp¦650#0^aPruebas.¦500##^aNota 1 x")))
         << cadena.left(100).toStdString();
     EXPECT_EQ(cadena.count(u("^aNota 100 x")), 1);
@@ -1239,7 +1267,7 @@ TEST(ProcesarArchivo, RegistroGrandeConDirectorioFueraDeOrden)
 
     // The 3,000-byte note's entry three bytes on: it has no place, and the record is refused
     // naming it alone.
-    QByteArray sinLugar = mueve(tresMil, x, 2);
+    QByteArray sinLugar = conEntradaMovida(tresMil, x, 2);
     const qsizetype e = 24 + 2 * 12 + 7;
     sinLugar.replace(e, 5, QByteArray::number(sinLugar.mid(e, 5).toInt() + 3).rightJustified(5, '0'));
     Lectura l(sinLugar + tresRegistros());
@@ -1247,6 +1275,345 @@ TEST(ProcesarArchivo, RegistroGrandeConDirectorioFueraDeOrden)
     EXPECT_EQ(l.avisos, QStringList{u("Registro 1 del archivo (byte 0): el registro pasa de 99.999 bytes, y el campo "
                                       "500 (entrada 3) no termina donde lo sitúa el directorio ni en ninguna de las "
                                       "posiciones 100.000 bytes más allá; no se importó.")});
+}
+
+// Past 99,999 bytes, a place where an entry is exact (its text right after a terminator, its
+// own terminator where its length ends, none before) goes to that entry before any place
+// where an entry is read only by a tolerant rule, whatever the directory's order; an entry
+// takes a tolerant place only where it has no exact place left, and never another entry's.
+// Each record, of about 150,000 bytes, reads the fields of the same record listed in the
+// data's order, with the same lines (the entry a line names aside):
+// - notes of 4,001 and 4,000 bytes at 9,130 and 109,130 (both entries "09130"), the directory
+//   in reverse order: neither is read one byte short nor one byte past;
+// - notes of 9,000 bytes at 7,126 and 107,125, the directory in reverse order: the second is
+//   not read one byte early at 7,125, and the record is kept;
+// - a 5,000-byte note at 100,122 listed right after the 245, which ends at 122, where a note
+//   of 5,001 bytes begins;
+// - a note right after the 245, at 114, whose length is 4 bytes short, and a 3,000-byte note
+//   at 100,114 listed before it: the first named "4 bytes corto"; the same note ending in "X"
+//   in place of its terminator, read whole up to the next field but for that byte, and named;
+// - two notes of 4,000 bytes at 9,130 and 109,130, the directory in reverse order (each entry
+//   exact at both places: each reads one), and a note whose text holds a terminator, listed
+//   right after the 245: read as before.
+TEST(ProcesarArchivo, RegistroGrandeLugarExactoAntesQueTolerante)
+{
+    const CampoCrudo c001{"001", "1D6\x1E"},
+        c245{"245", "10\x1F"
+                    "aTitulo\x1E"},
+        c650{"650", " 0\x1F"
+                    "aPruebas.\x1E"};
+    // A record of about 150,000 bytes: the 001 and the 245 (up to `finTitulo` where given), a
+    // note of `bytes` bytes at each `inicio` of `notas` with other notes around them, the 650
+    // last.
+    const auto registro = [&](const QList<std::pair<qint64, qint64>> &notas, qint64 finTitulo = 0) {
+        QList<CampoCrudo> c{c001, c245};
+        if (finTitulo > 0)
+            c[1].bytes.insert(c[1].bytes.size() - 1, ' ' + QByteArray(finTitulo - bytesHasta(c, 2) - 1, 'y'));
+        int k = 1;
+        const auto hasta = [&](qint64 n) {
+            const QList<CampoCrudo> relleno = notasDe(k, n - bytesHasta(c, c.size()));
+            k += int(relleno.size());
+            c += relleno;
+        };
+        for (const auto &[inicio, bytes] : notas) {
+            hasta(inicio);
+            c += notaDe(k++, bytes);
+        }
+        hasta(150000);
+        c.append(c650);
+        return c;
+    };
+    const auto en = [](const QList<CampoCrudo> &c, qint64 inicio) {
+        qsizetype i = 0;
+        while (bytesHasta(c, i) < inicio)
+            ++i;
+        EXPECT_EQ(bytesHasta(c, i), inicio);
+        return i;
+    };
+    const QList<CampoCrudo> invertidas = registro({{9130, 4001}, {109130, 4000}}),
+                            temprana = registro({{7126, 9000}, {107125, 9000}}),
+                            despues = registro({{122, 5001}, {100122, 5000}}, 122),
+                            gemelas = registro({{9130, 4000}, {109130, 4000}});
+    QList<CampoCrudo> corta = registro({{114, 9000}, {100114, 3000}}, 114);
+    const qsizetype primera = en(corta, 114), tresMil = en(corta, 100114);
+    corta[primera].largo = 8996;
+    QList<CampoCrudo> sinFin = corta;
+    sinFin[primera].bytes.back() = 'X';
+    QList<CampoCrudo> conMarca = registro({{100050, 3000}});
+    const qsizetype marca = en(conMarca, 100050);
+    conMarca[marca].bytes[20] = '\x1E';
+    const auto entrada = [](qsizetype i) { return u("(entrada %1)").arg(i + 1); };
+    const QString linea = u("Registro 1 del archivo (byte 0): %1; se importó.");
+    const struct {
+        const char *nombre;
+        QByteArray registro;
+        QList<CampoCrudo> enOrden;
+        QString linea;                   // the line of the record in order besides those on its size, if any
+        QString entrada, movidaEntrada;  // the entry that line names, in order and as the record lists it
+    } casos[] = {
+        {"4.001 y 4.000 bytes, directorio al revés", alReves(invertidas), invertidas, {}, {}, {}},
+        {"9.000 bytes en 107.125 y en 7.126, directorio al revés", alReves(temprana), temprana, {}, {}, {}},
+        {"5.000 bytes en 100.122 tras el 245", conEntradaMovida(despues, en(despues, 100122), 2), despues, {}, {}, {}},
+        {"4 bytes corta, 3.000 bytes en 100.114 antes", conEntradaMovida(corta, tresMil, primera), corta,
+         u("el directorio se queda 4 bytes corto en el campo 500 %1; se leyó hasta su marca de fin de campo"),
+         entrada(primera), entrada(primera + 1)},
+        {"4 bytes corta y sin su marca, 3.000 bytes en 100.114 antes", conEntradaMovida(sinFin, tresMil, primera),
+         sinFin,
+         u("falta la marca de fin de campo en el campo 500 %1; su último byte se leyó como esa marca y ese byte se "
+           "perdió"),
+         entrada(primera), entrada(primera + 1)},
+        {"dos de 4.000 bytes, directorio al revés", alReves(gemelas), gemelas, {}, {}, {}},
+        {"una marca en el texto, tras el 245", conEntradaMovida(conMarca, marca, 2), conMarca, {}, {}, {}},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ASSERT_GT(caso.registro.size(), 150000);
+        Lectura l(caso.registro + tresRegistros()), enOrden(RegistroCrudo(kUnByte, caso.enOrden));
+        ASSERT_EQ(enOrden.archivo.NumeroRegistros(), 1);
+        if (l.archivo.NumeroRegistros() != 4) {
+            ADD_FAILURE() << l.avisos.join(u("\n")).toStdString();
+            continue;
+        }
+        EXPECT_EQ(camposOrdenados(l.cadena(0)), camposOrdenados(enOrden.cadena(0)));
+        QStringList propias = enOrden.avisos;
+        propias.removeIf([](const QString &a) { return a.contains(u("99.999")); });
+        EXPECT_EQ(propias, caso.linea.isEmpty() ? QStringList() : QStringList{linea.arg(caso.linea.arg(caso.entrada))});
+        QStringList avisos = enOrden.avisos;
+        if (!caso.entrada.isEmpty())
+            avisos.replaceInStrings(caso.entrada, caso.movidaEntrada);
+        EXPECT_EQ(l.avisos, avisos);
+        EXPECT_EQ(l.cadena(1), u("¦0011¦24510^aUnoÌ"));
+    }
+    // The note without its terminator keeps its text up to the next field, its "X" aside.
+    const QString texto = QString::fromLatin1(sinFin[primera].bytes.mid(4).chopped(1));
+    EXPECT_TRUE(Lectura(conEntradaMovida(sinFin, tresMil, primera)).cadena(0).contains(u("^a") + texto + u("¦")));
+}
+
+// A field without its terminator is read from where it begins to where the next field begins,
+// its last byte there read as that terminator and named, never into the next field nor short
+// of it; a field is never stored empty nor changed without a line, and every byte lost is
+// counted in it; an entry that begins some bytes before its field (the field before's last
+// bytes and terminator at the start of its span, its indicators after it) is read from the
+// byte after that terminator, and named. Each case in a small record, and past 99,999 bytes
+// with 110,000 bytes of notes before it and after it; each record reads as the same record
+// without its fault, but for the bytes a line names:
+// - a 546 whose entry begins on the 500's terminator, its length its text's, without its
+//   terminator ("Nota sin fi": the byte before the 650 read as the terminator);
+// - an entry of one byte on the 008's terminator, its field's text ending in "X" in place of
+//   its terminator, and one whose field is followed by bytes that are no field ("ZZZ");
+// - a 500 without its terminator whose length runs 4 bytes into the next field;
+// - a 245 whose entry begins two bytes before it, its length up to its terminator; past
+//   99,999 bytes also with the field's own length (in a small record read as before);
+// - a 245 5 bytes short of its terminator followed by "ZZZ";
+// - read as before: a 500 without its terminator whose length is its text's; a last field
+//   without its terminator whose length reaches the record terminator (no loss); a 245 with
+//   "X" in place of its terminator before a 500 whose entry begins two bytes late (its
+//   length up to its terminator): the 245 is not read into the 500's first bytes; a 500
+//   whose text holds a terminator followed by what looks like indicators and a subfield.
+TEST(ProcesarArchivo, CampoLeidoHastaDondeEmpiezaElSiguiente)
+{
+    const QList<CampoCrudo> libro = camposDeLibro();
+    const auto con = [&](qsizetype k, const QByteArray &bytes) {
+        QList<CampoCrudo> c = libro;
+        if (c[k].tag == "650")
+            c.insert(k, CampoCrudo{"546", bytes});
+        else
+            c[k].bytes = bytes;
+        return c;
+    };
+    const auto adelantado = [](const char *tag) {
+        return u("el directorio hace empezar el campo %1 (entrada %2) en la marca de fin de campo del campo anterior; "
+                 "se leyó desde el byte siguiente")
+            .arg(u(tag), u("%1"));
+    };
+    const auto sinFin = [](const char *tag) {
+        return u("falta la marca de fin de campo en el campo %1 (entrada %2); su último byte se leyó como esa marca y "
+                 "ese byte se perdió")
+            .arg(u(tag), u("%1"));
+    };
+    const auto corto = [](qsizetype bytes) {
+        return u("el directorio se queda %1 bytes corto en el campo 245 (entrada %2); se leyó hasta su marca de fin de "
+                 "campo")
+            .arg(bytes)
+            .arg(u("%1"));
+    };
+    // The entry of field k beginning `antes` bytes before it, of `largo` bytes.
+    const auto desde = [](QList<CampoCrudo> &c, qsizetype k, qint64 antes, qint64 largo) {
+        c[k].inicio = bytesHasta(c, k) - antes;
+        c[k].largo = largo;
+    };
+    const qsizetype titulo = libro[2].bytes.size();
+    const struct {
+        const char *nombre;
+        QList<CampoCrudo> bueno;
+        qsizetype campo;  // the field the lines name
+        std::function<void(QList<CampoCrudo> &, qsizetype)> rompe;
+        QStringList lineas;  // with %1 for the entry, %2 for the one after it
+        QString de, a;       // what the string holds in place of the good record's
+    } casos[] = {
+        {"546 en la marca del 500, sin la suya",
+         con(4, "  \x1F"
+                "aNota sin fin\x1E"),
+         4,
+         [&](QList<CampoCrudo> &c, qsizetype k) {
+             c[k].bytes.chop(1);
+             desde(c, k, 1, c[k].bytes.size());
+         },
+         {adelantado("546"), sinFin("546")},
+         u("^aNota sin fin"),
+         u("^aNota sin fi")},
+        {"245 de un byte en la marca del 008, sin la suya",
+         libro,
+         2,
+         [&](QList<CampoCrudo> &c, qsizetype k) {
+             c[k].bytes.back() = 'X';
+             desde(c, k, 1, 1);
+         },
+         {adelantado("245"), sinFin("245")},
+         {},
+         {}},
+        {"245 de un byte en la marca del 008, bytes que no son campo tras la suya",
+         libro,
+         2,
+         [&](QList<CampoCrudo> &c, qsizetype k) {
+             c[k].bytes += "ZZZ";
+             desde(c, k, 1, 1);
+         },
+         {adelantado("245"), corto(titulo)},
+         {},
+         {}},
+        {"500 sin la suya, 4 bytes dentro del campo siguiente",
+         con(3, "  \x1F"
+                "aNota que sigue al titulo\x1E"),
+         3,
+         [&](QList<CampoCrudo> &c, qsizetype k) {
+             c[k].bytes.back() = 'X';
+             c[k].largo = c[k].bytes.size() + 4;
+         },
+         {sinFin("500")},
+         {},
+         {}},
+        {"245 dos bytes antes",
+         libro,
+         2,
+         [&](QList<CampoCrudo> &c, qsizetype k) { desde(c, k, 2, c[k].bytes.size() + 2); },
+         {u("el directorio hace empezar el campo 245 (entrada %1) 2 bytes antes de su comienzo, dentro del campo "
+            "anterior; se leyó desde el byte siguiente a la marca de fin de ese campo")},
+         {},
+         {}},
+        {"245 5 bytes corto, bytes que no son campo tras su marca",
+         libro,
+         2,
+         [&](QList<CampoCrudo> &c, qsizetype k) {
+             c[k].largo = c[k].bytes.size() - 5;
+             c[k].bytes += "ZZZ";
+         },
+         {corto(5)},
+         {},
+         {}},
+        {"500 sin la suya, su longitud la de su texto",
+         libro,
+         3,
+         [&](QList<CampoCrudo> &c, qsizetype k) { c[k].bytes.back() = 'X'; },
+         {sinFin("500")},
+         {},
+         {}},
+        {"650 sin la suya, su longitud hasta la marca de fin de registro",
+         libro,
+         4,
+         [&](QList<CampoCrudo> &c, qsizetype k) {
+             c[k].bytes.chop(1);
+             c[k].largo = c[k].bytes.size() + 1;
+         },
+         {},
+         {},
+         {}},
+        {"245 sin la suya ante una entrada dos bytes tarde",
+         libro,
+         2,
+         [&](QList<CampoCrudo> &c, qsizetype k) {
+             c[k].bytes.back() = 'X';
+             desde(c, k + 1, -2, c[k + 1].bytes.size() - 2);
+         },
+         {sinFin("245"), u("el campo 500 (entrada %2) trae un delimitador de subcampo donde van sus indicadores; cada "
+                           "indicador que falta se leyó en blanco, y el texto del campo se conservó entero")},
+         {},
+         {}},
+        {"500 con una marca y lo que parece otro campo en su texto",
+         con(3, "  \x1F"
+                "aNota\x1E  \x1F"
+                "asigue\x1E"),
+         3,
+         [](QList<CampoCrudo> &, qsizetype) {},
+         {},
+         {},
+         {}},
+    };
+    const QString prefijo = u("Registro 1 del archivo (byte 0): ");
+    for (const auto &caso : casos) {
+        // In a small record, and with notes after the 001 or before the 650.
+        const struct {
+            const char *nombre;
+            qsizetype antesDe;  // the field the notes go before; 0 for none
+        } variantes[] = {{"", 0}, {", notas antes", 1}, {", notas después", caso.bueno.size() - 1}};
+        for (const auto &variante : variantes) {
+            SCOPED_TRACE(std::string(caso.nombre) + variante.nombre);
+            QList<CampoCrudo> bueno = caso.bueno;
+            qsizetype k = caso.campo;
+            if (variante.antesDe > 0) {
+                const QList<CampoCrudo> notas = notasDe(1, 110000);
+                bueno = bueno.first(variante.antesDe) + notas + bueno.mid(variante.antesDe);
+                if (k >= variante.antesDe)
+                    k += notas.size();
+            }
+            QList<CampoCrudo> roto = bueno;
+            caso.rompe(roto, k);
+            Lectura l(RegistroCrudo(kUnByte, roto) + tresRegistros()), bien(RegistroCrudo(kUnByte, bueno));
+            if (l.archivo.NumeroRegistros() != 4) {
+                ADD_FAILURE() << l.avisos.join(u("\n")).toStdString();
+                continue;
+            }
+            QStringList lineas;
+            for (const QString &x : caso.lineas)
+                lineas << prefijo
+                              + QString(x)
+                                    .replace(u("%1"), QString::number(k + 1))
+                                    .replace(u("%2"), QString::number(k + 2))
+                              + u("; se importó.");
+            QStringList propias = l.avisos;
+            propias.removeIf([](const QString &a) { return a.contains(u("99.999")); });
+            EXPECT_EQ(propias, lineas);
+            EXPECT_EQ(l.avisos.size() - propias.size(), bien.avisos.size()) << bien.avisos.join(u("\n")).toStdString();
+            QString cadena = bien.cadena(0);
+            if (!caso.de.isEmpty())
+                cadena.replace(caso.de, caso.a);
+            EXPECT_EQ(l.cadena(0), cadena);
+            EXPECT_EQ(l.cadena(1), u("¦0011¦24510^aUnoÌ"));
+        }
+    }
+    // Two bytes early with the field's own length: past 99,999 bytes the 245 is read from the
+    // byte after the 008's terminator, and named; in a small record, where a directory that
+    // counts characters gives such spans, it is read as before.
+    QList<CampoCrudo> grande = libro.first(1) + notasDe(1, 110000) + libro.mid(1);
+    const qsizetype t = grande.size() - 3;
+    QList<CampoCrudo> tarde = grande, chico = libro;
+    desde(tarde, t, 2, tarde[t].bytes.size());
+    desde(chico, 2, 2, chico[2].bytes.size());
+    Lectura l(RegistroCrudo(kUnByte, tarde)), bien(RegistroCrudo(kUnByte, grande));
+    ASSERT_EQ(l.archivo.NumeroRegistros(), 1) << l.avisos.join(u("\n")).toStdString();
+    EXPECT_EQ(l.cadena(0), bien.cadena(0));
+    QStringList propias = l.avisos;
+    propias.removeIf([](const QString &a) { return a.contains(u("99.999")); });
+    EXPECT_EQ(
+        propias,
+        (QStringList{prefijo
+                         + u("el directorio hace empezar el campo 245 (entrada %1) 2 bytes antes de su comienzo, "
+                             "dentro del campo anterior; se leyó desde el byte siguiente a la marca de fin de ese "
+                             "campo; se importó.")
+                               .arg(t + 1),
+                     prefijo + corto(2).arg(t + 1) + u("; se importó.")}));
+    for (const QString &a : Lectura(RegistroCrudo(kUnByte, chico)).avisos)
+        EXPECT_FALSE(a.contains(u("bytes antes"))) << a.toStdString();
 }
 
 // The reading of a directory in characters is decided on the stored fields alone, and tried
