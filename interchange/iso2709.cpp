@@ -799,7 +799,10 @@ struct Partes {
                 return a;
             }
             if (enSuSitio && cierto && datos[siguiente] != kFinRegistro && marca(a.desde, siguiente) < 0) {
-                a.hasta = siguiente - 1;
+                // A length that runs one byte into the next field counted a terminator the
+                // writer left out: the text is whole. One that runs further ends on a byte
+                // that stands in its terminator's place, which is read as one.
+                a.hasta = fin == siguiente + 1 ? siguiente : siguiente - 1;
                 a.sinFin = true;
                 return a;
             }

@@ -1511,6 +1511,16 @@ TEST(ProcesarArchivo, CampoLeidoHastaDondeEmpiezaElSiguiente)
          {corto(5)},
          {},
          {}},
+        {"245 sin la suya, su longitud contándola",
+         libro,
+         2,
+         [&](QList<CampoCrudo> &c, qsizetype k) {
+             c[k].bytes.chop(1);
+             c[k].largo = c[k].bytes.size() + 1;
+         },
+         {sinFin("245")},
+         {},
+         {}},
         {"500 sin la suya, su longitud la de su texto",
          libro,
          3,
