@@ -454,9 +454,7 @@ QRect FrmTrazabilidad::AreaLibre() const { return core::AreaLibre(this); }
 int FrmTrazabilidad::anchoLibre() const
 {
     const QRect area = AreaLibre();
-    if (area.isEmpty())
-        return INT_MAX / 2;
-    return core::aTwips(area.width() - (frameGeometry().width() - width()));
+    return area.isEmpty() ? INT_MAX / 2 : core::aTwips(core::AnchoLibre(this, area));
 }
 
 // Narrower or lower than its least size, the window takes its opening width (or its least

@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <climits>
+
 namespace q9::core {
 
 bool EstaCargadoFormulario(const QString &nombre)
@@ -34,6 +36,11 @@ QRect AreaLibre(const QWidget *ventana)
 {
     const QScreen *pantalla = ventana->screen() ? ventana->screen() : QGuiApplication::primaryScreen();
     return pantalla ? pantalla->availableGeometry() : QRect();
+}
+
+int AnchoLibre(const QWidget *ventana, const QRect &area)
+{
+    return area.isEmpty() ? INT_MAX / 2 : area.width() - (ventana->frameGeometry().width() - ventana->width());
 }
 
 }  // namespace q9::core

@@ -19,4 +19,8 @@ void CentrarEnPantalla(QWidget *ventana);
 /// an empty rectangle without a screen.
 QRect AreaLibre(const QWidget *ventana);
 
+/// The width the window `ventana` may take within the screen's free area `area`, its frame
+/// left out; a very large width (INT_MAX / 2) for an empty area, without a screen.
+int AnchoLibre(const QWidget *ventana, const QRect &area);
+
 }  // namespace q9::core

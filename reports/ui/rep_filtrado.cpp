@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include <climits>
 #include <utility>
 
 namespace q9::reports::ui {
@@ -442,9 +441,7 @@ void RepFiltrado::AcomodaLetra()
         for (auto i = m_dibujados.cbegin(); i != m_dibujados.cend(); ++i)
             i.key()->setGeometry(i.value());
     } else {
-        const int limite = area.isEmpty()
-                               ? INT_MAX / 2
-                               : qMax(m_tamanoDibujado.width(), area.width() - (frameGeometry().width() - width()));
+        const int limite = qMax(m_tamanoDibujado.width(), core::AnchoLibre(this, area));
         letra = core::FuenteQueCabe(fuente, [&](const QFont &f) { return disponer(f).width() <= limite; });
         tamano = disponer(letra);
     }

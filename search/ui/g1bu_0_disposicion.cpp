@@ -660,7 +660,7 @@ void G1BU_0::AcomodaLetra()
     // a panel take the largest smaller font they fit in, as captions are stepped down.
     const QRect area = AreaLibre();
     m_marco = frameGeometry().size() - size();
-    const int libre = AnchoLibre(this, area);
+    const int libre = core::AnchoLibre(this, area);
     const int anchoVentana = qMax(anchoMinimo, libre);
     const auto enLetraQueCabe = [&](QWidget *panel, const std::function<QSize(const QFont &)> &colocarEn,
                                     const std::function<bool(const QSize &)> &cabe) {

@@ -181,7 +181,7 @@ void G1BU_1::AcomodaLetra()
     m_comoDibujada = comoDibujada;
     const QRect area = AreaLibre();
     m_marco = frameGeometry().size() - size();
-    const int libre = AnchoLibre(this, area);
+    const int libre = core::AnchoLibre(this, area);
     const QSize dibujo = m_dibujados.value(this).size();
 
     // What a control needs across for its caption, and in height for a line of its font (a

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <climits>
-
 namespace q9::search::ui {
 
 void PonerLetra(const QWidgetList &controles, const QFont &letra, const QFont &fuente)
@@ -26,11 +24,6 @@ void PonerLetra(const QWidgetList &controles, const QFont &letra, const QFont &f
         }
         c->setFont(f);
     }
-}
-
-int AnchoLibre(const QWidget *ventana, const QRect &area)
-{
-    return area.isEmpty() ? INT_MAX / 2 : area.width() - (ventana->frameGeometry().width() - ventana->width());
 }
 
 void DentroDelArea(QWidget *ventana, const QRect &area)

@@ -12,10 +12,6 @@ namespace q9::search::ui {
 /// control's own is kept.
 void PonerLetra(const QWidgetList &controles, const QFont &letra, const QFont &fuente);
 
-/// The width the window `ventana` may take within the screen's free area `area`, its frame
-/// left out; a very large width without a screen.
-int AnchoLibre(const QWidget *ventana, const QRect &area);
-
 /// Moves a shown `ventana` whose frame runs past the right edge of the screen's free area
 /// `area` left until it ends there, not past the area's left edge.
 void DentroDelArea(QWidget *ventana, const QRect &area);
