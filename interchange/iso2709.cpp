@@ -731,6 +731,14 @@ struct Partes {
         const qint64 e = marca(m + 1, n);
         return e >= 0 && (e <= fin || holgado) ? m + 1 : -1;
     }
+    // Whether a field can begin at `c`: at the data's start or right after a field terminator.
+    bool trasMarca(qint64 c) const { return c == 0 || (c > 0 && c <= datos.size() && datos[c - 1] == kFinCampo); }
+    // Whether the span [desde, fin) ends with its own terminator, none before: with trasMarca
+    // at `desde`, the field is exact there.
+    bool cierraSolo(qint64 desde, qint64 fin) const
+    {
+        return fin > 0 && fin <= datos.size() && datos[fin - 1] == kFinCampo && marca(desde, fin - 1) < 0;
+    }
     // Whether a data field opens at `c`: two indicators and a delimiter.
     bool abreCampo(qint64 c) const
     {
@@ -791,7 +799,7 @@ struct Partes {
         }
         // A field that begins where a field can begin is read, where it has no terminator, up
         // to where the next field begins.
-        const bool enSuSitio = a.desde == 0 || (a.desde <= n && datos[a.desde - 1] == kFinCampo);
+        const bool enSuSitio = trasMarca(a.desde);
         if (siguiente > a.desde && siguiente < fin && siguiente <= n) {
             if (datos[siguiente - 1] == kFinCampo) {
                 a.hasta = siguiente - 1;
@@ -879,8 +887,7 @@ struct Partes {
                 d > 0 && !std::binary_search(orden.cbegin(), orden.cend(), d))
                 c = d;
             const qint64 fin = inicio[i] + largo[i];
-            exacto[k] = fin <= n && datos[fin - 1] == kFinCampo && marca(c, fin - 1) < 0
-                        && (c == 0 || datos[c - 1] == kFinCampo || abreCampo(c));
+            exacto[k] = cierraSolo(c, fin) && (trasMarca(c) || abreCampo(c));
         }
         const qint64 terminador = finRegistro();
         std::vector<AjusteCampo> r(static_cast<size_t>(entradas));
@@ -898,7 +905,7 @@ struct Partes {
             // A stored field read from where a field begins to its own terminator.
             enteros =
                 enteros
-                && (dejado(i) || (!a.sinFin && a.hasta >= 0 && (a.desde == 0 || datos[a.desde - 1] == kFinCampo)));
+                && (dejado(i) || (!a.sinFin && a.hasta >= 0 && trasMarca(a.desde)));
         }
         if (!enteros && inicios.empty() && leeCaracteres(inicio, largo))
             return;
@@ -1219,19 +1226,15 @@ struct Partes {
             return d > 0 && !empiezaOtra(d, i) ? d : c;
         };
         const auto puedeEmpezar = [&](qint32 i, qint64 c) {
-            return c == 0 || datos[c - 1] == kFinCampo || comienzoEn(i, c) > c;
-        };
-        // The span ends with its own terminator at its length, none before.
-        const auto cierraSolo = [&](qint64 c, qint64 l) {
-            return c + l <= n && datos[c + l - 1] == kFinCampo && marca(c, c + l - 1) < 0;
+            return trasMarca(c) || comienzoEn(i, c) > c;
         };
         const auto exacto = [&](qint32 i, qint64 c) {
-            return (c == 0 || datos[c - 1] == kFinCampo) && cierraSolo(c, largo[i]);
+            return trasMarca(c) && cierraSolo(c, c + largo[i]);
         };
         // Exact but for a byte before it that is no terminator, its indicators and a delimiter
         // opening it: a field after one without its terminator.
         const auto abierto = [&](qint32 i, qint64 c) {
-            return c > 0 && datos[c - 1] != kFinCampo && abreCampo(c) && cierraSolo(c, largo[i]);
+            return !trasMarca(c) && abreCampo(c) && cierraSolo(c, c + largo[i]);
         };
         const auto entero = [&](qint32 i, qint64 c) {
             const qint64 l = largo[i];
