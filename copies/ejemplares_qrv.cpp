@@ -52,10 +52,39 @@ QString Renglon(const QString &num, const QString &causa)
     return QStringLiteral("error: El NumAdqui '") + num + QStringLiteral("' ") + causa + CRLF;
 }
 
-QString RenglonFallo(const QString &causa)
+// The line of a copy that could not be stored, naming it.
+QString RenglonFallo(const QString &num, const QString &causa)
 {
-    return QStringLiteral("error: No se pudo agregar el ejemplar, error inesperado: ") + CRLF + causa + CRLF;
+    return QStringLiteral("error: No se pudo agregar el ejemplar '") + num + QStringLiteral("', error inesperado: ")
+           + CRLF + causa + CRLF;
 }
+
+// Gathers the copies left out: each with its line of texto, or a reason of its own.
+class Omitidos {
+public:
+    Omitidos(QString &texto, QList<EjemplarNoGrabado> *lista) : m_texto(texto), m_lista(lista) {}
+    // A line of texto that leaves the copy out.
+    void Linea(const QString &num, const QString &linea)
+    {
+        m_texto += linea;
+        Nombrar(num, linea);
+    }
+    // A copy left out without a line of texto.
+    void Nombrar(const QString &num, const QString &motivo)
+    {
+        if (!m_lista)
+            return;
+        QStringList partes;
+        for (const QString &p : motivo.split(QLatin1Char('\n')))
+            if (const QString t = p.trimmed(); !t.isEmpty())
+                partes << t;
+        m_lista->append({num, partes.join(QStringLiteral(" -- "))});
+    }
+
+private:
+    QString &m_texto;
+    QList<EjemplarNoGrabado> *m_lista;
+};
 
 // What decoding a copy tells besides the copy record: its date text, and the line that
 // refuses it (empty when it can be taken).
@@ -337,29 +366,41 @@ bool AgregaEjemplarImportado(const QString &numadqui, const records::DatosFicha 
 }
 
 qint32 DecodificayGrabaEjempQRV(const records::DatosFicha &ficha, const QString &lista, bool conservarDatos,
-                                QString &texto, qint32 &total)
+                                QString &texto, qint32 &total, QList<EjemplarNoGrabado> *noGrabados)
 {
     const QStringList copias = lista.split(QLatin1Char(','));
     total = static_cast<qint32>(copias.size());
     qint32 grabados = 0;
-    for (const QString &copia : copias) {
+    Omitidos omitidos(texto, noGrabados);
+    for (qsizetype i = 0; i < copias.size(); ++i) {
+        const QString &copia = copias.at(i);
         const QStringList campos = copia.split(QLatin1Char('|'));
         if (campos.size() < 6) {
-            // A malformed copy ends the list; what was stored stays stored.
-            texto = QStringLiteral("Error: ") + FalloDecodificacion
-                    + QStringLiteral(" Ocurrió un error no previsto: 9, Subíndice fuera del intervalo (el ejemplar '")
-                    + copia + QStringLiteral("' tiene menos de 6 campos)") + CRLF + FalloDecodificacion + CRLF + texto;
+            // A malformed copy ends the list; what was stored stays stored, and the copies
+            // after it are named, unread.
+            const QString falla = QStringLiteral("Error: ") + FalloDecodificacion
+                                  + QStringLiteral(" Ocurrió un error no previsto: 9, Subíndice fuera del intervalo "
+                                                   "(el ejemplar '")
+                                  + copia + QStringLiteral("' tiene menos de 6 campos)") + CRLF;
+            texto = falla + FalloDecodificacion + CRLF + texto;
+            omitidos.Nombrar(campos.at(0), falla);
+            for (qsizetype j = i + 1; j < copias.size(); ++j)
+                omitidos.Nombrar(copias.at(j).section(QLatin1Char('|'), 0, 0),
+                                 QStringLiteral("error: El NumAdqui '") + copias.at(j).section(QLatin1Char('|'), 0, 0)
+                                     + QStringLiteral("' no se leyó, la lista de ejemplares terminó en el ejemplar '")
+                                     + copia + QStringLiteral("'"));
             return 0;
         }
         MetadataEjemplar &e = EjemplarImportacion();
         const CopiaDecodificada c = Decodificar(campos, ficha, conservarDatos, e);
         const QString num = e.no_adqui;
         if (!c.rechazo.isEmpty()) {
-            texto += c.rechazo;
+            omitidos.Linea(num, c.rechazo);
             continue;
         }
         if (num.trimmed().isEmpty() || num.size() > LargoMaximoNumAdqui) {
-            texto += Renglon(num, QStringLiteral("está vacío o tiene más de 20 caracteres, no será importado"));
+            omitidos.Linea(num,
+                           Renglon(num, QStringLiteral("está vacío o tiene más de 20 caracteres, no será importado")));
             continue;
         }
         // The checks and the writes of one copy under the number's lock, under a savepoint
@@ -367,28 +408,31 @@ qint32 DecodificayGrabaEjempQRV(const records::DatosFicha &ficha, const QString 
         core::PuntoGuardado t(cn());
         QString error;
         if (!t.Iniciado() || !BloquearCopia(num, error)) {
-            texto += RenglonFallo(t.Iniciado() ? error : t.Error());
+            omitidos.Linea(num, RenglonFallo(num, t.Iniciado() ? error : t.Error()));
             continue;
         }
         bool omitir = false;
         const QString rechazo = Rechazo(num, ficha.idbiblioteca, error, omitir);
         if (!error.isEmpty()) {
-            texto += RenglonFallo(error);
+            omitidos.Linea(num, RenglonFallo(num, error));
             continue;
         }
-        if (omitir)
+        if (omitir) {
+            omitidos.Nombrar(num, Renglon(num, QStringLiteral("no tiene estado en el módulo de préstamos, no será "
+                                                              "importado")));
             continue;
+        }
         if (!rechazo.isEmpty()) {
-            texto += rechazo;
+            omitidos.Linea(num, rechazo);
             continue;
         }
         QString fecha = c.fecha;
         if (!AgregaEjemplarImportado(num, ficha, e, fecha, error)) {
-            texto += RenglonFallo(error);
+            omitidos.Linea(num, RenglonFallo(num, error));
             continue;
         }
         if (!t.Confirmar()) {
-            texto += RenglonFallo(t.Error());
+            omitidos.Linea(num, RenglonFallo(num, t.Error()));
             continue;
         }
         ++grabados;

@@ -5,9 +5,17 @@
 #include "copies/metadata_ejemplar.h"
 #include "records/ficha.h"
 
+#include <QList>
 #include <QString>
 
 namespace q9::copies {
+
+/// A copy of the list that was not stored: its accession number (the copy's first field)
+/// and why, in the pass's own words (its line of `texto`, on one line).
+struct EjemplarNoGrabado {
+    QString numadqui;
+    QString motivo;
+};
 
 /// Stores the copies of `lista` (copies split by ",", fields by "|") in the stored
 /// record `ficha`. With `conservarDatos` a copy keeps its own
@@ -15,9 +23,11 @@ namespace q9::copies {
 /// EscuelaImportacion. `texto` gathers one line per refused or failed copy; `total` is
 /// the number of copies in the list. The number of copies stored. Each copy goes under a
 /// savepoint of the caller's transaction (the record's), or commits alone outside one; a
-/// refused or failed copy leaves nothing and the next one is tried.
+/// refused or failed copy leaves nothing and the next one is tried. `noGrabados`, when
+/// given, gets every copy of the list left out, in order: those refused or failed, one the
+/// loans module gives no status for, and those after a malformed copy, which are not read.
 qint32 DecodificayGrabaEjempQRV(const records::DatosFicha &ficha, const QString &lista, bool conservarDatos,
-                                QString &texto, qint32 &total);
+                                QString &texto, qint32 &total, QList<EjemplarNoGrabado> *noGrabados = nullptr);
 
 /// Stores one decoded copy: its issue (serial record), the copy row, an automatic
 /// reception batch and the processing-task row, in one transaction (the caller's when

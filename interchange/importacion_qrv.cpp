@@ -15,6 +15,7 @@
 #include "records/ficha.h"
 #include "records/sesion_records.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
@@ -129,8 +130,10 @@ bool PreparaFicha(const RegistroQRV &r, Falla &falla)
 enum class Guardado { Si, No, SinConexion };
 
 // One record under its own savepoint in the open batch: the analytic's host, the record with
-// its copies (each under its own savepoint, inside the importer) and its log row.
-Guardado GuardaFicha(const RegistroQRV &r, const OpcionesImportacionQRV &o, QString &error)
+// its copies (each under its own savepoint, inside the importer; those left out in
+// `noGrabados`) and its log row.
+Guardado GuardaFicha(const RegistroQRV &r, const OpcionesImportacionQRV &o, QString &error,
+                     QList<copies::EjemplarNoGrabado> &noGrabados)
 {
     records::DatosFicha &ficha = records::FichaImportacion();
     ficha.idbiblioteca = o.idbiblioteca;
@@ -151,7 +154,7 @@ Guardado GuardaFicha(const RegistroQRV &r, const OpcionesImportacionQRV &o, QStr
         Valida773(cadena, o.idbiblioteca, idHolding, e);
     }
     if (!ImportaFichaMARC(ficha, QStringLiteral("QRV"), cadena, error, o.ejemplares, false, false, ejemplares,
-                          o.respetarFecha ? 1 : 0, o.version9, idHolding))
+                          o.respetarFecha ? 1 : 0, o.version9, idHolding, &noGrabados))
         return ConexionPerdida() ? Guardado::SinConexion : Guardado::No;
     const QString texto = QStringLiteral("[") + QString::number(ficha.ficha_no) + QStringLiteral("(")
                           + QString::number(ficha.idficha) + QStringLiteral(") /")
@@ -198,6 +201,12 @@ QString TextoExito(qint32 almacenadas)
            + QStringLiteral("' fichas.");
 }
 
+QString TextoEjemplaresNoImportados(qsizetype cuantos)
+{
+    return QStringLiteral("No se importaron ") + QString::number(cuantos)
+           + QStringLiteral(" ejemplar(es) de las fichas importadas:");
+}
+
 QString TextoIncompleto(qint32 posicion)
 {
     return QStringLiteral("La última ficha del archivo (registro ") + QString::number(posicion)
@@ -223,8 +232,9 @@ private:
     const EnlacesImportacionQRV &m_e;
     ResultadoImportacionQRV m_r;
     LoteImportacion m_lote;
-    QVector<records::DatosFicha> m_enLote;  // the records of the open batch
-    QStringList m_avisos;                   // its failed records' boxes
+    QVector<records::DatosFicha> m_enLote;             // the records of the open batch
+    QList<EjemplarNoImportadoQRV> m_noImportadosLote;  // the copies they left out
+    QStringList m_avisos;                              // its failed records' boxes
     LogImportacion m_log;
     int m_minimo = 0;
     int m_maximo = 1;
@@ -291,6 +301,14 @@ bool Corrida::CierraLote(Falla &falla)
         PonEnPendientes(ficha);
         ++m_r.almacenadas;
     }
+    // The copies left out count with their records: a batch that did not commit left
+    // nothing of them, and its records' boxes say so.
+    for (const EjemplarNoImportadoQRV &e : std::exchange(m_noImportadosLote, {})) {
+        if (!ok)
+            continue;
+        m_log.Agregar(LineaEjemplarNoImportadoQRV(e));
+        m_r.ejemplaresNoImportados << e;
+    }
     for (const QString &aviso : std::exchange(m_avisos, {}))
         core::dialogos().Mensaje(aviso, Botones::Aceptar, Icono::Exclamacion, TituloFallaFicha);
     return true;
@@ -351,9 +369,12 @@ bool Corrida::Lee(QFile &archivo, Falla &falla)
                 falla = {ErrEntradaSalida, PasoGuardar, error};
                 return false;
             }
-            switch (GuardaFicha(r, m_o, error)) {
+            QList<copies::EjemplarNoGrabado> noGrabados;
+            switch (GuardaFicha(r, m_o, error, noGrabados)) {
             case Guardado::Si:
                 m_enLote << ficha;
+                for (const copies::EjemplarNoGrabado &e : noGrabados)
+                    m_noImportadosLote << EjemplarNoImportadoQRV{e.numadqui, ficha.ficha_no, r.posicion, e.motivo};
                 break;
             case Guardado::No:
                 m_avisos << error;
@@ -423,6 +444,8 @@ ResultadoImportacionQRV Corrida::Ejecutar()
 
     m_log.Agregar(Guiones);
     m_log.Agregar(QStringLiteral("Importación terminada. ") + TextoExito(m_r.almacenadas));
+    if (!m_r.ejemplaresNoImportados.isEmpty())
+        m_log.Agregar(TextoEjemplaresNoImportados(m_r.ejemplaresNoImportados.size()));
     m_log.Agregar(QStringLiteral("Hora de termino: ") + core::dialogos().Ahora().toString(FormatoHora));
     QString error;
     if (!m_log.Escribir(error))
@@ -457,7 +480,26 @@ QString PreguntaFinalImportacionQRV(const ResultadoImportacionQRV &resultado)
                     + QStringLiteral("' fichas.") + CRLF;
     if (resultado.incompleto > 0)
         texto += TextoIncompleto(resultado.incompleto) + CRLF;
+    // A box of every copy could outgrow the screen and hide its buttons: past the first
+    // ones, the log names the rest.
+    const QList<EjemplarNoImportadoQRV> &omitidos = resultado.ejemplaresNoImportados;
+    if (!omitidos.isEmpty()) {
+        texto += TextoEjemplaresNoImportados(omitidos.size()) + CRLF;
+        for (qsizetype i = 0; i < omitidos.size() && i < MaximoEjemplaresEnPregunta; ++i)
+            texto += LineaEjemplarNoImportadoQRV(omitidos.at(i)) + CRLF;
+        if (omitidos.size() > MaximoEjemplaresEnPregunta)
+            texto += QStringLiteral("... y ") + QString::number(omitidos.size() - MaximoEjemplaresEnPregunta)
+                     + QStringLiteral(" más; la bitácora los nombra todos: ")
+                     + QDir::toNativeSeparators(resultado.rutaLog) + CRLF;
+    }
     return texto + QStringLiteral("¿Deseas realizar otra importación?");
+}
+
+QString LineaEjemplarNoImportadoQRV(const EjemplarNoImportadoQRV &ejemplar)
+{
+    return QStringLiteral("Ejemplar '") + ejemplar.numadqui + QStringLiteral("' de la ficha ")
+           + QString::number(ejemplar.ficha_no) + QStringLiteral(" (registro ") + QString::number(ejemplar.posicion)
+           + QStringLiteral(") no importado -- ") + ejemplar.motivo;
 }
 
 QString NombreLogImportacionQRV(const QDateTime &inicio)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -37,8 +38,19 @@ struct EnlacesImportacionQRV {
     std::function<void()> mostrar;
 };
 
+/// A copy listed by a stored record and left out: its accession number, the record (its
+/// number in the library and its place in the file) and the copy pass's reason.
+struct EjemplarNoImportadoQRV {
+    QString numadqui;
+    qint32 ficha_no = 0;
+    qint32 posicion = 0;
+    QString motivo;
+};
+
 struct ResultadoImportacionQRV {
     qint32 almacenadas = 0;
+    /// The copies of stored records that were left out, in the file's order.
+    QList<EjemplarNoImportadoQRV> ejemplaresNoImportados;
     /// The run stopped on an unexpected error (after its box): records stored before stay.
     bool interrumpida = false;
     /// The position of a record cut by the end of the file (0: none).
@@ -50,9 +62,13 @@ struct ResultadoImportacionQRV {
 ResultadoImportacionQRV ImportaArchivoQRV(const OpcionesImportacionQRV &opciones,
                                           const EnlacesImportacionQRV &enlaces = {});
 
-/// The final question's text: the records stored and, when the file ended inside a
-/// record, that record's line.
+/// The final question's text: the records stored, when the file ended inside a record,
+/// that record's line, and the copies left out, each on its line (past the first
+/// `MaximoEjemplaresEnPregunta`, how many more, in the log).
 QString PreguntaFinalImportacionQRV(const ResultadoImportacionQRV &resultado);
+inline constexpr int MaximoEjemplaresEnPregunta = 15;
+/// The line that names a copy left out, in the log and in the final question.
+QString LineaEjemplarNoImportadoQRV(const EjemplarNoImportadoQRV &ejemplar);
 inline const QString TituloPreguntaFinalQRV = QStringLiteral("Importación terminada");
 
 /// The log file of a run started at `inicio`: "QRVimport_dd-MM-yyyy_hhmm.log".

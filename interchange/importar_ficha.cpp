@@ -199,7 +199,7 @@ Numeracion LeeNumeracion(qint32 b, qint16 t, qint32 numero001, bool reemplazarFi
 bool ImportaFichaMARC(records::DatosFicha &ficha, const QString &origen, QString &cadena, QString &msgError,
                       bool importarEjemplares, bool usarNumeroFicha, bool reemplazarFicha,
                       const QString &listaEjemplares, qint16 respetarFechaOriginal, bool conIndicadores,
-                      qint32 idHolding)
+                      qint32 idHolding, QList<copies::EjemplarNoGrabado> *noGrabados)
 {
     const qint32 b = ficha.idbiblioteca;
     const qint16 t = ficha.idtipomaterial;
@@ -299,7 +299,7 @@ bool ImportaFichaMARC(records::DatosFicha &ficha, const QString &origen, QString
     if (importarEjemplares && !listaEjemplares.trimmed().isEmpty()) {
         QString texto;
         qint32 total = 0;
-        copies::DecodificayGrabaEjempQRV(ficha, listaEjemplares, respetarFechaOriginal != 0, texto, total);
+        copies::DecodificayGrabaEjempQRV(ficha, listaEjemplares, respetarFechaOriginal != 0, texto, total, noGrabados);
     }
 
     if (!tr.Confirmar()) {

@@ -3,6 +3,7 @@
 /// the copies that an exchange-format record lists.
 #pragma once
 
+#include "copies/ejemplares_qrv.h"
 #include "core/conexion.h"
 #include "interchange/sesion_interchange.h"
 #include "records/ficha.h"
@@ -19,12 +20,13 @@ namespace q9::interchange {
 /// an analytic of issue `idHolding`). Everything it writes goes in one transaction (the
 /// caller's when one is open): False leaves nothing of the record, and in replacement
 /// mode the old record, its tags and copies as they were. The listed copies go in that
-/// transaction too, each under a savepoint: a refused copy leaves nothing of itself. `origen` is "ISO", "QRV" or
+/// transaction too, each under a savepoint: a refused copy leaves nothing of itself, and
+/// `noGrabados` (when given) names it with its reason. `origen` is "ISO", "QRV" or
 /// "Z39". True with the new idficha, ficha_no, idbiblioteca and estatus in `ficha`.
 bool ImportaFichaMARC(records::DatosFicha &ficha, const QString &origen, QString &cadena, QString &msgError,
                       bool importarEjemplares, bool usarNumeroFicha, bool reemplazarFicha,
                       const QString &listaEjemplares, qint16 respetarFechaOriginal, bool conIndicadores,
-                      qint32 idHolding);
+                      qint32 idHolding, QList<copies::EjemplarNoGrabado> *noGrabados = nullptr);
 
 /// The log row of a stored import: "[ficha_no/idbiblioteca] Ficha importada " + `origen`
 /// under `operacion` ("FIISO", "FIZ39"). registraBitacora's result, with `error`.

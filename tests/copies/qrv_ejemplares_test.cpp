@@ -146,7 +146,8 @@ TEST_F(EjemplaresQRV, CopiasRechazadasYDiferencia)
     const QString lista = "B1|3|1|1|1|2020-01-01,B2|3|1|1|1|2020-01-01,B3|3|1|1|1|2020-01-01,"
                           "B4|3|1|1|1|2020-01-01,B5|3|1|1|1|2020-01-01,|3|1|1|1|2020-01-01,"
                           + QString(21, 'C') + "|3|1|1|1|2020-01-01,B6|3|99999|1|1|2020-01-01";
-    EXPECT_EQ(Importar(100, lista, true, texto, total), 1);
+    QList<EjemplarNoGrabado> omitidos;
+    EXPECT_EQ(DecodificayGrabaEjempQRV(Registro(100), lista, true, texto, total, &omitidos), 1);
     EXPECT_EQ(total, 8);
     EXPECT_EQ(texto, "[Diferencia Insertar Ejemp QRV]\r\n"
                      "error: El NumAdqui 'B2' ya está en proceso de ADQUIS, no será importado\r\n"
@@ -157,6 +158,21 @@ TEST_F(EjemplaresQRV, CopiasRechazadasYDiferencia)
                          + QString(21, 'C')
                          + "' está vacío o tiene más de 20 caracteres, no será importado\r\n"
                            "error: El NumAdqui 'B6' trae un valor numérico fuera de intervalo, no será importado\r\n");
+    // Each copy left out is named with its line; B5, which has none, with a reason of its own.
+    QStringList nombrados;
+    for (const EjemplarNoGrabado &e : omitidos)
+        nombrados << e.numadqui + " = " + e.motivo;
+    EXPECT_EQ(
+        nombrados,
+        (QStringList{"B2 = error: El NumAdqui 'B2' ya está en proceso de ADQUIS, no será importado",
+                     "B3 = error: El NumAdqui 'B3' ya existe en la base de datos, no será importado",
+                     "B4 = error: Ejemplar repetido - El NumAdqui 'B4' ya se encuentra registrado en la base de "
+                     "datos",
+                     "B5 = error: El NumAdqui 'B5' no tiene estado en el módulo de préstamos, no será importado",
+                     " = error: El NumAdqui '' está vacío o tiene más de 20 caracteres, no será importado",
+                     QString(21, 'C') + " = error: El NumAdqui '" + QString(21, 'C')
+                         + "' está vacío o tiene más de 20 caracteres, no será importado",
+                     "B6 = error: El NumAdqui 'B6' trae un valor numérico fuera de intervalo, no será importado"}));
     // Only B1 (in acquisitions for another library) is stored.
     EXPECT_EQ(Fila("SELECT string_agg(no_adqui, ',' ORDER BY no_adqui) FROM analisis.ejemplares WHERE analista IS "
                    "NOT NULL"),
@@ -212,8 +228,10 @@ TEST_F(EjemplaresQRV, UnaCopiaQueFallaNoDejaNada)
     ASSERT_EQ(Importar(200, "F1|3|1|1|2020|31|3|2020-01-01|0", true, texto, total), 1) << qPrintable(texto);
     const QString antes = Estado();
     ASSERT_EQ(Importar(200, "F2|3|2|1|2020|31|3|2020-01-01|0,F3|3|1|1|2020|31|3|2020-01-01|0", true, texto, total), 1);
-    EXPECT_TRUE(texto.startsWith("[Diferencia Insertar Ejemp QRV]\r\nerror: No se pudo agregar el ejemplar, error "
-                                 "inesperado: \r\nNo se pudo actualizar el ejemplar, porque ocurrió un error: \r\n"))
+    // The failure line names its copy.
+    EXPECT_TRUE(texto.startsWith("[Diferencia Insertar Ejemp QRV]\r\nerror: No se pudo agregar el ejemplar 'F2', "
+                                 "error inesperado: \r\nNo se pudo actualizar el ejemplar, porque ocurrió un error: "
+                                 "\r\n"))
         << qPrintable(texto);
     EXPECT_TRUE(texto.contains("tarea rechazada")) << qPrintable(texto);
     EXPECT_EQ(Cuenta("SELECT count(*) FROM analisis.ejemplares WHERE no_adqui = 'F2'"), 0);
@@ -272,7 +290,18 @@ TEST_F(EjemplaresQRV, CopiaMalFormadaTerminaLaLista)
 {
     QString texto = "previo\r\n";
     qint32 total = 0;
-    EXPECT_EQ(Importar(100, "M1|3|1|1|1|2020-01-01,M2|3|1|1,M3|3|1|1|1|2020-01-01", true, texto, total), 0);
+    QList<EjemplarNoGrabado> omitidos;
+    EXPECT_EQ(DecodificayGrabaEjempQRV(Registro(100), "M1|3|1|1|1|2020-01-01,M2|3|1|1,M3|3|1|1|1|2020-01-01", true,
+                                       texto, total, &omitidos),
+              0);
+    // The malformed copy and the one after it, unread, are named.
+    ASSERT_EQ(omitidos.size(), 2);
+    EXPECT_EQ(omitidos[0].numadqui, "M2");
+    EXPECT_TRUE(omitidos[0].motivo.endsWith("(el ejemplar 'M2|3|1|1' tiene menos de 6 campos)"))
+        << qPrintable(omitidos[0].motivo);
+    EXPECT_EQ(omitidos[1].numadqui, "M3");
+    EXPECT_EQ(omitidos[1].motivo,
+              "error: El NumAdqui 'M3' no se leyó, la lista de ejemplares terminó en el ejemplar 'M2|3|1|1'");
     EXPECT_TRUE(texto.startsWith("Error: [DecodificayGrabaEjempQRV] Ocurrió un error no previsto: 9, "))
         << qPrintable(texto);
     EXPECT_TRUE(texto.endsWith("\r\n[DecodificayGrabaEjempQRV]\r\nprevio\r\n")) << qPrintable(texto);

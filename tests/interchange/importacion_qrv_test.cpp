@@ -196,7 +196,8 @@ TEST_F(ImportacionQRV, CadaFichaConSusEjemplaresSeGuardaEntera)
         "INSERT INTO adquis.solicitudes (idsolicitud, idbiblioteca) VALUES (1, 5);"
         "INSERT INTO adquis.ejemplaresdetalle (idejemplar, numadqui, idsolicitud) VALUES (1, 'B2', 1);"
         "CREATE FUNCTION analisis.falla_bitacora() RETURNS trigger LANGUAGE plpgsql AS $f$BEGIN IF NEW.operacion = "
-        "'FIQRV' AND NEW.descripcion LIKE '%/T:Obra 2 %' THEN RAISE EXCEPTION 'bitácora rechazada'; END IF; RETURN NEW; "
+        "'FIQRV' AND NEW.descripcion LIKE '%/T:Obra 2 %' THEN RAISE EXCEPTION 'bitácora rechazada'; END IF; RETURN "
+        "NEW; "
         "END$f$; CREATE TRIGGER falla_bitacora BEFORE INSERT ON analisis.productividad FOR EACH ROW EXECUTE FUNCTION "
         "analisis.falla_bitacora();"));
     QList<FichaQRV> fichas = pruebas::FichasQRV(3);
@@ -235,6 +236,113 @@ TEST_F(ImportacionQRV, CadaFichaConSusEjemplaresSeGuardaEntera)
                   .toString(),
               QStringLiteral("C1/Obra 1/7/51/2024-01-31 14:05:09,C3/Obra 3/7/51/2024-01-31 00:00:00"));
     EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM analisis.ejemplares")), 2);
+    // Of the copies left out only record 3's is named: record 2 left nothing of itself.
+    ASSERT_EQ(r.ejemplaresNoImportados.size(), 1);
+    EXPECT_EQ(r.ejemplaresNoImportados[0].numadqui, QStringLiteral("B2"));
+    EXPECT_EQ(r.ejemplaresNoImportados[0].posicion, 3);
+}
+
+// Each copy left out is named, by number and record, with the copy pass's reason, in the
+// log and in the final question; the records and the other copies are stored. AJENA-1 is
+// a copy of another record of the library; LEJOS-1's received task row has an id past the
+// copies' column, so the server refuses it (and with it any id drawn anew: BUENA-1 and
+// BUENA-2 are received numbers, catalogued on their task rows' ids).
+TEST_F(ImportacionQRV, CadaEjemplarQueNoSeImportaSeNombra)
+{
+    Sql(QStringLiteral(
+        "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, titulo) VALUES (900, 40, 5, 1, "
+        "'Otra');"
+        "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca) VALUES (8, 900, 40, "
+        "'AJENA-1', 5);"
+        "INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, numadqui, fecharecepciondpi) VALUES (9, 'BUENA-1', "
+        "now()), (10, 'BUENA-2', now()), (2147483648, 'LEJOS-1', now());"
+        "INSERT INTO adquis.solicitudes (idsolicitud, idbiblioteca) VALUES (1, 5);"
+        "INSERT INTO adquis.ejemplaresdetalle (idejemplar, numadqui, idsolicitud) VALUES (1, 'ADQ-2', 1);"));
+    QList<FichaQRV> fichas = pruebas::FichasQRV(2);
+    fichas[0].copias = QStringLiteral("BUENA-1|5||000001|1|51|1|31/01/2024|No,AJENA-1|5||000001|2|51|1|31/01/2024|No,"
+                                      "LEJOS-1|5||000001|3|51|1|31/01/2024|No");
+    fichas[1].copias = QStringLiteral("ADQ-2|5||000001|1|51|1|31/01/2024|No,BUENA-2|5||000001|2|51|1|31/01/2024|No");
+    OpcionesImportacionQRV o = Opciones(pruebas::ArchivoQRV(fichas), 2);
+    o.ejemplares = true;
+    o.idcoleccion = 7;
+    o.idescuela = 51;
+    const ResultadoImportacionQRV r = ImportaArchivoQRV(o);
+    EXPECT_FALSE(r.interrumpida);
+    EXPECT_EQ(r.almacenadas, 2);
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(" | "));
+
+    const QString ajena = QStringLiteral("Ejemplar 'AJENA-1' de la ficha 41 (registro 1) no importado -- error: "
+                                         "Ejemplar repetido - El NumAdqui 'AJENA-1' ya se encuentra registrado en la "
+                                         "base de datos");
+    const QString lejos = QStringLiteral("Ejemplar 'LEJOS-1' de la ficha 41 (registro 1) no importado -- error: No se "
+                                         "pudo agregar el ejemplar 'LEJOS-1', error inesperado: -- No se pudo "
+                                         "actualizar el ejemplar, porque ocurrió un error: -- ");
+    const QString adq =
+        QStringLiteral("Ejemplar 'ADQ-2' de la ficha 42 (registro 2) no importado -- error: El NumAdqui "
+                       "'ADQ-2' ya está en proceso de ADQUIS, no será importado");
+    ASSERT_EQ(r.ejemplaresNoImportados.size(), 3);
+    EXPECT_EQ(interchange::LineaEjemplarNoImportadoQRV(r.ejemplaresNoImportados[0]), ajena);
+    const QString lineaLejos = interchange::LineaEjemplarNoImportadoQRV(r.ejemplaresNoImportados[1]);
+    EXPECT_EQ(lineaLejos, lejos + QStringLiteral("value \"2147483648\" is out of range for type integer"));
+    EXPECT_EQ(interchange::LineaEjemplarNoImportadoQRV(r.ejemplaresNoImportados[2]), adq);
+
+    const QString renglones =
+        ajena + QStringLiteral("\r\n") + lineaLejos + QStringLiteral("\r\n") + adq + QStringLiteral("\r\n");
+    EXPECT_EQ(interchange::PreguntaFinalImportacionQRV(r),
+              QStringLiteral("Proceso de importación realizado con éxito,\r\nse importaron '2' fichas.\r\nNo se "
+                             "importaron 3 ejemplar(es) de las fichas importadas:\r\n")
+                  + renglones + QStringLiteral("¿Deseas realizar otra importación?"));
+    // Each record's lines follow the batch that stored it; the count closes the log.
+    EXPECT_TRUE(Log(r).endsWith(renglones + Guiones
+                                + QStringLiteral("\r\nImportación terminada. Proceso de importación realizado con "
+                                                 "éxito, se importaron '2' fichas.\r\nNo se importaron 3 ejemplar(es) "
+                                                 "de las fichas importadas:\r\nHora de termino: 05:06:07\r\n")))
+        << qPrintable(Log(r));
+
+    // The records with their received copies; the copy left out is still only the other
+    // record's, and LEJOS-1 is still received, in no record.
+    EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(e.idejemplar || ':' || e.no_adqui || ':' || f.ficha_no, ',' "
+                                   "ORDER BY e.idejemplar) FROM analisis.ejemplares e JOIN analisis.fichas f USING "
+                                   "(idficha)"))
+                  .toString(),
+              QStringLiteral("8:AJENA-1:40,9:BUENA-1:41,10:BUENA-2:42"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(idejemplar || ':' || numadqui || ':' || coalesce(ficha_no::text, "
+                                   "'-'), ',' ORDER BY idejemplar) FROM analisis.ejemplaresdetallesdpi"))
+                  .toString(),
+              QStringLiteral("9:BUENA-1:41,10:BUENA-2:42,2147483648:LEJOS-1:-"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(coalesce(numadqui, '-'), ',' ORDER BY id) FROM "
+                                   "analisis.productividad WHERE operacion = 'IEQRV'"))
+                  .toString(),
+              QStringLiteral("BUENA-1,BUENA-2"));
+}
+
+// Past the first copies left out, the final question counts the rest and points at the
+// log, which names them all.
+TEST(PreguntaFinalQRV, PasadoElMaximoRemiteALaBitacora)
+{
+    const int maximo = interchange::MaximoEjemplaresEnPregunta;
+    for (const int cuantos : {maximo, maximo + 2}) {
+        SCOPED_TRACE(cuantos);
+        ResultadoImportacionQRV r;
+        r.almacenadas = 1;
+        r.rutaLog = QStringLiteral("/tmp/Logs/QRVimport_04-03-2026_0506.log");
+        QString lineas;
+        for (int i = 1; i <= cuantos; ++i) {
+            r.ejemplaresNoImportados << interchange::EjemplarNoImportadoQRV{QStringLiteral("N%1").arg(i), 7, 1,
+                                                                            QStringLiteral("motivo")};
+            if (i <= maximo)
+                lineas += QStringLiteral("Ejemplar 'N%1' de la ficha 7 (registro 1) no importado -- motivo\r\n").arg(i);
+        }
+        if (cuantos > maximo)
+            lineas +=
+                QStringLiteral("... y 2 más; la bitácora los nombra todos: /tmp/Logs/QRVimport_04-03-2026_0506.log"
+                               "\r\n");
+        EXPECT_EQ(interchange::PreguntaFinalImportacionQRV(r),
+                  QStringLiteral("Proceso de importación realizado con éxito,\r\nse importaron '1' fichas.\r\nNo se "
+                                 "importaron %1 ejemplar(es) de las fichas importadas:\r\n")
+                          .arg(cuantos)
+                      + lineas + QStringLiteral("¿Deseas realizar otra importación?"));
+    }
 }
 
 TEST_F(ImportacionQRV, ConexionPerdidaDejaSoloFichasEnteras)
