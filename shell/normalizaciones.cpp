@@ -104,9 +104,9 @@ QString numeroONulo(const core::Recordset &rs, const QString &campo)
 }
 
 // Second part of mode 3: copies that share an id with another record's copy, and
-// catalogued copies without a processing row, get a fresh id and a processing row of
-// their own under one automatic reception. True when every row and the reception's
-// totals were written.
+// catalogued copies without a processing row of their own, get a fresh id and a
+// processing row of their own under one automatic reception. True when every row and
+// the reception's totals were written.
 bool normalizarIdEjemplar(const AvanceActualizacion &avance)
 {
     const QString usuario = core::sesion().UsuarioActual;
@@ -155,10 +155,13 @@ bool normalizarIdEjemplar(const AvanceActualizacion &avance)
             "ORDER BY count(ejem.idejemplar) DESC) as duplicados ON duplicados.idejemplar=ej.idejemplar ) as "
             "g LEFT JOIN analisis.ejemplaresdetallesdpi AS dpi ON g.idejemplar=dpi.idejemplar WHERE "
             "g.idficha <> dpi.idficha ORDER BY g.no_adqui"),
+        // A catalogued copy whose id names no task row, or only another number's (which,
+        // catalogued later, would take that id too). A copy without a number is taken only
+        // when its id names no task row, as before.
         QStringLiteral("SELECT e.idejemplar, e.idficha, e.ficha_no, e.no_adqui, e.idbiblioteca, e.idescuela FROM "
-                       "analisis.ejemplares e LEFT JOIN (SELECT e.idejemplar FROM analisis.ejemplares e INNER JOIN "
-                       "analisis.ejemplaresdetallesdpi ed ON e.idejemplar = ed.idejemplar) AS g ON e.idejemplar= "
-                       "g.idejemplar WHERE g.idejemplar IS NULL AND e.ficha_no > 0 ORDER BY idtipomaterial desc")};
+                       "analisis.ejemplares e WHERE e.ficha_no > 0 AND NOT EXISTS (SELECT 1 FROM "
+                       "analisis.ejemplaresdetallesdpi ed WHERE ed.idejemplar = e.idejemplar AND (e.no_adqui IS NULL "
+                       "OR trim(ed.numadqui) = trim(e.no_adqui))) ORDER BY e.idtipomaterial desc")};
     long titulos = 0;
     qint64 ultimaFicha = 0;
     long ejemplaresPasada2 = 0;

@@ -8,8 +8,11 @@
 #include "copies/grabar_ejemplar.h"
 #include "core/basedatos.h"
 #include "core/conexion.h"
+#include "core/configuracion.h"
 #include "interchange/ejemplares_852.h"
 #include "records/carga.h"
+#include "shell/actualizaciones.h"
+#include "shell/inicio.h"
 #include "workflow/recepcion.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +76,19 @@ protected:
             << qPrintable(dialogosPrueba().Textos().join(QLatin1Char('\n')));
     }
 
+    /// A QRV file of one record listing `copias`, imported with its copies into library 5.
+    interchange::ResultadoImportacionQRV ImportarQRV(const QString &copias)
+    {
+        pruebas::FichaQRV f;
+        f.numero = 16;
+        f.copias = copias;
+        interchange::OpcionesImportacionQRV o = Opciones(pruebas::ArchivoQRV({f}), 1);
+        o.ejemplares = true;
+        o.idcoleccion = 7;
+        o.idescuela = 51;
+        return interchange::ImportaArchivoQRV(o);
+    }
+
     /// "id:number" of every copy, and of every task row, by id.
     QString Copias()
     {
@@ -113,17 +129,69 @@ TEST_F(IdsEjemplares, ImportacionQRVTrasImportacionISO)
 {
     Recibir(QStringLiteral("R1"), 0);
     ImportarTres();
-    pruebas::FichaQRV f;
-    f.numero = 16;
-    f.copias = QStringLiteral("Q16-2|5||000001|1|51|1|31/01/2024|No,R1|5||000001|2|51|1|31/01/2024|No");
-    interchange::OpcionesImportacionQRV o = Opciones(pruebas::ArchivoQRV({f}), 1);
-    o.ejemplares = true;
-    o.idcoleccion = 7;
-    o.idescuela = 51;
-    const interchange::ResultadoImportacionQRV r = interchange::ImportaArchivoQRV(o);
+    const interchange::ResultadoImportacionQRV r =
+        ImportarQRV(QStringLiteral("Q16-2|5||000001|1|51|1|31/01/2024|No,R1|5||000001|2|51|1|31/01/2024|No"));
     ASSERT_EQ(r.almacenadas, 1);
     EXPECT_EQ(Copias(), QStringLiteral("1:R1,2:LUNA-0001,3:MAR-0002,4:AND-0003,5:Q16-2"));
     EXPECT_EQ(Tareas(), QStringLiteral("1:R1,5:Q16-2"));
+}
+
+// An older database: copies catalogued without a task row of their own (852 copies) whose
+// ids are also the ids of received numbers' task rows, LUNA-0001's of N40 (received for
+// the library) and MAR-0002's of N41 (received without one); PAR-2 shares PAR-1's id and
+// task row in one record. Through the start-up, each of those copies gets an id and a task
+// row of its own; then N40, catalogued in the copies window, and N41, by the QRV import,
+// keep their task rows' ids and no two copies share one. SOL-1 (its task row's number with
+// blanks), PAR-1 (the task row's own number) and a copy without a record number keep theirs.
+TEST_F(IdsEjemplares, BaseAntiguaTrasElArranqueNingunaCopiaCompartePorCatalogar)
+{
+    Sql(QStringLiteral(
+        "DELETE FROM config_quirva.configuracion WHERE descripcion = 'NORMALIDEJEMPLAR';"
+        "INSERT INTO analisis.fichas (idficha, ficha_no, idbiblioteca, idtipomaterial, titulo) VALUES (10, 110, 5, 1, "
+        "'a');"
+        "INSERT INTO analisis.ejemplares (idejemplar, idficha, ficha_no, no_adqui, idbiblioteca, idescuela) VALUES "
+        "(40, 10, 110, 'LUNA-0001', 5, 51), (41, 10, 110, 'MAR-0002', 5, 51), (50, 10, 110, 'SOL-1', 5, 51), "
+        "(60, 10, 110, 'PAR-1', 5, 51), (60, 10, 110, 'PAR-2', 5, 51), (70, NULL, -1234, 'MARCA-1', 5, 51);"
+        "INSERT INTO analisis.ejemplaresdetallesdpi (idejemplar, numadqui, idficha, ficha_no, idbiblioteca) VALUES "
+        "(50, ' SOL-1 ', 10, 110, 5), (60, 'PAR-1', 10, 110, 5);"));
+    Recibir(QStringLiteral("N40"), 5);
+    Recibir(QStringLiteral("N41"), 0);
+    Sql(QStringLiteral("UPDATE analisis.ejemplaresdetallesdpi SET idejemplar = 40 WHERE numadqui = 'N40';"
+                       "UPDATE analisis.ejemplaresdetallesdpi SET idejemplar = 41 WHERE numadqui = 'N41';"
+                       "SELECT setval('analisis.ejemplares_idejemplar_seq', 70);"
+                       "SELECT setval('analisis.ejemplaresdetallesdpi_idejemplar_seq', 41);"));
+
+    // The start-up, as a superuser's: the copy-id normalisation is its only pending step.
+    shell::EstablecerCarpetaDatosPrograma(QStringLiteral(QUIRVA_RAIZ "/share"));
+    core::CargarConfiguracion();
+    ASSERT_FALSE(core::config().NormalizarIdEjemplar);
+    dialogosPrueba().Limpiar();
+    EXPECT_TRUE(shell::ActualizarEstructurasBD());
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join(QLatin1Char('\n')));
+    EXPECT_TRUE(core::config().NormalizarIdEjemplar);
+    const QString copias = QStringLiteral(
+        "SELECT string_agg(e.no_adqui || ':' || CASE WHEN e.idejemplar > 70 THEN 'nuevo' ELSE e.idejemplar::text END "
+        "|| ':' || coalesce(btrim(d.numadqui), '-'), ',' ORDER BY e.no_adqui) FROM analisis.ejemplares e LEFT JOIN "
+        "analisis.ejemplaresdetallesdpi d ON d.idejemplar = e.idejemplar");
+    EXPECT_EQ(Valor(copias).toString(),
+              QStringLiteral("LUNA-0001:nuevo:LUNA-0001,MAR-0002:nuevo:MAR-0002,MARCA-1:70:-,PAR-1:60:PAR-1,"
+                             "PAR-2:nuevo:PAR-2,SOL-1:50:SOL-1"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(idejemplar || ':' || numadqui || ':' || (idficha IS NULL), ',' "
+                                   "ORDER BY idejemplar) FROM analisis.ejemplaresdetallesdpi WHERE idejemplar <= 41"))
+                  .toString(),
+              QStringLiteral("40:N40:true,41:N41:true"));
+
+    Catalogar(QStringLiteral("N40"));
+    const interchange::ResultadoImportacionQRV r = ImportarQRV(QStringLiteral("N41|5||000001|1|51|1|31/01/2024|No"));
+    ASSERT_EQ(r.almacenadas, 1);
+    EXPECT_TRUE(r.ejemplaresNoImportados.isEmpty());
+    EXPECT_EQ(Valor(copias).toString(),
+              QStringLiteral("LUNA-0001:nuevo:LUNA-0001,MAR-0002:nuevo:MAR-0002,MARCA-1:70:-,N40:40:N40,N41:41:N41,"
+                             "PAR-1:60:PAR-1,PAR-2:nuevo:PAR-2,SOL-1:50:SOL-1"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM (SELECT idejemplar FROM analisis.ejemplares GROUP BY "
+                                   "idejemplar HAVING count(*) > 1) d"))
+                  .toLongLong(),
+              0);
 }
 
 // Another station draws a copy's id (an 852 run) or a task row's (a reception) and holds
