@@ -66,7 +66,7 @@ ResultadoImportacionQRV ImportaArchivoQRV(const OpcionesImportacionQRV &opciones
 /// that record's line, and the copies left out, each on its line (past the first
 /// `MaximoEjemplaresEnPregunta`, how many more, in the log).
 QString PreguntaFinalImportacionQRV(const ResultadoImportacionQRV &resultado);
-inline constexpr int MaximoEjemplaresEnPregunta = 15;
+inline constexpr int MaximoEjemplaresEnPregunta = 10;
 /// The line that names a copy left out, in the log and in the final question.
 QString LineaEjemplarNoImportadoQRV(const EjemplarNoImportadoQRV &ejemplar);
 inline const QString TituloPreguntaFinalQRV = QStringLiteral("Importación terminada");
