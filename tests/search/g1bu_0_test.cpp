@@ -17,6 +17,7 @@
 #include "support/hoja_captura_prueba.h"
 #include "support/ligas_visor.h"
 #include "support/titulos_prueba.h"
+#include "letra_escritorio.h"
 #include "ventana_enmarcada.h"
 
 #include <QCheckBox>
@@ -1369,42 +1370,6 @@ TEST_F(G1BU0, EnNuevePuntosComoDibujada)
     EXPECT_EQ(lugares(), antes);
 }
 
-// Every named control of the window as it stands (its place, size, font and whether it shows),
-// and the window's size and least size, by name.
-QMap<QString, QString> Estado(const G1BU_0 &v)
-{
-    const auto texto = [](const QRect &r) {
-        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-    };
-    QMap<QString, QString> r;
-    for (const QWidget *c : v.findChildren<QWidget *>())
-        if (!c->objectName().isEmpty() && !c->objectName().startsWith(QLatin1String("qt_")))
-            r.insert(c->parentWidget()->objectName() + QLatin1Char('/') + c->objectName(),
-                     texto(c->geometry()) + QStringLiteral(" %1 pt%2")
-                                                .arg(c->font().pointSizeF())
-                                                .arg(c->isVisibleTo(&v) ? QString() : QStringLiteral(" hidden")));
-    r.insert(QStringLiteral("window"), texto(QRect(QPoint(), v.size())) + QLatin1Char(' ')
-                                           + texto(QRect(QPoint(), v.minimumSize())));
-    return r;
-}
-
-// The desktop's font, as the desktop sets it for the whole program, until the test ends.
-class LetraDeEscritorio {
-public:
-    ~LetraDeEscritorio() { QApplication::setFont(m_original); }
-    void Poner(int puntos)
-    {
-        QFont f = m_original;
-        f.setPointSize(puntos);
-        QApplication::setFont(f);
-        // The windows take it as the events run.
-        QCoreApplication::processEvents();
-    }
-
-private:
-    const QFont m_original = QApplication::font();
-};
-
 // A window opened in one desktop font whose font then changes while it is open (9 to 14, 9 to
 // 14 and back, 14 to 9), on a 1920 x 1080 screen, stands as one opened in the last font: every
 // control in the same place and font, the window as large; the menu bar shows its titles whole,
@@ -1431,10 +1396,7 @@ TEST_F(G1BU0, CambioDeLetraComoAbiertaEnElla)
             letra.Poner(puntos[i]);
             Asentar(*w);
         }
-        const QMap<QString, QString> visto = Estado(*w);
-        for (auto it = esperado.cbegin(); it != esperado.cend(); ++it)
-            EXPECT_EQ(visto.value(it.key()).toStdString(), it.value().toStdString()) << qPrintable(it.key());
-        EXPECT_EQ(visto.size(), esperado.size());
+        MismoEstado(Estado(*w), esperado);
         const QMenuBar *barra = w->menuBarra;
         const QWidget *mas = barra->findChild<QWidget *>(QStringLiteral("qt_menubar_ext_button"));
         EXPECT_TRUE(!mas || mas->isHidden());

@@ -12,6 +12,7 @@
 #include "search/ui/g1bu_1.h"
 #include "shell/ui/registro_actividades.h"
 #include "support/titulos_prueba.h"
+#include "letra_escritorio.h"
 #include "ventana_enmarcada.h"
 
 #include <QApplication>
@@ -93,6 +94,8 @@ protected:
         w->elTipoFicha = QStringLiteral("R");
         w->modoCarga = QStringLiteral("INDUCIDO");
         w->show();
+        Asentar(*w);
+        // The record's captions fitted once on show, as the program fits a caption that changes.
         Asentar(*w);
         return w;
     }
@@ -359,8 +362,8 @@ TEST_F(VentanaRelacionadas, TitulosEnCadaLetraYPantalla)
                     if (qobject_cast<const QLineEdit *>(c))
                         continue;
                     EXPECT_LE(core::AnchoFaltante(c), 0);
-                    const bool fijo = !c->objectName().startsWith(QLatin1String("lblMetadata")) && c != w->txtPendiente
-                                      && c != w->txtTipoMaterial;
+                    // The history's lines wrap: they keep the window's font as its headings do.
+                    const bool fijo = c != w->txtPendiente && c != w->txtTipoMaterial;
                     if (fijo && caso.puntos > 9 && caso.area.width() > 1024) {
                         EXPECT_EQ(c->font().pointSizeF(), caso.puntos);
                     } else {
@@ -435,6 +438,24 @@ TEST_F(VentanaRelacionadas, HistorialEnLaLetraDeLaVentana)
     EXPECT_LT(w->Picture3->geometry().right(), w->picMetadata->x());
     EXPECT_LT(w->picMetadata->geometry().bottom(), w->lblEstatusAcervo->y());
     EXPECT_TRUE(core::TitulosCortados(w).isEmpty()) << qPrintable(core::TitulosCortados(w).join('\n'));
+}
+
+// The window showing a related record, opened in one font whose size then changes while it is
+// open (9 to 14, 14 to 9), on a 1920 x 1080 screen, stands as one opened in the last: every
+// control in the same place and font, the window as large.
+TEST_F(VentanaRelacionadas, CambioDeLetraComoAbiertaEnElla)
+{
+    const QRect area(0, 0, 1920, 1080);
+    for (const auto &[antes, despues] : {std::pair{9, 14}, std::pair{14, 9}}) {
+        SCOPED_TRACE(std::to_string(antes) + " -> " + std::to_string(despues));
+        const QMap<QString, QString> esperado = Estado(*abrirEnLetra(new EnPantalla<search::ui::G1BU_1>(area), despues));
+        auto *w = abrirEnLetra(new EnPantalla<search::ui::G1BU_1>(area), antes);
+        QFont f = w->font();
+        f.setPointSize(despues);
+        w->setFont(f);
+        Asentar(*w);
+        MismoEstado(Estado(*w), esperado);
+    }
 }
 
 // A window manager maximises the window and restores it, in a desktop's 12- and 14-point font
