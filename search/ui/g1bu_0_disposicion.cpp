@@ -706,8 +706,12 @@ void G1BU_0::AcomodaLetra()
                 return colocarPanel(e.panel, core::EnGrupos(anchoEn(letra), e.etiquetas), e.columnas, altoEn(letra));
             },
             [&](const QSize &crece) { return crece.width() <= crecerEntrada; }));
-    // "Expresión libre:" whole in the window's font, the box and its button below it.
-    crecenEntradas = crecenEntradas.expandedTo(colocarPanel(picPalabras, ancho, {}));
+    // "Expresión libre:" whole in the window's font, the box and its button below it, their
+    // widths as drawn: the panel grows no wider for them.
+    const QWidget *expresion = picPalabras->findChild<QLabel *>(QStringLiteral("Label1"));
+    crecenEntradas = crecenEntradas.expandedTo(
+        QSize(0, colocarPanel(picPalabras, [&](const QWidget *c) { return c == expresion ? ancho(c) : 0; }, {})
+                     .height()));
     for (MyFrame *p : {picPalabras, picCamposDirectos, picSecuencial, picCamposMixtos})
         p->setGeometry(entrada.adjusted(0, 0, crecenEntradas.width(), crecenEntradas.height()));
     picMovil->resize(m_dibujados.value(picMovil).size()

@@ -1455,6 +1455,29 @@ TEST_F(G1BU0, MaximizarYRestaurar)
     }
 }
 
+// On a 1024 x 600 screen in a desktop's 11-, 12- and 14-point font, the window is no wider than
+// the screen, nor at its least, before a window manager frames it; framed, it fits the screen
+// across with its frame.
+TEST_F(G1BU0, EnPantallaChicaAntesYDespuesDelMarco)
+{
+    const QRect area(0, 0, 1024, 600);
+    for (const int puntos : {11, 12, 14}) {
+        SCOPED_TRACE(QStringLiteral("%1-pt font").arg(puntos).toStdString());
+        auto *v = new Enmarcada<G1BU_0>(area);
+        w.reset(v);
+        QFont f = v->font();
+        f.setPointSize(puntos);
+        v->setFont(f);
+        v->show();
+        Asentar(*v);
+        EXPECT_LE(v->minimumWidth(), area.width());
+        EXPECT_LE(v->width(), area.width());
+        v->Gestor(QRect(QPoint(MarcoNormal.left(), MarcoNormal.top()), v->size()), MarcoNormal);
+        EXPECT_LE(MarcoNormal.left() + v->width() + MarcoNormal.right(), area.width());
+        EXPECT_LE(MarcoNormal.left() + v->minimumWidth() + MarcoNormal.right(), area.width());
+    }
+}
+
 // The marked list stays on show through a change of mode until another search fills the
 // result; a deleted record leaves the list, whoever deleted it.
 TEST_F(G1BU0, MarcasTrasCambiosDeModoYBorrados)
