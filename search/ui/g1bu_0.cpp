@@ -3,12 +3,14 @@
 #include "search/ui/g1bu_0_comun.h"
 
 #include "core/listas.h"
+#include "core/ui/ajuste_titulos.h"
 #include "core/ui/listas_ui.h"
 #include "core/ui/temas_ui.h"
 #include "core/ui/visor_html.h"
 #include "index/sesion_indice.h"
 #include "search/ajustes_busqueda.h"
 #include "search/marcas.h"
+#include "search/ui/letra_busqueda.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,7 +66,11 @@ G1BU_0::G1BU_0(QWidget *padre) : QDialog(padre)
     conectar();
     qApp->installEventFilter(this);
     Form_Load();
+    for (const QWidget *c : findChildren<QWidget *>())
+        if (c->font().resolveMask() & QFont::SizeResolved)
+            m_letraPropia.insert(c);
     AcomodaLetra();
+    m_tamano = size();
 }
 
 G1BU_0::~G1BU_0()
@@ -263,7 +269,7 @@ void G1BU_0::moveEvent(QMoveEvent *evento)
     QDialog::moveEvent(evento);
     // A frame that came after the window was shown (a window manager's) leaves it less room
     // on the screen: laid out again for it.
-    if (!m_dibujados.isEmpty() && isVisible() && frameGeometry().size() - size() != m_marco)
+    if (!m_dibujados.isEmpty() && isVisible() && Marco() != m_marco)
         AcomodaLetra();
 }
 
@@ -271,8 +277,26 @@ void G1BU_0::changeEvent(QEvent *evento)
 {
     QDialog::changeEvent(evento);
     if (evento->type() == QEvent::FontChange && !m_dibujados.isEmpty()) {
+        const bool suTamano = EnSuTamano(this, m_tamano);
+        // Captions fitted to the old font (core/ui/ajuste_titulos.h) are fitted again to the
+        // new one, from the window's font and their drawn places.
+        QWidgetList letraAjustada;
+        for (QWidget *c : findChildren<QWidget *>())
+            if (!m_letraPropia.contains(c))
+                letraAjustada << c;
+        PonerLetra(letraAjustada, font(), font());
+        for (QWidget *c : picCamposDirectos->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            c->setGeometry(m_dibujados.value(c));
         m_creceCuenta = 0;  // measured again in the new font
         AcomodaLetra();
+        // One at the size its layout gave it takes the size of one opened in the new font.
+        if (suTamano && size() != minimumSize()) {
+            resize(minimumSize());
+            m_tamano = size();
+        }
+        AcomodaResize();
+        if (isVisible())
+            core::AjustarTitulos(this);
     }
     if (evento->type() != QEvent::ActivationChange || !m_activada)
         return;

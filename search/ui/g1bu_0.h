@@ -9,6 +9,8 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QSet>
+#include <QMargins>
 #include <QVector>
 
 #include <functional>
@@ -181,6 +183,8 @@ protected:
     /// The screen's free area the window keeps within where it widens itself: its screen's
     /// available geometry.
     virtual QRect AreaLibre() const;
+    /// What the window's frame adds on each side: the platform's frame as it knows it now.
+    virtual QMargins Marco() const;
 
     void done(int resultado) override;
     void resizeEvent(QResizeEvent *evento) override;
@@ -244,10 +248,14 @@ private:
     QList<core::Dibujado> dibujados(const QWidgetList &controles) const;
     // Places as drawn, in their containers, of what AcomodaLetra lays out.
     QHash<const QWidget *, QRect> m_dibujados;
+    // Controls given a font size of their own when the window was loaded (a theme's).
+    QSet<const QWidget *> m_letraPropia;
     // Laid out as drawn, for the design's font.
     bool m_comoDibujada = true;
-    // What the window's frame adds to its size, as the last layout knew it.
-    QSize m_marco;
+    // What the window's frame adds on each side, as the last layout knew it.
+    QMargins m_marco;
+    // The size the window's own layout gave it last (a window manager may give it another).
+    QSize m_tamano;
     // Where picMovil rests in picFalsa, in twips: the settings panel slides it 750 twips left
     // of there.
     int m_reposoMovil = 1550;

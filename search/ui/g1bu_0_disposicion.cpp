@@ -60,15 +60,6 @@ QComboBox *combo(QWidget *padre, const QString &nombre, const QRect &r, const QS
     return c;
 }
 
-// The height the text of `l` takes in `fuente`, its lines wrapped at `ancho`; -1 when a word
-// is wider than that.
-int AltoEnvuelto(const QLabel *l, const QFont &fuente, int ancho)
-{
-    const QRect r = QFontMetrics(fuente).boundingRect(QRect(0, 0, ancho, 100000),
-                                                      int(l->alignment()) | Qt::TextWordWrap, l->text());
-    return r.width() <= ancho ? r.height() : -1;
-}
-
 // `f` one step smaller: half a point, or a pixel for a font sized in pixels; false at the least.
 bool FuenteMenor(QFont &f)
 {
@@ -104,7 +95,9 @@ void G1BU_0::construir()
     DesmarcarTodas->setObjectName(QStringLiteral("DesmarcarTodas"));
     menuShowHideSearch = menuBarra->addAction(QStringLiteral("[Mostrar / Ocultar opciones de &búsqueda]"));
     menuShowHideSearch->setObjectName(QStringLiteral("menuShowHideSearch"));
-    const int arriba = menuBarra->sizeHint().height();
+    // As high as its titles need in the window's font (AcomodaResize places it again).
+    menuBarra->resize(menuBarra->sizeHint());
+    const int arriba = menuBarra->height();
 
     Image1 = control<QWidget>(this, QStringLiteral("Image1"), tw(0, 0, 15100, 300));
     Image2 = control<QWidget>(this, QStringLiteral("Image2"), tw(0, 0, 15100, 9200));
@@ -373,7 +366,9 @@ void G1BU_0::construir()
     dibujados << ToolCommand[0] << ToolCommand[1] << ToolCommand[2] << ToolCommand[3] << LabelActual << txtNumRegistro
               << cmdIraRegistro << cmdExpandir << cmdExpandir2 << pBAR1 << picDisplay;
     for (QWidget *panel : {static_cast<QWidget *>(panelOpcionesBusqueda), static_cast<QWidget *>(panelConfiguracion),
-                           static_cast<QWidget *>(picSecuencial), static_cast<QWidget *>(picCamposMixtos)})
+                           static_cast<QWidget *>(picSecuencial), static_cast<QWidget *>(picCamposMixtos),
+                           static_cast<QWidget *>(picPalabras), static_cast<QWidget *>(picCamposDirectos),
+                           picFichasPendientes, picFichasNuevas})
         dibujados << panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (const QWidget *c : std::as_const(dibujados))
         m_dibujados.insert(c, c->geometry());
@@ -563,9 +558,14 @@ void G1BU_0::refrescarEtiqueta()
 void G1BU_0::AcomodaResize()
 {
     const int W = core::aTwips(width()), H = core::aTwips(height());
+    // The menu bar as large as its titles need in the window's font, the search area and the
+    // settings panel below it.
+    menuBarra->setGeometry(QRect(QPoint(0, 0), menuBarra->sizeHint()));
+    panelBuscar->move(panelBuscar->x(), menuBarra->height() + tw(60));
+    panelConfiguracion->move(panelConfiguracion->x(), menuBarra->height() + tw(300));
     lblBarra->setGeometry(0, tw(H - 960), tw(W + 100), lblBarra->height());
     lblEstatusAcervo->move(lblEstatusAcervo->x(), tw(H - 960 + 60));
-    panelBuscar->resize(tw(W - 800), tw(H - 1240) - menuBarra->sizeHint().height());
+    panelBuscar->resize(tw(W - 800), tw(H - 1240) - menuBarra->height());
     const bool abajo = cmdExpandir2->text() == FlechaArriba;
     panelComandos1->setGeometry(abajo ? lugarResultadosAbajo() : panelBuscar->geometry());
     Image1->resize(tw(W + 200), Image1->height());
@@ -578,6 +578,8 @@ void G1BU_0::AcomodaResize()
 }
 
 QRect G1BU_0::AreaLibre() const { return core::AreaLibre(this); }
+
+QMargins G1BU_0::Marco() const { return MarcoDe(this); }
 
 QRect G1BU_0::lugarResultadosAbajo() const
 {
@@ -659,8 +661,11 @@ void G1BU_0::AcomodaLetra()
     // The window may widen as far as the screen's free area lets it; past that the captions of
     // a panel take the largest smaller font they fit in, as captions are stepped down.
     const QRect area = AreaLibre();
-    m_marco = frameGeometry().size() - size();
-    const int libre = core::AnchoLibre(this, area);
+    // Maximised, or on its way to or from that, the window keeps the size and place the
+    // window manager gives it.
+    const bool suTamano = EnSuTamano(this, m_tamano);
+    m_marco = Marco();
+    const int libre = AnchoLibre(area, m_marco);
     const int anchoVentana = qMax(anchoMinimo, libre);
     const auto enLetraQueCabe = [&](QWidget *panel, const std::function<QSize(const QFont &)> &colocarEn,
                                     const std::function<bool(const QSize &)> &cabe) {
@@ -701,6 +706,12 @@ void G1BU_0::AcomodaLetra()
                 return colocarPanel(e.panel, core::EnGrupos(anchoEn(letra), e.etiquetas), e.columnas, altoEn(letra));
             },
             [&](const QSize &crece) { return crece.width() <= crecerEntrada; }));
+    // "Expresión libre:" whole in the window's font, the box and its button below it, their
+    // widths as drawn: the panel grows no wider for them.
+    const QWidget *expresion = picPalabras->findChild<QLabel *>(QStringLiteral("Label1"));
+    crecenEntradas = crecenEntradas.expandedTo(
+        QSize(0, colocarPanel(picPalabras, [&](const QWidget *c) { return c == expresion ? ancho(c) : 0; }, {})
+                     .height()));
     for (MyFrame *p : {picPalabras, picCamposDirectos, picSecuencial, picCamposMixtos})
         p->setGeometry(entrada.adjusted(0, 0, crecenEntradas.width(), crecenEntradas.height()));
     picMovil->resize(m_dibujados.value(picMovil).size()
@@ -712,7 +723,8 @@ void G1BU_0::AcomodaLetra()
     // sheet resolves its font against its parent's then, and a later font of the window passes
     // it by): in a larger font it is given the window's size, the sheet's weight kept.
     for (QWidget *c : {static_cast<QWidget *>(lblMsgResultados), static_cast<QWidget *>(lblEstatusAcervo),
-                       static_cast<QWidget *>(picMarcada), static_cast<QWidget *>(TxtMarcada)})
+                       static_cast<QWidget *>(lblBarra), static_cast<QWidget *>(picMarcada),
+                       static_cast<QWidget *>(TxtMarcada)})
         c->setFont(comoDibujada ? QFont() : core::SoloTamano(fuente));
     // The height a caption needs in the window's font, at least as drawn.
     const auto altoTitulo = [&](const QWidget *c, int dibujado) {
@@ -741,7 +753,19 @@ void G1BU_0::AcomodaLetra()
                              return qobject_cast<const QLabel *>(c) ? altoTitulo(c, 0) : 0;
                          })
                          .height();
-    Label12->setGeometry(aviso.x(), aviso.y(), aviso.width(), altoAviso);
+    // Each notice's heading ("! Fichas pendientes de capturar !") whole in the window's font,
+    // what lies under it as much lower; the notice as much higher.
+    for (const auto &[avisoDe, encabezado] :
+         {std::pair<QWidget *, const QWidget *>{picFichasPendientes, Label7}, {picFichasNuevas, Label11}})
+        avisoDe->resize(avisoDe->width(),
+                        m_dibujados.value(avisoDe).height()
+                            + core::ColocarDibujados(
+                                  dibujados(avisoDe->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)),
+                                  [&](const QWidget *c) { return c == encabezado ? ancho(c) : 0; },
+                                  [&](const QWidget *c) {
+                                      return c == encabezado ? altoTitulo(c, 0) : c == Label12 ? altoAviso : 0;
+                                  })
+                                  .height());
     // The workflow notices lie under the results area as drawn, as much lower as the area
     // starts lower; the new records' notice keeps the first place where it took it.
     picFichasPendientes->move(picFichasPendientes->x(), m_dibujados.value(picFichasPendientes).y() + m_bajaBusqueda);
@@ -815,9 +839,12 @@ void G1BU_0::AcomodaLetra()
     setMinimumSize(std::max({anchoMinimo, anchoFalsa + tw(1400), panelConfiguracion->width() + tw(700)}),
                    tw(9200) + m_bajaBusqueda + m_creceCuenta);
     // One widened before its frame was known gives back what the frame takes.
-    if (isVisible() && width() > minimumWidth() && width() > libre)
+    if (suTamano && isVisible() && width() > minimumWidth() && width() > libre)
         resize(qMax(minimumWidth(), libre), height());
-    DentroDelArea(this, area);
+    if (suTamano)
+        DentroDelArea(this, area, m_marco);
+    if (suTamano || !isVisible())
+        m_tamano = size();
     AcomodaResize();
 }
 
@@ -881,7 +908,10 @@ bool G1BU_0::CreceAlto(int falta)
     const int menor = height() + falta;
     m_creceCuenta += menor - minimumHeight();
     const QScopedValueRollback<bool> creciendo(m_creceLaCuenta, true);
+    const bool suTamano = EnSuTamano(this, m_tamano);
     setMinimumHeight(menor);
+    if (suTamano)
+        m_tamano = size();
     AcomodaResize();
     return true;
 }

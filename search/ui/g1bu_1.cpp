@@ -171,6 +171,8 @@ G1BU_1::G1BU_1(QWidget *padre) : QDialog(padre)
 
 QRect G1BU_1::AreaLibre() const { return core::AreaLibre(this); }
 
+QMargins G1BU_1::Marco() const { return MarcoDe(this); }
+
 void G1BU_1::AcomodaLetra()
 {
     constexpr double puntosDiseno = 9.0;
@@ -180,8 +182,11 @@ void G1BU_1::AcomodaLetra()
         return;
     m_comoDibujada = comoDibujada;
     const QRect area = AreaLibre();
-    m_marco = frameGeometry().size() - size();
-    const int libre = core::AnchoLibre(this, area);
+    // Maximised, or on its way to or from that, the window keeps the size and place the
+    // window manager gives it.
+    const bool suTamano = m_tamano.isEmpty() || EnSuTamano(this, m_tamano);
+    m_marco = Marco();
+    const int libre = AnchoLibre(area, m_marco);
     const QSize dibujo = m_dibujados.value(this).size();
 
     // What a control needs across for its caption, and in height for a line of its font (a
@@ -203,14 +208,16 @@ void G1BU_1::AcomodaLetra()
             return core::AltoTitulo(c, letra);
         };
     };
-    // A container's controls laid out for `letra`; returns how much further right and lower
-    // than drawn they reach, 4 px at the least from its right and bottom edges.
-    const auto colocar = [&](QWidget *contenedor, const QFont &letra, const core::Necesidad &ancho) {
+    // A container's controls laid out for `letra` (as high as `alto` asks, a line of it without);
+    // returns how much further right and lower than drawn they reach, 4 px at the least from
+    // its right and bottom edges.
+    const auto colocar = [&](QWidget *contenedor, const QFont &letra, const core::Necesidad &ancho,
+                             const core::Necesidad &alto = {}) {
         QList<core::Dibujado> controles;
         for (QWidget *c : contenedor->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             if (m_dibujados.contains(c))
                 controles.append({c, m_dibujados.value(c)});
-        QSize crece = core::ColocarDibujados(controles, ancho, altoEn(letra));
+        QSize crece = core::ColocarDibujados(controles, ancho, alto ? alto : altoEn(letra));
         if (!comoDibujada) {
             constexpr int margen = 4;
             const QSize drawn = m_dibujados.value(contenedor).size();
@@ -233,23 +240,51 @@ void G1BU_1::AcomodaLetra()
     };
     // The browse bar and the actions.
     const QSize barra = letraQueCabe(panelComandos1, anchoEn);
-    // The capture history: its headings as wide as they need, the lines under them as wide.
-    QList<const QWidget *> lineas;
-    for (const QWidget *c : picMetadata->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        lineas << c;
-    const QSize metadatos = letraQueCabe(picMetadata, [&](const QFont &letra) {
-        const core::Necesidad titulos = [&, letra](const QWidget *c) {
-            return c->objectName() == QLatin1String("lblCaptura") || c->objectName() == QLatin1String("lblModificacion")
-                       ? anchoEn(letra)(c)
-                       : 0;
-        };
-        return core::EnGrupos(titulos, {lineas});
-    });
     // The notices under the bar, as high as a line of the window's font.
     const QSize avisos = colocar(Frame1, fuente, core::Necesidad());
     // A control under a style sheet keeps the font size it had when the sheet was applied: in a
     // larger font it is given the window's size, the sheet's weight kept.
     txtPendiente->setFont(comoDibujada ? QFont() : core::SoloTamano(fuente));
+    const int baja = barra.height() + avisos.height();
+    const QRect estatus = m_dibujados.value(lblEstatusAcervo);
+    const int altoEstatus =
+        comoDibujada ? estatus.height() : qMax(estatus.height(), core::AltoTitulo(lblEstatusAcervo, fuente));
+
+    // The capture history: its headings as wide as they need, the lines under them as wide and
+    // wrapped within that width, each as high as its lines, down to the status line at most.
+    // Where the screen leaves too little room for that, they take the largest smaller font that
+    // fits, as the bar does.
+    QList<const QWidget *> lineas;
+    for (const QWidget *c : picMetadata->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        lineas << c;
+    for (QLabel *l : lblMetadata)
+        l->setWordWrap(!comoDibujada);
+    const QRect historial = m_dibujados.value(picMetadata);
+    const int altoHistorial = estatus.bottom() + 1 - altoEstatus - historial.y() - baja;
+    bool enteras = true;  // every line's words fit the history's width
+    const auto colocarHistorial = [&](const QFont &letra) {
+        const core::Necesidad titulos = [&, letra](const QWidget *c) {
+            return qobject_cast<const QLabel *>(c)->wordWrap() ? 0 : anchoEn(letra)(c);
+        };
+        const core::Necesidad anchoLineas = core::EnGrupos(titulos, {lineas});
+        const int ancho = qMax(m_dibujados.value(lblMetadata[0]).width(), anchoLineas(lblMetadata[0]));
+        enteras = true;
+        const core::Necesidad alto = [&, letra](const QWidget *c) {
+            const auto *l = qobject_cast<const QLabel *>(c);
+            if (comoDibujada || !l->wordWrap() || l->text().isEmpty())
+                return altoEn(letra)(c);
+            const int envuelto = AltoEnvuelto(l, letra, ancho);
+            enteras = enteras && envuelto >= 0;
+            return qMax(envuelto, core::AltoTitulo(c, letra));
+        };
+        return colocar(picMetadata, letra, anchoLineas, alto);
+    };
+    const QFont letraHistorial = comoDibujada ? fuente : core::FuenteQueCabe(fuente, [&](const QFont &f) {
+        const QSize crece = colocarHistorial(f);
+        return enteras && dibujo.width() + crece.width() <= libre && historial.height() + crece.height() <= altoHistorial;
+    });
+    const QSize metadatos = colocarHistorial(letraHistorial);
+    PonerLetra(picMetadata->findChildren<QWidget *>(Qt::FindDirectChildrenOnly), letraHistorial, fuente);
 
     // The window as wide as the bar and the history need; its height kept, the view giving up
     // what the captions above and below it take.
@@ -258,9 +293,6 @@ void G1BU_1::AcomodaLetra()
     panelComandos1->setGeometry(panel.adjusted(0, 0, barra.width(), barra.height()));
     const QRect marco = m_dibujados.value(Frame1);
     Frame1->setGeometry(marco.translated(0, barra.height()).adjusted(0, 0, barra.width(), avisos.height()));
-    const int baja = barra.height() + avisos.height();
-    const QRect estatus = m_dibujados.value(lblEstatusAcervo);
-    const int altoEstatus = comoDibujada ? estatus.height() : qMax(estatus.height(), core::AltoTitulo(lblEstatusAcervo, fuente));
     lblEstatusAcervo->setGeometry(estatus.x(), estatus.bottom() + 1 - altoEstatus, estatus.width() + crece, altoEstatus);
     const QRect vista = m_dibujados.value(Picture3);
     Picture3->setGeometry(vista.adjusted(0, baja, 0, lblEstatusAcervo->y() - estatus.y()));
@@ -272,10 +304,11 @@ void G1BU_1::AcomodaLetra()
     setMinimumSize(tamano);
     // A window at the size laid out before takes the new one; one the user sized keeps its
     // size where it holds the layout.
-    if (size() == m_tamano || m_tamano.isEmpty())
+    if (suTamano) {
         resize(tamano);
-    m_tamano = tamano;
-    DentroDelArea(this, area);
+        m_tamano = tamano;
+        DentroDelArea(this, area, m_marco);
+    }
 }
 
 void G1BU_1::moveEvent(QMoveEvent *e)
@@ -283,7 +316,7 @@ void G1BU_1::moveEvent(QMoveEvent *e)
     QDialog::moveEvent(e);
     // A frame that came after the window was shown (a window manager's) leaves it less room
     // on the screen: laid out again for it.
-    if (!m_dibujados.isEmpty() && isVisible() && frameGeometry().size() - size() != m_marco)
+    if (!m_dibujados.isEmpty() && isVisible() && Marco() != m_marco)
         AcomodaLetra();
 }
 
@@ -484,6 +517,8 @@ void G1BU_1::despliegaMetadataFicha(qint32 idficha)
     lblMetadata[5]->setText(QStringLiteral("Analista: ") + m.analistaorig);
     lblMetadata[6]->setText(m.fechalastmod);
     lblMetadata[7]->setText(QStringLiteral("Analista: ") + m.analistamod);
+    // Each line as high as it wraps in a larger font.
+    AcomodaLetra();
     d.RelojOcupado(false);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QMargins>
 #include <QVector>
 
 class QLabel;
@@ -76,6 +77,8 @@ protected:
     /// The screen's free area the window keeps within where it widens itself: its screen's
     /// available geometry.
     virtual QRect AreaLibre() const;
+    /// What the window's frame adds on each side: the platform's frame as it knows it now.
+    virtual QMargins Marco() const;
 
     void showEvent(QShowEvent *e) override;
     void moveEvent(QMoveEvent *e) override;
@@ -111,7 +114,7 @@ private:
     QHash<const QWidget *, QRect> m_dibujados;
     bool m_comoDibujada = true;
     QSize m_tamano;  // the size the layout gave the window last
-    QSize m_marco;   // what the window's frame adds to its size, as the last layout knew it
+    QMargins m_marco;  // what the window's frame adds on each side, as the last layout knew it
 };
 
 /// Registers the record views' windows (G1BU_1, G1BU_2) in the shell's registry.

@@ -1,6 +1,10 @@
 #include "search/ui/letra_busqueda.h"
 
+#include <QFontMetrics>
+#include <QLabel>
 #include <QWidget>
+
+#include <climits>
 
 namespace q9::search::ui {
 
@@ -26,11 +30,35 @@ void PonerLetra(const QWidgetList &controles, const QFont &letra, const QFont &f
     }
 }
 
-void DentroDelArea(QWidget *ventana, const QRect &area)
+int AltoEnvuelto(const QLabel *l, const QFont &fuente, int ancho)
 {
-    if (!ventana->isVisible() || area.isEmpty() || ventana->frameGeometry().right() <= area.right())
+    const QRect r = QFontMetrics(fuente).boundingRect(QRect(0, 0, ancho, 100000),
+                                                      int(l->alignment()) | Qt::TextWordWrap, l->text());
+    return r.width() <= ancho ? r.height() : -1;
+}
+
+QMargins MarcoDe(const QWidget *ventana)
+{
+    const QRect g = ventana->geometry(), f = ventana->frameGeometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+
+int AnchoLibre(const QRect &area, const QMargins &marco)
+{
+    return area.isEmpty() ? INT_MAX / 2 : area.width() - marco.left() - marco.right();
+}
+
+bool EnSuTamano(const QWidget *ventana, const QSize &tamano)
+{
+    return !(ventana->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && ventana->size() == tamano;
+}
+
+void DentroDelArea(QWidget *ventana, const QRect &area, const QMargins &marco)
+{
+    const int ancho = marco.left() + ventana->width() + marco.right();
+    if (!ventana->isVisible() || area.isEmpty() || ventana->geometry().right() + marco.right() <= area.right())
         return;
-    ventana->move(qMax(area.left(), area.right() + 1 - ventana->frameGeometry().width()), ventana->y());
+    ventana->move(qMax(area.left(), area.right() + 1 - ancho), ventana->y());
 }
 
 }  // namespace q9::search::ui

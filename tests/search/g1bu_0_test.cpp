@@ -17,12 +17,15 @@
 #include "support/hoja_captura_prueba.h"
 #include "support/ligas_visor.h"
 #include "support/titulos_prueba.h"
+#include "letra_escritorio.h"
+#include "ventana_enmarcada.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -1353,6 +1356,8 @@ TEST_F(G1BU0, EnNuevePuntosComoDibujada)
                 r.insert(c->parentWidget()->objectName() + QLatin1Char('/') + c->objectName(), c->geometry());
         return r;
     };
+    // As the program shows it, its captions fitted.
+    Asentar(v);
     const QMap<QString, QRect> antes = lugares();
     f.setPointSize(12);
     v.setFont(f);
@@ -1363,6 +1368,114 @@ TEST_F(G1BU0, EnNuevePuntosComoDibujada)
     v.resize(v.minimumSize());
     QCoreApplication::processEvents();
     EXPECT_EQ(lugares(), antes);
+}
+
+// A window opened in one desktop font whose font then changes while it is open (9 to 14, 9 to
+// 14 and back, 14 to 9), on a 1920 x 1080 screen, stands as one opened in the last font: every
+// control in the same place and font, the window as large; the menu bar shows its titles whole,
+// none behind its "»".
+TEST_F(G1BU0, CambioDeLetraComoAbiertaEnElla)
+{
+    const QRect area(0, 0, 1920, 1080);
+    LetraDeEscritorio letra;
+    const auto abrir = [&](int puntos) {
+        letra.Poner(puntos);
+        auto v = std::make_unique<BusquedaEnPantalla>(area);
+        v->show();
+        Asentar(*v);
+        return v;
+    };
+    for (const QList<int> &puntos : {QList<int>{9, 14}, QList<int>{9, 14, 9}, QList<int>{14, 9}}) {
+        QStringList nombre;
+        for (int p : puntos)
+            nombre << QString::number(p);
+        SCOPED_TRACE(nombre.join(QStringLiteral(" -> ")).toStdString());
+        const QMap<QString, QString> esperado = Estado(*abrir(puntos.last()));
+        w = abrir(puntos.first());
+        for (int i = 1; i < puntos.size(); ++i) {
+            letra.Poner(puntos[i]);
+            Asentar(*w);
+        }
+        MismoEstado(Estado(*w), esperado);
+        const QMenuBar *barra = w->menuBarra;
+        const QWidget *mas = barra->findChild<QWidget *>(QStringLiteral("qt_menubar_ext_button"));
+        EXPECT_TRUE(!mas || mas->isHidden());
+        for (QAction *a : barra->actions())
+            EXPECT_TRUE(barra->rect().contains(barra->actionGeometry(a))) << qPrintable(a->text());
+    }
+}
+
+// "Expresión libre:" and the notices' headings ("! Fichas pendientes de capturar !") in a
+// desktop's 12- and 14-point font: in the window's font, whole across and in height (the
+// descender of their "p"), above what lies under them and inside their panel.
+TEST_F(G1BU0, EncabezadosEnterosEnAlto)
+{
+    for (const int puntos : {12, 14}) {
+        SCOPED_TRACE(QStringLiteral("%1-pt font").arg(puntos).toStdString());
+        w = std::make_unique<BusquedaEnPantalla>(QRect(0, 0, 1920, 1080));
+        G1BU_0 &v = *w;
+        QFont f = v.font();
+        f.setPointSize(puntos);
+        v.setFont(f);
+        v.show();
+        Asentar(v);
+        const QLabel *expresion = v.picPalabras->findChild<QLabel *>(QStringLiteral("Label1"));
+        ASSERT_TRUE(expresion);
+        for (const QLabel *l : {expresion, static_cast<const QLabel *>(v.Label7), static_cast<const QLabel *>(v.Label11)}) {
+            SCOPED_TRACE(l->objectName().toStdString());
+            EXPECT_EQ(l->font().pointSizeF(), puntos);
+            EXPECT_GE(AltoDelTexto(l), QFontMetrics(f).height());
+            EXPECT_LE(core::AnchoFaltante(l), 0);
+            EXPECT_TRUE(l->parentWidget()->rect().contains(l->geometry()));
+            for (const QWidget *o : l->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                EXPECT_TRUE(o == l || !o->geometry().intersects(l->geometry())) << qPrintable(o->objectName());
+        }
+    }
+}
+
+// A window manager maximises the window and restores it, in a desktop's 12- and 14-point font
+// on a 1920 x 1080 screen, maximising it before the window had its frame (the frame then comes
+// with the maximised place) or once framed (a maximised window framed by its title bar alone):
+// maximised, the window keeps the size the manager gives it; restored, it comes back to the
+// size and place it had, its least size.
+TEST_F(G1BU0, MaximizarYRestaurar)
+{
+    for (const ManejoDelGestor &caso : ManejosDelGestor) {
+        SCOPED_TRACE(caso.Nombre());
+        auto *v = new Enmarcada<G1BU_0>(QRect(0, 0, 1920, 1080));
+        w.reset(v);
+        QFont f = v->font();
+        f.setPointSize(caso.puntos);
+        v->setFont(f);
+        v->show();
+        Asentar(*v);
+        ASSERT_EQ(Medida(v->size()), Medida(v->minimumSize()));
+        MaximizarYRestaurar(*v, caso.enmarcadaAntes);
+        EXPECT_EQ(Medida(v->size()), Medida(v->minimumSize()));
+    }
+}
+
+// On a 1024 x 600 screen in a desktop's 11-, 12- and 14-point font, the window is no wider than
+// the screen, nor at its least, before a window manager frames it; framed, it fits the screen
+// across with its frame.
+TEST_F(G1BU0, EnPantallaChicaAntesYDespuesDelMarco)
+{
+    const QRect area(0, 0, 1024, 600);
+    for (const int puntos : {11, 12, 14}) {
+        SCOPED_TRACE(QStringLiteral("%1-pt font").arg(puntos).toStdString());
+        auto *v = new Enmarcada<G1BU_0>(area);
+        w.reset(v);
+        QFont f = v->font();
+        f.setPointSize(puntos);
+        v->setFont(f);
+        v->show();
+        Asentar(*v);
+        EXPECT_LE(v->minimumWidth(), area.width());
+        EXPECT_LE(v->width(), area.width());
+        v->Gestor(QRect(QPoint(MarcoNormal.left(), MarcoNormal.top()), v->size()), MarcoNormal);
+        EXPECT_LE(MarcoNormal.left() + v->width() + MarcoNormal.right(), area.width());
+        EXPECT_LE(MarcoNormal.left() + v->minimumWidth() + MarcoNormal.right(), area.width());
+    }
 }
 
 // The marked list stays on show through a change of mode until another search fills the

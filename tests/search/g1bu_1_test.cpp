@@ -12,6 +12,8 @@
 #include "search/ui/g1bu_1.h"
 #include "shell/ui/registro_actividades.h"
 #include "support/titulos_prueba.h"
+#include "letra_escritorio.h"
+#include "ventana_enmarcada.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -75,6 +77,27 @@ protected:
             "INSERT INTO analisis.etiquetasmarc (idficha, numetiqueta, indicador1, indicador2, subcampo, contenido, "
             "jerarquia, posicion) SELECT 3000 + g, 245, '1', '0', 'a', 'Analítica ' || g, 1, 1 FROM generate_series(3, "
             "5) g;");
+    }
+
+    // The window `w` (a G1BU_1 on a screen of its own) showing the serial's analytics in a
+    // desktop's `puntos`-point font, loaded as the search window loads it; shown.
+    template <class V>
+    V *abrirEnLetra(V *w, int puntos)
+    {
+        delete ventana.data();
+        ventana = w;
+        QFont f = w->font();
+        f.setPointSize(puntos);
+        w->setFont(f);
+        w->TipoVisualizacion = 1;
+        w->elIDFichaBase = IdRevista;
+        w->elTipoFicha = QStringLiteral("R");
+        w->modoCarga = QStringLiteral("INDUCIDO");
+        w->show();
+        Asentar(*w);
+        // The record's captions fitted once on show, as the program fits a caption that changes.
+        Asentar(*w);
+        return w;
     }
 
     QPointer<search::ui::G1BU_1> ventana;
@@ -306,18 +329,7 @@ TEST_F(VentanaRelacionadas, TitulosEnCadaLetraYPantalla)
     cincoAnaliticas();
     for (const LetraYPantalla &caso : LetrasYPantallas) {
         SCOPED_TRACE(caso.Nombre());
-        delete ventana.data();
-        auto *w = new EnPantalla<search::ui::G1BU_1>(caso.area);
-        ventana = w;
-        QFont f = w->font();
-        f.setPointSize(caso.puntos);
-        w->setFont(f);
-        w->TipoVisualizacion = 1;
-        w->elIDFichaBase = IdRevista;
-        w->elTipoFicha = QStringLiteral("R");
-        w->modoCarga = QStringLiteral("INDUCIDO");
-        w->show();
-        Asentar(*w);
+        auto *w = abrirEnLetra(new EnPantalla<search::ui::G1BU_1>(caso.area), caso.puntos);
         ASSERT_EQ(w->Cuenta(), 5);
         ASSERT_FALSE(w->lblMetadata[0]->text().isEmpty());
         w->txtPendiente->setText(QStringLiteral("Ficha con pendientes de captura"));
@@ -350,8 +362,8 @@ TEST_F(VentanaRelacionadas, TitulosEnCadaLetraYPantalla)
                     if (qobject_cast<const QLineEdit *>(c))
                         continue;
                     EXPECT_LE(core::AnchoFaltante(c), 0);
-                    const bool fijo = !c->objectName().startsWith(QLatin1String("lblMetadata")) && c != w->txtPendiente
-                                      && c != w->txtTipoMaterial;
+                    // The history's lines wrap: they keep the window's font as its headings do.
+                    const bool fijo = c != w->txtPendiente && c != w->txtTipoMaterial;
                     if (fijo && caso.puntos > 9 && caso.area.width() > 1024) {
                         EXPECT_EQ(c->font().pointSizeF(), caso.puntos);
                     } else {
@@ -393,6 +405,70 @@ TEST_F(VentanaRelacionadas, TitulosEnCadaLetraYPantalla)
             comprobar();
             comoDibujada();
         });
+    }
+}
+
+// The capture history in a desktop's 12-point font on a 1920 x 1080 screen: its lines (the
+// status "Estatus: Ficha capturada normal", the dates, the analysts) keep the window's font,
+// each wrapped within the history's width and whole, one under another inside it, the history
+// beside the view and above the status line.
+TEST_F(VentanaRelacionadas, HistorialEnLaLetraDeLaVentana)
+{
+    Sql("INSERT INTO analisis.productividad (analista, fecha, operacion, idinterno) VALUES "
+        "('mfernandez', '2021-03-05 10:20:30', 'FN', 3001), ('lsanchezba', '2021-04-01 09:00:00', 'FMOD', 3001);");
+    auto *w = abrirEnLetra(new EnPantalla<search::ui::G1BU_1>(QRect(0, 0, 1920, 1080)), 12);
+    ASSERT_EQ(w->Ficha().idficha, IdAnalitica);
+    ASSERT_TRUE(w->lblMetadata[1]->text().startsWith(QStringLiteral("Estatus: ")));
+    ASSERT_TRUE(w->lblMetadata[5]->text().contains(QStringLiteral("mfernandez")));
+    int abajo = 0;
+    for (const char *nombre : {"lblCaptura", "lblMetadata0", "lblMetadata1", "lblMetadata2", "lblMetadata3",
+                               "lblMetadata4", "lblMetadata5", "lblModificacion", "lblMetadata6", "lblMetadata7"}) {
+        const QLabel *l = w->picMetadata->findChild<QLabel *>(QLatin1String(nombre));
+        ASSERT_TRUE(l) << nombre;
+        SCOPED_TRACE(nombre);
+        EXPECT_EQ(l->font().pointSizeF(), 12);
+        EXPECT_GE(l->height(), l->hasHeightForWidth() ? l->heightForWidth(l->width()) : l->fontMetrics().height());
+        EXPECT_LE(core::AnchoFaltante(l), 0);
+        EXPECT_TRUE(w->picMetadata->rect().contains(l->geometry()));
+        EXPECT_GE(l->y(), abajo);
+        abajo = l->geometry().bottom() + 1;
+    }
+    // The status wraps as the search window's does, in more than one line.
+    EXPECT_GT(w->lblMetadata[1]->height(), 2 * w->lblMetadata[1]->fontMetrics().height() - 2);
+    EXPECT_LT(w->Picture3->geometry().right(), w->picMetadata->x());
+    EXPECT_LT(w->picMetadata->geometry().bottom(), w->lblEstatusAcervo->y());
+    EXPECT_TRUE(core::TitulosCortados(w).isEmpty()) << qPrintable(core::TitulosCortados(w).join('\n'));
+}
+
+// The window showing a related record, opened in one font whose size then changes while it is
+// open (9 to 14, 14 to 9), on a 1920 x 1080 screen, stands as one opened in the last: every
+// control in the same place and font, the window as large.
+TEST_F(VentanaRelacionadas, CambioDeLetraComoAbiertaEnElla)
+{
+    const QRect area(0, 0, 1920, 1080);
+    for (const auto &[antes, despues] : {std::pair{9, 14}, std::pair{14, 9}}) {
+        SCOPED_TRACE(std::to_string(antes) + " -> " + std::to_string(despues));
+        const QMap<QString, QString> esperado = Estado(*abrirEnLetra(new EnPantalla<search::ui::G1BU_1>(area), despues));
+        auto *w = abrirEnLetra(new EnPantalla<search::ui::G1BU_1>(area), antes);
+        QFont f = w->font();
+        f.setPointSize(despues);
+        w->setFont(f);
+        Asentar(*w);
+        MismoEstado(Estado(*w), esperado);
+    }
+}
+
+// A window manager maximises the window and restores it, in a desktop's 12- and 14-point font
+// on a 1920 x 1080 screen, before the window had its frame or once framed: maximised, the
+// window keeps the size the manager gives it; restored, it comes back to the size and place it
+// had.
+TEST_F(VentanaRelacionadas, MaximizarYRestaurar)
+{
+    for (const ManejoDelGestor &caso : ManejosDelGestor) {
+        SCOPED_TRACE(caso.Nombre());
+        auto *w = abrirEnLetra(new Enmarcada<search::ui::G1BU_1>(QRect(0, 0, 1920, 1080)), caso.puntos);
+        ASSERT_EQ(w->Cuenta(), 2);
+        MaximizarYRestaurar(*w, caso.enmarcadaAntes);
     }
 }
 
