@@ -4,6 +4,7 @@
 #include "core/dialogos.h"
 #include "core/ui/ajuste_titulos.h"
 #include "core/ui/controles_tema.h"
+#include "core/ui/medida_campos.h"
 #include "core/ui/twips.h"
 #include "core/vb.h"
 #include "core/xml.h"
@@ -294,6 +295,8 @@ void RepVisualizacion::construir()
     }
     m_espacioDescripcion = lblDescripcion->height();
     acomodarDescripcion();
+    for (core::MyFrame *panel : {fraInformacion, fraNavegacion, fraFiltrado})
+        acomodarTituloPanel(panel);
     connect(cmdFiltrado, &QAbstractButton::clicked, this, [this] {
         RepFiltrado f(this);
         f.exec();
@@ -312,8 +315,10 @@ void RepVisualizacion::construir()
             ajustarColumnas(true);
     });
 
-    // A font the window is given fits the description again.
-    fraInformacion->installEventFilter(this);
+    // A font the window is given fits the description and the panels' captions again.
+    for (QWidget *panel : {static_cast<QWidget *>(fraInformacion), static_cast<QWidget *>(fraNavegacion),
+                           static_cast<QWidget *>(fraFiltrado)})
+        panel->installEventFilter(this);
 
     tmrResize = new QTimer(this);
     tmrResize->setObjectName(QStringLiteral("tmrResize"));
@@ -652,6 +657,50 @@ void RepVisualizacion::acomodarDescripcion()
     lblDescripcion->resize(ancho, alto);
 }
 
+// A side panel's caption takes the panel's font, or the largest smaller one it fits in, across
+// and in height, in the header strip it is clipped to: as a caption is stepped down
+// (core/ui/ajuste_titulos.h), the panels keeping their design width and places beside the
+// grid. So do the captions on the panel whose line is higher than their box.
+void RepVisualizacion::acomodarTituloPanel(core::MyFrame *panel)
+{
+    // The header strip inside the border, less the 4 px the panel keeps either side of its
+    // caption.
+    const double borde = panel->BorderStyle != 0 ? qMax(0, panel->BorderWidth) : 0;
+    const QRectF interior = QRectF(panel->rect()).adjusted(borde / 2, borde / 2, -borde / 2, -borde / 2);
+    const QRectF area(interior.left() + 4 + panel->CaptionOffset, interior.top(),
+                      interior.width() - 8 - panel->CaptionOffset,
+                      qMin<double>(panel->HeaderHeight, interior.height()));
+    const QFont fuente = core::FuenteQueCabe(panel->font(), [&](const QFont &f) {
+        const QFontMetricsF fm(f);
+        return fm.horizontalAdvance(panel->Caption) <= area.width() && fm.height() <= area.height();
+    });
+    if (fuente != panel->Fuente())
+        panel->setFuente(fuente);
+
+    // A one-line caption on the panel whose line of the panel's font is higher than its box
+    // takes the largest smaller font its line fits in, as a caption too wide for its box is
+    // stepped down; in the panel's font again where that fits. (A check box without a caption
+    // draws no text.)
+    const char *const puestaPorAlto = "q9FuenteAlto";
+    for (QWidget *c : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const auto *boton = qobject_cast<const QAbstractButton *>(c);
+        if (core::AltoTitulo(c, panel->font()) == 0 || (boton && boton->text().isEmpty()))
+            continue;
+        const QFont letra = core::FuenteQueCabe(
+            panel->font(), [&](const QFont &f) { return core::AltoTitulo(c, f) <= c->height(); });
+        const QVariant puesta = c->property(puestaPorAlto);
+        if (letra == panel->font()) {
+            if (puesta.isValid()) {
+                c->setProperty(puestaPorAlto, QVariant());
+                c->setFont(QFont());
+            }
+        } else if (!puesta.isValid() || puesta.value<QFont>() != letra) {
+            c->setProperty(puestaPorAlto, letra);
+            c->setFont(core::SoloTamano(letra));
+        }
+    }
+}
+
 QRect RepVisualizacion::LugarInicial(const QRect &libre)
 {
     const QSize marco(tw(MarcoAncho), tw(MarcoAlto));
@@ -704,8 +753,12 @@ bool RepVisualizacion::eventFilter(QObject *objeto, QEvent *e)
             return true;
         }
     }
-    if (objeto == fraInformacion && e->type() == QEvent::FontChange)
-        acomodarDescripcion();
+    if (e->type() == QEvent::FontChange) {
+        if (objeto == fraInformacion)
+            acomodarDescripcion();
+        if (objeto == fraInformacion || objeto == fraNavegacion || objeto == fraFiltrado)
+            acomodarTituloPanel(static_cast<core::MyFrame *>(objeto));
+    }
     return QDialog::eventFilter(objeto, e);
 }
 

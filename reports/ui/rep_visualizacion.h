@@ -72,6 +72,7 @@ private:
     void acomodarControles();
     void acomodarColumnaLateral(int panelAlto);
     void acomodarDescripcion();
+    void acomodarTituloPanel(core::MyFrame *panel);
     void elegirPaginado();
     void navegar(int boton);
     void mostrarPagina(int pagina, int porPagina);
