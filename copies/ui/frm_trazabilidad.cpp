@@ -484,6 +484,14 @@ void FrmTrazabilidad::resizeEvent(QResizeEvent *e)
     acomodar(true);
 }
 
+// A font the window is given while open lays it out again, as one opened in that font.
+void FrmTrazabilidad::changeEvent(QEvent *e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        acomodar(true);
+}
+
 // With `todo`, the window raises itself to its least size and is laid out for the size it
 // then has; otherwise only the totals are placed anew. Totals that outgrow the window widen
 // it, and it is laid out again for the width it set itself. A resize made here may come back

@@ -68,6 +68,7 @@ protected:
     virtual QRect AreaLibre() const;
 
     void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *objeto, QEvent *e) override;
 

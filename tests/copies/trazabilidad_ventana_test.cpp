@@ -506,7 +506,8 @@ int AltoDelCampo(const QWidget *c)
 // text, list and date box holds a line of its font, the filters stand inside their panel
 // clear of one another and of "&Generar", and the two lines of totals stand clear of each
 // other and of the list above them, inside their panel. In 9 points the filters, their
-// panel, the list and the lower line of totals stand as drawn.
+// panel, the list and the lines of totals stand as drawn. A window given 14 points while open,
+// or 9 points again, stands so too.
 TEST_F(TrazabilidadVentana, TitulosEnterosEnAltoYEnAncho)
 {
     Escenario();
@@ -525,7 +526,7 @@ TEST_F(TrazabilidadVentana, TitulosEnterosEnAltoYEnAncho)
                                              w->lblTotalRecoleccion,   w->lblCapPromedioCaptura,
                                              w->lblCapPromedioRecepcion, w->lblPromedioCaptura,
                                              w->lblPromedioRecepcion};
-            const auto comprobar = [&] {
+            const auto comprobar = [&](int letra) {
                 const auto *panel = w->FrameFiltros;
                 const QRect dentro = panel->rect().adjusted(panel->BorderWidth, panel->HeaderHeight,
                                                             -panel->BorderWidth, -panel->BorderWidth);
@@ -558,7 +559,7 @@ TEST_F(TrazabilidadVentana, TitulosEnterosEnAltoYEnAncho)
                 }
                 EXPECT_TRUE(core::TitulosCortados(w.get()).isEmpty())
                     << qPrintable(core::TitulosCortados(w.get()).join('\n'));
-                if (puntos == 9) {
+                if (letra == 9) {
                     EXPECT_EQ(panel->height(), core::tw(1995));
                     EXPECT_EQ(w->LstEjemplares->y(), core::tw(2235));
                     for (QWidget *c : filtros)
@@ -574,13 +575,24 @@ TEST_F(TrazabilidadVentana, TitulosEnterosEnAltoYEnAncho)
             };
             {
                 SCOPED_TRACE("as opened");
-                comprobar();
+                comprobar(puntos);
             }
             Generar();
             ASSERT_FALSE(w->lblPromedioCaptura->isHidden());
             pruebas::Asentar(*w);
             SCOPED_TRACE("after a run");
-            comprobar();
+            comprobar(puntos);
+            // The desktop's font changed while the window is open: 9 points to 14, and 14 back
+            // to 9.
+            if (puntos == 9 || puntos == 14) {
+                const int otra = puntos == 9 ? 14 : 9;
+                SCOPED_TRACE(QStringLiteral("given %1 points").arg(otra).toStdString());
+                QFont f = w->font();
+                f.setPointSize(otra);
+                w->setFont(f);
+                pruebas::Asentar(*w);
+                comprobar(otra);
+            }
             if (HasFailure())
                 return;
         }
