@@ -132,6 +132,30 @@ QString AyudaComoEsta(const QString &texto)
     return QStringLiteral("<p style='white-space:pre-wrap'>") + html + QStringLiteral("</p>");
 }
 
+// A one-line caption whose line of its container's font is higher than its box takes the
+// largest smaller font its line fits in, as a caption too wide for its box is stepped down;
+// its container's font again where that fits. (A check box without a caption draws no text.)
+void AjustarAltoTitulo(QWidget *c)
+{
+    const auto *boton = qobject_cast<const QAbstractButton *>(c);
+    const QFont base = c->parentWidget()->font();
+    if (core::AltoTitulo(c, base) == 0 || (boton && boton->text().isEmpty()))
+        return;
+    const QFont letra =
+        core::FuenteQueCabe(base, [&](const QFont &f) { return core::AltoTitulo(c, f) <= c->height(); });
+    const char *const puesta = "q9FuenteAlto";
+    const QVariant anterior = c->property(puesta);
+    if (letra == base) {
+        if (anterior.isValid()) {
+            c->setProperty(puesta, QVariant());
+            c->setFont(QFont());
+        }
+    } else if (!anterior.isValid() || anterior.value<QFont>() != letra) {
+        c->setProperty(puesta, letra);
+        c->setFont(core::SoloTamano(letra));
+    }
+}
+
 }  // namespace
 
 RepVisualizacion::RepVisualizacion(QWidget *parent) : QDialog(parent)
@@ -308,6 +332,7 @@ void RepVisualizacion::construir()
 
     cmdRegresar = boton(this, QStringLiteral("cmdRegresar"), QStringLiteral("&Regresar"), tw(12360, 10020, 1335, 375));
     connect(cmdRegresar, &QAbstractButton::clicked, this, &QDialog::reject);
+    AjustarAltoTitulo(cmdRegresar);
 
     connect(chkAutoajustarCols, &QCheckBox::toggled, this, [this](bool marcado) {
         // Unchecking waits for the next layout or page-size choice.
@@ -660,7 +685,7 @@ void RepVisualizacion::acomodarDescripcion()
 // A side panel's caption takes the panel's font, or the largest smaller one it fits in, across
 // and in height, in the header strip it is clipped to: as a caption is stepped down
 // (core/ui/ajuste_titulos.h), the panels keeping their design width and places beside the
-// grid. So do the captions on the panel whose line is higher than their box.
+// grid. So do the captions on the panel whose line is higher than their box (AjustarAltoTitulo).
 void RepVisualizacion::acomodarTituloPanel(core::MyFrame *panel)
 {
     // The header strip inside the border, less the 4 px the panel keeps either side of its
@@ -677,28 +702,16 @@ void RepVisualizacion::acomodarTituloPanel(core::MyFrame *panel)
     if (fuente != panel->Fuente())
         panel->setFuente(fuente);
 
-    // A one-line caption on the panel whose line of the panel's font is higher than its box
-    // takes the largest smaller font its line fits in, as a caption too wide for its box is
-    // stepped down; in the panel's font again where that fits. (A check box without a caption
-    // draws no text.)
-    const char *const puestaPorAlto = "q9FuenteAlto";
-    for (QWidget *c : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        const auto *boton = qobject_cast<const QAbstractButton *>(c);
-        if (core::AltoTitulo(c, panel->font()) == 0 || (boton && boton->text().isEmpty()))
-            continue;
-        const QFont letra = core::FuenteQueCabe(
-            panel->font(), [&](const QFont &f) { return core::AltoTitulo(c, f) <= c->height(); });
-        const QVariant puesta = c->property(puestaPorAlto);
-        if (letra == panel->font()) {
-            if (puesta.isValid()) {
-                c->setProperty(puestaPorAlto, QVariant());
-                c->setFont(QFont());
-            }
-        } else if (!puesta.isValid() || puesta.value<QFont>() != letra) {
-            c->setProperty(puestaPorAlto, letra);
-            c->setFont(core::SoloTamano(letra));
-        }
-    }
+    for (QWidget *c : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        AjustarAltoTitulo(c);
+}
+
+// A font the window is given fits "Regresar" again (the panels fit theirs, eventFilter).
+void RepVisualizacion::changeEvent(QEvent *e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::FontChange && cmdRegresar)
+        AjustarAltoTitulo(cmdRegresar);
 }
 
 QRect RepVisualizacion::LugarInicial(const QRect &libre)

@@ -60,6 +60,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
     bool eventFilter(QObject *objeto, QEvent *e) override;
 
 private:

@@ -969,6 +969,8 @@ TEST_F(Visualizacion, TitulosDeLosPanelesEnteros)
                         }
                     }
                 }
+                auto *regresar = Control<QWidget>(v, "cmdRegresar");
+                EXPECT_GE(pruebas::AltoDelTexto(regresar), regresar->fontMetrics().height());
                 EXPECT_TRUE(core::TitulosCortados(&v).isEmpty()) << qPrintable(core::TitulosCortados(&v).join('\n'));
             };
             comprobar(puntos);
