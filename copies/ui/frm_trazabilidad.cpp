@@ -7,6 +7,7 @@
 #include "core/ui/controles_tema.h"
 #include "core/ui/listas_ui.h"
 #include "core/ui/listview.h"
+#include "core/ui/medida_campos.h"
 #include "core/ui/temas_ui.h"
 #include "core/ui/twips.h"
 #include "core/ui/utilidades_ui.h"
@@ -46,6 +47,7 @@ const QString FrmTrazabilidad::TituloReporte = QStringLiteral("Reporte de Trazab
 namespace {
 
 constexpr quint32 ColorFondo = 11571062;  // &H00BBGGRR
+constexpr double PuntosDiseno = 9.0;       // the font the window was drawn for
 const QString CeroNumero = QStringLiteral("000");
 
 struct Columna {
@@ -482,6 +484,14 @@ void FrmTrazabilidad::resizeEvent(QResizeEvent *e)
     acomodar(true);
 }
 
+// A font the window is given while open lays it out again, as one opened in that font.
+void FrmTrazabilidad::changeEvent(QEvent *e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        acomodar(true);
+}
+
 // With `todo`, the window raises itself to its least size and is laid out for the size it
 // then has; otherwise only the totals are placed anew. Totals that outgrow the window widen
 // it, and it is laid out again for the width it set itself. A resize made here may come back
@@ -511,12 +521,15 @@ void FrmTrazabilidad::colocar()
     const int panelAncho = ancho - 850;
     const int panelAlto = alto - 1700;
     PanelContenedor->setGeometry(tw(PanelContenedor->Left(), 960, panelAncho, panelAlto));
-    FrameFiltros->setGeometry(tw(240, 120, panelAncho - 480, 1995));
-    colocarFiltros();
+    // The filter panel grows as far down as its rows do in a larger font; what lies below it
+    // moves down as much.
+    const int crece = colocarFiltros();
+    FrameFiltros->setGeometry(tw(240, 120, panelAncho - 480, 1995).adjusted(0, 0, 0, crece));
     // "&Generar" stays where it was drawn, or comes left with the panel's right edge on a
     // window narrower than drawn, so that it is never cut.
-    BtnGenerar->move(tw(qMin(9960, panelAncho - 480 - 1400 - 240)), tw(1380));
-    LstEjemplares->setGeometry(tw(240, 2235, panelAncho - 500, panelAlto - 3050));
+    BtnGenerar->move(tw(qMin(9960, panelAncho - 480 - 1400 - 240)), tw(1380) + crece);
+    LstEjemplares->setGeometry(tw(240, 2235, panelAncho - 500, panelAlto - 3050).adjusted(0, crece, 0, 0));
+    m_fondoLista = LstEjemplares->geometry().bottom();
     // Below the panel, at its right edge, "&Cerrar" last.
     const int cerrar = PanelContenedor->Left() + panelAncho - 1100;
     const int abajo = 960 + panelAlto + 150;
@@ -529,8 +542,10 @@ void FrmTrazabilidad::colocar()
 // Each row of filters from its left: a control keeps the place and width it was drawn with,
 // or starts later, keeping the gap drawn before it (4 px at the least), when the control
 // before it needs more room, and is as wide as its caption or its date needs in the window's
-// font. The captions of the first two rows share their column.
-void FrmTrazabilidad::colocarFiltros()
+// font. The captions of the first two rows share their column. In a font larger than the
+// design's, a control whose line of text is higher than drawn grows down, and the rows below
+// move down as far. Returns how much lower than drawn the filters reach, in pixels.
+int FrmTrazabilidad::colocarFiltros()
 {
     const QFont fuente = FrameFiltros->font();
     const core::Necesidad necesita = [&](const QWidget *c) {
@@ -538,14 +553,22 @@ void FrmTrazabilidad::colocarFiltros()
             return anchoFecha(d);
         return core::AnchoTitulo(c, fuente);
     };
-    core::ColocarDibujados(m_filtros, core::EnGrupos(necesita, {{lblBiblioteca, lblNumero}}));
+    core::Necesidad alto;
+    if (QFontInfo(fuente).pointSizeF() > PuntosDiseno + 0.01)
+        alto = [&](const QWidget *c) { return core::AltoDeLinea(c, fuente); };
+    const QSize crece =
+        core::ColocarDibujados(m_filtros, core::EnGrupos(necesita, {{lblBiblioteca, lblNumero}}), alto);
     // "&Generar" stands on the last row, clear of its filters by the panel's margin.
     m_izquierdaGenerar = core::aTwips(DtPFRecepcionFin->geometry().right() + 1) + 240;
+    return qMax(0, crece.height());
 }
 
 void FrmTrazabilidad::acomodarTotales()
 {
-    // Two lines, the lower one ending 120 above the panel's bottom border.
+    // Two lines, the lower one ending 120 above the panel's bottom border, the upper one
+    // ending where the lower one starts. A line of the totals' font higher than drawn grows
+    // up: the lower line keeps its bottom, the upper one stands on it, and the list above
+    // gives up the height they take.
     constexpr int linea = 255;
     const int abajo = core::aTwips(PanelContenedor->height()) - 120 - linea;
     const int arriba = abajo - 250;
@@ -567,18 +590,32 @@ void FrmTrazabilidad::acomodarTotales()
         const QMargins m = l->contentsMargins();
         return core::aTwips(QFontMetrics(f).horizontalAdvance(l->text()) + m.left() + m.right() + 2 * l->margin() + 1);
     };
+    // The height a line of text needs in font `f`, as bold as its labels are.
+    const auto altoLinea = [&](QFont f) {
+        int h = 0;
+        for (const Columna &c : columnas)
+            for (const QLabel *l : {c.arriba, c.abajo}) {
+                f.setBold(l->font().bold());
+                h = qMax(h, core::AltoTitulo(l, f));
+            }
+        return h;
+    };
     constexpr int separacion = 60;
     // Where the columns end in font `f`; with `poner`, they are placed.
     const auto disponer = [&](const QFont &f, bool poner) {
+        const int alturaTexto = poner ? altoLinea(f) : 0;
         int derecha = 0;
         for (const Columna &c : columnas) {
             const int izquierda = qMax(c.izquierda, derecha + separacion);
             const int ancho = std::max({c.ancho, necesita(c.arriba, f), necesita(c.abajo, f)});
             if (poner) {
-                // The upper line ends where the lower one starts.
-                const QRect bajo = tw(izquierda, abajo, ancho, linea);
+                QRect bajo = tw(izquierda, abajo, ancho, linea);
+                if (bajo.height() < alturaTexto)
+                    bajo.setTop(bajo.bottom() + 1 - alturaTexto);
                 QRect alto = tw(izquierda, arriba, ancho, linea);
                 alto.setBottom(qMin(alto.bottom(), bajo.top() - 1));
+                if (alto.height() < alturaTexto)
+                    alto.setTop(alto.bottom() + 1 - alturaTexto);
                 c.arriba->setGeometry(alto);
                 c.abajo->setGeometry(bajo);
             }
@@ -608,6 +645,11 @@ void FrmTrazabilidad::acomodarTotales()
                 l->setFont(propia);
         }
     m_derechaTotales = disponer(fuente, true);
+    // The list ends where it was drawn, or 4 px above the upper line of totals when that
+    // stands higher.
+    const QRect lista = LstEjemplares->geometry();
+    if (const int bajo = qMin(m_fondoLista, lblTotalDias->y() - 5); bajo != lista.bottom())
+        LstEjemplares->setGeometry(lista.adjusted(0, 0, 0, bajo - lista.bottom()));
 }
 
 void FrmTrazabilidad::closeEvent(QCloseEvent *e)

@@ -68,6 +68,7 @@ protected:
     virtual QRect AreaLibre() const;
 
     void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *objeto, QEvent *e) override;
 
@@ -79,7 +80,7 @@ private:
     void mostrar(const ResultadoTrazabilidad &r);
     void acomodar(bool todo);
     void colocar();
-    void colocarFiltros();
+    int colocarFiltros();
     void acomodarTotales();
     bool tamanoMinimo();
     int anchoLibre() const;
@@ -92,6 +93,9 @@ private:
     bool m_acomodando = false;
     /// Where the lines of totals end, in twips of the outer panel.
     int m_derechaTotales = 0;
+    /// The list's bottom edge as laid out for the window's size, in pixels of the outer panel:
+    /// the totals raise it when their lines stand higher.
+    int m_fondoLista = 0;
     /// Where "&Generar" may begin at the least, in twips of the filter panel: clear of the
     /// filters of its row.
     int m_izquierdaGenerar = 0;

@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace q9::core {
 
@@ -433,9 +434,29 @@ void AjustarEncabezado(QHeaderView *h)
 
 const char *const kEncabezadoVisto = "q9EncabezadoVisto";
 
+// Runs `alCambiar` when the font of the object it watches changes.
+class AlCambiarLetra : public QObject {
+public:
+    AlCambiarLetra(QObject *padre, std::function<void()> alCambiar) : QObject(padre), m_alCambiar(std::move(alCambiar))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::FontChange)
+            m_alCambiar();
+        return false;
+    }
+
+private:
+    std::function<void()> m_alCambiar;
+};
+
 // A header is fitted when the rule first meets it, whenever its columns or their captions
-// change, and whenever the program sets a column narrower than its caption (a list set up
-// anew); a column the user drags narrower, mouse button held, stays so.
+// change, whenever its font changes (a window given another font while open), and whenever
+// the program sets a column narrower than its caption (a list set up anew); a column the user
+// drags narrower, mouse button held, stays so.
 void SeguirEncabezado(QHeaderView *h)
 {
     if (h->property(kEncabezadoVisto).toBool())
@@ -464,6 +485,7 @@ void SeguirEncabezado(QHeaderView *h)
     });
     if (QAbstractItemModel *m = h->model())
         QObject::connect(m, &QAbstractItemModel::headerDataChanged, h, ajustarLuego);
+    h->installEventFilter(new AlCambiarLetra(h, ajustarLuego));
 }
 
 class AjusteTitulos : public QObject {

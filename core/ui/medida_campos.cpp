@@ -1,5 +1,7 @@
 #include "core/ui/medida_campos.h"
 
+#include "core/ui/ajuste_titulos.h"
+
 #include <QComboBox>
 #include <QDate>
 #include <QDateTimeEdit>
@@ -109,6 +111,17 @@ int AltoLista(const QComboBox *c, const QFont &fuente)
 int AltoCaja(const QLineEdit *e, const QFont &fuente)
 {
     return e->height() - ContenidoCaja(e).height() + QFontMetrics(fuente).height();
+}
+
+int AltoDeLinea(const QWidget *c, const QFont &fuente)
+{
+    if (const auto *lista = qobject_cast<const QComboBox *>(c))
+        return AltoLista(lista, fuente);
+    if (const auto *fecha = qobject_cast<const QDateTimeEdit *>(c))
+        return AltoFecha(fecha, fuente);
+    if (const auto *caja = qobject_cast<const QLineEdit *>(c))
+        return AltoCaja(caja, fuente);
+    return AltoTitulo(c, fuente);
 }
 
 QFont SoloTamano(const QFont &f)

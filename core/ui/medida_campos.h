@@ -12,6 +12,7 @@
 class QComboBox;
 class QDateTimeEdit;
 class QLineEdit;
+class QWidget;
 
 namespace q9::core {
 
@@ -40,6 +41,10 @@ int AltoLista(const QComboBox *c, const QFont &fuente);
 
 /// The height a text box needs for a line of `fuente` inside its frame and margins.
 int AltoCaja(const QLineEdit *e, const QFont &fuente);
+
+/// The height `c` needs for a line of `fuente`: a list box's, date box's or text box's field
+/// as above, otherwise its one-line caption (core::AltoTitulo; 0 for other controls).
+int AltoDeLinea(const QWidget *c, const QFont &fuente);
 
 /// A font that sets only the size of `f`, the rest inherited: a control given a smaller font
 /// than its window's keeps following the window's face.

@@ -365,15 +365,7 @@ QSize RepFiltrado::disponer(const QFont &letra)
             return core::AnchoFecha(fecha, letra);
         return core::AnchoTitulo(c, letra);
     };
-    const core::Necesidad alto = [&letra](const QWidget *c) {
-        if (const auto *lista = qobject_cast<const QComboBox *>(c))
-            return core::AltoLista(lista, letra);
-        if (const auto *fecha = qobject_cast<const QDateTimeEdit *>(c))
-            return core::AltoFecha(fecha, letra);
-        if (const auto *caja = qobject_cast<const QLineEdit *>(c))
-            return core::AltoCaja(caja, letra);
-        return core::AltoTitulo(c, letra);
-    };
+    const core::Necesidad alto = [&letra](const QWidget *c) { return core::AltoDeLinea(c, letra); };
     QList<QList<const QWidget *>> grupos(5), filas;
     QList<core::Dibujado> controles;
     QList<QWidget *> lineas;

@@ -4,6 +4,7 @@
 #include "core/dialogos.h"
 #include "core/ui/ajuste_titulos.h"
 #include "core/ui/controles_tema.h"
+#include "core/ui/medida_campos.h"
 #include "core/ui/twips.h"
 #include "core/vb.h"
 #include "core/xml.h"
@@ -129,6 +130,30 @@ QString AyudaComoEsta(const QString &texto)
     html.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     return QStringLiteral("<p style='white-space:pre-wrap'>") + html + QStringLiteral("</p>");
+}
+
+// A one-line caption whose line of its container's font is higher than its box takes the
+// largest smaller font its line fits in, as a caption too wide for its box is stepped down;
+// its container's font again where that fits. (A check box without a caption draws no text.)
+void AjustarAltoTitulo(QWidget *c)
+{
+    const auto *boton = qobject_cast<const QAbstractButton *>(c);
+    const QFont base = c->parentWidget()->font();
+    if (core::AltoTitulo(c, base) == 0 || (boton && boton->text().isEmpty()))
+        return;
+    const QFont letra =
+        core::FuenteQueCabe(base, [&](const QFont &f) { return core::AltoTitulo(c, f) <= c->height(); });
+    const char *const puesta = "q9FuenteAlto";
+    const QVariant anterior = c->property(puesta);
+    if (letra == base) {
+        if (anterior.isValid()) {
+            c->setProperty(puesta, QVariant());
+            c->setFont(QFont());
+        }
+    } else if (!anterior.isValid() || anterior.value<QFont>() != letra) {
+        c->setProperty(puesta, letra);
+        c->setFont(core::SoloTamano(letra));
+    }
 }
 
 }  // namespace
@@ -294,6 +319,8 @@ void RepVisualizacion::construir()
     }
     m_espacioDescripcion = lblDescripcion->height();
     acomodarDescripcion();
+    for (core::MyFrame *panel : {fraInformacion, fraNavegacion, fraFiltrado})
+        acomodarTituloPanel(panel);
     connect(cmdFiltrado, &QAbstractButton::clicked, this, [this] {
         RepFiltrado f(this);
         f.exec();
@@ -305,6 +332,7 @@ void RepVisualizacion::construir()
 
     cmdRegresar = boton(this, QStringLiteral("cmdRegresar"), QStringLiteral("&Regresar"), tw(12360, 10020, 1335, 375));
     connect(cmdRegresar, &QAbstractButton::clicked, this, &QDialog::reject);
+    AjustarAltoTitulo(cmdRegresar);
 
     connect(chkAutoajustarCols, &QCheckBox::toggled, this, [this](bool marcado) {
         // Unchecking waits for the next layout or page-size choice.
@@ -312,8 +340,10 @@ void RepVisualizacion::construir()
             ajustarColumnas(true);
     });
 
-    // A font the window is given fits the description again.
-    fraInformacion->installEventFilter(this);
+    // A font the window is given fits the description and the panels' captions again.
+    for (QWidget *panel : {static_cast<QWidget *>(fraInformacion), static_cast<QWidget *>(fraNavegacion),
+                           static_cast<QWidget *>(fraFiltrado)})
+        panel->installEventFilter(this);
 
     tmrResize = new QTimer(this);
     tmrResize->setObjectName(QStringLiteral("tmrResize"));
@@ -652,6 +682,38 @@ void RepVisualizacion::acomodarDescripcion()
     lblDescripcion->resize(ancho, alto);
 }
 
+// A side panel's caption takes the panel's font, or the largest smaller one it fits in, across
+// and in height, in the header strip it is clipped to: as a caption is stepped down
+// (core/ui/ajuste_titulos.h), the panels keeping their design width and places beside the
+// grid. So do the captions on the panel whose line is higher than their box (AjustarAltoTitulo).
+void RepVisualizacion::acomodarTituloPanel(core::MyFrame *panel)
+{
+    // The header strip inside the border, less the 4 px the panel keeps either side of its
+    // caption.
+    const double borde = panel->BorderStyle != 0 ? qMax(0, panel->BorderWidth) : 0;
+    const QRectF interior = QRectF(panel->rect()).adjusted(borde / 2, borde / 2, -borde / 2, -borde / 2);
+    const QRectF area(interior.left() + 4 + panel->CaptionOffset, interior.top(),
+                      interior.width() - 8 - panel->CaptionOffset,
+                      qMin<double>(panel->HeaderHeight, interior.height()));
+    const QFont fuente = core::FuenteQueCabe(panel->font(), [&](const QFont &f) {
+        const QFontMetricsF fm(f);
+        return fm.horizontalAdvance(panel->Caption) <= area.width() && fm.height() <= area.height();
+    });
+    if (fuente != panel->Fuente())
+        panel->setFuente(fuente);
+
+    for (QWidget *c : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        AjustarAltoTitulo(c);
+}
+
+// A font the window is given fits "Regresar" again (the panels fit theirs, eventFilter).
+void RepVisualizacion::changeEvent(QEvent *e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::FontChange && cmdRegresar)
+        AjustarAltoTitulo(cmdRegresar);
+}
+
 QRect RepVisualizacion::LugarInicial(const QRect &libre)
 {
     const QSize marco(tw(MarcoAncho), tw(MarcoAlto));
@@ -704,8 +766,12 @@ bool RepVisualizacion::eventFilter(QObject *objeto, QEvent *e)
             return true;
         }
     }
-    if (objeto == fraInformacion && e->type() == QEvent::FontChange)
-        acomodarDescripcion();
+    if (e->type() == QEvent::FontChange) {
+        if (objeto == fraInformacion)
+            acomodarDescripcion();
+        if (objeto == fraInformacion || objeto == fraNavegacion || objeto == fraFiltrado)
+            acomodarTituloPanel(static_cast<core::MyFrame *>(objeto));
+    }
     return QDialog::eventFilter(objeto, e);
 }
 

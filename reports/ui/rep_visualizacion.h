@@ -60,6 +60,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
     bool eventFilter(QObject *objeto, QEvent *e) override;
 
 private:
@@ -72,6 +73,7 @@ private:
     void acomodarControles();
     void acomodarColumnaLateral(int panelAlto);
     void acomodarDescripcion();
+    void acomodarTituloPanel(core::MyFrame *panel);
     void elegirPaginado();
     void navegar(int boton);
     void mostrarPagina(int pagina, int porPagina);

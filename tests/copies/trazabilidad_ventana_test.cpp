@@ -5,6 +5,7 @@
 #include "support/herramientas_prueba.h"
 #include "support/pdf_prueba.h"
 #include "support/lista_prueba.h"
+#include "support/titulos_prueba.h"
 
 #include "copies/ui/frm_trazabilidad.h"
 #include "core/ui/ajuste_titulos.h"
@@ -31,6 +32,8 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -81,6 +84,18 @@ protected:
 private:
     QRect m_area;
 };
+
+// The window on a screen whose free area is `area`, in a `puntos`-point font, shown.
+std::unique_ptr<FrmTrazabilidad> AbrirEnLetra(const QRect &area, int puntos)
+{
+    auto v = std::make_unique<VentanaEnPantalla>(area);
+    v->setAttribute(Qt::WA_DeleteOnClose, false);
+    QFont f = v->font();
+    f.setPointSize(puntos);
+    v->setFont(f);
+    v->show();
+    return v;
+}
 
 void Teclear(QWidget *caja, int tecla, const QString &texto)
 {
@@ -379,12 +394,7 @@ TEST_F(TrazabilidadVentana, LetraDeEscritorioEnPantallaChica)
     };
     for (const int puntos : {11, 12}) {
         SCOPED_TRACE(QStringLiteral("%1-pt font").arg(puntos).toStdString());
-        w = std::make_unique<VentanaEnPantalla>(area);
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        QFont f = w->font();
-        f.setPointSize(puntos);
-        w->setFont(f);
-        w->show();
+        w = AbrirEnLetra(area, puntos);
         asentar();
         // Centred on the screen, as the window system places it.
         w->move(area.x() + (area.width() - w->frameGeometry().width()) / 2, area.y());
@@ -469,6 +479,123 @@ TEST_F(TrazabilidadVentana, LetraDeEscritorioEnPantallaChica)
                 << qPrintable(a->objectName()) << " " << a->font().pointSizeF();
         EXPECT_LE(core::tw(w->AnchoMinimo()) + w->frameGeometry().width() - w->width(), area.width());
     }
+}
+
+// The height a value field gives its line of text: a text box inside its frame and margins, a
+// date box's field beside its button, a list box's field beside its arrow.
+int AltoDelCampo(const QWidget *c)
+{
+    if (const auto *d = qobject_cast<const QDateEdit *>(c))
+        return d->findChild<QLineEdit *>()->contentsRect().height();
+    if (const auto *caja = qobject_cast<const QLineEdit *>(c)) {
+        QStyleOptionFrame op;
+        op.initFrom(caja);
+        op.lineWidth = caja->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &op, caja);
+        return caja->style()->subElementRect(QStyle::SE_LineEditContents, &op, caja).height();
+    }
+    const auto *lista = qobject_cast<const QComboBox *>(c);
+    QStyleOptionComboBox op;
+    op.initFrom(lista);
+    op.editable = lista->isEditable();
+    return lista->style()->subControlRect(QStyle::CC_ComboBox, &op, QStyle::SC_ComboBoxEditField, lista).height();
+}
+
+// In 9- to 14-point desktop fonts on a 1920 × 1080 and a 1024 × 600 screen, as opened and
+// after a run: every caption of the filters, the totals and the buttons is whole across and
+// in height ("Núm. Adquisición:" and "Fecha registro ficha:" with their descenders), each
+// text, list and date box holds a line of its font, the filters stand inside their panel
+// clear of one another and of "&Generar", and the two lines of totals stand clear of each
+// other and of the list above them, inside their panel. In 9 points the filters, their
+// panel, the list and the lines of totals stand as drawn. A window given 14 points while open,
+// or 9 points again, stands so too.
+TEST_F(TrazabilidadVentana, TitulosEnterosEnAltoYEnAncho)
+{
+    Escenario();
+    for (const QRect &area : {QRect(0, 0, 1920, 1080), QRect(0, 0, 1024, 600)})
+        for (int puntos = 9; puntos <= 14; ++puntos) {
+            SCOPED_TRACE(
+                QStringLiteral("%1-pt font on %2 x %3").arg(puntos).arg(area.width()).arg(area.height()).toStdString());
+            w = AbrirEnLetra(area, puntos);
+            pruebas::Asentar(*w);
+            w->move(area.x() + (area.width() - w->frameGeometry().width()) / 2, area.y());
+            pruebas::Asentar(*w);
+            const QWidgetList filtros{w->lblBiblioteca, w->CmbBiblioteca, w->lblNumero, w->TxtNumero,
+                                      w->ChkTodos,      w->lblFolio,      w->TxtFolio,  w->ChkFolio,
+                                      w->OptFRegistro,  w->DtPFRecepcionIni, w->lblAl, w->DtPFRecepcionFin};
+            const QList<QLabel *> totales = {w->lblTotalDias,          w->lblTotalEjemplares, w->lblTotalEnvios,
+                                             w->lblTotalRecoleccion,   w->lblCapPromedioCaptura,
+                                             w->lblCapPromedioRecepcion, w->lblPromedioCaptura,
+                                             w->lblPromedioRecepcion};
+            const auto comprobar = [&](int letra) {
+                const auto *panel = w->FrameFiltros;
+                const QRect dentro = panel->rect().adjusted(panel->BorderWidth, panel->HeaderHeight,
+                                                            -panel->BorderWidth, -panel->BorderWidth);
+                QWidgetList titulos{w->BtnGenerar, w->BtnGuardar, w->BtnImprimir, w->BtnCerrar};
+                for (QWidget *c : filtros) {
+                    SCOPED_TRACE(c->objectName().toStdString());
+                    EXPECT_TRUE(dentro.contains(c->geometry()))
+                        << c->x() << "," << c->y() << " " << c->width() << "x" << c->height() << " in "
+                        << panel->width() << "x" << panel->height();
+                    for (QWidget *o : filtros + QWidgetList{w->BtnGenerar})
+                        EXPECT_TRUE(o == c || !o->geometry().intersects(c->geometry())) << qPrintable(o->objectName());
+                    if (qobject_cast<QLineEdit *>(c) || qobject_cast<QComboBox *>(c) || qobject_cast<QDateEdit *>(c)) {
+                        EXPECT_GE(AltoDelCampo(c), c->fontMetrics().height());
+                    } else {
+                        titulos << c;
+                    }
+                }
+                for (QLabel *l : totales)
+                    if (l->isVisibleTo(w.get())) {
+                        titulos << l;
+                        EXPECT_TRUE(w->PanelContenedor->rect().contains(l->geometry())) << qPrintable(l->objectName());
+                        EXPECT_GT(l->y(), w->LstEjemplares->geometry().bottom()) << qPrintable(l->objectName());
+                        for (QLabel *o : totales)
+                            EXPECT_TRUE(o == l || !o->isVisibleTo(w.get()) || !o->geometry().intersects(l->geometry()))
+                                << qPrintable(l->objectName() + QStringLiteral(" and ") + o->objectName());
+                    }
+                for (const QWidget *c : std::as_const(titulos)) {
+                    EXPECT_LE(core::AnchoFaltante(c), 0) << qPrintable(c->objectName());
+                    EXPECT_GE(pruebas::AltoDelTexto(c), c->fontMetrics().height()) << qPrintable(c->objectName());
+                }
+                EXPECT_TRUE(core::TitulosCortados(w.get()).isEmpty())
+                    << qPrintable(core::TitulosCortados(w.get()).join('\n'));
+                if (letra == 9) {
+                    EXPECT_EQ(panel->height(), core::tw(1995));
+                    EXPECT_EQ(w->LstEjemplares->y(), core::tw(2235));
+                    for (QWidget *c : filtros)
+                        EXPECT_EQ(c->height(), core::tw(qobject_cast<QLabel *>(c) || qobject_cast<QAbstractButton *>(c)
+                                                            ? 255
+                                                            : 315))
+                            << qPrintable(c->objectName());
+                    const int abajo = core::aTwips(w->PanelContenedor->height()) - 120 - 255;
+                    EXPECT_EQ(w->lblTotalEjemplares->y(), core::tw(abajo));
+                    EXPECT_EQ(w->lblTotalEjemplares->height(), core::tw(255));
+                    EXPECT_EQ(w->lblTotalDias->y(), core::tw(abajo - 250));
+                }
+            };
+            {
+                SCOPED_TRACE("as opened");
+                comprobar(puntos);
+            }
+            Generar();
+            ASSERT_FALSE(w->lblPromedioCaptura->isHidden());
+            pruebas::Asentar(*w);
+            SCOPED_TRACE("after a run");
+            comprobar(puntos);
+            // The desktop's font changed while the window is open: 9 points to 14, and 14 back
+            // to 9.
+            if (puntos == 9 || puntos == 14) {
+                const int otra = puntos == 9 ? 14 : 9;
+                SCOPED_TRACE(QStringLiteral("given %1 points").arg(otra).toStdString());
+                QFont f = w->font();
+                f.setPointSize(otra);
+                w->setFont(f);
+                pruebas::Asentar(*w);
+                comprobar(otra);
+            }
+            if (HasFailure())
+                return;
+        }
 }
 
 TEST_F(TrazabilidadVentana, FechasYNumerosSeOrdenanPorSuValor)

@@ -215,7 +215,8 @@ TEST(AjusteTitulosCasos, TextoEnvueltoTomaLaLetraEnQueCabe)
 
 // A list column whose header caption does not fit is widened the first time the rule meets
 // it; one the program narrows later is named by the check until the rule, just after,
-// widens it again. Blank and zero-width columns are left alone.
+// widens it again, and so is one whose caption outgrows it in a font the window is given.
+// Blank and zero-width columns are left alone.
 TEST(AjusteTitulosCasos, EncabezadosDeColumna)
 {
     QWidget ventana;
@@ -239,6 +240,17 @@ TEST(AjusteTitulosCasos, EncabezadosDeColumna)
     ASSERT_EQ(cortados.size(), 1);
     EXPECT_TRUE(cortados[0].startsWith(QStringLiteral("ListView1, column 1: \"Ingreso en\""))) << qPrintable(cortados[0]);
     EXPECT_TRUE(Esperar([&] { return core::TitulosCortados(&ventana).isEmpty(); }));
+
+    // The window given a larger font: the captions that no longer fit widen their columns.
+    const int antes = lista->columnWidth(1);
+    QFont mayor = ventana.font();
+    mayor.setPointSizeF(mayor.pointSizeF() * 2);
+    ventana.setFont(mayor);
+    ASSERT_FALSE(core::TitulosCortados(&ventana).isEmpty());
+    EXPECT_TRUE(Esperar([&] { return core::TitulosCortados(&ventana).isEmpty(); }))
+        << qPrintable(core::TitulosCortados(&ventana).join('\n'));
+    EXPECT_GT(lista->columnWidth(1), antes);
+    EXPECT_EQ(lista->columnWidth(2), 0);
 }
 
 // Installed, the rule runs when a window is shown and when a shown caption changes; a

@@ -3,12 +3,14 @@
 // context menu (copying, sorting, grouping).
 #include "support/base_datos_prueba.h"
 #include "support/dialogos_prueba.h"
+#include "support/titulos_prueba.h"
 #include "support/ventana_modal.h"
 
 #include "core/conexion.h"
 #include "core/configuracion.h"
 #include "core/ui/ajuste_titulos.h"
 #include "core/ui/columnas_valores.h"
+#include "core/ui/controles_tema.h"
 #include "core/ui/twips.h"
 #include "core/vb.h"
 #include "core/xml.h"
@@ -902,6 +904,88 @@ TEST_F(Visualizacion, AbreDentroDelAreaLibreDeLaPantalla)
     QCoreApplication::processEvents();
     EXPECT_TRUE(libre.contains(v.frameGeometry()));
     v.close();
+}
+
+// In 9- to 14-point fonts, the viewer as it opens on a 1920 × 1080 screen and on a
+// 1024 × 600 one: each side panel's caption ("Información del reporte", "Navegación",
+// "Acciones") is whole in the header strip it is drawn in, across and in height, in the
+// window's font where it fits and otherwise in the largest smaller one; in 9 points in the
+// window's font. Every caption on the side panels is whole across and in height. A window in
+// 14 points given 9 points again has every caption as a window opened in 9 points has it.
+TEST_F(Visualizacion, TitulosDeLosPanelesEnteros)
+{
+    Resultado(QStringLiteral("SELECT n AS \"Numero\" FROM generate_series(1, 3) n"));
+    const auto captions = [](core::MyFrame *panel) {
+        QList<QWidget *> l;
+        for (QWidget *c : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            const auto *boton = qobject_cast<QAbstractButton *>(c);
+            if (c->isVisibleTo(panel) && c->objectName() != QLatin1String("lblDescripcion")
+                && (qobject_cast<QLabel *>(c) || (boton && !boton->text().isEmpty())))
+                l << c;
+        }
+        return l;
+    };
+    for (const QRect &libre : {QRect(0, 0, 1920, 1040), QRect(0, 0, 1024, 560)}) {
+        // Each caption's font in a window opened in 9 points.
+        QHash<QString, double> enNueve;
+        for (int puntos = 9; puntos <= 14; ++puntos) {
+            SCOPED_TRACE(QStringLiteral("%1-pt font on %2 x %3").arg(puntos).arg(libre.width()).arg(libre.height() + 40)
+                             .toStdString());
+            Visor v;
+            QFont f = v.font();
+            f.setPointSize(puntos);
+            v.setFont(f);
+            v.show();
+            const QSize lugar = Visor::LugarInicial(libre).size();
+            Acomodar(v, core::aTwips(lugar.width()), core::aTwips(lugar.height()));
+            pruebas::Asentar(v);
+            const auto comprobar = [&](int letra) {
+                for (const char *nombre : {"fraInformacion", "fraNavegacion", "fraFiltrado"}) {
+                    SCOPED_TRACE(nombre);
+                    auto *panel = Control<core::MyFrame>(v, nombre);
+                    // The header strip inside the border, 4 px in on either side.
+                    const QRectF area = QRectF(panel->rect()).adjusted(0.5 + 4, 0.5, -0.5 - 4, 0);
+                    const QFontMetricsF fm(panel->Fuente());
+                    EXPECT_LE(fm.horizontalAdvance(panel->Caption), area.width()) << panel->Fuente().pointSizeF();
+                    EXPECT_LE(fm.height(), panel->HeaderHeight - 0.5);
+                    QFont mayor = panel->Fuente();
+                    mayor.setPointSizeF(mayor.pointSizeF() + 0.5);
+                    if (panel->Fuente().pointSizeF() < letra) {
+                        EXPECT_GT(QFontMetricsF(mayor).horizontalAdvance(panel->Caption), area.width());
+                    } else {
+                        EXPECT_EQ(panel->Fuente().pointSizeF(), letra);
+                    }
+                    if (letra == 9) {
+                        EXPECT_EQ(panel->Fuente(), panel->font());
+                    }
+                    for (QWidget *c : captions(panel)) {
+                        EXPECT_LE(core::AnchoFaltante(c), 0) << qPrintable(c->objectName());
+                        EXPECT_GE(pruebas::AltoDelTexto(c), c->fontMetrics().height()) << qPrintable(c->objectName());
+                        if (letra == 9 && puntos == 9) {
+                            enNueve[c->objectName()] = c->font().pointSizeF();
+                        } else if (letra == 9) {
+                            EXPECT_EQ(c->font().pointSizeF(), enNueve.value(c->objectName()))
+                                << qPrintable(c->objectName());
+                        }
+                    }
+                }
+                auto *regresar = Control<QWidget>(v, "cmdRegresar");
+                EXPECT_GE(pruebas::AltoDelTexto(regresar), regresar->fontMetrics().height());
+                EXPECT_TRUE(core::TitulosCortados(&v).isEmpty()) << qPrintable(core::TitulosCortados(&v).join('\n'));
+            };
+            comprobar(puntos);
+            if (puntos == 14) {
+                SCOPED_TRACE("given 9 points again");
+                f.setPointSize(9);
+                v.setFont(f);
+                pruebas::Asentar(v);
+                comprobar(9);
+            }
+            v.close();
+            if (HasFailure())
+                return;
+        }
+    }
 }
 
 // "Autoajustar columnas" on the shipped "Fichas capturadas", the grid narrower than the

@@ -102,6 +102,13 @@ TEST_F(AdministradorVentana, RecepcionesConLaPrimeraEnElGrid)
         << qPrintable(v->lblFlexGrid->text());
     EXPECT_EQ(v->FlexGrid1->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Asignado a"));
     EXPECT_TRUE(v->FlexGrid1->isColumnHidden(workflow::ColIdEjemplar));
+    // That reception shows selected: the one the reception buttons act on; the buttons keep
+    // their state.
+    ASSERT_TRUE(v->ListView1->currentItem());
+    EXPECT_EQ(v->ListView1->currentItem(), v->ListView1->topLevelItem(0));
+    EXPECT_EQ(v->ListView1->selectedItems(), QList<QTreeWidgetItem *>{v->ListView1->topLevelItem(0)});
+    EXPECT_EQ(v->ElementoSeleccionado(), v->ListView1->topLevelItem(0));
+    EXPECT_FALSE(v->cmdEliminarRecep->isEnabled());
 
     // Reception 2 has captured copies: modify and delete stay off; its grid holds its five.
     v->selecListViewItem(2);

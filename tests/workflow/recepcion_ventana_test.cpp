@@ -257,6 +257,54 @@ TEST_F(RecepcionVentana, EnvioDeAdquisicionesHastaGrabar)
     EXPECT_EQ(Valor("SELECT estado FROM adquis.envios WHERE idenvio = 12"), QStringLiteral("ERC"));
 }
 
+// Opened from the menu with shipments pending, the window shows its first shipment selected
+// and what choosing it does has followed: its description and "Avanzar >>" enabled; the
+// button pressed at once takes that shipment into step 2 with its copies to assign. The row
+// chosen by a click, then, is the one the button takes.
+TEST_F(RecepcionVentana, LaPrimeraFilaElegidaAlAbrirAvanzaConSusCopias)
+{
+    shell::ui::InstalarVentanasShell();
+    shell::LlenarTablasMenu();
+    workflow::ui::InstalarWorkflow();
+    shell::sesionShell().OpcionMenuActual = 0;
+    core::sesion().NivelUsuario = QStringLiteral("ADMINISTRADOR");
+    struct {
+        int fila = -1;
+        bool seleccionada = false, habilitado = false;
+        QString descripcion;
+        qint32 envio = 0;
+        int copias = -1;
+        QString segunda;
+    } visto;
+    const bool abierta = ConVentanaModal<G1RE_0>([] { shell::AbrirActividad(0); }, [&](G1RE_0 &w) {
+        visto.fila = w.List1->currentRow();
+        visto.seleccionada = w.List1->currentItem() && w.List1->currentItem()->isSelected();
+        visto.habilitado = w.cmdSeleccionarEntrega->isEnabled();
+        visto.descripcion = w.lblRecepDescripcion->text();
+        Presionar(w.cmdSeleccionarEntrega, Qt::NoModifier);
+        visto.envio = w.IdEnvioSeleccionado;
+        visto.copias = w.List3->count();
+        // Back to step 1, the second shipment clicked: the button takes that one.
+        w.cmdRegresarP2->click();
+        w.List1->setCurrentRow(1);
+        emit w.List1->itemClicked(w.List1->item(1));
+        visto.segunda = w.lblRecepDescripcion->text();
+        w.done(QDialog::Rejected);
+    });
+    shell::ReiniciarSesionShell();
+    ASSERT_TRUE(abierta);
+    EXPECT_EQ(visto.fila, 0);
+    EXPECT_TRUE(visto.seleccionada);
+    EXPECT_TRUE(visto.habilitado);
+    EXPECT_EQ(visto.descripcion,
+              QStringLiteral("Este envío proveniente de adquisiciones \r\ncontiene materiales de: \r\n* Solicitud 1 / "
+                             "pedido 2\r\n  Incluyendo: Envio doce ERC"));
+    EXPECT_EQ(visto.envio, 12);
+    EXPECT_EQ(visto.copias, 11);
+    EXPECT_TRUE(visto.segunda.contains(QStringLiteral("Solicitud 7"))) << qPrintable(visto.segunda);
+    EXPECT_TRUE(dialogosPrueba().cajas.isEmpty()) << qPrintable(dialogosPrueba().Textos().join('|'));
+}
+
 TEST_F(RecepcionVentana, EnvioSinConcluirSoloConCtrl)
 {
     Abrir();

@@ -147,7 +147,12 @@ void G1RE_0::Form_Load()
         return;
     }
     cmdCambiarafromADQUIS->setVisible(true);
-    List1->setCurrentRow(0);
+    // The first shipment selected, and what choosing it does done here, as a click on it
+    // does: its description, and "Avanzar >>" taking it into step 2.
+    m_llenando = true;
+    List1->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+    m_llenando = false;
+    List1_Click();
     records::ProcesoEnCurso() = false;
 }
 

@@ -285,6 +285,9 @@ void G1RE_1::cmdMostrar_Click()
         } else {
             lblListView->setText(QStringLiteral("Se encontraron ") + QString::number(n)
                                  + QStringLiteral(" recepciones"));
+            // The first reception, whose assignments the grid shows and which the reception
+            // buttons act on, shows as the selected one; the buttons keep their state.
+            ListView1->setCurrentItem(ListView1->topLevelItem(0));
             const auto r = static_cast<qint32>(core::vb::Val(ListView1->topLevelItem(0)->text(SubIdRecepcion)));
             RellenarElFlexHGrid(ConsultaAsignacionesRecepcion(r), r);
             lblTotales->clear();
