@@ -1845,17 +1845,31 @@ TEST(ProcesarArchivo, EntradasFueraDeSusCamposLeidasPorPiezas)
                                           "uhttp://x.org"}}),
          "856 (entrada 3)"},
     };
+    const QString linea = u("Registro 1 del archivo (byte 0): el directorio no coincide con los campos desde el campo "
+                            "%1; sus campos se leyeron entre sus marcas de fin de campo; se importó.");
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nombre);
         Lectura l(caso.registro + tresRegistros()), bien(caso.bueno);
         ASSERT_EQ(l.archivo.NumeroRegistros(), 4) << l.avisos.join(u("\n")).toStdString();
-        EXPECT_EQ(l.avisos, QStringList{u("Registro 1 del archivo (byte 0): el directorio no coincide con los campos "
-                                          "desde el campo %1; sus campos se leyeron entre sus marcas de fin de campo; "
-                                          "se importó.")
-                                            .arg(u(caso.campo))});
+        EXPECT_EQ(l.avisos, QStringList{linea.arg(u(caso.campo))});
         EXPECT_EQ(l.cadena(0), bien.cadena(0));
         EXPECT_EQ(l.cadena(1), u("¦0011¦24510^aUnoÌ"));
     }
+    // Past 99,999 bytes, notes of 5,000 bytes: the entry of note 22 four bytes early (its length
+    // four more), its field 100,000 bytes past note 2's start, was refused; it is read so.
+    QList<CampoCrudo> notas = QList<CampoCrudo>{{"001", "1\x1E"}};
+    for (int k = 1; k <= 30; ++k)
+        notas += notaDe(k, 5000);
+    ASSERT_EQ(bytesHasta(notas, 22), bytesHasta(notas, 2) + 100000);
+    QList<CampoCrudo> temprana = notas;
+    temprana[22].inicio = bytesHasta(notas, 22) - 4;
+    temprana[22].largo = 5004;
+    Lectura l(RegistroCrudo(kUnByte, temprana) + tresRegistros()), bien(RegistroCrudo(kUnByte, notas));
+    ASSERT_EQ(l.archivo.NumeroRegistros(), 4) << l.avisos.join(u("\n")).toStdString();
+    EXPECT_EQ(l.cadena(0), bien.cadena(0));
+    QStringList propias = l.avisos;
+    propias.removeIf([](const QString &a) { return a.contains(u("99.999")); });
+    EXPECT_EQ(propias, QStringList{linea.arg(u("500 (entrada 23)"))}) << l.avisos.join(u("\n")).toStdString();
 }
 
 // The reading of a directory in characters is decided on the stored fields alone, and tried
