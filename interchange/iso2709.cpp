@@ -2044,6 +2044,23 @@ bool empiezaRegistro(QByteArrayView t, qsizetype k, std::array<EntradasVistas, 1
     return e >= fin;
 }
 
+// Whether a record terminator in [p, q - 1) of `t` is followed by a record whose length
+// ends at its own terminator.
+bool terminaAntes(QByteArrayView t, qsizetype p, qsizetype q)
+{
+    for (qsizetype k = p; k + 1 < q;) {
+        const void *m = std::memchr(t.data() + k, kFinRegistro, size_t(q - 1 - k));
+        if (!m)
+            return false;
+        const qsizetype r = static_cast<const char *>(m) - t.data() + 1;
+        const qint64 largo = r + 5 <= t.size() && cincoDigitos(t.sliced(r, 5)) ? numero(t.sliced(r, 5)) : -1;
+        if (largo >= 24 && largo <= t.size() - r && t[r + static_cast<qsizetype>(largo) - 1] == kFinRegistro)
+            return true;
+        k = r;
+    }
+    return false;
+}
+
 // The first record that starts after `p` and no later than `hasta`, or -1.
 qsizetype siguienteRegistro(QByteArrayView t, qsizetype p, qsizetype hasta)
 {
@@ -2165,8 +2182,12 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
                 }
             }
             // The length is right and only the terminator is missing: the next record, or
-            // the end of the source after a field terminator, starts where the length ends.
-            if (!leido && largo >= 24 && largo <= n - p && !envuelto) {
+            // the end of the source after a field terminator, starts where the length ends,
+            // and no record terminator inside the length is followed by a record that ends at
+            // its own (a length some bytes past its record that reaches a next record's base
+            // address, read as a length).
+            if (!leido && largo >= 24 && largo <= n - p && !envuelto
+                && !terminaAntes(texto, p, p + static_cast<qsizetype>(largo))) {
                 const qsizetype q = p + static_cast<qsizetype>(largo);
                 const qint64 siguiente = q < n ? detail::ValorInicial(texto.sliced(q, qMin<qsizetype>(5, n - q))) : 0;
                 if (q == n ? texto[q - 1] == kFinCampo

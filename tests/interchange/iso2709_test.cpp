@@ -2145,6 +2145,12 @@ TEST(ProcesarArchivo, ArchivosDanados)
     const QByteArray tres = RegistroISO(kUnByte, {{"001", "3"},
                                                   {"650", " 0\x1F"
                                                           "aTres"}});
+    // A record of 12 bytes of data: its base address, 12 bytes into it, reads as its length
+    // from there, ending at its record terminator.
+    const QByteArray tresDoce = RegistroISO(kUnByte, {{"001", "3"},
+                                                      {"245", "10\x1F"
+                                                              "aTres"}});
+    ASSERT_EQ(tresDoce.mid(12, 5).toInt(), tresDoce.size() - 12);
     const auto cambia = [](QByteArray r, qsizetype desde, const QByteArray &por) {
         return r.replace(desde, por.size(), por);
     };
@@ -2203,6 +2209,10 @@ TEST(ProcesarArchivo, ArchivosDanados)
              + QString::number(dos.size()) + u(" bytes; no se importó.")},
         {"largo 200 de mas",
          uno + conLargo(dos, 200) + tres,
+         {1, 2, 3},
+         u("Registro 2 del archivo (byte ") + o2 + u("): ") + importado},
+        {"largo 12 de mas ante un registro de 12 bytes de datos",
+         uno + conLargo(dos, 12) + tresDoce,
          {1, 2, 3},
          u("Registro 2 del archivo (byte ") + o2 + u("): ") + importado},
         {"largo 200 de menos",
