@@ -21,8 +21,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
+#include <numeric>
+#include <set>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -603,6 +606,76 @@ QString bytesEnLetra(qint64 n, const char *uno)
     return n == 1 ? QString::fromUtf8(uno) : cuentaBytes(n) + QStringLiteral(" bytes");
 }
 
+// A place of an entry past 99,999 bytes: its byte and its entry.
+struct Lugar {
+    qint64 c;
+    qint32 i;
+    bool exacto;  // else abierto
+    bool operator<(const Lugar &o) const { return c < o.c || (c == o.c && i < o.i); }
+};
+// The places of entries in the data's order (ubica), each looked past once its entry is
+// placed.
+struct Lugares {
+    std::vector<Lugar> v;
+    QList<qint32> salto;        // the next place, this or after, whose entry is not placed
+    QList<qint32> desde, deUna;  // each entry i's places: deUna[desde[i]] to deUna[desde[i + 1] - 1]
+    void prepara(qint32 entradas)
+    {
+        std::sort(v.begin(), v.end());
+        const qint32 total = static_cast<qint32>(v.size());
+        salto.resize(total + 1);
+        std::iota(salto.begin(), salto.end(), 0);
+        desde.fill(0, entradas + 1);
+        for (const Lugar &l : v)
+            ++desde[l.i + 1];
+        std::partial_sum(desde.begin(), desde.end(), desde.begin());
+        deUna.resize(total);
+        QList<qint32> siguiente = desde;
+        for (qint32 k = 0; k < total; ++k)
+            deUna[siguiente[v[size_t(k)].i]++] = k;
+    }
+    // The first place from index k on whose entry is not placed; v.size() for none.
+    qint32 vivo(qint32 k)
+    {
+        qint32 r = k;
+        while (salto[r] != r)
+            r = salto[r];
+        while (salto[k] != r)
+            k = std::exchange(salto[k], r);
+        return r;
+    }
+    // Entry i placed: its places are looked past.
+    void quita(qint32 i)
+    {
+        for (qint32 k = desde[i]; k < desde[i + 1]; ++k)
+            salto[deUna[k]] = deUna[k] + 1;
+    }
+    // Whether `f(l)` holds for a place l of entry i, asked in the data's order.
+    template <typename F> bool alguno(qint32 i, F &&f) const
+    {
+        for (qint32 k = desde[i]; k < desde[i + 1]; ++k)
+            if (f(v[size_t(deUna[k])]))
+                return true;
+        return false;
+    }
+    // The byte of the first place from index k on, before `hasta`, of an entry other than i
+    // not placed; `hasta` for none.
+    qint64 primero(qint32 k, qint32 i, qint64 hasta)
+    {
+        const qint32 total = static_cast<qint32>(v.size());
+        for (k = vivo(k); k < total && v[size_t(k)].c < hasta; k = vivo(k + 1))
+            if (v[size_t(k)].i != i)
+                return v[size_t(k)].c;
+        return hasta;
+    }
+    // The index of the first place past byte `c`.
+    qint32 tras(qint64 c) const
+    {
+        const Lugar l{c, std::numeric_limits<qint32>::max(), true};
+        return static_cast<qint32>(std::upper_bound(v.cbegin(), v.cend(), l) - v.cbegin());
+    }
+};
+
 struct Partes {
     QByteArrayView lider, dir, datos;
     qint32 entradas = 0;
@@ -616,6 +689,12 @@ struct Partes {
     bool caracteres = false;
     // Some field is left out (dejado); known once the entries have been checked (revisa).
     bool dejados = false;
+    // Every field is read as a piece of the data between its terminators (see leePiezas):
+    // the first entry that does not give its piece, for the line; -1 otherwise.
+    qint32 piezasDesde = -1;
+    // Past 99,999 bytes, no field has a place of its own but every one has its piece (see
+    // ubica): revisa reads the pieces.
+    bool soloPiezas = false;
 
     // A piece of entry n; empty outside the directory or past its end.
     QByteArrayView pieza(qint32 n, int desde, int ancho) const
@@ -848,6 +927,7 @@ struct Partes {
     {
         ajustes.clear();
         caracteres = false;
+        piezasDesde = -1;
         const qint64 n = datos.size();
         if (entradas <= 0 || n == 0)
             return;
@@ -894,8 +974,10 @@ struct Partes {
         bool alguno = false, enteros = true;
         for (qint32 i = 0; i < entradas; ++i) {
             const qint64 s = inicio[i];
-            if (s < 0)
+            if (s < 0) {
+                enteros = enteros && dejado(i);
                 continue;
+            }
             const auto k = std::upper_bound(orden.cbegin(), orden.cend(), s);
             AjusteCampo &a = r[static_cast<size_t>(i)];
             const qsizetype j = k - orden.cbegin();
@@ -909,8 +991,75 @@ struct Partes {
         }
         if (!enteros && inicios.empty() && leeCaracteres(inicio, largo))
             return;
+        if (!enteros && leePiezas())
+            return;
         if (alguno)
             ajustes = std::move(r);
+    }
+    // A directory gone stale (a field's text changed in place, every later start off by as
+    // much): where the data area's field terminators divide it into exactly one piece per
+    // entry, in the order of the entries' starts, each entry beginning where the one before it
+    // ends (from the data's start; past 99,999 bytes, modulo 100,000 and in the directory's
+    // order, which so follows the text), and each piece begins as its tag's kind of field
+    // begins (a control field's text, without a delimiter; a data field's two indicators and
+    // a delimiter; or an empty field), every field is read as its piece, and true is
+    // returned. A text holding a terminator, or a field without its own, gives another count
+    // of pieces; a start off on its own breaks the entries' chain.
+    bool leePiezas()
+    {
+        const qint64 n = datos.size(), fin = finRegistro() >= 0 ? n - 1 : n;
+        if (entradas <= 0 || fin <= 0 || datos[fin - 1] != kFinCampo)
+            return false;
+        std::vector<qint64> corte;  // where each piece begins, then the end of the last
+        corte.reserve(static_cast<size_t>(entradas) + 1);
+        for (qint64 c = 0; c < fin; c = marca(c, fin) + 1) {
+            if (static_cast<qint32>(corte.size()) == entradas)
+                return false;
+            corte.push_back(c);
+        }
+        if (static_cast<qint32>(corte.size()) != entradas)
+            return false;
+        corte.push_back(fin);
+        const bool grande = n > kVueltaPosiciones;
+        std::vector<std::pair<qint64, qint32>> orden(static_cast<size_t>(entradas));
+        QVarLengthArray<qint64, 128> largo(entradas);
+        for (qint32 i = 0; i < entradas; ++i) {
+            bool validos[2] = {false, false};
+            qint64 s = 0;
+            if (!tramo(i, s, largo[i], validos) || !validos[0] || !validos[1] || largo[i] <= 0 || s < 0)
+                return false;
+            orden[static_cast<size_t>(i)] = {grande ? s % kVueltaPosiciones : s, i};
+        }
+        if (!grande)
+            std::stable_sort(orden.begin(), orden.end(),
+                             [](const auto &a, const auto &b) { return a.first < b.first; });
+        qint64 sigue = 0;  // where the entry before ends
+        for (const auto &[s, i] : orden) {
+            if (s != sigue)
+                return false;
+            sigue = grande ? (s + largo[i]) % kVueltaPosiciones : s + largo[i];
+        }
+        std::vector<AjusteCampo> r(static_cast<size_t>(entradas));
+        qint32 desde = -1;
+        for (qint32 k = 0; k < entradas; ++k) {
+            const auto [s, i] = orden[static_cast<size_t>(k)];
+            const qint64 a = corte[static_cast<size_t>(k)], b = corte[static_cast<size_t>(k) + 1];
+            if (!dejado(i) && b - a > 1) {
+                const bool control = digitos<3>(dir.data() + qsizetype(i) * 12) < 10;
+                if (control ? std::memchr(datos.data() + a, kDelimitador, size_t(b - a)) != nullptr
+                            : b - a < 4 || datos[a] == kDelimitador || datos[a + 1] == kDelimitador
+                                  || datos[a + 2] != kDelimitador)
+                    return false;
+            }
+            if (desde < 0 && largo[i] != b - a)
+                desde = i;
+            r[static_cast<size_t>(i)].desde = a;
+            r[static_cast<size_t>(i)].hasta = b - 1;
+        }
+        ajustes = std::move(r);
+        caracteres = false;
+        piezasDesde = desde >= 0 ? desde : orden.front().second;
+        return true;
     }
     // The directory's starts and lengths read as counts of the data's characters (cadaCaracter):
     // true, and every field marked so, when the stored fields, counted so, are UTF-8, and each
@@ -974,7 +1123,16 @@ struct Partes {
         ajustes.clear();
         caracteres = false;
         dejados = false;
-        bool resuelto = false, juntos = true, enMarca = false;
+        piezasDesde = -1;
+        if (soloPiezas) {
+            for (qint32 i = 0; i < entradas; ++i)
+                dejados |= dejado(i);
+            leePiezas();
+            return {};
+        }
+        // abierto: a stored field whose span does not end with a terminator, or the first
+        // that does not begin where a field can begin.
+        bool resuelto = false, juntos = true, enMarca = false, abierto = false;
         qint64 anterior = -1, fin = -1;
         const qint64 n = datos.size();
         for (qint32 i = 0; i < entradas; ++i) {
@@ -991,8 +1149,11 @@ struct Partes {
             juntos &= fin < 0 || inicio == fin;
             enMarca |= inicio > 0 && inicio < n && datos[inicio] == kFinCampo;
             dejados |= dejado(i);
+            if (fin < 0)
+                abierto = !trasMarca(inicio) && !dejado(i);
             anterior = inicio;
             fin = inicio + largo;
+            abierto |= fin <= n && datos[fin - 1] != kFinCampo && datos[fin - 1] != kFinRegistro && !dejado(i);
             if (fin > n) {
                 if (!resuelto)
                     resuelve();
@@ -1004,6 +1165,8 @@ struct Partes {
         const qint64 terminador = finRegistro();
         if (!resuelto && (!juntos || enMarca || (terminador > anterior && terminador != fin)))
             resuelve();
+        else if (!resuelto && abierto)
+            leePiezas();
         return {};
     }
     // Whether every field ends with its field terminator: where the directory says, short of
@@ -1040,6 +1203,11 @@ struct Partes {
     {
         if (caracteres) {
             notas << kCuentaCaracteres;
+            return;
+        }
+        if (piezasDesde >= 0) {
+            notas << falla(piezasDesde, "el directorio no coincide con los campos desde el campo %2 (entrada %1); sus "
+                                        "campos se leyeron entre sus marcas de fin de campo");
             return;
         }
         struct Clase {
@@ -1191,6 +1359,7 @@ struct Partes {
     QString ubica(QString *nota = nullptr)
     {
         inicios.clear();
+        soloPiezas = false;
         const qint64 n = datos.size();
         if (n <= kVueltaPosiciones)
             return {};
@@ -1210,13 +1379,38 @@ struct Partes {
                 if ((c + largo[i] > n && !(cierraAlFinal && c <= n - 2)) || f(c))
                     return;
         };
+        // The entries by their start (five digits at most: a byte's start modulo 100,000)
+        // and length: the table every question on the other entries at a place is answered
+        // from, once a record.
+        struct PorInicio {
+            qint64 inicio, largo;
+            qint32 i;
+            bool operator<(const PorInicio &o) const
+            {
+                return inicio != o.inicio ? inicio < o.inicio : largo != o.largo ? largo < o.largo : i < o.i;
+            }
+        };
+        std::vector<PorInicio> porInicio(static_cast<size_t>(entradas));
+        for (qint32 i = 0; i < entradas; ++i)
+            porInicio[static_cast<size_t>(i)] = {posicion[i], largo[i], i};
+        std::sort(porInicio.begin(), porInicio.end());
         // Whether an entry other than i has a place at `c`.
         const auto empiezaOtra = [&](qint64 c, qint32 i) {
-            for (qint32 j = 0; j < entradas; ++j)
-                if (j != i && c >= posicion[j] && (c - posicion[j]) % kVueltaPosiciones == 0)
-                    return true;
-            return false;
+            const qint64 p = c % kVueltaPosiciones;
+            const auto k = std::lower_bound(porInicio.cbegin(), porInicio.cend(), PorInicio{p, -1, -1});
+            return k != porInicio.cend() && k->inicio == p
+                   && (k->i != i || (k + 1 != porInicio.cend() && (k + 1)->inicio == p));
         };
+        // The twins of each entry (the same start and length): the first of them, and how many
+        // of each such group are not placed yet.
+        QList<qint32> gemelo(entradas), sinLugar(entradas, 0);
+        for (size_t k = 0; k < porInicio.size(); ++k) {
+            const PorInicio &e = porInicio[k];
+            gemelo[e.i] = k > 0 && porInicio[k - 1].inicio == e.inicio && porInicio[k - 1].largo == e.largo
+                              ? gemelo[porInicio[k - 1].i]
+                              : e.i;
+            ++sinLugar[gemelo[e.i]];
+        }
         // Where the field of entry i at `c` begins: after a terminator its span begins on or
         // holds in its first bytes (temprano, antes), else at `c`.
         const auto comienzoEn = [&](qint32 i, qint64 c) {
@@ -1240,26 +1434,55 @@ struct Partes {
             const qint64 l = largo[i];
             return c + l <= n && puedeEmpezar(i, c) && cerrado(c, l) && marca(comienzoEn(i, c), c + l - 1) < 0;
         };
-        // The places where each entry is exact (or abierto), and where it is whole, in order.
-        struct Lugar {
+        // The places where each entry is exact (or abierto), and where it is whole.
+        Lugares exactos, enteros;
+        // The exact places alone, each the bytes from right after a terminator to the next one:
+        // places at different bytes never overlap. Their ends, in the same order.
+        // Twins are exact and whole at the same places: those of the first are looked for once.
+        std::vector<Lugar> puros;
+        struct Hallado {
             qint64 c;
-            qint32 i;
-            bool exacto;  // else abierto
-            bool operator<(const Lugar &o) const { return c < o.c || (c == o.c && i < o.i); }
+            bool exacto, abierto, entero;
         };
-        std::vector<Lugar> exactos;
-        std::vector<std::pair<qint64, qint32>> enteros;
-        for (qint32 i = 0; i < entradas; ++i)
-            lugares(i, [&](qint64 c) {
-                if (exacto(i, c) || abierto(i, c))
-                    exactos.push_back({c, i, exacto(i, c)});
-                if (entero(i, c))
-                    enteros.emplace_back(c, i);
-                return false;
-            });
-        std::sort(exactos.begin(), exactos.end());
-        std::sort(enteros.begin(), enteros.end());
+        std::vector<Hallado> hallados;
+        QList<qint32> halladosDe(entradas, 0), halladosHasta(entradas, 0);  // the first twin's
+        for (qint32 i = 0; i < entradas; ++i) {
+            const qint32 g = gemelo[i];
+            if (g == i) {
+                halladosDe[i] = static_cast<qint32>(hallados.size());
+                lugares(i, [&](qint64 c) {
+                    const Hallado h{c, exacto(i, c), abierto(i, c), entero(i, c)};
+                    if (h.exacto || h.abierto || h.entero)
+                        hallados.push_back(h);
+                    return false;
+                });
+                halladosHasta[i] = static_cast<qint32>(hallados.size());
+            }
+            for (qint32 k = halladosDe[g]; k < halladosHasta[g]; ++k) {
+                const Hallado &h = hallados[size_t(k)];
+                if (h.exacto || h.abierto)
+                    exactos.v.push_back({h.c, i, h.exacto});
+                if (h.exacto)
+                    puros.push_back({h.c, i, true});
+                if (h.entero)
+                    enteros.v.push_back({h.c, i, false});
+            }
+        }
+        exactos.prepara(entradas);
+        enteros.prepara(entradas);
+        std::sort(puros.begin(), puros.end());
         QList<qint64> r(entradas, -1);
+        // Counts the placings and the rules tried: an entry that finds no place leaves its twins
+        // nothing to look for until it changes.
+        qint64 estado = 0;
+        QList<qint64> sinSitio(entradas, -1);  // by the first twin: the estado its twins found no place at
+        const auto coloca = [&](qint32 i, qint64 c) {
+            ++estado;
+            r[i] = c;
+            --sinLugar[gemelo[i]];
+            exactos.quita(i);
+            enteros.quita(i);
+        };
         std::map<qint64, qint64> ocupados;  // the own bytes of the fields placed, by their first
         const auto libre = [&](std::pair<qint64, qint64> p) {
             const auto k = ocupados.lower_bound(p.second);
@@ -1270,22 +1493,11 @@ struct Partes {
             return k != ocupados.begin() && std::prev(k)->second == c;
         };
         // Whether another entry, not yet placed, is whole at `c`.
-        const auto deseado = [&](qint64 c, qint32 i) {
-            for (auto j = std::lower_bound(enteros.cbegin(), enteros.cend(), std::pair<qint64, qint32>{c, -1});
-                 j != enteros.cend() && j->first == c; ++j)
-                if (j->second != i && r[j->second] < 0)
-                    return true;
-            return false;
-        };
+        const auto deseado = [&](qint64 c, qint32 i) { return enteros.primero(enteros.tras(c - 1), i, c + 1) == c; };
         // Where the next field begins after `d`, before `hasta`: an exact place of an entry
         // other than i not placed yet, or a field placed.
         const auto proximo = [&](qint32 i, qint64 d, qint64 hasta) {
-            for (auto e = std::upper_bound(exactos.cbegin(), exactos.cend(), Lugar{d, entradas, true});
-                 e != exactos.cend() && e->c < hasta; ++e)
-                if (e->i != i && r[e->i] < 0) {
-                    hasta = e->c;
-                    break;
-                }
+            hasta = exactos.primero(exactos.tras(d), i, hasta);
             const auto k = ocupados.upper_bound(d);
             return k != ocupados.end() && k->first < hasta ? k->first : hasta;
         };
@@ -1306,12 +1518,15 @@ struct Partes {
             }
             return std::pair{d, m >= 0 ? m + 1 : proximo(i, d, f)};
         };
-        // Whether bytes `p` lie in an exact place of an entry other than i.
+        // Whether bytes `p` lie in an exact place of an entry other than i: the places that
+        // begin before the bytes end, back from the last, while they end past the bytes' first.
         const auto ajeno = [&](qint32 i, std::pair<qint64, qint64> p) {
-            for (const Lugar &e : exactos) {
-                if (e.c >= p.second)
+            const Lugar ultimo{p.second - 1, std::numeric_limits<qint32>::max(), true};
+            for (auto e = std::upper_bound(puros.cbegin(), puros.cend(), ultimo); e != puros.cbegin();) {
+                --e;
+                if (e->c + largo[e->i] <= p.first)
                     break;
-                if (e.exacto && e.i != i && e.c + largo[e.i] > p.first)
+                if (e->i != i)
                     return true;
             }
             return false;
@@ -1323,21 +1538,17 @@ struct Partes {
             const auto p = propios(i, c);
             if (!libre(p) || (tolerante && estricto && ajeno(i, p)))
                 return -1;
-            r[i] = c;
+            coloca(i, c);
             if (p.first < p.second)
                 ocupados.emplace(p);
             return p.second;
         };
-        // Whether entry i has an exact place whose bytes no field placed holds, and no other
-        // entry not placed yet has its start and length (such entries keep the order rule).
+        // Whether entry i, not placed yet, has an exact place whose bytes no field placed holds,
+        // and no other entry not placed yet has its start and length (such entries keep the
+        // order rule).
         const auto conExacto = [&](qint32 i) {
-            for (qint32 j = 0; j < entradas; ++j)
-                if (j != i && r[j] < 0 && posicion[j] == posicion[i] && largo[j] == largo[i])
-                    return false;
-            for (const Lugar &e : exactos)
-                if (e.i == i && e.exacto && libre(propios(i, e.c)))
-                    return true;
-            return false;
+            return sinLugar[gemelo[i]] <= 1
+                   && exactos.alguno(i, [&](const Lugar &e) { return e.exacto && libre(propios(i, e.c)); });
         };
         qint64 finPrevio = 0;
         bool seguido = true;  // the entry before was placed so
@@ -1358,13 +1569,18 @@ struct Partes {
         // Each entry not placed yet, at its first place where `vale`; whether one was.
         const auto cadaUno = [&](bool tolerante, bool estricto, auto &&vale) {
             bool puesto = false;
-            for (qint32 i = 0; i < entradas; ++i)
+            ++estado;
+            for (qint32 i = 0; i < entradas; ++i) {
+                if (r[i] >= 0 || sinSitio[gemelo[i]] == estado)
+                    continue;
+                lugares(i, [&](qint64 c) {
+                    const bool hecho = vale(i, c) && pon(i, c, tolerante, estricto) >= 0;
+                    puesto = puesto || hecho;
+                    return hecho;
+                });
                 if (r[i] < 0)
-                    lugares(i, [&](qint64 c) {
-                        const bool hecho = vale(i, c) && pon(i, c, tolerante, estricto) >= 0;
-                        puesto = puesto || hecho;
-                        return hecho;
-                    });
+                    sinSitio[gemelo[i]] = estado;
+            }
             return puesto;
         };
         cadaUno(false, true, exacto);
@@ -1374,17 +1590,27 @@ struct Partes {
             while (cadaUno(true, estricto, [&](qint32 i, qint64 c) { return puedeEmpezar(i, c) || terminaEn(c); })) {
             }
         }
+        // An entry left without a place shares the field of a placed entry of its start and length.
+        std::set<std::pair<qint64, qint64>> puestos;
+        for (qint32 i = 0; i < entradas; ++i)
+            if (r[i] >= 0)
+                puestos.emplace(r[i], largo[i]);
         for (qint32 i = 0; i < entradas; ++i) {
             if (r[i] < 0)
                 lugares(i, [&](qint64 c) {
-                    for (qint32 j = 0; j < entradas && r[i] < 0; ++j)
-                        if (r[j] == c && largo[j] == largo[i])
-                            r[i] = c;
+                    if (puestos.count({c, largo[i]}))
+                        r[i] = c;
                     return r[i] >= 0;
                 });
-            if (r[i] < 0)
+            if (r[i] < 0) {
+                // Read between its terminators where the data area has one piece for each entry.
+                if (leePiezas()) {
+                    soloPiezas = true;
+                    return {};
+                }
                 return falla(i, "el registro pasa de 99.999 bytes, y el campo %2 (entrada %1) no termina donde "
                                 "lo sitúa el directorio ni en ninguna de las posiciones 100.000 bytes más allá");
+            }
         }
         qint32 movidos = 0;
         for (qint32 i = 0; i < entradas; ++i)
@@ -1497,7 +1723,7 @@ QString parte(QByteArrayView r, Partes &p, bool revisar = true, QStringList *not
     const auto anota = [&] {
         if (!notas)
             return;
-        if (!vuelta.isEmpty())
+        if (!vuelta.isEmpty() && p.piezasDesde < 0)
             *notas << vuelta;
         p.finesDeCampo(*notas);
         p.indicadoresRotos(*notas);
@@ -1525,7 +1751,7 @@ QString parte(QByteArrayView r, Partes &p, bool revisar = true, QStringList *not
     }
     if (!revisar) {
         if (ajustado)
-            p.resuelve();
+            p.revisa();
         return {};
     }
     if (motivo.isEmpty())
@@ -1782,25 +2008,38 @@ bool cincoDigitos(QByteArrayView t) { return t.size() == 5 && soloDigitos(t); }
 
 // Whether a record starts at `k` of `t`: a leader with a length and a base address of five
 // digits each, and a directory of whole entries that the base address ends with a field
-// terminator, all inside `t`.
-bool empiezaRegistro(QByteArrayView t, qsizetype k)
+// terminator, all inside `t`. `vistos` keeps, for each of the 12 places an entry can begin
+// modulo 12, how far entries were found whole, so that the starts asked in order each look
+// at a byte about once.
+struct EntradasVistas {
+    qsizetype desde = -1, hasta = -1;  // whole entries 12 bytes apart from desde, up to hasta
+};
+bool empiezaRegistro(QByteArrayView t, qsizetype k, std::array<EntradasVistas, 12> &vistos)
 {
     if (k + 25 > t.size() || !cincoDigitos(t.sliced(k, 5)) || !cincoDigitos(t.sliced(k + 12, 5)))
         return false;
     const qint64 largo = numero(t.sliced(k, 5)), base = numero(t.sliced(k + 12, 5));
     if (base < 25 || base > largo || (base - 25) % 12 != 0 || k + base > t.size() || t[k + base - 1] != kFinCampo)
         return false;
-    for (qsizetype d = k + 24; d < k + base - 1; d += 12)
-        if (!soloDigitos(t.sliced(d + 3, 9)))
-            return false;
-    return true;
+    const qsizetype d = k + 24, fin = k + base - 1;
+    EntradasVistas &v = vistos[size_t(d % 12)];
+    qsizetype e = d;
+    if (v.desde >= 0 && d >= v.desde && d <= v.hasta)
+        e = v.hasta;
+    else
+        v.desde = d;
+    while (e < fin && soloDigitos(t.sliced(e + 3, 9)))
+        e += 12;
+    v.hasta = e;
+    return e >= fin;
 }
 
 // The first record that starts after `p` and no later than `hasta`, or -1.
 qsizetype siguienteRegistro(QByteArrayView t, qsizetype p, qsizetype hasta)
 {
+    std::array<EntradasVistas, 12> vistos;
     for (qsizetype k = p + 1; k <= hasta && k + 25 <= t.size(); ++k)
-        if (empiezaRegistro(t, k))
+        if (empiezaRegistro(t, k, vistos))
             return k;
     return -1;
 }

@@ -733,8 +733,9 @@ TEST(ProcesarArchivo, RegistroGrandeSoloDondeEmpiezaUnCampo)
 // A UTF-8 record whose directory counts characters, not bytes (some catalogues write it so,
 // and its leader's length too): every field is read whole, where the directory read as
 // characters places it, and the record is named in one line. Where the characters do not
-// give every field either, the record is read as before, each field whose span does not
-// reach its terminator named; a record whose directory counts bytes is never read so.
+// give every field either (a 245 one character longer), each field is read between its
+// terminators, as a directory that does not match its fields; a record whose directory
+// counts bytes is never read in characters.
 TEST(ProcesarArchivo, DirectorioQueCuentaCaracteres)
 {
     const QList<CampoCrudo> campos{{"001", "1\x1E"},
@@ -777,13 +778,9 @@ TEST(ProcesarArchivo, DirectorioQueCuentaCaracteres)
         {"directorio y líder", enCaracteres(campos, true), {linea.arg(conLider)}, {}},
         {"un campo no cabe",
          enCaracteres(uno),
-         {linea.arg(u("el directorio se queda 5 bytes corto en el campo 852 (entrada 7); se leyó hasta su marca de "
-                      "fin de campo")),
-          linea.arg(u("falta la marca de fin de campo en el campo 245 (entrada 3) (y en otros 3 campos); su último "
-                      "byte se leyó como esa marca y ese byte se perdió")),
-          linea.arg(u("el campo 260 (entrada 4) trae en sus indicadores un byte que no es ASCII (A9) (y otro campo); "
-                      "se leyó como indicador en blanco"))},
-         u("¦0011¦008")},
+         {linea.arg(u("el directorio no coincide con los campos desde el campo 245 (entrada 3); sus campos se "
+                      "leyeron entre sus marcas de fin de campo"))},
+         {}},
         {"bytes con un campo corto",
          RegistroCrudo(kLibro, corto),
          {linea.arg(u("el directorio se queda un byte corto en el campo 245 (entrada 3); se leyó hasta su marca de "
@@ -1624,6 +1621,156 @@ TEST(ProcesarArchivo, CampoLeidoHastaDondeEmpiezaElSiguiente)
                      prefijo + corto(2).arg(t + 1) + u("; se importó.")}));
     for (const QString &a : Lectura(RegistroCrudo(kUnByte, chico)).avisos)
         EXPECT_FALSE(a.contains(u("bytes antes"))) << a.toStdString();
+}
+
+// A directory gone stale: one field's text changed in place, grown or shrunk by 2, 3, 4, 7 or 12
+// bytes, its length and every later start left as written, the leader's record length updated
+// or not, in a record of seven fields and past 99,999 bytes (notes before or after the field).
+// Every field is read whole, as the record written with that text reads (its leader's codes
+// included), and the record is named in one line: where the terminators divide the data into
+// one piece per entry, the line on the pieces naming the field; a record the other rules read
+// whole keeps their line. The shapes seen in files have their own lines checked.
+TEST(ProcesarArchivo, DirectorioQueNoCoincideConLosCampos)
+{
+    const QList<CampoCrudo> siete{{"001", "W14L11\x1E"},
+                                  {"008", "200101s2020    mx            000 0 spa d\x1E"},
+                                  {"100", "1 \x1F"
+                                          "aPerez Gomez, Juan Carlos.\x1E"},
+                                  {"245", "10\x1F"
+                                          "aTitulo de la obra que crece /\x1F"
+                                          "cJuan Perez.\x1E"},
+                                  {"260", "  \x1F"
+                                          "aMexico :\x1F"
+                                          "bEditorial del Centro,\x1F"
+                                          "c2020.\x1E"},
+                                  {"500", "  \x1F"
+                                          "aNota que sigue al titulo de la obra.\x1E"},
+                                  {"650", " 0\x1F"
+                                          "aPruebas de lectura.\x1E"}};
+    // Field k's text grown by d bytes ("x") or shrunk by -d, before its terminator.
+    const auto cambia = [](QList<CampoCrudo> c, qsizetype k, int d) {
+        QByteArray &t = c[k].bytes;
+        t.chop(1);
+        t = (d > 0 ? t + QByteArray(d, 'x') : t.left(t.size() + d)) + '\x1E';
+        return c;
+    };
+    // The record of `c` with field k changed so in its data area alone.
+    const auto rancio = [&](const QList<CampoCrudo> &c, qsizetype k, int d, bool lider) {
+        QByteArray r = RegistroCrudo(kUnByte, c);
+        const qsizetype base = r.mid(12, 5).toInt();
+        const qsizetype fin = base + bytesHasta(c, k + 1) - 1;  // field k's terminator
+        if (d > 0)
+            r.insert(fin, QByteArray(d, 'x'));
+        else
+            r.remove(fin + d, -d);
+        if (lider && r.size() <= 99999)
+            r.replace(0, 5, QByteArray::number(r.size()).rightJustified(5, '0'));
+        return r;
+    };
+    const auto enPiezas = [](const QByteArray &tag, qsizetype entrada) {
+        return u("el directorio no coincide con los campos desde el campo %1 (entrada %2); sus campos se leyeron entre "
+                 "sus marcas de fin de campo")
+            .arg(QString::fromLatin1(tag))
+            .arg(entrada);
+    };
+    const QString prefijo = u("Registro 1 del archivo (byte 0): "), fin = u("; se importó.");
+    const QString largoMal = prefijo + u("la longitud declarada no coincide con el fin de registro") + fin;
+    const QList<CampoCrudo> notas = notasDe(1, 110000);
+    int porPiezas = 0, porOtras = 0;
+    for (const int antesDe : {0, 2, 6}) {
+        const QList<CampoCrudo> bueno = antesDe == 0 ? siete : siete.first(antesDe) + notas + siete.mid(antesDe);
+        for (const char *tag : {"100", "245", "260", "500", "650"}) {
+            const qsizetype k = std::find_if(bueno.cbegin(), bueno.cend(), [&](const CampoCrudo &c) {
+                                    return c.tag == tag;
+                                }) - bueno.cbegin();
+            for (const int d : {2, 3, 4, 7, 12, -2, -3, -4, -7, -12}) {
+                for (const bool lider : {true, false}) {
+                    if (antesDe > 0 && !lider)
+                        continue;  // past 99,999 bytes the leader says 99999 either way
+                    SCOPED_TRACE(std::string(tag) + " " + std::to_string(d) + (lider ? "" : ", líder sin cambiar")
+                                 + ", notas antes del campo " + std::to_string(antesDe));
+                    Lectura l(rancio(bueno, k, d, lider) + tresRegistros()),
+                        gemelo(RegistroCrudo(kUnByte, cambia(bueno, k, d)));
+                    ASSERT_EQ(l.archivo.NumeroRegistros(), 4) << l.avisos.join(u("\n")).toStdString();
+                    EXPECT_EQ(l.cadena(0), gemelo.cadena(0));
+                    EXPECT_EQ(l.archivo.RegistroX(0)->cabecera().Vista().sliced(5),
+                              gemelo.archivo.RegistroX(0)->cabecera().Vista().sliced(5));
+                    EXPECT_EQ(l.cadena(1), u("¦0011¦24510^aUnoÌ"));
+                    QStringList lineas = l.avisos;
+                    lineas.removeIf([](const QString &a) { return a.contains(u("99.999")); });
+                    if (!lider && !lineas.isEmpty()) {
+                        EXPECT_EQ(lineas.takeFirst(), largoMal);
+                    }
+                    ASSERT_FALSE(lineas.isEmpty());
+                    if (lineas[0].contains(u("no coincide"))) {
+                        ++porPiezas;
+                        EXPECT_EQ(lineas, QStringList{prefijo + enPiezas(tag, k + 1) + fin});
+                    } else {
+                        ++porOtras;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(porPiezas, porOtras);
+
+    // The shapes seen in files, each named by the piece line alone.
+    QList<CampoCrudo> movido = siete;  // the 245 four bytes short, the 260 beginning there
+    movido[3].largo = movido[3].bytes.size() - 4;
+    movido[4].inicio = bytesHasta(movido, 4) - 4;
+    movido[4].largo = movido[4].bytes.size() + 4;
+    const struct {
+        const char *nombre;
+        QByteArray registro;
+        QList<CampoCrudo> campos;  // as the record is read
+        QString linea;
+    } vistos[] = {
+        {"245 crecido 4 bytes", rancio(siete, 3, 4, true), cambia(siete, 3, 4), enPiezas("245", 4)},
+        {"100 encogido 3 bytes", rancio(siete, 2, -3, true), cambia(siete, 2, -3), enPiezas("100", 3)},
+        {"260 encogido 2 bytes", rancio(siete, 4, -2, true), cambia(siete, 4, -2), enPiezas("260", 5)},
+        {"un límite movido", RegistroCrudo(kUnByte, movido), siete, enPiezas("245", 4)},
+    };
+    for (const auto &caso : vistos) {
+        SCOPED_TRACE(caso.nombre);
+        Lectura l(caso.registro), gemelo(RegistroCrudo(kUnByte, caso.campos));
+        ASSERT_EQ(l.archivo.NumeroRegistros(), 1);
+        EXPECT_EQ(l.avisos, QStringList{prefijo + caso.linea + fin});
+        EXPECT_EQ(l.cadena(0), gemelo.cadena(0));
+    }
+
+    // Look-alikes, read as before, without the piece line: with the 245 grown by 4, a note
+    // whose text holds a terminator, or a note without its own; exact fields out of order
+    // (small, and past 99,999 bytes, where two notes of the same length lie 100,000 bytes
+    // apart with the same entry); two entries that give the same field.
+    QList<CampoCrudo> conMarca = siete, sinMarca = siete;
+    conMarca[5].bytes = b("  \x1F"
+                          "aNota\x1E  \x1F"
+                          "asigue.\x1E");
+    sinMarca[5].bytes.back() = 'X';
+    const QList<CampoCrudo> gemelas = siete.first(3) + QList<CampoCrudo>{notaDe(100, 2000)} + notasDe(1, 98000)
+                                      + QList<CampoCrudo>{notaDe(200, 2000)} + siete.mid(3);
+    ASSERT_EQ(bytesHasta(gemelas, gemelas.size() - 5), bytesHasta(gemelas, 3) + 100000);
+    QByteArray compartido = RegistroCrudo(kUnByte, siete);
+    compartido.insert(24 + 12 * 7, compartido.mid(24 + 12 * 5, 12));
+    compartido.replace(12, 5, QByteArray::number(24 + 12 * 8 + 1).rightJustified(5, '0'));
+    compartido.replace(0, 5, QByteArray::number(compartido.size()).rightJustified(5, '0'));
+    const struct {
+        const char *nombre;
+        QByteArray registro;
+    } parecidos[] = {
+        {"texto con una marca", rancio(conMarca, 3, 4, true)},
+        {"nota sin su marca", rancio(sinMarca, 3, 4, true)},
+        {"campos exactos fuera de orden", alReves(siete)},
+        {"gemelas fuera de orden pasados 99.999 bytes", alReves(gemelas)},
+        {"dos entradas con el mismo campo", compartido},
+    };
+    for (const auto &caso : parecidos) {
+        SCOPED_TRACE(caso.nombre);
+        Lectura l(caso.registro);
+        ASSERT_EQ(l.archivo.NumeroRegistros(), 1) << l.avisos.join(u("\n")).toStdString();
+        for (const QString &a : l.avisos)
+            EXPECT_FALSE(a.contains(u("no coincide"))) << a.toStdString();
+    }
 }
 
 // The reading of a directory in characters is decided on the stored fields alone, and tried
