@@ -26,7 +26,8 @@
 // QUIRVA_GENERADOR_SEMILLA=S (QUIRVA_GENERADOR_SOLO=i reads record i of that seed alone; past
 // a minute, QUIRVA_VIGILANTE_SEGUNDOS lets it run). A failure prints the seed, the record's
 // number, its damages and its bytes as a C++ literal; QUIRVA_GENERADOR_LISTA prints a line for
-// every record, QUIRVA_GENERADOR_RESUMEN every class.
+// every record, QUIRVA_GENERADOR_RESUMEN every class, QUIRVA_GENERADOR_REDUCE each failing
+// record made smaller, as a builder call.
 #include "interchange/iso2709.h"
 #include "support/dialogos_prueba.h"
 
@@ -721,7 +722,9 @@ bool Seguidos(const Escrito &e, F que, G luego)
 }
 
 // The rows' names, which the cases found (Hallados) name too.
-const char *const kCrecido = "texto crecido o encogido, el directorio como se escribió";
+const char *const kCrecido = "texto crecido o encogido junto a otro daño, el directorio como se escribió";
+const char *const kEncogidoGrande = "pasados 99.999 bytes, un texto encogido 7 bytes ante campos largos";
+const char *const kLider = "longitud del líder 12 bytes o más pasada del fin del registro";
 const char *const kTemprana = "entrada 2 bytes o más antes de su campo, su longitud la escrita";
 const char *const kControl = "entrada 2 bytes o más antes de un campo de control";
 const char *const kAbre = "entrada 2 bytes o más antes de su campo donde sus bytes abren también un campo de datos";
@@ -729,19 +732,29 @@ const char *const kLimite = "un campo corto ante una entrada temprana (un límit
 const char *const kVacio = "entrada de un byte sobre una marca ante una entrada temprana";
 const char *const kAlComienzo = "entrada que empieza donde empieza el campo anterior";
 const char *const kSinMarcaTemprana = "campo sin marca de fin de campo ante una entrada temprana";
-const char *const kAnteControl = "campo sin marca, su longitud contándola, ante un campo de control";
+const char *const kAnteControl = "campo sin marca, su longitud contándola, ante un campo de control o dejado fuera";
 const char *const kGrande = "pasados 99.999 bytes, un campo sin marca de fin de campo junto a otro dañado, o con una entrada temprana";
 
 struct SinComprobar {
     const char *clase;
     const char *porque;  // what the reader stores, and what it should
-    bool (*aplica)(const Escrito &);
+    bool (*aplica)(const Escrito &);  // nullptr: a row for the cases found that name it only
 };
 const std::vector<SinComprobar> kSinComprobar = {
     {kCrecido,
      "el campo se corta o toma bytes del siguiente, y los que siguen toman indicadores y texto ajenos, con líneas que "
-     "cuentan un byte; debe leerse cada campo entre sus marcas de fin de campo (108, punto 2)",
-     [](const Escrito &e) { return Alguno(e, [](const Danado &d) { return d.dano == Dano::Crece || d.dano == Dano::Encoge; }); }},
+     "cuentan un byte; la lectura entre marcas de fin de campo sirve solo con un campo cambiado, sin otro daño (108, "
+     "punto 2)",
+     [](const Escrito &e) {
+         return e.danos.size() > 1
+                && Alguno(e, [](const Danado &d) { return d.dano == Dano::Crece || d.dano == Dano::Encoge; });
+     }},
+    {kEncogidoGrande,
+     "cada campo desde el segundo tras el encogido toma el texto del siguiente (solo el caso hallado)", nullptr},
+    {kLider,
+     "un registro cuyo texto se encogió sin cambiar la longitud del líder se lee, pero el registro que le sigue se "
+     "rechaza («la dirección base de los datos (24500) pasa del fin del registro…»)",
+     [](const Escrito &e) { return e.liderLargo >= 0 && !e.caracteres && e.liderLargo >= e.bytes().size() + 12; }},
     {kTemprana,
      "se guarda con el final del campo anterior y su marca delante, sin línea",
      [](const Escrito &e) { return Alguno(e, [](const Danado &d) { return d.dano == Dano::Temprano && d.n >= 2; }); }},
@@ -785,8 +798,10 @@ const std::vector<SinComprobar> kSinComprobar = {
      "el campo toma el primer byte del campo de control, con la línea falsa «se queda un byte corto»",
      [](const Escrito &e) {
          return Alguno(e, [&](const Danado &d) {
-             return d.dano == Dano::SinFinContado && d.campo + 1 < int(e.campos.size())
-                    && EsControl(e.campos[d.campo + 1]);
+             if (d.dano != Dano::SinFinContado || d.campo + 1 >= int(e.campos.size()))
+                 return false;
+             const CampoEscrito &luego = e.campos[d.campo + 1];
+             return EsControl(luego) || luego.dejado;
          });
      }},
     {kGrande,
@@ -803,7 +818,7 @@ const std::vector<SinComprobar> kSinComprobar = {
 const SinComprobar *sinComprobar(const Escrito &e)
 {
     for (const SinComprobar &s : kSinComprobar)
-        if (s.aplica(e))
+        if (s.aplica && s.aplica(e))
             return &s;
     return nullptr;
 }
@@ -832,14 +847,89 @@ std::string Describe(const Escrito &e)
 
 std::uint64_t Semilla(std::uint64_t semilla, qint64 i) { return semilla * 0x9E3779B97F4A7C15ULL + std::uint64_t(i); }
 
-Escrito AlAzar(std::uint64_t semilla, qint64 i)
+// A data field of `bytes` bytes: blank indicators, $a and letters.
+QByteArray Relleno(qint64 bytes)
+{
+    return "  \x1F"
+           "a" + QByteArray(qMax<qint64>(1, bytes - 4), 'n');
+}
+
+// What a record is made of: its fields, its damages, whether its leader follows a change of text.
+struct Receta {
+    QList<QPair<QByteArray, QByteArray>> campos;
+    std::vector<Danado> danos;
+    bool liderAlDia = true;
+    Escrito escrito() const { return Construye(campos, danos, liderAlDia); }
+};
+
+Receta AlAzar(std::uint64_t semilla, qint64 i)
 {
     Azar a(Semilla(semilla, i));
     const bool grande = a.moneda(8);
     const bool utf8 = a.moneda(3) ? false : true;
-    const auto campos = CamposAlAzar(a, grande, utf8);
-    auto danos = DanosAlAzar(a, campos, grande, utf8);
-    return Construye(campos, std::move(danos), a.moneda());
+    Receta r;
+    r.campos = CamposAlAzar(a, grande, utf8);
+    r.danos = DanosAlAzar(a, r.campos, grande, utf8);
+    r.liderAlDia = a.moneda();
+    return r;
+}
+
+// A smaller record that still fails: the undamaged fields dropped or halved while the
+// reading still fails, as a builder call for a case of Hallados.
+std::string Reduce(Receta r)
+{
+    const auto falla = [](const Receta &x) { return !Lee(x.escrito()).fallas.isEmpty(); };
+    const auto danado = [&](int k) {
+        return std::any_of(r.danos.begin(), r.danos.end(), [k](const Danado &d) {
+            return d.campo == k || d.campo == k + 1 || ((d.dano == Dano::Temprano || d.dano == Dano::TempranoLargo) && d.campo == k + 1);
+        });
+    };
+    for (bool cambio = true; cambio;) {
+        cambio = false;
+        for (int k = int(r.campos.size()) - 1; k >= 0; --k) {
+            Receta x = r;
+            if (!x.campos[k].first.startsWith("00") && x.campos[k].second != Relleno(x.campos[k].second.size())) {
+                x.campos[k].second = Relleno(x.campos[k].second.size());
+                if (falla(x)) {
+                    r = x;
+                    cambio = true;
+                }
+                x = r;
+            }
+            if (danado(k) || std::any_of(r.danos.begin(), r.danos.end(), [k](const Danado &d) { return d.campo == k; }))
+                continue;
+            x.campos.removeAt(k);
+            for (Danado &d : x.danos)
+                if (d.campo > k)
+                    --d.campo;
+            if (falla(x)) {
+                r = x;
+                cambio = true;
+                continue;
+            }
+            x = r;
+            QByteArray &t = x.campos[k].second;
+            if (t.size() > 12) {
+                t = t.left(t.size() / 2) + t.right(1);
+                while (!QUtf8StringView(t).isValidUtf8())
+                    t.chop(2), t += 'z';
+                if (falla(x)) {
+                    r = x;
+                    cambio = true;
+                }
+            }
+        }
+    }
+    std::ostringstream o;
+    o << "{";
+    for (const auto &[tag, texto] : r.campos)
+        o << "{\"" << tag.toStdString() << "\", "
+          << (texto == Relleno(texto.size()) ? "Relleno(" + std::to_string(texto.size()) + ")" : Literal(texto)) << "}, ";
+    o << "}, {";
+    for (const Danado &d : r.danos)
+        o << "{Dano::" << nombreDano(d.dano) << ", " << d.campo << ", " << d.n << "}, ";
+    o << "}" << (r.liderAlDia ? "" : ", false") << "  // " << r.escrito().bytes().size() << " bytes";
+    return o.str();
 }
 
 }  // namespace
@@ -867,7 +957,8 @@ TEST(GeneradorISO2709, RegistrosDanadosAlAzarSeLeenConLineasCiertas)
     int impresos = 0;
     const bool lista = qEnvironmentVariableIsSet("QUIRVA_GENERADOR_LISTA");  // one line per record
     for (qint64 i = desde; i < hasta; ++i) {
-        const Escrito e = AlAzar(semilla, i);
+        const Receta receta = AlAzar(semilla, i);
+        const Escrito e = receta.escrito();
         QByteArray bytes;
         const Revision r = Lee(e, &bytes);
         Cuenta &c = clases[Clase(e)];
@@ -876,7 +967,7 @@ TEST(GeneradorISO2709, RegistrosDanadosAlAzarSeLeenConLineasCiertas)
         if (lista)
             std::cout << "registro " << i << " [" << Clase(e) << "] " << Describe(e) << ": "
                       << (r.fallas.isEmpty() ? std::string("bien") : r.fallas.first().left(300).toStdString())
-                      << (s ? " (sin comprobar)" : "") << "\n";
+                      << (s ? std::string(" (sin comprobar: ") + s->clase + ")" : std::string()) << "\n";
         if (r.fallas.isEmpty())
             continue;
         if (s) {
@@ -885,6 +976,8 @@ TEST(GeneradorISO2709, RegistrosDanadosAlAzarSeLeenConLineasCiertas)
         }
         if (c.fallas++ == 0)
             c.primera = std::to_string(i) + ": " + r.fallas.first().left(300).toStdString();
+        if (qEnvironmentVariableIsSet("QUIRVA_GENERADOR_REDUCE"))
+            std::cout << "reducido, registro " << i << ": " << Reduce(receta) << "\n";
         ADD_FAILURE() << "semilla " << semilla << ", registro " << i << ": " << Describe(e) << "\n  "
                       << r.fallas.mid(0, 8).join(u("\n  ")).toStdString() << "\n  registro: "
                       << (impresos++ < 3 || bytes.size() < 3000 ? Literal(bytes)
@@ -978,12 +1071,23 @@ const std::vector<Hallado> &Hallados()
         {"pasados 99.999 bytes, un campo sin marca que la cuenta ante otro corto", ConNotas(kLibro),
          {{Dano::SinFinContado, 2, 0}, {Dano::LargoCorto, 3, 7}}, kGrande},
         {"un límite movido: 245 4 bytes corto, la entrada del 500 4 bytes antes", kLibro,
-         {{Dano::LargoCorto, 2, 4}, {Dano::TempranoLargo, 3, 4}}, kLimite},
-        {"245 que crece 4 bytes", kLibro, {{Dano::Crece, 2, 4}}, kCrecido},
-        {"245 que crece 4 bytes, el líder sin cambiar", kLibro, {{Dano::Crece, 2, 4}}, kCrecido, false},
-        {"245 que se encoge 3 bytes", kLibro, {{Dano::Encoge, 2, 3}}, kCrecido},
-        {"245 que se encoge 3 bytes, pasados 99.999 bytes", ConNotas(kLibro), {{Dano::Encoge, 2, 3}}, kCrecido},
+         {{Dano::LargoCorto, 2, 4}, {Dano::TempranoLargo, 3, 4}}},
+        {"245 que crece 4 bytes", kLibro, {{Dano::Crece, 2, 4}}},
+        {"245 que crece 4 bytes, el líder sin cambiar", kLibro, {{Dano::Crece, 2, 4}}, nullptr, false},
+        {"245 que se encoge 3 bytes", kLibro, {{Dano::Encoge, 2, 3}}},
+        {"245 que se encoge 3 bytes, pasados 99.999 bytes", ConNotas(kLibro), {{Dano::Encoge, 2, 3}}},
+        {"245 que se encoge 12 bytes, el líder sin cambiar", kLibro, {{Dano::Encoge, 2, 12}}, kLider, false},
+        {"245 que crece 4 bytes y el 500 sin marca", kLibro, {{Dano::Crece, 2, 4}, {Dano::SinFin, 3, 0}}, kCrecido},
         {"nota que crece 12 bytes, pasados 99.999 bytes", ConNotas(kLibro), {{Dano::Crece, 7, 12}}},
+        {"pasados 99.999 bytes, un 651 encogido 7 bytes ante campos largos",
+         {{"520", Relleno(75)},    {"651", Relleno(7609)}, {"100", Relleno(7452)}, {"505", Relleno(5380)},
+          {"246", Relleno(218)},   {"700", Relleno(94)},   {"500", Relleno(300)},  {"505", Relleno(7222)},
+          {"500", Relleno(2258)},  {"900", Relleno(4328)}, {"650", Relleno(2144)}, {"040", Relleno(2839)},
+          {"900", Relleno(6823)},  {"020", Relleno(159)},  {"650", Relleno(2270)}, {"900", Relleno(8427)},
+          {"300", Relleno(8373)},  {"710", Relleno(6338)}, {"710", Relleno(566)},  {"100", Relleno(3511)},
+          {"520", Relleno(8947)},  {"600", Relleno(8213)}, {"505", Relleno(7209)}, {"710", Relleno(6909)}},
+         {{Dano::Encoge, 1, 7}},
+         kEncogidoGrande},
     };
     return h;
 }
