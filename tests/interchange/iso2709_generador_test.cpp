@@ -724,6 +724,7 @@ bool Seguidos(const Escrito &e, F que, G luego)
 // The rows' names, which the cases found (Hallados) name too.
 const char *const kCrecido = "texto crecido o encogido junto a otro daño, el directorio como se escribió";
 const char *const kEncogidoGrande = "pasados 99.999 bytes, un texto encogido ante campos largos";
+const char *const kTempranaGrande = "una entrada temprana, bajo 99.999, de un campo que empieza en el byte 100.000";
 const char *const kLiderCorto = "longitud del líder corta (texto crecido, el líder sin cambiar)";
 const char *const kLider = "longitud del líder 12 bytes o más pasada del fin del registro";
 const char *const kTemprana = "entrada 2 bytes o más antes de su campo, su longitud la escrita";
@@ -752,6 +753,10 @@ const std::vector<SinComprobar> kSinComprobar = {
      }},
     {kEncogidoGrande,
      "cada campo desde el segundo tras el encogido toma el texto del siguiente (solo el caso hallado)", nullptr},
+    {kTempranaGrande,
+     "la entrada da 99998 a un campo que empieza en el byte 100.000 (00000 en cinco cifras); el registro se rechaza («…no termina donde lo sitúa el directorio ni en ninguna de las posiciones 100.000 bytes "
+     "más allá»; solo el caso hallado)",
+     nullptr},
     {kLiderCorto,
      "el registro se corta en un falso comienzo de registro dentro de su directorio y se rechaza («el registro queda "
      "cortado antes del registro siguiente (byte 50)…»; solo los casos hallados)",
@@ -1101,6 +1106,15 @@ const std::vector<Hallado> &Hallados()
           {"490", Relleno(5834)}, {"245", Relleno(6674)}, {"300", Relleno(5015)}, {"700", Relleno(3379)}},
          {{Dano::Encoge, 1, 3}},
          kEncogidoGrande},
+        {"una entrada 2 bytes antes de un campo que empieza en el byte 100.000",
+         [] {
+             Campos c;
+             for (int k = 0; k < 50; ++k)  // notes of 2,000 bytes, up to the 020 at 100,000
+                 c.append({"500", Relleno(1999)});
+             return c + Campos{{"020", Relleno(95)}};
+         }(),
+         {{Dano::TempranoLargo, 50, 2}},
+         kTempranaGrande},
         {"100 que crece 2 bytes, el líder sin cambiar",
          {{"003", "0"}, {"005", "4x3fg6ttab20"}, {"100", Relleno(49)}, {"250", Relleno(24)}},
          {{Dano::Crece, 2, 2}},
