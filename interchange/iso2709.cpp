@@ -971,11 +971,12 @@ struct Partes {
         }
         const qint64 terminador = finRegistro();
         std::vector<AjusteCampo> r(static_cast<size_t>(entradas));
-        bool alguno = false, enteros = true;
+        bool alguno = false, enteros = true, limpios = true;
         for (qint32 i = 0; i < entradas; ++i) {
             const qint64 s = inicio[i];
             if (s < 0) {
                 enteros = enteros && dejado(i);
+                limpios = limpios && dejado(i);
                 continue;
             }
             const auto k = std::upper_bound(orden.cbegin(), orden.cend(), s);
@@ -984,27 +985,29 @@ struct Partes {
             a = clasifica(s, largo[i], k == orden.cend() ? terminador : campoEn[j], campoEn[j - 1],
                           k == orden.cend() ? terminador >= 0 : exacto[j]);
             alguno = alguno || a.adelantado || a.deMas > 0 || a.faltan > 1 || (a.sinFin && a.hasta != s + largo[i] - 1);
-            // A stored field read from where a field begins to its own terminator.
-            enteros =
-                enteros
-                && (dejado(i) || (!a.sinFin && a.hasta >= 0 && trasMarca(a.desde)));
+            // A stored field read from where a field begins to its own terminator; limpios, with
+            // none before it.
+            const bool entero = dejado(i) || (!a.sinFin && a.hasta >= 0 && trasMarca(a.desde));
+            enteros = enteros && entero;
+            limpios = limpios && entero && (dejado(i) || marca(a.desde, a.hasta) < 0);
         }
         if (!enteros && inicios.empty() && leeCaracteres(inicio, largo))
             return;
-        if (!enteros && leePiezas())
+        if (!limpios && leePiezas())
             return;
         if (alguno)
             ajustes = std::move(r);
     }
     // A directory gone stale (a field's text changed in place, every later start off by as
-    // much): where the data area's field terminators divide it into exactly one piece per
-    // entry, in the order of the entries' starts, each entry beginning where the one before it
-    // ends (from the data's start; past 99,999 bytes, modulo 100,000 and in the directory's
-    // order, which so follows the text), and each piece begins as its tag's kind of field
-    // begins (a control field's text, without a delimiter; a data field's two indicators and
-    // a delimiter; or an empty field), every field is read as its piece, and true is
-    // returned. A text holding a terminator, or a field without its own, gives another count
-    // of pieces; a start off on its own breaks the entries' chain.
+    // much), or entries off where the rules do not read every field whole: where the data
+    // area's field terminators divide it into exactly one piece per entry, in the order of
+    // the entries' starts (past 99,999 bytes, in the directory's order, which so follows the
+    // text), each entry's span meeting its piece (past 99,999 bytes, modulo 100,000), and
+    // each piece begins as its tag's kind of field begins (a control field's text, without a
+    // delimiter; a data field's two indicators and a delimiter; or an empty field), every
+    // field is read as its piece, and true is returned. A text holding a terminator, or a
+    // field without its own, gives another count of pieces; a start off on its own misses
+    // its piece.
     bool leePiezas()
     {
         const qint64 n = datos.size(), fin = finRegistro() >= 0 ? n - 1 : n;
@@ -1033,11 +1036,18 @@ struct Partes {
         if (!grande)
             std::stable_sort(orden.begin(), orden.end(),
                              [](const auto &a, const auto &b) { return a.first < b.first; });
-        qint64 sigue = 0;  // where the entry before ends
-        for (const auto &[s, i] : orden) {
-            if (s != sigue)
+        // Each entry's span meets its piece (past 99,999 bytes, modulo 100,000).
+        for (qint32 k = 0; k < entradas; ++k) {
+            const auto [s, i] = orden[static_cast<size_t>(k)];
+            const qint64 a = corte[static_cast<size_t>(k)], b = corte[static_cast<size_t>(k) + 1];
+            qint64 d = s - a;  // from the piece's start to the span's
+            if (grande) {
+                d = ((d % kVueltaPosiciones) + kVueltaPosiciones) % kVueltaPosiciones;
+                if (d > kVueltaPosiciones / 2)
+                    d -= kVueltaPosiciones;
+            }
+            if (d >= b - a || (d + largo[i] <= 0 && d != -1))  // -1: on the terminator before it
                 return false;
-            sigue = grande ? (s + largo[i]) % kVueltaPosiciones : s + largo[i];
         }
         std::vector<AjusteCampo> r(static_cast<size_t>(entradas));
         qint32 desde = -1;
@@ -1051,7 +1061,7 @@ struct Partes {
                                   || datos[a + 2] != kDelimitador)
                     return false;
             }
-            if (desde < 0 && largo[i] != b - a)
+            if (desde < 0 && (largo[i] != b - a || s != (grande ? a % kVueltaPosiciones : a)))
                 desde = i;
             r[static_cast<size_t>(i)].desde = a;
             r[static_cast<size_t>(i)].hasta = b - 1;
@@ -2034,6 +2044,23 @@ bool empiezaRegistro(QByteArrayView t, qsizetype k, std::array<EntradasVistas, 1
     return e >= fin;
 }
 
+// Whether a record terminator in [p, q - 1) of `t` is followed by a record whose length
+// ends at its own terminator.
+bool terminaAntes(QByteArrayView t, qsizetype p, qsizetype q)
+{
+    for (qsizetype k = p; k + 1 < q;) {
+        const void *m = std::memchr(t.data() + k, kFinRegistro, size_t(q - 1 - k));
+        if (!m)
+            return false;
+        const qsizetype r = static_cast<const char *>(m) - t.data() + 1;
+        const qint64 largo = r + 5 <= t.size() && cincoDigitos(t.sliced(r, 5)) ? numero(t.sliced(r, 5)) : -1;
+        if (largo >= 24 && largo <= t.size() - r && t[r + static_cast<qsizetype>(largo) - 1] == kFinRegistro)
+            return true;
+        k = r;
+    }
+    return false;
+}
+
 // The first record that starts after `p` and no later than `hasta`, or -1.
 qsizetype siguienteRegistro(QByteArrayView t, qsizetype p, qsizetype hasta)
 {
@@ -2155,8 +2182,12 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
                 }
             }
             // The length is right and only the terminator is missing: the next record, or
-            // the end of the source after a field terminator, starts where the length ends.
-            if (!leido && largo >= 24 && largo <= n - p && !envuelto) {
+            // the end of the source after a field terminator, starts where the length ends,
+            // and no record terminator inside the length is followed by a record that ends at
+            // its own (a length some bytes past its record that reaches a next record's base
+            // address, read as a length).
+            if (!leido && largo >= 24 && largo <= n - p && !envuelto
+                && !terminaAntes(texto, p, p + static_cast<qsizetype>(largo))) {
                 const qsizetype q = p + static_cast<qsizetype>(largo);
                 const qint64 siguiente = q < n ? detail::ValorInicial(texto.sliced(q, qMin<qsizetype>(5, n - q))) : 0;
                 if (q == n ? texto[q - 1] == kFinCampo

@@ -1773,6 +1773,105 @@ TEST(ProcesarArchivo, DirectorioQueNoCoincideConLosCampos)
     }
 }
 
+// Entries off around their fields where the other rules do not read every field whole, nor
+// without another field's bytes, and the terminators give one piece per entry, each entry's
+// span meeting its piece (or beginning on the terminator right before it): every field is
+// read as its piece and named in the line on the pieces, never stored empty nor holding the
+// field before it:
+// - a 500 whose entry is 3 bytes early, its length as written;
+// - a 005 whose entry is 2 bytes early, inside the 001, its length 2 more;
+// - a 650 whose entry begins 10 bytes early inside the 500's last subfield, which also opens
+//   a data field there ("xy\x1Fb"); the same with the 500's entry of one byte on the 245's
+//   terminator;
+// - an 856 whose entry begins where the 005 begins, its length 2 more.
+TEST(ProcesarArchivo, EntradasFueraDeSusCamposLeidasPorPiezas)
+{
+    const QByteArray libro = RegistroISO(b("cam a"), {{"001", "A1"},
+                                                      {"005", "20200101123456.0"},
+                                                      {"245", "10\x1F"
+                                                              "aTitulo de la obra /\x1F"
+                                                              "cAutor."},
+                                                      {"500", "  \x1F"
+                                                              "aNota que sigue al titulo."},
+                                                      {"650", " 0\x1F"
+                                                              "aPruebas."}});
+    const QByteArray datosLibro = b("A1\x1E"
+                                    "20200101123456.0\x1E"
+                                    "10\x1F"
+                                    "aTitulo de la obra /\x1F"
+                                    "cAutor.\x1E  \x1F"
+                                    "aNota que sigue al titulo.\x1E 0\x1F"
+                                    "aPruebas.\x1E\x1D");
+    const QByteArray nota = RegistroISO(b("cam a"), {{"001", "A1"},
+                                                     {"245", "10\x1F"
+                                                             "aTitulo."},
+                                                     {"500", "  \x1F"
+                                                             "xy\x1F"
+                                                             "bNota."},
+                                                     {"650", " 0\x1F"
+                                                             "aPruebas."}});
+    const QByteArray datosNota = b("A1\x1E"
+                                   "10\x1F"
+                                   "aTitulo.\x1E  \x1F"
+                                   "xy\x1F"
+                                   "bNota.\x1E 0\x1F"
+                                   "aPruebas.\x1E\x1D");
+    const struct {
+        const char *nombre;
+        QByteArray registro, bueno;
+        const char *campo;  // the field and entry the line names
+    } casos[] = {
+        {"500 3 bytes antes",
+         b("00181cam a2200085   4500001000300000005001700003245003200020500003000049650001300082\x1E") + datosLibro,
+         libro, "500 (entrada 4)"},
+        {"005 2 bytes antes, dentro del 001",
+         b("00181cam a2200085   4500001000300000005001900001245003200020500003000052650001300082\x1E") + datosLibro,
+         libro, "005 (entrada 2)"},
+        {"650 10 bytes antes, donde el 500 abre otro subcampo",
+         b("00115cam a2200073   4500001000300000245001200003500001300014650002300018\x1E") + datosNota, nota,
+         "500 (entrada 3)"},
+        {"500 de un byte en la marca del 245 ante el 650 10 bytes antes",
+         b("00115cam a2200073   4500001000300000245001200003500000100014650002300018\x1E") + datosNota, nota,
+         "500 (entrada 3)"},
+        {"856 donde empieza el 005",
+         b("00084cam a2200061   4500001000300000005000200003856001900003\x1E"
+           "A1\x1E"
+           "0\x1E"
+           "40\x1F"
+           "uhttp://x.org\x1E\x1D"),
+         RegistroISO(b("cam a"), {{"001", "A1"},
+                                  {"005", "0"},
+                                  {"856", "40\x1F"
+                                          "uhttp://x.org"}}),
+         "856 (entrada 3)"},
+    };
+    const QString linea = u("Registro 1 del archivo (byte 0): el directorio no coincide con los campos desde el campo "
+                            "%1; sus campos se leyeron entre sus marcas de fin de campo; se importó.");
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Lectura l(caso.registro + tresRegistros()), bien(caso.bueno);
+        ASSERT_EQ(l.archivo.NumeroRegistros(), 4) << l.avisos.join(u("\n")).toStdString();
+        EXPECT_EQ(l.avisos, QStringList{linea.arg(u(caso.campo))});
+        EXPECT_EQ(l.cadena(0), bien.cadena(0));
+        EXPECT_EQ(l.cadena(1), u("¦0011¦24510^aUnoÌ"));
+    }
+    // Past 99,999 bytes, notes of 5,000 bytes: the entry of note 22 four bytes early (its length
+    // four more), its field 100,000 bytes past note 2's start, was refused; it is read so.
+    QList<CampoCrudo> notas = QList<CampoCrudo>{{"001", "1\x1E"}};
+    for (int k = 1; k <= 30; ++k)
+        notas += notaDe(k, 5000);
+    ASSERT_EQ(bytesHasta(notas, 22), bytesHasta(notas, 2) + 100000);
+    QList<CampoCrudo> temprana = notas;
+    temprana[22].inicio = bytesHasta(notas, 22) - 4;
+    temprana[22].largo = 5004;
+    Lectura l(RegistroCrudo(kUnByte, temprana) + tresRegistros()), bien(RegistroCrudo(kUnByte, notas));
+    ASSERT_EQ(l.archivo.NumeroRegistros(), 4) << l.avisos.join(u("\n")).toStdString();
+    EXPECT_EQ(l.cadena(0), bien.cadena(0));
+    QStringList propias = l.avisos;
+    propias.removeIf([](const QString &a) { return a.contains(u("99.999")); });
+    EXPECT_EQ(propias, QStringList{linea.arg(u("500 (entrada 23)"))}) << l.avisos.join(u("\n")).toStdString();
+}
+
 // The reading of a directory in characters is decided on the stored fields alone, and tried
 // only where the bytes, with their rules, do not read every stored field from where a field
 // begins to its own terminator; where both fit, the bytes are kept:
@@ -2046,6 +2145,12 @@ TEST(ProcesarArchivo, ArchivosDanados)
     const QByteArray tres = RegistroISO(kUnByte, {{"001", "3"},
                                                   {"650", " 0\x1F"
                                                           "aTres"}});
+    // A record of 12 bytes of data: its base address, 12 bytes into it, reads as its length
+    // from there, ending at its record terminator.
+    const QByteArray tresDoce = RegistroISO(kUnByte, {{"001", "3"},
+                                                      {"245", "10\x1F"
+                                                              "aTres"}});
+    ASSERT_EQ(tresDoce.mid(12, 5).toInt(), tresDoce.size() - 12);
     const auto cambia = [](QByteArray r, qsizetype desde, const QByteArray &por) {
         return r.replace(desde, por.size(), por);
     };
@@ -2104,6 +2209,10 @@ TEST(ProcesarArchivo, ArchivosDanados)
              + QString::number(dos.size()) + u(" bytes; no se importó.")},
         {"largo 200 de mas",
          uno + conLargo(dos, 200) + tres,
+         {1, 2, 3},
+         u("Registro 2 del archivo (byte ") + o2 + u("): ") + importado},
+        {"largo 12 de mas ante un registro de 12 bytes de datos",
+         uno + conLargo(dos, 12) + tresDoce,
          {1, 2, 3},
          u("Registro 2 del archivo (byte ") + o2 + u("): ") + importado},
         {"largo 200 de menos",

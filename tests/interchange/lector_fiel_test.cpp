@@ -131,7 +131,7 @@ TEST_F(LectorFiel, CadaFallaConSuResultado)
     corto.replace(24 + 3, 4, QByteArray::number(corto.mid(24 + 3, 4).toInt() - 1).rightJustified(4, '0'));
     const QByteArray grande = RegistroGrande();
     // Its 245 without its terminator (read as in a smaller record), and its 245 placed three
-    // bytes on, where no field begins at any of its places (the record refused).
+    // bytes on, where no field begins at any of its places (read between its terminators).
     QByteArray grandeSinFin = grande, grandeRoto = grande;
     grandeSinFin[grandeSinFin.size() - 2] = 'x';
     const qsizetype inicio245 = 24 + 110 * 12 + 7;
@@ -277,10 +277,11 @@ TEST_F(LectorFiel, CadaFallaConSuResultado)
         {"registro de mas de 99999 bytes con un campo sin su lugar",
          grandeRoto + c,
          false,
-         {u("Tres")},
-         {nota.arg(1).arg(0)
-          + u("el registro pasa de 99.999 bytes, y el campo 245 (entrada 111) no termina donde lo sitúa el "
-              "directorio ni en ninguna de las posiciones 100.000 bytes más allá; no se importó.")}},
+         {u("Grande"), u("Tres")},
+         {notasGrande[0],
+          nota.arg(1).arg(0)
+              + u("el directorio no coincide con los campos desde el campo 245 (entrada 111); sus campos se leyeron "
+                  "entre sus marcas de fin de campo; se importó.")}},
         {"etiquetas que no son de MARC",
          marc::RegistroISO("nam  ", {{"CAT", "  \x1F"
                                              "aFOO"},
