@@ -722,16 +722,14 @@ bool Seguidos(const Escrito &e, F que, G luego)
 }
 
 // The rows' names, which the cases found (Hallados) name too.
+const char *const kUnCrecido = "un texto crecido o encogido, sin otro daño, el directorio como se escribió";
 const char *const kCrecido = "texto crecido o encogido junto a otro daño, el directorio como se escribió";
 const char *const kEncogidoGrande = "pasados 99.999 bytes, un texto encogido ante campos largos";
-const char *const kTempranaGrande = "una entrada temprana, bajo 99.999, de un campo que empieza en el byte 100.000";
 const char *const kLiderCorto = "longitud del líder corta (texto crecido, el líder sin cambiar)";
 const char *const kLider = "longitud del líder 12 bytes o más pasada del fin del registro";
 const char *const kTemprana = "entrada 2 bytes o más antes de su campo, su longitud la escrita";
 const char *const kControl = "entrada 2 bytes o más antes de un campo de control";
 const char *const kAbre = "entrada 2 bytes o más antes de su campo donde sus bytes abren también un campo de datos";
-const char *const kLimite = "un campo corto ante una entrada temprana (un límite movido)";
-const char *const kVacio = "entrada de un byte sobre una marca ante una entrada temprana";
 const char *const kAlComienzo = "entrada que empieza donde empieza el campo anterior";
 const char *const kSinMarcaTemprana = "campo sin marca de fin de campo ante una entrada temprana";
 const char *const kAnteControl = "campo sin marca, su longitud contándola, ante un campo de control o dejado fuera";
@@ -743,6 +741,13 @@ struct SinComprobar {
     bool (*aplica)(const Escrito &);  // nullptr: a row for the cases found that name it only
 };
 const std::vector<SinComprobar> kSinComprobar = {
+    {kUnCrecido,
+     "leído entre sus marcas de fin de campo en 180d836; desde ddff371 un campo vuelve a cortarse por su entrada y el "
+     "siguiente toma su final (169 de 1.785 registros con la semilla 108)",
+     [](const Escrito &e) {
+         return e.danos.size() == 1
+                && Alguno(e, [](const Danado &d) { return d.dano == Dano::Crece || d.dano == Dano::Encoge; });
+     }},
     {kCrecido,
      "el campo se corta o toma bytes del siguiente, y los que siguen toman indicadores y texto ajenos, con líneas que "
      "cuentan un byte; la lectura entre marcas de fin de campo sirve solo con un campo cambiado, sin otro daño (108, "
@@ -753,10 +758,6 @@ const std::vector<SinComprobar> kSinComprobar = {
      }},
     {kEncogidoGrande,
      "cada campo desde el segundo tras el encogido toma el texto del siguiente (solo el caso hallado)", nullptr},
-    {kTempranaGrande,
-     "la entrada da 99998 a un campo que empieza en el byte 100.000 (00000 en cinco cifras); el registro se rechaza («…no termina donde lo sitúa el directorio ni en ninguna de las posiciones 100.000 bytes "
-     "más allá»; solo el caso hallado)",
-     nullptr},
     {kLiderCorto,
      "el registro se corta en un falso comienzo de registro dentro de su directorio y se rechaza («el registro queda "
      "cortado antes del registro siguiente (byte 50)…»; solo los casos hallados)",
@@ -786,13 +787,6 @@ const std::vector<SinComprobar> kSinComprobar = {
              return p >= 0 && p + 2 < datos.size() && datos[p + 2] == kDelim;
          });
      }},
-    {kLimite,
-     "el campo se corta donde acaba su longitud y el siguiente toma su final, o al revés, sin línea cierta (108, "
-     "punto 2)",
-     [](const Escrito &e) { return Seguidos(e, [](Dano d) { return d == Dano::LargoCorto; }, Temprana); }},
-    {kVacio,
-     "el campo de la entrada de un byte se guarda vacío, sin línea",
-     [](const Escrito &e) { return Seguidos(e, [](Dano d) { return d == Dano::UnByteEnFin; }, Temprana); }},
     {kAlComienzo,
      "se guarda con el campo anterior entero y su marca delante, sin línea",
      [](const Escrito &e) {
@@ -1050,19 +1044,17 @@ const Campos kNotaConSubcampo = {{"001", "A1"},
 const std::vector<Hallado> &Hallados()
 {
     static const std::vector<Hallado> h = {
-        {"entrada 3 bytes antes de un campo de datos, su longitud la escrita", kLibro, {{Dano::Temprano, 3, 3}}, kTemprana},
+        {"entrada 3 bytes antes de un campo de datos, su longitud la escrita", kLibro, {{Dano::Temprano, 3, 3}}},
         {"entrada 3 bytes antes, pasados 99.999 bytes", ConNotas(kLibro), {{Dano::Temprano, 3, 3}}},
-        {"entrada 2 bytes antes de un campo de control, su longitud 2 más", kLibro, {{Dano::TempranoLargo, 1, 2}},
-         kControl},
+        {"entrada 2 bytes antes de un campo de control, su longitud 2 más", kLibro, {{Dano::TempranoLargo, 1, 2}}},
         {"entrada que empieza donde empieza el campo anterior, de un byte",
          {{"001", "A1"}, {"005", "0"}, {"856", "40\x1F"
                                               "uhttp://x.org"}},
-         {{Dano::TempranoLargo, 2, 2}},
-         kAlComienzo},
+         {{Dano::TempranoLargo, 2, 2}}},
         {"entrada 10 bytes antes donde sus bytes abren también un campo de datos", kNotaConSubcampo,
-         {{Dano::TempranoLargo, 3, 10}}, kAbre},
+         {{Dano::TempranoLargo, 3, 10}}},
         {"entrada de un byte sobre una marca, la siguiente 10 bytes antes donde abre un campo de datos",
-         kNotaConSubcampo, {{Dano::UnByteEnFin, 2, 0}, {Dano::TempranoLargo, 3, 10}}, kVacio},
+         kNotaConSubcampo, {{Dano::UnByteEnFin, 2, 0}, {Dano::TempranoLargo, 3, 10}}},
         {"entrada de un byte sobre una marca, la siguiente 10 bytes antes", kLibro,
          {{Dano::UnByteEnFin, 3, 0}, {Dano::TempranoLargo, 4, 10}}},
         {"campo sin marca, su longitud contándola, ante un campo de control de un byte",
@@ -1082,11 +1074,12 @@ const std::vector<Hallado> &Hallados()
          {{Dano::SinFinContado, 2, 0}, {Dano::LargoCorto, 3, 7}}, kGrande},
         {"un límite movido: 245 4 bytes corto, la entrada del 500 4 bytes antes", kLibro,
          {{Dano::LargoCorto, 2, 4}, {Dano::TempranoLargo, 3, 4}}},
+        {"003 de un byte que crece 4 bytes", {{"003", "0"}, {"005", "p30"}}, {{Dano::Crece, 0, 4}}, kUnCrecido},
         {"245 que crece 4 bytes", kLibro, {{Dano::Crece, 2, 4}}},
         {"245 que crece 4 bytes, el líder sin cambiar", kLibro, {{Dano::Crece, 2, 4}}, nullptr, false},
         {"245 que se encoge 3 bytes", kLibro, {{Dano::Encoge, 2, 3}}},
         {"245 que se encoge 3 bytes, pasados 99.999 bytes", ConNotas(kLibro), {{Dano::Encoge, 2, 3}}},
-        {"245 que se encoge 12 bytes, el líder sin cambiar", kLibro, {{Dano::Encoge, 2, 12}}, kLider, false},
+        {"245 que se encoge 12 bytes, el líder sin cambiar", kLibro, {{Dano::Encoge, 2, 12}}, nullptr, false},
         {"245 que crece 4 bytes y el 500 sin marca", kLibro, {{Dano::Crece, 2, 4}, {Dano::SinFin, 3, 0}}, kCrecido},
         {"nota que crece 12 bytes, pasados 99.999 bytes", ConNotas(kLibro), {{Dano::Crece, 7, 12}}},
         {"pasados 99.999 bytes, un 651 encogido 7 bytes ante campos largos",
@@ -1113,8 +1106,7 @@ const std::vector<Hallado> &Hallados()
                  c.append({"500", Relleno(1999)});
              return c + Campos{{"020", Relleno(95)}};
          }(),
-         {{Dano::TempranoLargo, 50, 2}},
-         kTempranaGrande},
+         {{Dano::TempranoLargo, 50, 2}}},
         {"100 que crece 2 bytes, el líder sin cambiar",
          {{"003", "0"}, {"005", "4x3fg6ttab20"}, {"100", Relleno(49)}, {"250", Relleno(24)}},
          {{Dano::Crece, 2, 2}},
