@@ -750,8 +750,7 @@ const std::vector<SinComprobar> kSinComprobar = {
      }},
     {kCrecido,
      "el campo se corta o toma bytes del siguiente, y los que siguen toman indicadores y texto ajenos, con líneas que "
-     "cuentan un byte; la lectura entre marcas de fin de campo sirve solo con un campo cambiado, sin otro daño (108, "
-     "punto 2)",
+     "cuentan un byte; la lectura entre marcas de fin de campo sirve solo con un campo cambiado, sin otro daño",
      [](const Escrito &e) {
          return e.danos.size() > 1
                 && Alguno(e, [](const Danado &d) { return d.dano == Dano::Crece || d.dano == Dano::Encoge; });
