@@ -695,6 +695,8 @@ struct Partes {
     // Past 99,999 bytes, no field has a place of its own but every one has its piece (see
     // ubica): revisa reads the pieces.
     bool soloPiezas = false;
+    // Past 99,999 bytes, some field is placed where its entry is not exact (see ubica).
+    bool tolerantes = false;
 
     // A piece of entry n; empty outside the directory or past its end.
     QByteArrayView pieza(qint32 n, int desde, int ancho) const
@@ -1177,7 +1179,28 @@ struct Partes {
             resuelve();
         else if (!resuelto && abierto)
             leePiezas();
+        if (tolerantes && piezasDesde < 0)
+            piezasAjenas();
         return {};
+    }
+    // Past 99,999 bytes, fields placed by the tolerant rules may hold other fields' text (a
+    // stale directory before long fields): where the pieces (leePiezas) fit and some field
+    // read so is not its piece, the pieces are read; otherwise the reading stays.
+    void piezasAjenas()
+    {
+        std::vector<QByteArrayView> antes(static_cast<size_t>(entradas));
+        for (qint32 i = 0; i < entradas; ++i)
+            antes[static_cast<size_t>(i)] = campo(i);
+        std::vector<AjusteCampo> guardados = ajustes;
+        if (!leePiezas())
+            return;
+        for (qint32 i = 0; i < entradas; ++i) {
+            const QByteArrayView c = campo(i), a = antes[static_cast<size_t>(i)];
+            if (!dejado(i) && (c.data() != a.data() || c.size() != a.size()))
+                return;
+        }
+        ajustes = std::move(guardados);
+        piezasDesde = -1;
     }
     // Whether every field ends with its field terminator: where the directory says, short of
     // it or past it as its ajuste reads it, or one byte after.
@@ -1370,6 +1393,7 @@ struct Partes {
     {
         inicios.clear();
         soloPiezas = false;
+        tolerantes = false;
         const qint64 n = datos.size();
         if (n <= kVueltaPosiciones)
             return {};
@@ -1623,8 +1647,10 @@ struct Partes {
             }
         }
         qint32 movidos = 0;
-        for (qint32 i = 0; i < entradas; ++i)
+        for (qint32 i = 0; i < entradas; ++i) {
             movidos += r[i] != posicion[i];
+            tolerantes = tolerantes || !exacto(i, r[i]);
+        }
         inicios.assign(r.cbegin(), r.cend());
         if (movidos > 0 && nota)
             *nota = movidos == 1 ? QStringLiteral("el registro pasa de 99.999 bytes; 1 campo que el directorio sitúa "

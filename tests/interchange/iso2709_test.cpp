@@ -1738,6 +1738,27 @@ TEST(ProcesarArchivo, DirectorioQueNoCoincideConLosCampos)
         EXPECT_EQ(l.cadena(0), gemelo.cadena(0));
     }
 
+    // Past 99,999 bytes, a text shrunk by 7 bytes before long fields, where the places 100,000
+    // bytes on gave each later field the next one's text: each field is its piece.
+    QList<CampoCrudo> largos;
+    const struct {
+        const char *tag;
+        int bytes;
+    } relleno[] = {{"520", 75},   {"651", 7609}, {"100", 7452}, {"505", 5380}, {"246", 218},  {"700", 94},
+                   {"500", 300},  {"505", 7222}, {"500", 2258}, {"900", 4328}, {"650", 2144}, {"040", 2839},
+                   {"900", 6823}, {"020", 159},  {"650", 2270}, {"900", 8427}, {"300", 8373}, {"710", 6338},
+                   {"710", 566},  {"100", 3511}, {"520", 8947}, {"600", 8213}, {"505", 7209}, {"710", 6909}};
+    for (const auto &c : relleno)
+        largos.append({c.tag, "  \x1F"
+                              "a"
+                                  + QByteArray(c.bytes - 4, 'n') + '\x1E'});
+    Lectura l(rancio(largos, 1, -7, true)), gemelo(RegistroCrudo(kUnByte, cambia(largos, 1, -7)));
+    ASSERT_EQ(l.archivo.NumeroRegistros(), 1) << l.avisos.join(u("\n")).toStdString();
+    EXPECT_EQ(l.cadena(0), gemelo.cadena(0));
+    QStringList lineas = l.avisos;
+    lineas.removeIf([](const QString &a) { return a.contains(u("99.999")); });
+    EXPECT_EQ(lineas, QStringList{prefijo + enPiezas("651", 2) + fin});
+
     // Look-alikes, read as before, without the piece line: with the 245 grown by 4, a note
     // whose text holds a terminator, or a note without its own; exact fields out of order
     // (small, and past 99,999 bytes, where two notes of the same length lie 100,000 bytes
