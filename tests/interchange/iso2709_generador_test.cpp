@@ -724,7 +724,6 @@ bool Seguidos(const Escrito &e, F que, G luego)
 // The rows' names, which the cases found (Hallados) name too.
 const char *const kUnCrecido = "un texto crecido o encogido, sin otro daño, el directorio como se escribió";
 const char *const kCrecido = "texto crecido o encogido junto a otro daño, el directorio como se escribió";
-const char *const kEncogidoGrande = "pasados 99.999 bytes, un texto encogido ante campos largos";
 const char *const kLiderCorto = "longitud del líder corta (texto crecido, el líder sin cambiar)";
 const char *const kLider = "longitud del líder 12 bytes o más pasada del fin del registro";
 const char *const kTemprana = "entrada 2 bytes o más antes de su campo, su longitud la escrita";
@@ -755,8 +754,6 @@ const std::vector<SinComprobar> kSinComprobar = {
          return e.danos.size() > 1
                 && Alguno(e, [](const Danado &d) { return d.dano == Dano::Crece || d.dano == Dano::Encoge; });
      }},
-    {kEncogidoGrande,
-     "cada campo desde el segundo tras el encogido toma el texto del siguiente (solo el caso hallado)", nullptr},
     {kLiderCorto,
      "el registro se corta en un falso comienzo de registro dentro de su directorio y se rechaza («el registro queda "
      "cortado antes del registro siguiente (byte 50)…»; solo los casos hallados)",
@@ -1088,16 +1085,14 @@ const std::vector<Hallado> &Hallados()
           {"900", Relleno(6823)},  {"020", Relleno(159)},  {"650", Relleno(2270)}, {"900", Relleno(8427)},
           {"300", Relleno(8373)},  {"710", Relleno(6338)}, {"710", Relleno(566)},  {"100", Relleno(3511)},
           {"520", Relleno(8947)},  {"600", Relleno(8213)}, {"505", Relleno(7209)}, {"710", Relleno(6909)}},
-         {{Dano::Encoge, 1, 7}},
-         kEncogidoGrande},
+         {{Dano::Encoge, 1, 7}}},
         {"pasados 99.999 bytes, un 490 encogido 3 bytes ante campos largos",
          {{"020", Relleno(2083)}, {"490", Relleno(8430)}, {"500", Relleno(7095)}, {"300", Relleno(7273)},
           {"710", Relleno(6817)}, {"949", Relleno(3330)}, {"700", Relleno(1129)}, {"245", Relleno(6936)},
           {"651", Relleno(5878)}, {"246", Relleno(9008)}, {"020", Relleno(3668)}, {"949", Relleno(345)},
           {"260", Relleno(8728)}, {"500", Relleno(4286)}, {"020", Relleno(8866)}, {"520", Relleno(5752)},
           {"490", Relleno(5834)}, {"245", Relleno(6674)}, {"300", Relleno(5015)}, {"700", Relleno(3379)}},
-         {{Dano::Encoge, 1, 3}},
-         kEncogidoGrande},
+         {{Dano::Encoge, 1, 3}}},
         {"una entrada 2 bytes antes de un campo que empieza en el byte 100.000",
          [] {
              Campos c;
