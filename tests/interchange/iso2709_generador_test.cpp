@@ -741,8 +741,8 @@ struct SinComprobar {
 };
 const std::vector<SinComprobar> kSinComprobar = {
     {kUnCrecido,
-     "leído entre sus marcas de fin de campo en 180d836; desde ddff371 un campo vuelve a cortarse por su entrada y el "
-     "siguiente toma su final (169 de 1.785 registros con la semilla 108)",
+     "casi siempre leído entre sus marcas de fin de campo, pero a veces el campo se corta por su entrada y el "
+     "siguiente toma su final (169 de 1.785 registros con la semilla 108), como el 003 de un byte que crece",
      [](const Escrito &e) {
          return e.danos.size() == 1
                 && Alguno(e, [](const Danado &d) { return d.dano == Dano::Crece || d.dano == Dano::Encoge; });
