@@ -1004,12 +1004,13 @@ struct Partes {
     // much), or entries off where the rules do not read every field whole: where the data
     // area's field terminators divide it into exactly one piece per entry, in the order of
     // the entries' starts (past 99,999 bytes, in the directory's order, which so follows the
-    // text), each entry's span meeting its piece (past 99,999 bytes, modulo 100,000), and
+    // text), each entry's span meeting its piece (past 99,999 bytes, modulo 100,000) or each
+    // entry beginning where the one before it ends (from the data's start), and
     // each piece begins as its tag's kind of field begins (a control field's text, without a
     // delimiter; a data field's two indicators and a delimiter; or an empty field), every
     // field is read as its piece, and true is returned. A text holding a terminator, or a
     // field without its own, gives another count of pieces; a start off on its own misses
-    // its piece.
+    // its piece and breaks the chain.
     bool leePiezas()
     {
         const qint64 n = datos.size(), fin = finRegistro() >= 0 ? n - 1 : n;
@@ -1038,7 +1039,11 @@ struct Partes {
         if (!grande)
             std::stable_sort(orden.begin(), orden.end(),
                              [](const auto &a, const auto &b) { return a.first < b.first; });
-        // Each entry's span meets its piece (past 99,999 bytes, modulo 100,000).
+        // Each entry's span meets its piece (past 99,999 bytes, modulo 100,000), or each entry
+        // begins where the one before it ends, the first at the data's start (a directory
+        // written whole before a text changed).
+        bool tocan = true, seguidas = true;
+        qint64 sigue = 0;  // where the entry before ends
         for (qint32 k = 0; k < entradas; ++k) {
             const auto [s, i] = orden[static_cast<size_t>(k)];
             const qint64 a = corte[static_cast<size_t>(k)], b = corte[static_cast<size_t>(k) + 1];
@@ -1048,9 +1053,12 @@ struct Partes {
                 if (d > kVueltaPosiciones / 2)
                     d -= kVueltaPosiciones;
             }
-            if (d >= b - a || (d + largo[i] <= 0 && d != -1))  // -1: on the terminator before it
-                return false;
+            tocan = tocan && d < b - a && (d + largo[i] > 0 || d == -1);  // -1: on the terminator before it
+            seguidas = seguidas && s == sigue;
+            sigue = grande ? (s + largo[i]) % kVueltaPosiciones : s + largo[i];
         }
+        if (!tocan && !seguidas)
+            return false;
         std::vector<AjusteCampo> r(static_cast<size_t>(entradas));
         qint32 desde = -1;
         for (qint32 k = 0; k < entradas; ++k) {
@@ -2087,11 +2095,13 @@ bool terminaAntes(QByteArrayView t, qsizetype p, qsizetype q)
     return false;
 }
 
-// The first record that starts after `p` and no later than `hasta`, or -1.
+// The first record that starts after `p` and no later than `hasta`, or -1; none starts inside
+// the whole directory of the record at `p` (its entries' digits may look like a leader).
 qsizetype siguienteRegistro(QByteArrayView t, qsizetype p, qsizetype hasta)
 {
     std::array<EntradasVistas, 12> vistos;
-    for (qsizetype k = p + 1; k <= hasta && k + 25 <= t.size(); ++k)
+    const qsizetype dir = finDirectorio(t.sliced(p, qMin(hasta, t.size()) - p));
+    for (qsizetype k = p + qMax<qsizetype>(1, dir); k <= hasta && k + 25 <= t.size(); ++k)
         if (empiezaRegistro(t, k, vistos))
             return k;
     return -1;

@@ -1854,6 +1854,11 @@ TEST(ProcesarArchivo, EntradasFueraDeSusCamposLeidasPorPiezas)
         {"500 de un byte en la marca del 245 ante el 650 10 bytes antes",
          b("00115cam a2200073   4500001000300000245001200003500000100014650002300018\x1E") + datosNota, nota,
          "500 (entrada 3)"},
+        {"003 crecido 4 bytes, el directorio seguido",
+         b("00060cam a2200049   4500003000200000005000400002\x1E"
+           "xxxx0\x1E"
+           "p30\x1E\x1D"),
+         RegistroISO(b("cam a"), {{"003", "xxxx0"}, {"005", "p30"}}), "003 (entrada 1)"},
         {"856 donde empieza el 005",
          b("00084cam a2200061   4500001000300000005000200003856001900003\x1E"
            "A1\x1E"
@@ -1876,6 +1881,23 @@ TEST(ProcesarArchivo, EntradasFueraDeSusCamposLeidasPorPiezas)
         EXPECT_EQ(l.cadena(0), bien.cadena(0));
         EXPECT_EQ(l.cadena(1), u("¦0011¦24510^aUnoÌ"));
     }
+    // A 100 grown by 2, the leader's length left short: the record is not cut where its
+    // directory's digits read as a leader, but read to its record terminator.
+    const QByteArray cien = b("  \x1F"
+                              "annnnnnnnnnnnnnxxnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"),
+                     dosCincuenta = b("  \x1F"
+                                      "annnnnnnnnnnnnnnnnnnn");
+    Lectura corto(b("00164cam a2200073   4500003000200000005001300002100005000015250002500065\x1E"
+                    "0\x1E"
+                    "4x3fg6ttab20\x1E")
+                  + cien + '\x1E' + dosCincuenta + b("\x1E\x1D") + tresRegistros()),
+        entero(RegistroISO(b("cam a"), {{"003", "0"}, {"005", "4x3fg6ttab20"}, {"100", cien}, {"250", dosCincuenta}}));
+    ASSERT_EQ(corto.archivo.NumeroRegistros(), 4) << corto.avisos.join(u("\n")).toStdString();
+    EXPECT_EQ(corto.avisos, (QStringList{u("Registro 1 del archivo (byte 0): la longitud declarada no coincide con el "
+                                           "fin de registro; se importó."),
+                                         linea.arg(u("100 (entrada 3)"))}));
+    EXPECT_EQ(corto.cadena(0), entero.cadena(0));
+
     // Past 99,999 bytes, notes of 5,000 bytes: the entry of note 22 four bytes early (its length
     // four more), its field 100,000 bytes past note 2's start, was refused; it is read so.
     QList<CampoCrudo> notas = QList<CampoCrudo>{{"001", "1\x1E"}};
