@@ -722,10 +722,7 @@ bool Seguidos(const Escrito &e, F que, G luego)
 }
 
 // The rows' names, which the cases found (Hallados) name too.
-const char *const kUnCrecido = "un texto crecido o encogido, sin otro daño, el directorio como se escribió";
 const char *const kCrecido = "texto crecido o encogido junto a otro daño, el directorio como se escribió";
-const char *const kLiderCorto = "longitud del líder corta (texto crecido, el líder sin cambiar)";
-const char *const kLider = "longitud del líder 12 bytes o más pasada del fin del registro";
 const char *const kTemprana = "entrada 2 bytes o más antes de su campo, su longitud la escrita";
 const char *const kControl = "entrada 2 bytes o más antes de un campo de control";
 const char *const kAbre = "entrada 2 bytes o más antes de su campo donde sus bytes abren también un campo de datos";
@@ -740,13 +737,6 @@ struct SinComprobar {
     bool (*aplica)(const Escrito &);  // nullptr: a row for the cases found that name it only
 };
 const std::vector<SinComprobar> kSinComprobar = {
-    {kUnCrecido,
-     "casi siempre leído entre sus marcas de fin de campo, pero a veces el campo se corta por su entrada y el "
-     "siguiente toma su final (169 de 1.785 registros con la semilla 108), como el 003 de un byte que crece",
-     [](const Escrito &e) {
-         return e.danos.size() == 1
-                && Alguno(e, [](const Danado &d) { return d.dano == Dano::Crece || d.dano == Dano::Encoge; });
-     }},
     {kCrecido,
      "el campo se corta o toma bytes del siguiente, y los que siguen toman indicadores y texto ajenos, con líneas que "
      "cuentan un byte; la lectura entre marcas de fin de campo sirve solo con un campo cambiado, sin otro daño",
@@ -754,14 +744,6 @@ const std::vector<SinComprobar> kSinComprobar = {
          return e.danos.size() > 1
                 && Alguno(e, [](const Danado &d) { return d.dano == Dano::Crece || d.dano == Dano::Encoge; });
      }},
-    {kLiderCorto,
-     "el registro se corta en un falso comienzo de registro dentro de su directorio y se rechaza («el registro queda "
-     "cortado antes del registro siguiente (byte 50)…»; solo los casos hallados)",
-     nullptr},
-    {kLider,
-     "un registro cuyo texto se encogió sin cambiar la longitud del líder se lee, pero el registro que le sigue se "
-     "rechaza («la dirección base de los datos (24500) pasa del fin del registro…»)",
-     [](const Escrito &e) { return e.liderLargo >= 0 && !e.caracteres && e.liderLargo >= e.bytes().size() + 12; }},
     {kTemprana,
      "se guarda con el final del campo anterior y su marca delante, sin línea",
      [](const Escrito &e) { return Alguno(e, [](const Danado &d) { return d.dano == Dano::Temprano && d.n >= 2; }); }},
@@ -1070,7 +1052,7 @@ const std::vector<Hallado> &Hallados()
          {{Dano::SinFinContado, 2, 0}, {Dano::LargoCorto, 3, 7}}, kGrande},
         {"un límite movido: 245 4 bytes corto, la entrada del 500 4 bytes antes", kLibro,
          {{Dano::LargoCorto, 2, 4}, {Dano::TempranoLargo, 3, 4}}},
-        {"003 de un byte que crece 4 bytes", {{"003", "0"}, {"005", "p30"}}, {{Dano::Crece, 0, 4}}, kUnCrecido},
+        {"003 de un byte que crece 4 bytes", {{"003", "0"}, {"005", "p30"}}, {{Dano::Crece, 0, 4}}},
         {"245 que crece 4 bytes", kLibro, {{Dano::Crece, 2, 4}}},
         {"245 que crece 4 bytes, el líder sin cambiar", kLibro, {{Dano::Crece, 2, 4}}, nullptr, false},
         {"245 que se encoge 3 bytes", kLibro, {{Dano::Encoge, 2, 3}}},
@@ -1103,9 +1085,7 @@ const std::vector<Hallado> &Hallados()
          {{Dano::TempranoLargo, 50, 2}}},
         {"100 que crece 2 bytes, el líder sin cambiar",
          {{"003", "0"}, {"005", "4x3fg6ttab20"}, {"100", Relleno(49)}, {"250", Relleno(24)}},
-         {{Dano::Crece, 2, 2}},
-         kLiderCorto,
-         false},
+         {{Dano::Crece, 2, 2}}, nullptr, false},
     };
     return h;
 }
