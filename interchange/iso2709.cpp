@@ -1004,8 +1004,9 @@ struct Partes {
     // much), or entries off where the rules do not read every field whole: where the data
     // area's field terminators divide it into exactly one piece per entry, in the order of
     // the entries' starts (past 99,999 bytes, in the directory's order, which so follows the
-    // text), each entry's span meeting its piece (past 99,999 bytes, modulo 100,000) or each
-    // entry beginning where the one before it ends (from the data's start), and
+    // text), each entry's span meeting its piece (past 99,999 bytes, modulo 100,000), or
+    // beginning inside the piece before with its piece's length, or each entry beginning
+    // where the one before it ends (from the data's start), and
     // each piece begins as its tag's kind of field begins (a control field's text, without a
     // delimiter; a data field's two indicators and a delimiter; or an empty field), every
     // field is read as its piece, and true is returned. A text holding a terminator, or a
@@ -1053,7 +1054,11 @@ struct Partes {
                 if (d > kVueltaPosiciones / 2)
                     d -= kVueltaPosiciones;
             }
-            tocan = tocan && d < b - a && (d + largo[i] > 0 || d == -1);  // -1: on the terminator before it
+            // -1: on the terminator before it; an entry early inside the piece before, its
+            // length its piece's, is its piece too.
+            const qint64 previa = k > 0 ? corte[static_cast<size_t>(k) - 1] : a;
+            tocan = tocan && d < b - a
+                    && (d + largo[i] > 0 || d == -1 || (largo[i] == b - a && d >= previa - a));
             seguidas = seguidas && s == sigue;
             sigue = grande ? (s + largo[i]) % kVueltaPosiciones : s + largo[i];
         }

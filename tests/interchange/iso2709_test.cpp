@@ -1799,7 +1799,8 @@ TEST(ProcesarArchivo, DirectorioQueNoCoincideConLosCampos)
 // span meeting its piece (or beginning on the terminator right before it): every field is
 // read as its piece and named in the line on the pieces, never stored empty nor holding the
 // field before it:
-// - a 500 whose entry is 3 bytes early, its length as written;
+// - a 500 whose entry is 3 bytes early, its length as written, or 31 bytes early, wholly
+//   inside the 245;
 // - a 005 whose entry is 2 bytes early, inside the 001, its length 2 more;
 // - a 650 whose entry begins 10 bytes early inside the 500's last subfield, which also opens
 //   a data field there ("xy\x1Fb"); the same with the 500's entry of one byte on the 245's
@@ -1844,6 +1845,9 @@ TEST(ProcesarArchivo, EntradasFueraDeSusCamposLeidasPorPiezas)
     } casos[] = {
         {"500 3 bytes antes",
          b("00181cam a2200085   4500001000300000005001700003245003200020500003000049650001300082\x1E") + datosLibro,
+         libro, "500 (entrada 4)"},
+        {"500 31 bytes antes, dentro del 245",
+         b("00181cam a2200085   4500001000300000005001700003245003200020500003000021650001300082\x1E") + datosLibro,
          libro, "500 (entrada 4)"},
         {"005 2 bytes antes, dentro del 001",
          b("00181cam a2200085   4500001000300000005001900001245003200020500003000052650001300082\x1E") + datosLibro,
