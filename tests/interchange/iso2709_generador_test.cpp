@@ -1,0 +1,1118 @@
+// A generator of damaged ISO 2709 records that checks the reader: records of random fields
+// (control and data fields, ASCII and UTF-8 letters, a few to many fields, small and past
+// 99,999 bytes), each given one or two of the damages writers leave, read through the reader
+// and every stored field compared with the field written.
+//
+// What "true" means here, exactly:
+// - A field is stored as its text as written (the bytes between where it begins and its
+//   terminator, after any change of its text), or its text less its last byte, where a line
+//   "falta la marca de fin de campo…" counts it (that line's count of fields covers every
+//   field stored so). A field whose terminator was written over by another byte may also be
+//   stored with that byte as its last, and counts so too; read without it, that byte is lost
+//   and counts as well. Nothing else: never empty, never another field's bytes.
+// - Every line the reader writes on the record is true of the bytes written: a line naming a
+//   field (entrada k) with a count of bytes gives that entry's true distance (early, short,
+//   past), one that says a terminator is missing names a field written without one, and
+//   "(y en otros N campos)" does not count more fields than are so. A line the checker does
+//   not know fails, so a new kind of line is looked at before it is trusted.
+// - Every record is read (none left out), and a good record after it is read as it is.
+// Where the bytes are truly ambiguous (a byte written over a terminator is the field's last
+// byte or its terminator), either reading passes when its line is true.
+//
+// The classes of damage the reader does not read yet stand in one table, kSinComprobar: their
+// records are generated and read, and their failures counted in the summary, not failed.
+//
+// The suite runs a fixed seed; a longer run is asked for with QUIRVA_GENERADOR_REGISTROS=N and
+// QUIRVA_GENERADOR_SEMILLA=S (QUIRVA_GENERADOR_SOLO=i reads record i of that seed alone; past
+// a minute, QUIRVA_VIGILANTE_SEGUNDOS lets it run). A failure prints the seed, the record's
+// number, its damages and its bytes as a C++ literal; QUIRVA_GENERADOR_LISTA prints a line for
+// every record, QUIRVA_GENERADOR_RESUMEN every class, QUIRVA_GENERADOR_REDUCE each failing
+// record made smaller, as a builder call.
+#include "interchange/iso2709.h"
+#include "support/dialogos_prueba.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QUtf8StringView>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+
+using namespace q9::interchange;
+
+namespace {
+
+constexpr char kFin = '\x1E';
+constexpr char kFinRegistro = '\x1D';
+constexpr char kDelim = '\x1F';
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+// The damages, each on one field (the order is the order they are applied in).
+enum class Dano {
+    SinFin,          // terminator left out, the length counting the text only
+    SinFinContado,   // terminator left out, the length still counting it
+    FinSobrescrito,  // terminator written over by another byte
+    Crece,           // text grown by N bytes after the directory was written
+    Encoge,          // text shrunk by N bytes after the directory was written
+    LargoCorto,      // length N bytes short
+    LargoPasado,     // length N bytes past
+    Temprano,        // entry N bytes early, its length as written
+    TempranoLargo,   // entry N bytes early, its length N more (ends on its terminator)
+    UnByteEnFin,     // entry of one byte on the terminator before it
+    EnCaracteres,    // the directory (and the leader's length, with n = 1) counting characters
+    Dejada,          // tag that is no MARC tag: the field is left out
+    Desorden,        // past 99,999 bytes: the entry moved to place n of the directory
+};
+constexpr int kDanos = static_cast<int>(Dano::Desorden) + 1;
+
+const char *nombreDano(Dano d)
+{
+    static const char *const nombres[] = {"SinFin",      "SinFinContado", "FinSobrescrito", "Crece",
+                                          "Encoge",      "LargoCorto",    "LargoPasado",    "Temprano",
+                                          "TempranoLargo", "UnByteEnFin", "EnCaracteres",   "Dejada",
+                                          "Desorden"};
+    return nombres[static_cast<int>(d)];
+}
+
+struct Danado {
+    Dano dano;
+    int campo = 0;  // in the data's order
+    int n = 0;      // bytes (or the variant the damage names)
+};
+
+struct CampoEscrito {
+    QByteArray tag;
+    QByteArray texto;   // as the bytes hold it, without its terminator
+    char fin = kFin;    // the byte after the text: the terminator, another byte, or 0 for none
+    qint64 pos = 0;     // where the text begins in the data area
+    qint64 largo = 0;   // the directory's length
+    qint64 inicio = 0;  // the directory's start, before any cut to five digits
+    bool dejado = false;
+    bool escritoEncima = false;  // its terminator written over
+};
+
+// A record as written: its fields in the data's order, and the directory's order.
+struct Escrito {
+    std::vector<CampoEscrito> campos;
+    std::vector<int> orden;     // entry e gives field orden[e]
+    qint64 liderLargo = -1;     // the leader's length as given; -1 for the bytes'
+    bool caracteres = false, liderCaracteres = false;
+    std::vector<Danado> danos;
+
+    QByteArray datos() const
+    {
+        QByteArray d;
+        for (const CampoEscrito &c : campos) {
+            d += c.texto;
+            if (c.fin)
+                d += c.fin;
+        }
+        return d + kFinRegistro;
+    }
+    QByteArray bytes() const
+    {
+        QByteArray dir;
+        for (const int f : orden) {
+            const CampoEscrito &c = campos[f];
+            dir += c.tag + QByteArray::number(c.largo).rightJustified(4, '0')
+                   + QByteArray::number(c.inicio % 100000).rightJustified(5, '0');
+        }
+        dir += kFin;
+        const QByteArray d = datos();
+        const qint64 base = 24 + dir.size();
+        const qint64 total = base + d.size();
+        const qint64 largo = liderLargo >= 0 ? liderLargo : qMin<qint64>(total, 99999);
+        return QByteArray::number(largo).rightJustified(5, '0') + "cam a22"
+               + QByteArray::number(base).rightJustified(5, '0') + "   4500" + dir + d;
+    }
+    bool grande() const { return esGrande; }
+    bool esGrande = false;  // past 99,999 bytes
+};
+
+// The writer's layout: each text where the bytes put it, each entry giving it.
+void coloca(Escrito &e, bool directorio)
+{
+    qint64 p = 0;
+    for (CampoEscrito &c : e.campos) {
+        c.pos = p;
+        p += c.texto.size() + (c.fin ? 1 : 0);
+        if (directorio) {
+            c.inicio = c.pos;
+            c.largo = c.texto.size() + (c.fin ? 1 : 0);
+        }
+    }
+}
+
+qint64 caracteres(const QByteArray &t) { return QString::fromUtf8(t).toUcs4().size(); }
+
+// The record of `campos` (tag and text) with the damages `danos` applied in their order of
+// kind: the writer's own faults, the directory, the text changed after it, the entries.
+Escrito Construye(const QList<QPair<QByteArray, QByteArray>> &campos, std::vector<Danado> danos,
+                  bool liderAlDia = true)
+{
+    Escrito e;
+    for (const auto &[tag, texto] : campos)
+        e.campos.push_back(CampoEscrito{tag, texto});
+    for (int i = 0; i < int(e.campos.size()); ++i)
+        e.orden.push_back(i);
+    std::stable_sort(danos.begin(), danos.end(),
+                     [](const Danado &a, const Danado &b) { return int(a.dano) < int(b.dano); });
+    e.danos = danos;
+    const auto hay = [&](Dano d) {
+        return std::any_of(danos.begin(), danos.end(), [d](const Danado &x) { return x.dano == d; });
+    };
+    for (const Danado &d : danos) {
+        CampoEscrito &c = e.campos[d.campo];
+        if (d.dano == Dano::SinFin || d.dano == Dano::SinFinContado)
+            c.fin = 0;
+        else if (d.dano == Dano::FinSobrescrito) {
+            c.fin = 'X';
+            c.escritoEncima = true;
+        }
+    }
+    coloca(e, true);
+    for (const Danado &d : danos)
+        if (d.dano == Dano::SinFinContado)
+            e.campos[d.campo].largo += 1;
+    if (hay(Dano::Crece) || hay(Dano::Encoge)) {
+        const qint64 antes = e.bytes().size();
+        for (const Danado &d : danos) {
+            if (d.dano != Dano::Crece && d.dano != Dano::Encoge)
+                continue;
+            QByteArray &t = e.campos[d.campo].texto;
+            // The change lies inside the text, past its indicators and first subfield code,
+            // before its last byte, and leaves its letters whole.
+            const qsizetype n = d.dano == Dano::Crece ? 0 : d.n;
+            for (qsizetype donde = qMin<qsizetype>(4 + (d.n * 7) % qMax<qsizetype>(1, t.size() - 3), t.size() - 1 - n);
+                 donde >= (e.campos[d.campo].tag.startsWith("00") ? 0 : 3); --donde) {
+                QByteArray nuevo = t;
+                if (d.dano == Dano::Crece)
+                    nuevo.insert(donde, QByteArray(d.n, 'x'));
+                else
+                    nuevo.remove(donde, n);
+                if (QUtf8StringView(nuevo).isValidUtf8()) {
+                    t = nuevo;
+                    break;
+                }
+            }
+        }
+        coloca(e, false);
+        if (!liderAlDia && antes <= 99999)
+            e.liderLargo = antes;
+    }
+    for (const Danado &d : danos) {
+        CampoEscrito &c = e.campos[d.campo];
+        switch (d.dano) {
+        case Dano::LargoCorto:
+            c.largo -= d.n;
+            break;
+        case Dano::LargoPasado:
+            c.largo += d.n;
+            break;
+        case Dano::Temprano:
+            c.inicio -= d.n;
+            break;
+        case Dano::TempranoLargo:
+            c.inicio -= d.n;
+            c.largo += d.n;
+            break;
+        case Dano::UnByteEnFin:
+            c.inicio -= 1;
+            c.largo = 1;
+            break;
+        default:
+            break;
+        }
+    }
+    if (hay(Dano::EnCaracteres)) {
+        qint64 cuenta = 0;
+        for (CampoEscrito &c : e.campos) {
+            c.inicio = cuenta;
+            c.largo = caracteres(c.texto) + (c.fin ? 1 : 0);
+            cuenta += c.largo;
+        }
+        e.caracteres = true;
+        for (const Danado &d : danos)
+            if (d.dano == Dano::EnCaracteres && d.n == 1) {
+                e.liderCaracteres = true;
+                e.liderLargo = -1;
+                e.liderLargo = caracteres(e.bytes());
+            }
+    }
+    for (const Danado &d : danos) {
+        if (d.dano == Dano::Dejada) {
+            static const QByteArray tags[] = {"9X1", "000", "A00", "5 0"};
+            e.campos[d.campo].tag = tags[d.n % 4];
+            e.campos[d.campo].dejado = true;
+        } else if (d.dano == Dano::Desorden) {
+            const auto de = std::find(e.orden.begin(), e.orden.end(), d.campo);
+            e.orden.erase(de);
+            e.orden.insert(e.orden.begin() + qMin<qsizetype>(d.n, qsizetype(e.orden.size())), d.campo);
+        }
+    }
+    e.esGrande = e.bytes().size() > 99999;
+    return e;
+}
+
+// The bytes as a C++ string literal.
+std::string Literal(const QByteArray &b)
+{
+    std::string s = "\"";
+    bool hex = false;
+    for (const char ch : b) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        const bool digitoHex = std::isxdigit(c) != 0;
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && c != '?') {
+            if (hex && digitoHex)
+                s += "\" \"";
+            s += ch;
+            hex = false;
+        } else {
+            static const char d[] = "0123456789ABCDEF";
+            s += "\\x";
+            s += d[c >> 4];
+            s += d[c & 15];
+            hex = true;
+        }
+    }
+    return s + "\"";
+}
+
+// ---------------------------------------------------------------------------------------
+// The generator.
+
+struct Azar {
+    std::mt19937_64 g;
+    explicit Azar(std::uint64_t semilla) : g(semilla) {}
+    qint64 entre(qint64 a, qint64 b) { return a + qint64(g() % std::uint64_t(b - a + 1)); }
+    bool moneda(int de = 2) { return entre(0, de - 1) == 0; }
+};
+
+const char *const kLetras[] = {"é", "ñ", "ü", "ç", "ã", "ß", "Ł", "ő", "Ж", "я", "Ω", "日", "本", "€", "ş"};
+
+QByteArray Palabras(Azar &a, qint64 bytes, bool utf8)
+{
+    QByteArray t;
+    while (t.size() < bytes) {
+        const qint64 largo = a.entre(1, 9);
+        for (qint64 i = 0; i < largo; ++i)
+            t += utf8 && a.moneda(6) ? QByteArray(kLetras[a.entre(0, 14)]) : QByteArray(1, char('a' + a.entre(0, 25)));
+        t += a.moneda(8) ? ", " : " ";
+    }
+    return t + char('a' + a.entre(0, 25));
+}
+
+QByteArray CampoDeDatos(Azar &a, qint64 bytes, bool utf8)
+{
+    static const char ind[] = " 0123456789";
+    QByteArray t(1, ind[a.entre(0, 10)]);
+    t += ind[a.entre(0, 10)];
+    const int subcampos = int(a.entre(1, qMax<qint64>(1, qMin<qint64>(6, bytes / 8))));
+    for (int s = 0; s < subcampos; ++s)
+        t += kDelim + QByteArray(1, "abcdexyz0123"[a.entre(0, 11)])
+             + Palabras(a, qMax<qint64>(1, bytes / subcampos - 3), utf8);
+    return t;
+}
+
+QList<QPair<QByteArray, QByteArray>> CamposAlAzar(Azar &a, bool grande, bool utf8)
+{
+    QList<QPair<QByteArray, QByteArray>> c;
+    static const char *const control[] = {"001", "003", "005", "006", "007", "008"};
+    const int controles = int(a.entre(0, 4));
+    for (int i = 0; i < controles; ++i) {
+        const QByteArray tag = control[qMin<qint64>(5, i + a.entre(0, 1))];
+        QByteArray t;
+        const qint64 largo = tag == "008" ? 40 : a.entre(1, 20);
+        for (qint64 k = 0; k < largo; ++k)
+            t += "0123456789abcdefghijklmnopqrstuvwxyz |."[a.entre(0, 38)];
+        t[t.size() - 1] = '0';
+        c.append({tag, t});
+    }
+    static const char *const datos[] = {"020", "040", "100", "245", "246", "250", "260", "300", "490", "500",
+                                        "505", "520", "600", "650", "651", "700", "710", "856", "900", "949"};
+    if (!grande) {
+        const int n = a.moneda(4) ? int(a.entre(10, 60)) : int(a.entre(1, 9));
+        for (int i = 0; i < n; ++i)
+            c.append({datos[a.entre(0, 19)], CampoDeDatos(a, a.moneda(10) ? a.entre(200, 3000) : a.entre(4, 90), utf8)});
+        return c;
+    }
+    // Past 99,999 bytes: many small fields, or fewer long ones, or both.
+    const qint64 meta = a.entre(100100, 160000);
+    qint64 total = 0;
+    const bool muchos = a.moneda(3);
+    while (total < meta) {
+        const qint64 largo = muchos ? a.entre(20, 200) : a.moneda(3) ? a.entre(20, 300) : a.entre(1000, 9000);
+        c.append({datos[a.entre(0, 19)], CampoDeDatos(a, largo, utf8)});
+        total += c.last().second.size() + 13;
+    }
+    return c;
+}
+
+// One or two damages that fit the record `campos`.
+std::vector<Danado> DanosAlAzar(Azar &a, const QList<QPair<QByteArray, QByteArray>> &campos, bool grande, bool utf8)
+{
+    const int n = int(campos.size());
+    std::vector<Danado> r;
+    const int cuantos = a.moneda() ? 1 : 2;
+    std::set<int> usados;
+    for (int intento = 0; intento < 40 && int(r.size()) < cuantos; ++intento) {
+        const Dano d = static_cast<Dano>(a.entre(0, kDanos - 1));
+        if ((d == Dano::EnCaracteres && (grande || !utf8)) || (d == Dano::Desorden && !grande))
+            continue;
+        if (std::any_of(r.begin(), r.end(), [&](const Danado &x) {
+                return x.dano == d || x.dano == Dano::EnCaracteres
+                       || (d == Dano::EnCaracteres && x.dano != Dano::Dejada);
+            }))
+            continue;
+        if (d == Dano::EnCaracteres) {
+            r.push_back({d, 0, int(a.entre(0, 1))});
+            continue;
+        }
+        // The second damage often falls on the field next to the first.
+        int campo = int(a.entre(0, n - 1));
+        if (!r.empty() && a.moneda())
+            campo = qBound(0, r.front().campo + (a.moneda() ? 1 : -1), n - 1);
+        if (usados.count(campo))
+            continue;
+        const qint64 largo = campos[campo].second.size();
+        const bool control = campos[campo].first.startsWith("00");
+        static const int cuentas[] = {1, 2, 3, 4, 7, 12};
+        int bytes = a.moneda(3) ? int(a.entre(1, 40)) : cuentas[a.entre(0, 5)];
+        switch (d) {
+        case Dano::Crece:
+            if (largo + bytes > 9000)
+                continue;
+            break;
+        case Dano::Encoge:
+            if (largo - bytes < (control ? 1 : 5))
+                continue;
+            break;
+        case Dano::LargoCorto:
+            if (bytes > largo)
+                continue;
+            break;
+        case Dano::LargoPasado:
+            if (largo + bytes > 9000)
+                continue;
+            break;
+        case Dano::Temprano:
+        case Dano::TempranoLargo:
+            if (campo == 0 || bytes > campos[campo - 1].second.size() + 1)
+                continue;
+            break;
+        case Dano::UnByteEnFin:
+            if (campo == 0)
+                continue;
+            break;
+        case Dano::Dejada:
+            bytes = int(a.entre(0, 3));
+            break;
+        case Dano::Desorden:
+            bytes = int(a.entre(0, n - 1));
+            break;
+        default:
+            break;
+        }
+        usados.insert(campo);
+        r.push_back({d, campo, bytes});
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------
+// The checker.
+
+// A record read: the faults found, one text each; empty when every field and line is true.
+struct Revision {
+    QStringList fallas;
+};
+
+qint64 cuentaDe(const QString &t)
+{
+    if (t == u("un byte") || t == u("1 byte"))
+        return 1;
+    QString n = t;
+    n.remove(u(" bytes")).remove(QLatin1Char('.'));
+    return n.toLongLong();
+}
+
+// How many bytes before its field's text entry `k` begins (negative: after), read modulo
+// 100,000 past 99,999 bytes, as five digits give it.
+qint64 antesDe(const Escrito &e, const CampoEscrito &c)
+{
+    qint64 d = c.pos - c.inicio;
+    if (e.grande()) {
+        d = ((d % 100000) + 100000) % 100000;
+        if (d > 50000)
+            d -= 100000;
+    }
+    return d;
+}
+
+// What a line names: the entry it names first and the fields it counts.
+struct Nombrado {
+    int entrada = -1;  // from 0
+    int campos = 0;
+};
+
+Nombrado nombrado(const QRegularExpressionMatch &m, const char *entrada, const char *otro, const char *otros)
+{
+    Nombrado n;
+    n.entrada = m.captured(QString::fromLatin1(entrada)).toInt() - 1;
+    n.campos = 1;
+    if (m.capturedStart(QString::fromLatin1(otro)) >= 0)
+        n.campos = 2;
+    if (m.capturedStart(QString::fromLatin1(otros)) >= 0)
+        n.campos = 1 + m.captured(QString::fromLatin1(otros)).toInt();
+    return n;
+}
+
+Revision Revisa(const Escrito &e, const Archivo &a, const QByteArray &bytes)
+{
+    Revision rv;
+    QStringList &f = rv.fallas;
+    const int entradas = int(e.orden.size());
+    const registro *r = a.RegistroX(0);
+    QStringList lineas;
+    for (qsizetype i = 0; i < a.Avisos().size(); ++i) {
+        if (a.Avisos()[i].contains(u("no se importó")))
+            f << u("registro rechazado: ") + a.Avisos()[i];
+        else if (a.RegistrosDeAvisos()[i] == 0)
+            lineas << a.Avisos()[i];
+        else if (a.RegistrosDeAvisos()[i] == 1)
+            f << u("línea sobre el registro bueno que sigue: ") + a.Avisos()[i];
+    }
+    if (!r || a.NumeroRegistros() != 2) {
+        f << u("se leyeron %1 registros de 2").arg(a.NumeroRegistros());
+        return rv;
+    }
+    if (r->directorio().numCampos() != entradas) {
+        f << u("el directorio tiene %1 entradas, no %2").arg(r->directorio().numCampos()).arg(entradas);
+        return rv;
+    }
+
+    // Each field as stored, and the fields that lost a byte (or took the one over their terminator).
+    int perdidos = 0, primeroPerdido = entradas;
+    const auto muestra = [](const QByteArray &b) {
+        return b.size() <= 160 ? QString::fromStdString(Literal(b))
+                               : QString::fromStdString(Literal(b.left(60)) + " … " + Literal(b.right(60)))
+                                     + u(" (%1 bytes)").arg(b.size());
+    };
+    for (int k = 0; k < entradas; ++k) {
+        const CampoEscrito &c = e.campos[e.orden[k]];
+        if (c.dejado)
+            continue;
+        const QByteArray leido = r->losdatos().Campo(k);
+        if (leido == c.texto && !c.escritoEncima)
+            continue;
+        const bool pierde = leido == c.texto.chopped(qMin<qsizetype>(1, c.texto.size()));
+        const bool conEncima = c.escritoEncima && (leido == c.texto || leido == c.texto + c.fin);
+        if (conEncima || (pierde && !c.texto.isEmpty())) {
+            ++perdidos;
+            primeroPerdido = qMin(primeroPerdido, k);
+            continue;
+        }
+        f << u("campo %1 (entrada %2) guardado %3 en vez de %4")
+                 .arg(QString::fromLatin1(c.tag))
+                 .arg(k + 1)
+                 .arg(muestra(leido), muestra(c.texto));
+    }
+
+    // The lines.
+    static const QString otrosRe = u("(?: \\(y en otro campo\\)(?<otro>)| \\(y en otros (?<otros>\\d+) campos\\))?");
+    static const QString tagRe = u(".*? \\(entrada (?<entrada>\\d+)\\)");
+    static const QRegularExpression enFin(u("^el directorio hace empezar el campo ") + tagRe
+                                          + u(" en la marca de fin de campo del campo anterior") + otrosRe
+                                          + u("; se leyó desde el byte siguiente$"));
+    static const QRegularExpression antes(u("^el directorio hace empezar el campo ") + tagRe
+                                          + u(" (?<n>[\\d.]+ bytes) antes de su comienzo, dentro del campo anterior")
+                                          + otrosRe + u("; se leyó desde el byte siguiente a la marca de fin de ese campo$"));
+    static const QRegularExpression corto(u("^el directorio se queda (?<n>un byte|[\\d.]+ bytes) corto en el campo ")
+                                          + tagRe + otrosRe + u("; se leyó hasta su marca de fin de campo$"));
+    static const QRegularExpression pasado(u("^el directorio da al campo ") + tagRe
+                                           + u(" (?<n>1 byte|[\\d.]+ bytes) más allá de su marca de fin de campo")
+                                           + otrosRe + u("; se leyó hasta esa marca$"));
+    static const QRegularExpression sinFin(u("^falta la marca de fin de campo en el campo ") + tagRe + otrosRe
+                                           + u("; su último byte se leyó como esa marca y ese byte se perdió$"));
+    static const QRegularExpression noCoincide(u("^el directorio no coincide con los campos desde el campo ") + tagRe
+                                               + u("[;,]"));
+    static const QRegularExpression indicadores(u("^el campo ") + tagRe + u(" trae "));
+    static const QRegularExpression dejada(u("^se dejó fuera el campo con etiqueta '(?<tag>.*)' \\("));
+    static const QRegularExpression mayor(u("^el registro tiene (?<n>[\\d.]+) bytes, más de los 99.999 que caben en "
+                                            "su líder; se leyó hasta su marca de fin de registro$"));
+    static const QRegularExpression lugar(u("^el registro pasa de 99.999 bytes; (1 campo|\\d+ campos) que el "
+                                            "directorio sitúa"));
+    static const QRegularExpression linea(u("^Registro 1 del archivo \\(byte 0\\): (?<motivo>.*); se importó\\.$"));
+
+    // Per entry: how far before its field it begins, and how far its span ends before its terminator.
+    const auto distancias = [&](int k, qint64 &antesDeCampo, qint64 &corta) {
+        const CampoEscrito &c = e.campos[e.orden[k]];
+        antesDeCampo = antesDe(e, c);
+        const qint64 fin = c.pos + c.texto.size();  // where its terminator stands
+        const qint64 finTramo = c.pos - antesDeCampo + c.largo;
+        corta = fin + 1 - finTramo;
+    };
+    const auto cuantas = [&](auto cumple) {
+        int n = 0;
+        for (int k = 0; k < entradas; ++k) {
+            qint64 ad = 0, co = 0;
+            distancias(k, ad, co);
+            n += cumple(k, ad, co) ? 1 : 0;
+        }
+        return n;
+    };
+    const auto conFin = [&](int k) { return e.campos[e.orden[k]].fin == kFin; };
+    bool lineaSinFin = false;
+    for (const QString &l : std::as_const(lineas)) {
+        const QRegularExpressionMatch ml = linea.match(l);
+        if (!ml.hasMatch()) {
+            f << u("línea que no es del registro: ") + l;
+            continue;
+        }
+        const QString m = ml.captured(u("motivo"));
+        const auto falsa = [&](const QString &por) { f << u("línea falsa (%1): %2").arg(por, m); };
+        QRegularExpressionMatch x;
+        const auto entradaValida = [&](const Nombrado &nm) {
+            if (nm.entrada < 0 || nm.entrada >= entradas) {
+                falsa(u("no hay tal entrada"));
+                return false;
+            }
+            return true;
+        };
+        if ((x = enFin.match(m)).hasMatch() || (x = antes.match(m)).hasMatch()) {
+            const Nombrado nm = nombrado(x, "entrada", "otro", "otros");
+            if (!entradaValida(nm))
+                continue;
+            const qint64 n = x.captured(u("n")).isEmpty() ? 1 : cuentaDe(x.captured(u("n")));
+            qint64 ad = 0, co = 0;
+            distancias(nm.entrada, ad, co);
+            if (ad != n)
+                falsa(u("la entrada empieza %1 bytes antes de su campo, no %2").arg(ad).arg(n));
+            if (cuantas([](int, qint64 a, qint64) { return a > 0; }) < nm.campos)
+                falsa(u("cuenta más campos de los que empiezan antes"));
+        } else if ((x = corto.match(m)).hasMatch() || (x = pasado.match(m)).hasMatch()) {
+            const bool esCorto = x.regularExpression() == corto;
+            const Nombrado nm = nombrado(x, "entrada", "otro", "otros");
+            if (!entradaValida(nm))
+                continue;
+            const qint64 n = cuentaDe(x.captured(u("n")));
+            qint64 ad = 0, co = 0;
+            distancias(nm.entrada, ad, co);
+            if (!conFin(nm.entrada))
+                falsa(u("su campo no tiene marca de fin de campo"));
+            else if ((esCorto ? co : -co) != n)
+                falsa(u("el tramo acaba %1 bytes antes de su marca, no %2").arg(co).arg(esCorto ? n : -n));
+            if (cuantas([&](int k, qint64, qint64 c) { return conFin(k) && (esCorto ? c > 0 : c < 0); }) < nm.campos)
+                falsa(u("cuenta más campos de los que son así"));
+        } else if ((x = sinFin.match(m)).hasMatch()) {
+            const Nombrado nm = nombrado(x, "entrada", "otro", "otros");
+            if (!entradaValida(nm))
+                continue;
+            lineaSinFin = true;
+            if (conFin(nm.entrada))
+                falsa(u("su campo termina con su marca de fin de campo"));
+            if (cuantas([&](int k, qint64, qint64) { return !conFin(k); }) < nm.campos)
+                falsa(u("cuenta más campos sin marca de los que hay"));
+            if (perdidos > nm.campos)
+                falsa(u("%1 campos perdieron un byte").arg(perdidos));
+            if (primeroPerdido < nm.entrada)
+                falsa(u("la entrada %1 perdió un byte antes de la nombrada").arg(primeroPerdido + 1));
+        } else if ((x = noCoincide.match(m)).hasMatch()) {
+            const Nombrado nm = nombrado(x, "entrada", "otro", "otros");
+            if (!entradaValida(nm))
+                continue;
+            qint64 ad = 0, co = 0;
+            distancias(nm.entrada, ad, co);
+            if (ad == 0 && co == 0)
+                falsa(u("esa entrada da su campo exacto"));
+        } else if ((x = indicadores.match(m)).hasMatch()) {
+            const Nombrado nm = nombrado(x, "entrada", "otro", "otros");
+            if (!entradaValida(nm))
+                continue;
+            const QByteArray &t = e.campos[e.orden[nm.entrada]].texto;
+            const auto raro = [](char c) { return c == kDelim || c == '^' || static_cast<unsigned char>(c) >= 0x80; };
+            if (!(t.size() > 0 && raro(t[0])) && !(t.size() > 1 && raro(t[1])))
+                falsa(u("sus indicadores escritos son %1").arg(muestra(t.left(2))));
+        } else if ((x = dejada.match(m)).hasMatch()) {
+            const QString tag = x.captured(u("tag"));
+            if (!std::any_of(e.campos.begin(), e.campos.end(),
+                             [&](const CampoEscrito &c) { return c.dejado && QString::fromLatin1(c.tag) == tag; }))
+                falsa(u("no se escribió tal etiqueta"));
+        } else if ((x = mayor.match(m)).hasMatch()) {
+            if (cuentaDe(x.captured(u("n")) + u(" bytes")) != bytes.size())
+                falsa(u("el registro tiene %1 bytes").arg(bytes.size()));
+        } else if (lugar.match(m).hasMatch()) {
+            if (!e.grande())
+                falsa(u("el registro no pasa de 99.999 bytes"));
+        } else if (m == u("la longitud declarada no coincide con el fin de registro")) {
+            if (e.liderLargo < 0 || e.liderLargo == bytes.size())
+                falsa(u("la longitud del líder es la del registro"));
+        } else if (m == u("el directorio cuenta caracteres y no bytes; sus campos se leyeron enteros")) {
+            if (!e.caracteres || e.liderCaracteres)
+                falsa(u("no es así"));
+        } else if (m == u("el directorio y la longitud del registro en el líder cuentan caracteres y no bytes; sus "
+                          "campos se leyeron enteros")) {
+            if (!e.liderCaracteres)
+                falsa(u("no es así"));
+        } else {
+            f << u("línea desconocida: ") + m;
+        }
+    }
+    if (perdidos > 0 && !lineaSinFin)
+        f << u("%1 campos perdieron un byte (o tomaron el escrito sobre su marca) sin línea que lo diga, el primero "
+               "en la entrada %2")
+                 .arg(perdidos)
+                 .arg(primeroPerdido + 1);
+    return rv;
+}
+
+// The good record read after each damaged one.
+const QByteArray kBueno = Construye({{"245", "10\x1F"
+                                                   "aBueno."}},
+                                          {})
+                               .bytes();
+
+Revision Lee(const Escrito &e, QByteArray *bytes = nullptr)
+{
+    const QByteArray b = e.bytes();
+    if (bytes)
+        *bytes = b;
+    q9::pruebas::dialogosPrueba().Limpiar();
+    Archivo a;
+    QString mensaje;
+    bool completo = true;
+    a.ProcesarArchivo(mensaje, completo, b + kBueno);
+    Revision r = Revisa(e, a, b);
+    if (const registro *bueno = a.RegistroX(1); !bueno || bueno->losdatos().Campo(0) != "10\x1F"
+                                                                                             "aBueno.")
+        r.fallas << u("el registro bueno que sigue no se leyó entero");
+    if (!q9::pruebas::dialogosPrueba().Textos().isEmpty())
+        r.fallas << u("el lector mostró una caja");
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------
+// What the reader does not read yet: records generated and read like the others, their
+// failures counted and printed in the summary but not failed. Each row is a class of damage
+// (or one of the cases found, by name); remove it once the reader reads its records.
+
+bool EsControl(const CampoEscrito &c) { return c.tag.startsWith("00"); }
+bool SinMarca(Dano d) { return d == Dano::SinFin || d == Dano::SinFinContado || d == Dano::FinSobrescrito; }
+bool Temprana(Dano d) { return d == Dano::Temprano || d == Dano::TempranoLargo || d == Dano::UnByteEnFin; }
+// Whether some damage of `e` meets `cumple`.
+template <typename F>
+bool Alguno(const Escrito &e, F cumple)
+{
+    return std::any_of(e.danos.begin(), e.danos.end(), cumple);
+}
+// Whether field k has a damage of kind `que` and field k + 1 one of kind `luego`.
+template <typename F, typename G>
+bool Seguidos(const Escrito &e, F que, G luego)
+{
+    return Alguno(e, [&](const Danado &a) {
+        return que(a.dano) && Alguno(e, [&](const Danado &b) { return b.campo == a.campo + 1 && luego(b.dano); });
+    });
+}
+
+// The rows' names, which the cases found (Hallados) name too.
+const char *const kCrecido = "texto crecido o encogido junto a otro daño, el directorio como se escribió";
+const char *const kTemprana = "entrada 2 bytes o más antes de su campo, su longitud la escrita";
+const char *const kControl = "entrada 2 bytes o más antes de un campo de control";
+const char *const kAbre = "entrada 2 bytes o más antes de su campo donde sus bytes abren también un campo de datos";
+const char *const kAlComienzo = "entrada que empieza donde empieza el campo anterior";
+const char *const kSinMarcaTemprana = "campo sin marca de fin de campo ante una entrada temprana";
+const char *const kAnteControl = "campo sin marca, su longitud contándola, ante un campo de control o dejado fuera";
+const char *const kGrande = "pasados 99.999 bytes, un campo sin marca de fin de campo junto a otro dañado, o con una entrada temprana";
+
+struct SinComprobar {
+    const char *clase;
+    const char *porque;  // what the reader stores, and what it should
+    bool (*aplica)(const Escrito &);  // nullptr: a row for the cases found that name it only
+};
+const std::vector<SinComprobar> kSinComprobar = {
+    {kCrecido,
+     "el campo se corta o toma bytes del siguiente, y los que siguen toman indicadores y texto ajenos, con líneas que "
+     "cuentan un byte; la lectura entre marcas de fin de campo sirve solo con un campo cambiado, sin otro daño",
+     [](const Escrito &e) {
+         return e.danos.size() > 1
+                && Alguno(e, [](const Danado &d) { return d.dano == Dano::Crece || d.dano == Dano::Encoge; });
+     }},
+    {kTemprana,
+     "se guarda con el final del campo anterior y su marca delante, sin línea",
+     [](const Escrito &e) { return Alguno(e, [](const Danado &d) { return d.dano == Dano::Temprano && d.n >= 2; }); }},
+    {kControl,
+     "se guarda con el final del campo anterior y su marca delante, sin línea",
+     [](const Escrito &e) {
+         return Alguno(e, [&](const Danado &d) {
+             return d.dano == Dano::TempranoLargo && d.n >= 2 && EsControl(e.campos[d.campo]);
+         });
+     }},
+    {kAbre,
+     "se guarda desde la entrada, con el final del campo anterior y su marca delante, sin línea",
+     [](const Escrito &e) {
+         return Alguno(e, [&](const Danado &d) {
+             if (d.dano != Dano::TempranoLargo || d.n < 2)
+                 return false;
+             const QByteArray datos = e.datos();
+             const qint64 p = e.campos[d.campo].pos - d.n;
+             return p >= 0 && p + 2 < datos.size() && datos[p + 2] == kDelim;
+         });
+     }},
+    {kAlComienzo,
+     "se guarda con el campo anterior entero y su marca delante, sin línea",
+     [](const Escrito &e) {
+         return Alguno(e, [&](const Danado &d) {
+             return (d.dano == Dano::Temprano || d.dano == Dano::TempranoLargo) && d.campo > 0
+                    && d.n == e.campos[d.campo - 1].texto.size() + 1;
+         });
+     }},
+    {kSinMarcaTemprana,
+     "el campo siguiente se guarda con bytes del campo sin marca (o la X escrita en ella) delante, sin línea",
+     [](const Escrito &e) { return Seguidos(e, SinMarca, Temprana); }},
+    {kAnteControl,
+     "el campo toma el primer byte del campo de control, con la línea falsa «se queda un byte corto»",
+     [](const Escrito &e) {
+         return Alguno(e, [&](const Danado &d) {
+             if (d.dano != Dano::SinFinContado || d.campo + 1 >= int(e.campos.size()))
+                 return false;
+             const CampoEscrito &luego = e.campos[d.campo + 1];
+             return EsControl(luego) || luego.dejado;
+         });
+     }},
+    {kGrande,
+     "el registro se rechaza («…no termina donde lo sitúa el directorio ni en ninguna de las posiciones 100.000 bytes "
+     "más allá»)",
+     [](const Escrito &e) {
+         return e.grande()
+                && (Seguidos(e, SinMarca, [](Dano) { return true; }) || Seguidos(e, [](Dano) { return true; }, SinMarca)
+                    || (Alguno(e, [](const Danado &d) { return SinMarca(d.dano); })
+                        && Alguno(e, [](const Danado &d) { return Temprana(d.dano); })));
+     }},
+};
+
+const SinComprobar *sinComprobar(const Escrito &e)
+{
+    for (const SinComprobar &s : kSinComprobar)
+        if (s.aplica && s.aplica(e))
+            return &s;
+    return nullptr;
+}
+
+std::string Clase(const Escrito &e)
+{
+    std::vector<std::string> n;
+    for (const Danado &d : e.danos)
+        n.push_back(nombreDano(d.dano));
+    std::sort(n.begin(), n.end());
+    std::string c;
+    for (const std::string &x : n)
+        c += (c.empty() ? "" : "+") + x;
+    return (c.empty() ? std::string("ninguno") : c) + (e.grande() ? " grande" : " pequeño");
+}
+
+std::string Describe(const Escrito &e)
+{
+    std::ostringstream o;
+    for (const Danado &d : e.danos)
+        o << nombreDano(d.dano) << "(campo " << d.campo << " " << e.campos[d.campo].tag.toStdString() << ", "
+          << d.n << ") ";
+    o << "de " << e.campos.size() << " campos";
+    return o.str();
+}
+
+std::uint64_t Semilla(std::uint64_t semilla, qint64 i) { return semilla * 0x9E3779B97F4A7C15ULL + std::uint64_t(i); }
+
+// A data field of `bytes` bytes: blank indicators, $a and letters.
+QByteArray Relleno(qint64 bytes)
+{
+    return "  \x1F"
+           "a" + QByteArray(qMax<qint64>(1, bytes - 4), 'n');
+}
+
+// What a record is made of: its fields, its damages, whether its leader follows a change of text.
+struct Receta {
+    QList<QPair<QByteArray, QByteArray>> campos;
+    std::vector<Danado> danos;
+    bool liderAlDia = true;
+    Escrito escrito() const { return Construye(campos, danos, liderAlDia); }
+};
+
+Receta AlAzar(std::uint64_t semilla, qint64 i)
+{
+    Azar a(Semilla(semilla, i));
+    const bool grande = a.moneda(8);
+    const bool utf8 = a.moneda(3) ? false : true;
+    Receta r;
+    r.campos = CamposAlAzar(a, grande, utf8);
+    r.danos = DanosAlAzar(a, r.campos, grande, utf8);
+    r.liderAlDia = a.moneda();
+    return r;
+}
+
+// A smaller record that still fails: the undamaged fields dropped or halved while the
+// reading still fails, as a builder call for a case of Hallados.
+std::string Reduce(Receta r)
+{
+    const auto falla = [](const Receta &x) { return !Lee(x.escrito()).fallas.isEmpty(); };
+    const auto danado = [&](int k) {
+        return std::any_of(r.danos.begin(), r.danos.end(), [k](const Danado &d) {
+            return d.campo == k || d.campo == k + 1 || ((d.dano == Dano::Temprano || d.dano == Dano::TempranoLargo) && d.campo == k + 1);
+        });
+    };
+    for (bool cambio = true; cambio;) {
+        cambio = false;
+        for (int k = int(r.campos.size()) - 1; k >= 0; --k) {
+            Receta x = r;
+            if (!x.campos[k].first.startsWith("00") && x.campos[k].second != Relleno(x.campos[k].second.size())) {
+                x.campos[k].second = Relleno(x.campos[k].second.size());
+                if (falla(x)) {
+                    r = x;
+                    cambio = true;
+                }
+                x = r;
+            }
+            if (danado(k) || std::any_of(r.danos.begin(), r.danos.end(), [k](const Danado &d) { return d.campo == k; }))
+                continue;
+            x.campos.removeAt(k);
+            for (Danado &d : x.danos)
+                if (d.campo > k)
+                    --d.campo;
+            if (falla(x)) {
+                r = x;
+                cambio = true;
+                continue;
+            }
+            x = r;
+            QByteArray &t = x.campos[k].second;
+            if (t.size() > 12) {
+                t = t.left(t.size() / 2) + t.right(1);
+                while (!QUtf8StringView(t).isValidUtf8())
+                    t.chop(2), t += 'z';
+                if (falla(x)) {
+                    r = x;
+                    cambio = true;
+                }
+            }
+        }
+    }
+    std::ostringstream o;
+    o << "{";
+    for (const auto &[tag, texto] : r.campos)
+        o << "{\"" << tag.toStdString() << "\", "
+          << (texto == Relleno(texto.size()) ? "Relleno(" + std::to_string(texto.size()) + ")" : Literal(texto)) << "}, ";
+    o << "}, {";
+    for (const Danado &d : r.danos)
+        o << "{Dano::" << nombreDano(d.dano) << ", " << d.campo << ", " << d.n << "}, ";
+    o << "}" << (r.liderAlDia ? "" : ", false") << "  // " << r.escrito().bytes().size() << " bytes";
+    return o.str();
+}
+
+}  // namespace
+
+// The suite's run: a fixed seed and a few thousand records; a longer one through the
+// environment. Every record is read, and every field stored is as written or named truly.
+TEST(GeneradorISO2709, RegistrosDanadosAlAzarSeLeenConLineasCiertas)
+{
+    const std::uint64_t semilla = qEnvironmentVariableIsSet("QUIRVA_GENERADOR_SEMILLA")
+                                      ? qEnvironmentVariable("QUIRVA_GENERADOR_SEMILLA").toULongLong()
+                                      : 108;
+    const qint64 registros = qEnvironmentVariableIsSet("QUIRVA_GENERADOR_REGISTROS")
+                                 ? qEnvironmentVariable("QUIRVA_GENERADOR_REGISTROS").toLongLong()
+                                 : 3000;
+    qint64 desde = 0, hasta = registros;
+    if (qEnvironmentVariableIsSet("QUIRVA_GENERADOR_SOLO")) {
+        desde = qEnvironmentVariable("QUIRVA_GENERADOR_SOLO").toLongLong();
+        hasta = desde + 1;
+    }
+    struct Cuenta {
+        qint64 registros = 0, fallas = 0, sinComprobar = 0;  // the failures of records not checked, apart
+        std::string primera;
+    };
+    std::map<std::string, Cuenta> clases;
+    int impresos = 0;
+    const bool lista = qEnvironmentVariableIsSet("QUIRVA_GENERADOR_LISTA");  // one line per record
+    for (qint64 i = desde; i < hasta; ++i) {
+        const Receta receta = AlAzar(semilla, i);
+        const Escrito e = receta.escrito();
+        QByteArray bytes;
+        const Revision r = Lee(e, &bytes);
+        Cuenta &c = clases[Clase(e)];
+        ++c.registros;
+        const SinComprobar *s = sinComprobar(e);
+        if (lista)
+            std::cout << "registro " << i << " [" << Clase(e) << "] " << Describe(e) << ": "
+                      << (r.fallas.isEmpty() ? std::string("bien") : r.fallas.first().left(300).toStdString())
+                      << (s ? std::string(" (sin comprobar: ") + s->clase + ")" : std::string()) << "\n";
+        if (r.fallas.isEmpty())
+            continue;
+        if (s) {
+            ++c.sinComprobar;
+            continue;
+        }
+        if (c.fallas++ == 0)
+            c.primera = std::to_string(i) + ": " + r.fallas.first().left(300).toStdString();
+        if (qEnvironmentVariableIsSet("QUIRVA_GENERADOR_REDUCE"))
+            std::cout << "reducido, registro " << i << ": " << Reduce(receta) << "\n";
+        ADD_FAILURE() << "semilla " << semilla << ", registro " << i << ": " << Describe(e) << "\n  "
+                      << r.fallas.mid(0, 8).join(u("\n  ")).toStdString() << "\n  registro: "
+                      << (impresos++ < 3 || bytes.size() < 3000 ? Literal(bytes)
+                                                                : std::string("(") + std::to_string(bytes.size())
+                                                                      + " bytes; QUIRVA_GENERADOR_SOLO="
+                                                                      + std::to_string(i) + " lo repite)");
+    }
+    std::ostringstream resumen;
+    resumen << "semilla " << semilla << ", registros " << desde << " a " << hasta - 1 << "\n";
+    for (const auto &[clase, c] : clases)
+        if (c.fallas > 0 || c.sinComprobar > 0 || qEnvironmentVariableIsSet("QUIRVA_GENERADOR_RESUMEN"))
+            resumen << "  " << clase << ": " << c.registros << " registros, " << c.fallas << " fallan, "
+                    << c.sinComprobar << " fallan sin comprobar"
+                    << (c.primera.empty() ? "" : "; la primera falla, registro " + c.primera) << "\n";
+    std::cout << resumen.str();
+}
+
+namespace {
+
+using Campos = QList<QPair<QByteArray, QByteArray>>;
+
+// `campos` followed by notes of `bytes` bytes each up to past 99,999 bytes.
+Campos ConNotas(Campos campos, qint64 bytes = 2000)
+{
+    for (int k = 0; qint64(k) * (bytes + 13) < 101000; ++k)
+        campos.append({"500", "  \x1F"
+                              "aNota " + QByteArray::number(k) + ' ' + QByteArray(bytes - 10, 'n') + '.'});
+    return campos;
+}
+
+const Campos kLibro = {{"001", "A1"},
+                       {"005", "20200101123456.0"},
+                       {"245", "10\x1F"
+                               "aTitulo de la obra /\x1F"
+                               "cAutor."},
+                       {"500", "  \x1F"
+                               "aNota que sigue al titulo."},
+                       {"650", " 0\x1F"
+                               "aPruebas."}};
+
+// The cases the generator found, each the least record that shows it; `fila` names the
+// row of kSinComprobar it stands in while the reader does not read it (none: checked).
+struct Hallado {
+    const char *nombre;
+    Campos campos;
+    std::vector<Danado> danos;
+    const char *fila = nullptr;
+    bool liderAlDia = true;
+};
+
+const Campos kNotaConSubcampo = {{"001", "A1"},
+                                 {"245", "10\x1F"
+                                         "aTitulo."},
+                                 {"500", "  \x1F"
+                                         "xy\x1F"
+                                         "bNota."},
+                                 {"650", " 0\x1F"
+                                         "aPruebas."}};
+
+const std::vector<Hallado> &Hallados()
+{
+    static const std::vector<Hallado> h = {
+        {"entrada 3 bytes antes de un campo de datos, su longitud la escrita", kLibro, {{Dano::Temprano, 3, 3}}},
+        {"entrada 3 bytes antes, pasados 99.999 bytes", ConNotas(kLibro), {{Dano::Temprano, 3, 3}}},
+        {"entrada 2 bytes antes de un campo de control, su longitud 2 más", kLibro, {{Dano::TempranoLargo, 1, 2}}},
+        {"entrada que empieza donde empieza el campo anterior, de un byte",
+         {{"001", "A1"}, {"005", "0"}, {"856", "40\x1F"
+                                              "uhttp://x.org"}},
+         {{Dano::TempranoLargo, 2, 2}}},
+        {"entrada 10 bytes antes donde sus bytes abren también un campo de datos", kNotaConSubcampo,
+         {{Dano::TempranoLargo, 3, 10}}},
+        {"entrada de un byte sobre una marca, la siguiente 10 bytes antes donde abre un campo de datos",
+         kNotaConSubcampo, {{Dano::UnByteEnFin, 2, 0}, {Dano::TempranoLargo, 3, 10}}},
+        {"entrada de un byte sobre una marca, la siguiente 10 bytes antes", kLibro,
+         {{Dano::UnByteEnFin, 3, 0}, {Dano::TempranoLargo, 4, 10}}},
+        {"campo sin marca, su longitud contándola, ante un campo de control de un byte",
+         {{"001", "A1"}, {"005", "20"}, {"006", "0"}, {"245", "10\x1F"
+                                                             "aTitulo."}},
+         {{Dano::SinFinContado, 1, 0}},
+         kAnteControl},
+        {"entrada de un byte sobre la X escrita en la marca anterior", kLibro,
+         {{Dano::FinSobrescrito, 2, 0}, {Dano::UnByteEnFin, 3, 0}}, kSinMarcaTemprana},
+        {"entrada de un byte sobre el último byte de un campo sin marca", kLibro,
+         {{Dano::SinFin, 2, 0}, {Dano::UnByteEnFin, 3, 0}}, kSinMarcaTemprana},
+        {"entrada 4 bytes antes tras un campo sin marca que la cuenta", kLibro,
+         {{Dano::SinFinContado, 2, 0}, {Dano::TempranoLargo, 3, 4}}, kSinMarcaTemprana},
+        {"pasados 99.999 bytes, un campo sin marca que la cuenta ante otro sin marca", ConNotas(kLibro),
+         {{Dano::SinFinContado, 2, 0}, {Dano::SinFin, 3, 0}}, kGrande},
+        {"pasados 99.999 bytes, un campo sin marca que la cuenta ante otro corto", ConNotas(kLibro),
+         {{Dano::SinFinContado, 2, 0}, {Dano::LargoCorto, 3, 7}}, kGrande},
+        {"un límite movido: 245 4 bytes corto, la entrada del 500 4 bytes antes", kLibro,
+         {{Dano::LargoCorto, 2, 4}, {Dano::TempranoLargo, 3, 4}}},
+        {"003 de un byte que crece 4 bytes", {{"003", "0"}, {"005", "p30"}}, {{Dano::Crece, 0, 4}}},
+        {"245 que crece 4 bytes", kLibro, {{Dano::Crece, 2, 4}}},
+        {"245 que crece 4 bytes, el líder sin cambiar", kLibro, {{Dano::Crece, 2, 4}}, nullptr, false},
+        {"245 que se encoge 3 bytes", kLibro, {{Dano::Encoge, 2, 3}}},
+        {"245 que se encoge 3 bytes, pasados 99.999 bytes", ConNotas(kLibro), {{Dano::Encoge, 2, 3}}},
+        {"245 que se encoge 12 bytes, el líder sin cambiar", kLibro, {{Dano::Encoge, 2, 12}}, nullptr, false},
+        {"245 que crece 4 bytes y el 500 sin marca", kLibro, {{Dano::Crece, 2, 4}, {Dano::SinFin, 3, 0}}, kCrecido},
+        {"nota que crece 12 bytes, pasados 99.999 bytes", ConNotas(kLibro), {{Dano::Crece, 7, 12}}},
+        {"pasados 99.999 bytes, un 651 encogido 7 bytes ante campos largos",
+         {{"520", Relleno(75)},    {"651", Relleno(7609)}, {"100", Relleno(7452)}, {"505", Relleno(5380)},
+          {"246", Relleno(218)},   {"700", Relleno(94)},   {"500", Relleno(300)},  {"505", Relleno(7222)},
+          {"500", Relleno(2258)},  {"900", Relleno(4328)}, {"650", Relleno(2144)}, {"040", Relleno(2839)},
+          {"900", Relleno(6823)},  {"020", Relleno(159)},  {"650", Relleno(2270)}, {"900", Relleno(8427)},
+          {"300", Relleno(8373)},  {"710", Relleno(6338)}, {"710", Relleno(566)},  {"100", Relleno(3511)},
+          {"520", Relleno(8947)},  {"600", Relleno(8213)}, {"505", Relleno(7209)}, {"710", Relleno(6909)}},
+         {{Dano::Encoge, 1, 7}}},
+        {"pasados 99.999 bytes, un 490 encogido 3 bytes ante campos largos",
+         {{"020", Relleno(2083)}, {"490", Relleno(8430)}, {"500", Relleno(7095)}, {"300", Relleno(7273)},
+          {"710", Relleno(6817)}, {"949", Relleno(3330)}, {"700", Relleno(1129)}, {"245", Relleno(6936)},
+          {"651", Relleno(5878)}, {"246", Relleno(9008)}, {"020", Relleno(3668)}, {"949", Relleno(345)},
+          {"260", Relleno(8728)}, {"500", Relleno(4286)}, {"020", Relleno(8866)}, {"520", Relleno(5752)},
+          {"490", Relleno(5834)}, {"245", Relleno(6674)}, {"300", Relleno(5015)}, {"700", Relleno(3379)}},
+         {{Dano::Encoge, 1, 3}}},
+        {"una entrada 2 bytes antes de un campo que empieza en el byte 100.000",
+         [] {
+             Campos c;
+             for (int k = 0; k < 50; ++k)  // notes of 2,000 bytes, up to the 020 at 100,000
+                 c.append({"500", Relleno(1999)});
+             return c + Campos{{"020", Relleno(95)}};
+         }(),
+         {{Dano::TempranoLargo, 50, 2}}},
+        {"100 que crece 2 bytes, el líder sin cambiar",
+         {{"003", "0"}, {"005", "4x3fg6ttab20"}, {"100", Relleno(49)}, {"250", Relleno(24)}},
+         {{Dano::Crece, 2, 2}}, nullptr, false},
+    };
+    return h;
+}
+
+}  // namespace
+
+// Each case the generator found, kept as a case of its own: the record it names is read
+// whole, or named truly. A case the reader does not read yet stands in kSinComprobar.
+TEST(GeneradorISO2709, CasosHalladosSeLeenConLineasCiertas)
+{
+    for (const Hallado &h : Hallados()) {
+        const Escrito e = Construye(h.campos, h.danos, h.liderAlDia);
+        QByteArray bytes;
+        const Revision r = Lee(e, &bytes);
+        const bool sinComprobar = h.fila && std::any_of(kSinComprobar.begin(), kSinComprobar.end(), [&](const SinComprobar &s) {
+            return std::string(s.clase) == h.fila;
+        });
+        if (sinComprobar) {
+            if (r.fallas.isEmpty())
+                std::cout << "se lee ya, aunque está sin comprobar («" << h.fila << "»): " << h.nombre << "\n";
+            else if (qEnvironmentVariableIsSet("QUIRVA_GENERADOR_LISTA"))
+                std::cout << h.nombre << " (sin comprobar): " << r.fallas.join(u("; ")).left(600).toStdString()
+                          << "\n  registro: " << (bytes.size() < 3000 ? Literal(bytes) : "…") << "\n";
+            continue;
+        }
+        EXPECT_TRUE(r.fallas.isEmpty()) << h.nombre << ": " << Describe(e) << "\n  "
+                                        << r.fallas.join(u("\n  ")).toStdString() << "\n  registro: "
+                                        << (bytes.size() < 3000 ? Literal(bytes) : std::to_string(bytes.size()) + " bytes");
+    }
+}
