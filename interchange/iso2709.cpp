@@ -697,6 +697,9 @@ struct Partes {
     bool soloPiezas = false;
     // Past 99,999 bytes, some field is placed where its entry is not exact (see ubica).
     bool tolerantes = false;
+    // Bytes that stand in the place of a terminator written over or left out, in order (see
+    // resuelve).
+    std::vector<qint64> pisadas = {};
 
     // A piece of entry n; empty outside the directory or past its end.
     QByteArrayView pieza(qint32 n, int desde, int ancho) const
@@ -771,9 +774,13 @@ struct Partes {
     // follows the span, see clasifica).
     bool temprano(qint64 inicio, qint64 largo) const
     {
-        return inicio > 0 && inicio < datos.size() && datos[inicio] == kFinCampo
+        return inicio > 0 && inicio < datos.size() && (datos[inicio] == kFinCampo || pisada(inicio))
                && (largo >= 2 || (largo == 1 && datos[inicio - 1] != kFinCampo));
     }
+    // Whether the byte at `c` stands in the place of a terminator written over (see
+    // resuelve): the last byte of a field's span and a one-byte entry on it, a data field
+    // opening after it.
+    bool pisada(qint64 c) const { return !pisadas.empty() && std::binary_search(pisadas.cbegin(), pisadas.cend(), c); }
     // The last field terminator in [desde, hasta), or -1.
     qint64 ultimaMarca(qint64 desde, qint64 hasta) const
     {
@@ -784,7 +791,8 @@ struct Partes {
     // the terminator of the field before it, where the entry begins on that terminator.
     qint64 comienzo(qint64 inicio) const
     {
-        return inicio > 0 && inicio < datos.size() && datos[inicio] == kFinCampo && datos[inicio - 1] != kFinCampo
+        return inicio > 0 && inicio < datos.size() && (datos[inicio] == kFinCampo || pisada(inicio))
+                       && datos[inicio - 1] != kFinCampo
                    ? inicio + 1
                    : inicio;
     }
@@ -928,6 +936,7 @@ struct Partes {
     void resuelve()
     {
         ajustes.clear();
+        pisadas.clear();
         caracteres = false;
         piezasDesde = -1;
         const qint64 n = datos.size();
@@ -952,6 +961,7 @@ struct Partes {
             std::sort(orden.begin(), orden.end());
             orden.erase(std::unique(orden.begin(), orden.end()), orden.end());
         }
+        marcasPisadas(inicio, largo);
         // Where the field at each distinct start begins, as its first entry gives it, and
         // whether that entry's span ends with its own terminator, none before, and begins
         // after a terminator or opens a data field (exacto).
@@ -999,6 +1009,34 @@ struct Partes {
             return;
         if (alguno)
             ajustes = std::move(r);
+    }
+    // A field whose terminator was written over (or left out, its last byte in its place)
+    // before a one-byte entry on that byte: the byte, not a terminator and not after one, is
+    // the last of another entry's span too, and a data field opens right after it (two
+    // indicators and a delimiter). Such a byte is read as that field's terminator, its
+    // field lost with its line, and the one-byte entry as one on a terminator.
+    void marcasPisadas(const QVarLengthArray<qint64, 128> &inicio, const QVarLengthArray<qint64, 128> &largo)
+    {
+        pisadas.clear();
+        const qint64 n = datos.size();
+        std::vector<qint64> fines;  // the spans' ends, once some entry asks
+        for (qint32 i = 0; i < entradas; ++i) {
+            const qint64 s = inicio[i];
+            if (s <= 0 || largo[i] != 1 || s + 3 >= n || datos[s] == kFinCampo || datos[s] == kFinRegistro
+                || datos[s - 1] == kFinCampo || !abreCampo(s + 1))
+                continue;
+            if (fines.empty()) {
+                fines.reserve(static_cast<size_t>(entradas));
+                for (qint32 j = 0; j < entradas; ++j)
+                    if (inicio[j] >= 0)
+                        fines.push_back(inicio[j] + largo[j]);
+                std::sort(fines.begin(), fines.end());
+            }
+            const auto [a, b] = std::equal_range(fines.cbegin(), fines.cend(), s + 1);
+            if (b - a >= 2)
+                pisadas.push_back(s);
+        }
+        std::sort(pisadas.begin(), pisadas.end());
     }
     // A directory gone stale (a field's text changed in place, every later start off by as
     // much), or entries off where the rules do not read every field whole: where the data
@@ -1146,6 +1184,7 @@ struct Partes {
     QString revisa()
     {
         ajustes.clear();
+        pisadas.clear();
         caracteres = false;
         dejados = false;
         piezasDesde = -1;

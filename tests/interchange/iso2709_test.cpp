@@ -1919,6 +1919,66 @@ TEST(ProcesarArchivo, EntradasFueraDeSusCamposLeidasPorPiezas)
     EXPECT_EQ(propias, QStringList{linea.arg(u("500 (entrada 23)"))}) << l.avisos.join(u("\n")).toStdString();
 }
 
+// A field whose terminator is written over or left out, beside a second damage: each field
+// is its text as written, or named by a line that says what it lost.
+TEST(ProcesarArchivo, CampoSinMarcaJuntoAOtroDano)
+{
+    const auto libro = [](const char *autor) {
+        return RegistroISO(b("cam a"), {{"001", "A1"},
+                                        {"005", "20200101123456.0"},
+                                        {"245", b("10\x1F"
+                                                  "aTitulo de la obra /\x1F")
+                                                    + b(autor)},
+                                        {"500", "  \x1F"
+                                                "aNota que sigue al titulo."},
+                                        {"650", " 0\x1F"
+                                                "aPruebas."}});
+    };
+    const QByteArray resto = b("  \x1F"
+                               "aNota que sigue al titulo.\x1E 0\x1F"
+                               "aPruebas.\x1E\x1D"),
+                     antes = b("A1\x1E"
+                               "20200101123456.0\x1E"
+                               "10\x1F"
+                               "aTitulo de la obra /\x1F");
+    const QString prefijo = u("Registro 1 del archivo (byte 0): "), fin = u("; se importó.");
+    // The X (or the 245's last byte) read as the 245's terminator, lost with its line.
+    const QStringList pisada{
+        prefijo
+            + u("el directorio hace empezar el campo 500 (entrada 4) en la marca de fin de campo del campo anterior; se "
+                "leyó desde el byte siguiente")
+            + fin,
+        prefijo + u("el directorio se queda 30 bytes corto en el campo 500 (entrada 4); se leyó hasta su marca de fin de "
+                    "campo")
+            + fin,
+        prefijo
+            + u("falta la marca de fin de campo en el campo 245 (entrada 3); su último byte se leyó como esa marca y ese "
+                "byte se perdió")
+            + fin};
+    const struct {
+        const char *nombre;
+        QByteArray registro, bueno;
+        QStringList lineas;
+    } casos[] = {
+        {"245 con X en su marca, el 500 de un byte en la X",
+         b("00181cam a2200085   4500001000300000005001700003245003200020500000100051650001300082\x1E") + antes
+             + b("cAutor.X") + resto,
+         libro("cAutor."), pisada},
+        {"245 sin marca, el 500 de un byte en su último byte",
+         b("00180cam a2200085   4500001000300000005001700003245003100020500000100050650001300081\x1E") + antes
+             + b("cAutor.") + resto,
+         libro("cAutor"), pisada},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Lectura l(caso.registro + tresRegistros()), bien(caso.bueno);
+        ASSERT_EQ(l.archivo.NumeroRegistros(), 4) << l.avisos.join(u("\n")).toStdString();
+        EXPECT_EQ(l.avisos, caso.lineas);
+        EXPECT_EQ(l.cadena(0), bien.cadena(0));
+        EXPECT_EQ(l.cadena(1), u("¦0011¦24510^aUnoÌ"));
+    }
+}
+
 // The reading of a directory in characters is decided on the stored fields alone, and tried
 // only where the bytes, with their rules, do not read every stored field from where a field
 // begins to its own terminator; where both fit, the bytes are kept:
