@@ -1012,9 +1012,12 @@ struct Partes {
     }
     // A field whose terminator was written over (or left out, its last byte in its place)
     // before a one-byte entry on that byte: the byte, not a terminator and not after one, is
-    // the last of another entry's span too, and a data field opens right after it (two
-    // indicators and a delimiter). Such a byte is read as that field's terminator, its
-    // field lost with its line, and the one-byte entry as one on a terminator.
+    // the last of another entry's span too, and a data field opens right after it (its two
+    // indicators and a delimiter); or another entry's span ends one byte further (a length
+    // that counts the terminator left out), and the entry's field opens right after it (a
+    // control field's text too). Such a byte is read as that terminator, and the one-byte
+    // entry as one on a terminator. A control field's first byte, the span before it ending
+    // on it, is the field's text: nothing tells a terminator written over from it.
     void marcasPisadas(const QVarLengthArray<qint64, 128> &inicio, const QVarLengthArray<qint64, 128> &largo)
     {
         pisadas.clear();
@@ -1023,7 +1026,10 @@ struct Partes {
         for (qint32 i = 0; i < entradas; ++i) {
             const qint64 s = inicio[i];
             if (s <= 0 || largo[i] != 1 || s + 3 >= n || datos[s] == kFinCampo || datos[s] == kFinRegistro
-                || datos[s - 1] == kFinCampo || !abreCampo(s + 1))
+                || datos[s - 1] == kFinCampo || dejado(i))
+                continue;
+            const bool control = digitos<3>(dir.data() + qsizetype(i) * 12) < 10;
+            if (control ? datos[s + 1] == kFinCampo || datos[s + 1] == kFinRegistro : !abreCampo(s + 1))
                 continue;
             if (fines.empty()) {
                 fines.reserve(static_cast<size_t>(entradas));
@@ -1033,7 +1039,7 @@ struct Partes {
                 std::sort(fines.begin(), fines.end());
             }
             const auto [a, b] = std::equal_range(fines.cbegin(), fines.cend(), s + 1);
-            if (b - a >= 2)
+            if ((b - a >= 2 && !control) || std::binary_search(fines.cbegin(), fines.cend(), s + 2))
                 pisadas.push_back(s);
         }
         std::sort(pisadas.begin(), pisadas.end());
