@@ -967,6 +967,7 @@ struct Partes {
         // after a terminator or opens a data field (exacto).
         QVarLengthArray<qint64, 128> campoEn(orden.size(), -1);
         QVarLengthArray<bool, 128> exacto(orden.size(), false);
+        std::vector<qint64> finDe;  // where the span of the first entry at each start ends, once asked
         for (qint32 i = 0; i < entradas; ++i) {
             if (inicio[i] < 0)
                 continue;
@@ -975,10 +976,13 @@ struct Partes {
             if (c >= 0)
                 continue;
             c = comienzo(inicio[i]);
+            const qint64 fin = inicio[i] + largo[i];
             if (const qint64 d = c == inicio[i] ? antes(c, largo[i], !inicios.empty()) : -1;
                 d > 0 && !std::binary_search(orden.cbegin(), orden.cend(), d))
                 c = d;
-            const qint64 fin = inicio[i] + largo[i];
+            else if (c == inicio[i] && k > 0 && !trasMarca(c) && !abreCampo(c))
+                c = trasSinMarca(inicio, largo, orden, k, fin, finDe);
+
             exacto[k] = cierraSolo(c, fin) && (trasMarca(c) || abreCampo(c));
         }
         const qint64 terminador = finRegistro();
@@ -1009,6 +1013,37 @@ struct Partes {
             return;
         if (alguno)
             ajustes = std::move(r);
+    }
+    // Where the field of the entry at the k-th distinct start `orden[k]` begins when that
+    // entry begins inside the span of the field before it (at orden[k - 1]), and that field
+    // has no terminator in its span: right where that span ends (its terminator written over
+    // or left out), or one byte before (its length counting a terminator left out), where a
+    // data field opens there, no other entry begins there, and the field so begun ends with
+    // its terminator where the entry's span ends (`fin`), one byte after, or before.
+    // orden[k] otherwise.
+    qint64 trasSinMarca(const QVarLengthArray<qint64, 128> &inicio, const QVarLengthArray<qint64, 128> &largo,
+                        const QVarLengthArray<qint64, 128> &orden, qsizetype k, qint64 fin,
+                        std::vector<qint64> &finDe) const
+    {
+        const qint64 c = orden[k], a = orden[k - 1];
+        if (finDe.empty()) {
+            finDe.assign(static_cast<size_t>(orden.size()), -1);
+            for (qint32 j = 0; j < entradas; ++j) {
+                if (inicio[j] < 0)
+                    continue;
+                qint64 &e = finDe[size_t(std::lower_bound(orden.cbegin(), orden.cend(), inicio[j]) - orden.cbegin())];
+                if (e < 0)
+                    e = inicio[j] + largo[j];
+            }
+        }
+        const qint64 e = finDe[size_t(k - 1)], n = datos.size();
+        if (e <= c + 1 || e > n || !trasMarca(a) || marca(a, e) >= 0)
+            return c;
+        const qint64 p = abreCampo(e) ? e : abreCampo(e - 1) ? e - 1 : -1;
+        if (p <= c || std::binary_search(orden.cbegin(), orden.cend(), p))
+            return c;
+        const qint64 m = marca(p, n);
+        return m >= 0 && m <= fin ? p : c;
     }
     // A field whose terminator was written over (or left out, its last byte in its place)
     // before a one-byte entry on that byte: the byte, not a terminator and not after one, is

@@ -1963,6 +1963,16 @@ TEST(ProcesarArchivo, CampoSinMarcaJuntoAOtroDano)
                                + fin};
     };
     const QStringList nota = pisada("245 (entrada 3)", "500 (entrada 4)", 30);
+    // The 500's entry N bytes early, inside the 245 without its terminator.
+    const auto temprana = [&](int bytes) {
+        return QStringList{prefijo
+                               + u("el directorio hace empezar el campo 500 (entrada 4) %1 bytes antes de su comienzo, "
+                                   "dentro del campo anterior; se leyó desde el byte siguiente a la marca de fin de ese "
+                                   "campo")
+                                     .arg(bytes)
+                               + fin,
+                           nota.back()};
+    };
     const struct {
         const char *nombre;
         QByteArray registro, bueno;
@@ -1988,6 +1998,23 @@ TEST(ProcesarArchivo, CampoSinMarcaJuntoAOtroDano)
            "cAutor.\x1E")
              + resto,
          libro("cAutor."), pisada("001 (entrada 1)", "005 (entrada 2)", 17)},
+        {"245 sin marca, su longitud contándola, el 500 4 bytes antes",
+         b("00180cam a2200085   4500001000300000005001700003245003200020500003400047650001300081\x1E") + antes
+             + b("cAutor.") + resto,
+         libro("cAutor."), temprana(4)},
+        {"245 con X en su marca, el 500 3 bytes antes",
+         b("00181cam a2200085   4500001000300000005001700003245003200020500003300049650001300082\x1E") + antes
+             + b("cAutor.X") + resto,
+         libro("cAutor."), temprana(3)},
+        {"245 sin marca, el 500 3 bytes antes, un byte corto",
+         b("00180cam a2200085   4500001000300000005001700003245003100020500003200048650001300081\x1E") + antes
+             + b("cAutor.") + resto,
+         libro("cAutor"),
+         {temprana(3).front(),
+          prefijo + u("el directorio se queda un byte corto en el campo 500 (entrada 4); se leyó hasta su marca de fin de "
+                      "campo")
+              + fin,
+          nota.back()}},
         // Look-alikes: a one-byte entry on its field's first byte, the span before it ending
         // on that byte (a terminator left out, its length counting it), is read from there; a
         // control field so cannot be told from an X written over the terminator before it.
