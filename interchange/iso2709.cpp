@@ -981,7 +981,7 @@ struct Partes {
                 d > 0 && !std::binary_search(orden.cbegin(), orden.cend(), d))
                 c = d;
             else if (c == inicio[i] && k > 0 && !trasMarca(c) && !abreCampo(c))
-                c = trasSinMarca(inicio, largo, orden, k, fin, finDe);
+                c = trasSinMarca(inicio, largo, orden, k, finDe);
 
             exacto[k] = cierraSolo(c, fin) && (trasMarca(c) || abreCampo(c));
         }
@@ -1018,12 +1018,11 @@ struct Partes {
     // entry begins inside the span of the field before it (at orden[k - 1]), and that field
     // has no terminator in its span: right where that span ends (its terminator written over
     // or left out), or one byte before (its length counting a terminator left out), where a
-    // data field opens there, no other entry begins there, and the field so begun ends with
-    // its terminator where the entry's span ends (`fin`), one byte after, or before.
-    // orden[k] otherwise.
+    // data field opens there, no other entry begins there, and a terminator ends the field
+    // so begun, wherever the entry's length ends (a directory that counts characters is tried
+    // first for such a record: the field before it is not whole). orden[k] otherwise.
     qint64 trasSinMarca(const QVarLengthArray<qint64, 128> &inicio, const QVarLengthArray<qint64, 128> &largo,
-                        const QVarLengthArray<qint64, 128> &orden, qsizetype k, qint64 fin,
-                        std::vector<qint64> &finDe) const
+                        const QVarLengthArray<qint64, 128> &orden, qsizetype k, std::vector<qint64> &finDe) const
     {
         const qint64 c = orden[k], a = orden[k - 1];
         if (finDe.empty()) {
@@ -1042,8 +1041,7 @@ struct Partes {
         const qint64 p = abreCampo(e) ? e : abreCampo(e - 1) ? e - 1 : -1;
         if (p <= c || std::binary_search(orden.cbegin(), orden.cend(), p))
             return c;
-        const qint64 m = marca(p, n);
-        return m >= 0 && m <= fin ? p : c;
+        return marca(p, n) >= 0 ? p : c;
     }
     // A field whose terminator was written over (or left out, its last byte in its place)
     // before a one-byte entry on that byte: the byte, not a terminator and not after one, is

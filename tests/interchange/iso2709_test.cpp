@@ -2015,6 +2015,15 @@ TEST(ProcesarArchivo, CampoSinMarcaJuntoAOtroDano)
                       "campo")
               + fin,
           nota.back()}},
+        {"245 con X en su marca, el 500 2 bytes antes, su longitud la escrita",
+         b("00181cam a2200085   4500001000300000005001700003245003200020500003000050650001300082\x1E") + antes
+             + b("cAutor.X") + resto,
+         libro("cAutor."),
+         {temprana(2).front(),
+          prefijo + u("el directorio se queda 2 bytes corto en el campo 500 (entrada 4); se leyó hasta su marca de fin de "
+                      "campo")
+              + fin,
+          nota.back()}},
         // Look-alikes: a one-byte entry on its field's first byte, the span before it ending
         // on that byte (a terminator left out, its length counting it), is read from there; a
         // control field so cannot be told from an X written over the terminator before it.
