@@ -1044,12 +1044,13 @@ struct Partes {
         return marca(p, n) >= 0 ? p : c;
     }
     // A field whose terminator was written over (or left out, its last byte in its place)
-    // before a one-byte entry on that byte: the byte, not a terminator and not after one, is
-    // the last of another entry's span too, and a data field opens right after it (its two
-    // indicators and a delimiter); or another entry's span ends one byte further (a length
-    // that counts the terminator left out), and the entry's field opens right after it (a
-    // control field's text too). Such a byte is read as that terminator, and the one-byte
-    // entry as one on a terminator. A control field's first byte, the span before it ending
+    // before an entry that begins on that byte (of one byte, or longer): the byte, not a
+    // terminator and not after one, is the last of another entry's span, and a data field
+    // opens right after it (its two indicators and a delimiter); or, for an entry of one
+    // byte, another entry's span ends one byte further (a length that counts the terminator
+    // left out), and the entry's field opens right after it (a control field's text too).
+    // Such a byte is read as that terminator, and the entry as one that begins on a
+    // terminator. A control field's first byte, the span before it ending
     // on it, is the field's text: nothing tells a terminator written over from it.
     void marcasPisadas(const QVarLengthArray<qint64, 128> &inicio, const QVarLengthArray<qint64, 128> &largo)
     {
@@ -1058,7 +1059,7 @@ struct Partes {
         std::vector<qint64> fines;  // the spans' ends, once some entry asks
         for (qint32 i = 0; i < entradas; ++i) {
             const qint64 s = inicio[i];
-            if (s <= 0 || largo[i] != 1 || s + 3 >= n || datos[s] == kFinCampo || datos[s] == kFinRegistro
+            if (s <= 0 || s + 3 >= n || datos[s] == kFinCampo || datos[s] == kFinRegistro
                 || datos[s - 1] == kFinCampo || dejado(i))
                 continue;
             const bool control = digitos<3>(dir.data() + qsizetype(i) * 12) < 10;
@@ -1072,7 +1073,8 @@ struct Partes {
                 std::sort(fines.begin(), fines.end());
             }
             const auto [a, b] = std::equal_range(fines.cbegin(), fines.cend(), s + 1);
-            if ((b - a >= 2 && !control) || std::binary_search(fines.cbegin(), fines.cend(), s + 2))
+            if (largo[i] != 1 ? !control && b > a
+                              : (b - a >= 2 && !control) || std::binary_search(fines.cbegin(), fines.cend(), s + 2))
                 pisadas.push_back(s);
         }
         std::sort(pisadas.begin(), pisadas.end());

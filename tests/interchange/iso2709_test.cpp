@@ -2024,6 +2024,10 @@ TEST(ProcesarArchivo, CampoSinMarcaJuntoAOtroDano)
                       "campo")
               + fin,
           nota.back()}},
+        {"245 con X en su marca, el 500 en la X, su longitud un byte más",
+         b("00181cam a2200085   4500001000300000005001700003245003200020500003100051650001300082\x1E") + antes
+             + b("cAutor.X") + resto,
+         libro("cAutor."), {nota.front(), nota.back()}},
         // Look-alikes: a one-byte entry on its field's first byte, the span before it ending
         // on that byte (a terminator left out, its length counting it), is read from there; a
         // control field so cannot be told from an X written over the terminator before it.
