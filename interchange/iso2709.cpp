@@ -697,6 +697,9 @@ struct Partes {
     bool soloPiezas = false;
     // Past 99,999 bytes, some field is placed where its entry is not exact (see ubica).
     bool tolerantes = false;
+    // Bytes that stand in the place of a terminator written over or left out, in order (see
+    // resuelve).
+    std::vector<qint64> pisadas = {};
 
     // A piece of entry n; empty outside the directory or past its end.
     QByteArrayView pieza(qint32 n, int desde, int ancho) const
@@ -771,9 +774,13 @@ struct Partes {
     // follows the span, see clasifica).
     bool temprano(qint64 inicio, qint64 largo) const
     {
-        return inicio > 0 && inicio < datos.size() && datos[inicio] == kFinCampo
+        return inicio > 0 && inicio < datos.size() && (datos[inicio] == kFinCampo || pisada(inicio))
                && (largo >= 2 || (largo == 1 && datos[inicio - 1] != kFinCampo));
     }
+    // Whether the byte at `c` stands in the place of a terminator written over (see
+    // resuelve): the last byte of a field's span and a one-byte entry on it, a data field
+    // opening after it.
+    bool pisada(qint64 c) const { return !pisadas.empty() && std::binary_search(pisadas.cbegin(), pisadas.cend(), c); }
     // The last field terminator in [desde, hasta), or -1.
     qint64 ultimaMarca(qint64 desde, qint64 hasta) const
     {
@@ -784,7 +791,8 @@ struct Partes {
     // the terminator of the field before it, where the entry begins on that terminator.
     qint64 comienzo(qint64 inicio) const
     {
-        return inicio > 0 && inicio < datos.size() && datos[inicio] == kFinCampo && datos[inicio - 1] != kFinCampo
+        return inicio > 0 && inicio < datos.size() && (datos[inicio] == kFinCampo || pisada(inicio))
+                       && datos[inicio - 1] != kFinCampo
                    ? inicio + 1
                    : inicio;
     }
@@ -928,6 +936,7 @@ struct Partes {
     void resuelve()
     {
         ajustes.clear();
+        pisadas.clear();
         caracteres = false;
         piezasDesde = -1;
         const qint64 n = datos.size();
@@ -952,11 +961,13 @@ struct Partes {
             std::sort(orden.begin(), orden.end());
             orden.erase(std::unique(orden.begin(), orden.end()), orden.end());
         }
+        marcasPisadas(inicio, largo);
         // Where the field at each distinct start begins, as its first entry gives it, and
         // whether that entry's span ends with its own terminator, none before, and begins
         // after a terminator or opens a data field (exacto).
         QVarLengthArray<qint64, 128> campoEn(orden.size(), -1);
         QVarLengthArray<bool, 128> exacto(orden.size(), false);
+        std::vector<qint64> finDe;  // where the span of the first entry at each start ends, once asked
         for (qint32 i = 0; i < entradas; ++i) {
             if (inicio[i] < 0)
                 continue;
@@ -965,10 +976,13 @@ struct Partes {
             if (c >= 0)
                 continue;
             c = comienzo(inicio[i]);
+            const qint64 fin = inicio[i] + largo[i];
             if (const qint64 d = c == inicio[i] ? antes(c, largo[i], !inicios.empty()) : -1;
                 d > 0 && !std::binary_search(orden.cbegin(), orden.cend(), d))
                 c = d;
-            const qint64 fin = inicio[i] + largo[i];
+            else if (c == inicio[i] && k > 0 && !trasMarca(c) && !abreCampo(c))
+                c = trasSinMarca(inicio, largo, orden, k, finDe);
+
             exacto[k] = cierraSolo(c, fin) && (trasMarca(c) || abreCampo(c));
         }
         const qint64 terminador = finRegistro();
@@ -999,6 +1013,71 @@ struct Partes {
             return;
         if (alguno)
             ajustes = std::move(r);
+    }
+    // Where the field of the entry at the k-th distinct start `orden[k]` begins when that
+    // entry begins inside the span of the field before it (at orden[k - 1]), and that field
+    // has no terminator in its span: right where that span ends (its terminator written over
+    // or left out), or one byte before (its length counting a terminator left out), where a
+    // data field opens there, no other entry begins there, and a terminator ends the field
+    // so begun, wherever the entry's length ends (a directory that counts characters is tried
+    // first for such a record: the field before it is not whole). orden[k] otherwise.
+    qint64 trasSinMarca(const QVarLengthArray<qint64, 128> &inicio, const QVarLengthArray<qint64, 128> &largo,
+                        const QVarLengthArray<qint64, 128> &orden, qsizetype k, std::vector<qint64> &finDe) const
+    {
+        const qint64 c = orden[k], a = orden[k - 1];
+        if (finDe.empty()) {
+            finDe.assign(static_cast<size_t>(orden.size()), -1);
+            for (qint32 j = 0; j < entradas; ++j) {
+                if (inicio[j] < 0)
+                    continue;
+                qint64 &e = finDe[size_t(std::lower_bound(orden.cbegin(), orden.cend(), inicio[j]) - orden.cbegin())];
+                if (e < 0)
+                    e = inicio[j] + largo[j];
+            }
+        }
+        const qint64 e = finDe[size_t(k - 1)], n = datos.size();
+        if (e <= c + 1 || e > n || !trasMarca(a) || marca(a, e) >= 0)
+            return c;
+        const qint64 p = abreCampo(e) ? e : abreCampo(e - 1) ? e - 1 : -1;
+        if (p <= c || std::binary_search(orden.cbegin(), orden.cend(), p))
+            return c;
+        return marca(p, n) >= 0 ? p : c;
+    }
+    // A field whose terminator was written over (or left out, its last byte in its place)
+    // before an entry that begins on that byte (of one byte, or longer): the byte, not a
+    // terminator and not after one, is the last of another entry's span, and a data field
+    // opens right after it (its two indicators and a delimiter); or, for an entry of one
+    // byte, another entry's span ends one byte further (a length that counts the terminator
+    // left out), and the entry's field opens right after it (a control field's text too).
+    // Such a byte is read as that terminator, and the entry as one that begins on a
+    // terminator. A control field's first byte, the span before it ending
+    // on it, is the field's text: nothing tells a terminator written over from it.
+    void marcasPisadas(const QVarLengthArray<qint64, 128> &inicio, const QVarLengthArray<qint64, 128> &largo)
+    {
+        pisadas.clear();
+        const qint64 n = datos.size();
+        std::vector<qint64> fines;  // the spans' ends, once some entry asks
+        for (qint32 i = 0; i < entradas; ++i) {
+            const qint64 s = inicio[i];
+            if (s <= 0 || s + 3 >= n || datos[s] == kFinCampo || datos[s] == kFinRegistro
+                || datos[s - 1] == kFinCampo || dejado(i))
+                continue;
+            const bool control = digitos<3>(dir.data() + qsizetype(i) * 12) < 10;
+            if (control ? datos[s + 1] == kFinCampo || datos[s + 1] == kFinRegistro : !abreCampo(s + 1))
+                continue;
+            if (fines.empty()) {
+                fines.reserve(static_cast<size_t>(entradas));
+                for (qint32 j = 0; j < entradas; ++j)
+                    if (inicio[j] >= 0)
+                        fines.push_back(inicio[j] + largo[j]);
+                std::sort(fines.begin(), fines.end());
+            }
+            const auto [a, b] = std::equal_range(fines.cbegin(), fines.cend(), s + 1);
+            if (largo[i] != 1 ? !control && b > a
+                              : (b - a >= 2 && !control) || std::binary_search(fines.cbegin(), fines.cend(), s + 2))
+                pisadas.push_back(s);
+        }
+        std::sort(pisadas.begin(), pisadas.end());
     }
     // A directory gone stale (a field's text changed in place, every later start off by as
     // much), or entries off where the rules do not read every field whole: where the data
@@ -1146,6 +1225,7 @@ struct Partes {
     QString revisa()
     {
         ajustes.clear();
+        pisadas.clear();
         caracteres = false;
         dejados = false;
         piezasDesde = -1;

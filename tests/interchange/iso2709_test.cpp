@@ -1919,6 +1919,141 @@ TEST(ProcesarArchivo, EntradasFueraDeSusCamposLeidasPorPiezas)
     EXPECT_EQ(propias, QStringList{linea.arg(u("500 (entrada 23)"))}) << l.avisos.join(u("\n")).toStdString();
 }
 
+// A field whose terminator is written over or left out, beside a second damage: each field
+// is its text as written, or named by a line that says what it lost.
+TEST(ProcesarArchivo, CampoSinMarcaJuntoAOtroDano)
+{
+    const auto libro = [](const char *autor, const char *cinco = "20200101123456.0") {
+        return RegistroISO(b("cam a"), {{"001", "A1"},
+                                        {"005", b(cinco)},
+                                        {"245", b("10\x1F"
+                                                  "aTitulo de la obra /\x1F")
+                                                    + b(autor)},
+                                        {"500", "  \x1F"
+                                                "aNota que sigue al titulo."},
+                                        {"650", " 0\x1F"
+                                                "aPruebas."}});
+    };
+    const QByteArray resto = b("  \x1F"
+                               "aNota que sigue al titulo.\x1E 0\x1F"
+                               "aPruebas.\x1E\x1D"),
+                     antes = b("A1\x1E"
+                               "20200101123456.0\x1E"
+                               "10\x1F"
+                               "aTitulo de la obra /\x1F");
+    const QString prefijo = u("Registro 1 del archivo (byte 0): "), fin = u("; se importó.");
+    // The X (or the field's last byte) read as the terminator of the field before, lost with
+    // its line, and the next field read from the byte after.
+    const auto pisada = [&](const char *antes, const char *campo, int corto) {
+        return QStringList{prefijo
+                               + u("el directorio hace empezar el campo %1 en la marca de fin de campo del campo "
+                                   "anterior; se leyó desde el byte siguiente")
+                                     .arg(u(campo))
+                               + fin,
+                           prefijo
+                               + u("el directorio se queda %1 bytes corto en el campo %2; se leyó hasta su marca de "
+                                   "fin de campo")
+                                     .arg(corto)
+                                     .arg(u(campo))
+                               + fin,
+                           prefijo
+                               + u("falta la marca de fin de campo en el campo %1; su último byte se leyó como esa "
+                                   "marca y ese byte se perdió")
+                                     .arg(u(antes))
+                               + fin};
+    };
+    const QStringList nota = pisada("245 (entrada 3)", "500 (entrada 4)", 30);
+    // The 500's entry N bytes early, inside the 245 without its terminator.
+    const auto temprana = [&](int bytes) {
+        return QStringList{prefijo
+                               + u("el directorio hace empezar el campo 500 (entrada 4) %1 bytes antes de su comienzo, "
+                                   "dentro del campo anterior; se leyó desde el byte siguiente a la marca de fin de ese "
+                                   "campo")
+                                     .arg(bytes)
+                               + fin,
+                           nota.back()};
+    };
+    const struct {
+        const char *nombre;
+        QByteArray registro, bueno;
+        QStringList lineas;
+    } casos[] = {
+        {"245 con X en su marca, el 500 de un byte en la X",
+         b("00181cam a2200085   4500001000300000005001700003245003200020500000100051650001300082\x1E") + antes
+             + b("cAutor.X") + resto,
+         libro("cAutor."), nota},
+        {"245 sin marca, el 500 de un byte en su último byte",
+         b("00180cam a2200085   4500001000300000005001700003245003100020500000100050650001300081\x1E") + antes
+             + b("cAutor.") + resto,
+         libro("cAutor"), nota},
+        {"245 sin marca, su longitud contándola, el 500 de un byte en su último byte",
+         b("00180cam a2200085   4500001000300000005001700003245003200020500000100050650001300081\x1E") + antes
+             + b("cAutor.") + resto,
+         libro("cAutor."), nota},
+        {"001 sin marca, su longitud contándola, el 005 de un byte en su último byte",
+         b("00180cam a2200085   4500001000300000005000100001245003200019500003000051650001300081\x1E"
+           "A120200101123456.0\x1E"
+           "10\x1F"
+           "aTitulo de la obra /\x1F"
+           "cAutor.\x1E")
+             + resto,
+         libro("cAutor."), pisada("001 (entrada 1)", "005 (entrada 2)", 17)},
+        {"245 sin marca, su longitud contándola, el 500 4 bytes antes",
+         b("00180cam a2200085   4500001000300000005001700003245003200020500003400047650001300081\x1E") + antes
+             + b("cAutor.") + resto,
+         libro("cAutor."), temprana(4)},
+        {"245 con X en su marca, el 500 3 bytes antes",
+         b("00181cam a2200085   4500001000300000005001700003245003200020500003300049650001300082\x1E") + antes
+             + b("cAutor.X") + resto,
+         libro("cAutor."), temprana(3)},
+        {"245 sin marca, el 500 3 bytes antes, un byte corto",
+         b("00180cam a2200085   4500001000300000005001700003245003100020500003200048650001300081\x1E") + antes
+             + b("cAutor.") + resto,
+         libro("cAutor"),
+         {temprana(3).front(),
+          prefijo + u("el directorio se queda un byte corto en el campo 500 (entrada 4); se leyó hasta su marca de fin de "
+                      "campo")
+              + fin,
+          nota.back()}},
+        {"245 con X en su marca, el 500 2 bytes antes, su longitud la escrita",
+         b("00181cam a2200085   4500001000300000005001700003245003200020500003000050650001300082\x1E") + antes
+             + b("cAutor.X") + resto,
+         libro("cAutor."),
+         {temprana(2).front(),
+          prefijo + u("el directorio se queda 2 bytes corto en el campo 500 (entrada 4); se leyó hasta su marca de fin de "
+                      "campo")
+              + fin,
+          nota.back()}},
+        {"245 con X en su marca, el 500 en la X, su longitud un byte más",
+         b("00181cam a2200085   4500001000300000005001700003245003200020500003100051650001300082\x1E") + antes
+             + b("cAutor.X") + resto,
+         libro("cAutor."), {nota.front(), nota.back()}},
+        // Look-alikes: a one-byte entry on its field's first byte, the span before it ending
+        // on that byte (a terminator left out, its length counting it), is read from there; a
+        // control field so cannot be told from an X written over the terminator before it.
+        {"001 con X en su marca, el 005 de un byte en la X",
+         b("00181cam a2200085   4500001000300000005000100002245003200020500003000052650001300082\x1E"
+           "A1X20200101123456.0\x1E"
+           "10\x1F"
+           "aTitulo de la obra /\x1F"
+           "cAutor.\x1E")
+             + resto,
+         libro("cAutor.", "X20200101123456.0"), pisada("001 (entrada 1)", "005 (entrada 2)", 17).mid(1)},
+        {"245 sin marca, su longitud contándola, el 500 de un byte en su primer indicador",
+         b("00180cam a2200085   4500001000300000005001700003245003200020500000100051650001300081\x1E") + antes
+             + b("cAutor.") + resto,
+         libro("cAutor."), pisada("245 (entrada 3)", "500 (entrada 4)", 29).mid(1)},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Lectura l(caso.registro + tresRegistros()), bien(caso.bueno);
+        ASSERT_EQ(l.archivo.NumeroRegistros(), 4) << l.avisos.join(u("\n")).toStdString();
+        EXPECT_EQ(l.avisos, caso.lineas);
+        EXPECT_EQ(l.cadena(0), bien.cadena(0));
+        EXPECT_EQ(l.cadena(1), u("¦0011¦24510^aUnoÌ"));
+    }
+}
+
 // The reading of a directory in characters is decided on the stored fields alone, and tried
 // only where the bytes, with their rules, do not read every stored field from where a field
 // begins to its own terminator; where both fit, the bytes are kept:
