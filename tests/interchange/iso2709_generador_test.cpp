@@ -29,6 +29,7 @@
 // every record, QUIRVA_GENERADOR_RESUMEN every class, QUIRVA_GENERADOR_REDUCE each failing
 // record made smaller, as a builder call.
 #include "interchange/iso2709.h"
+#include "registros_prueba.h"
 #include "support/dialogos_prueba.h"
 
 #include <gtest/gtest.h>
@@ -990,15 +991,12 @@ Campos ConNotas(Campos campos, qint64 bytes = 2000)
     return campos;
 }
 
-const Campos kLibro = {{"001", "A1"},
-                       {"005", "20200101123456.0"},
-                       {"245", "10\x1F"
-                               "aTitulo de la obra /\x1F"
-                               "cAutor."},
-                       {"500", "  \x1F"
-                               "aNota que sigue al titulo."},
-                       {"650", " 0\x1F"
-                               "aPruebas."}};
+const Campos kLibro = [] {
+    Campos campos;
+    for (const q9::pruebas::marc::Campo &c : q9::pruebas::marc::CamposLibro())
+        campos.append({c.tag, c.datos});
+    return campos;
+}();
 
 // The cases the generator found, each the least record that shows it; `fila` names the
 // row of kSinComprobar it stands in while the reader does not read it (none: checked).

@@ -20,6 +20,7 @@ using namespace q9::interchange;
 using q9::pruebas::dialogosPrueba;
 using q9::pruebas::marc::Campo;
 using q9::pruebas::marc::CampoCrudo;
+using q9::pruebas::marc::CamposLibro;
 using q9::pruebas::marc::CaracteresEscritos;
 using q9::pruebas::marc::EnCaracteres;
 using q9::pruebas::marc::RegistroCrudo;
@@ -1808,15 +1809,7 @@ TEST(ProcesarArchivo, DirectorioQueNoCoincideConLosCampos)
 // - an 856 whose entry begins where the 005 begins, its length 2 more.
 TEST(ProcesarArchivo, EntradasFueraDeSusCamposLeidasPorPiezas)
 {
-    const QByteArray libro = RegistroISO(b("cam a"), {{"001", "A1"},
-                                                      {"005", "20200101123456.0"},
-                                                      {"245", "10\x1F"
-                                                              "aTitulo de la obra /\x1F"
-                                                              "cAutor."},
-                                                      {"500", "  \x1F"
-                                                              "aNota que sigue al titulo."},
-                                                      {"650", " 0\x1F"
-                                                              "aPruebas."}});
+    const QByteArray libro = RegistroISO(b("cam a"), CamposLibro());
     const QByteArray datosLibro = b("A1\x1E"
                                     "20200101123456.0\x1E"
                                     "10\x1F"

@@ -12,6 +12,21 @@ struct Campo {
     QByteArray datos;  // without the field terminator
 };
 
+/// A small book record (001, 005, 245, 500, 650) that the reader's damage tests take apart.
+inline const QList<Campo> &CamposLibro()
+{
+    static const QList<Campo> campos = {{"001", "A1"},
+                                        {"005", "20200101123456.0"},
+                                        {"245", "10\x1F"
+                                                "aTitulo de la obra /\x1F"
+                                                "cAutor."},
+                                        {"500", "  \x1F"
+                                                "aNota que sigue al titulo."},
+                                        {"650", " 0\x1F"
+                                                "aPruebas."}};
+    return campos;
+}
+
 /// One record: leader with `lider0509` at positions 05-09, directory, fields, terminators.
 inline QByteArray RegistroISO(const QByteArray &lider0509, const QList<Campo> &campos)
 {
