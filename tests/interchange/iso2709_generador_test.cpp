@@ -991,12 +991,15 @@ Campos ConNotas(Campos campos, qint64 bytes = 2000)
     return campos;
 }
 
-const Campos kLibro = [] {
+Campos Pares(const QList<q9::pruebas::marc::Campo> &lista)
+{
     Campos campos;
-    for (const q9::pruebas::marc::Campo &c : q9::pruebas::marc::CamposLibro())
+    for (const q9::pruebas::marc::Campo &c : lista)
         campos.append({c.tag, c.datos});
     return campos;
-}();
+}
+
+const Campos kLibro = Pares(q9::pruebas::marc::CamposLibro());
 
 // The cases the generator found, each the least record that shows it; `fila` names the
 // row of kSinComprobar it stands in while the reader does not read it (none: checked).
@@ -1008,14 +1011,7 @@ struct Hallado {
     bool liderAlDia = true;
 };
 
-const Campos kNotaConSubcampo = {{"001", "A1"},
-                                 {"245", "10\x1F"
-                                         "aTitulo."},
-                                 {"500", "  \x1F"
-                                         "xy\x1F"
-                                         "bNota."},
-                                 {"650", " 0\x1F"
-                                         "aPruebas."}};
+const Campos kNotaConSubcampo = Pares(q9::pruebas::marc::CamposNotaConSubcampo());
 
 const std::vector<Hallado> &Hallados()
 {

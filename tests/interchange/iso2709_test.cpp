@@ -21,6 +21,7 @@ using q9::pruebas::dialogosPrueba;
 using q9::pruebas::marc::Campo;
 using q9::pruebas::marc::CampoCrudo;
 using q9::pruebas::marc::CamposLibro;
+using q9::pruebas::marc::CamposNotaConSubcampo;
 using q9::pruebas::marc::CaracteresEscritos;
 using q9::pruebas::marc::EnCaracteres;
 using q9::pruebas::marc::RegistroCrudo;
@@ -1817,14 +1818,7 @@ TEST(ProcesarArchivo, EntradasFueraDeSusCamposLeidasPorPiezas)
                                     "cAutor.\x1E  \x1F"
                                     "aNota que sigue al titulo.\x1E 0\x1F"
                                     "aPruebas.\x1E\x1D");
-    const QByteArray nota = RegistroISO(b("cam a"), {{"001", "A1"},
-                                                     {"245", "10\x1F"
-                                                             "aTitulo."},
-                                                     {"500", "  \x1F"
-                                                             "xy\x1F"
-                                                             "bNota."},
-                                                     {"650", " 0\x1F"
-                                                             "aPruebas."}});
+    const QByteArray nota = RegistroISO(b("cam a"), CamposNotaConSubcampo());
     const QByteArray datosNota = b("A1\x1E"
                                    "10\x1F"
                                    "aTitulo.\x1E  \x1F"

@@ -27,6 +27,21 @@ inline const QList<Campo> &CamposLibro()
     return campos;
 }
 
+/// A record whose 500 ends in a subfield of its own ("xy" then $b), for entries that begin
+/// inside it.
+inline const QList<Campo> &CamposNotaConSubcampo()
+{
+    static const QList<Campo> campos = {{"001", "A1"},
+                                        {"245", "10\x1F"
+                                                "aTitulo."},
+                                        {"500", "  \x1F"
+                                                "xy\x1F"
+                                                "bNota."},
+                                        {"650", " 0\x1F"
+                                                "aPruebas."}};
+    return campos;
+}
+
 /// One record: leader with `lider0509` at positions 05-09, directory, fields, terminators.
 inline QByteArray RegistroISO(const QByteArray &lider0509, const QList<Campo> &campos)
 {
