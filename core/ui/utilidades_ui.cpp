@@ -40,7 +40,12 @@ QRect AreaLibre(const QWidget *ventana)
 
 int AnchoLibre(const QWidget *ventana, const QRect &area)
 {
-    return area.isEmpty() ? INT_MAX / 2 : area.width() - (ventana->frameGeometry().width() - ventana->width());
+    return AnchoLibre(area, QMargins(0, 0, ventana->frameGeometry().width() - ventana->width(), 0));
+}
+
+int AnchoLibre(const QRect &area, const QMargins &marco)
+{
+    return area.isEmpty() ? INT_MAX / 2 : area.width() - marco.left() - marco.right();
 }
 
 }  // namespace q9::core

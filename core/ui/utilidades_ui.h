@@ -1,6 +1,7 @@
 /// Utilities that need the program's windows.
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QString>
 
@@ -22,5 +23,9 @@ QRect AreaLibre(const QWidget *ventana);
 /// The width the window `ventana` may take within the screen's free area `area`, its frame
 /// left out; a very large width (INT_MAX / 2) for an empty area, without a screen.
 int AnchoLibre(const QWidget *ventana, const QRect &area);
+
+/// The same for a window framed by `marco`, as given (a window manager may frame a window
+/// only after it is shown).
+int AnchoLibre(const QRect &area, const QMargins &marco);
 
 }  // namespace q9::core

@@ -665,7 +665,7 @@ void G1BU_0::AcomodaLetra()
     // window manager gives it.
     const bool suTamano = EnSuTamano(this, m_tamano);
     m_marco = Marco();
-    const int libre = AnchoLibre(area, m_marco);
+    const int libre = core::AnchoLibre(area, m_marco);
     const int anchoVentana = qMax(anchoMinimo, libre);
     const auto enLetraQueCabe = [&](QWidget *panel, const std::function<QSize(const QFont &)> &colocarEn,
                                     const std::function<bool(const QSize &)> &cabe) {

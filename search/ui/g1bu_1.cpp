@@ -186,7 +186,7 @@ void G1BU_1::AcomodaLetra()
     // window manager gives it.
     const bool suTamano = m_tamano.isEmpty() || EnSuTamano(this, m_tamano);
     m_marco = Marco();
-    const int libre = AnchoLibre(area, m_marco);
+    const int libre = core::AnchoLibre(area, m_marco);
     const QSize dibujo = m_dibujados.value(this).size();
 
     // What a control needs across for its caption, and in height for a line of its font (a

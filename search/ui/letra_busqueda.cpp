@@ -4,8 +4,6 @@
 #include <QLabel>
 #include <QWidget>
 
-#include <climits>
-
 namespace q9::search::ui {
 
 void PonerLetra(const QWidgetList &controles, const QFont &letra, const QFont &fuente)
@@ -41,11 +39,6 @@ QMargins MarcoDe(const QWidget *ventana)
 {
     const QRect g = ventana->geometry(), f = ventana->frameGeometry();
     return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
-}
-
-int AnchoLibre(const QRect &area, const QMargins &marco)
-{
-    return area.isEmpty() ? INT_MAX / 2 : area.width() - marco.left() - marco.right();
 }
 
 bool EnSuTamano(const QWidget *ventana, const QSize &tamano)

@@ -23,10 +23,6 @@ int AltoEnvuelto(const QLabel *l, const QFont &fuente, int ancho);
 /// none before a window manager frames it.
 QMargins MarcoDe(const QWidget *ventana);
 
-/// The width a window framed by `marco` may take within the screen's free area `area`, its
-/// frame left out; a very large width (INT_MAX / 2) for an empty area, without a screen.
-int AnchoLibre(const QRect &area, const QMargins &marco);
-
 /// Whether the window `ventana` may size or place itself: neither maximised nor full screen,
 /// and at `tamano`, the size its own layout gave it last. A window manager's maximise or
 /// restore gives it another size first, so a window on its way to either is left alone.
