@@ -1009,8 +1009,15 @@ struct Partes {
         }
         if (!enteros && inicios.empty() && leeCaracteres(inicio, largo))
             return;
-        if (!limpios && leePiezas())
-            return;
+        if (!limpios) {
+            // The pieces are weighed against the reading of the rules (see leePiezas).
+            ajustes = std::move(r);
+            const bool leidas = leePiezas();
+            if (leidas)
+                return;
+            r = std::move(ajustes);
+            ajustes.clear();
+        }
         if (alguno)
             ajustes = std::move(r);
     }
@@ -1088,23 +1095,36 @@ struct Partes {
     // where the one before it ends (from the data's start), and
     // each piece begins as its tag's kind of field begins (a control field's text, without a
     // delimiter; a data field's two indicators and a delimiter; or an empty field), every
-    // field is read as its piece, and true is returned. A text holding a terminator, or a
-    // field without its own, gives another count of pieces; a start off on its own misses
-    // its piece and breaks the chain.
-    bool leePiezas()
+    // field is read as its piece, and true is returned. A text holding a terminator gives
+    // another count of pieces; a start off on its own misses its piece and breaks the chain.
+    // A field whose terminator was left out or written over shares its piece with the next:
+    // where fewer pieces than entries are split so (partes) and some entry still does not
+    // give its piece, the field before each split is read up to it, as a field without its
+    // terminator (its last byte taken for that terminator, unless its length counts one
+    // more byte). That is done only where the reading the rules give now (ajustes, or each
+    // entry as it stands) is not true of such bytes (malLeido), or with `forzar` (a record
+    // that would be refused); leePiezas leaves `ajustes` as they were where it returns false.
+    bool leePiezas(bool forzar = false)
     {
         const qint64 n = datos.size(), fin = finRegistro() >= 0 ? n - 1 : n;
-        if (entradas <= 0 || fin <= 0 || datos[fin - 1] != kFinCampo)
+        if (entradas <= 0 || fin <= 0)
             return false;
         std::vector<qint64> corte;  // where each piece begins, then the end of the last
         corte.reserve(static_cast<size_t>(entradas) + 1);
-        for (qint64 c = 0; c < fin; c = marca(c, fin) + 1) {
+        // The last piece without its terminator ends at the record's end, which closes it.
+        bool alFinal = false;
+        for (qint64 c = 0; c < fin;) {
             if (static_cast<qint32>(corte.size()) == entradas)
                 return false;
             corte.push_back(c);
+            const qint64 m = marca(c, fin);
+            alFinal = m < 0;
+            if (alFinal && finRegistro() < 0)
+                return false;  // a record cut short
+            if (alFinal)
+                break;
+            c = m + 1;
         }
-        if (static_cast<qint32>(corte.size()) != entradas)
-            return false;
         corte.push_back(fin);
         const bool grande = n > kVueltaPosiciones;
         std::vector<std::pair<qint64, qint32>> orden(static_cast<size_t>(entradas));
@@ -1119,10 +1139,19 @@ struct Partes {
         if (!grande)
             std::stable_sort(orden.begin(), orden.end(),
                              [](const auto &a, const auto &b) { return a.first < b.first; });
+        // abierta[k]: piece k ends where the next field begins, with no terminator.
+        std::vector<char> abierta(static_cast<size_t>(entradas), 0);
+        const bool partidas = static_cast<qint32>(corte.size()) - 1 < entradas;
+        if (partidas && ((!forzar && !malLeido(entradas - (static_cast<qint32>(corte.size()) - 1)))
+                         || !partes(orden, corte, largo, abierta)))
+            return false;
         // Each entry's span meets its piece (past 99,999 bytes, modulo 100,000), or each entry
         // begins where the one before it ends, the first at the data's start (a directory
-        // written whole before a text changed).
-        bool tocan = true, seguidas = true;
+        // written whole before a text changed); an entry of one byte may instead begin on the
+        // byte before where the one before it ends (the terminator before its field). In a
+        // smaller record, whose entries are taken in the order of their starts, each entry
+        // may do any of these.
+        bool tocan = true, seguidas = true, cadaUna = !grande;
         qint64 sigue = 0;  // where the entry before ends
         for (qint32 k = 0; k < entradas; ++k) {
             const auto [s, i] = orden[static_cast<size_t>(k)];
@@ -1136,33 +1165,88 @@ struct Partes {
             // -1: on the terminator before it; an entry early inside the piece before, its
             // length its piece's, is its piece too.
             const qint64 previa = k > 0 ? corte[static_cast<size_t>(k) - 1] : a;
-            tocan = tocan && d < b - a
-                    && (d + largo[i] > 0 || d == -1 || (largo[i] == b - a && d >= previa - a));
-            seguidas = seguidas && s == sigue;
+            const bool toca = d < b - a && (d + largo[i] > 0 || d == -1 || (largo[i] == b - a && d >= previa - a));
+            const bool enMarca = largo[i] == 1 && s + 1 == sigue;
+            tocan = tocan && (toca || enMarca);
+            seguidas = seguidas && (s == sigue || enMarca);
+            cadaUna = cadaUna && (toca || s == sigue || enMarca);
             sigue = grande ? (s + largo[i]) % kVueltaPosiciones : s + largo[i];
         }
-        if (!tocan && !seguidas)
+        if (!tocan && !seguidas && !cadaUna)
             return false;
         std::vector<AjusteCampo> r(static_cast<size_t>(entradas));
         qint32 desde = -1;
         for (qint32 k = 0; k < entradas; ++k) {
             const auto [s, i] = orden[static_cast<size_t>(k)];
             const qint64 a = corte[static_cast<size_t>(k)], b = corte[static_cast<size_t>(k) + 1];
-            if (!dejado(i) && b - a > 1) {
+            const bool ultima = alFinal && k == entradas - 1, sinMarca = abierta[static_cast<size_t>(k)] != 0 || ultima;
+            const qint64 bytes = b - a + (sinMarca ? 1 : 0);  // counting a terminator
+            if (!dejado(i) && bytes > 1) {
                 const bool control = digitos<3>(dir.data() + qsizetype(i) * 12) < 10;
                 if (control ? std::memchr(datos.data() + a, kDelimitador, size_t(b - a)) != nullptr
-                            : b - a < 4 || datos[a] == kDelimitador || datos[a + 1] == kDelimitador
+                            : bytes < 4 || datos[a] == kDelimitador || datos[a + 1] == kDelimitador
                                   || datos[a + 2] != kDelimitador)
                     return false;
             }
-            if (desde < 0 && (largo[i] != b - a || s != (grande ? a % kVueltaPosiciones : a)))
+            const bool suyo = largo[i] == bytes || (sinMarca && largo[i] == b - a);
+            if (desde < 0 && (!suyo || s != (grande ? a % kVueltaPosiciones : a)))
                 desde = i;
-            r[static_cast<size_t>(i)].desde = a;
-            r[static_cast<size_t>(i)].hasta = b - 1;
+            AjusteCampo &c = r[static_cast<size_t>(i)];
+            c.desde = a;
+            // A last field whose length runs onto the record terminator loses nothing.
+            c.hasta = sinMarca && largo[i] == bytes ? b : b - 1;
+            c.sinFin = sinMarca && !(ultima && largo[i] == bytes);
         }
+        // Only fields without their terminators: the rules read them.
+        if ((partidas || alFinal) && desde < 0)
+            return false;
         ajustes = std::move(r);
         caracteres = false;
         piezasDesde = desde >= 0 ? desde : orden.front().second;
+        return true;
+    }
+    // Splits the pieces `corte` (fewer than the entries) where a field whose terminator was
+    // left out or written over runs into the next: entry k (in `orden`) begins inside the
+    // piece of the entries before it, as far from that piece's start as its start is from
+    // the start of the piece's first entry (past 99,999 bytes, modulo 100,000), where its
+    // kind of field opens (a data field's two indicators and a delimiter), the entry before
+    // it gives its field up to there (its length that field's text, or one more byte, for the
+    // terminator left out or written over), and no more pieces are left than entries. `abierta` marks the pieces so ended; false where the entries
+    // cannot be so divided.
+    bool partes(const std::vector<std::pair<qint64, qint32>> &orden, std::vector<qint64> &corte,
+                const QVarLengthArray<qint64, 128> &largo, std::vector<char> &abierta) const
+    {
+        const qint32 piezas = static_cast<qint32>(corte.size()) - 1;
+        const bool grande = datos.size() > kVueltaPosiciones;
+        std::vector<qint64> r;
+        r.reserve(static_cast<size_t>(entradas) + 1);
+        r.push_back(corte.front());
+        qint32 p = 0;                  // the piece of entry k - 1
+        qint64 primero = orden[0].first;  // the start of that piece's first entry
+        for (qint32 k = 1; k < entradas; ++k) {
+            const auto [s, i] = orden[static_cast<size_t>(k)];
+            const qint64 a = corte[static_cast<size_t>(p)], b = corte[static_cast<size_t>(p) + 1];
+            qint64 d = s - primero;
+            if (grande)
+                d = ((d % kVueltaPosiciones) + kVueltaPosiciones) % kVueltaPosiciones;
+            const qint64 x = a + d;
+            const bool control = digitos<3>(dir.data() + qsizetype(i) * 12) < 10;
+            const qint64 antes = x - r.back(), l = largo[orden[static_cast<size_t>(k) - 1].second];
+            if (entradas - k > piezas - 1 - p && d > 0 && x < b - 1 && (control || abreCampo(x))
+                && (l == antes || l == antes + 1)) {
+                abierta[static_cast<size_t>(k) - 1] = 1;
+                r.push_back(x);
+                continue;
+            }
+            if (++p >= piezas)
+                return false;
+            r.push_back(corte[static_cast<size_t>(p)]);
+            primero = s;
+        }
+        if (p != piezas - 1)
+            return false;
+        r.push_back(corte.back());
+        corte = std::move(r);
         return true;
     }
     // The directory's starts and lengths read as counts of the data's characters (cadaCaracter):
@@ -1232,7 +1316,7 @@ struct Partes {
         if (soloPiezas) {
             for (qint32 i = 0; i < entradas; ++i)
                 dejados |= dejado(i);
-            leePiezas();
+            leePiezas(true);
             return {};
         }
         // abierto: a stored field whose span does not end with a terminator, or the first
@@ -1275,6 +1359,32 @@ struct Partes {
         if (tolerantes && piezasDesde < 0)
             piezasAjenas();
         return {};
+    }
+    // Whether the reading the rules give now (ajustes, or each entry as it stands) is not
+    // true of a record with `sinMarca` fields without their terminators: some stored field
+    // holds a field terminator, or lies outside the data, or is a data field that does not
+    // open with two indicators and a delimiter, or more fields than so are read without
+    // their terminators.
+    bool malLeido(qint32 sinMarca) const
+    {
+        qint32 abiertos = 0;
+        for (qint32 i = 0; i < entradas; ++i) {
+            if (dejado(i))
+                continue;
+            const AjusteCampo *a = ajuste(i);
+            qint64 inicio = 0, largo = 0;
+            if (!a && (!tramo(i, inicio, largo) || inicio < 0 || largo <= 0 || inicio + largo > datos.size()))
+                return true;
+            if (a ? a->sinFin : !cerrado(inicio, largo))
+                ++abiertos;
+            const QByteArrayView c = campo(i);
+            if (!c.isEmpty() && std::memchr(c.data(), kFinCampo, size_t(c.size())))
+                return true;
+            if (c.size() >= 3 && digitos<3>(dir.data() + qsizetype(i) * 12) >= 10
+                && (c[0] == kDelimitador || c[1] == kDelimitador || c[2] != kDelimitador))
+                return true;
+        }
+        return abiertos > sinMarca;
     }
     // Past 99,999 bytes, fields placed by the tolerant rules may hold other fields' text (a
     // stale directory before long fields): where the pieces (leePiezas) fit and some field
@@ -1334,6 +1444,12 @@ struct Partes {
         if (piezasDesde >= 0) {
             notas << falla(piezasDesde, "el directorio no coincide con los campos desde el campo %2 (entrada %1); sus "
                                         "campos se leyeron entre sus marcas de fin de campo");
+            qint32 cuenta = 0, primero = -1;
+            for (qint32 i = 0; i < entradas; ++i)
+                if (const AjusteCampo *a = ajuste(i); a && a->sinFin && cuenta++ == 0)
+                    primero = i;
+            if (cuenta > 0)
+                notas << lineaSinFin(primero, cuenta);
             return;
         }
         struct Clase {
@@ -1393,8 +1509,14 @@ struct Partes {
                          + QStringLiteral(" más allá de su marca de fin de campo") + otros(pasados)
                          + QStringLiteral("; se leyó hasta esa marca");
         if (sinFin.cuenta > 0)
-            notas << falla(sinFin.primero, "falta la marca de fin de campo en el campo %2 (entrada %1)") + otros(sinFin)
-                         + QStringLiteral("; su último byte se leyó como esa marca y ese byte se perdió");
+            notas << lineaSinFin(sinFin.primero, sinFin.cuenta);
+    }
+    // The line of `cuenta` fields without their terminators, the first entry `primero`.
+    QString lineaSinFin(qint32 primero, qint32 cuenta) const
+    {
+        return falla(primero, "falta la marca de fin de campo en el campo %2 (entrada %1)")
+               + otrosCampos(cuenta, " (y en otro campo)", " (y en otros %1 campos)")
+               + QStringLiteral("; su último byte se leyó como esa marca y ese byte se perdió");
     }
     // The data fields whose indicator positions hold what no indicator is, named, one line
     // for each kind: a byte that is no ASCII character, a "^" (the worksheet's subfield
@@ -1731,7 +1853,7 @@ struct Partes {
                 });
             if (r[i] < 0) {
                 // Read between its terminators where the data area has one piece for each entry.
-                if (leePiezas()) {
+                if (leePiezas(true)) {
                     soloPiezas = true;
                     return {};
                 }

@@ -27,7 +27,8 @@
 // a minute, QUIRVA_VIGILANTE_SEGUNDOS lets it run). A failure prints the seed, the record's
 // number, its damages and its bytes as a C++ literal; QUIRVA_GENERADOR_LISTA prints a line for
 // every record, QUIRVA_GENERADOR_RESUMEN every class, QUIRVA_GENERADOR_REDUCE each failing
-// record made smaller, as a builder call.
+// record made smaller, as a builder call; QUIRVA_GENERADOR_TODOS checks the rows of
+// kSinComprobar too.
 #include "interchange/iso2709.h"
 #include "registros_prueba.h"
 #include "support/dialogos_prueba.h"
@@ -946,7 +947,7 @@ TEST(GeneradorISO2709, RegistrosDanadosAlAzarSeLeenConLineasCiertas)
         const Revision r = Lee(e, &bytes);
         Cuenta &c = clases[Clase(e)];
         ++c.registros;
-        const SinComprobar *s = sinComprobar(e);
+        const SinComprobar *s = qEnvironmentVariableIsSet("QUIRVA_GENERADOR_TODOS") ? nullptr : sinComprobar(e);
         if (lista)
             std::cout << "registro " << i << " [" << Clase(e) << "] " << Describe(e) << ": "
                       << (r.fallas.isEmpty() ? std::string("bien") : r.fallas.first().left(300).toStdString())
@@ -1043,7 +1044,7 @@ const std::vector<Hallado> &Hallados()
         {"pasados 99.999 bytes, un campo sin marca que la cuenta ante otro sin marca", ConNotas(kLibro),
          {{Dano::SinFinContado, 2, 0}, {Dano::SinFin, 3, 0}}, kGrande},
         {"pasados 99.999 bytes, un campo sin marca que la cuenta ante otro corto", ConNotas(kLibro),
-         {{Dano::SinFinContado, 2, 0}, {Dano::LargoCorto, 3, 7}}, kGrande},
+         {{Dano::SinFinContado, 2, 0}, {Dano::LargoCorto, 3, 7}}},
         {"un límite movido: 245 4 bytes corto, la entrada del 500 4 bytes antes", kLibro,
          {{Dano::LargoCorto, 2, 4}, {Dano::TempranoLargo, 3, 4}}},
         {"003 de un byte que crece 4 bytes", {{"003", "0"}, {"005", "p30"}}, {{Dano::Crece, 0, 4}}},
@@ -1052,7 +1053,7 @@ const std::vector<Hallado> &Hallados()
         {"245 que se encoge 3 bytes", kLibro, {{Dano::Encoge, 2, 3}}},
         {"245 que se encoge 3 bytes, pasados 99.999 bytes", ConNotas(kLibro), {{Dano::Encoge, 2, 3}}},
         {"245 que se encoge 12 bytes, el líder sin cambiar", kLibro, {{Dano::Encoge, 2, 12}}, nullptr, false},
-        {"245 que crece 4 bytes y el 500 sin marca", kLibro, {{Dano::Crece, 2, 4}, {Dano::SinFin, 3, 0}}, kCrecido},
+        {"245 que crece 4 bytes y el 500 sin marca", kLibro, {{Dano::Crece, 2, 4}, {Dano::SinFin, 3, 0}}},
         {"nota que crece 12 bytes, pasados 99.999 bytes", ConNotas(kLibro), {{Dano::Crece, 7, 12}}},
         {"pasados 99.999 bytes, un 651 encogido 7 bytes ante campos largos",
          {{"520", Relleno(75)},    {"651", Relleno(7609)}, {"100", Relleno(7452)}, {"505", Relleno(5380)},

@@ -1625,6 +1625,72 @@ TEST(ProcesarArchivo, CampoLeidoHastaDondeEmpiezaElSiguiente)
         EXPECT_FALSE(a.contains(u("bytes antes"))) << a.toStdString();
 }
 
+// A record of seven fields, whose texts the tests of a directory gone stale change.
+const QList<CampoCrudo> kSiete{{"001", "W14L11\x1E"},
+                               {"008", "200101s2020    mx            000 0 spa d\x1E"},
+                               {"100", "1 \x1F"
+                                       "aPerez Gomez, Juan Carlos.\x1E"},
+                               {"245", "10\x1F"
+                                       "aTitulo de la obra que crece /\x1F"
+                                       "cJuan Perez.\x1E"},
+                               {"260", "  \x1F"
+                                       "aMexico :\x1F"
+                                       "bEditorial del Centro,\x1F"
+                                       "c2020.\x1E"},
+                               {"500", "  \x1F"
+                                       "aNota que sigue al titulo de la obra.\x1E"},
+                               {"650", " 0\x1F"
+                                       "aPruebas de lectura.\x1E"}};
+
+// Field k's text grown by d bytes ("x") or shrunk by -d, before its last byte (its terminator).
+QList<CampoCrudo> Cambia(QList<CampoCrudo> c, qsizetype k, int d)
+{
+    QByteArray &t = c[k].bytes;
+    const char ultimo = t.back();
+    t.chop(1);
+    t = (d > 0 ? t + QByteArray(d, 'x') : t.left(t.size() + d)) + ultimo;
+    return c;
+}
+
+// The record of `c` with field k changed so in its data area alone, the directory as written;
+// with `lider`, the leader's length follows the change.
+QByteArray Rancio(const QList<CampoCrudo> &c, qsizetype k, int d, bool lider)
+{
+    QByteArray r = RegistroCrudo(kUnByte, c);
+    const qsizetype base = r.mid(12, 5).toInt();
+    const qsizetype fin = base + bytesHasta(c, k + 1) - 1;  // field k's terminator
+    if (d > 0)
+        r.insert(fin, QByteArray(d, 'x'));
+    else
+        r.remove(fin + d, -d);
+    if (lider && r.size() <= 99999)
+        r.replace(0, 5, QByteArray::number(r.size()).rightJustified(5, '0'));
+    return r;
+}
+
+// Reads `registro` followed by three good records: it reads as the record of `campos` (its
+// leader's codes included), and the next record whole; `lineas` gets its lines, but for those
+// on fields past 99,999 bytes.
+void LeeComoSuGemelo(const QByteArray &registro, const QList<CampoCrudo> &campos, QStringList &lineas)
+{
+    Lectura l(registro + tresRegistros()), gemelo(RegistroCrudo(kUnByte, campos));
+    ASSERT_EQ(l.archivo.NumeroRegistros(), 4) << l.avisos.join(u("\n")).toStdString();
+    EXPECT_EQ(l.cadena(0), gemelo.cadena(0));
+    EXPECT_EQ(l.archivo.RegistroX(0)->cabecera().Vista().sliced(5),
+              gemelo.archivo.RegistroX(0)->cabecera().Vista().sliced(5));
+    EXPECT_EQ(l.cadena(1), u("¦0011¦24510^aUnoÌ"));
+    lineas = l.avisos;
+    lineas.removeIf([](const QString &a) { return a.contains(u("99.999")); });
+}
+
+QString EnPiezas(const QByteArray &tag, qsizetype entrada)
+{
+    return u("el directorio no coincide con los campos desde el campo %1 (entrada %2); sus campos se leyeron entre "
+             "sus marcas de fin de campo")
+        .arg(QString::fromLatin1(tag))
+        .arg(entrada);
+}
+
 // A directory gone stale: one field's text changed in place, grown or shrunk by 2, 3, 4, 7 or 12
 // bytes, its length and every later start left as written, the leader's record length updated
 // or not, in a record of seven fields and past 99,999 bytes (notes before or after the field).
@@ -1634,53 +1700,12 @@ TEST(ProcesarArchivo, CampoLeidoHastaDondeEmpiezaElSiguiente)
 // whole keeps their line. The shapes seen in files have their own lines checked.
 TEST(ProcesarArchivo, DirectorioQueNoCoincideConLosCampos)
 {
-    const QList<CampoCrudo> siete{{"001", "W14L11\x1E"},
-                                  {"008", "200101s2020    mx            000 0 spa d\x1E"},
-                                  {"100", "1 \x1F"
-                                          "aPerez Gomez, Juan Carlos.\x1E"},
-                                  {"245", "10\x1F"
-                                          "aTitulo de la obra que crece /\x1F"
-                                          "cJuan Perez.\x1E"},
-                                  {"260", "  \x1F"
-                                          "aMexico :\x1F"
-                                          "bEditorial del Centro,\x1F"
-                                          "c2020.\x1E"},
-                                  {"500", "  \x1F"
-                                          "aNota que sigue al titulo de la obra.\x1E"},
-                                  {"650", " 0\x1F"
-                                          "aPruebas de lectura.\x1E"}};
-    // Field k's text grown by d bytes ("x") or shrunk by -d, before its terminator.
-    const auto cambia = [](QList<CampoCrudo> c, qsizetype k, int d) {
-        QByteArray &t = c[k].bytes;
-        t.chop(1);
-        t = (d > 0 ? t + QByteArray(d, 'x') : t.left(t.size() + d)) + '\x1E';
-        return c;
-    };
-    // The record of `c` with field k changed so in its data area alone.
-    const auto rancio = [&](const QList<CampoCrudo> &c, qsizetype k, int d, bool lider) {
-        QByteArray r = RegistroCrudo(kUnByte, c);
-        const qsizetype base = r.mid(12, 5).toInt();
-        const qsizetype fin = base + bytesHasta(c, k + 1) - 1;  // field k's terminator
-        if (d > 0)
-            r.insert(fin, QByteArray(d, 'x'));
-        else
-            r.remove(fin + d, -d);
-        if (lider && r.size() <= 99999)
-            r.replace(0, 5, QByteArray::number(r.size()).rightJustified(5, '0'));
-        return r;
-    };
-    const auto enPiezas = [](const QByteArray &tag, qsizetype entrada) {
-        return u("el directorio no coincide con los campos desde el campo %1 (entrada %2); sus campos se leyeron entre "
-                 "sus marcas de fin de campo")
-            .arg(QString::fromLatin1(tag))
-            .arg(entrada);
-    };
     const QString prefijo = u("Registro 1 del archivo (byte 0): "), fin = u("; se importó.");
     const QString largoMal = prefijo + u("la longitud declarada no coincide con el fin de registro") + fin;
     const QList<CampoCrudo> notas = notasDe(1, 110000);
     int porPiezas = 0, porOtras = 0;
     for (const int antesDe : {0, 2, 6}) {
-        const QList<CampoCrudo> bueno = antesDe == 0 ? siete : siete.first(antesDe) + notas + siete.mid(antesDe);
+        const QList<CampoCrudo> bueno = antesDe == 0 ? kSiete : kSiete.first(antesDe) + notas + kSiete.mid(antesDe);
         for (const char *tag : {"100", "245", "260", "500", "650"}) {
             const qsizetype k = std::find_if(bueno.cbegin(), bueno.cend(), [&](const CampoCrudo &c) {
                                     return c.tag == tag;
@@ -1691,22 +1716,15 @@ TEST(ProcesarArchivo, DirectorioQueNoCoincideConLosCampos)
                         continue;  // past 99,999 bytes the leader says 99999 either way
                     SCOPED_TRACE(std::string(tag) + " " + std::to_string(d) + (lider ? "" : ", líder sin cambiar")
                                  + ", notas antes del campo " + std::to_string(antesDe));
-                    Lectura l(rancio(bueno, k, d, lider) + tresRegistros()),
-                        gemelo(RegistroCrudo(kUnByte, cambia(bueno, k, d)));
-                    ASSERT_EQ(l.archivo.NumeroRegistros(), 4) << l.avisos.join(u("\n")).toStdString();
-                    EXPECT_EQ(l.cadena(0), gemelo.cadena(0));
-                    EXPECT_EQ(l.archivo.RegistroX(0)->cabecera().Vista().sliced(5),
-                              gemelo.archivo.RegistroX(0)->cabecera().Vista().sliced(5));
-                    EXPECT_EQ(l.cadena(1), u("¦0011¦24510^aUnoÌ"));
-                    QStringList lineas = l.avisos;
-                    lineas.removeIf([](const QString &a) { return a.contains(u("99.999")); });
+                    QStringList lineas;
+                    ASSERT_NO_FATAL_FAILURE(LeeComoSuGemelo(Rancio(bueno, k, d, lider), Cambia(bueno, k, d), lineas));
                     if (!lider && !lineas.isEmpty()) {
                         EXPECT_EQ(lineas.takeFirst(), largoMal);
                     }
                     ASSERT_FALSE(lineas.isEmpty());
                     if (lineas[0].contains(u("no coincide"))) {
                         ++porPiezas;
-                        EXPECT_EQ(lineas, QStringList{prefijo + enPiezas(tag, k + 1) + fin});
+                        EXPECT_EQ(lineas, QStringList{prefijo + EnPiezas(tag, k + 1) + fin});
                     } else {
                         ++porOtras;
                     }
@@ -1717,7 +1735,7 @@ TEST(ProcesarArchivo, DirectorioQueNoCoincideConLosCampos)
     EXPECT_GT(porPiezas, porOtras);
 
     // The shapes seen in files, each named by the piece line alone.
-    QList<CampoCrudo> movido = siete;  // the 245 four bytes short, the 260 beginning there
+    QList<CampoCrudo> movido = kSiete;  // the 245 four bytes short, the 260 beginning there
     movido[3].largo = movido[3].bytes.size() - 4;
     movido[4].inicio = bytesHasta(movido, 4) - 4;
     movido[4].largo = movido[4].bytes.size() + 4;
@@ -1727,10 +1745,10 @@ TEST(ProcesarArchivo, DirectorioQueNoCoincideConLosCampos)
         QList<CampoCrudo> campos;  // as the record is read
         QString linea;
     } vistos[] = {
-        {"245 crecido 4 bytes", rancio(siete, 3, 4, true), cambia(siete, 3, 4), enPiezas("245", 4)},
-        {"100 encogido 3 bytes", rancio(siete, 2, -3, true), cambia(siete, 2, -3), enPiezas("100", 3)},
-        {"260 encogido 2 bytes", rancio(siete, 4, -2, true), cambia(siete, 4, -2), enPiezas("260", 5)},
-        {"un límite movido", RegistroCrudo(kUnByte, movido), siete, enPiezas("245", 4)},
+        {"245 crecido 4 bytes", Rancio(kSiete, 3, 4, true), Cambia(kSiete, 3, 4), EnPiezas("245", 4)},
+        {"100 encogido 3 bytes", Rancio(kSiete, 2, -3, true), Cambia(kSiete, 2, -3), EnPiezas("100", 3)},
+        {"260 encogido 2 bytes", Rancio(kSiete, 4, -2, true), Cambia(kSiete, 4, -2), EnPiezas("260", 5)},
+        {"un límite movido", RegistroCrudo(kUnByte, movido), kSiete, EnPiezas("245", 4)},
     };
     for (const auto &caso : vistos) {
         SCOPED_TRACE(caso.nombre);
@@ -1754,26 +1772,26 @@ TEST(ProcesarArchivo, DirectorioQueNoCoincideConLosCampos)
         largos.append({c.tag, "  \x1F"
                               "a"
                                   + QByteArray(c.bytes - 4, 'n') + '\x1E'});
-    Lectura l(rancio(largos, 1, -7, true)), gemelo(RegistroCrudo(kUnByte, cambia(largos, 1, -7)));
+    Lectura l(Rancio(largos, 1, -7, true)), gemelo(RegistroCrudo(kUnByte, Cambia(largos, 1, -7)));
     ASSERT_EQ(l.archivo.NumeroRegistros(), 1) << l.avisos.join(u("\n")).toStdString();
     EXPECT_EQ(l.cadena(0), gemelo.cadena(0));
     QStringList lineas = l.avisos;
     lineas.removeIf([](const QString &a) { return a.contains(u("99.999")); });
-    EXPECT_EQ(lineas, QStringList{prefijo + enPiezas("651", 2) + fin});
+    EXPECT_EQ(lineas, QStringList{prefijo + EnPiezas("651", 2) + fin});
 
     // Look-alikes, read as before, without the piece line: with the 245 grown by 4, a note
-    // whose text holds a terminator, or a note without its own; exact fields out of order
-    // (small, and past 99,999 bytes, where two notes of the same length lie 100,000 bytes
-    // apart with the same entry); two entries that give the same field.
-    QList<CampoCrudo> conMarca = siete, sinMarca = siete;
+    // whose text holds a terminator; exact fields out of order (small, and past 99,999 bytes,
+    // where two notes of the same length lie 100,000 bytes apart with the same entry); two
+    // entries that give the same field. (A note without its own terminator there is read by
+    // its pieces too: see DirectorioRancioConOtroDano.)
+    QList<CampoCrudo> conMarca = kSiete;
     conMarca[5].bytes = b("  \x1F"
                           "aNota\x1E  \x1F"
                           "asigue.\x1E");
-    sinMarca[5].bytes.back() = 'X';
-    const QList<CampoCrudo> gemelas = siete.first(3) + QList<CampoCrudo>{notaDe(100, 2000)} + notasDe(1, 98000)
-                                      + QList<CampoCrudo>{notaDe(200, 2000)} + siete.mid(3);
+    const QList<CampoCrudo> gemelas = kSiete.first(3) + QList<CampoCrudo>{notaDe(100, 2000)} + notasDe(1, 98000)
+                                      + QList<CampoCrudo>{notaDe(200, 2000)} + kSiete.mid(3);
     ASSERT_EQ(bytesHasta(gemelas, gemelas.size() - 5), bytesHasta(gemelas, 3) + 100000);
-    QByteArray compartido = RegistroCrudo(kUnByte, siete);
+    QByteArray compartido = RegistroCrudo(kUnByte, kSiete);
     compartido.insert(24 + 12 * 7, compartido.mid(24 + 12 * 5, 12));
     compartido.replace(12, 5, QByteArray::number(24 + 12 * 8 + 1).rightJustified(5, '0'));
     compartido.replace(0, 5, QByteArray::number(compartido.size()).rightJustified(5, '0'));
@@ -1781,9 +1799,8 @@ TEST(ProcesarArchivo, DirectorioQueNoCoincideConLosCampos)
         const char *nombre;
         QByteArray registro;
     } parecidos[] = {
-        {"texto con una marca", rancio(conMarca, 3, 4, true)},
-        {"nota sin su marca", rancio(sinMarca, 3, 4, true)},
-        {"campos exactos fuera de orden", alReves(siete)},
+        {"texto con una marca", Rancio(conMarca, 3, 4, true)},
+        {"campos exactos fuera de orden", alReves(kSiete)},
         {"gemelas fuera de orden pasados 99.999 bytes", alReves(gemelas)},
         {"dos entradas con el mismo campo", compartido},
     };
@@ -1794,6 +1811,87 @@ TEST(ProcesarArchivo, DirectorioQueNoCoincideConLosCampos)
         for (const QString &a : l.avisos)
             EXPECT_FALSE(a.contains(u("no coincide"))) << a.toStdString();
     }
+}
+
+// A directory gone stale (the 245 grown by 4 bytes or shrunk by 3) with a second damage: the
+// terminator of the 100 (before it), the 260 (right after it) or the 500 left out (the
+// length counting the text, or one byte more) or written over by "X", or the entry of the
+// 260 or the 500 of one byte on the terminator before its field; in a small record and past
+// 99,999 bytes. Every field is read as its piece, the field without its terminator up to
+// where the next begins, and the record reads as its twin written with the changed text and
+// that field as it is kept: without its last byte, which was read as its terminator, or
+// whole where its length counts one more byte (an "X" read as the terminator it stands in).
+// The lines: the one on the pieces, naming the 245, and the one on the missing terminator;
+// past 99,999 bytes, where the 100 is without its terminator and the 245 grown, the places
+// 100,000 bytes on read every field as its piece already, and keep their lines.
+TEST(ProcesarArchivo, DirectorioRancioConOtroDano)
+{
+    enum Otro { SinMarca, SinMarcaContada, ConX, DeUnByte };
+    const QString prefijo = u("Registro 1 del archivo (byte 0): "), fin = u("; se importó.");
+    int casos = 0;
+    for (const bool grande : {false, true}) {
+        const QList<CampoCrudo> bueno = grande ? kSiete.first(2) + notasDe(1, 110000) + kSiete.mid(2) : kSiete;
+        const qsizetype notas = bueno.size() - kSiete.size();
+        const qsizetype k245 = 3 + notas;
+        for (const int d : {4, -3}) {
+            for (const qsizetype j7 : {2, 4, 5}) {
+                const qsizetype j = j7 + notas;
+                for (const Otro otro : {SinMarca, SinMarcaContada, ConX, DeUnByte}) {
+                    if (otro == DeUnByte && j7 == 2)
+                        continue;
+                    SCOPED_TRACE(std::string(bueno[j].tag.constData()) + " dañado de la forma " + std::to_string(otro)
+                                 + ", el 245 cambiado en " + std::to_string(d) + (grande ? ", pasados 99.999 bytes" : ""));
+                    QList<CampoCrudo> danado = bueno, leido = bueno;
+                    CampoCrudo &c = danado[j];
+                    const QByteArray texto = c.bytes.chopped(1);
+                    switch (otro) {
+                    case SinMarca:
+                        c.bytes = texto;
+                        leido[j].bytes = texto.chopped(1) + '\x1E';
+                        break;
+                    case SinMarcaContada:
+                        c.bytes = texto;
+                        c.largo = texto.size() + 1;
+                        break;
+                    case ConX:
+                        c.bytes = texto + 'X';
+                        break;
+                    case DeUnByte:
+                        c.inicio = bytesHasta(danado, j) - 1;
+                        c.largo = 1;
+                        break;
+                    }
+                    ++casos;
+                    QStringList lineas;
+                    ASSERT_NO_FATAL_FAILURE(LeeComoSuGemelo(Rancio(danado, k245, d, true), Cambia(leido, k245, d), lineas));
+                    QStringList esperadas{prefijo + EnPiezas("245", k245 + 1) + fin};
+                    if (grande && j7 == 2 && d > 0 && otro != SinMarcaContada)
+                        // The places 100,000 bytes on read every field already: their lines stay.
+                        esperadas = QStringList{
+                            prefijo
+                                + u("el directorio hace empezar el campo 260 (entrada %1) 4 bytes antes de su comienzo, "
+                                    "dentro del campo anterior (y en otros 2 campos); se leyó desde el byte siguiente a "
+                                    "la marca de fin de ese campo")
+                                      .arg(k245 + 2)
+                                + fin,
+                            prefijo
+                                + u("el directorio se queda 4 bytes corto en el campo 245 (entrada %1) (y en otros 3 "
+                                    "campos); se leyó hasta su marca de fin de campo")
+                                      .arg(k245 + 1)
+                                + fin};
+                    if (otro != DeUnByte)
+                        esperadas << prefijo
+                                         + u("falta la marca de fin de campo en el campo %1 (entrada %2); su último "
+                                             "byte se leyó como esa marca y ese byte se perdió")
+                                               .arg(QString::fromLatin1(bueno[j].tag))
+                                               .arg(j + 1)
+                                         + fin;
+                    EXPECT_EQ(lineas, esperadas);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(casos, 44);
 }
 
 // Entries off around their fields where the other rules do not read every field whole, nor
