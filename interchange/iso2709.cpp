@@ -1209,9 +1209,12 @@ struct Partes {
     // left out or written over runs into the next: entry k (in `orden`) begins inside the
     // piece of the entries before it, as far from that piece's start as its start is from
     // the start of the piece's first entry (past 99,999 bytes, modulo 100,000), where its
-    // kind of field opens (a data field's two indicators and a delimiter), the entry before
-    // it gives its field up to there (its length that field's text, or one more byte, for the
-    // terminator left out or written over), and no more pieces are left than entries. `abierta` marks the pieces so ended; false where the entries
+    // kind of field opens (a data field's two indicators and a delimiter) and the span of the
+    // entry before reaches (its length that field's text, or more; before a control field,
+    // whose bytes nothing checks, that text or one more byte); or, for a data field
+    // whose entry begins before that, where the span of the entry before ends, or one byte
+    // before (a length that counts the terminator left out), a data field opening there. No
+    // more pieces are left than entries. `abierta` marks the pieces so ended; false where the entries
     // cannot be so divided.
     bool partes(const std::vector<std::pair<qint64, qint32>> &orden, std::vector<qint64> &corte,
                 const QVarLengthArray<qint64, 128> &largo, std::vector<char> &abierta) const
@@ -1229,13 +1232,21 @@ struct Partes {
             qint64 d = s - primero;
             if (grande)
                 d = ((d % kVueltaPosiciones) + kVueltaPosiciones) % kVueltaPosiciones;
-            const qint64 x = a + d;
+            const qint64 x = a + d, desde = r.back(), l = largo[orden[static_cast<size_t>(k) - 1].second];
             const bool control = digitos<3>(dir.data() + qsizetype(i) * 12) < 10;
-            const qint64 antes = x - r.back(), l = largo[orden[static_cast<size_t>(k) - 1].second];
-            if (entradas - k > piezas - 1 - p && d > 0 && x < b - 1 && (control || abreCampo(x))
-                && (l == antes || l == antes + 1)) {
+            const auto abre = [&](qint64 c) { return c > desde && c < b - 1 && (control || abreCampo(c)); };
+            qint64 c = -1;
+            if (entradas - k > piezas - 1 - p && d > 0) {
+                if (abre(x) && (control ? l == x - desde || l == x - desde + 1 : l >= x - desde))
+                    c = x;
+                else if (!control && x < desde + l && abre(desde + l))
+                    c = desde + l;
+                else if (!control && x < desde + l - 1 && abre(desde + l - 1))
+                    c = desde + l - 1;
+            }
+            if (c >= 0) {
                 abierta[static_cast<size_t>(k) - 1] = 1;
-                r.push_back(x);
+                r.push_back(c);
                 continue;
             }
             if (++p >= piezas)
@@ -1363,11 +1374,12 @@ struct Partes {
     // Whether the reading the rules give now (ajustes, or each entry as it stands) is not
     // true of a record with `sinMarca` fields without their terminators: some stored field
     // holds a field terminator, or lies outside the data, or is a data field that does not
-    // open with two indicators and a delimiter, or more fields than so are read without
-    // their terminators.
+    // open with two indicators and a delimiter, or shares bytes with another, or more fields
+    // than so are read without their terminators.
     bool malLeido(qint32 sinMarca) const
     {
         qint32 abiertos = 0;
+        std::vector<std::pair<const char *, const char *>> leidos;  // each field's bytes
         for (qint32 i = 0; i < entradas; ++i) {
             if (dejado(i))
                 continue;
@@ -1380,10 +1392,17 @@ struct Partes {
             const QByteArrayView c = campo(i);
             if (!c.isEmpty() && std::memchr(c.data(), kFinCampo, size_t(c.size())))
                 return true;
+            if (!c.isEmpty())
+                leidos.emplace_back(c.data(), c.data() + c.size());
             if (c.size() >= 3 && digitos<3>(dir.data() + qsizetype(i) * 12) >= 10
                 && (c[0] == kDelimitador || c[1] == kDelimitador || c[2] != kDelimitador))
                 return true;
         }
+        // Two fields that share bytes, unless they are the same bytes (entries of one field).
+        std::sort(leidos.begin(), leidos.end());
+        for (size_t k = 1; k < leidos.size(); ++k)
+            if (leidos[k].first < leidos[k - 1].second && leidos[k] != leidos[k - 1])
+                return true;
         return abiertos > sinMarca;
     }
     // Past 99,999 bytes, fields placed by the tolerant rules may hold other fields' text (a

@@ -732,6 +732,7 @@ const char *const kAlComienzo = "entrada que empieza donde empieza el campo ante
 const char *const kSinMarcaTemprana = "campo sin marca de fin de campo ante una entrada temprana";
 const char *const kAnteControl = "campo sin marca, su longitud contándola, ante un campo de control o dejado fuera";
 const char *const kGrande = "pasados 99.999 bytes, un campo sin marca de fin de campo junto a otro dañado, o con una entrada temprana";
+const char *const kXAnteControl = "campo con X en su marca, su longitud pasada, ante un campo de control";
 
 struct SinComprobar {
     const char *clase;
@@ -797,6 +798,10 @@ const std::vector<SinComprobar> kSinComprobar = {
                     || (Alguno(e, [](const Danado &d) { return SinMarca(d.dano); })
                         && Alguno(e, [](const Danado &d) { return Temprana(d.dano); })));
      }},
+    {kXAnteControl,
+     "el campo guarda la X y los primeros bytes del campo de control, con la línea de un byte perdido; los bytes no "
+     "distinguen la X y la longitud pasada de una entrada temprana del campo de control",
+     nullptr},
 };
 
 const SinComprobar *sinComprobar(const Escrito &e)
@@ -1013,6 +1018,8 @@ struct Hallado {
 };
 
 const Campos kNotaConSubcampo = Pares(q9::pruebas::marc::CamposNotaConSubcampo());
+const Campos kControles = {{"001", "A1"}, {"005", "20200101123456.0"}, {"007", "cr una"}, {"245", "10\x1F"
+                                                                                         "atitulo."}};
 
 const std::vector<Hallado> &Hallados()
 {
@@ -1078,6 +1085,26 @@ const std::vector<Hallado> &Hallados()
              return c + Campos{{"020", Relleno(95)}};
          }(),
          {{Dano::TempranoLargo, 50, 2}}},
+        {"500 con X en su marca, su longitud 2 bytes pasada, el 650 un byte corto", kLibro,
+         {{Dano::FinSobrescrito, 3, 0}, {Dano::LargoPasado, 3, 2}, {Dano::LargoCorto, 4, 1}}},
+        {"500 con X en su marca, su longitud 2 bytes pasada, el 650 un byte pasado", kLibro,
+         {{Dano::FinSobrescrito, 3, 0}, {Dano::LargoPasado, 3, 2}, {Dano::LargoPasado, 4, 1}}},
+        {"pasados 99.999 bytes, 500 con X en su marca, su longitud 2 bytes pasada, el 650 un byte corto",
+         ConNotas(kLibro), {{Dano::FinSobrescrito, 3, 0}, {Dano::LargoPasado, 3, 2}, {Dano::LargoCorto, 4, 1}}},
+        {"pasados 99.999 bytes, 500 con X en su marca, su longitud 2 bytes pasada, el 650 un byte pasado",
+         ConNotas(kLibro), {{Dano::FinSobrescrito, 3, 0}, {Dano::LargoPasado, 3, 2}, {Dano::LargoPasado, 4, 1}}},
+        {"245 con X en su marca, el 500 de un byte en la X, el 650 un byte corto", kLibro,
+         {{Dano::FinSobrescrito, 2, 0}, {Dano::UnByteEnFin, 3, 0}, {Dano::LargoCorto, 4, 1}}},
+        {"pasados 99.999 bytes, 245 con X en su marca, el 500 de un byte en la X, el 650 un byte corto",
+         ConNotas(kLibro), {{Dano::FinSobrescrito, 2, 0}, {Dano::UnByteEnFin, 3, 0}, {Dano::LargoCorto, 4, 1}}},
+        {"pasados 99.999 bytes, 245 con X en su marca, el 500 3 bytes antes, su longitud 3 más", ConNotas(kLibro),
+         {{Dano::FinSobrescrito, 2, 0}, {Dano::TempranoLargo, 3, 3}}},
+        {"pasados 99.999 bytes, 245 con X en su marca, el 500 2 bytes antes", ConNotas(kLibro),
+         {{Dano::FinSobrescrito, 2, 0}, {Dano::Temprano, 3, 2}}},
+        {"005 con X en su marca, su longitud 2 bytes pasada, ante el 007", kControles,
+         {{Dano::FinSobrescrito, 1, 0}, {Dano::LargoPasado, 1, 2}}, kXAnteControl},
+        {"pasados 99.999 bytes, 005 con X en su marca, su longitud 2 bytes pasada, ante el 007", ConNotas(kControles),
+         {{Dano::FinSobrescrito, 1, 0}, {Dano::LargoPasado, 1, 2}}, kXAnteControl},
         {"100 que crece 2 bytes, el líder sin cambiar",
          {{"003", "0"}, {"005", "4x3fg6ttab20"}, {"100", Relleno(49)}, {"250", Relleno(24)}},
          {{Dano::Crece, 2, 2}}, nullptr, false},

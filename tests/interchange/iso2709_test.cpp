@@ -2005,7 +2005,9 @@ TEST(ProcesarArchivo, EntradasFueraDeSusCamposLeidasPorPiezas)
 }
 
 // A field whose terminator is written over or left out, beside a second damage: each field
-// is its text as written, or named by a line that says what it lost.
+// is its text as written, or named by a line that says what it lost. A 500 ending in "X"
+// whose length runs 2 bytes into a 650 one byte short is read up to the X (not with the X
+// and the 650's indicator), its piece split where the 650 begins.
 TEST(ProcesarArchivo, CampoSinMarcaJuntoAOtroDano)
 {
     const auto libro = [](const char *autor, const char *cinco = "20200101123456.0") {
@@ -2113,6 +2115,30 @@ TEST(ProcesarArchivo, CampoSinMarcaJuntoAOtroDano)
          b("00181cam a2200085   4500001000300000005001700003245003200020500003100051650001300082\x1E") + antes
              + b("cAutor.X") + resto,
          libro("cAutor."), {nota.front(), nota.back()}},
+        {"500 con X en su marca, su longitud 2 bytes pasada, el 650 un byte corto",
+         b("00181cam a2200085   4500001000300000005001700003245003200020500003200052650001200082\x1E") + antes
+             + b("cAutor.\x1E  \x1F"
+                 "aNota que sigue al titulo.X 0\x1F"
+                 "aPruebas.\x1E\x1D"),
+         libro("cAutor."),
+         {prefijo
+              + u("el directorio no coincide con los campos desde el campo 500 (entrada 4); sus campos se leyeron entre "
+                  "sus marcas de fin de campo")
+              + fin,
+          prefijo
+              + u("falta la marca de fin de campo en el campo 500 (entrada 4); su último byte se leyó como esa marca y "
+                  "ese byte se perdió")
+              + fin}},
+        {"245 con X en su marca, el 500 de un byte en la X, el 650 un byte corto",
+         b("00181cam a2200085   4500001000300000005001700003245003200020500000100051650001200082\x1E") + antes
+             + b("cAutor.X") + resto,
+         libro("cAutor."),
+         {nota.front(),
+          prefijo
+              + u("el directorio se queda 30 bytes corto en el campo 500 (entrada 4) (y en otro campo); se leyó hasta su "
+                  "marca de fin de campo")
+              + fin,
+          nota.back()}},
         // Look-alikes: a one-byte entry on its field's first byte, the span before it ending
         // on that byte (a terminator left out, its length counting it), is read from there; a
         // control field so cannot be told from an X written over the terminator before it.
