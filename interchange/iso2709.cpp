@@ -1197,12 +1197,14 @@ struct Partes {
             c.hasta = sinMarca && largo[i] == bytes ? b : b - 1;
             c.sinFin = sinMarca && !(ultima && largo[i] == bytes);
         }
-        // Only fields without their terminators: the rules read them.
-        if ((partidas || alFinal) && desde < 0)
+        // Only fields without their terminators: the rules read them, unless the record would
+        // be refused; then the line on those fields alone names them.
+        const bool soloSinMarca = (partidas || alFinal) && desde < 0;
+        if (soloSinMarca && !forzar)
             return false;
         ajustes = std::move(r);
         caracteres = false;
-        piezasDesde = desde >= 0 ? desde : orden.front().second;
+        piezasDesde = desde >= 0 ? desde : soloSinMarca ? -1 : orden.front().second;
         return true;
     }
     // Splits the pieces `corte` (fewer than the entries) where a field whose terminator was

@@ -1049,7 +1049,7 @@ const std::vector<Hallado> &Hallados()
         {"entrada 4 bytes antes tras un campo sin marca que la cuenta", kLibro,
          {{Dano::SinFinContado, 2, 0}, {Dano::TempranoLargo, 3, 4}}},
         {"pasados 99.999 bytes, un campo sin marca que la cuenta ante otro sin marca", ConNotas(kLibro),
-         {{Dano::SinFinContado, 2, 0}, {Dano::SinFin, 3, 0}}, kGrande},
+         {{Dano::SinFinContado, 2, 0}, {Dano::SinFin, 3, 0}}},
         {"pasados 99.999 bytes, un campo sin marca que la cuenta ante otro corto", ConNotas(kLibro),
          {{Dano::SinFinContado, 2, 0}, {Dano::LargoCorto, 3, 7}}},
         {"un límite movido: 245 4 bytes corto, la entrada del 500 4 bytes antes", kLibro,
