@@ -1612,7 +1612,10 @@ struct Partes {
     //   terminator). An entry with no exact place left goes there too when it is whole there
     //   (it begins where a field can begin and ends with its terminator, or one byte short of
     //   it, with none before) or, the field before placed so, when its span there is a field
-    //   (it ends with a terminator, or holds none) and no other field is whole there.
+    //   (it ends with a terminator, or holds none) and no other field is whole there; so does
+    //   an entry with an exact place elsewhere whose span there holds no terminator and is
+    //   followed by the next entry's exact place (a field without its terminator, whose
+    //   entry may match a twin 100,000 bytes on).
     // - Then at its first place where it is exact.
     // - Then at its first place where it is whole; then at its first place that ends with its
     //   terminator, wherever it begins; then at its first place where a field can begin: at
@@ -1822,6 +1825,13 @@ struct Partes {
         };
         qint64 finPrevio = 0;
         bool seguido = true;  // the entry before was placed so
+        // Whether the span of entry i at `c` holds no terminator and another entry not placed
+        // yet is exact (or abierto) where it ends, or one byte before (a length that counts
+        // the terminator left out): a field without its terminator in its place.
+        const auto antesDeOtro = [&](qint32 i, qint64 c) {
+            const qint64 e = c + largo[i];
+            return marca(c, e) < 0 && exactos.primero(exactos.tras(e - 2), i, e + 1) <= e;
+        };
         for (qint32 i = 0; i < entradas; ++i) {
             const qint64 c = finPrevio, l = largo[i];
             const bool suyo = c >= posicion[i] && (c - posicion[i]) % kVueltaPosiciones == 0 && c + l <= n;
@@ -1829,7 +1839,7 @@ struct Partes {
             if (suyo && (exacto(i, c) || (seguido && abierto(i, c)))) {
                 f = pon(i, c, false);
             } else if (suyo && (entero(i, c) || (seguido && (cerrado(c, l) || marca(c, c + l) < 0) && !deseado(c, i)))
-                       && !conExacto(i)) {
+                       && (!conExacto(i) || (seguido && antesDeOtro(i, c)))) {
                 f = pon(i, c, true);
             }
             seguido = f >= 0;

@@ -731,7 +731,6 @@ const char *const kAbre = "entrada 2 bytes o más antes de su campo donde sus by
 const char *const kAlComienzo = "entrada que empieza donde empieza el campo anterior";
 const char *const kSinMarcaTemprana = "campo sin marca de fin de campo ante una entrada temprana";
 const char *const kAnteControl = "campo sin marca, su longitud contándola, ante un campo de control o dejado fuera";
-const char *const kGrande = "pasados 99.999 bytes, un campo sin marca de fin de campo junto a otro dañado, o con una entrada temprana";
 const char *const kXAnteControl = "campo con X en su marca, su longitud pasada, ante un campo de control";
 
 struct SinComprobar {
@@ -788,15 +787,6 @@ const std::vector<SinComprobar> kSinComprobar = {
              const CampoEscrito &luego = e.campos[d.campo + 1];
              return EsControl(luego) || luego.dejado;
          });
-     }},
-    {kGrande,
-     "el registro se rechaza («…no termina donde lo sitúa el directorio ni en ninguna de las posiciones 100.000 bytes "
-     "más allá»)",
-     [](const Escrito &e) {
-         return e.grande()
-                && (Seguidos(e, SinMarca, [](Dano) { return true; }) || Seguidos(e, [](Dano) { return true; }, SinMarca)
-                    || (Alguno(e, [](const Danado &d) { return SinMarca(d.dano); })
-                        && Alguno(e, [](const Danado &d) { return Temprana(d.dano); })));
      }},
     {kXAnteControl,
      "el campo guarda la X y los primeros bytes del campo de control, con la línea de un byte perdido; los bytes no "
@@ -1018,6 +1008,15 @@ struct Hallado {
 };
 
 const Campos kNotaConSubcampo = Pares(q9::pruebas::marc::CamposNotaConSubcampo());
+// The book with 51 notes of 2,000 bytes after its 245: the first and the last 100,000 bytes
+// apart, with the same five-digit start and length.
+const Campos kGemelas = [] {
+    Campos c = kLibro.first(3);
+    for (int k = 0; k < 51; ++k)
+        c.append({"500", "  \x1F"
+                         "aNota " + QByteArray::number(10 + k) + ' ' + QByteArray(1986, 'n') + '.'});
+    return c + kLibro.mid(3);
+}();
 const Campos kControles = {{"001", "A1"}, {"005", "20200101123456.0"}, {"007", "cr una"}, {"245", "10\x1F"
                                                                                          "atitulo."}};
 
@@ -1105,6 +1104,10 @@ const std::vector<Hallado> &Hallados()
          {{Dano::FinSobrescrito, 1, 0}, {Dano::LargoPasado, 1, 2}}, kXAnteControl},
         {"pasados 99.999 bytes, 005 con X en su marca, su longitud 2 bytes pasada, ante el 007", ConNotas(kControles),
          {{Dano::FinSobrescrito, 1, 0}, {Dano::LargoPasado, 1, 2}}, kXAnteControl},
+        {"pasados 99.999 bytes, una nota con X en su marca y su gemela 100.000 bytes más allá 2 bytes corta",
+         kGemelas, {{Dano::FinSobrescrito, 3, 0}, {Dano::LargoCorto, 53, 2}}},
+        {"pasados 99.999 bytes, una nota con X en su marca y su gemela 2 bytes corta, listada tras ella", kGemelas,
+         {{Dano::FinSobrescrito, 3, 0}, {Dano::LargoCorto, 53, 2}, {Dano::Desorden, 53, 4}}},
         {"100 que crece 2 bytes, el líder sin cambiar",
          {{"003", "0"}, {"005", "4x3fg6ttab20"}, {"100", Relleno(49)}, {"250", Relleno(24)}},
          {{Dano::Crece, 2, 2}}, nullptr, false},
