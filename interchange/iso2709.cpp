@@ -1141,9 +1141,11 @@ struct Partes {
                              [](const auto &a, const auto &b) { return a.first < b.first; });
         // abierta[k]: piece k ends where the next field begins, with no terminator.
         std::vector<char> abierta(static_cast<size_t>(entradas), 0);
-        const bool partidas = static_cast<qint32>(corte.size()) - 1 < entradas;
-        if (partidas && ((!forzar && !malLeido(entradas - (static_cast<qint32>(corte.size()) - 1)))
-                         || !partes(orden, corte, largo, abierta)))
+        const qint32 piezas = static_cast<qint32>(corte.size()) - 1;
+        const bool partidas = piezas < entradas, abiertas = partidas || alFinal;
+        // Fields without their terminators are read so only where the rules read them untruly.
+        const bool malo = forzar || (abiertas && malLeido(entradas - piezas + (alFinal ? 1 : 0)));
+        if (partidas && (!malo || !partes(orden, corte, largo, abierta)))
             return false;
         // Each entry's span meets its piece (past 99,999 bytes, modulo 100,000), or each entry
         // begins where the one before it ends, the first at the data's start (a directory
@@ -1197,14 +1199,13 @@ struct Partes {
             c.hasta = sinMarca && largo[i] == bytes ? b : b - 1;
             c.sinFin = sinMarca && !(ultima && largo[i] == bytes);
         }
-        // Only fields without their terminators: the rules read them, unless the record would
-        // be refused; then the line on those fields alone names them.
-        const bool soloSinMarca = (partidas || alFinal) && desde < 0;
-        if (soloSinMarca && !forzar)
+        // Only fields without their terminators: where the rules do not read them truly (or
+        // the record would be refused), the line on those fields alone names them.
+        if (abiertas && desde < 0 && !malo)
             return false;
         ajustes = std::move(r);
         caracteres = false;
-        piezasDesde = desde >= 0 ? desde : soloSinMarca ? -1 : orden.front().second;
+        piezasDesde = desde >= 0 ? desde : abiertas ? -1 : orden.front().second;
         return true;
     }
     // Splits the pieces `corte` (fewer than the entries) where a field whose terminator was

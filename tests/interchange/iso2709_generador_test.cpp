@@ -1039,8 +1039,7 @@ const std::vector<Hallado> &Hallados()
         {"campo sin marca, su longitud contándola, ante un campo de control de un byte",
          {{"001", "A1"}, {"005", "20"}, {"006", "0"}, {"245", "10\x1F"
                                                              "aTitulo."}},
-         {{Dano::SinFinContado, 1, 0}},
-         kAnteControl},
+         {{Dano::SinFinContado, 1, 0}}},
         {"entrada de un byte sobre la X escrita en la marca anterior", kLibro,
          {{Dano::FinSobrescrito, 2, 0}, {Dano::UnByteEnFin, 3, 0}}},
         {"entrada de un byte sobre el último byte de un campo sin marca", kLibro,
