@@ -740,17 +740,19 @@ struct SinComprobar {
 };
 const std::vector<SinComprobar> kSinComprobar = {
     {kCrecido,
-     "el campo se corta o toma bytes del siguiente, y los que siguen toman indicadores y texto ajenos, con líneas que "
-     "cuentan un byte; la lectura entre marcas de fin de campo sirve solo con un campo cambiado, sin otro daño",
+     "queda sobre todo un campo de control cambiado junto a otro de control sin marca (nada dice dónde parte su "
+     "pieza), y pasados 99.999 bytes un directorio fuera de orden: el campo se corta o toma bytes del siguiente",
      [](const Escrito &e) {
          return e.danos.size() > 1
                 && Alguno(e, [](const Danado &d) { return d.dano == Dano::Crece || d.dano == Dano::Encoge; });
      }},
     {kTemprana,
-     "se guarda con el final del campo anterior y su marca delante, sin línea",
+     "queda junto a un campo de control sin marca (o con X), o a otro daño que deja dos campos en una pieza: se guarda "
+     "con el final del campo anterior delante, sin línea",
      [](const Escrito &e) { return Alguno(e, [](const Danado &d) { return d.dano == Dano::Temprano && d.n >= 2; }); }},
     {kControl,
-     "se guarda con el final del campo anterior y su marca delante, sin línea",
+     "queda tras un campo sin marca: se guarda con bytes de ese campo delante; nada en un campo de control dice dónde "
+     "empieza",
      [](const Escrito &e) {
          return Alguno(e, [&](const Danado &d) {
              return d.dano == Dano::TempranoLargo && d.n >= 2 && EsControl(e.campos[d.campo]);
@@ -776,10 +778,11 @@ const std::vector<SinComprobar> kSinComprobar = {
          });
      }},
     {kSinMarcaTemprana,
-     "el campo siguiente se guarda con bytes del campo sin marca (o la X escrita en ella) delante, sin línea",
+     "queda sobre todo un campo de control tras uno sin marca con una entrada de un byte en su primer byte (la X o "
+     "ese byte no se distinguen del texto del campo de control): se guarda con ese byte delante",
      [](const Escrito &e) { return Seguidos(e, SinMarca, Temprana); }},
     {kAnteControl,
-     "el campo toma el primer byte del campo de control, con la línea falsa «se queda un byte corto»",
+     "queda pasados 99.999 bytes con el directorio fuera de orden: el registro se rechaza",
      [](const Escrito &e) {
          return Alguno(e, [&](const Danado &d) {
              if (d.dano != Dano::SinFinContado || d.campo + 1 >= int(e.campos.size()))
