@@ -1214,7 +1214,9 @@ struct Partes {
     // the start of the piece's first entry (past 99,999 bytes, modulo 100,000), where its
     // kind of field opens (a data field's two indicators and a delimiter) and the span of the
     // entry before reaches (its length that field's text, or more; before a control field,
-    // whose bytes nothing checks, that text or one more byte); or, for a data field
+    // whose bytes nothing checks, that text or one more byte), or, for a data field, one byte
+    // after that, the entry beginning on the byte that stands for the terminator, where the
+    // span before ends on that byte or right after it; or, for a data field
     // whose entry begins before that, where the span of the entry before ends, or one byte
     // before (a length that counts the terminator left out), a data field opening there. No
     // more pieces are left than entries. `abierta` marks the pieces so ended; false where the entries
@@ -1242,6 +1244,8 @@ struct Partes {
             if (entradas - k > piezas - 1 - p && d > 0) {
                 if (abre(x) && (control ? l == x - desde || l == x - desde + 1 : l >= x - desde))
                     c = x;
+                else if (!control && (l == x - desde || l == x - desde + 1) && abre(x + 1))
+                    c = x + 1;  // the entry begins on the byte that stands for the terminator
                 else if (!control && x < desde + l && abre(desde + l))
                     c = desde + l;
                 else if (!control && x < desde + l - 1 && abre(desde + l - 1))
