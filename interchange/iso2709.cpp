@@ -1152,9 +1152,10 @@ struct Partes {
         // written whole before a text changed); an entry of one byte may instead begin on the
         // byte before where the one before it ends (the terminator before its field). In a
         // smaller record, whose entries are taken in the order of their starts, each entry
-        // may do any of these.
+        // may do any of these, or begin as far from its piece as the entry before it does
+        // from its own (the later starts of a text changed, off by as much).
         bool tocan = true, seguidas = true, cadaUna = !grande;
-        qint64 sigue = 0;  // where the entry before ends
+        qint64 sigue = 0, antes = 0;  // where the entry before ends, and how far from its piece it begins
         for (qint32 k = 0; k < entradas; ++k) {
             const auto [s, i] = orden[static_cast<size_t>(k)];
             const qint64 a = corte[static_cast<size_t>(k)], b = corte[static_cast<size_t>(k) + 1];
@@ -1171,7 +1172,8 @@ struct Partes {
             const bool enMarca = largo[i] == 1 && s + 1 == sigue;
             tocan = tocan && (toca || enMarca);
             seguidas = seguidas && (s == sigue || enMarca);
-            cadaUna = cadaUna && (toca || s == sigue || enMarca);
+            cadaUna = cadaUna && (toca || s == sigue || enMarca || (k > 0 && d == antes));
+            antes = d;
             sigue = grande ? (s + largo[i]) % kVueltaPosiciones : s + largo[i];
         }
         if (!tocan && !seguidas && !cadaUna)
