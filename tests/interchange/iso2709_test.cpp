@@ -1894,6 +1894,48 @@ TEST(ProcesarArchivo, DirectorioRancioConOtroDano)
     EXPECT_EQ(casos, 44);
 }
 
+// Past 99,999 bytes, two notes of 2,000 bytes 100,000 bytes apart (the same five-digit start
+// and length), the first ending in "X" in place of its terminator, the second's length two
+// bytes short, listed in the data's order or the second right after the first: each note is
+// read in its own place (the first without the "X", named as a field without its
+// terminator; the second named two bytes short), not the first at the second's place, where
+// its entry is exact.
+TEST(ProcesarArchivo, NotaSinMarcaYSuGemelaCortaPasados99999Bytes)
+{
+    const QList<CampoCrudo> gemelas = kSiete.first(3) + QList<CampoCrudo>{notaDe(100, 2000)} + notasDe(1, 98000)
+                                      + QList<CampoCrudo>{notaDe(200, 2000)} + kSiete.mid(3);
+    const qsizetype segunda = gemelas.size() - 5;
+    ASSERT_EQ(bytesHasta(gemelas, segunda), bytesHasta(gemelas, 3) + 100000);
+    QList<CampoCrudo> danado = gemelas;
+    danado[3].bytes.back() = 'X';
+    danado[segunda].largo = 2000 - 2;
+    QList<qsizetype> tras(gemelas.size());
+    std::iota(tras.begin(), tras.end(), 0);
+    tras.move(segunda, 4);
+    const QString prefijo = u("Registro 1 del archivo (byte 0): "), fin = u("; se importó.");
+    const auto lineas = [&](qsizetype entradaSegunda) {
+        return QStringList{prefijo
+                               + u("el directorio se queda 2 bytes corto en el campo 500 (entrada %1); se leyó hasta su "
+                                   "marca de fin de campo")
+                                     .arg(entradaSegunda)
+                               + fin,
+                           prefijo
+                               + u("falta la marca de fin de campo en el campo 500 (entrada 4); su último byte se leyó "
+                                   "como esa marca y ese byte se perdió")
+                               + fin};
+    };
+    QStringList l;
+    ASSERT_NO_FATAL_FAILURE(LeeComoSuGemelo(RegistroCrudo(kUnByte, danado), gemelas, l));
+    EXPECT_EQ(l, lineas(segunda + 1));
+    // The second listed right after the first: the same fields, in the directory's order.
+    Lectura movida(conEntradasEn(danado, tras));
+    ASSERT_EQ(movida.archivo.NumeroRegistros(), 1) << movida.avisos.join(u("\n")).toStdString();
+    EXPECT_EQ(camposOrdenados(movida.cadena(0)), camposOrdenados(Lectura(RegistroCrudo(kUnByte, gemelas)).cadena(0)));
+    QStringList m = movida.avisos;
+    m.removeIf([](const QString &a) { return a.contains(u("99.999")); });
+    EXPECT_EQ(m, lineas(5));
+}
+
 // Entries off around their fields where the other rules do not read every field whole, nor
 // without another field's bytes, and the terminators give one piece per entry, each entry's
 // span meeting its piece (or beginning on the terminator right before it): every field is
