@@ -718,6 +718,8 @@ struct Partes {
         const qsizetype tag = qsizetype(n) * 12;
         return tag + 3 > dir.size() || digitos<3>(dir.data() + tag) <= 0;
     }
+    // Whether field n, a stored one, is a control field (tag 001 to 009).
+    bool deControl(qint32 n) const { return digitos<3>(dir.data() + qsizetype(n) * 12) < 10; }
     // Start and length of field n; false when there is nothing to cut (the field is empty).
     // A starting position cut short by the end of the directory reads as far as it goes.
     [[gnu::always_inline]] bool tramo(qint32 n, qint64 &inicio, qint64 &largo, bool *validos = nullptr) const
@@ -1012,8 +1014,7 @@ struct Partes {
         if (!limpios) {
             // The pieces are weighed against the reading of the rules (see leePiezas).
             ajustes = std::move(r);
-            const bool leidas = leePiezas();
-            if (leidas)
+            if (leePiezas())
                 return;
             r = std::move(ajustes);
             ajustes.clear();
@@ -1069,7 +1070,7 @@ struct Partes {
             if (s <= 0 || s + 3 >= n || datos[s] == kFinCampo || datos[s] == kFinRegistro
                 || datos[s - 1] == kFinCampo || dejado(i))
                 continue;
-            const bool control = digitos<3>(dir.data() + qsizetype(i) * 12) < 10;
+            const bool control = deControl(i);
             if (control ? datos[s + 1] == kFinCampo || datos[s + 1] == kFinRegistro : !abreCampo(s + 1))
                 continue;
             if (fines.empty()) {
@@ -1186,7 +1187,7 @@ struct Partes {
             const bool ultima = alFinal && k == entradas - 1, sinMarca = abierta[static_cast<size_t>(k)] != 0 || ultima;
             const qint64 bytes = b - a + (sinMarca ? 1 : 0);  // counting a terminator
             if (!dejado(i) && bytes > 1) {
-                const bool control = digitos<3>(dir.data() + qsizetype(i) * 12) < 10;
+                const bool control = deControl(i);
                 if (control ? std::memchr(datos.data() + a, kDelimitador, size_t(b - a)) != nullptr
                             : bytes < 4 || datos[a] == kDelimitador || datos[a + 1] == kDelimitador
                                   || datos[a + 2] != kDelimitador)
@@ -1240,7 +1241,7 @@ struct Partes {
             if (grande)
                 d = ((d % kVueltaPosiciones) + kVueltaPosiciones) % kVueltaPosiciones;
             const qint64 x = a + d, desde = r.back(), l = largo[orden[static_cast<size_t>(k) - 1].second];
-            const bool control = digitos<3>(dir.data() + qsizetype(i) * 12) < 10;
+            const bool control = deControl(i);
             const auto abre = [&](qint64 c) { return c > desde && c < b - 1 && (control || abreCampo(c)); };
             qint64 c = -1;
             if (entradas - k > piezas - 1 - p && d > 0) {
@@ -1403,7 +1404,7 @@ struct Partes {
                 return true;
             if (!c.isEmpty())
                 leidos.emplace_back(c.data(), c.data() + c.size());
-            if (c.size() >= 3 && digitos<3>(dir.data() + qsizetype(i) * 12) >= 10
+            if (c.size() >= 3 && !deControl(i)
                 && (c[0] == kDelimitador || c[1] == kDelimitador || c[2] != kDelimitador))
                 return true;
         }
