@@ -1120,8 +1120,8 @@ struct Partes {
             corte.push_back(c);
             const qint64 m = marca(c, fin);
             alFinal = m < 0;
-            if (alFinal && finRegistro() < 0)
-                return false;  // a record cut short
+            if (alFinal && fin == n)
+                return false;  // a record cut short, without its record terminator
             if (alFinal)
                 break;
             c = m + 1;
@@ -1217,13 +1217,13 @@ struct Partes {
     // the start of the piece's first entry (past 99,999 bytes, modulo 100,000), where its
     // kind of field opens (a data field's two indicators and a delimiter) and the span of the
     // entry before reaches (its length that field's text, or more; before a control field,
-    // whose bytes nothing checks, that text or one more byte), or, for a data field, one byte
-    // after that, the entry beginning on the byte that stands for the terminator, where the
-    // span before ends on that byte or right after it; or, for a data field
-    // whose entry begins before that, where the span of the entry before ends, or one byte
-    // before (a length that counts the terminator left out), a data field opening there. No
-    // more pieces are left than entries. `abierta` marks the pieces so ended; false where the entries
-    // cannot be so divided.
+    // whose bytes nothing checks, that text or one more byte); for a data field, also one
+    // byte after that, the entry beginning on the byte that stands for the terminator and
+    // the span before ending on that byte or right after it; or, for a data field whose
+    // entry begins before that, where the span of the entry before ends, or one byte before
+    // (a length that counts the terminator left out), a data field opening there. No more
+    // pieces are left than entries. `abierta` marks the pieces so ended; false where the
+    // entries cannot be so divided.
     bool partes(const std::vector<std::pair<qint64, qint32>> &orden, std::vector<qint64> &corte,
                 const QVarLengthArray<qint64, 128> &largo, std::vector<char> &abierta) const
     {
@@ -1400,10 +1400,11 @@ struct Partes {
             if (a ? a->sinFin : !cerrado(inicio, largo))
                 ++abiertos;
             const QByteArrayView c = campo(i);
-            if (!c.isEmpty() && std::memchr(c.data(), kFinCampo, size_t(c.size())))
-                return true;
-            if (!c.isEmpty())
+            if (!c.isEmpty()) {
+                if (std::memchr(c.data(), kFinCampo, size_t(c.size())))
+                    return true;
                 leidos.emplace_back(c.data(), c.data() + c.size());
+            }
             if (c.size() >= 3 && !deControl(i)
                 && (c[0] == kDelimitador || c[1] == kDelimitador || c[2] != kDelimitador))
                 return true;
@@ -1621,9 +1622,9 @@ struct Partes {
     //   (it begins where a field can begin and ends with its terminator, or one byte short of
     //   it, with none before) or, the field before placed so, when its span there is a field
     //   (it ends with a terminator, or holds none) and no other field is whole there; so does
-    //   an entry with an exact place elsewhere whose span there holds no terminator and is
-    //   followed by the next entry's exact place (a field without its terminator, whose
-    //   entry may match a twin 100,000 bytes on).
+    //   an entry with an exact place elsewhere whose span there holds no terminator and ends
+    //   where (or one byte past where) another entry not placed yet is exact (a field without
+    //   its terminator, whose entry may match a twin 100,000 bytes on).
     // - Then at its first place where it is exact.
     // - Then at its first place where it is whole; then at its first place that ends with its
     //   terminator, wherever it begins; then at its first place where a field can begin: at
