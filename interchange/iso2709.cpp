@@ -1140,6 +1140,8 @@ struct Partes {
         if (!grande)
             std::stable_sort(orden.begin(), orden.end(),
                              [](const auto &a, const auto &b) { return a.first < b.first; });
+        else
+            encadena(orden, largo);
         // abierta[k]: piece k ends where the next field begins, with no terminator.
         std::vector<char> abierta(static_cast<size_t>(entradas), 0);
         const qint32 piezas = static_cast<qint32>(corte.size()) - 1;
@@ -1211,6 +1213,38 @@ struct Partes {
         piezasDesde = desde >= 0 ? desde : abiertas ? -1 : orden.front().second;
         return true;
     }
+    // Past 99,999 bytes, a directory listed out of the text's order whose entries still
+    // follow one another (each beginning, modulo 100,000, where another ends: written whole
+    // before a text changed) is put in that order: from the entry at the data's start, each
+    // next the first in the directory that begins where it ends. `orden` stays where the
+    // directory is so in order already, or where its entries do not so make one chain.
+    void encadena(std::vector<std::pair<qint64, qint32>> &orden, const QVarLengthArray<qint64, 128> &largo) const
+    {
+        const size_t n = orden.size();
+        const auto fin = [&](const std::pair<qint64, qint32> &e) { return (e.first + largo[e.second]) % kVueltaPosiciones; };
+        size_t k = 1;
+        while (k < n && orden[k].first == fin(orden[k - 1]))
+            ++k;
+        if (k == n)
+            return;
+        std::vector<std::pair<qint64, qint32>> porInicio = orden;  // by start, then in the directory's order
+        std::sort(porInicio.begin(), porInicio.end());
+        std::vector<size_t> cursor(n);  // at each start's first entry: the next one not taken
+        std::iota(cursor.begin(), cursor.end(), size_t(0));
+        std::vector<std::pair<qint64, qint32>> r;
+        r.reserve(n);
+        for (qint64 c = 0; r.size() < n;) {
+            const auto g = std::lower_bound(porInicio.cbegin(), porInicio.cend(), std::pair<qint64, qint32>{c, -1});
+            if (g == porInicio.cend() || g->first != c)
+                return;
+            size_t &siguiente = cursor[static_cast<size_t>(g - porInicio.cbegin())];
+            if (siguiente >= n || porInicio[siguiente].first != c)
+                return;
+            r.push_back(porInicio[siguiente++]);
+            c = fin(r.back());
+        }
+        orden = std::move(r);
+    }
     // Splits the pieces `corte` (fewer than the entries) where a field whose terminator was
     // left out or written over runs into the next: entry k (in `orden`) begins inside the
     // piece of the entries before it, as far from that piece's start as its start is from
@@ -1219,11 +1253,13 @@ struct Partes {
     // entry before reaches (its length that field's text, or more; before a control field,
     // whose bytes nothing checks, that text or one more byte); for a data field, also one
     // byte after that, the entry beginning on the byte that stands for the terminator and
-    // the span before ending on that byte or right after it; or, for a data field whose
-    // entry begins before that, where the span of the entry before ends, or one byte before
-    // (a length that counts the terminator left out), a data field opening there. No more
-    // pieces are left than entries. `abierta` marks the pieces so ended; false where the
-    // entries cannot be so divided.
+    // the span before ending on that byte or right after it; or one byte before it, where the
+    // span before, its length counting the terminator left out, ends one byte on; or, for a
+    // data field whose entry begins before that, where the span of the entry before ends, or
+    // one byte before, a data field opening there. No more pieces are left than entries, and
+    // a data field's own piece opens as one; a split that leaves the later entries no such
+    // division is undone. `abierta` marks the pieces so ended; false where the entries
+    // cannot be so divided.
     bool partes(const std::vector<std::pair<qint64, qint32>> &orden, std::vector<qint64> &corte,
                 const QVarLengthArray<qint64, 128> &largo, std::vector<char> &abierta) const
     {
@@ -1232,9 +1268,40 @@ struct Partes {
         std::vector<qint64> r;
         r.reserve(static_cast<size_t>(entradas) + 1);
         r.push_back(corte.front());
+        // Each split taken, to be undone where the entries after it cannot be divided (a
+        // split before a control field, whose bytes nothing checks, that the pieces after it
+        // belie): the entry, its piece, that piece's first entry's start. The steps are bounded,
+        // four an entry, so that no record costs more than its entries' count allows.
+        struct Vuelta {
+            qint32 k, p;
+            qint64 primero;
+        };
+        std::vector<Vuelta> vueltas;
+        qint64 pasos = 4 * qint64(entradas) + 64;
         qint32 p = 0;                  // the piece of entry k - 1
         qint64 primero = orden[0].first;  // the start of that piece's first entry
-        for (qint32 k = 1; k < entradas; ++k) {
+        // Back to the last split taken, to go on from its entry without it.
+        const auto atras = [&](qint32 &k) {
+            if (vueltas.empty())
+                return false;
+            const Vuelta v = vueltas.back();
+            abierta[static_cast<size_t>(v.k) - 1] = 2;
+            r.resize(static_cast<size_t>(v.k));
+            p = v.p;
+            primero = v.primero;
+            k = v.k - 1;
+            return true;
+        };
+        for (qint32 k = 1;; ++k) {
+            if (--pasos < 0)
+                return false;
+            if (k == entradas) {
+                if (p == piezas - 1)
+                    break;
+                if (!atras(k))
+                    return false;
+                continue;
+            }
             const auto [s, i] = orden[static_cast<size_t>(k)];
             const qint64 a = corte[static_cast<size_t>(p)], b = corte[static_cast<size_t>(p) + 1];
             qint64 d = s - primero;
@@ -1244,11 +1311,17 @@ struct Partes {
             const bool control = deControl(i);
             const auto abre = [&](qint64 c) { return c > desde && c < b - 1 && (control || abreCampo(c)); };
             qint64 c = -1;
-            if (entradas - k > piezas - 1 - p && d > 0) {
+            const bool deshecha = !vueltas.empty() && vueltas.back().k == k && abierta[static_cast<size_t>(k) - 1] == 2;
+            if (deshecha) {
+                vueltas.pop_back();
+                abierta[static_cast<size_t>(k) - 1] = 0;
+            } else if (entradas - k > piezas - 1 - p && d > 0) {
                 if (abre(x) && (control ? l == x - desde || l == x - desde + 1 : l >= x - desde))
                     c = x;
                 else if (!control && (l == x - desde || l == x - desde + 1) && abre(x + 1))
                     c = x + 1;  // the entry begins on the byte that stands for the terminator
+                else if (!control && l == x - desde && abre(x - 1))
+                    c = x - 1;  // the length before counts the terminator left out
                 else if (!control && x < desde + l && abre(desde + l))
                     c = desde + l;
                 else if (!control && x < desde + l - 1 && abre(desde + l - 1))
@@ -1256,16 +1329,25 @@ struct Partes {
             }
             if (c >= 0) {
                 abierta[static_cast<size_t>(k) - 1] = 1;
+                vueltas.push_back({k, p, primero});
                 r.push_back(c);
                 continue;
             }
-            if (++p >= piezas)
+            // A data field's piece opens with its indicators and a delimiter, or is empty.
+            const qint64 siguiente = p + 1 < piezas ? corte[static_cast<size_t>(p) + 1] : -1;
+            const bool cabe = siguiente >= 0
+                              && (control || dejado(i) || corte[static_cast<size_t>(p) + 2] - siguiente <= 1
+                                  || (abreCampo(siguiente) && datos[siguiente] != kDelimitador
+                                      && datos[siguiente + 1] != kDelimitador));
+            if (cabe) {
+                ++p;
+                r.push_back(siguiente);
+                primero = s;
+                continue;
+            }
+            if (!atras(k))
                 return false;
-            r.push_back(corte[static_cast<size_t>(p)]);
-            primero = s;
         }
-        if (p != piezas - 1)
-            return false;
         r.push_back(corte.back());
         corte = std::move(r);
         return true;

@@ -740,8 +740,9 @@ struct SinComprobar {
 };
 const std::vector<SinComprobar> kSinComprobar = {
     {kCrecido,
-     "queda sobre todo un campo de control cambiado junto a otro de control sin marca (nada dice dónde parte su "
-     "pieza), y pasados 99.999 bytes un directorio fuera de orden: el campo se corta o toma bytes del siguiente",
+     "queda sobre todo un campo de control cambiado junto a otro de control sin marca o con una entrada temprana "
+     "(nada dice dónde parte su pieza), y un texto encogido ante una entrada temprana: el campo se corta o toma bytes "
+     "del siguiente",
      [](const Escrito &e) {
          return e.danos.size() > 1
                 && Alguno(e, [](const Danado &d) { return d.dano == Dano::Crece || d.dano == Dano::Encoge; });
@@ -1062,6 +1063,14 @@ const std::vector<Hallado> &Hallados()
         {"245 que se encoge 3 bytes, pasados 99.999 bytes", ConNotas(kLibro), {{Dano::Encoge, 2, 3}}},
         {"245 que se encoge 12 bytes, el líder sin cambiar", kLibro, {{Dano::Encoge, 2, 12}}, nullptr, false},
         {"245 que crece 4 bytes y el 500 sin marca", kLibro, {{Dano::Crece, 2, 4}, {Dano::SinFin, 3, 0}}},
+        {"001 que crece 7 bytes y el 500 sin marca", kLibro, {{Dano::Crece, 0, 7}, {Dano::SinFin, 3, 0}}},
+        {"001 que crece 7 bytes y el 500 sin marca, su longitud contándola", kLibro,
+         {{Dano::Crece, 0, 7}, {Dano::SinFinContado, 3, 0}}},
+        {"001 que crece 2 bytes y el 005 sin marca", kLibro, {{Dano::Crece, 0, 2}, {Dano::SinFin, 1, 0}}},
+        {"pasados 99.999 bytes, 245 que se encoge 3 bytes, el 650 listado tras el 001", ConNotas(kLibro),
+         {{Dano::Encoge, 2, 3}, {Dano::Desorden, 4, 1}}},
+        {"pasados 99.999 bytes, 500 que se encoge 7 bytes, una nota listada antes del 245", ConNotas(kLibro),
+         {{Dano::Encoge, 3, 7}, {Dano::Desorden, 30, 2}}},
         {"nota que crece 12 bytes, pasados 99.999 bytes", ConNotas(kLibro), {{Dano::Crece, 7, 12}}},
         {"pasados 99.999 bytes, un 651 encogido 7 bytes ante campos largos",
          {{"520", Relleno(75)},    {"651", Relleno(7609)}, {"100", Relleno(7452)}, {"505", Relleno(5380)},

@@ -1813,85 +1813,125 @@ TEST(ProcesarArchivo, DirectorioQueNoCoincideConLosCampos)
     }
 }
 
-// A directory gone stale (the 245 grown by 4 bytes or shrunk by 3) with a second damage: the
-// terminator of the 100 (before it), the 260 (right after it) or the 500 left out (the
+// A directory gone stale (the 245, or the 001, a control field, grown by 4 bytes or shrunk by
+// 3) with a second damage: the terminator of the 100, the 260 or the 500 left out (the
 // length counting the text, or one byte more) or written over by "X", or the entry of the
 // 260 or the 500 of one byte on the terminator before its field; in a small record and past
 // 99,999 bytes. Every field is read as its piece, the field without its terminator up to
 // where the next begins, and the record reads as its twin written with the changed text and
 // that field as it is kept: without its last byte, which was read as its terminator, or
 // whole where its length counts one more byte (an "X" read as the terminator it stands in).
-// The lines: the one on the pieces, naming the 245, and the one on the missing terminator;
-// past 99,999 bytes, where the 100 is without its terminator and the 245 grown, the places
-// 100,000 bytes on read every field as its piece already, and keep their lines.
+// The lines: the one on the pieces, naming the changed field, and the one on the missing
+// terminator; past 99,999 bytes, where the 100 is without its terminator and the 245 grown,
+// the places 100,000 bytes on read every field as its piece already, and keep their lines.
 TEST(ProcesarArchivo, DirectorioRancioConOtroDano)
 {
     enum Otro { SinMarca, SinMarcaContada, ConX, DeUnByte };
     const QString prefijo = u("Registro 1 del archivo (byte 0): "), fin = u("; se importó.");
     int casos = 0;
+    // Field k of `bueno` changed by d bytes, field j damaged so.
+    const auto prueba = [&](const QList<CampoCrudo> &bueno, qsizetype k, int d, qsizetype j, Otro otro, bool viejas) {
+        SCOPED_TRACE(std::string(bueno[j].tag.constData()) + " dañado de la forma " + std::to_string(otro) + ", el "
+                     + bueno[k].tag.toStdString() + " cambiado en " + std::to_string(d) + ", "
+                     + std::to_string(bueno.size()) + " campos");
+        QList<CampoCrudo> danado = bueno, leido = bueno;
+        CampoCrudo &c = danado[j];
+        const QByteArray texto = c.bytes.chopped(1);
+        switch (otro) {
+        case SinMarca:
+            c.bytes = texto;
+            leido[j].bytes = texto.chopped(1) + '\x1E';
+            break;
+        case SinMarcaContada:
+            c.bytes = texto;
+            c.largo = texto.size() + 1;
+            break;
+        case ConX:
+            c.bytes = texto + 'X';
+            break;
+        case DeUnByte:
+            c.inicio = bytesHasta(danado, j) - 1;
+            c.largo = 1;
+            break;
+        }
+        ++casos;
+        QStringList lineas;
+        ASSERT_NO_FATAL_FAILURE(LeeComoSuGemelo(Rancio(danado, k, d, true), Cambia(leido, k, d), lineas));
+        QStringList esperadas{prefijo + EnPiezas(bueno[k].tag, k + 1) + fin};
+        if (viejas)
+            esperadas = QStringList{
+                prefijo
+                    + u("el directorio hace empezar el campo 260 (entrada %1) 4 bytes antes de su comienzo, dentro del "
+                        "campo anterior (y en otros 2 campos); se leyó desde el byte siguiente a la marca de fin de "
+                        "ese campo")
+                          .arg(k + 2)
+                    + fin,
+                prefijo
+                    + u("el directorio se queda 4 bytes corto en el campo 245 (entrada %1) (y en otros 3 campos); se "
+                        "leyó hasta su marca de fin de campo")
+                          .arg(k + 1)
+                    + fin};
+        if (otro != DeUnByte)
+            esperadas << prefijo
+                             + u("falta la marca de fin de campo en el campo %1 (entrada %2); su último byte se leyó "
+                                 "como esa marca y ese byte se perdió")
+                                   .arg(QString::fromLatin1(bueno[j].tag))
+                                   .arg(j + 1)
+                             + fin;
+        EXPECT_EQ(lineas, esperadas);
+    };
     for (const bool grande : {false, true}) {
         const QList<CampoCrudo> bueno = grande ? kSiete.first(2) + notasDe(1, 110000) + kSiete.mid(2) : kSiete;
         const qsizetype notas = bueno.size() - kSiete.size();
-        const qsizetype k245 = 3 + notas;
-        for (const int d : {4, -3}) {
-            for (const qsizetype j7 : {2, 4, 5}) {
-                const qsizetype j = j7 + notas;
-                for (const Otro otro : {SinMarca, SinMarcaContada, ConX, DeUnByte}) {
-                    if (otro == DeUnByte && j7 == 2)
-                        continue;
-                    SCOPED_TRACE(std::string(bueno[j].tag.constData()) + " dañado de la forma " + std::to_string(otro)
-                                 + ", el 245 cambiado en " + std::to_string(d) + (grande ? ", pasados 99.999 bytes" : ""));
-                    QList<CampoCrudo> danado = bueno, leido = bueno;
-                    CampoCrudo &c = danado[j];
-                    const QByteArray texto = c.bytes.chopped(1);
-                    switch (otro) {
-                    case SinMarca:
-                        c.bytes = texto;
-                        leido[j].bytes = texto.chopped(1) + '\x1E';
-                        break;
-                    case SinMarcaContada:
-                        c.bytes = texto;
-                        c.largo = texto.size() + 1;
-                        break;
-                    case ConX:
-                        c.bytes = texto + 'X';
-                        break;
-                    case DeUnByte:
-                        c.inicio = bytesHasta(danado, j) - 1;
-                        c.largo = 1;
-                        break;
-                    }
-                    ++casos;
-                    QStringList lineas;
-                    ASSERT_NO_FATAL_FAILURE(LeeComoSuGemelo(Rancio(danado, k245, d, true), Cambia(leido, k245, d), lineas));
-                    QStringList esperadas{prefijo + EnPiezas("245", k245 + 1) + fin};
-                    if (grande && j7 == 2 && d > 0 && otro != SinMarcaContada)
-                        // The places 100,000 bytes on read every field already: their lines stay.
-                        esperadas = QStringList{
-                            prefijo
-                                + u("el directorio hace empezar el campo 260 (entrada %1) 4 bytes antes de su comienzo, "
-                                    "dentro del campo anterior (y en otros 2 campos); se leyó desde el byte siguiente a "
-                                    "la marca de fin de ese campo")
-                                      .arg(k245 + 2)
-                                + fin,
-                            prefijo
-                                + u("el directorio se queda 4 bytes corto en el campo 245 (entrada %1) (y en otros 3 "
-                                    "campos); se leyó hasta su marca de fin de campo")
-                                      .arg(k245 + 1)
-                                + fin};
-                    if (otro != DeUnByte)
-                        esperadas << prefijo
-                                         + u("falta la marca de fin de campo en el campo %1 (entrada %2); su último "
-                                             "byte se leyó como esa marca y ese byte se perdió")
-                                               .arg(QString::fromLatin1(bueno[j].tag))
-                                               .arg(j + 1)
-                                         + fin;
-                    EXPECT_EQ(lineas, esperadas);
-                }
+        for (const qsizetype k : {qsizetype(0), 3 + notas})
+            for (const int d : {4, -3})
+                for (const qsizetype j7 : {2, 4, 5})
+                    for (const Otro otro : {SinMarca, SinMarcaContada, ConX, DeUnByte})
+                        if (otro != DeUnByte || j7 != 2)
+                            prueba(bueno, k, d, j7 + notas, otro,
+                                   k > 0 && grande && j7 == 2 && d > 0 && otro != SinMarcaContada);
+    }
+    EXPECT_EQ(casos, 88);
+}
+
+// Past 99,999 bytes, a directory gone stale (the 245 grown by 4 bytes or shrunk by 3) and
+// listed out of the text's order (the 650's entry first after the 001's, the 245's last, or
+// a note's moved before the 100's): every field is read as the record written with that
+// text reads, in the data's order; the shrunk 245's record as its pieces, with the line on
+// them. Nothing but the entries' starts and lengths, which still follow one another, gives
+// that order. The grown 245's fields are found 100,000 bytes on already, with those lines.
+TEST(ProcesarArchivo, DirectorioRancioFueraDeOrdenPasados99999Bytes)
+{
+    const QList<CampoCrudo> bueno = kSiete.first(2) + notasDe(1, 110000) + kSiete.mid(2);
+    const qsizetype notas = bueno.size() - kSiete.size(), k245 = 3 + notas, n = bueno.size();
+    const QString prefijo = u("Registro 1 del archivo (byte 0): "), fin = u("; se importó.");
+    for (const int d : {4, -3}) {
+        for (const auto &[desde, a] : {std::pair{n - 1, qsizetype(1)}, {k245, n - 1}, {qsizetype(5), qsizetype(2)}}) {
+            SCOPED_TRACE("el 245 cambiado en " + std::to_string(d) + ", la entrada " + std::to_string(desde)
+                         + " movida a " + std::to_string(a));
+            QByteArray r = Rancio(bueno, k245, d, true);
+            QList<qsizetype> orden(n);
+            std::iota(orden.begin(), orden.end(), 0);
+            orden.move(desde, a);
+            QByteArray entradas;
+            for (const qsizetype i : orden)
+                entradas += r.mid(24 + 12 * i, 12);
+            r.replace(24, entradas.size(), entradas);
+            Lectura l(r), gemelo(RegistroCrudo(kUnByte, Cambia(bueno, k245, d)));
+            ASSERT_EQ(l.archivo.NumeroRegistros(), 1) << l.avisos.join(u("\n")).toStdString();
+            EXPECT_EQ(camposOrdenados(l.cadena(0)), camposOrdenados(gemelo.cadena(0)));
+            QStringList lineas = l.avisos;
+            lineas.removeIf([](const QString &a) { return a.contains(u("99.999")); });
+            if (d < 0) {
+                EXPECT_EQ(lineas, QStringList{prefijo + EnPiezas("245", orden.indexOf(k245) + 1) + fin});
+                continue;
             }
+            // The places 100,000 bytes on read every field of the grown 245 already: their lines stay.
+            ASSERT_EQ(lineas.size(), 2) << lineas.join(u("\n")).toStdString();
+            EXPECT_TRUE(lineas[0].contains(u("4 bytes antes de su comienzo"))) << lineas[0].toStdString();
+            EXPECT_TRUE(lineas[1].contains(u("se queda 4 bytes corto"))) << lineas[1].toStdString();
         }
     }
-    EXPECT_EQ(casos, 44);
 }
 
 // Past 99,999 bytes, two notes of 2,000 bytes 100,000 bytes apart (the same five-digit start
