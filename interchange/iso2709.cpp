@@ -1156,9 +1156,14 @@ struct Partes {
         // byte before where the one before it ends (the terminator before its field). In a
         // smaller record, whose entries are taken in the order of their starts, each entry
         // may do any of these, or begin as far from its piece as the entry before it does
-        // from its own (the later starts of a text changed, off by as much).
+        // from its own (the later starts of a text changed, off by as much), or begin inside
+        // the span before it but not before its own piece (an early entry among such starts;
+        // the entry after it may be as far from its piece as that one would be where it began
+        // where the span before it ends).
         bool tocan = true, seguidas = true, cadaUna = !grande;
-        qint64 sigue = 0, antes = 0;  // where the entry before ends, and how far from its piece it begins
+        // Where the entry before ends, how far from its piece it begins, and how far it would
+        // where it is early.
+        qint64 sigue = 0, antes = 0, trasSpan = 0;
         for (qint32 k = 0; k < entradas; ++k) {
             const auto [s, i] = orden[static_cast<size_t>(k)];
             const qint64 a = corte[static_cast<size_t>(k)], b = corte[static_cast<size_t>(k) + 1];
@@ -1175,8 +1180,10 @@ struct Partes {
             const bool enMarca = largo[i] == 1 && s + 1 == sigue;
             tocan = tocan && (toca || enMarca);
             seguidas = seguidas && (s == sigue || enMarca);
-            cadaUna = cadaUna && (toca || s == sigue || enMarca || (k > 0 && d == antes));
+            const bool temprana = k > 0 && s < sigue && d >= 0, mismo = k > 0 && (d == antes || d == trasSpan);
+            cadaUna = cadaUna && (toca || s == sigue || enMarca || mismo || temprana);
             antes = d;
+            trasSpan = temprana ? sigue - a : d;
             sigue = grande ? (s + largo[i]) % kVueltaPosiciones : s + largo[i];
         }
         if (!tocan && !seguidas && !cadaUna)
