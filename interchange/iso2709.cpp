@@ -1153,7 +1153,9 @@ struct Partes {
         // Each entry's span meets its piece (past 99,999 bytes, modulo 100,000), or each entry
         // begins where the one before it ends, the first at the data's start (a directory
         // written whole before a text changed); an entry of one byte may instead begin on the
-        // byte before where the one before it ends (the terminator before its field). In a
+        // byte before where the one before it ends (the terminator before its field), and an
+        // early entry inside the span before it, the next then beginning where it would end
+        // had it begun where that span ends. In a
         // smaller record, whose entries are taken in the order of their starts, each entry
         // may do any of these, or begin as far from its piece as the entry before it does
         // from its own (the later starts of a text changed, off by as much), or begin inside
@@ -1164,6 +1166,9 @@ struct Partes {
         // Where the entry before ends, how far from its piece it begins, and how far it would
         // where it is early.
         qint64 sigue = 0, antes = 0, trasSpan = 0;
+        // Where the next entry begins where each begins where the one before it ends, an early
+        // one counted from where it would begin; the length of the entry before.
+        qint64 cadena = 0, largoAntes = 0;
         for (qint32 k = 0; k < entradas; ++k) {
             const auto [s, i] = orden[static_cast<size_t>(k)];
             const qint64 a = corte[static_cast<size_t>(k)], b = corte[static_cast<size_t>(k) + 1];
@@ -1179,7 +1184,16 @@ struct Partes {
             const bool toca = d < b - a && (d + largo[i] > 0 || d == -1 || (largo[i] == b - a && d >= previa - a));
             const bool enMarca = largo[i] == 1 && s + 1 == sigue;
             tocan = tocan && (toca || enMarca);
-            seguidas = seguidas && (s == sigue || enMarca);
+            // Inside the span before where the chain puts it: an early entry, the chain going
+            // on from where it would end.
+            const qint64 atras = grande ? ((cadena - s) % kVueltaPosiciones + kVueltaPosiciones) % kVueltaPosiciones
+                                        : cadena - s;
+            const bool adentro = k > 0 && atras > 0 && atras < largoAntes;
+            seguidas = seguidas && (s == cadena || enMarca || adentro);
+            cadena = adentro ? cadena + largo[i] : s + largo[i];
+            if (grande)
+                cadena %= kVueltaPosiciones;
+            largoAntes = largo[i];
             const bool temprana = k > 0 && s < sigue && d >= 0, mismo = k > 0 && (d == antes || d == trasSpan);
             cadaUna = cadaUna && (toca || s == sigue || enMarca || mismo || temprana);
             antes = d;
@@ -1333,6 +1347,16 @@ struct Partes {
                     c = desde + l;
                 else if (!control && x < desde + l - 1 && abre(desde + l - 1))
                     c = desde + l - 1;
+                // Where the span before runs past x and the field begun at x does not end
+                // where this entry's length does, but one begun where that span ends (or a
+                // byte before, the length counting the terminator left out) does: the entry
+                // is early, not the length before past.
+                if (c == x && !control && l > x - desde + 1 && x + largo[i] != b)
+                    for (const qint64 y : {desde + l - 1, desde + l})
+                        if (abre(y) && y + largo[i] == b) {
+                            c = y;
+                            break;
+                        }
             }
             if (c >= 0) {
                 abierta[static_cast<size_t>(k) - 1] = 1;

@@ -1095,6 +1095,23 @@ const std::vector<Hallado> &Hallados()
           {"700", "1 \x1F"
                   "aPerez, Juan."}},
          {{Dano::Encoge, 1, 12}, {Dano::Temprano, 2, 2}}},
+        {"020 sin marca, su longitud contándola, y el 505 12 bytes antes, donde el 020 abre un subcampo",
+         {{"700", Relleno(94)},
+          {"020", "62\x1Fzichswzbg r\x1F"
+                  "cp qj l\x1F"
+                  "emyavytfg a\x1F"
+                  "3vxoba, a"},
+          {"505", Relleno(73)}},
+         {{Dano::SinFinContado, 1, 2}, {Dano::Temprano, 2, 12}}},
+        {"pasados 99.999 bytes, una nota que se encoge 12 bytes, el 651 2 bytes antes, entre campos cortos",
+         ConNotas(kLibro)
+             + Campos{{"650", " 0\x1F"
+                              "a"},
+                      {"651", " 0\x1F"
+                              "b"},
+                      {"700", "1 \x1F"
+                              "aPerez."}},
+         {{Dano::Encoge, int(ConNotas(kLibro).size()) - 1, 12}, {Dano::Temprano, int(ConNotas(kLibro).size()) + 1, 2}}},
         {"pasados 99.999 bytes, 245 que se encoge 3 bytes, el 650 listado tras el 001",
          ConNotas(kLibro),
          {{Dano::Encoge, 2, 3}, {Dano::Desorden, 4, 1}}},
