@@ -1184,21 +1184,26 @@ struct Partes {
             const bool toca = d < b - a && (d + largo[i] > 0 || d == -1 || (largo[i] == b - a && d >= previa - a));
             const bool enMarca = largo[i] == 1 && s + 1 == sigue;
             tocan = tocan && (toca || enMarca);
-            // Inside the span before where the chain puts it: an early entry, the chain going
-            // on from where it would end.
-            const qint64 atras = grande ? ((cadena - s) % kVueltaPosiciones + kVueltaPosiciones) % kVueltaPosiciones
-                                        : cadena - s;
-            const bool adentro = k > 0 && atras > 0 && atras < largoAntes;
-            seguidas = seguidas && (s == cadena || enMarca || adentro);
-            cadena = adentro ? cadena + largo[i] : s + largo[i];
-            if (grande)
-                cadena %= kVueltaPosiciones;
-            largoAntes = largo[i];
-            const bool temprana = k > 0 && s < sigue && d >= 0, mismo = k > 0 && (d == antes || d == trasSpan);
-            cadaUna = cadaUna && (toca || s == sigue || enMarca || mismo || temprana);
-            antes = d;
-            trasSpan = temprana ? sigue - a : d;
-            sigue = grande ? (s + largo[i]) % kVueltaPosiciones : s + largo[i];
+            const qint64 tras = grande ? (s + largo[i]) % kVueltaPosiciones : s + largo[i];
+            if (seguidas) {
+                // Inside the span before where the chain puts it: an early entry, the chain
+                // going on from where it would end.
+                bool adentro = false;
+                if (k > 0 && s != cadena && !enMarca) {
+                    const qint64 atras = cadena - s + (grande && cadena < s ? kVueltaPosiciones : 0);
+                    adentro = atras > 0 && atras < largoAntes;
+                }
+                seguidas = s == cadena || enMarca || adentro;
+                cadena = !adentro ? tras : grande ? (cadena + largo[i]) % kVueltaPosiciones : cadena + largo[i];
+                largoAntes = largo[i];
+            }
+            if (cadaUna) {
+                const bool temprana = k > 0 && s < sigue && d >= 0, mismo = k > 0 && (d == antes || d == trasSpan);
+                cadaUna = toca || s == sigue || enMarca || mismo || temprana;
+                antes = d;
+                trasSpan = temprana ? sigue - a : d;
+            }
+            sigue = tras;
         }
         if (!tocan && !seguidas && !cadaUna)
             return false;
@@ -1238,30 +1243,45 @@ struct Partes {
     // follow one another (each beginning, modulo 100,000, where another ends: written whole
     // before a text changed) is put in that order: from the entry at the data's start, each
     // next the first in the directory that begins where it ends. `orden` stays where the
-    // directory is so in order already, or where its entries do not so make one chain.
+    // directory is so in order already, or where its entries do not so make one chain (or
+    // only with more than a few entries moved).
     void encadena(std::vector<std::pair<qint64, qint32>> &orden, const QVarLengthArray<qint64, 128> &largo) const
     {
         const size_t n = orden.size();
-        const auto fin = [&](const std::pair<qint64, qint32> &e) { return (e.first + largo[e.second]) % kVueltaPosiciones; };
+        const auto fin = [&](const std::pair<qint64, qint32> &e) {
+            return (e.first + largo[e.second]) % kVueltaPosiciones;
+        };
         size_t k = 1;
         while (k < n && orden[k].first == fin(orden[k - 1]))
             ++k;
         if (k == n)
             return;
-        std::vector<std::pair<qint64, qint32>> porInicio = orden;  // by start, then in the directory's order
-        std::sort(porInicio.begin(), porInicio.end());
-        std::vector<size_t> cursor(n);  // at each start's first entry: the next one not taken
-        std::iota(cursor.begin(), cursor.end(), size_t(0));
+        // The entries are taken in the directory's order where they follow one another: the
+        // first not taken yet, or the one listed after the entry taken last; the few others
+        // (entries moved) are looked for among all, a few times at most.
+        std::vector<char> tomada(n, 0);
         std::vector<std::pair<qint64, qint32>> r;
         r.reserve(n);
+        size_t siguiente = 0, tras = 0, busquedas = 0;
         for (qint64 c = 0; r.size() < n;) {
-            const auto g = std::lower_bound(porInicio.cbegin(), porInicio.cend(), std::pair<qint64, qint32>{c, -1});
-            if (g == porInicio.cend() || g->first != c)
-                return;
-            size_t &siguiente = cursor[static_cast<size_t>(g - porInicio.cbegin())];
-            if (siguiente >= n || porInicio[siguiente].first != c)
-                return;
-            r.push_back(porInicio[siguiente++]);
+            while (tomada[siguiente])
+                ++siguiente;
+            size_t e = siguiente;
+            if (orden[e].first != c) {
+                e = tras;
+                if (e >= n || tomada[e] || orden[e].first != c) {
+                    if (++busquedas > 8)
+                        return;
+                    e = siguiente + 1;
+                    while (e < n && (tomada[e] || orden[e].first != c))
+                        ++e;
+                    if (e == n)
+                        return;
+                }
+            }
+            tras = e + 1;
+            tomada[e] = 1;
+            r.push_back(orden[e]);
             c = fin(r.back());
         }
         orden = std::move(r);
