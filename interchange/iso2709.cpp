@@ -26,6 +26,7 @@
 #include <memory>
 #include <numeric>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -967,14 +968,20 @@ struct Partes {
         // Where the field at each distinct start begins, as its first entry gives it, and
         // whether that entry's span ends with its own terminator, none before, and begins
         // after a terminator or opens a data field (exacto).
-        QVarLengthArray<qint64, 128> campoEn(orden.size(), -1);
+        QVarLengthArray<qint64, 128> campoEn(orden.size(), -1), largoEn(orden.size(), -1);
         QVarLengthArray<bool, 128> exacto(orden.size(), false);
         std::vector<qint64> finDe;  // where the span of the first entry at each start ends, once asked
+        // Two entries at one start with different lengths: not one field listed twice.
+        bool distintos = false;
         for (qint32 i = 0; i < entradas; ++i) {
             if (inicio[i] < 0)
                 continue;
             const qsizetype k = std::lower_bound(orden.cbegin(), orden.cend(), inicio[i]) - orden.cbegin();
             qint64 &c = campoEn[k];
+            if (!dejado(i)) {
+                distintos = distintos || (largoEn[k] >= 0 && largoEn[k] != largo[i]);
+                largoEn[k] = largo[i];
+            }
             if (c >= 0)
                 continue;
             c = comienzo(inicio[i]);
@@ -1011,7 +1018,7 @@ struct Partes {
         }
         if (!enteros && inicios.empty() && leeCaracteres(inicio, largo))
             return;
-        if (!limpios) {
+        if (!limpios || distintos) {
             // The pieces are weighed against the reading of the rules (see leePiezas).
             ajustes = std::move(r);
             if (leePiezas())
@@ -1356,12 +1363,14 @@ struct Partes {
             if (deshecha) {
                 vueltas.pop_back();
                 abierta[static_cast<size_t>(k) - 1] = 0;
-            } else if (entradas - k > piezas - 1 - p && d > 0) {
-                if (abre(x) && (control ? l == x - desde || l == x - desde + 1 : l >= x - desde))
+            } else if (entradas - k > piezas - 1 - p && d >= 0) {
+                // An entry that begins where the piece's first entry begins splits it only
+                // where the span before it ends.
+                if (d > 0 && abre(x) && (control ? l == x - desde || l == x - desde + 1 : l >= x - desde))
                     c = x;
-                else if (!control && (l == x - desde || l == x - desde + 1) && abre(x + 1))
+                else if (d > 0 && !control && (l == x - desde || l == x - desde + 1) && abre(x + 1))
                     c = x + 1;  // the entry begins on the byte that stands for the terminator
-                else if (!control && l == x - desde && abre(x - 1))
+                else if (d > 0 && !control && l == x - desde && abre(x - 1))
                     c = x - 1;  // the length before counts the terminator left out
                 else if (!control && x < desde + l && abre(desde + l))
                     c = desde + l;
@@ -1522,13 +1531,15 @@ struct Partes {
     bool malLeido(qint32 sinMarca) const
     {
         qint32 abiertos = 0;
-        std::vector<std::pair<const char *, const char *>> leidos;  // each field's bytes
+        // Each field's bytes, and its entry's length.
+        std::vector<std::tuple<const char *, const char *, qint64>> leidos;
         for (qint32 i = 0; i < entradas; ++i) {
             if (dejado(i))
                 continue;
             const AjusteCampo *a = ajuste(i);
             qint64 inicio = 0, largo = 0;
-            if (!a && (!tramo(i, inicio, largo) || inicio < 0 || largo <= 0 || inicio + largo > datos.size()))
+            const bool conTramo = tramo(i, inicio, largo);
+            if (!a && (!conTramo || inicio < 0 || largo <= 0 || inicio + largo > datos.size()))
                 return true;
             if (a ? a->sinFin : !cerrado(inicio, largo))
                 ++abiertos;
@@ -1536,16 +1547,17 @@ struct Partes {
             if (!c.isEmpty()) {
                 if (std::memchr(c.data(), kFinCampo, size_t(c.size())))
                     return true;
-                leidos.emplace_back(c.data(), c.data() + c.size());
+                leidos.emplace_back(c.data(), c.data() + c.size(), largo);
             }
             if (c.size() >= 3 && !deControl(i)
                 && (c[0] == kDelimitador || c[1] == kDelimitador || c[2] != kDelimitador))
                 return true;
         }
-        // Two fields that share bytes, unless they are the same bytes (entries of one field).
+        // Two fields that share bytes, unless they are the same bytes of entries of one length
+        // (one field listed twice).
         std::sort(leidos.begin(), leidos.end());
         for (size_t k = 1; k < leidos.size(); ++k)
-            if (leidos[k].first < leidos[k - 1].second && leidos[k] != leidos[k - 1])
+            if (std::get<0>(leidos[k]) < std::get<1>(leidos[k - 1]) && leidos[k] != leidos[k - 1])
                 return true;
         return abiertos > sinMarca;
     }

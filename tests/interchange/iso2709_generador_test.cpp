@@ -1112,6 +1112,12 @@ const std::vector<Hallado> &Hallados()
                       {"700", "1 \x1F"
                               "aPerez."}},
          {{Dano::Encoge, int(ConNotas(kLibro).size()) - 1, 12}, {Dano::Temprano, int(ConNotas(kLibro).size()) + 1, 2}}},
+        {"040 con X en su marca y el 100 13 bytes antes, donde empieza el 040",
+         {{"005", "239u1xdpql6i|2ecjur0"}, {"040", Relleno(12)}, {"100", Relleno(61)}},
+         {{Dano::Temprano, 2, 13}, {Dano::FinSobrescrito, 1, 12}}},
+        {"520 sin marca, su longitud contándola, y el 500 12 bytes antes, donde empieza el 520",
+         {{"003", "9f5.x1kenfk.tu9d0"}, {"520", Relleno(12)}, {"500", Relleno(88)}},
+         {{Dano::Temprano, 2, 12}, {Dano::SinFinContado, 1, 1}}},
         {"pasados 99.999 bytes, 245 que se encoge 3 bytes, el 650 listado tras el 001",
          ConNotas(kLibro),
          {{Dano::Encoge, 2, 3}, {Dano::Desorden, 4, 1}}},
