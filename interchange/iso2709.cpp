@@ -1172,7 +1172,7 @@ struct Partes {
         bool tocan = true, seguidas = true, cadaUna = !grande;
         // Where the entry before ends, how far from its piece it begins, and how far it would
         // where it is early.
-        qint64 sigue = 0, antes = 0, trasSpan = 0;
+        qint64 sigue = 0, antes = 0, trasTramo = 0;
         // Where the next entry begins where each begins where the one before it ends, an early
         // one counted from where it would begin; the length of the entry before.
         qint64 cadena = 0, largoAntes = 0;
@@ -1205,10 +1205,10 @@ struct Partes {
                 largoAntes = largo[i];
             }
             if (cadaUna) {
-                const bool temprana = k > 0 && s < sigue && d >= 0, mismo = k > 0 && (d == antes || d == trasSpan);
+                const bool temprana = k > 0 && s < sigue && d >= 0, mismo = k > 0 && (d == antes || d == trasTramo);
                 cadaUna = toca || s == sigue || enMarca || mismo || temprana;
                 antes = d;
-                trasSpan = temprana ? sigue - a : d;
+                trasTramo = temprana ? sigue - a : d;
             }
             sigue = tras;
         }
