@@ -837,6 +837,11 @@ struct Partes {
         return c + 2 < datos.size() && datos[c] != kFinCampo && datos[c + 1] != kFinCampo
                && datos[c + 2] == kDelimitador;
     }
+    // The same, neither indicator a delimiter: how a data field's piece must open.
+    bool abreDatos(qint64 c) const
+    {
+        return abreCampo(c) && datos[c] != kDelimitador && datos[c + 1] != kDelimitador;
+    }
     // How the field of `largo` bytes at `inicio`, as its entry gives it, is read, where
     // `siguiente` is where the next field in the data begins (after the last field, the
     // record terminator; -1 for none), `propio` where the field begins when its entry
@@ -1224,8 +1229,7 @@ struct Partes {
             if (!dejado(i) && bytes > 1) {
                 const bool control = deControl(i);
                 if (control ? std::memchr(datos.data() + a, kDelimitador, size_t(b - a)) != nullptr
-                            : bytes < 4 || datos[a] == kDelimitador || datos[a + 1] == kDelimitador
-                                  || datos[a + 2] != kDelimitador)
+                            : bytes < 4 || !abreDatos(a))
                     return false;
             }
             const bool suyo = largo[i] == bytes || (sinMarca && largo[i] == b - a);
@@ -1328,16 +1332,19 @@ struct Partes {
         qint64 pasos = 4 * qint64(entradas) + 64;
         qint32 p = 0;                  // the piece of entry k - 1
         qint64 primero = orden[0].first;  // the start of that piece's first entry
-        // Back to the last split taken, to go on from its entry without it.
+        // Back to the last split taken, to go on from its entry without it (sinPartir).
+        qint32 sinPartir = -1;
         const auto atras = [&](qint32 &k) {
             if (vueltas.empty())
                 return false;
             const Vuelta v = vueltas.back();
-            abierta[static_cast<size_t>(v.k) - 1] = 2;
+            vueltas.pop_back();
+            abierta[static_cast<size_t>(v.k) - 1] = 0;
             r.resize(static_cast<size_t>(v.k));
             p = v.p;
             primero = v.primero;
             k = v.k - 1;
+            sinPartir = v.k;
             return true;
         };
         for (qint32 k = 1;; ++k) {
@@ -1359,10 +1366,8 @@ struct Partes {
             const bool control = deControl(i);
             const auto abre = [&](qint64 c) { return c > desde && c < b - 1 && (control || abreCampo(c)); };
             qint64 c = -1;
-            const bool deshecha = !vueltas.empty() && vueltas.back().k == k && abierta[static_cast<size_t>(k) - 1] == 2;
-            if (deshecha) {
-                vueltas.pop_back();
-                abierta[static_cast<size_t>(k) - 1] = 0;
+            if (k == sinPartir) {
+                sinPartir = -1;
             } else if (entradas - k > piezas - 1 - p && d >= 0) {
                 // An entry that begins where the piece's first entry begins splits it only
                 // where the span before it ends.
@@ -1397,8 +1402,7 @@ struct Partes {
             const qint64 siguiente = p + 1 < piezas ? corte[static_cast<size_t>(p) + 1] : -1;
             const bool cabe = siguiente >= 0
                               && (control || dejado(i) || corte[static_cast<size_t>(p) + 2] - siguiente <= 1
-                                  || (abreCampo(siguiente) && datos[siguiente] != kDelimitador
-                                      && datos[siguiente + 1] != kDelimitador));
+                                  || abreDatos(siguiente));
             if (cabe) {
                 ++p;
                 r.push_back(siguiente);
