@@ -159,24 +159,32 @@ qint64 bytesHasta(const QList<CampoCrudo> &c, qsizetype campo)
     return n;
 }
 
-// The record of `c` (as RegistroCrudo writes it), its directory's entries in the order of
-// `orden` (indices into `c`).
-QByteArray conEntradasEn(const QList<CampoCrudo> &c, const QList<qsizetype> &orden)
+// Record `r`, of `n` entries, its directory's entries in the order of `orden` (their indices).
+QByteArray conEntradasEn(const QByteArray &r, qsizetype n, const QList<qsizetype> &orden)
 {
-    const QByteArray r = RegistroCrudo(kUnByte, c);
     QByteArray entradas;
     for (const qsizetype i : orden)
         entradas += r.mid(24 + 12 * i, 12);
-    return r.left(24) + entradas + r.mid(24 + 12 * c.size());
+    return r.left(24) + entradas + r.mid(24 + 12 * n);
+}
+// The same of the record of `c`, as RegistroCrudo writes it.
+QByteArray conEntradasEn(const QList<CampoCrudo> &c, const QList<qsizetype> &orden)
+{
+    return conEntradasEn(RegistroCrudo(kUnByte, c), c.size(), orden);
 }
 
-// The same with entry `desde` moved to `a`, and with the directory in reverse order.
-QByteArray conEntradaMovida(const QList<CampoCrudo> &c, qsizetype desde, qsizetype a)
+// The order of n entries with entry `desde` moved to `a`; the record of `c` so, and with the
+// directory in reverse order.
+QList<qsizetype> ordenMovido(qsizetype n, qsizetype desde, qsizetype a)
 {
-    QList<qsizetype> orden(c.size());
+    QList<qsizetype> orden(n);
     std::iota(orden.begin(), orden.end(), 0);
     orden.move(desde, a);
-    return conEntradasEn(c, orden);
+    return orden;
+}
+QByteArray conEntradaMovida(const QList<CampoCrudo> &c, qsizetype desde, qsizetype a)
+{
+    return conEntradasEn(c, ordenMovido(c.size(), desde, a));
 }
 QByteArray alReves(const QList<CampoCrudo> &c)
 {
@@ -1909,15 +1917,8 @@ TEST(ProcesarArchivo, DirectorioRancioFueraDeOrdenPasados99999Bytes)
         for (const auto &[desde, a] : {std::pair{n - 1, qsizetype(1)}, {k245, n - 1}, {qsizetype(5), qsizetype(2)}}) {
             SCOPED_TRACE("el 245 cambiado en " + std::to_string(d) + ", la entrada " + std::to_string(desde)
                          + " movida a " + std::to_string(a));
-            QByteArray r = Rancio(bueno, k245, d, true);
-            QList<qsizetype> orden(n);
-            std::iota(orden.begin(), orden.end(), 0);
-            orden.move(desde, a);
-            QByteArray entradas;
-            for (const qsizetype i : orden)
-                entradas += r.mid(24 + 12 * i, 12);
-            r.replace(24, entradas.size(), entradas);
-            Lectura l(r), gemelo(RegistroCrudo(kUnByte, Cambia(bueno, k245, d)));
+            const QList<qsizetype> orden = ordenMovido(n, desde, a);
+            Lectura l(conEntradasEn(Rancio(bueno, k245, d, true), n, orden)), gemelo(RegistroCrudo(kUnByte, Cambia(bueno, k245, d)));
             ASSERT_EQ(l.archivo.NumeroRegistros(), 1) << l.avisos.join(u("\n")).toStdString();
             EXPECT_EQ(camposOrdenados(l.cadena(0)), camposOrdenados(gemelo.cadena(0)));
             QStringList lineas = l.avisos;
@@ -1949,9 +1950,6 @@ TEST(ProcesarArchivo, NotaSinMarcaYSuGemelaCortaPasados99999Bytes)
     QList<CampoCrudo> danado = gemelas;
     danado[3].bytes.back() = 'X';
     danado[segunda].largo = 2000 - 2;
-    QList<qsizetype> tras(gemelas.size());
-    std::iota(tras.begin(), tras.end(), 0);
-    tras.move(segunda, 4);
     const QString prefijo = u("Registro 1 del archivo (byte 0): "), fin = u("; se importó.");
     const auto lineas = [&](qsizetype entradaSegunda) {
         return QStringList{prefijo
@@ -1968,7 +1966,7 @@ TEST(ProcesarArchivo, NotaSinMarcaYSuGemelaCortaPasados99999Bytes)
     ASSERT_NO_FATAL_FAILURE(LeeComoSuGemelo(RegistroCrudo(kUnByte, danado), gemelas, l));
     EXPECT_EQ(l, lineas(segunda + 1));
     // The second listed right after the first: the same fields, in the directory's order.
-    Lectura movida(conEntradasEn(danado, tras));
+    Lectura movida(conEntradaMovida(danado, segunda, 4));
     ASSERT_EQ(movida.archivo.NumeroRegistros(), 1) << movida.avisos.join(u("\n")).toStdString();
     EXPECT_EQ(camposOrdenados(movida.cadena(0)), camposOrdenados(Lectura(RegistroCrudo(kUnByte, gemelas)).cadena(0)));
     QStringList m = movida.avisos;
