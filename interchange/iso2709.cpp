@@ -903,10 +903,12 @@ struct Partes {
                 a.deMas = fin - siguiente;
                 return a;
             }
-            if (enSuSitio && cierto && datos[siguiente] != kFinRegistro && marca(a.desde, siguiente) < 0) {
-                // A length that runs one byte into the next field counted a terminator the
-                // writer left out: the text is whole. One that runs further ends on a byte
-                // that stands in its terminator's place, which is read as one.
+            if (enSuSitio && (cierto || pisada(siguiente - 1)) && datos[siguiente] != kFinRegistro
+                && marca(a.desde, siguiente) < 0) {
+                // A length that runs one byte into the next field (an exact one, or one begun
+                // after a byte that stands for a terminator) counted a terminator the writer
+                // left out: the text is whole. One that runs further ends on a byte that
+                // stands in its terminator's place, which is read as one.
                 a.hasta = fin == siguiente + 1 ? siguiente : siguiente - 1;
                 a.sinFin = true;
                 return a;
@@ -1067,11 +1069,12 @@ struct Partes {
     // before an entry that begins on that byte (of one byte, or longer): the byte, not a
     // terminator and not after one, is the last of another entry's span, and a data field
     // opens right after it (its two indicators and a delimiter); or, for an entry of one
-    // byte, another entry's span ends one byte further (a length that counts the terminator
-    // left out), and the entry's field opens right after it (a control field's text too).
-    // Such a byte is read as that terminator, and the entry as one that begins on a
-    // terminator. A control field's first byte, the span before it ending
-    // on it, is the field's text: nothing tells a terminator written over from it.
+    // byte, the span before it ends on it too, or one byte further (a length that counts the
+    // terminator left out), and the entry's field opens right after it (a control field's
+    // text too). Such a byte is read as that terminator, and the entry as one that begins on
+    // a terminator: the field before has lost that byte, and no field holds it twice. A
+    // longer entry on a control field's first byte, the span before it ending on it, begins
+    // on the field's text: nothing tells a terminator written over from a length one short.
     void marcasPisadas(const QVarLengthArray<qint64, 128> &inicio, const QVarLengthArray<qint64, 128> &largo)
     {
         pisadas.clear();
@@ -1094,7 +1097,7 @@ struct Partes {
             }
             const auto [a, b] = std::equal_range(fines.cbegin(), fines.cend(), s + 1);
             if (largo[i] != 1 ? !control && b > a
-                              : (b - a >= 2 && !control) || std::binary_search(fines.cbegin(), fines.cend(), s + 2))
+                              : b - a >= 2 || std::binary_search(fines.cbegin(), fines.cend(), s + 2))
                 pisadas.push_back(s);
         }
         std::sort(pisadas.begin(), pisadas.end());
@@ -1305,13 +1308,14 @@ struct Partes {
     // entry before reaches (its length that field's text, or more; before a control field,
     // whose bytes nothing checks, that text or one more byte); for a data field, also one
     // byte after that, the entry beginning on the byte that stands for the terminator and
-    // the span before ending on that byte or right after it; or one byte before it, where the
-    // span before, its length counting the terminator left out, ends one byte on; or, for a
-    // data field whose entry begins before that, where the span of the entry before ends, or
-    // one byte before, a data field opening there. No more pieces are left than entries, and
-    // a data field's own piece opens as one; a split that leaves the later entries no such
-    // division is undone. `abierta` marks the pieces so ended; false where the entries
-    // cannot be so divided.
+    // the span before ending on that byte or right after it (for a control field, an entry
+    // of one byte, the span before ending right after it or one byte on); or one byte
+    // before it, where the span before, its length counting the terminator left out, ends
+    // one byte on; or, for a data field whose entry begins before that, where the span of
+    // the entry before ends, or one byte before, a data field opening there. No more pieces
+    // are left than entries, and a data field's own piece opens as one; a split that leaves
+    // the later entries no such division is undone. `abierta` marks the pieces so ended;
+    // false where the entries cannot be so divided.
     bool partes(const std::vector<std::pair<qint64, qint32>> &orden, std::vector<qint64> &corte,
                 const QVarLengthArray<qint64, 128> &largo, std::vector<char> &abierta) const
     {
@@ -1371,7 +1375,9 @@ struct Partes {
             } else if (entradas - k > piezas - 1 - p && d >= 0) {
                 // An entry that begins where the piece's first entry begins splits it only
                 // where the span before it ends.
-                if (d > 0 && abre(x) && (control ? l == x - desde || l == x - desde + 1 : l >= x - desde))
+                if (d > 0 && control && largo[i] == 1 && (l == x - desde + 1 || l == x - desde + 2) && abre(x + 1))
+                    c = x + 1;  // a one-byte entry on the byte that stands for the terminator
+                else if (d > 0 && abre(x) && (control ? l == x - desde || l == x - desde + 1 : l >= x - desde))
                     c = x;
                 else if (d > 0 && !control && (l == x - desde || l == x - desde + 1) && abre(x + 1))
                     c = x + 1;  // the entry begins on the byte that stands for the terminator

@@ -779,8 +779,9 @@ const std::vector<SinComprobar> kSinComprobar = {
          });
      }},
     {kSinMarcaTemprana,
-     "queda sobre todo un campo de control tras uno sin marca con una entrada de un byte en su primer byte (la X o "
-     "ese byte no se distinguen del texto del campo de control): se guarda con ese byte delante",
+     "queda sobre todo un campo de control tras uno sin marca con una entrada más larga de un byte en su primer byte "
+     "(la X no se distingue de una longitud corta en un byte, que se lee así) o en el único byte del campo "
+     "anterior: se guarda con ese byte delante, o el campo anterior con el texto del siguiente",
      [](const Escrito &e) { return Seguidos(e, SinMarca, Temprana); }},
     {kAnteControl,
      "queda pasados 99.999 bytes con el directorio fuera de orden: el registro se rechaza",
@@ -1058,6 +1059,33 @@ const std::vector<Hallado> &Hallados()
         {"entrada de un byte sobre el último byte de un campo sin marca",
          kLibro,
          {{Dano::SinFin, 2, 0}, {Dano::UnByteEnFin, 3, 0}}},
+        {"entrada de un byte de un campo de control sobre la X escrita en la marca anterior",
+         kLibro,
+         {{Dano::FinSobrescrito, 0, 0}, {Dano::UnByteEnFin, 1, 0}}},
+        {"entrada de un byte de un campo de control sobre el último byte de un campo sin marca",
+         kLibro,
+         {{Dano::SinFin, 0, 0}, {Dano::UnByteEnFin, 1, 0}}},
+        {"entrada de un byte de un campo de control de un byte sobre el último byte de un campo sin marca que la "
+         "cuenta",
+         {{"001", "A1"},
+          {"005", "5"},
+          {"245", "10\x1F"
+                  "aTitulo."}},
+         {{Dano::SinFinContado, 0, 0}, {Dano::UnByteEnFin, 1, 0}}},
+        {"pasados 99.999 bytes, entrada de un byte de un campo de control sobre la X escrita en la marca anterior",
+         ConNotas(kLibro),
+         {{Dano::FinSobrescrito, 0, 0}, {Dano::UnByteEnFin, 1, 0}}},
+        {"pasados 99.999 bytes, entrada de un byte de un campo de control sobre el último byte de un campo sin "
+         "marca",
+         ConNotas(kLibro),
+         {{Dano::SinFin, 0, 0}, {Dano::UnByteEnFin, 1, 0}}},
+        {"pasados 99.999 bytes, entrada de un byte de un campo de control de un byte sobre el último byte de un "
+         "campo sin marca que la cuenta",
+         ConNotas({{"001", "A1"},
+                   {"005", "5"},
+                   {"245", "10\x1F"
+                           "aTitulo."}}),
+         {{Dano::SinFinContado, 0, 0}, {Dano::UnByteEnFin, 1, 0}}},
         {"entrada 4 bytes antes tras un campo sin marca que la cuenta",
          kLibro,
          {{Dano::SinFinContado, 2, 0}, {Dano::TempranoLargo, 3, 4}}},

@@ -2090,8 +2090,8 @@ TEST(ProcesarArchivo, EntradasFueraDeSusCamposLeidasPorPiezas)
 // and the 650's indicator), its piece split where the 650 begins.
 TEST(ProcesarArchivo, CampoSinMarcaJuntoAOtroDano)
 {
-    const auto libro = [](const char *autor, const char *cinco = "20200101123456.0") {
-        return RegistroISO(b("cam a"), {{"001", "A1"},
+    const auto libro = [](const char *autor, const char *cinco = "20200101123456.0", const char *uno = "A1") {
+        return RegistroISO(b("cam a"), {{"001", b(uno)},
                                         {"005", b(cinco)},
                                         {"245", b("10\x1F"
                                                   "aTitulo de la obra /\x1F")
@@ -2219,9 +2219,9 @@ TEST(ProcesarArchivo, CampoSinMarcaJuntoAOtroDano)
                   "marca de fin de campo")
               + fin,
           nota.back()}},
-        // Look-alikes: a one-byte entry on its field's first byte, the span before it ending
-        // on that byte (a terminator left out, its length counting it), is read from there; a
-        // control field so cannot be told from an X written over the terminator before it.
+        // A one-byte entry on the last byte of the span before it, before a control field:
+        // that byte is read as the terminator, once (the field before loses it, the next
+        // field does not take it).
         {"001 con X en su marca, el 005 de un byte en la X",
          b("00181cam a2200085   4500001000300000005000100002245003200020500003000052650001300082\x1E"
            "A1X20200101123456.0\x1E"
@@ -2229,7 +2229,31 @@ TEST(ProcesarArchivo, CampoSinMarcaJuntoAOtroDano)
            "aTitulo de la obra /\x1F"
            "cAutor.\x1E")
              + resto,
-         libro("cAutor.", "X20200101123456.0"), pisada("001 (entrada 1)", "005 (entrada 2)", 17).mid(1)},
+         libro("cAutor."), pisada("001 (entrada 1)", "005 (entrada 2)", 17)},
+        {"001 sin marca, el 005 de un byte en su último byte",
+         b("00180cam a2200085   4500001000200000005000100001245003200019500003000051650001300081\x1E"
+           "A120200101123456.0\x1E"
+           "10\x1F"
+           "aTitulo de la obra /\x1F"
+           "cAutor.\x1E")
+             + resto,
+         libro("cAutor.", "20200101123456.0", "A"), pisada("001 (entrada 1)", "005 (entrada 2)", 17)},
+        // Look-alikes: an entry on its field's first byte, the span before it ending on that
+        // byte (a terminator left out, its length counting it), is read from there: of one
+        // byte before a data field that opens there, or longer before a control field.
+        {"001 sin marca, su longitud contándola, el 005 un byte corto",
+         b("00180cam a2200085   4500001000300000005001600002245003200019500003000051650001300081\x1E"
+           "A120200101123456.0\x1E"
+           "10\x1F"
+           "aTitulo de la obra /\x1F"
+           "cAutor.\x1E")
+             + resto,
+         libro("cAutor."),
+         {prefijo
+              + u("el directorio se queda un byte corto en el campo 005 (entrada 2); se leyó hasta su marca de fin de "
+                  "campo")
+              + fin,
+          pisada("001 (entrada 1)", "005 (entrada 2)", 1).back()}},
         {"245 sin marca, su longitud contándola, el 500 de un byte en su primer indicador",
          b("00180cam a2200085   4500001000300000005001700003245003200020500000100051650001300081\x1E") + antes
              + b("cAutor.") + resto,
