@@ -997,7 +997,7 @@ struct Partes {
                 d > 0 && !std::binary_search(orden.cbegin(), orden.cend(), d))
                 c = d;
             else if (c == inicio[i] && k > 0 && !trasMarca(c) && !abreCampo(c))
-                c = trasSinMarca(inicio, largo, orden, k, finDe);
+                c = trasSinMarca(inicio, largo, orden, k, finDe, !dejado(i) && deControl(i), largo[i]);
 
             exacto[k] = cierraSolo(c, fin) && (trasMarca(c) || abreCampo(c));
         }
@@ -1042,9 +1042,12 @@ struct Partes {
     // or left out), or one byte before (its length counting a terminator left out), where a
     // data field opens there, no other entry begins there, and a terminator ends the field
     // so begun, wherever the entry's length ends (a directory that counts characters is tried
-    // first for such a record: the field before it is not whole). orden[k] otherwise.
+    // first for such a record: the field before it is not whole); for a control field
+    // (`control`, its entry `largoPropio` bytes long), whose text nothing checks, where that
+    // length then ends on its terminator, none before. orden[k] otherwise.
     qint64 trasSinMarca(const QVarLengthArray<qint64, 128> &inicio, const QVarLengthArray<qint64, 128> &largo,
-                        const QVarLengthArray<qint64, 128> &orden, qsizetype k, std::vector<qint64> &finDe) const
+                        const QVarLengthArray<qint64, 128> &orden, qsizetype k, std::vector<qint64> &finDe,
+                        bool control, qint64 largoPropio) const
     {
         const qint64 c = orden[k], a = orden[k - 1];
         if (finDe.empty()) {
@@ -1060,6 +1063,12 @@ struct Partes {
         const qint64 e = finDe[size_t(k - 1)], n = datos.size();
         if (e <= c + 1 || e > n || !trasMarca(a) || marca(a, e) >= 0)
             return c;
+        if (control) {
+            for (const qint64 p : {e, e - 1})
+                if (p > c && largoPropio >= 2 && cierraSolo(p, p + largoPropio))
+                    return std::binary_search(orden.cbegin(), orden.cend(), p) ? c : p;
+            return c;
+        }
         const qint64 p = abreCampo(e) ? e : abreCampo(e - 1) ? e - 1 : -1;
         if (p <= c || std::binary_search(orden.cbegin(), orden.cend(), p))
             return c;
@@ -1383,7 +1392,15 @@ struct Partes {
                     c = x + 1;  // the entry begins on the byte that stands for the terminator
                 else if (d > 0 && !control && l == x - desde && abre(x - 1))
                     c = x - 1;  // the length before counts the terminator left out
-                else if (!control && x < desde + l && abre(desde + l))
+                else if (control && d > 0 && x < desde + l - 1) {
+                    // An early entry inside the span before: where that span ends (or a byte
+                    // before), its length then ending on its piece's terminator.
+                    for (const qint64 y : {desde + l, desde + l - 1})
+                        if (abre(y) && y + largo[i] == b) {
+                            c = y;
+                            break;
+                        }
+                } else if (!control && x < desde + l && abre(desde + l))
                     c = desde + l;
                 else if (!control && x < desde + l - 1 && abre(desde + l - 1))
                     c = desde + l - 1;
@@ -1412,7 +1429,8 @@ struct Partes {
             if (cabe) {
                 ++p;
                 r.push_back(siguiente);
-                primero = s;
+                // An entry on the terminator before its piece begins, as its field, after it.
+                primero = !grande && s + 1 == siguiente && datos[s] == kFinCampo ? s + 1 : s;
                 continue;
             }
             if (!atras(k))

@@ -748,12 +748,14 @@ const std::vector<SinComprobar> kSinComprobar = {
                 && Alguno(e, [](const Danado &d) { return d.dano == Dano::Crece || d.dano == Dano::Encoge; });
      }},
     {kTemprana,
-     "queda junto a un campo de control sin marca (o con X), o a otro daño que deja dos campos en una pieza: se guarda "
-     "con el final del campo anterior delante, sin línea",
+     "queda sobre todo una entrada que cae en el comienzo de un campo de control sin marca (dos entradas en un mismo "
+     "comienzo), o junto a otro daño que deja dos campos en una pieza: se guarda con el final del campo anterior "
+     "delante, o el anterior con el texto del siguiente, sin línea",
      [](const Escrito &e) { return Alguno(e, [](const Danado &d) { return d.dano == Dano::Temprano && d.n >= 2; }); }},
     {kControl,
-     "queda tras un campo sin marca: se guarda con bytes de ese campo delante; nada en un campo de control dice dónde "
-     "empieza",
+     "queda tras un campo sin marca, su longitud contando los bytes que se adelanta: se guarda con bytes de ese campo "
+     "delante; nada en un campo de control dice dónde empieza, ni los bytes distinguen la entrada temprana de la "
+     "longitud pasada del campo anterior",
      [](const Escrito &e) {
          return Alguno(e, [&](const Danado &d) {
              return d.dano == Dano::TempranoLargo && d.n >= 2 && EsControl(e.campos[d.campo]);
@@ -1072,6 +1074,27 @@ const std::vector<Hallado> &Hallados()
           {"245", "10\x1F"
                   "aTitulo."}},
          {{Dano::SinFinContado, 0, 0}, {Dano::UnByteEnFin, 1, 0}}},
+        {"entrada de un campo de control 2 bytes antes, su longitud la escrita, tras la X escrita en la marca anterior",
+         kLibro,
+         {{Dano::FinSobrescrito, 0, 0}, {Dano::Temprano, 1, 2}}},
+        {"entrada de un campo de control 4 bytes antes, su longitud la escrita, tras un campo de control sin marca",
+         kControles,
+         {{Dano::SinFin, 1, 0}, {Dano::Temprano, 2, 4}}},
+        {"entrada de un campo de control 7 bytes antes, su longitud la escrita, tras un campo sin marca que la cuenta",
+         kControles,
+         {{Dano::SinFinContado, 1, 0}, {Dano::Temprano, 2, 7}}},
+        {"pasados 99.999 bytes, entrada de un campo de control 3 bytes antes, su longitud la escrita, tras la X "
+         "escrita en la marca anterior",
+         ConNotas(kControles),
+         {{Dano::FinSobrescrito, 1, 0}, {Dano::Temprano, 2, 3}}},
+        {"pasados 99.999 bytes, entrada de un campo de control 4 bytes antes, su longitud la escrita, tras un "
+         "campo de control sin marca",
+         ConNotas(kControles),
+         {{Dano::SinFin, 1, 0}, {Dano::Temprano, 2, 4}}},
+        {"pasados 99.999 bytes, entrada de un campo de control 7 bytes antes, su longitud la escrita, tras un "
+         "campo sin marca que la cuenta",
+         ConNotas(kControles),
+         {{Dano::SinFinContado, 1, 0}, {Dano::Temprano, 2, 7}}},
         {"pasados 99.999 bytes, entrada de un byte de un campo de control sobre la X escrita en la marca anterior",
          ConNotas(kLibro),
          {{Dano::FinSobrescrito, 0, 0}, {Dano::UnByteEnFin, 1, 0}}},

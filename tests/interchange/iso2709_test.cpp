@@ -2130,15 +2130,19 @@ TEST(ProcesarArchivo, CampoSinMarcaJuntoAOtroDano)
                                + fin};
     };
     const QStringList nota = pisada("245 (entrada 3)", "500 (entrada 4)", 30);
-    // The 500's entry N bytes early, inside the 245 without its terminator.
-    const auto temprana = [&](int bytes) {
-        return QStringList{prefijo
-                               + u("el directorio hace empezar el campo 500 (entrada 4) %1 bytes antes de su comienzo, "
-                                   "dentro del campo anterior; se leyó desde el byte siguiente a la marca de fin de ese "
-                                   "campo")
-                                     .arg(bytes)
-                               + fin,
-                           nota.back()};
+    // The 500's entry N bytes early, inside the 245 without its terminator (or another
+    // entry, inside another field, its span `corto` bytes short of its terminator).
+    const auto temprana = [&](int bytes, const char *campo = "500 (entrada 4)", const char *antes = "245 (entrada 3)",
+                              int corto = 0) {
+        QStringList l{prefijo
+                      + u("el directorio hace empezar el campo %1 %2 bytes antes de su comienzo, dentro del campo "
+                          "anterior; se leyó desde el byte siguiente a la marca de fin de ese campo")
+                            .arg(u(campo))
+                            .arg(bytes)
+                      + fin};
+        if (corto > 0)
+            l << pisada(antes, campo, corto)[1];
+        return l << pisada(antes, campo, corto).back();
     };
     const struct {
         const char *nombre;
@@ -2185,12 +2189,7 @@ TEST(ProcesarArchivo, CampoSinMarcaJuntoAOtroDano)
         {"245 con X en su marca, el 500 2 bytes antes, su longitud la escrita",
          b("00181cam a2200085   4500001000300000005001700003245003200020500003000050650001300082\x1E") + antes
              + b("cAutor.X") + resto,
-         libro("cAutor."),
-         {temprana(2).front(),
-          prefijo + u("el directorio se queda 2 bytes corto en el campo 500 (entrada 4); se leyó hasta su marca de fin de "
-                      "campo")
-              + fin,
-          nota.back()}},
+         libro("cAutor."), temprana(2, "500 (entrada 4)", "245 (entrada 3)", 2)},
         {"245 con X en su marca, el 500 en la X, su longitud un byte más",
          b("00181cam a2200085   4500001000300000005001700003245003200020500003100051650001300082\x1E") + antes
              + b("cAutor.X") + resto,
@@ -2238,6 +2237,25 @@ TEST(ProcesarArchivo, CampoSinMarcaJuntoAOtroDano)
            "cAutor.\x1E")
              + resto,
          libro("cAutor.", "20200101123456.0", "A"), pisada("001 (entrada 1)", "005 (entrada 2)", 17)},
+        // A control field's entry some bytes early, inside the span before it: read from where
+        // that span ends (or a byte before), its length as written then ending on its
+        // terminator.
+        {"001 con X en su marca, el 005 2 bytes antes",
+         b("00181cam a2200085   4500001000300000005001700001245003200020500003000052650001300082\x1E"
+           "A1X20200101123456.0\x1E"
+           "10\x1F"
+           "aTitulo de la obra /\x1F"
+           "cAutor.\x1E")
+             + resto,
+         libro("cAutor."), temprana(2, "005 (entrada 2)", "001 (entrada 1)", 2)},
+        {"001 sin marca, su longitud contándola, el 005 3 bytes antes",
+         b("00184cam a2200085   4500001000700000005001700003245003200023500003000055650001300085\x1E"
+           "A1234520200101123456.0\x1E"
+           "10\x1F"
+           "aTitulo de la obra /\x1F"
+           "cAutor.\x1E")
+             + resto,
+         libro("cAutor.", "20200101123456.0", "A12345"), temprana(3, "005 (entrada 2)", "001 (entrada 1)", 3)},
         // Look-alikes: an entry on its field's first byte, the span before it ending on that
         // byte (a terminator left out, its length counting it), is read from there: of one
         // byte before a data field that opens there, or longer before a control field.
