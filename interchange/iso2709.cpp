@@ -1224,8 +1224,10 @@ struct Partes {
             if (cadaUna) {
                 const bool temprana = k > 0 && s < sigue && d >= 0, mismo = k > 0 && (d == antes || d == trasTramo);
                 cadaUna = toca || s == sigue || enMarca || mismo || temprana;
-                antes = d;
-                trasTramo = temprana ? sigue - a : d;
+                // An entry on the terminator before its field is as far from its piece as
+                // the byte after it.
+                antes = enMarca ? d + 1 : d;
+                trasTramo = temprana ? sigue - a : antes;
             }
             sigue = tras;
         }

@@ -1133,6 +1133,12 @@ const std::vector<Hallado> &Hallados()
          kLibro,
          {{Dano::Crece, 0, 7}, {Dano::SinFinContado, 3, 0}}},
         {"001 que crece 2 bytes y el 005 sin marca", kLibro, {{Dano::Crece, 0, 2}, {Dano::SinFin, 1, 0}}},
+        {"001 que crece 15 bytes, más que el 005 que le sigue, de un byte en la marca anterior",
+         {{"001", "x4h3n68u8r62fx0"}, {"005", " px0"}, {"005", ".zalbjh0"}},
+         {{Dano::Crece, 0, 15}, {Dano::UnByteEnFin, 1, 0}}},
+        {"003 que crece 24 bytes, más que el 003 que le sigue, de un byte en la marca anterior",
+         {{"003", "m0xf650"}, {"003", ".|8 rqxrmxvhkqliht0"}, {"006", "fk10"}},
+         {{Dano::Crece, 0, 24}, {Dano::UnByteEnFin, 1, 0}}},
         {"245 que se encoge 12 bytes, el 500 2 bytes antes, ante campos cortos",
          {{"001", "A1"},
           {"245", "10\x1F"
