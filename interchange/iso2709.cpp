@@ -1265,9 +1265,10 @@ struct Partes {
         return true;
     }
     // Past 99,999 bytes, a directory listed out of the text's order whose entries still
-    // follow one another (each beginning, modulo 100,000, where another ends: written whole
-    // before a text changed) is put in that order: from the entry at the data's start, each
-    // next the first in the directory that begins where it ends. `orden` stays where the
+    // follow one another (each beginning, modulo 100,000, where another ends, or a byte
+    // before where that one's length counts a terminator left out: written whole before a
+    // text changed) is put in that order: from the entry at the data's start, each next the
+    // first in the directory that begins where it ends. `orden` stays where the
     // directory is so in order already, or where its entries do not so make one chain (or
     // only with more than a few entries moved).
     void encadena(std::vector<std::pair<qint64, qint32>> &orden, const QVarLengthArray<qint64, 128> &largo) const
@@ -1288,17 +1289,23 @@ struct Partes {
         std::vector<std::pair<qint64, qint32>> r;
         r.reserve(n);
         size_t siguiente = 0, tras = 0, busquedas = 0;
-        for (qint64 c = 0; r.size() < n;) {
+        // Where the one before ends, or a byte before (its length counting a terminator left out).
+        qint64 c = 0;
+        const auto sigue = [&](size_t e) {
+            return orden[e].first == c
+                   || (!r.empty() && orden[e].first == (c + kVueltaPosiciones - 1) % kVueltaPosiciones);
+        };
+        while (r.size() < n) {
             while (tomada[siguiente])
                 ++siguiente;
             size_t e = siguiente;
-            if (orden[e].first != c) {
+            if (!sigue(e)) {
                 e = tras;
-                if (e >= n || tomada[e] || orden[e].first != c) {
+                if (e >= n || tomada[e] || !sigue(e)) {
                     if (++busquedas > 8)
                         return;
                     e = siguiente + 1;
-                    while (e < n && (tomada[e] || orden[e].first != c))
+                    while (e < n && (tomada[e] || !sigue(e)))
                         ++e;
                     if (e == n)
                         return;

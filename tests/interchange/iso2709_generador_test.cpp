@@ -786,7 +786,8 @@ const std::vector<SinComprobar> kSinComprobar = {
      "anterior: se guarda con ese byte delante, o el campo anterior con el texto del siguiente",
      [](const Escrito &e) { return Seguidos(e, SinMarca, Temprana); }},
     {kAnteControl,
-     "queda pasados 99.999 bytes con el directorio fuera de orden: el registro se rechaza",
+     "queda ante un campo de control de un byte de longitud corta, su primer byte en el tramo del anterior: se lee "
+     "como una entrada de un byte sobre la marca (los bytes no los distinguen) y pierde ese byte",
      [](const Escrito &e) {
          return Alguno(e, [&](const Danado &d) {
              if (d.dano != Dano::SinFinContado || d.campo + 1 >= int(e.campos.size()))
@@ -1115,6 +1116,9 @@ const std::vector<Hallado> &Hallados()
         {"pasados 99.999 bytes, un campo sin marca que la cuenta ante otro sin marca",
          ConNotas(kLibro),
          {{Dano::SinFinContado, 2, 0}, {Dano::SinFin, 3, 0}}},
+        {"pasados 99.999 bytes, un campo de control sin marca que la cuenta ante otro, el directorio fuera de orden",
+         ConNotas(kControles),
+         {{Dano::SinFinContado, 1, 0}, {Dano::Desorden, 10, 3}}},
         {"pasados 99.999 bytes, un campo sin marca que la cuenta ante otro corto",
          ConNotas(kLibro),
          {{Dano::SinFinContado, 2, 0}, {Dano::LargoCorto, 3, 7}}},
