@@ -1027,6 +1027,11 @@ const Campos kGemelas = [] {
 }();
 const Campos kControles = {{"001", "A1"}, {"005", "20200101123456.0"}, {"007", "cr una"}, {"245", "10\x1F"
                                                                                          "atitulo."}};
+// A 001 before a 005 of one byte.
+const Campos kUnoDeUnByte = {{"001", "A1"},
+                             {"005", "5"},
+                             {"245", "10\x1F"
+                                     "aTitulo."}};
 
 const std::vector<Hallado> &Hallados()
 {
@@ -1070,10 +1075,7 @@ const std::vector<Hallado> &Hallados()
          {{Dano::SinFin, 0, 0}, {Dano::UnByteEnFin, 1, 0}}},
         {"entrada de un byte de un campo de control de un byte sobre el último byte de un campo sin marca que la "
          "cuenta",
-         {{"001", "A1"},
-          {"005", "5"},
-          {"245", "10\x1F"
-                  "aTitulo."}},
+         kUnoDeUnByte,
          {{Dano::SinFinContado, 0, 0}, {Dano::UnByteEnFin, 1, 0}}},
         {"entrada de un campo de control 2 bytes antes, su longitud la escrita, tras la X escrita en la marca anterior",
          kLibro,
@@ -1105,10 +1107,7 @@ const std::vector<Hallado> &Hallados()
          {{Dano::SinFin, 0, 0}, {Dano::UnByteEnFin, 1, 0}}},
         {"pasados 99.999 bytes, entrada de un byte de un campo de control de un byte sobre el último byte de un "
          "campo sin marca que la cuenta",
-         ConNotas({{"001", "A1"},
-                   {"005", "5"},
-                   {"245", "10\x1F"
-                           "aTitulo."}}),
+         ConNotas(kUnoDeUnByte),
          {{Dano::SinFinContado, 0, 0}, {Dano::UnByteEnFin, 1, 0}}},
         {"entrada 4 bytes antes tras un campo sin marca que la cuenta",
          kLibro,
