@@ -721,6 +721,15 @@ struct Partes {
     }
     // Whether field n, a stored one, is a control field (tag 001 to 009).
     bool deControl(qint32 n) const { return digitos<3>(dir.data() + qsizetype(n) * 12) < 10; }
+    // Whether field n is a stored control field: its tag 001 to 009.
+    bool controlGuardado(qint32 n) const
+    {
+        const qsizetype tag = qsizetype(n) * 12;
+        if (tag + 3 > dir.size())
+            return false;
+        const char *t = dir.data() + tag;
+        return t[0] == '0' && t[1] == '0' && t[2] >= '1' && t[2] <= '9';
+    }
     // Start and length of field n; false when there is nothing to cut (the field is empty).
     // A starting position cut short by the end of the directory reads as far as it goes.
     [[gnu::always_inline]] bool tramo(qint32 n, qint64 &inicio, qint64 &largo, bool *validos = nullptr) const
@@ -847,8 +856,10 @@ struct Partes {
     // record terminator; -1 for none), `propio` where the field begins when its entry
     // begins some bytes before it (antes; -1 otherwise), and `cierto` whether the next field
     // is exact where it begins (its entry's span begins after a terminator or opens a data
-    // field, and ends with its own terminator, none before; or the record terminator). Only a
-    // next field so is read up to by a field without its terminator:
+    // field, and ends with its own terminator, none before; or the record terminator), and
+    // `controlCierra` whether it is a control field whose span so ends, begun on no terminator.
+    // Only a next field so is read up to by a field without its terminator (a control field
+    // so, where the span runs two bytes or more into it):
     // - a span that begins on the terminator of the field before it (temprano), or some bytes
     //   before its field (propio), is read from the byte after that terminator; a span of one
     //   byte there, its field's text after it, is read up to the last terminator before the
@@ -869,7 +880,7 @@ struct Partes {
     //   up to where that field begins.
     // hasta is -1 for a span past the data's end that does not run past its terminator.
     [[gnu::noinline]] AjusteCampo clasifica(qint64 inicio, qint64 largo, qint64 siguiente, qint64 propio = -1,
-                                            bool cierto = false) const
+                                            bool cierto = false, bool controlCierra = false) const
     {
         AjusteCampo a;
         const qint64 n = datos.size(), fin = inicio + largo;
@@ -903,7 +914,8 @@ struct Partes {
                 a.deMas = fin - siguiente;
                 return a;
             }
-            if (enSuSitio && (cierto || pisada(siguiente - 1)) && datos[siguiente] != kFinRegistro
+            if (enSuSitio && (cierto || pisada(siguiente - 1) || (controlCierra && fin > siguiente + 1))
+                && datos[siguiente] != kFinRegistro
                 && marca(a.desde, siguiente) < 0) {
                 // A length that runs one byte into the next field (an exact one, or one begun
                 // after a byte that stands for a terminator) counted a terminator the writer
@@ -974,9 +986,10 @@ struct Partes {
         marcasPisadas(inicio, largo);
         // Where the field at each distinct start begins, as its first entry gives it, and
         // whether that entry's span ends with its own terminator, none before, and begins
-        // after a terminator or opens a data field (exacto).
+        // after a terminator or opens a data field (exacto), or, a control field's, only ends so
+        // (controlCierra).
         QVarLengthArray<qint64, 128> campoEn(orden.size(), -1), largoEn(orden.size(), -1);
-        QVarLengthArray<bool, 128> exacto(orden.size(), false);
+        QVarLengthArray<bool, 128> exacto(orden.size(), false), controlCierra(orden.size(), false);
         std::vector<qint64> finDe;  // where the span of the first entry at each start ends, once asked
         // Two entries at one start with different lengths: not one field listed twice.
         bool distintos = false;
@@ -997,9 +1010,10 @@ struct Partes {
                 d > 0 && !std::binary_search(orden.cbegin(), orden.cend(), d))
                 c = d;
             else if (c == inicio[i] && k > 0 && !trasMarca(c) && !abreCampo(c))
-                c = trasSinMarca(inicio, largo, orden, k, finDe, !dejado(i) && deControl(i), largo[i]);
+                c = trasSinMarca(inicio, largo, orden, k, finDe, controlGuardado(i), largo[i]);
 
             exacto[k] = cierraSolo(c, fin) && (trasMarca(c) || abreCampo(c));
+            controlCierra[k] = !exacto[k] && controlGuardado(i) && cierraSolo(c, fin);
         }
         const qint64 terminador = finRegistro();
         std::vector<AjusteCampo> r(static_cast<size_t>(entradas));
@@ -1015,7 +1029,7 @@ struct Partes {
             AjusteCampo &a = r[static_cast<size_t>(i)];
             const qsizetype j = k - orden.cbegin();
             a = clasifica(s, largo[i], k == orden.cend() ? terminador : campoEn[j], campoEn[j - 1],
-                          k == orden.cend() ? terminador >= 0 : exacto[j]);
+                          k == orden.cend() ? terminador >= 0 : exacto[j], k != orden.cend() && controlCierra[j]);
             alguno = alguno || a.adelantado || a.deMas > 0 || a.faltan > 1 || (a.sinFin && a.hasta != s + largo[i] - 1);
             // A stored field read from where a field begins to its own terminator; limpios, with
             // none before it.
@@ -1890,9 +1904,9 @@ struct Partes {
             return trasMarca(c) && cierraSolo(c, c + largo[i]);
         };
         // Exact but for a byte before it that is no terminator, its indicators and a delimiter
-        // opening it: a field after one without its terminator.
+        // opening it (or a control field's text): a field after one without its terminator.
         const auto abierto = [&](qint32 i, qint64 c) {
-            return !trasMarca(c) && abreCampo(c) && cierraSolo(c, c + largo[i]);
+            return !trasMarca(c) && (abreCampo(c) || controlGuardado(i)) && cierraSolo(c, c + largo[i]);
         };
         const auto entero = [&](qint32 i, qint64 c) {
             const qint64 l = largo[i];

@@ -731,7 +731,6 @@ const char *const kAbre = "entrada 2 bytes o más antes de su campo donde sus by
 const char *const kAlComienzo = "entrada que empieza donde empieza el campo anterior";
 const char *const kSinMarcaTemprana = "campo sin marca de fin de campo ante una entrada temprana";
 const char *const kAnteControl = "campo sin marca, su longitud contándola, ante un campo de control o dejado fuera";
-const char *const kXAnteControl = "campo con X en su marca, su longitud pasada, ante un campo de control";
 
 struct SinComprobar {
     const char *clase;
@@ -754,8 +753,8 @@ const std::vector<SinComprobar> kSinComprobar = {
      [](const Escrito &e) { return Alguno(e, [](const Danado &d) { return d.dano == Dano::Temprano && d.n >= 2; }); }},
     {kControl,
      "queda tras un campo sin marca, su longitud contando los bytes que se adelanta: se guarda con bytes de ese campo "
-     "delante; nada en un campo de control dice dónde empieza, ni los bytes distinguen la entrada temprana de la "
-     "longitud pasada del campo anterior",
+     "delante, y ese campo se corta donde empieza la entrada; nada en un campo de control dice dónde empieza, y los "
+     "bytes no distinguen esto de una X en la marca del campo anterior con su longitud pasada, que se lee así",
      [](const Escrito &e) {
          return Alguno(e, [&](const Danado &d) {
              return d.dano == Dano::TempranoLargo && d.n >= 2 && EsControl(e.campos[d.campo]);
@@ -796,10 +795,6 @@ const std::vector<SinComprobar> kSinComprobar = {
              return EsControl(luego) || luego.dejado;
          });
      }},
-    {kXAnteControl,
-     "el campo guarda la X y los primeros bytes del campo de control, con la línea de un byte perdido; los bytes no "
-     "distinguen la X y la longitud pasada de una entrada temprana del campo de control",
-     nullptr},
 };
 
 const SinComprobar *sinComprobar(const Escrito &e)
@@ -1234,12 +1229,10 @@ const std::vector<Hallado> &Hallados()
          {{Dano::FinSobrescrito, 2, 0}, {Dano::Temprano, 3, 2}}},
         {"005 con X en su marca, su longitud 2 bytes pasada, ante el 007",
          kControles,
-         {{Dano::FinSobrescrito, 1, 0}, {Dano::LargoPasado, 1, 2}},
-         kXAnteControl},
+         {{Dano::FinSobrescrito, 1, 0}, {Dano::LargoPasado, 1, 2}}},
         {"pasados 99.999 bytes, 005 con X en su marca, su longitud 2 bytes pasada, ante el 007",
          ConNotas(kControles),
-         {{Dano::FinSobrescrito, 1, 0}, {Dano::LargoPasado, 1, 2}},
-         kXAnteControl},
+         {{Dano::FinSobrescrito, 1, 0}, {Dano::LargoPasado, 1, 2}}},
         {"pasados 99.999 bytes, una nota con X en su marca y su gemela 100.000 bytes más allá 2 bytes corta",
          kGemelas,
          {{Dano::FinSobrescrito, 3, 0}, {Dano::LargoCorto, 53, 2}}},

@@ -2256,6 +2256,16 @@ TEST(ProcesarArchivo, CampoSinMarcaJuntoAOtroDano)
            "cAutor.\x1E")
              + resto,
          libro("cAutor.", "20200101123456.0", "A12345"), temprana(3, "005 (entrada 2)", "001 (entrada 1)", 3)},
+        // A length run past an X into a control field whose entry ends on its terminator: the
+        // field before is read up to that entry, the X read as its terminator.
+        {"001 con X en su marca, su longitud 2 bytes pasada, ante el 005",
+         b("00181cam a2200085   4500001000500000005001700003245003200020500003000052650001300082\x1E"
+           "A1X20200101123456.0\x1E"
+           "10\x1F"
+           "aTitulo de la obra /\x1F"
+           "cAutor.\x1E")
+             + resto,
+         libro("cAutor."), {pisada("001 (entrada 1)", "005 (entrada 2)", 17).back()}},
         // Look-alikes: an entry on its field's first byte, the span before it ending on that
         // byte (a terminator left out, its length counting it), is read from there: of one
         // byte before a data field that opens there, or longer before a control field.
