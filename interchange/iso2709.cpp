@@ -1344,7 +1344,8 @@ struct Partes {
     // of one byte, the span before ending right after it or one byte on); or one byte
     // before it, where the span before, its length counting the terminator left out, ends
     // one byte on; or, for a data field whose entry begins before that, where the span of
-    // the entry before ends, or one byte before, a data field opening there. No more pieces
+    // the entry before ends, or one byte before, a data field opening there; never at a data
+    // field's entry inside a piece the span before spans whole. No more pieces
     // are left than entries, and a data field's own piece opens as one; a split that leaves
     // the later entries no such division is undone. `abierta` marks the pieces so ended;
     // false where the entries cannot be so divided.
@@ -1437,6 +1438,10 @@ struct Partes {
                             c = y;
                             break;
                         }
+                // A span before that ends with the piece is its field whole: an entry inside it
+                // is early, its field a later piece, where its bytes happen to open a field.
+                if (c == x && !control && desde + l == b)
+                    c = -1;
             }
             if (c >= 0) {
                 abierta[static_cast<size_t>(k) - 1] = 1;

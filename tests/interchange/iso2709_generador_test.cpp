@@ -1022,6 +1022,18 @@ const Campos kGemelas = [] {
 }();
 const Campos kControles = {{"001", "A1"}, {"005", "20200101123456.0"}, {"007", "cr una"}, {"245", "10\x1F"
                                                                                          "atitulo."}};
+// A 100 whose last subfield's text, 10 bytes before its end, opens a data field (" w" and a
+// delimiter), before an 856.
+const Campos kAbreDentro = {{"001", "A1"},
+                            {"100", "1 \x1F"
+                                    "aPerez, Juan w\x1F"
+                                    "zzona."},
+                            {"856", "40\x1F"
+                                    "uhttp://x.org"},
+                            {"500", "  \x1F"
+                                    "aNota."},
+                            {"650", " 0\x1F"
+                                    "aPruebas."}};
 // A 001 before a 005 of one byte.
 const Campos kUnoDeUnByte = {{"001", "A1"},
                              {"005", "5"},
@@ -1255,6 +1267,21 @@ const std::vector<Hallado> &Hallados()
         {"245 sin marca, el 500 3 bytes antes, su longitud la escrita",
          kLibro,
          {{Dano::SinFin, 2, 0}, {Dano::Temprano, 3, 3}}},
+        {"100 cuyo texto abre un campo donde cae la entrada del 856, 10 bytes antes, su longitud 10 más, y un 500 sin "
+         "marca",
+         kAbreDentro,
+         {{Dano::TempranoLargo, 2, 10}, {Dano::SinFin, 3, 0}}},
+        {"100 cuyo texto abre un campo donde cae la entrada del 856, 10 bytes antes, y un 500 sin marca",
+         kAbreDentro,
+         {{Dano::Temprano, 2, 10}, {Dano::SinFin, 3, 0}}},
+        {"pasados 99.999 bytes, 100 cuyo texto abre un campo donde cae la entrada del 856, 10 bytes antes, su "
+         "longitud 10 más, y un 500 sin marca",
+         ConNotas(kAbreDentro),
+         {{Dano::TempranoLargo, 2, 10}, {Dano::SinFin, 3, 0}}},
+        {"pasados 99.999 bytes, 100 cuyo texto abre un campo donde cae la entrada del 856, 10 bytes antes, y un 500 "
+         "sin marca",
+         ConNotas(kAbreDentro),
+         {{Dano::Temprano, 2, 10}, {Dano::SinFin, 3, 0}}},
         {"100 que crece 2 bytes, el líder sin cambiar",
          {{"003", "0"}, {"005", "4x3fg6ttab20"}, {"100", Relleno(49)}, {"250", Relleno(24)}},
          {{Dano::Crece, 2, 2}},
