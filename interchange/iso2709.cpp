@@ -1191,7 +1191,8 @@ struct Partes {
         // Each entry's span meets its piece (past 99,999 bytes, modulo 100,000), or each entry
         // begins where the one before it ends, the first at the data's start (a directory
         // written whole before a text changed); an entry of one byte may instead begin on the
-        // byte before where the one before it ends (the terminator before its field), and an
+        // byte before where the one before it ends (the terminator before its field; the next
+        // then begins where that field's piece ends), and an
         // early entry inside the span before it, the next then beginning where it would end
         // had it begun where that span ends. In a
         // smaller record, whose entries are taken in the order of their starts, each entry
@@ -1232,7 +1233,11 @@ struct Partes {
                     adentro = atras > 0 && atras < largoAntes;
                 }
                 seguidas = s == cadena || enMarca || adentro;
-                cadena = !adentro ? tras : grande ? (cadena + largo[i]) % kVueltaPosiciones : cadena + largo[i];
+                const qint64 trasPieza = s + 1 + (b - a);
+                cadena = enMarca    ? (grande ? trasPieza % kVueltaPosiciones : trasPieza)
+                         : !adentro ? tras
+                         : grande   ? (cadena + largo[i]) % kVueltaPosiciones
+                                    : cadena + largo[i];
                 largoAntes = largo[i];
             }
             if (cadaUna) {

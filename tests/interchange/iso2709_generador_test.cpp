@@ -1282,6 +1282,13 @@ const std::vector<Hallado> &Hallados()
          "sin marca",
          ConNotas(kAbreDentro),
          {{Dano::Temprano, 2, 10}, {Dano::SinFin, 3, 0}}},
+        {"245 encogido 20 bytes, antes del 650 de 13, y una nota de un byte en la marca anterior a su campo",
+         kLibro + ConNotas({}).first(8),
+         {{Dano::Encoge, 2, 20}, {Dano::UnByteEnFin, 7, 0}}},
+        {"pasados 99.999 bytes, 245 encogido 20 bytes, antes del 650 de 13, y una nota de un byte en la marca "
+         "anterior a su campo",
+         ConNotas(kLibro),
+         {{Dano::Encoge, 2, 20}, {Dano::UnByteEnFin, 7, 0}}},
         {"100 que crece 2 bytes, el líder sin cambiar",
          {{"003", "0"}, {"005", "4x3fg6ttab20"}, {"100", Relleno(49)}, {"250", Relleno(24)}},
          {{Dano::Crece, 2, 2}},
