@@ -722,7 +722,7 @@ struct Partes {
     // Whether field n, a stored one, is a control field (tag 001 to 009).
     bool deControl(qint32 n) const { return digitos<3>(dir.data() + qsizetype(n) * 12) < 10; }
     // Whether field n is a stored control field: its tag 001 to 009.
-    bool controlGuardado(qint32 n) const
+    [[gnu::always_inline]] bool controlGuardado(qint32 n) const
     {
         const qsizetype tag = qsizetype(n) * 12;
         if (tag + 3 > dir.size())
@@ -831,6 +831,23 @@ struct Partes {
             return -1;
         const qint64 e = marca(m + 1, n);
         return e >= 0 && (e <= fin || holgado) ? m + 1 : -1;
+    }
+    // The same for a control field's span past 99,999 bytes, whatever its length (as `holgado`):
+    // the byte after its first terminator, where it does not begin after one, and a text
+    // without a delimiter follows up to a terminator. -1 otherwise.
+    qint64 antesControl(qint64 inicio, qint64 largo) const
+    {
+        const qint64 n = datos.size(), fin = qMin(inicio + largo, n);
+        if (inicio <= 0 || inicio + 1 >= n || datos[inicio - 1] == kFinCampo || datos[inicio] == kFinCampo)
+            return -1;
+        const qint64 m = marca(inicio + 1, fin);
+        if (m < 0 || m + 1 >= fin || datos[m + 1] == kFinCampo)
+            return -1;
+        const qint64 e = marca(m + 1, n);
+        if (e < 0)
+            return -1;
+        const QByteArrayView texto = datos.sliced(m + 1, e - m - 1);
+        return texto.contains(kDelimitador) || texto.contains(kFinRegistro) ? -1 : m + 1;
     }
     // Whether a field can begin at `c`: at the data's start or right after a field terminator.
     bool trasMarca(qint64 c) const { return c == 0 || (c > 0 && c <= datos.size() && datos[c - 1] == kFinCampo); }
@@ -1006,7 +1023,10 @@ struct Partes {
                 continue;
             c = comienzo(inicio[i]);
             const qint64 fin = inicio[i] + largo[i];
-            if (const qint64 d = c == inicio[i] ? antes(c, largo[i], !inicios.empty()) : -1;
+            const bool grande = !inicios.empty();
+            if (const qint64 d = c != inicio[i]                    ? -1
+                                 : grande && controlGuardado(i) ? antesControl(c, largo[i])
+                                                                 : antes(c, largo[i], grande);
                 d > 0 && !std::binary_search(orden.cbegin(), orden.cend(), d))
                 c = d;
             else if (c == inicio[i] && k > 0 && !trasMarca(c) && !abreCampo(c))
@@ -1852,11 +1872,13 @@ struct Partes {
         if (n <= kVueltaPosiciones)
             return {};
         QList<qint64> posicion(entradas), largo(entradas);
+        std::vector<char> control(static_cast<size_t>(entradas));  // a stored control field
         for (qint32 i = 0; i < entradas; ++i) {
             bool validos[2] = {false, false};
             if (!tramo(i, posicion[i], largo[i], validos) || !validos[0] || !validos[1] || largo[i] <= 0
                 || posicion[i] < 0)
                 return {};  // revisa names it
+            control[size_t(i)] = controlGuardado(i);
         }
         // A last field may run past the record's end into the record terminator, its own
         // terminator right before it (see clasifica).
@@ -1904,7 +1926,7 @@ struct Partes {
         const auto comienzoEn = [&](qint32 i, qint64 c) {
             if (temprano(c, largo[i]))
                 return c + 1;
-            const qint64 d = antes(c, largo[i], true);
+            const qint64 d = control[size_t(i)] ? antesControl(c, largo[i]) : antes(c, largo[i], true);
             return d > 0 && !empiezaOtra(d, i) ? d : c;
         };
         const auto puedeEmpezar = [&](qint32 i, qint64 c) {
@@ -1916,7 +1938,7 @@ struct Partes {
         // Exact but for a byte before it that is no terminator, its indicators and a delimiter
         // opening it (or a control field's text): a field after one without its terminator.
         const auto abierto = [&](qint32 i, qint64 c) {
-            return !trasMarca(c) && (abreCampo(c) || controlGuardado(i)) && cierraSolo(c, c + largo[i]);
+            return !trasMarca(c) && (abreCampo(c) || control[size_t(i)]) && cierraSolo(c, c + largo[i]);
         };
         const auto entero = [&](qint32 i, qint64 c) {
             const qint64 l = largo[i];
