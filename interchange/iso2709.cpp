@@ -932,8 +932,7 @@ struct Partes {
                 return a;
             }
             if (enSuSitio && (cierto || pisada(siguiente - 1) || (controlCierra && fin > siguiente + 1))
-                && datos[siguiente] != kFinRegistro
-                && marca(a.desde, siguiente) < 0) {
+                && datos[siguiente] != kFinRegistro && marca(a.desde, siguiente) < 0) {
                 // A length that runs one byte into the next field (an exact one, or one begun
                 // after a byte that stands for a terminator) counted a terminator the writer
                 // left out: the text is whole. One that runs further ends on a byte that
@@ -1024,9 +1023,9 @@ struct Partes {
             c = comienzo(inicio[i]);
             const qint64 fin = inicio[i] + largo[i];
             const bool grande = !inicios.empty();
-            if (const qint64 d = c != inicio[i]                    ? -1
+            if (const qint64 d = c != inicio[i]                 ? -1
                                  : grande && controlGuardado(i) ? antesControl(c, largo[i])
-                                                                 : antes(c, largo[i], grande);
+                                                                : antes(c, largo[i], grande);
                 d > 0 && !std::binary_search(orden.cbegin(), orden.cend(), d))
                 c = d;
             else if (c == inicio[i] && k > 0 && !trasMarca(c) && !abreCampo(c))
@@ -1441,9 +1440,9 @@ struct Partes {
                     c = x + 1;  // the entry begins on the byte that stands for the terminator
                 else if (d > 0 && !control && l == x - desde && abre(x - 1))
                     c = x - 1;  // the length before counts the terminator left out
-                else if (control && d > 0 && x < desde + l - 1) {
-                    // An early entry inside the span before: where that span ends (or a byte
-                    // before), its length then ending on its piece's terminator.
+                else if (control && (d > 0 || orden[static_cast<size_t>(k) - 1].first == s) && x < desde + l - 1) {
+                    // An early entry inside the span before, or at its start: where that span
+                    // ends (or a byte before), its length then ending on its piece's terminator.
                     for (const qint64 y : {desde + l, desde + l - 1})
                         if (abre(y) && y + largo[i] == b) {
                             c = y;

@@ -747,9 +747,9 @@ const std::vector<SinComprobar> kSinComprobar = {
                 && Alguno(e, [](const Danado &d) { return d.dano == Dano::Crece || d.dano == Dano::Encoge; });
      }},
     {kTemprana,
-     "queda sobre todo una entrada que cae en el comienzo de un campo de control sin marca (dos entradas en un mismo "
-     "comienzo), o junto a otro daño que deja dos campos en una pieza: se guarda con el final del campo anterior "
-     "delante, o el anterior con el texto del siguiente, sin línea",
+     "queda sobre todo una entrada en la marca antes de un campo de control de un byte sin marca, o en el comienzo "
+     "del campo anterior con su misma longitud (los bytes no la distinguen de un campo listado dos veces): se guarda "
+     "con el final del campo anterior delante, o el anterior con el texto del siguiente, sin línea",
      [](const Escrito &e) { return Alguno(e, [](const Danado &d) { return d.dano == Dano::Temprano && d.n >= 2; }); }},
     {kControl,
      "queda tras un campo sin marca, su longitud contando los bytes que se adelanta: se guarda con bytes de ese campo "
@@ -1295,6 +1295,19 @@ const std::vector<Hallado> &Hallados()
         {"pasados 99.999 bytes, el 005 2 bytes antes, su longitud la escrita, y una nota listada fuera de orden",
          ConNotas(kControles),
          {{Dano::Temprano, 1, 2}, {Dano::Desorden, 30, 12}}},
+        {"005 con X en su marca, la entrada del 007 en su comienzo, su longitud la escrita",
+         kControles,
+         {{Dano::FinSobrescrito, 1, 0}, {Dano::Temprano, 2, 17}}},
+        {"005 sin marca, su longitud contándola, la entrada del 007 en su comienzo, su longitud la escrita",
+         kControles,
+         {{Dano::SinFinContado, 1, 0}, {Dano::Temprano, 2, 16}}},
+        {"pasados 99.999 bytes, 005 con X en su marca, la entrada del 007 en su comienzo, su longitud la escrita",
+         ConNotas(kControles),
+         {{Dano::FinSobrescrito, 1, 0}, {Dano::Temprano, 2, 17}}},
+        {"pasados 99.999 bytes, 005 sin marca, su longitud contándola, la entrada del 007 en su comienzo, su "
+         "longitud la escrita",
+         ConNotas(kControles),
+         {{Dano::SinFinContado, 1, 0}, {Dano::Temprano, 2, 16}}},
         {"100 que crece 2 bytes, el líder sin cambiar",
          {{"003", "0"}, {"005", "4x3fg6ttab20"}, {"100", Relleno(49)}, {"250", Relleno(24)}},
          {{Dano::Crece, 2, 2}},
