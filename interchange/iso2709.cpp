@@ -1211,7 +1211,8 @@ struct Partes {
         // begins where the one before it ends, the first at the data's start (a directory
         // written whole before a text changed); an entry of one byte may instead begin on the
         // byte before where the one before it ends (the terminator before its field; the next
-        // then begins where that field's piece ends), and an
+        // then begins where that field's piece ends), an entry where the one before would end
+        // had its length been its piece's (a length off beside the text changed), and an
         // early entry inside the span before it, the next then beginning where it would end
         // had it begun where that span ends. In a
         // smaller record, whose entries are taken in the order of their starts, each entry
@@ -1227,6 +1228,8 @@ struct Partes {
         // Where the next entry begins where each begins where the one before it ends, an early
         // one counted from where it would begin; the length of the entry before.
         qint64 cadena = 0, largoAntes = 0;
+        // Where the entry before would end had its length been its piece's.
+        qint64 piezaAntes = 0;
         for (qint32 k = 0; k < entradas; ++k) {
             const auto [s, i] = orden[static_cast<size_t>(k)];
             const qint64 a = corte[static_cast<size_t>(k)], b = corte[static_cast<size_t>(k) + 1];
@@ -1251,13 +1254,14 @@ struct Partes {
                     const qint64 atras = cadena - s + (grande && cadena < s ? kVueltaPosiciones : 0);
                     adentro = atras > 0 && atras < largoAntes;
                 }
-                seguidas = s == cadena || enMarca || adentro;
+                seguidas = s == cadena || enMarca || adentro || (k > 0 && s == piezaAntes);
                 const qint64 trasPieza = s + 1 + (b - a);
                 cadena = enMarca    ? (grande ? trasPieza % kVueltaPosiciones : trasPieza)
                          : !adentro ? tras
                          : grande   ? (cadena + largo[i]) % kVueltaPosiciones
                                     : cadena + largo[i];
                 largoAntes = largo[i];
+                piezaAntes = grande ? (s + (b - a)) % kVueltaPosiciones : s + (b - a);
             }
             if (cadaUna) {
                 const bool temprana = k > 0 && s < sigue && d >= 0, mismo = k > 0 && (d == antes || d == trasTramo);

@@ -1308,6 +1308,10 @@ const std::vector<Hallado> &Hallados()
          "longitud la escrita",
          ConNotas(kControles),
          {{Dano::SinFinContado, 1, 0}, {Dano::Temprano, 2, 16}}},
+        {"pasados 99.999 bytes, el 245 2 bytes corto y una nota encogida 20 bytes, antes de un 650 de 10",
+         ConNotas(kLibro) + Campos{{"650", " 0\x1F"
+                                           "aCorto."}},
+         {{Dano::LargoCorto, 2, 2}, {Dano::Encoge, 30, 20}}},
         {"100 que crece 2 bytes, el líder sin cambiar",
          {{"003", "0"}, {"005", "4x3fg6ttab20"}, {"100", Relleno(49)}, {"250", Relleno(24)}},
          {{Dano::Crece, 2, 2}},
