@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <memory>
@@ -1009,6 +1010,7 @@ struct Partes {
         std::vector<qint64> finDe;  // where the span of the first entry at each start ends, once asked
         // Two entries at one start with different lengths: not one field listed twice.
         bool distintos = false;
+        const bool grande = !inicios.empty();  // placed past 99,999 bytes (see ubica)
         for (qint32 i = 0; i < entradas; ++i) {
             if (inicio[i] < 0)
                 continue;
@@ -1022,7 +1024,6 @@ struct Partes {
                 continue;
             c = comienzo(inicio[i]);
             const qint64 fin = inicio[i] + largo[i];
-            const bool grande = !inicios.empty();
             if (const qint64 d = c != inicio[i]                 ? -1
                                  : grande && controlGuardado(i) ? antesControl(c, largo[i])
                                                                 : antes(c, largo[i], grande);
@@ -1056,7 +1057,7 @@ struct Partes {
             enteros = enteros && entero;
             limpios = limpios && entero && (dejado(i) || marca(a.desde, a.hasta) < 0);
         }
-        if (!enteros && inicios.empty() && leeCaracteres(inicio, largo))
+        if (!enteros && !grande && leeCaracteres(inicio, largo))
             return;
         if (!limpios || distintos) {
             // The pieces are weighed against the reading of the rules (see leePiezas).
@@ -1430,6 +1431,14 @@ struct Partes {
             const qint64 x = a + d, desde = r.back(), l = largo[orden[static_cast<size_t>(k) - 1].second];
             const bool control = deControl(i);
             const auto abre = [&](qint64 c) { return c > desde && c < b - 1 && (control || abreCampo(c)); };
+            // The first of `lugares` where this entry's field opens and its length then ends on
+            // the piece's terminator; -1 for none.
+            const auto cierraEn = [&](std::initializer_list<qint64> lugares) {
+                for (const qint64 y : lugares)
+                    if (abre(y) && y + largo[i] == b)
+                        return y;
+                return qint64(-1);
+            };
             qint64 c = -1;
             if (k == sinPartir) {
                 sinPartir = -1;
@@ -1447,11 +1456,7 @@ struct Partes {
                 else if (control && (d > 0 || orden[static_cast<size_t>(k) - 1].first == s) && x < desde + l - 1) {
                     // An early entry inside the span before, or at its start: where that span
                     // ends (or a byte before), its length then ending on its piece's terminator.
-                    for (const qint64 y : {desde + l, desde + l - 1})
-                        if (abre(y) && y + largo[i] == b) {
-                            c = y;
-                            break;
-                        }
+                    c = cierraEn({desde + l, desde + l - 1});
                 } else if (!control && x < desde + l && abre(desde + l))
                     c = desde + l;
                 else if (!control && x < desde + l - 1 && abre(desde + l - 1))
@@ -1461,11 +1466,8 @@ struct Partes {
                 // byte before, the length counting the terminator left out) does: the entry
                 // is early, not the length before past.
                 if (c == x && !control && l > x - desde + 1 && x + largo[i] != b)
-                    for (const qint64 y : {desde + l - 1, desde + l})
-                        if (abre(y) && y + largo[i] == b) {
-                            c = y;
-                            break;
-                        }
+                    if (const qint64 y = cierraEn({desde + l - 1, desde + l}); y >= 0)
+                        c = y;
                 // A span before that ends with the piece is its field whole: an entry inside it
                 // is early, its field a later piece, where its bytes happen to open a field.
                 if (c == x && !control && desde + l == b)
