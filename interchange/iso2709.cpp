@@ -1647,16 +1647,31 @@ struct Partes {
                 return true;
         return abiertos > sinMarca;
     }
+    // Whether every entry begins, modulo 100,000, where the one before it in the directory
+    // ends, the first at the data's start: a directory written whole, in the text's order.
+    bool seguidasEnDirectorio() const
+    {
+        qint64 cadena = 0;
+        for (qint32 i = 0; i < entradas; ++i) {
+            qint64 s = 0, largo = 0;
+            if (!tramo(i, s, largo) || s % kVueltaPosiciones != cadena)
+                return false;
+            cadena = (s + largo) % kVueltaPosiciones;
+        }
+        return true;
+    }
     // Past 99,999 bytes, fields placed by the tolerant rules may hold other fields' text (a
     // stale directory before long fields): where the pieces (leePiezas) fit and some field
-    // read so is not its piece, the pieces are read; otherwise the reading stays.
+    // read so is not its piece, the pieces are read; otherwise the reading stays. Where the
+    // directory was written whole in the text's order, fields without their terminators
+    // are read so too (each piece then split as leePiezas does), whatever the rules read.
     void piezasAjenas()
     {
         std::vector<QByteArrayView> antes(static_cast<size_t>(entradas));
         for (qint32 i = 0; i < entradas; ++i)
             antes[static_cast<size_t>(i)] = campo(i);
         std::vector<AjusteCampo> guardados = ajustes;
-        if (!leePiezas())
+        if (!leePiezas(seguidasEnDirectorio()))
             return;
         for (qint32 i = 0; i < entradas; ++i) {
             const QByteArrayView c = campo(i), a = antes[static_cast<size_t>(i)];
