@@ -1162,8 +1162,10 @@ struct Partes {
     // terminator (its last byte taken for that terminator, unless its length counts one
     // more byte). That is done only where the reading the rules give now (ajustes, or each
     // entry as it stands) is not true of such bytes (malLeido), or with `forzar` (a record
-    // that would be refused); leePiezas leaves `ajustes` as they were where it returns false.
-    bool leePiezas(bool forzar = false)
+    // that would be refused), or with `siSeguidas` where the directory was written whole in the
+    // text's order (seguidasEnDirectorio); leePiezas leaves `ajustes` as they were where it
+    // returns false.
+    bool leePiezas(bool forzar = false, bool siSeguidas = false)
     {
         const qint64 n = datos.size(), fin = finRegistro() >= 0 ? n - 1 : n;
         if (entradas <= 0 || fin <= 0)
@@ -1205,7 +1207,10 @@ struct Partes {
         const qint32 piezas = static_cast<qint32>(corte.size()) - 1;
         const bool partidas = piezas < entradas, abiertas = partidas || alFinal;
         // Fields without their terminators are read so only where the rules read them untruly.
-        const bool malo = forzar || (abiertas && malLeido(entradas - piezas + (alFinal ? 1 : 0)));
+        const bool malo =
+            forzar
+            || (abiertas
+                && (malLeido(entradas - piezas + (alFinal ? 1 : 0)) || (siSeguidas && seguidasEnDirectorio())));
         if (partidas && (!malo || !partes(orden, corte, largo, abierta)))
             return false;
         // Each entry's span meets its piece (past 99,999 bytes, modulo 100,000), or each entry
@@ -1671,7 +1676,7 @@ struct Partes {
         for (qint32 i = 0; i < entradas; ++i)
             antes[static_cast<size_t>(i)] = campo(i);
         std::vector<AjusteCampo> guardados = ajustes;
-        if (!leePiezas(seguidasEnDirectorio()))
+        if (!leePiezas(false, true))
             return;
         for (qint32 i = 0; i < entradas; ++i) {
             const QByteArrayView c = campo(i), a = antes[static_cast<size_t>(i)];
