@@ -425,6 +425,14 @@ std::vector<Danado> DanosAlAzar(Azar &a, const QList<QPair<QByteArray, QByteArra
         usados.insert(campo);
         r.push_back({d, campo, bytes});
     }
+    // An entry early by more than the data before it would give no start: after a first field
+    // without its terminator, it goes back at most to the data's start.
+    for (Danado &x : r)
+        if ((x.dano == Dano::Temprano || x.dano == Dano::TempranoLargo) && x.campo == 1
+            && std::any_of(r.begin(), r.end(), [](const Danado &y) {
+                   return y.campo == 0 && (y.dano == Dano::SinFin || y.dano == Dano::SinFinContado);
+               }))
+            x.n = int(qMin<qint64>(x.n, campos[0].second.size()));
     return r;
 }
 
