@@ -1316,7 +1316,10 @@ struct Partes {
     // follow one another (each beginning, modulo 100,000, where another ends, or a byte
     // before where that one's length counts a terminator left out: written whole before a
     // text changed) is put in that order: from the entry at the data's start, each next the
-    // first in the directory that begins where it ends. `orden` stays where the
+    // first in the directory that begins where it ends. Where none does, an entry listed
+    // where the chain goes on that begins inside the span before it (an early entry) is taken,
+    // the chain going on where its span ends, where the entry listed after it begins there,
+    // or else where it would end had it begun where the span before ends. `orden` stays where the
     // directory is so in order already, or where its entries do not so make one chain (or
     // only with more than a few entries moved).
     void encadena(std::vector<std::pair<qint64, qint32>> &orden, const QVarLengthArray<qint64, 128> &largo) const
@@ -1343,10 +1346,19 @@ struct Partes {
             return orden[e].first == c
                    || (!r.empty() && orden[e].first == (c + kVueltaPosiciones - 1) % kVueltaPosiciones);
         };
+        // An early entry, listed where the chain goes on, inside the span of the one taken last:
+        // the chain goes on from where it would end had it begun where that span ends.
+        const auto adentro = [&](size_t e) {
+            if (r.empty() || e >= n || tomada[e])
+                return false;
+            const qint64 atras = (c - orden[e].first + kVueltaPosiciones) % kVueltaPosiciones;
+            return atras > 1 && atras < largo[r.back().second];
+        };
         while (r.size() < n) {
             while (tomada[siguiente])
                 ++siguiente;
             size_t e = siguiente;
+            bool temprana = false;
             if (!sigue(e)) {
                 e = tras;
                 if (e >= n || tomada[e] || !sigue(e)) {
@@ -1355,14 +1367,23 @@ struct Partes {
                     e = siguiente + 1;
                     while (e < n && (tomada[e] || !sigue(e)))
                         ++e;
-                    if (e == n)
-                        return;
+                    if (e == n) {
+                        if (!adentro(siguiente) && !adentro(tras))
+                            return;
+                        e = adentro(siguiente) ? siguiente : tras;
+                        temprana = true;
+                    }
                 }
             }
             tras = e + 1;
             tomada[e] = 1;
             r.push_back(orden[e]);
+            const qint64 antes = c;
             c = fin(r.back());
+            // An early entry whose span does not reach its field's end (its length as written):
+            // the next begins where it would end had it begun where the span before ends.
+            if (temprana && !(tras < n && !tomada[tras] && orden[tras].first == c))
+                c = (antes + largo[orden[e].second]) % kVueltaPosiciones;
         }
         orden = std::move(r);
     }
