@@ -1346,8 +1346,8 @@ struct Partes {
             return orden[e].first == c
                    || (!r.empty() && orden[e].first == (c + kVueltaPosiciones - 1) % kVueltaPosiciones);
         };
-        // An early entry, listed where the chain goes on, inside the span of the one taken last:
-        // the chain goes on from where it would end had it begun where that span ends.
+        // An early entry, listed where the chain goes on: it begins inside the span of the entry
+        // taken last.
         const auto adentro = [&](size_t e) {
             if (r.empty() || e >= n || tomada[e])
                 return false;
