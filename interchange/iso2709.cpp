@@ -1317,11 +1317,11 @@ struct Partes {
     // before where that one's length counts a terminator left out: written whole before a
     // text changed) is put in that order: from the entry at the data's start, each next the
     // first in the directory that begins where it ends. Where none does, an entry listed
-    // where the chain goes on that begins inside the span before it (an early entry) is taken,
-    // the chain going on where its span ends, where the entry listed after it begins there,
-    // or else where it would end had it begun where the span before ends. `orden` stays where the
-    // directory is so in order already, or where its entries do not so make one chain (or
-    // only with more than a few entries moved).
+    // where the chain goes on that begins inside the span before it, or at its start (an early
+    // entry), is taken, the chain going on where its span ends, where the entry listed after
+    // it begins there, or else where it would end had it begun where the span before ends.
+    // `orden` stays where the directory is so in order already, or where its entries do not so
+    // make one chain (or only with more than a few entries moved).
     void encadena(std::vector<std::pair<qint64, qint32>> &orden, const QVarLengthArray<qint64, 128> &largo) const
     {
         const size_t n = orden.size();
@@ -1347,12 +1347,12 @@ struct Partes {
                    || (!r.empty() && orden[e].first == (c + kVueltaPosiciones - 1) % kVueltaPosiciones);
         };
         // An early entry, listed where the chain goes on: it begins inside the span of the entry
-        // taken last.
+        // taken last, or where that span begins.
         const auto adentro = [&](size_t e) {
             if (r.empty() || e >= n || tomada[e])
                 return false;
             const qint64 atras = (c - orden[e].first + kVueltaPosiciones) % kVueltaPosiciones;
-            return atras > 1 && atras < largo[r.back().second];
+            return atras > 1 && atras <= largo[r.back().second];
         };
         while (r.size() < n) {
             while (tomada[siguiente])

@@ -1347,6 +1347,10 @@ const std::vector<Hallado> &Hallados()
          "nota listada fuera de orden",
          ConNotas(Campos{{"001", "61sbrvb.skp2562gyi0"}, {"003", "0"}} + kLibro.mid(2)),
          {{Dano::Temprano, 1, 3}, {Dano::Desorden, 15, 13}}},
+        {"pasados 99.999 bytes, la entrada del 005 2 bytes antes, en el comienzo de un 001 de un byte, su longitud la "
+         "escrita, y una nota listada fuera de orden",
+         ConNotas(Campos{{"001", "0"}, {"005", "e0"}} + kLibro.mid(2)),
+         {{Dano::Temprano, 1, 2}, {Dano::Desorden, 15, 3}}},
         {"pasados 99.999 bytes, un 260 encogido 4 bytes y el 651 de antes listado fuera de orden (las entradas "
          "siguen encadenadas: ninguna es temprana)",
          {{"001", "eh8tvl0"},     {"005", "de.fl940"},    {"500", Relleno(11)},   {"710", Relleno(231)},
