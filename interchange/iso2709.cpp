@@ -1211,8 +1211,37 @@ struct Partes {
             forzar
             || (abiertas
                 && (malLeido(entradas - piezas + (alFinal ? 1 : 0)) || (siSeguidas && seguidasEnDirectorio())));
-        if (partidas && (!malo || !partes(orden, corte, largo, abierta)))
-            return false;
+        // The entry's length is its piece's (counting a terminator left out, or not), and how
+        // many entries' lengths are not.
+        const auto suyo = [&](const std::vector<qint64> &cortes, const std::vector<char> &sinMarcas, qint32 k,
+                              qint64 largoEntrada) {
+            const qint64 a = cortes[static_cast<size_t>(k)], b = cortes[static_cast<size_t>(k) + 1];
+            const bool sinMarca = sinMarcas[static_cast<size_t>(k)] != 0 || (alFinal && k == entradas - 1);
+            return largoEntrada == b - a + (sinMarca ? 1 : 0) || (sinMarca && largoEntrada == b - a);
+        };
+        const auto ajenas = [&](const std::vector<qint64> &cortes, const std::vector<char> &sinMarcas) {
+            qint32 cuenta = 0;
+            for (qint32 k = 0; k < entradas; ++k)
+                cuenta += suyo(cortes, sinMarcas, k, largo[orden[static_cast<size_t>(k)].second]) ? 0 : 1;
+            return cuenta;
+        };
+        if (partidas) {
+            if (!malo)
+                return false;
+            std::vector<qint64> corteExacto = corte;
+            std::vector<char> abiertaExacta = abierta;
+            if (!partes(orden, corte, largo, abierta))
+                return false;
+            // A control field's entry inside a changed text before it is no split: where
+            // splitting a piece at a control field only where its length ends on the piece's
+            // terminator leaves fewer entries off their pieces, that reading holds.
+            const qint32 cuenta = ajenas(corte, abierta);
+            if (cuenta > 1 && partes(orden, corteExacto, largo, abiertaExacta, true)
+                && ajenas(corteExacto, abiertaExacta) < cuenta) {
+                corte = std::move(corteExacto);
+                abierta = std::move(abiertaExacta);
+            }
+        }
         // Each entry's span meets its piece (past 99,999 bytes, modulo 100,000), or each entry
         // begins where the one before it ends, the first at the data's start (a directory
         // written whole before a text changed); an entry of one byte may instead begin on the
@@ -1294,8 +1323,7 @@ struct Partes {
                             : bytes < 4 || !abreDatos(a))
                     return false;
             }
-            const bool suyo = largo[i] == bytes || (sinMarca && largo[i] == b - a);
-            if (desde < 0 && (!suyo || s != (grande ? a % kVueltaPosiciones : a)))
+            if (desde < 0 && (!suyo(corte, abierta, k, largo[i]) || s != (grande ? a % kVueltaPosiciones : a)))
                 desde = i;
             AjusteCampo &c = r[static_cast<size_t>(i)];
             c.desde = a;
@@ -1403,9 +1431,10 @@ struct Partes {
     // field's entry inside a piece the span before spans whole. No more pieces
     // are left than entries, and a data field's own piece opens as one; a split that leaves
     // the later entries no such division is undone. `abierta` marks the pieces so ended;
-    // false where the entries cannot be so divided.
+    // false where the entries cannot be so divided. With `exactas`, a control field's piece is
+    // split only where its length from there ends on the piece's terminator.
     bool partes(const std::vector<std::pair<qint64, qint32>> &orden, std::vector<qint64> &corte,
-                const QVarLengthArray<qint64, 128> &largo, std::vector<char> &abierta) const
+                const QVarLengthArray<qint64, 128> &largo, std::vector<char> &abierta, bool exactas = false) const
     {
         const qint32 piezas = static_cast<qint32>(corte.size()) - 1;
         const bool grande = datos.size() > kVueltaPosiciones;
@@ -1497,6 +1526,8 @@ struct Partes {
                 // A span before that ends with the piece is its field whole: an entry inside it
                 // is early, its field a later piece, where its bytes happen to open a field.
                 if (c == x && !control && desde + l == b)
+                    c = -1;
+                if (exactas && control && c >= 0 && c + largo[i] != b)
                     c = -1;
             }
             if (c >= 0) {

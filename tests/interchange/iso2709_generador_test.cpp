@@ -1151,6 +1151,29 @@ const std::vector<Hallado> &Hallados()
          kLibro,
          {{Dano::Crece, 0, 7}, {Dano::SinFinContado, 3, 0}}},
         {"001 que crece 2 bytes y el 005 sin marca", kLibro, {{Dano::Crece, 0, 2}, {Dano::SinFin, 1, 0}}},
+        // A control field's changed text before a control field without its terminator: the
+        // second's entry lies inside the first, where its start is no split.
+        {"003 que crece 30 bytes y el 003 siguiente sin marca, su longitud contándola, el líder sin cambiar",
+         {{"003", "6fqdbx.8oj99e0"}, {"003", "b.0"}, {"006", "|wwv5fqe|0"}},
+         {{Dano::Crece, 0, 30}, {Dano::SinFinContado, 1, 0}},
+         nullptr,
+         false},
+        {"003 que crece 17 bytes y el 005 siguiente sin marca",
+         {{"001", ".4vxhbngeoq9e86ohr0"},
+          {"003", "8p0"},
+          {"005", "jjr20rrrth3.i|h0"},
+          {"007", "9jh8t3|bz0"},
+          {"710", "2 \x1F"
+                  "aNombre."}},
+         {{Dano::Crece, 1, 17}, {Dano::SinFin, 2, 0}}},
+        {"005 que crece 12 bytes y el 006 siguiente con una X en su marca",
+         {{"001", "m11p9wklel0"}, {"005", "0"}, {"006", "5ihm 7rhmm.hh76n2q0"}, {"006", "0"}},
+         {{Dano::Crece, 1, 12}, {Dano::FinSobrescrito, 2, 0}}},
+        {"003 que crece 2 bytes y el 006 dos campos más allá sin marca, su longitud contándola, el líder sin cambiar",
+         {{"003", "j6o4n77psxcxm30"}, {"005", "ingk0"}, {"006", "4 5jmgxwlvdy0"}, {"007", "ts56gp.0"}},
+         {{Dano::Crece, 0, 2}, {Dano::SinFinContado, 2, 0}},
+         nullptr,
+         false},
         {"001 que crece 15 bytes, más que el 005 que le sigue, de un byte en la marca anterior",
          {{"001", "x4h3n68u8r62fx0"}, {"005", " px0"}, {"005", ".zalbjh0"}},
          {{Dano::Crece, 0, 15}, {Dano::UnByteEnFin, 1, 0}}},
@@ -1317,8 +1340,9 @@ const std::vector<Hallado> &Hallados()
          ConNotas(kControles),
          {{Dano::SinFinContado, 1, 0}, {Dano::Temprano, 2, 16}}},
         {"pasados 99.999 bytes, el 245 2 bytes corto y una nota encogida 20 bytes, antes de un 650 de 10",
-         ConNotas(kLibro) + Campos{{"650", " 0\x1F"
-                                           "aCorto."}},
+         ConNotas(kLibro)
+             + Campos{{"650", " 0\x1F"
+                              "aCorto."}},
          {{Dano::LargoCorto, 2, 2}, {Dano::Encoge, 30, 20}}},
         {"pasados 99.999 bytes, una nota sin marca de fin de campo y el 100 que la sigue encogido 3 bytes, el "
          "directorio escrito entero en el orden del texto",
