@@ -1232,9 +1232,10 @@ struct Partes {
             std::vector<char> abiertaExacta = abierta;
             if (!partes(orden, corte, largo, abierta))
                 return false;
-            // A control field's entry inside a changed text before it is no split: where
-            // splitting a piece at a control field only where its length ends on the piece's
-            // terminator leaves fewer entries off their pieces, that reading holds.
+            // An entry inside a changed text before it is no split, where a control field's
+            // text or a subfield there happens to open its field: where splitting a piece only
+            // where the field's length ends on the piece's terminator leaves fewer entries off
+            // their pieces, that reading holds.
             const qint32 cuenta = ajenas(corte, abierta);
             if (cuenta > 1 && partes(orden, corteExacto, largo, abiertaExacta, true)
                 && ajenas(corteExacto, abiertaExacta) < cuenta) {
@@ -1431,8 +1432,8 @@ struct Partes {
     // field's entry inside a piece the span before spans whole. No more pieces
     // are left than entries, and a data field's own piece opens as one; a split that leaves
     // the later entries no such division is undone. `abierta` marks the pieces so ended;
-    // false where the entries cannot be so divided. With `exactas`, a control field's piece is
-    // split only where its length from there ends on the piece's terminator.
+    // false where the entries cannot be so divided. With `exactas`, a piece is split only where
+    // the field's length from there ends on the piece's terminator.
     bool partes(const std::vector<std::pair<qint64, qint32>> &orden, std::vector<qint64> &corte,
                 const QVarLengthArray<qint64, 128> &largo, std::vector<char> &abierta, bool exactas = false) const
     {
@@ -1527,7 +1528,7 @@ struct Partes {
                 // is early, its field a later piece, where its bytes happen to open a field.
                 if (c == x && !control && desde + l == b)
                     c = -1;
-                if (exactas && control && c >= 0 && c + largo[i] != b)
+                if (exactas && c >= 0 && c + largo[i] != b)
                     c = -1;
             }
             if (c >= 0) {

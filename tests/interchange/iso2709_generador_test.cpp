@@ -1174,6 +1174,16 @@ const std::vector<Hallado> &Hallados()
          {{Dano::Crece, 0, 2}, {Dano::SinFinContado, 2, 0}},
          nullptr,
          false},
+        // So a data field's changed text, where a subfield in it opens like a field.
+        {"500 que crece 31 bytes y el 100 siguiente con una X en su marca",
+         {{"003", "ao67ly30"},
+          {"500", "59\x1Fzryilqdsz wpsnfyasi m\x1F"
+                  "erhsvkpx h f\x1F"
+                  "cgqzth etc f\x1F"
+                  "bzh ivbpfkzob q"},
+          {"100", Relleno(34)},
+          {"900", Relleno(7)}},
+         {{Dano::Crece, 1, 31}, {Dano::FinSobrescrito, 2, 0}}},
         {"001 que crece 15 bytes, más que el 005 que le sigue, de un byte en la marca anterior",
          {{"001", "x4h3n68u8r62fx0"}, {"005", " px0"}, {"005", ".zalbjh0"}},
          {{Dano::Crece, 0, 15}, {Dano::UnByteEnFin, 1, 0}}},
