@@ -957,7 +957,11 @@ struct Partes {
             a.hasta = m;
             a.faltan = m - fin + 1;
         } else {
-            a.hasta = despues && enSuSitio && cierto && m < 0 ? siguiente - 1 : fin - 1;
+            // Up to the next field where it is exact, or where the span ends on the byte that
+            // stands for the terminator before it (that byte lost, not the one before).
+            const bool hastaSiguiente =
+                despues && enSuSitio && m < 0 && (cierto || (fin == siguiente - 1 && pisada(fin)));
+            a.hasta = hastaSiguiente ? siguiente - 1 : fin - 1;
             a.sinFin = true;
         }
         return a;
@@ -1118,11 +1122,17 @@ struct Partes {
     // a terminator: the field before has lost that byte, and no field holds it twice. A
     // longer entry on a control field's first byte, the span before it ending on it, begins
     // on the field's text: nothing tells a terminator written over from a length one short.
+    // Where that span begins on the terminator before its field (one byte early) and ends on
+    // the byte, or one byte past it (its length counting a terminator left out), and the
+    // entry's span from the byte after ends on its terminator, none before, the entry is one
+    // byte early too, as the later starts of a text grown by one byte are.
     void marcasPisadas(const QVarLengthArray<qint64, 128> &inicio, const QVarLengthArray<qint64, 128> &largo)
     {
         pisadas.clear();
         const qint64 n = datos.size();
         std::vector<qint64> fines;  // the spans' ends, once some entry asks
+        // The ends of the spans that begin on the terminator before their fields, once asked.
+        std::vector<qint64> finesTrasMarca;
         for (qint32 i = 0; i < entradas; ++i) {
             const qint64 s = inicio[i];
             if (s <= 0 || s + 3 >= n || datos[s] == kFinCampo || datos[s] == kFinRegistro
@@ -1139,8 +1149,21 @@ struct Partes {
                 std::sort(fines.begin(), fines.end());
             }
             const auto [a, b] = std::equal_range(fines.cbegin(), fines.cend(), s + 1);
-            if (largo[i] != 1 ? !control && b > a
-                              : b - a >= 2 || std::binary_search(fines.cbegin(), fines.cend(), s + 2))
+            bool pisa = largo[i] == 1 ? b - a >= 2 || std::binary_search(fines.cbegin(), fines.cend(), s + 2)
+                                      : !control && b > a;
+            if (!pisa && control && largo[i] >= 2 && cierraSolo(s + 1, s + 1 + largo[i])) {
+                if (finesTrasMarca.empty()) {
+                    for (qint32 j = 0; j < entradas; ++j)
+                        if (inicio[j] > 0 && inicio[j] < n && datos[inicio[j]] == kFinCampo
+                            && datos[inicio[j] - 1] != kFinCampo)
+                            finesTrasMarca.push_back(inicio[j] + largo[j]);
+                    finesTrasMarca.push_back(-1);  // asked once
+                    std::sort(finesTrasMarca.begin(), finesTrasMarca.end());
+                }
+                pisa = std::binary_search(finesTrasMarca.cbegin(), finesTrasMarca.cend(), s)
+                       || std::binary_search(finesTrasMarca.cbegin(), finesTrasMarca.cend(), s + 1);
+            }
+            if (pisa)
                 pisadas.push_back(s);
         }
         std::sort(pisadas.begin(), pisadas.end());
@@ -2772,16 +2795,21 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
             }
             // The length is right and only the terminator is missing: the next record, or
             // the end of the source after a field terminator, starts where the length ends,
-            // and no record terminator inside the length is followed by a record that ends at
-            // its own (a length some bytes past its record that reaches a next record's base
-            // address, read as a length).
+            // with a base address inside it, and no record terminator inside the length is
+            // followed by a record that ends at its own (a length some bytes past its record
+            // that reaches a next record's base address, read as a length). A record's tail
+            // past a length not updated after a text grew may read as a length too.
             if (!leido && largo >= 24 && largo <= n - p && !envuelto
                 && !terminaAntes(texto, p, p + static_cast<qsizetype>(largo))) {
                 const qsizetype q = p + static_cast<qsizetype>(largo);
                 const qint64 siguiente = q < n ? detail::ValorInicial(texto.sliced(q, qMin<qsizetype>(5, n - q))) : 0;
+                bool baseValida = false;
+                const qint64 base =
+                    siguiente >= 24 && siguiente <= n - q ? numero(texto.sliced(q + 12, 5), &baseValida) : 0;
                 if (q == n ? texto[q - 1] == kFinCampo
                            : siguiente >= 24 && siguiente <= n - q
-                                 && texto[q + static_cast<qsizetype>(siguiente) - 1] == kFinRegistro) {
+                                 && texto[q + static_cast<qsizetype>(siguiente) - 1] == kFinRegistro && baseValida
+                                 && base >= 24 && base <= siguiente) {
                     tam = static_cast<qsizetype>(largo);
                     p = q;
                     leido = true;
