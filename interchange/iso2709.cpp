@@ -1133,6 +1133,7 @@ struct Partes {
         std::vector<qint64> fines;  // the spans' ends, once some entry asks
         // The ends of the spans that begin on the terminator before their fields, once asked.
         std::vector<qint64> finesTrasMarca;
+        bool trasMarcaVistos = false;
         for (qint32 i = 0; i < entradas; ++i) {
             const qint64 s = inicio[i];
             if (s <= 0 || s + 3 >= n || datos[s] == kFinCampo || datos[s] == kFinRegistro
@@ -1152,12 +1153,12 @@ struct Partes {
             bool pisa = largo[i] == 1 ? b - a >= 2 || std::binary_search(fines.cbegin(), fines.cend(), s + 2)
                                       : !control && b > a;
             if (!pisa && control && largo[i] >= 2 && cierraSolo(s + 1, s + 1 + largo[i])) {
-                if (finesTrasMarca.empty()) {
+                if (!trasMarcaVistos) {
+                    trasMarcaVistos = true;
                     for (qint32 j = 0; j < entradas; ++j)
                         if (inicio[j] > 0 && inicio[j] < n && datos[inicio[j]] == kFinCampo
                             && datos[inicio[j] - 1] != kFinCampo)
                             finesTrasMarca.push_back(inicio[j] + largo[j]);
-                    finesTrasMarca.push_back(-1);  // asked once
                     std::sort(finesTrasMarca.begin(), finesTrasMarca.end());
                 }
                 pisa = std::binary_search(finesTrasMarca.cbegin(), finesTrasMarca.cend(), s)
@@ -2803,12 +2804,11 @@ bool Archivo::ProcesarArchivo(QString &strMensaje, bool &ISOCompleto, const QByt
                 && !terminaAntes(texto, p, p + static_cast<qsizetype>(largo))) {
                 const qsizetype q = p + static_cast<qsizetype>(largo);
                 const qint64 siguiente = q < n ? detail::ValorInicial(texto.sliced(q, qMin<qsizetype>(5, n - q))) : 0;
+                const bool cabe = siguiente >= 24 && siguiente <= n - q;
                 bool baseValida = false;
-                const qint64 base =
-                    siguiente >= 24 && siguiente <= n - q ? numero(texto.sliced(q + 12, 5), &baseValida) : 0;
+                const qint64 base = cabe ? numero(texto.sliced(q + 12, 5), &baseValida) : 0;
                 if (q == n ? texto[q - 1] == kFinCampo
-                           : siguiente >= 24 && siguiente <= n - q
-                                 && texto[q + static_cast<qsizetype>(siguiente) - 1] == kFinRegistro && baseValida
+                           : cabe && texto[q + static_cast<qsizetype>(siguiente) - 1] == kFinRegistro && baseValida
                                  && base >= 24 && base <= siguiente) {
                     tam = static_cast<qsizetype>(largo);
                     p = q;
