@@ -1012,8 +1012,9 @@ struct Partes {
         QVarLengthArray<qint64, 128> campoEn(orden.size(), -1), largoEn(orden.size(), -1);
         QVarLengthArray<bool, 128> exacto(orden.size(), false), controlCierra(orden.size(), false);
         std::vector<qint64> finDe;  // where the span of the first entry at each start ends, once asked
-        // Two entries at one start with different lengths: not one field listed twice.
-        bool distintos = false;
+        // Two entries at one start with different lengths: not one field listed twice; and
+        // whether any two entries share a start.
+        bool distintos = false, repetidos = false;
         const bool grande = !inicios.empty();  // placed past 99,999 bytes (see ubica)
         for (qint32 i = 0; i < entradas; ++i) {
             if (inicio[i] < 0)
@@ -1024,8 +1025,10 @@ struct Partes {
                 distintos = distintos || (largoEn[k] >= 0 && largoEn[k] != largo[i]);
                 largoEn[k] = largo[i];
             }
-            if (c >= 0)
+            if (c >= 0) {
+                repetidos = true;
                 continue;
+            }
             c = comienzo(inicio[i]);
             const qint64 fin = inicio[i] + largo[i];
             if (const qint64 d = c != inicio[i]                 ? -1
@@ -1063,7 +1066,9 @@ struct Partes {
         }
         if (!enteros && !grande && leeCaracteres(inicio, largo))
             return;
-        if (!limpios || distintos) {
+        // Two entries at one start and of one length are one field listed twice, unless a
+        // whole piece no field holds is left (an entry early by the length of the field before).
+        if (!limpios || distintos || (repetidos && piezaSinCampo(r))) {
             // The pieces are weighed against the reading of the rules (see leePiezas).
             ajustes = std::move(r);
             if (leePiezas())
@@ -1073,6 +1078,26 @@ struct Partes {
         }
         if (alguno)
             ajustes = std::move(r);
+    }
+    // Whether the readings `r` leave a whole piece of the data (from the data's start or a
+    // field terminator to the next terminator) that no field holds.
+    bool piezaSinCampo(const std::vector<AjusteCampo> &r) const
+    {
+        std::vector<std::pair<qint64, qint64>> leidos;
+        leidos.reserve(r.size());
+        for (const AjusteCampo &a : r)
+            if (a.desde >= 0 && a.hasta >= a.desde)
+                leidos.emplace_back(a.desde, a.hasta);
+        std::sort(leidos.begin(), leidos.end());
+        const qint64 fin = finRegistro() >= 0 ? finRegistro() : datos.size();
+        qint64 libre = 0;  // the first byte no reading before holds
+        const auto sinCampo = [&](qint64 hasta) { return trasMarca(libre) && marca(libre, hasta) >= 0; };
+        for (const auto &[desde, hasta] : leidos) {
+            if (desde > libre && sinCampo(qMin(desde, fin)))
+                return true;
+            libre = qMax(libre, hasta + 1);
+        }
+        return libre < fin && sinCampo(fin);
     }
     // Where the field of the entry at the k-th distinct start `orden[k]` begins when that
     // entry begins inside the span of the field before it (at orden[k - 1]), and that field

@@ -755,9 +755,9 @@ const std::vector<SinComprobar> kSinComprobar = {
                 && Alguno(e, [](const Danado &d) { return d.dano == Dano::Crece || d.dano == Dano::Encoge; });
      }},
     {kTemprana,
-     "queda sobre todo una entrada en la marca antes de un campo de control de un byte sin marca, o en el comienzo "
-     "del campo anterior con su misma longitud (los bytes no la distinguen de un campo listado dos veces): se guarda "
-     "con el final del campo anterior delante, o el anterior con el texto del siguiente, sin línea",
+     "queda sobre todo una entrada en la marca antes de un campo de control de un byte sin marca, o una entrada "
+     "temprana junto a un campo sin marca (los bytes no dicen dónde acaba ese campo): se guarda con el final del "
+     "campo anterior delante, o el anterior con el texto del siguiente, sin línea",
      [](const Escrito &e) { return Alguno(e, [](const Danado &d) { return d.dano == Dano::Temprano && d.n >= 2; }); }},
     {kControl,
      "queda tras un campo sin marca, su longitud contando los bytes que se adelanta: se guarda con bytes de ese campo "
@@ -1195,6 +1195,14 @@ const std::vector<Hallado> &Hallados()
          {{Dano::Crece, 1, 32}},
          nullptr,
          false},
+        // An entry early by the length of the field before: the two entries give one start
+        // and one length, and the field's own piece is left over.
+        {"005 6 bytes antes, donde empieza el 001 de su misma longitud",
+         {{"001", "80qb0"}, {"005", "tys90"}},
+         {{Dano::Temprano, 1, 6}}},
+        {"005 4 bytes antes, donde empieza un campo dejado fuera de su misma longitud",
+         {{"001", "zi0"}, {"005", "ma0"}},
+         {{Dano::Dejada, 0, 1}, {Dano::Temprano, 1, 4}}},
         // A text grown by one byte: each later entry lies on the terminator before its field,
         // or on the byte that stands for it.
         {"001 que crece 1 byte y el 005 siguiente con una X en su marca",

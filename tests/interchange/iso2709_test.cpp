@@ -2039,6 +2039,19 @@ TEST(ProcesarArchivo, EntradasFueraDeSusCamposLeidasPorPiezas)
                                   {"856", "40\x1F"
                                           "uhttp://x.org"}}),
          "856 (entrada 3)"},
+        // Where the 001 begins, with its length: not one field listed twice, for a whole piece
+        // no field holds follows.
+        {"005 donde empieza el 001, con su misma longitud",
+         b("00085cam a2200061   4500001000300000005000300000856001700006\x1E"
+           "A1\x1E"
+           "p3\x1E"
+           "40\x1F"
+           "uhttp://x.org\x1E\x1D"),
+         RegistroISO(b("cam a"), {{"001", "A1"},
+                                  {"005", "p3"},
+                                  {"856", "40\x1F"
+                                          "uhttp://x.org"}}),
+         "005 (entrada 2)"},
     };
     const QString linea = u("Registro 1 del archivo (byte 0): el directorio no coincide con los campos desde el campo "
                             "%1; sus campos se leyeron entre sus marcas de fin de campo; se importó.");
@@ -2050,6 +2063,22 @@ TEST(ProcesarArchivo, EntradasFueraDeSusCamposLeidasPorPiezas)
         EXPECT_EQ(l.cadena(0), bien.cadena(0));
         EXPECT_EQ(l.cadena(1), u("¦0011¦24510^aUnoÌ"));
     }
+    // The look-alike: a 005 listed twice, no piece left over, is read twice, without a line.
+    Lectura dosVeces(b("00097cam a2200073   4500001000300000005000300003005000300003856001700006\x1E"
+                       "A1\x1E"
+                       "p3\x1E"
+                       "40\x1F"
+                       "uhttp://x.org\x1E\x1D")
+                     + tresRegistros());
+    ASSERT_EQ(dosVeces.archivo.NumeroRegistros(), 4) << dosVeces.avisos.join(u("\n")).toStdString();
+    EXPECT_EQ(dosVeces.avisos, QStringList{});
+    Lectura dosVecesBien(RegistroISO(b("cam a"), {{"001", "A1"},
+                                                  {"005", "p3"},
+                                                  {"005", "p3"},
+                                                  {"856", "40\x1F"
+                                                          "uhttp://x.org"}}));
+    EXPECT_EQ(dosVeces.cadena(0), dosVecesBien.cadena(0));
+
     // A 100 grown by 2, the leader's length left short: the record is not cut where its
     // directory's digits read as a leader, but read to its record terminator.
     const QByteArray cien = b("  \x1F"
