@@ -17,7 +17,9 @@
 //   not know fails, so a new kind of line is looked at before it is trusted.
 // - Every record is read (none left out), and a good record after it is read as it is.
 // Where the bytes are truly ambiguous (a byte written over a terminator is the field's last
-// byte or its terminator), either reading passes when its line is true.
+// byte or its terminator), either reading passes when its line is true. So too where an entry
+// begins inside the field before its own: a reading true of the record of the same bytes whose
+// fields part where the entry begins (see Gemelos), with no more damages than were made, passes.
 //
 // The classes of damage the reader does not read yet stand in one table, kSinComprobar: their
 // records are generated and read, and their failures counted in the summary, not failed.
@@ -442,6 +444,7 @@ std::vector<Danado> DanosAlAzar(Azar &a, const QList<QPair<QByteArray, QByteArra
 // A record read: the faults found, one text each; empty when every field and line is true.
 struct Revision {
     QStringList fallas;
+    bool gemelo = false;  // true of a record of the same bytes told another way, not of the one written
 };
 
 qint64 cuentaDe(const QString &t)
@@ -689,6 +692,67 @@ const QByteArray kBueno = Construye({{"245", "10\x1F"
                                           {})
                                .bytes();
 
+// How many damages the bytes of `e` show: per field, a tag left out, a terminator missing or
+// written over, and an entry whose start or end is off (one where only one is, or both by the
+// same bytes; two where they are off apart). A field without its terminator may end its
+// entry on its text or one byte past it.
+int DanosVistos(const Escrito &e)
+{
+    int n = 0;
+    for (const CampoEscrito &c : e.campos) {
+        n += c.dejado ? 1 : 0;
+        n += c.fin != kFin ? 1 : 0;
+        const qint64 antes = antesDe(e, c);
+        const qint64 finTexto = c.pos + c.texto.size();
+        const qint64 finTramo = c.pos - antes + c.largo;
+        const qint64 sobra = c.fin ? finTexto + 1 - finTramo
+                                   : (finTramo == finTexto || finTramo == finTexto + 1 ? 0 : finTexto - finTramo);
+        n += antes == 0 && sobra == 0 ? 0 : antes == 0 || sobra == 0 || antes == sobra ? 1 : 2;
+    }
+    return n;
+}
+
+// The records of the same bytes told another way, where an entry begins inside the field
+// before its own: the entry's field beginning where it says, and the field before ending on
+// the byte before (a byte written over its terminator, or the terminator itself), or there
+// without a terminator. Each such boundary moved alone, and all of them; only those showing
+// no more damages than were made. A reading true of one of them is a reading the bytes allow.
+std::vector<Escrito> Gemelos(const Escrito &e)
+{
+    const QByteArray datos = e.datos();
+    std::vector<int> movibles;
+    for (int k = 1; k < int(e.campos.size()); ++k) {
+        const CampoEscrito &c = e.campos[k];
+        const qint64 s = c.pos - antesDe(e, c);
+        if (s > e.campos[k - 1].pos && s < c.pos)
+            movibles.push_back(k);
+    }
+    const auto mueve = [&](Escrito &g, int k, bool sinFin) {
+        CampoEscrito &antes = g.campos[k - 1], &c = g.campos[k];
+        const qint64 s = e.campos[k].pos - antesDe(e, e.campos[k]);
+        const qint64 finTexto = c.pos + c.texto.size();
+        antes.texto = datos.mid(antes.pos, s - (sinFin ? 0 : 1) - antes.pos);
+        antes.fin = sinFin ? 0 : datos[s - 1];
+        antes.escritoEncima = !sinFin && antes.fin != kFin;
+        c.texto = datos.mid(s, finTexto - s);
+        c.pos = s;
+    };
+    std::vector<Escrito> g;
+    for (const bool sinFin : {false, true}) {
+        for (const int k : movibles) {
+            g.push_back(e);
+            mueve(g.back(), k, sinFin);
+        }
+        if (movibles.size() > 1) {
+            g.push_back(e);
+            for (const int k : movibles)
+                mueve(g.back(), k, sinFin);
+        }
+    }
+    std::erase_if(g, [&](const Escrito &x) { return x.bytes() != e.bytes() || DanosVistos(x) > int(e.danos.size()); });
+    return g;
+}
+
 Revision Lee(const Escrito &e, QByteArray *bytes = nullptr)
 {
     const QByteArray b = e.bytes();
@@ -700,6 +764,13 @@ Revision Lee(const Escrito &e, QByteArray *bytes = nullptr)
     bool completo = true;
     a.ProcesarArchivo(mensaje, completo, b + kBueno);
     Revision r = Revisa(e, a, b);
+    if (!r.fallas.isEmpty())
+        for (const Escrito &g : Gemelos(e))
+            if (Revisa(g, a, b).fallas.isEmpty()) {
+                r.fallas.clear();
+                r.gemelo = true;
+                break;
+            }
     if (const registro *bueno = a.RegistroX(1); !bueno || bueno->losdatos().Campo(0) != "10\x1F"
                                                                                              "aBueno.")
         r.fallas << u("el registro bueno que sigue no se leyó entero");
@@ -714,7 +785,6 @@ Revision Lee(const Escrito &e, QByteArray *bytes = nullptr)
 // (or one of the cases found, by name); remove it once the reader reads its records.
 
 bool EsControl(const CampoEscrito &c) { return c.tag.startsWith("00"); }
-bool SinMarca(Dano d) { return d == Dano::SinFin || d == Dano::SinFinContado || d == Dano::FinSobrescrito; }
 bool Temprana(Dano d) { return d == Dano::Temprano || d == Dano::TempranoLargo || d == Dano::UnByteEnFin; }
 // Whether some damage of `e` meets `cumple`.
 template <typename F>
@@ -722,23 +792,11 @@ bool Alguno(const Escrito &e, F cumple)
 {
     return std::any_of(e.danos.begin(), e.danos.end(), cumple);
 }
-// Whether field k has a damage of kind `que` and field k + 1 one of kind `luego`.
-template <typename F, typename G>
-bool Seguidos(const Escrito &e, F que, G luego)
-{
-    return Alguno(e, [&](const Danado &a) {
-        return que(a.dano) && Alguno(e, [&](const Danado &b) { return b.campo == a.campo + 1 && luego(b.dano); });
-    });
-}
 
 // The rows' names, which the cases found (Hallados) name too.
 const char *const kCrecido = "texto crecido o encogido junto a otro daño, el directorio como se escribió";
-const char *const kTemprana = "entrada 2 bytes o más antes de su campo, su longitud la escrita";
-const char *const kControl = "entrada 2 bytes o más antes de un campo de control";
-const char *const kAbre = "entrada 2 bytes o más antes de su campo donde sus bytes abren también un campo de datos";
-const char *const kAlComienzo = "entrada que empieza donde empieza el campo anterior";
-const char *const kSinMarcaTemprana = "campo sin marca de fin de campo ante una entrada temprana";
 const char *const kAnteControl = "campo sin marca, su longitud contándola, ante un campo de control o dejado fuera";
+const char *const kAlAnterior = "entrada temprana que empieza donde empieza el campo anterior, o antes";
 
 struct SinComprobar {
     const char *clase;
@@ -746,6 +804,18 @@ struct SinComprobar {
     bool (*aplica)(const Escrito &);  // nullptr: a row for the cases found that name it only
 };
 const std::vector<SinComprobar> kSinComprobar = {
+    {kAlAnterior,
+     "queda tras un campo sin marca de fin de campo: los dos campos se leen como una pieza, el anterior con el texto "
+     "de los dos, o los dos con ella, a veces con una línea de longitud corta; los bytes no siempre distinguen esto "
+     "de un campo listado dos veces",
+     [](const Escrito &e) {
+         return Alguno(e, [&](const Danado &d) {
+             if (!Temprana(d.dano) || d.campo < 1)
+                 return false;
+             const CampoEscrito &c = e.campos[d.campo];
+             return c.pos - antesDe(e, c) <= e.campos[d.campo - 1].pos;
+         });
+     }},
     {kCrecido,
      "queda sobre todo un campo de control cambiado junto a otro de control sin marca o con una entrada temprana "
      "(nada dice dónde parte su pieza), y pasados 99.999 bytes una entrada temprana: el campo se corta o toma bytes "
@@ -754,44 +824,6 @@ const std::vector<SinComprobar> kSinComprobar = {
          return e.danos.size() > 1
                 && Alguno(e, [](const Danado &d) { return d.dano == Dano::Crece || d.dano == Dano::Encoge; });
      }},
-    {kTemprana,
-     "queda sobre todo una entrada en la marca antes de un campo de control de un byte sin marca, o una entrada "
-     "temprana junto a un campo sin marca (los bytes no dicen dónde acaba ese campo): se guarda con el final del "
-     "campo anterior delante, o el anterior con el texto del siguiente, sin línea",
-     [](const Escrito &e) { return Alguno(e, [](const Danado &d) { return d.dano == Dano::Temprano && d.n >= 2; }); }},
-    {kControl,
-     "queda tras un campo sin marca, su longitud contando los bytes que se adelanta: se guarda con bytes de ese campo "
-     "delante, y ese campo se corta donde empieza la entrada; nada en un campo de control dice dónde empieza, y los "
-     "bytes no distinguen esto de una X en la marca del campo anterior con su longitud pasada, que se lee así",
-     [](const Escrito &e) {
-         return Alguno(e, [&](const Danado &d) {
-             return d.dano == Dano::TempranoLargo && d.n >= 2 && EsControl(e.campos[d.campo]);
-         });
-     }},
-    {kAbre,
-     "se guarda desde la entrada, con el final del campo anterior y su marca delante, sin línea",
-     [](const Escrito &e) {
-         return Alguno(e, [&](const Danado &d) {
-             if (d.dano != Dano::TempranoLargo || d.n < 2)
-                 return false;
-             const QByteArray datos = e.datos();
-             const qint64 p = e.campos[d.campo].pos - d.n;
-             return p >= 0 && p + 2 < datos.size() && datos[p + 2] == kDelim;
-         });
-     }},
-    {kAlComienzo,
-     "se guarda con el campo anterior entero y su marca delante, sin línea",
-     [](const Escrito &e) {
-         return Alguno(e, [&](const Danado &d) {
-             return (d.dano == Dano::Temprano || d.dano == Dano::TempranoLargo) && d.campo > 0
-                    && d.n == e.campos[d.campo - 1].texto.size() + 1;
-         });
-     }},
-    {kSinMarcaTemprana,
-     "queda sobre todo un campo de control tras uno sin marca con una entrada más larga de un byte en su primer byte "
-     "(la X no se distingue de una longitud corta en un byte, que se lee así) o en el único byte del campo "
-     "anterior: se guarda con ese byte delante, o el campo anterior con el texto del siguiente",
-     [](const Escrito &e) { return Seguidos(e, SinMarca, Temprana); }},
     {kAnteControl,
      "queda ante un campo de control de un byte de longitud corta, su primer byte en el tramo del anterior: se lee "
      "como una entrada de un byte sobre la marca (los bytes no los distinguen) y pierde ese byte",
@@ -956,7 +988,8 @@ TEST(GeneradorISO2709, RegistrosDanadosAlAzarSeLeenConLineasCiertas)
         const SinComprobar *s = qEnvironmentVariableIsSet("QUIRVA_GENERADOR_TODOS") ? nullptr : sinComprobar(e);
         if (lista)
             std::cout << "registro " << i << " [" << Clase(e) << "] " << Describe(e) << ": "
-                      << (r.fallas.isEmpty() ? std::string("bien") : r.fallas.first().left(300).toStdString())
+                      << (r.fallas.isEmpty() ? std::string(r.gemelo ? "bien, como su gemelo" : "bien")
+                                             : r.fallas.first().left(300).toStdString())
                       << (s ? std::string(" (sin comprobar: ") + s->clase + ")" : std::string()) << "\n";
         if (r.fallas.isEmpty())
             continue;
