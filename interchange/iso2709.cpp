@@ -1066,6 +1066,8 @@ struct Partes {
         }
         if (!enteros && !grande && leeCaracteres(inicio, largo))
             return;
+        if (alguno && !grande && parteCompartidas(inicio, largo, orden, r))
+            limpios = false;
         // Two entries at one start and of one length are one field listed twice, unless a
         // whole piece no field holds is left (an entry early by the length of the field before).
         if (!limpios || distintos || (repetidos && piezaSinCampo(r))) {
@@ -1078,6 +1080,67 @@ struct Partes {
         }
         if (alguno)
             ajustes = std::move(r);
+    }
+    // A field read as a whole piece from its own start, where one other entry is read inside
+    // that piece and begins there or before it (its field's entry early by the field before it,
+    // or more), and no other entry begins or is read in it: where the first's span ends inside
+    // the piece, the first is a field without its terminator, and the piece parts where its
+    // span ends, as such a field before an entry some bytes early is read (its last byte lost).
+    // Where the other's span does not end on the piece's terminator, its length, counted back
+    // from there, must give the same place or one byte before (a length counting the
+    // terminator left out); where it does, and both begin at the piece's start, the bytes read
+    // as well as one field listed twice, one entry short, and are read so. A data field must
+    // open where the other begins (where the first's span ends, or one byte before). True
+    // where some piece was so parted.
+    bool parteCompartidas(const QVarLengthArray<qint64, 128> &inicio, const QVarLengthArray<qint64, 128> &largo,
+                          const QVarLengthArray<qint64, 128> &orden, std::vector<AjusteCampo> &r) const
+    {
+        std::vector<std::pair<qint64, qint32>> desdes;  // where each entry is read from
+        for (qint32 i = 0; i < entradas; ++i)
+            if (inicio[i] >= 0 && !dejado(i) && r[size_t(i)].desde >= 0)
+                desdes.emplace_back(r[size_t(i)].desde, i);
+        std::sort(desdes.begin(), desdes.end());
+        bool partida = false;
+        for (qint32 i = 0; i < entradas; ++i) {
+            const qint64 p = inicio[i], t = r[size_t(i)].hasta;
+            if (p < 0 || dejado(i) || r[size_t(i)].desde != p || r[size_t(i)].sinFin || t <= p || t >= datos.size()
+                || datos[t] != kFinCampo || !trasMarca(p))
+                continue;
+            const auto desde = std::lower_bound(desdes.cbegin(), desdes.cend(), std::pair{p, qint32(-1)});
+            const auto hasta = std::upper_bound(desdes.cbegin(), desdes.cend(), std::pair{t, entradas});
+            if (hasta - desde != 2)
+                continue;
+            const qint32 j = desde->second == i ? std::next(desde)->second : desde->second;
+            if (inicio[j] > p || (inicio[j] == p && j < i) || r[size_t(j)].hasta > t)
+                continue;
+            // No other start inside the piece.
+            const auto otra = std::upper_bound(orden.cbegin(), orden.cend(), p);
+            if (otra != orden.cend() && *otra <= t)
+                continue;
+            const bool cierra = inicio[j] + largo[j] == t + 1;
+            if (cierra && inicio[j] == p)
+                continue;
+            const qint64 finPrimera = p + largo[i];
+            // Where the other's span ends on the terminator, a data field opens where the first's
+            // span ends or one byte before.
+            const qint64 b = !cierra                                 ? t + 1 - largo[j]
+                             : deControl(j) || abreDatos(finPrimera) ? finPrimera
+                                                                     : finPrimera - 1;
+            if ((b != finPrimera && b != finPrimera - 1) || b <= p || b >= t || finPrimera >= t
+                || (!deControl(j) && !abreDatos(b)))
+                continue;
+            AjusteCampo &a = r[size_t(i)], &c = r[size_t(j)];
+            a = AjusteCampo{};
+            a.desde = p;
+            a.hasta = b - 1;
+            a.sinFin = true;
+            c = AjusteCampo{};
+            c.desde = b;
+            c.hasta = t;
+            c.adelantado = true;
+            partida = true;
+        }
+        return partida;
     }
     // Whether the readings `r` leave a whole piece of the data (from the data's start or a
     // field terminator to the next terminator) that no field holds.

@@ -693,15 +693,16 @@ const QByteArray kBueno = Construye({{"245", "10\x1F"
                                .bytes();
 
 // How many damages the bytes of `e` show: per field, a tag left out, a terminator missing or
-// written over, and an entry whose start or end is off (one where only one is, or both by the
-// same bytes; two where they are off apart). A field without its terminator may end its
-// entry on its text or one byte past it.
+// written over, a text holding a terminator, and an entry whose start or end is off (one
+// where only one is, or both by the same bytes; two where they are off apart). A field
+// without its terminator may end its entry on its text or one byte past it.
 int DanosVistos(const Escrito &e)
 {
     int n = 0;
     for (const CampoEscrito &c : e.campos) {
         n += c.dejado ? 1 : 0;
         n += c.fin != kFin ? 1 : 0;
+        n += c.texto.contains(kFin) ? 1 : 0;
         const qint64 antes = antesDe(e, c);
         const qint64 finTexto = c.pos + c.texto.size();
         const qint64 finTramo = c.pos - antes + c.largo;
@@ -713,23 +714,27 @@ int DanosVistos(const Escrito &e)
 }
 
 // The records of the same bytes told another way, where an entry begins inside the field
-// before its own: the entry's field beginning where it says, and the field before ending on
-// the byte before (a byte written over its terminator, or the terminator itself), or there
-// without a terminator. Each such boundary moved alone, and all of them; only those showing
-// no more damages than were made. A reading true of one of them is a reading the bytes allow.
+// before its own, or the span of the field before ends inside the next one's text: the
+// fields parting there, the field before ending on the byte before (a byte written over its
+// terminator, or the terminator itself), or there without a terminator. Each such boundary
+// moved alone, and every entry's at once; only those showing no more damages than were made.
+// A reading true of one of them is a reading the bytes allow.
 std::vector<Escrito> Gemelos(const Escrito &e)
 {
     const QByteArray datos = e.datos();
-    std::vector<int> movibles;
+    std::vector<std::pair<int, qint64>> lindes, deEntradas;  // field, where it begins
     for (int k = 1; k < int(e.campos.size()); ++k) {
-        const CampoEscrito &c = e.campos[k];
-        const qint64 s = c.pos - antesDe(e, c);
-        if (s > e.campos[k - 1].pos && s < c.pos)
-            movibles.push_back(k);
+        const CampoEscrito &antes = e.campos[k - 1], &c = e.campos[k];
+        const qint64 s = c.pos - antesDe(e, c), finAntes = antes.pos - antesDe(e, antes) + antes.largo;
+        if (s > antes.pos && s < c.pos) {
+            lindes.emplace_back(k, s);
+            deEntradas.emplace_back(k, s);
+        }
+        if (finAntes > antes.pos && finAntes < c.pos + c.texto.size() && finAntes != c.pos && finAntes != s)
+            lindes.emplace_back(k, finAntes);
     }
-    const auto mueve = [&](Escrito &g, int k, bool sinFin) {
+    const auto mueve = [&](Escrito &g, int k, qint64 s, bool sinFin) {
         CampoEscrito &antes = g.campos[k - 1], &c = g.campos[k];
-        const qint64 s = e.campos[k].pos - antesDe(e, e.campos[k]);
         const qint64 finTexto = c.pos + c.texto.size();
         antes.texto = datos.mid(antes.pos, s - (sinFin ? 0 : 1) - antes.pos);
         antes.fin = sinFin ? 0 : datos[s - 1];
@@ -739,14 +744,14 @@ std::vector<Escrito> Gemelos(const Escrito &e)
     };
     std::vector<Escrito> g;
     for (const bool sinFin : {false, true}) {
-        for (const int k : movibles) {
+        for (const auto &[k, s] : lindes) {
             g.push_back(e);
-            mueve(g.back(), k, sinFin);
+            mueve(g.back(), k, s, sinFin);
         }
-        if (movibles.size() > 1) {
+        if (deEntradas.size() > 1) {
             g.push_back(e);
-            for (const int k : movibles)
-                mueve(g.back(), k, sinFin);
+            for (const auto &[k, s] : deEntradas)
+                mueve(g.back(), k, s, sinFin);
         }
     }
     std::erase_if(g, [&](const Escrito &x) { return x.bytes() != e.bytes() || DanosVistos(x) > int(e.danos.size()); });
@@ -796,7 +801,7 @@ bool Alguno(const Escrito &e, F cumple)
 // The rows' names, which the cases found (Hallados) name too.
 const char *const kCrecido = "texto crecido o encogido junto a otro daño, el directorio como se escribió";
 const char *const kAnteControl = "campo sin marca, su longitud contándola, ante un campo de control o dejado fuera";
-const char *const kAlAnterior = "entrada temprana que empieza donde empieza el campo anterior, o antes";
+const char *const kAlAnterior = "entrada temprana que empieza donde empieza el campo anterior";
 
 struct SinComprobar {
     const char *clase;
@@ -805,15 +810,16 @@ struct SinComprobar {
 };
 const std::vector<SinComprobar> kSinComprobar = {
     {kAlAnterior,
-     "queda tras un campo sin marca de fin de campo: los dos campos se leen como una pieza, el anterior con el texto "
-     "de los dos, o los dos con ella, a veces con una línea de longitud corta; los bytes no siempre distinguen esto "
-     "de un campo listado dos veces",
+     "queda tras un campo sin marca de fin de campo, la entrada con una longitud que acaba en la marca de su campo "
+     "(los dos se leen con la pieza de ambos, el anterior nombrado corto: los bytes se leen igual como un campo "
+     "listado dos veces, su primera entrada corta), o de un byte sobre un campo de control de un byte (el anterior "
+     "se guarda con el texto de los dos)",
      [](const Escrito &e) {
          return Alguno(e, [&](const Danado &d) {
              if (!Temprana(d.dano) || d.campo < 1)
                  return false;
              const CampoEscrito &c = e.campos[d.campo];
-             return c.pos - antesDe(e, c) <= e.campos[d.campo - 1].pos;
+             return c.pos - antesDe(e, c) == e.campos[d.campo - 1].pos;
          });
      }},
     {kCrecido,
@@ -1465,6 +1471,25 @@ const std::vector<Hallado> &Hallados()
          {{Dano::Crece, 2, 2}},
          nullptr,
          false},
+        {"005 sin marca y la entrada del 005 siguiente en la marca del 003, su longitud la escrita",
+         {{"003", "w8s0"}, {"005", ".8sxkkdmq5i8j3cae0"}, {"005", "wejfz7w71gnh60ht5iz0"}},
+         {{Dano::SinFin, 1, 4}, {Dano::Temprano, 2, 19}},
+         nullptr,
+         false},
+        {"005 sin marca y la entrada del 005 siguiente en la marca del 001, su longitud 16 más",
+         {{"001", "adk54rj m5simu0"}, {"005", "o3js62 d|slqkd0"}, {"005", "0"}},
+         {{Dano::TempranoLargo, 2, 16}, {Dano::SinFin, 1, 3}}},
+        {"006 sin marca, su longitud contándola, y la entrada del 700 en la marca del 003, su longitud 12 más",
+         {{"003", "0"}, {"006", "eidktlqbbl0"}, {"700", Relleno(75)}},
+         {{Dano::TempranoLargo, 2, 12}, {Dano::SinFinContado, 1, 3}},
+         nullptr,
+         false},
+        {"260 sin marca, su longitud contándola, y la entrada del 949 en la marca del 500, su longitud la escrita",
+         {{"500", Relleno(27)}, {"260", Relleno(18)}, {"949", Relleno(17)}},
+         {{Dano::SinFinContado, 1, 27}, {Dano::Temprano, 2, 19}}},
+        {"600 sin marca, su longitud contándola, y la entrada del 020 36 bytes antes, dentro del 246",
+         {{"246", Relleno(1140)}, {"600", Relleno(35)}, {"020", Relleno(103)}},
+         {{Dano::SinFinContado, 1, 7}, {Dano::Temprano, 2, 36}}},
     };
     return h;
 }

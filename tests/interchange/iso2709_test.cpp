@@ -2113,6 +2113,75 @@ TEST(ProcesarArchivo, EntradasFueraDeSusCamposLeidasPorPiezas)
     EXPECT_EQ(propias, QStringList{linea.arg(u("500 (entrada 23)"))}) << l.avisos.join(u("\n")).toStdString();
 }
 
+// A field without its terminator, the next field's entry beginning on the terminator before
+// it or earlier (early by more than that field's bytes): the two share one piece, which parts
+// where the first field's span ends, its last byte lost, and the next field is read from
+// there, named early by the bytes it is:
+// - a 005 without its terminator, the 007's entry on the 001's terminator, its length as
+//   written, which counts back from the piece's end to the same place;
+// - a 005 ending in "X", the 007's entry on the 001's terminator, its length counting the
+//   bytes it is early;
+// - a 500 without its terminator, the 650's entry on the 245's terminator.
+// The look-alike: a 005 listed twice, the first entry 7 bytes short, is one field listed twice,
+// the bytes as well as a 005 without its terminator before an entry early by its length.
+TEST(ProcesarArchivo, EntradaAntesDelCampoSinMarcaSeLeeTrasSuTramo)
+{
+    const QByteArray uno = b("A1\x1E"), cinco = b("20200101123456.0"), siete = b("cr una\x1E"),
+                     titulo = b("10\x1F"
+                                "aTitulo.\x1E"),
+                     nota = b("  \x1F"
+                              "aNota."),
+                     materia = b(" 0\x1F"
+                                 "aPruebas.\x1E");
+    const QString prefijo = u("Registro 1 del archivo (byte 0): "), fin = u("; se importó.");
+    const auto temprana = [&](const char *campo, int bytes) {
+        return prefijo
+               + u("el directorio hace empezar el campo %1 %2 bytes antes de su comienzo, dentro del campo "
+                   "anterior; se leyó desde el byte siguiente a la marca de fin de ese campo")
+                     .arg(u(campo))
+                     .arg(bytes)
+               + fin;
+    };
+    const auto sinMarca = [&](const char *campo) {
+        return prefijo
+               + u("falta la marca de fin de campo en el campo %1; su último byte se leyó como esa marca y ese byte se "
+                   "perdió")
+                     .arg(u(campo))
+               + fin;
+    };
+    const struct {
+        const char *nombre;
+        QList<CampoCrudo> danado, gemelo;
+        QStringList lineas;
+    } casos[] = {
+        {"005 sin marca, el 007 en la marca del 001",
+         {{"001", uno}, {"005", cinco}, {"007", siete, -1, 2}, {"245", titulo}},
+         {{"001", uno}, {"005", cinco.chopped(1) + '\x1E'}, {"007", siete}, {"245", titulo}},
+         {temprana("007 (entrada 3)", 17), sinMarca("005 (entrada 2)")}},
+        {"005 con X, el 007 en la marca del 001, su longitud 18 más",
+         {{"001", uno}, {"005", cinco + 'X'}, {"007", siete, 7 + 18, 2}, {"245", titulo}},
+         {{"001", uno}, {"005", cinco + '\x1E'}, {"007", siete}, {"245", titulo}},
+         {temprana("007 (entrada 3)", 18), sinMarca("005 (entrada 2)")}},
+        {"500 sin marca, el 650 en la marca del 245",
+         {{"001", uno}, {"245", titulo}, {"500", nota}, {"650", materia, -1, 14}},
+         {{"001", uno}, {"245", titulo}, {"500", nota.chopped(1) + '\x1E'}, {"650", materia}},
+         {temprana("650 (entrada 4)", 10), sinMarca("500 (entrada 3)")}},
+        {"005 dos veces, la primera 7 bytes corta",
+         {{"001", uno}, {"005", {}, 10, 3}, {"005", cinco + '\x1E'}, {"245", titulo}},
+         {{"001", uno}, {"005", cinco + '\x1E'}, {"005", cinco + '\x1E', -1, 3}, {"245", titulo}},
+         {prefijo
+          + u("el directorio se queda 7 bytes corto en el campo 005 (entrada 2); se leyó hasta su marca de fin "
+              "de campo")
+          + fin}},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QStringList lineas;
+        ASSERT_NO_FATAL_FAILURE(LeeComoSuGemelo(RegistroCrudo(kUnByte, caso.danado), caso.gemelo, lineas));
+        EXPECT_EQ(lineas, caso.lineas);
+    }
+}
+
 // A field whose terminator is written over or left out, beside a second damage: each field
 // is its text as written, or named by a line that says what it lost. A 500 ending in "X"
 // whose length runs 2 bytes into a 650 one byte short is read up to the X (not with the X
