@@ -1089,9 +1089,12 @@ struct Partes {
     // Where the other's span does not end on the piece's terminator, its length, counted back
     // from there, must give the same place or one byte before (a length counting the
     // terminator left out); where it does, and both begin at the piece's start, the bytes read
-    // as well as one field listed twice, one entry short, and are read so. A data field must
-    // open where the other begins (where the first's span ends, or one byte before). True
-    // where some piece was so parted.
+    // as well as one field listed twice, one entry short, and are read so. An other entry of
+    // one byte at the piece's start, the first's span ending right after it or one byte on
+    // (a one-byte field without its terminator), is an entry on the byte that stands for the
+    // first's terminator: its field follows that byte, and the first, that byte lost, is
+    // empty. A data field must open where the other begins (where the first's span ends, or
+    // one byte before). True where some piece was so parted.
     bool parteCompartidas(const QVarLengthArray<qint64, 128> &inicio, const QVarLengthArray<qint64, 128> &largo,
                           const QVarLengthArray<qint64, 128> &orden, std::vector<AjusteCampo> &r) const
     {
@@ -1121,9 +1124,11 @@ struct Partes {
             if (cierra && inicio[j] == p)
                 continue;
             const qint64 finPrimera = p + largo[i];
-            // Where the other's span ends on the terminator, a data field opens where the first's
-            // span ends or one byte before.
-            const qint64 b = !cierra                                 ? t + 1 - largo[j]
+            // An entry of one byte at the piece's start stands on the byte that takes the place of
+            // the terminator before its field. Where the other's span ends on the terminator, a data
+            // field opens where the first's span ends or one byte before.
+            const qint64 b = largo[j] == 1 && inicio[j] == p         ? p + 1
+                             : !cierra                               ? t + 1 - largo[j]
                              : deControl(j) || abreDatos(finPrimera) ? finPrimera
                                                                      : finPrimera - 1;
             if ((b != finPrimera && b != finPrimera - 1) || b <= p || b >= t || finPrimera >= t

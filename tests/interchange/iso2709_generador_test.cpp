@@ -810,10 +810,10 @@ struct SinComprobar {
 };
 const std::vector<SinComprobar> kSinComprobar = {
     {kAlAnterior,
-     "queda tras un campo sin marca de fin de campo, la entrada con una longitud que acaba en la marca de su campo "
-     "(los dos se leen con la pieza de ambos, el anterior nombrado corto: los bytes se leen igual como un campo "
-     "listado dos veces, su primera entrada corta), o de un byte sobre un campo de control de un byte (el anterior "
-     "se guarda con el texto de los dos)",
+     "queda sobre todo tras un campo sin marca de fin de campo, la entrada con una longitud que acaba en la marca de "
+     "su campo: los dos se leen con la pieza de ambos, el anterior nombrado corto (los bytes se leen igual como un "
+     "campo listado dos veces, su primera entrada corta); y una entrada con el comienzo y la longitud del campo "
+     "anterior, que se lee como ese campo listado dos veces",
      [](const Escrito &e) {
          return Alguno(e, [&](const Danado &d) {
              if (!Temprana(d.dano) || d.campo < 1)
@@ -1490,6 +1490,14 @@ const std::vector<Hallado> &Hallados()
         {"600 sin marca, su longitud contándola, y la entrada del 020 36 bytes antes, dentro del 246",
          {{"246", Relleno(1140)}, {"600", Relleno(35)}, {"020", Relleno(103)}},
          {{Dano::SinFinContado, 1, 7}, {Dano::Temprano, 2, 36}}},
+        {"003 de un byte sin marca, su longitud contándola, y la entrada de un byte del 005 en él",
+         {{"003", "0"}, {"005", "fk.8 hjahtti08f0"}},
+         {{Dano::UnByteEnFin, 1, 18}, {Dano::SinFinContado, 0, 4}},
+         nullptr,
+         false},
+        {"001 de un byte sin marca y la entrada de un byte del 505 en él",
+         {{"001", "0"}, {"505", Relleno(484)}},
+         {{Dano::SinFin, 0, 4}, {Dano::UnByteEnFin, 1, 2}}},
     };
     return h;
 }

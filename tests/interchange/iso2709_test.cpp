@@ -2121,7 +2121,9 @@ TEST(ProcesarArchivo, EntradasFueraDeSusCamposLeidasPorPiezas)
 //   written, which counts back from the piece's end to the same place;
 // - a 005 ending in "X", the 007's entry on the 001's terminator, its length counting the
 //   bytes it is early;
-// - a 500 without its terminator, the 650's entry on the 245's terminator.
+// - a 500 without its terminator, the 650's entry on the 245's terminator;
+// - a 003 of one byte without its terminator, the 005's entry of one byte on it: that byte
+//   stands for the 003's terminator, and the 003 is read empty, its byte named lost.
 // The look-alike: a 005 listed twice, the first entry 7 bytes short, is one field listed twice,
 // the bytes as well as a 005 without its terminator before an entry early by its length.
 TEST(ProcesarArchivo, EntradaAntesDelCampoSinMarcaSeLeeTrasSuTramo)
@@ -2166,6 +2168,14 @@ TEST(ProcesarArchivo, EntradaAntesDelCampoSinMarcaSeLeeTrasSuTramo)
          {{"001", uno}, {"245", titulo}, {"500", nota}, {"650", materia, -1, 14}},
          {{"001", uno}, {"245", titulo}, {"500", nota.chopped(1) + '\x1E'}, {"650", materia}},
          {temprana("650 (entrada 4)", 10), sinMarca("500 (entrada 3)")}},
+        {"003 de un byte sin marca, la entrada del 005 de un byte en él",
+         {{"001", uno}, {"003", b("0")}, {"005", cinco + '\x1E', 1, 3}, {"245", titulo}},
+         {{"001", uno}, {"003", b("\x1E")}, {"005", cinco + '\x1E'}, {"245", titulo}},
+         {prefijo
+              + u("el directorio hace empezar el campo 005 (entrada 3) en la marca de fin de campo del campo "
+                  "anterior; se leyó desde el byte siguiente")
+              + fin,
+          sinMarca("003 (entrada 2)")}},
         {"005 dos veces, la primera 7 bytes corta",
          {{"001", uno}, {"005", {}, 10, 3}, {"005", cinco + '\x1E'}, {"245", titulo}},
          {{"001", uno}, {"005", cinco + '\x1E'}, {"005", cinco + '\x1E', -1, 3}, {"245", titulo}},
