@@ -1085,15 +1085,16 @@ struct Partes {
     // that piece and begins there or before it (its field's entry early by the field before it,
     // or more), and no other entry begins or is read in it: where the first's span ends inside
     // the piece, the first is a field without its terminator, and the piece parts where its
-    // span ends, as such a field before an entry some bytes early is read (its last byte lost).
+    // span ends, as such a field before an entry some bytes early is read (its last byte lost;
+    // whole where its length counts the terminator left out, the parting a byte before).
     // Where the other's span does not end on the piece's terminator, its length, counted back
     // from there, must give the same place or one byte before (a length counting the
     // terminator left out); where it does, and both begin at the piece's start, the bytes read
     // as well as one field listed twice, one entry short, and are read so. An other entry of
     // one byte at the piece's start, the first's span ending right after it or one byte on
     // (a one-byte field without its terminator), is an entry on the byte that stands for the
-    // first's terminator: its field follows that byte, and the first, that byte lost, is
-    // empty. A data field must open where the other begins (where the first's span ends, or
+    // first's terminator: its field follows that byte, and the first is that byte, or empty
+    // where its length counts only its text. A data field must open where the other begins (where the first's span ends, or
     // one byte before). True where some piece was so parted.
     bool parteCompartidas(const QVarLengthArray<qint64, 128> &inicio, const QVarLengthArray<qint64, 128> &largo,
                           const QVarLengthArray<qint64, 128> &orden, std::vector<AjusteCampo> &r) const
@@ -1137,7 +1138,7 @@ struct Partes {
             AjusteCampo &a = r[size_t(i)], &c = r[size_t(j)];
             a = AjusteCampo{};
             a.desde = p;
-            a.hasta = b - 1;
+            a.hasta = finPrimera == b + 1 ? b : b - 1;  // whole where its length counts the terminator
             a.sinFin = true;
             c = AjusteCampo{};
             c.desde = b;

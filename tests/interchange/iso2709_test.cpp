@@ -2123,7 +2123,8 @@ TEST(ProcesarArchivo, EntradasFueraDeSusCamposLeidasPorPiezas)
 //   bytes it is early;
 // - a 500 without its terminator, the 650's entry on the 245's terminator;
 // - a 003 of one byte without its terminator, the 005's entry of one byte on it: that byte
-//   stands for the 003's terminator, and the 003 is read empty, its byte named lost.
+//   stands for the 003's terminator, and the 003 is read empty, its byte named lost; whole,
+//   where its length counts the terminator left out.
 // The look-alike: a 005 listed twice, the first entry 7 bytes short, is one field listed twice,
 // the bytes as well as a 005 without its terminator before an entry early by its length.
 TEST(ProcesarArchivo, EntradaAntesDelCampoSinMarcaSeLeeTrasSuTramo)
@@ -2171,6 +2172,14 @@ TEST(ProcesarArchivo, EntradaAntesDelCampoSinMarcaSeLeeTrasSuTramo)
         {"003 de un byte sin marca, la entrada del 005 de un byte en él",
          {{"001", uno}, {"003", b("0")}, {"005", cinco + '\x1E', 1, 3}, {"245", titulo}},
          {{"001", uno}, {"003", b("\x1E")}, {"005", cinco + '\x1E'}, {"245", titulo}},
+         {prefijo
+              + u("el directorio hace empezar el campo 005 (entrada 3) en la marca de fin de campo del campo "
+                  "anterior; se leyó desde el byte siguiente")
+              + fin,
+          sinMarca("003 (entrada 2)")}},
+        {"003 de un byte sin marca, su longitud contándola, la entrada del 005 de un byte en él",
+         {{"001", uno}, {"003", b("0"), 2}, {"005", cinco + '\x1E', 1, 3}, {"245", titulo}},
+         {{"001", uno}, {"003", b("0\x1E")}, {"005", cinco + '\x1E'}, {"245", titulo}},
          {prefijo
               + u("el directorio hace empezar el campo 005 (entrada 3) en la marca de fin de campo del campo "
                   "anterior; se leyó desde el byte siguiente")
