@@ -1094,8 +1094,8 @@ struct Partes {
     // one byte at the piece's start, the first's span ending right after it or one byte on
     // (a one-byte field without its terminator), is an entry on the byte that stands for the
     // first's terminator: its field follows that byte, and the first is that byte, or empty
-    // where its length counts only its text. A data field must open where the other begins (where the first's span ends, or
-    // one byte before). True where some piece was so parted.
+    // where its length counts only its text. A data field must open where the other begins
+    // (where the first's span ends, or one byte before). True where some piece was so parted.
     bool parteCompartidas(const QVarLengthArray<qint64, 128> &inicio, const QVarLengthArray<qint64, 128> &largo,
                           const QVarLengthArray<qint64, 128> &orden, std::vector<AjusteCampo> &r) const
     {
