@@ -754,7 +754,8 @@ std::vector<Escrito> Gemelos(const Escrito &e)
                 mueve(g.back(), k, s, sinFin);
         }
     }
-    std::erase_if(g, [&](const Escrito &x) { return x.bytes() != e.bytes() || DanosVistos(x) > int(e.danos.size()); });
+    const QByteArray bytes = e.bytes();
+    std::erase_if(g, [&](const Escrito &x) { return x.bytes() != bytes || DanosVistos(x) > int(e.danos.size()); });
     return g;
 }
 
