@@ -1060,8 +1060,10 @@ struct Partes {
             alguno = alguno || a.adelantado || a.deMas > 0 || a.faltan > 1 || (a.sinFin && a.hasta != s + largo[i] - 1);
             // A stored field read from where a field begins to its own terminator; limpios, with
             // none before it.
-            const bool entero = dejado(i) || (!a.sinFin && a.hasta >= 0 && trasMarca(a.desde));
-            enteros = enteros && entero;
+            // A field left out has no say in the characters' reading, but one read from inside
+            // another's text sends the record to the pieces (malLeido weighs its bytes too).
+            const bool entero = !a.sinFin && a.hasta >= 0 && trasMarca(a.desde);
+            enteros = enteros && (entero || dejado(i));
             limpios = limpios && entero && (dejado(i) || marca(a.desde, a.hasta) < 0);
         }
         if (!enteros && !grande && leeCaracteres(inicio, largo))
@@ -1796,8 +1798,13 @@ struct Partes {
         // Each field's bytes, and its entry's length.
         std::vector<std::tuple<const char *, const char *, qint64>> leidos;
         for (qint32 i = 0; i < entradas; ++i) {
-            if (dejado(i))
+            if (dejado(i)) {
+                // A field left out keeps its bytes: a stored field holding them is read untruly.
+                qint64 inicio = 0, largo = 0;
+                if (const QByteArrayView c = tramo(i, inicio, largo) ? campo(i) : QByteArrayView(); !c.isEmpty())
+                    leidos.emplace_back(c.data(), c.data() + c.size(), largo);
                 continue;
+            }
             const AjusteCampo *a = ajuste(i);
             qint64 inicio = 0, largo = 0;
             const bool conTramo = tramo(i, inicio, largo);

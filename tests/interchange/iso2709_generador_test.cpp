@@ -694,8 +694,9 @@ const QByteArray kBueno = Construye({{"245", "10\x1F"
 
 // How many damages the bytes of `e` show: per field, a tag left out, a terminator missing or
 // written over, a text holding a terminator, and an entry whose start or end is off (one
-// where only one is, or both by the same bytes; two where they are off apart). A field
-// without its terminator may end its entry on its text or one byte past it.
+// where only one is, or both by the same bytes, or it is an entry of one byte on the
+// terminator before its field; two where they are off apart). A field without its
+// terminator may end its entry on its text or one byte past it.
 int DanosVistos(const Escrito &e)
 {
     int n = 0;
@@ -708,7 +709,8 @@ int DanosVistos(const Escrito &e)
         const qint64 finTramo = c.pos - antes + c.largo;
         const qint64 sobra = c.fin ? finTexto + 1 - finTramo
                                    : (finTramo == finTexto || finTramo == finTexto + 1 ? 0 : finTexto - finTramo);
-        n += antes == 0 && sobra == 0 ? 0 : antes == 0 || sobra == 0 || antes == sobra ? 1 : 2;
+        const bool una = antes == 0 || sobra == 0 || antes == sobra || (antes == 1 && c.largo == 1);
+        n += antes == 0 && sobra == 0 ? 0 : una ? 1 : 2;
     }
     return n;
 }
@@ -790,7 +792,6 @@ Revision Lee(const Escrito &e, QByteArray *bytes = nullptr)
 // failures counted and printed in the summary but not failed. Each row is a class of damage
 // (or one of the cases found, by name); remove it once the reader reads its records.
 
-bool EsControl(const CampoEscrito &c) { return c.tag.startsWith("00"); }
 bool Temprana(Dano d) { return d == Dano::Temprano || d == Dano::TempranoLargo || d == Dano::UnByteEnFin; }
 // Whether some damage of `e` meets `cumple`.
 template <typename F>
@@ -801,7 +802,6 @@ bool Alguno(const Escrito &e, F cumple)
 
 // The rows' names, which the cases found (Hallados) name too.
 const char *const kCrecido = "texto crecido o encogido junto a otro daño, el directorio como se escribió";
-const char *const kAnteControl = "campo sin marca, su longitud contándola, ante un campo de control o dejado fuera";
 const char *const kAlAnterior = "entrada temprana que empieza donde empieza el campo anterior";
 
 struct SinComprobar {
@@ -830,17 +830,6 @@ const std::vector<SinComprobar> kSinComprobar = {
      [](const Escrito &e) {
          return e.danos.size() > 1
                 && Alguno(e, [](const Danado &d) { return d.dano == Dano::Crece || d.dano == Dano::Encoge; });
-     }},
-    {kAnteControl,
-     "queda ante un campo de control de un byte de longitud corta, su primer byte en el tramo del anterior: se lee "
-     "como una entrada de un byte sobre la marca (los bytes no los distinguen) y pierde ese byte",
-     [](const Escrito &e) {
-         return Alguno(e, [&](const Danado &d) {
-             if (d.dano != Dano::SinFinContado || d.campo + 1 >= int(e.campos.size()))
-                 return false;
-             const CampoEscrito &luego = e.campos[d.campo + 1];
-             return EsControl(luego) || luego.dejado;
-         });
      }},
 };
 
@@ -1499,6 +1488,16 @@ const std::vector<Hallado> &Hallados()
         {"001 de un byte sin marca y la entrada de un byte del 505 en él",
          {{"001", "0"}, {"505", Relleno(484)}},
          {{Dano::SinFin, 0, 4}, {Dano::UnByteEnFin, 1, 2}}},
+        {"001 sin marca, su longitud contándola, ante un campo dejado fuera de un byte",
+         {{"001", "6fjidvu4s hm0"}, {"005", "0"}, {"245", Relleno(20)}},
+         {{Dano::SinFinContado, 0, 1}, {Dano::Dejada, 1, 1}}},
+        // The bytes are also a 001 whose terminator was written over, before an entry of one
+        // byte on it: that reading is true of them.
+        {"001 sin marca, su longitud contándola, ante un 003 de longitud 2 bytes corta",
+         {{"001", "s0"}, {"003", "p0"}, {"245", Relleno(20)}},
+         {{Dano::SinFinContado, 0, 1}, {Dano::LargoCorto, 1, 2}},
+         nullptr,
+         false},
     };
     return h;
 }

@@ -2399,6 +2399,16 @@ TEST(ProcesarArchivo, CampoSinMarcaJuntoAOtroDano)
                   "campo")
               + fin,
           pisada("001 (entrada 1)", "005 (entrada 2)", 1).back()}},
+        // A field left out keeps its bytes: the 001 does not take its one byte, "0".
+        {"001 sin marca, su longitud contándola, ante un campo dejado fuera de un byte",
+         b("00194cam a2200097   45000010003000009X1000200002005001700004245003200021500003000053650001300083\x1E"
+           "A10\x1E"
+           "20200101123456.0\x1E"
+           "10\x1F"
+           "aTitulo de la obra /\x1F"
+           "cAutor.\x1E")
+             + resto,
+         libro("cAutor."), {pisada("001 (entrada 1)", "", 0).back()}},
         {"245 sin marca, su longitud contándola, el 500 de un byte en su primer indicador",
          b("00180cam a2200085   4500001000300000005001700003245003200020500000100051650001300081\x1E") + antes
              + b("cAutor.") + resto,
