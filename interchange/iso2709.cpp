@@ -1396,9 +1396,12 @@ struct Partes {
                     d -= kVueltaPosiciones;
             }
             // -1: on the terminator before it; an entry early inside the piece before, its
-            // length its piece's, is its piece too.
+            // length its piece's, is its piece too, and in a smaller record, whose entries are
+            // taken in the order of their starts, one early further (where the entry before
+            // it begins, that entry off beside a changed text).
             const qint64 previa = k > 0 ? corte[static_cast<size_t>(k) - 1] : a;
-            const bool toca = d < b - a && (d + largo[i] > 0 || d == -1 || (largo[i] == b - a && d >= previa - a));
+            const bool toca =
+                d < b - a && (d + largo[i] > 0 || d == -1 || (largo[i] == b - a && (d >= previa - a || !grande)));
             const bool enMarca = largo[i] == 1 && s + 1 == sigue;
             tocan = tocan && (toca || enMarca);
             const qint64 tras = grande ? (s + largo[i]) % kVueltaPosiciones : s + largo[i];

@@ -1498,6 +1498,26 @@ const std::vector<Hallado> &Hallados()
          {{Dano::SinFinContado, 0, 1}, {Dano::LargoCorto, 1, 2}},
          nullptr,
          false},
+        // A text grown before an entry early by the length of the field before, where that
+        // field's entry, off by the growth, begins: two pieces before its own.
+        {"490 que crece 3 bytes y la entrada del 100 33 bytes antes, donde empieza la del 246",
+         {{"650", Relleno(29)}, {"490", Relleno(39)}, {"246", Relleno(32)}, {"100", Relleno(28)}},
+         {{Dano::Temprano, 3, 33}, {Dano::Crece, 1, 3}}},
+        {"260 que crece un byte y la entrada del 600 38 bytes antes, donde empieza la del 245",
+         {{"520", Relleno(15)}, {"260", Relleno(94)}, {"245", Relleno(37)}, {"600", Relleno(17)}},
+         {{Dano::Crece, 1, 1}, {Dano::Temprano, 3, 38}},
+         nullptr,
+         false},
+        {"001 que crece 7 bytes y la entrada del 006 12 bytes antes, donde empieza la del 003",
+         {{"001", "0c27bi3tf82k0xr70"}, {"003", "14xp||odyg0"}, {"006", "088y0lxf60"}},
+         {{Dano::Crece, 0, 7}, {Dano::Temprano, 2, 12}},
+         nullptr,
+         false},
+        {"003 que crece 7 bytes y la entrada del 006 4 bytes antes, donde empieza la del 006 anterior",
+         {{"003", "yalpsu0or1okgkh0"}, {"006", "jb0"}, {"006", "bvi0"}},
+         {{Dano::Crece, 0, 7}, {Dano::Temprano, 2, 4}},
+         nullptr,
+         false},
     };
     return h;
 }

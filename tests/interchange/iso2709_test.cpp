@@ -1747,6 +1747,13 @@ TEST(ProcesarArchivo, DirectorioQueNoCoincideConLosCampos)
     movido[3].largo = movido[3].bytes.size() - 4;
     movido[4].inicio = bytesHasta(movido, 4) - 4;
     movido[4].largo = movido[4].bytes.size() + 4;
+    // The 245 grown by 4 bytes, the 500's entry where the 260's begins: two pieces before its
+    // own, inside the 245's.
+    QList<CampoCrudo> encima = Cambia(kSiete, 3, 4);
+    encima[3].largo = encima[3].bytes.size() - 4;
+    for (qsizetype k = 4; k < encima.size(); ++k)
+        encima[k].inicio = bytesHasta(encima, k) - 4;
+    encima[5].inicio = encima[4].inicio;
     const struct {
         const char *nombre;
         QByteArray registro;
@@ -1757,6 +1764,8 @@ TEST(ProcesarArchivo, DirectorioQueNoCoincideConLosCampos)
         {"100 encogido 3 bytes", Rancio(kSiete, 2, -3, true), Cambia(kSiete, 2, -3), EnPiezas("100", 3)},
         {"260 encogido 2 bytes", Rancio(kSiete, 4, -2, true), Cambia(kSiete, 4, -2), EnPiezas("260", 5)},
         {"un límite movido", RegistroCrudo(kUnByte, movido), kSiete, EnPiezas("245", 4)},
+        {"245 crecido 4 bytes, la entrada del 500 donde empieza la del 260", RegistroCrudo(kUnByte, encima),
+         Cambia(kSiete, 3, 4), EnPiezas("245", 4)},
     };
     for (const auto &caso : vistos) {
         SCOPED_TRACE(caso.nombre);
