@@ -1091,13 +1091,14 @@ struct Partes {
     // whole where its length counts the terminator left out, the parting a byte before).
     // Where the other's span does not end on the piece's terminator, its length, counted back
     // from there, must give the same place or one byte before (a length counting the
-    // terminator left out); where it does, and both begin at the piece's start, the bytes read
-    // as well as one field listed twice, one entry short, and are read so. An other entry of
-    // one byte at the piece's start, the first's span ending right after it or one byte on
-    // (a one-byte field without its terminator), is an entry on the byte that stands for the
-    // first's terminator: its field follows that byte, and the first is that byte, or empty
-    // where its length counts only its text. A data field must open where the other begins
-    // (where the first's span ends, or one byte before). True where some piece was so parted.
+    // terminator left out); where it does, and both begin at the piece's start with one tag,
+    // the bytes read as well as one field listed twice, one entry short, and are read so. An
+    // other entry of one byte at the piece's start, the first's span ending right after it or
+    // one byte on (a one-byte field without its terminator), is an entry on the byte that
+    // stands for the first's terminator: its field follows that byte, and the first is that
+    // byte, or empty where its length counts only its text. A data field must open where the
+    // other begins (where the first's span ends, or one byte before). True where some piece
+    // was so parted.
     bool parteCompartidas(const QVarLengthArray<qint64, 128> &inicio, const QVarLengthArray<qint64, 128> &largo,
                           const QVarLengthArray<qint64, 128> &orden, std::vector<AjusteCampo> &r) const
     {
@@ -1124,8 +1125,9 @@ struct Partes {
             if (otra != orden.cend() && *otra <= t)
                 continue;
             const bool cierra = inicio[j] + largo[j] == t + 1;
-            if (cierra && inicio[j] == p)
-                continue;
+            if (cierra && inicio[j] == p
+                && std::memcmp(dir.data() + qsizetype(i) * 12, dir.data() + qsizetype(j) * 12, 3) == 0)
+                continue;  // one field listed twice
             const qint64 finPrimera = p + largo[i];
             // An entry of one byte at the piece's start stands on the byte that takes the place of
             // the terminator before its field. Where the other's span ends on the terminator, a data

@@ -811,10 +811,10 @@ struct SinComprobar {
 };
 const std::vector<SinComprobar> kSinComprobar = {
     {kAlAnterior,
-     "queda sobre todo tras un campo sin marca de fin de campo, la entrada con una longitud que acaba en la marca de "
-     "su campo: los dos se leen con la pieza de ambos, el anterior nombrado corto (los bytes se leen igual como un "
-     "campo listado dos veces, su primera entrada corta); y una entrada con el comienzo y la longitud del campo "
-     "anterior, que se lee como ese campo listado dos veces",
+     "queda sobre todo tras un campo sin marca de fin de campo, la entrada de la misma etiqueta con una longitud que "
+     "acaba en la marca de su campo: los dos se leen con la pieza de ambos, el anterior nombrado corto (los bytes se "
+     "leen igual como un campo listado dos veces, su primera entrada corta); y una entrada con el comienzo y la "
+     "longitud del campo anterior, que se lee como ese campo listado dos veces",
      [](const Escrito &e) {
          return Alguno(e, [&](const Danado &d) {
              if (!Temprana(d.dano) || d.campo < 1)
@@ -1516,6 +1516,23 @@ const std::vector<Hallado> &Hallados()
         {"003 que crece 7 bytes y la entrada del 006 4 bytes antes, donde empieza la del 006 anterior",
          {{"003", "yalpsu0or1okgkh0"}, {"006", "jb0"}, {"006", "bvi0"}},
          {{Dano::Crece, 0, 7}, {Dano::Temprano, 2, 4}},
+         nullptr,
+         false},
+        // An entry at the start of a field without its terminator, its span ending on its own
+        // terminator: of another tag, no field listed twice.
+        {"001 sin marca y la entrada del 005 donde empieza el 001, su longitud hasta su marca",
+         {{"001", "iukm3c0"}, {"005", "ycpiom|kioh7ax0"}},
+         {{Dano::TempranoLargo, 1, 7}, {Dano::SinFin, 0, 3}},
+         nullptr,
+         false},
+        {"003 con X en su marca y la entrada del 006 donde empieza el 003, su longitud hasta su marca",
+         {{"001", "lfq9x0"}, {"003", "4z0"}, {"006", "b0"}},
+         {{Dano::TempranoLargo, 2, 4}, {Dano::FinSobrescrito, 1, 35}},
+         nullptr,
+         false},
+        {"001 de un byte sin marca, su longitud contándola, y la entrada del 003 donde empieza el 001",
+         {{"001", "0"}, {"003", "zetgmolxy0zd.xu0"}},
+         {{Dano::SinFinContado, 0, 12}, {Dano::TempranoLargo, 1, 1}},
          nullptr,
          false},
     };

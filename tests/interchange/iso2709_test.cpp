@@ -2194,6 +2194,11 @@ TEST(ProcesarArchivo, EntradaAntesDelCampoSinMarcaSeLeeTrasSuTramo)
                   "anterior; se leyó desde el byte siguiente")
               + fin,
           sinMarca("003 (entrada 2)")}},
+        // Two tags at one start: no field listed twice, but the 005's entry early by the 001.
+        {"001 sin marca, el 005 donde empieza el 001, su longitud hasta su marca",
+         {{"001", b("A1")}, {"005", cinco + '\x1E', 2 + 17, 0}, {"245", titulo}},
+         {{"001", b("A\x1E")}, {"005", cinco + '\x1E'}, {"245", titulo}},
+         {temprana("005 (entrada 2)", 2), sinMarca("001 (entrada 1)")}},
         {"005 dos veces, la primera 7 bytes corta",
          {{"001", uno}, {"005", {}, 10, 3}, {"005", cinco + '\x1E'}, {"245", titulo}},
          {{"001", uno}, {"005", cinco + '\x1E'}, {"005", cinco + '\x1E', -1, 3}, {"245", titulo}},
