@@ -1072,7 +1072,17 @@ struct Partes {
             limpios = false;
         // Two entries at one start and of one length are one field listed twice, unless a
         // whole piece no field holds is left (an entry early by the length of the field before).
-        if (!limpios || distintos || (repetidos && piezaSinCampo(r))) {
+        // Two entries of different starts read from one byte: one of them may be early by the
+        // field before it, its own piece left over.
+        const auto desdeUnByte = [&] {
+            std::vector<qint64> d;
+            for (qint32 i = 0; i < entradas; ++i)
+                if (!dejado(i) && r[size_t(i)].desde >= 0)
+                    d.push_back(r[size_t(i)].desde);
+            std::sort(d.begin(), d.end());
+            return std::adjacent_find(d.begin(), d.end()) != d.end();
+        };
+        if (!limpios || distintos || ((repetidos || (alguno && desdeUnByte())) && piezaSinCampo(r))) {
             // The pieces are weighed against the reading of the rules (see leePiezas).
             ajustes = std::move(r);
             if (leePiezas())

@@ -1535,6 +1535,14 @@ const std::vector<Hallado> &Hallados()
          {{Dano::SinFinContado, 0, 12}, {Dano::TempranoLargo, 1, 1}},
          nullptr,
          false},
+        // A text grown by one byte before a one-byte field, and an entry of one byte on the
+        // terminator before the field after: both later entries read the one byte, and the
+        // last field's own piece was left over.
+        {"003 que crece un byte, un 003 de un byte y la entrada de un byte del 700 en su marca",
+         {{"003", "yg8y0swvqk07bv0"}, {"003", "0"}, {"700", Relleno(59)}},
+         {{Dano::UnByteEnFin, 2, 19}, {Dano::Crece, 0, 1}},
+         nullptr,
+         false},
     };
     return h;
 }
