@@ -1082,10 +1082,15 @@ struct Partes {
             std::sort(d.begin(), d.end());
             return std::adjacent_find(d.begin(), d.end()) != d.end();
         };
-        if (!limpios || distintos || ((repetidos || (alguno && desdeUnByte())) && piezaSinCampo(r))) {
-            // The pieces are weighed against the reading of the rules (see leePiezas).
+        // Past 99,999 bytes, where every start may be shared, asked only where nothing else
+        // sends the record to the pieces.
+        const bool sobra =
+            (repetidos || (alguno && desdeUnByte())) && (!grande || (limpios && !distintos)) && piezaSinCampo(r);
+        if (!limpios || distintos || sobra) {
+            // The pieces are weighed against the reading of the rules (see leePiezas); in a
+            // smaller record, one that leaves a piece over is no true reading.
             ajustes = std::move(r);
-            if (leePiezas())
+            if (leePiezas(sobra && !grande))
                 return;
             r = std::move(ajustes);
             ajustes.clear();

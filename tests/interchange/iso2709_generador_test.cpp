@@ -1543,6 +1543,13 @@ const std::vector<Hallado> &Hallados()
          {{Dano::UnByteEnFin, 2, 19}, {Dano::Crece, 0, 1}},
          nullptr,
          false},
+        // An entry early by the field before, of its length, where a field without its
+        // terminator further on shares its piece with the next.
+        {"005 12 bytes antes, donde empieza el 003 de su misma longitud, y el 007 con X en su marca",
+         {{"003", "cmlow561jw0"}, {"005", "9h9j7r.m0u0"}, {"007", "0"}, {"040", Relleno(12)}},
+         {{Dano::FinSobrescrito, 2, 1}, {Dano::Temprano, 1, 12}},
+         nullptr,
+         false},
     };
     return h;
 }
