@@ -1059,9 +1059,8 @@ struct Partes {
                           k == orden.cend() ? terminador >= 0 : exacto[j], k != orden.cend() && controlCierra[j]);
             alguno = alguno || a.adelantado || a.deMas > 0 || a.faltan > 1 || (a.sinFin && a.hasta != s + largo[i] - 1);
             // A stored field read from where a field begins to its own terminator; limpios, with
-            // none before it.
-            // A field left out has no say in the characters' reading, but one read from inside
-            // another's text sends the record to the pieces (malLeido weighs its bytes too).
+            // none before it. A field left out has no say in the characters' reading, but one read
+            // from inside another's text sends the record to the pieces (malLeido weighs its bytes).
             const bool entero = !a.sinFin && a.hasta >= 0 && trasMarca(a.desde);
             enteros = enteros && (entero || dejado(i));
             limpios = limpios && entero && (dejado(i) || marca(a.desde, a.hasta) < 0);
